@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMap>
+#include <QMutex>
+
+namespace KS {
+
+class ErrorManager;
+
+// What the lower layers need of the application object: the one error manager,
+// the log mutex and the remembered answers. The application installs them at
+// start-up; tests install their own.
+class AppContext
+{
+public:
+    static void install(ErrorManager* errorManager, QMutex* logMutex);
+    static void uninstall();
+
+    static ErrorManager* errorManager();
+    static QMutex* logMutex();
+
+    // Answers the user gave to questions, by answer number; 0 is "ignore SSL errors".
+    static bool rememberedAnswer(int number);
+    static void setRememberedAnswer(int number, bool value);
+    static void clearRememberedAnswers();
+};
+
+} // namespace KS
