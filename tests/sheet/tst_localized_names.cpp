@@ -8,20 +8,8 @@ using namespace KS;
 
 namespace {
 
-enum Lang
-{
-    EN,
-    DA,
-    NL,
-    FI,
-    FR,
-    DE,
-    IT,
-    NO,
-    PT,
-    ES,
-    SV
-};
+constexpr int EN = LanguageEN, DA = LanguageDA, FI = LanguageFI, FR = LanguageFR, DE = LanguageDE,
+              IT = LanguageIT, NO = LanguageNO, PT = LanguagePT, ES = LanguageES, SV = LanguageSV;
 
 int idOf(const char* english)
 {
@@ -76,7 +64,7 @@ void TestLocalizedNames::languageIndexOfLocaleNames()
     QFETCH(QString, name);
     QFETCH(bool, known);
     QFETCH(int, index);
-    quint8 out = 99;
+    FormulaLanguage out = 99;
     QCOMPARE(languageIndex(name, out), known);
     QCOMPARE(int(out), index);
 }
@@ -109,7 +97,7 @@ void TestLocalizedNames::errorLiterals()
     QFETCH(QString, text);
     QFETCH(int, language);
     QFETCH(bool, recognised);
-    qint32 code = -1; // left as it was when not recognised
+    auto code = FormulaError(-1); // left as it was when not recognised
     QCOMPARE(parseErrorLiteral(text, language, code), recognised);
     QTEST(int(code), "code");
 }
@@ -119,9 +107,9 @@ void TestLocalizedNames::errorTextsRoundTripInEveryLanguage()
     for (int l = EN; l <= SV; ++l) {
         for (int c = 0; c <= 10; ++c) {
             const QString text = localizedName(c, l);
-            qint32 code = -1;
+            auto code = FormulaError(-1);
             QVERIFY2(parseErrorLiteral(text.toLower(), l, code), qPrintable(text));
-            QCOMPARE(code, c);
+            QCOMPARE(int(code), c);
         }
     }
     for (int l = EN; l <= SV; ++l)

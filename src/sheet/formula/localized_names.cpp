@@ -9,7 +9,7 @@ namespace KS {
 
 namespace {
 
-constexpr int kErrorCount = 11;
+constexpr int kErrorCount = kFormulaErrorCount;
 constexpr int kTrueId = 77;
 constexpr int kFalseId = 72;
 
@@ -108,7 +108,7 @@ const std::vector<NameRow>& functionNameRows()
 
 } // namespace
 
-bool languageIndex(const QString& localeName, quint8& index)
+bool languageIndex(const QString& localeName, FormulaLanguage& index)
 {
     static const QStringList codes = {QStringLiteral("EN"), QStringLiteral("DA"), QStringLiteral("NL"),
                                       QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("DE"),
@@ -120,18 +120,18 @@ bool languageIndex(const QString& localeName, quint8& index)
     const int found = codes.indexOf(code);
     if (found < 0)
         return false;
-    index = quint8(found);
+    index = FormulaLanguage(found);
     return true;
 }
 
-bool parseErrorLiteral(const QString& text, int language, qint32& code)
+bool parseErrorLiteral(const QString& text, int language, FormulaError& code)
 {
     if (!validLanguage(language) || text.isEmpty() || text.at(0) != QLatin1Char('#'))
         return false;
     const std::vector<NameRow>& rows = errorRows();
     for (int c = 0; c < kErrorCount; ++c) {
         if (text.compare(rows[c][language], Qt::CaseInsensitive) == 0) {
-            code = c;
+            code = FormulaError(c);
             return true;
         }
     }

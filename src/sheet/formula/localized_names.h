@@ -1,23 +1,24 @@
 #pragma once
 
+#include "sheet/formula/formula_error.h"
+
 #include <QString>
 #include <array>
 
 namespace KS {
 
-// Formula languages, by index: EN, DA, NL, FI, FR, DE, IT, NO, PT, ES, SV.
-constexpr int kNameLanguageCount = 11;
+constexpr int kNameLanguageCount = kFormulaLanguageCount;
 
 // One text in each formula language, in language-index order.
 using NameRow = std::array<QString, kNameLanguageCount>;
 
 // The language of a locale name such as "fr_FR" or "pt-BR". False, with index 0
 // (English), when the name is not one of the eleven languages.
-bool languageIndex(const QString& localeName, quint8& index);
+bool languageIndex(const QString& localeName, FormulaLanguage& index);
 
-// Recognises the error literal of a language, ignoring case; code is the error
-// number 0-10. False, code untouched, otherwise.
-bool parseErrorLiteral(const QString& text, int language, qint32& code);
+// Recognises the error literal of a language, ignoring case. False, code
+// untouched, otherwise.
+bool parseErrorLiteral(const QString& text, int language, FormulaError& code);
 
 // The text of an error code (0-10) in a language; empty when either is out of range.
 QString localizedName(int code, int language);
