@@ -1,5 +1,6 @@
 #include "certificate_kit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
