@@ -63,28 +63,29 @@ private slots:
 
         QTest::newRow("OK alone") << QByteArray("OK") << ResponseStatus::OK << QString() << true << -1 << true
                                   << true << 0;
-        QTest::newRow("OK tab nothing") << QByteArray("OK\t") << ResponseStatus::OK << QString("") << false << -1
-                                        << true << true << 0;
+        QTest::newRow("OK tab nothing")
+            << QByteArray("OK\t") << ResponseStatus::OK << QString("") << false << -1 << true << true << 0;
         QTest::newRow("lower case word") << QByteArray("ok\tdata") << ResponseStatus::OK << QString("data")
                                          << false << -1 << true << true << 0;
-        QTest::newRow("ACK") << QByteArray("Ack\tx") << ResponseStatus::ACK << QString("x") << false << -1 << true
-                             << true << 0;
+        QTest::newRow("ACK") << QByteArray("Ack\tx") << ResponseStatus::ACK << QString("x") << false << -1
+                             << true << true << 0;
         QTest::newRow("OKAY is invalid") << QByteArray("OKAY\tdata") << ResponseStatus::INVALID << QString()
                                          << true << -1 << false << false << 1;
         QTest::newRow("leading tab is invalid") << QByteArray("\tOK") << ResponseStatus::INVALID << QString()
                                                 << true << -1 << false << false << 1;
-        QTest::newRow("ERR with code") << QByteArray("ERR\t10003\ta message\twith tab") << ResponseStatus::ERR
-                                       << QString("a message\twith tab") << false << 10003 << true << false << 1;
+        QTest::newRow("ERR with code")
+            << QByteArray("ERR\t10003\ta message\twith tab") << ResponseStatus::ERR
+            << QString("a message\twith tab") << false << 10003 << true << false << 1;
         QTest::newRow("ERR without code") << QByteArray("ERR\ta message") << ResponseStatus::ERR
                                           << QString("a message") << false << 0 << true << false << 1;
-        QTest::newRow("ERR alone") << QByteArray("ERR") << ResponseStatus::ERR << QString() << true << -1 << true
-                                   << false << 1;
-        QTest::newRow("NPR") << QByteArray("NPR\tx") << ResponseStatus::NPR << QString("x") << false << -1 << true
-                             << false << 1;
+        QTest::newRow("ERR alone") << QByteArray("ERR") << ResponseStatus::ERR << QString() << true << -1
+                                   << true << false << 1;
+        QTest::newRow("NPR") << QByteArray("NPR\tx") << ResponseStatus::NPR << QString("x") << false << -1
+                             << true << false << 1;
         QTest::newRow("empty reply") << QByteArray() << ResponseStatus::INVALID << QString() << true << -1
                                      << false << false << 1;
-        QTest::newRow("NUL ends the text") << QByteArray("OK\tab\0cd", 8) << ResponseStatus::OK << QString("ab")
-                                           << false << -1 << true << true << 0;
+        QTest::newRow("NUL ends the text") << QByteArray("OK\tab\0cd", 8) << ResponseStatus::OK
+                                           << QString("ab") << false << -1 << true << true << 0;
         QTest::newRow("XML payload") << QByteArray("OK\t<Root a=\"\xc3\xa9\"/>") << ResponseStatus::OK
                                      << QString::fromUtf8("<Root a=\"\xc3\xa9\"/>") << false << -1 << true
                                      << true << 0;
@@ -129,8 +130,7 @@ private slots:
         QTest::newRow("with id") << "withId" << QByteArray("5\ttok\t9000000000");
         QTest::newRow("list with parent") << "list" << QByteArray("6\ttok\t0\t0\t12");
         QTest::newRow("list without parent") << "listRoot" << QByteArray("6\ttok\t0\t0");
-        QTest::newRow("empty parameter, UTF-8") << "params"
-                                                << QByteArray("7\ttok\ta\t\t\xc3\xa9t\xc3\xa9");
+        QTest::newRow("empty parameter, UTF-8") << "params" << QByteArray("7\ttok\ta\t\t\xc3\xa9t\xc3\xa9");
     }
 
     void requestText()
@@ -261,10 +261,22 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no token") << "" << "127.0.0.1" << 1 << "n" << "u" << "Invalid Session";
-        QTest::newRow("nothing to reach") << "t" << "" << 0 << "" << "" << "Invalid Instance Information";
-        QTest::newRow("server without port") << "t" << "h" << 0 << "n" << "" << "Invalid Instance Information";
-        QTest::newRow("url without name") << "t" << "" << 0 << "" << "http://x" << "Invalid Instance Information";
+        QTest::newRow("no token") << ""
+                                  << "127.0.0.1" << 1 << "n"
+                                  << "u"
+                                  << "Invalid Session";
+        QTest::newRow("nothing to reach") << "t"
+                                          << "" << 0 << ""
+                                          << ""
+                                          << "Invalid Instance Information";
+        QTest::newRow("server without port") << "t"
+                                             << "h" << 0 << "n"
+                                             << ""
+                                             << "Invalid Instance Information";
+        QTest::newRow("url without name") << "t"
+                                          << "" << 0 << ""
+                                          << "http://x"
+                                          << "Invalid Instance Information";
     }
 
     void callChecks()

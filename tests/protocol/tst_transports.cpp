@@ -105,7 +105,8 @@ private slots:
 
         KS::CKsCommandStatus command;
         QSignalSpy responses(&command, &KS::CKsCommand::cmdResponseReceived);
-        QVERIFY2(run(command, call, sessionFor(instanceFor(server))), qPrintable(messages(m_env->errors.snapshot())));
+        QVERIFY2(run(command, call, sessionFor(instanceFor(server))),
+                 qPrintable(messages(m_env->errors.snapshot())));
         QCOMPARE(command.status(), KS::ResponseStatus::OK);
         QCOMPARE(command.responseText(), QString("pay\tload"));
         QCOMPARE(command.isHttpMode(), transport == "http");
@@ -125,13 +126,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("kind");
 
-        const QString wrong = QStringLiteral("Wrong size for the command response. (expected: %1B, received: %2B)");
-        QTest::newRow("10 announced, 12 sent") << 10 << QByteArray("OK\t123456789") << false
-                                               << wrong.arg(10).arg(12) << 2;
+        const QString wrong =
+            QStringLiteral("Wrong size for the command response. (expected: %1B, received: %2B)");
+        QTest::newRow("10 announced, 12 sent")
+            << 10 << QByteArray("OK\t123456789") << false << wrong.arg(10).arg(12) << 2;
         QTest::newRow("negative length") << -5 << QByteArray("OK") << false << wrong.arg(-5).arg(2) << 2;
         QTest::newRow("beyond the largest frame") << KS::CKsCommand::maxFrameSize + 1 << QByteArray() << false
                                                   << wrong.arg(KS::CKsCommand::maxFrameSize + 1).arg(0) << 2;
-        QTest::newRow("short then closed") << 20 << QByteArray("OK\tabc") << false << wrong.arg(20).arg(6) << 2;
+        QTest::newRow("short then closed")
+            << 20 << QByteArray("OK\tabc") << false << wrong.arg(20).arg(6) << 2;
         // An empty frame and a silent close are empty replies: unrecognised.
         QTest::newRow("zero length") << 0 << QByteArray() << false << QString() << 0;
         QTest::newRow("closed without a word") << 0 << QByteArray() << true << QString() << 0;
@@ -222,7 +225,8 @@ private slots:
             << "selfSigned" << true << false << false << 0 << int(QSslError::SelfSignedCertificate);
         QTest::newRow("expired") << "expired" << false << false << false << 0
                                  << int(QSslError::CertificateExpired);
-        QTest::newRow("self-signed, accepted for this host") << "selfSigned" << false << true << true << 0 << -1;
+        QTest::newRow("self-signed, accepted for this host")
+            << "selfSigned" << false << true << true << 0 << -1;
     }
 
     void certificates()
@@ -264,7 +268,8 @@ private slots:
             if (r.code == 1000006) {
                 ++nameErrors;
                 QCOMPARE(r.kind, 1);
-                QVERIFY(r.message.startsWith("Certificate validation error for 127.0.0.1 : Server name does not match"));
+                QVERIFY(r.message.startsWith(
+                    "Certificate validation error for 127.0.0.1 : Server name does not match"));
             }
             if (r.kind == 3 && r.code == sslCode)
                 sawSslCode = true;
@@ -363,7 +368,8 @@ private slots:
             questions.clear();
             m_env->errors.clear();
             KS::CKsCommandStatus a;
-            QVERIFY2(run(a, call, sessionFor(instanceFor(first))), qPrintable(messages(m_env->errors.snapshot())));
+            QVERIFY2(run(a, call, sessionFor(instanceFor(first))),
+                     qPrintable(messages(m_env->errors.snapshot())));
             QCOMPARE(asked, 1);
             QVERIFY(!questions.isEmpty());
             QVERIFY(!KS::AppContext::rememberedAnswer(0)); // never holds for the whole run

@@ -89,7 +89,8 @@ bool CertificateKit::generate(const QString& dir, QString* error)
     const QString rightSan = QStringLiteral("DNS:localhost,IP:127.0.0.1");
     if (!signedPair("server", "localhost", rightSan, from, to, &server, error) ||
         !signedPair("wrongname", "wrong.example", "DNS:wrong.example", from, to, &wrongName, error) ||
-        !signedPair("expired", "localhost", rightSan, "20200101000000Z", "20200102000000Z", &expired, error) ||
+        !signedPair("expired", "localhost", rightSan, "20200101000000Z", "20200102000000Z", &expired,
+                    error) ||
         !signedPair("client", "ks-client", "DNS:ks-client", from, to, &client, error))
         return false;
 

@@ -20,10 +20,10 @@ public:
     bool generate(const QString& dir, QString* error = nullptr);
 
     QString caCert;
-    Pair server;     // CN localhost, SAN localhost and 127.0.0.1, signed by the CA
-    Pair wrongName;  // CN wrong.example, SAN wrong.example, signed by the CA
-    Pair selfSigned; // CN localhost, SAN localhost and 127.0.0.1, self-signed
-    Pair expired;    // right name, signed by the CA, valid only in 2020
+    Pair server;       // CN localhost, SAN localhost and 127.0.0.1, signed by the CA
+    Pair wrongName;    // CN wrong.example, SAN wrong.example, signed by the CA
+    Pair selfSigned;   // CN localhost, SAN localhost and 127.0.0.1, self-signed
+    Pair expired;      // right name, signed by the CA, valid only in 2020
     Pair client;       // CN ks-client, signed by the CA
     QString clientP12; // client certificate, key and the CA, signed by the CA
     QString clientP12Password = QStringLiteral("client-secret");

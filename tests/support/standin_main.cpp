@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loopback stand-in of the platform server."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("script"), QStringLiteral("Script of canned replies."), QStringLiteral("file")});
+    parser.addOption(
+        {QStringLiteral("script"), QStringLiteral("Script of canned replies."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("tcp"), QStringLiteral("Length-prefixed TCP frames instead of HTTP.")});
     parser.addOption({QStringLiteral("cert"), QStringLiteral("Server certificate (PEM); enables TLS."),
                       QStringLiteral("file")});

@@ -76,8 +76,8 @@ bool StandInScript::parse(const QByteArray& text, QString* error)
             const QByteArray password = takeWord();
             if (login.isEmpty() || password.isEmpty())
                 return fail(QStringLiteral("account needs a login, a password and a reply"));
-            m_accounts.append({QString::fromUtf8(unescape(login)), QString::fromUtf8(unescape(password)),
-                               unescape(rest)});
+            m_accounts.append(
+                {QString::fromUtf8(unescape(login)), QString::fromUtf8(unescape(password)), unescape(rest)});
         } else if (directive == "fallback") {
             m_hasFallback = true;
             m_fallback = unescape(rest);

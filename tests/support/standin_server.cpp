@@ -321,10 +321,11 @@ private:
             c.request.authUser = o.basicUser;
         }
         c.request.aliasOk = c.request.alias == o.alias;
-        c.request.digestOk = c.request.digest == QString::fromLatin1(QCryptographicHash::hash(
-                                                     c.request.body, QCryptographicHash::Sha1)
-                                                     .toHex());
-        c.request.pathOk = c.request.path == o.path + QLatin1String("/index.php") && c.request.method == "POST";
+        c.request.digestOk =
+            c.request.digest ==
+            QString::fromLatin1(QCryptographicHash::hash(c.request.body, QCryptographicHash::Sha1).toHex());
+        c.request.pathOk =
+            c.request.path == o.path + QLatin1String("/index.php") && c.request.method == "POST";
         answer(socket, c);
     }
 

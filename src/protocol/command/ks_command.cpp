@@ -1,13 +1,13 @@
 #include "protocol/command/ks_command.h"
 
-#include "core/error/error_manager.h"
 #include "core/app_context.h"
+#include "core/error/error_manager.h"
 #include "core/ui/wait_cursor.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/command/session_commands.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/ks_session.h"
 #include "protocol/session/session_manager.h"
-#include "protocol/command/error_queue.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -79,7 +79,8 @@ bool CKsCommand::checkCall(const CKsSession& session, bool reportErrors)
         return false;
     }
     const KsInstanceParams& inst = session.instance;
-    const bool usable = (!inst.server.isEmpty() && inst.port != 0) || (!inst.name.isEmpty() && !inst.url.isEmpty());
+    const bool usable =
+        (!inst.server.isEmpty() && inst.port != 0) || (!inst.name.isEmpty() && !inst.url.isEmpty());
     if (!usable) {
         queueMessage(tr("Invalid Instance Information"), 1, reportErrors);
         return false;

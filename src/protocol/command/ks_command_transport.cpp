@@ -45,13 +45,15 @@ QUrl requestUrl(const KsInstanceParams& instance, const QByteArray& body)
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex());
     const QString alias = QString::fromLatin1(QUrl::toPercentEncoding(instance.name));
-    return QUrl(QStringLiteral("%1/index.php?alias=%2&c=%3").arg(instance.url, alias, digest), QUrl::TolerantMode);
+    return QUrl(QStringLiteral("%1/index.php?alias=%2&c=%3").arg(instance.url, alias, digest),
+                QUrl::TolerantMode);
 }
 
 QNetworkRequest makeRequest(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
 {
     QNetworkRequest request(requestUrl(instance, body));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
     if (transferTimeoutMs > 0)
         request.setTransferTimeout(transferTimeoutMs);
     return request;
@@ -214,7 +216,8 @@ void CKsCommand::queueWrongSize()
 
 void CKsCommand::queueReadTimeout()
 {
-    queueError(tr("The server did not answer in time"), QAbstractSocket::SocketTimeoutError, 2, m_reportErrors);
+    queueError(tr("The server did not answer in time"), QAbstractSocket::SocketTimeoutError, 2,
+               m_reportErrors);
 }
 
 bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
@@ -251,7 +254,8 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
     return processResponse();
 }
 
-bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
+bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArray& body,
+                               int transferTimeoutMs)
 {
     if (!connectTcp(instance, body)) {
         queueMessage(tr("TCP Connection Failed"), 2, m_reportErrors);

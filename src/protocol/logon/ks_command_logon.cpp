@@ -18,7 +18,8 @@ QString CKsCommandLogon::buildRequest(const CKsSession& session)
     const QByteArray enciphered = encryptSettingString(m_password);
     const QString cipherText = QString::fromLatin1(enciphered.mid(16).toBase64());
     const QString iv = QString::fromLatin1(enciphered.left(16).toBase64());
-    return QStringLiteral("%1\t%2\t%3\t").arg(QString::number(code()), QString::number(protocolLevel), m_login) +
+    return QStringLiteral("%1\t%2\t%3\t")
+               .arg(QString::number(code()), QString::number(protocolLevel), m_login) +
            cipherText + QLatin1Char('\t') + iv + QStringLiteral("\t%1").arg(m_flag);
 }
 

@@ -2,7 +2,8 @@
 
 namespace KS {
 
-CKsSession::CKsSession(const QString& login, const KsInstanceParams& instance) : login(login), instance(instance)
+CKsSession::CKsSession(const QString& login, const KsInstanceParams& instance)
+    : login(login), instance(instance)
 {
 }
 
