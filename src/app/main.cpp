@@ -1,11 +1,22 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/ks_application.h"
+#include "app/ks_main_window.h"
+
+#include <QStyleFactory>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("KSAnswer"));
-    w.show();
+    QCoreApplication::setOrganizationName(QStringLiteral("Ferlon"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("ferlon.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("ksanswer"));
+    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+
+    KS::KsApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+
+    KsMainWindow window(app.errorManager());
+    window.show();
     return app.exec();
 }

@@ -33,9 +33,15 @@ void AppContext::uninstall()
     g_logMutex = nullptr;
 }
 
-ErrorManager* AppContext::errorManager() { return g_errorManager; }
+ErrorManager* AppContext::errorManager()
+{
+    return g_errorManager;
+}
 
-QMutex* AppContext::logMutex() { return g_logMutex; }
+QMutex* AppContext::logMutex()
+{
+    return g_logMutex;
+}
 
 bool AppContext::rememberedAnswer(int number)
 {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QApplication>
+#include <QMutex>
+
+#include <memory>
+
+namespace KS {
+
+class ErrorManager;
+
+// The application object: owns the process's error manager and the log mutex,
+// and hands them to the lower layers.
+class KsApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    KsApplication(int& argc, char** argv);
+    ~KsApplication() override;
+
+    static KsApplication* instance();
+
+    ErrorManager* errorManager() const { return m_errorManager.get(); }
+    QMutex* logMutex() { return &m_logMutex; }
+
+private:
+    QMutex m_logMutex;
+    std::unique_ptr<ErrorManager> m_errorManager;
+};
+
+} // namespace KS

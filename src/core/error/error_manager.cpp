@@ -1,0 +1,222 @@
+#include "core/error/error_manager.h"
+
+#include "core/app_context.h"
+#include "core/log/logger.h"
+#include "core/number/units.h"
+#include "core/ui/error_box.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QStyle>
+
+namespace KS {
+
+namespace {
+
+QString codeText(int code)
+{
+    switch (code) {
+    case 3031:
+        return QCoreApplication::translate("QObject", "Password does not respect syntax constraints");
+    case 3032:
+        return QCoreApplication::translate("QObject", "Password cannot be the same as a previous one");
+    case 3033:
+        return QCoreApplication::translate("QObject", "Too soon to change your password");
+    case 3034:
+        return QCoreApplication::translate("QObject", "Password contains forbidden words");
+    case 3035:
+        return QCoreApplication::translate("QObject", "Password cannot contain login");
+    case 3036:
+    case 1000001:
+    case 2000001:
+        return QCoreApplication::translate("QObject", "Could not connect to instance. Is it launched ?");
+    case 10003:
+    case 10004:
+        return QCoreApplication::translate("QObject", "Session has become invalid.");
+    case 10012:
+        return QCoreApplication::translate("QObject", "Polling request rejected.");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+ErrorManager::ErrorManager(QObject* parent) : QObject(parent) {}
+
+void ErrorManager::addError(const QString& message, int code, int kind, bool notify)
+{
+    ErrorRecord record{message, kind, code};
+    // Logged before the queue is locked: the two locks are never held together.
+    CLogger::log(AppContext::logMutex(), LogError, errorText(record));
+    {
+        QMutexLocker lock(&m_mutex);
+        m_records.append(record);
+    }
+    if (notify)
+        emit errorTriggered();
+}
+
+void ErrorManager::addMessage(const QString& message, int kind, bool notify)
+{
+    addError(message, -1, kind, notify);
+}
+
+void ErrorManager::appendRecord(const ErrorRecord& record)
+{
+    QMutexLocker lock(&m_mutex);
+    m_records.append(record);
+}
+
+void ErrorManager::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_records.clear();
+}
+
+bool ErrorManager::hasCode(int code) const
+{
+    QMutexLocker lock(&m_mutex);
+    return std::any_of(m_records.cbegin(), m_records.cend(),
+                       [code](const ErrorRecord& r) { return r.code == code; });
+}
+
+bool ErrorManager::needsLogout(const QVector<ErrorRecord>& records)
+{
+    // The first decisive code wins.
+    for (const ErrorRecord& r : records) {
+        if (r.code == 10003 || r.code == 10004)
+            return true;
+        if (r.code == 2000001 || r.code == 2000004)
+            return false;
+        if (r.code > 1000000)
+            return true;
+    }
+    return false;
+}
+
+bool ErrorManager::needsLogout() const
+{
+    QMutexLocker lock(&m_mutex);
+    return needsLogout(m_records);
+}
+
+QVector<ErrorRecord> ErrorManager::takeAll()
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<ErrorRecord> all;
+    all.swap(m_records);
+    return all;
+}
+
+QVector<ErrorRecord> ErrorManager::takeIf(bool (*match)(const ErrorRecord&, int), int value)
+{
+    QMutexLocker lock(&m_mutex);
+    QVector<ErrorRecord> taken;
+    QVector<ErrorRecord> kept;
+    for (const ErrorRecord& r : qAsConst(m_records))
+        (match(r, value) ? taken : kept).append(r);
+    m_records.swap(kept);
+    return taken;
+}
+
+QVector<ErrorRecord> ErrorManager::takeKind(int kind)
+{
+    return takeIf([](const ErrorRecord& r, int k) { return r.kind == k; }, kind);
+}
+
+QVector<ErrorRecord> ErrorManager::takeCode(int code)
+{
+    return takeIf([](const ErrorRecord& r, int c) { return r.code == c; }, code);
+}
+
+QVector<ErrorRecord> ErrorManager::snapshot() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_records;
+}
+
+QString ErrorManager::errorText(const ErrorRecord& record)
+{
+    QStringList pieces;
+    if (record.code >= 0)
+        pieces << QString::number(record.code);
+    if (!record.message.isEmpty()) {
+        const QString fixed = codeText(record.code);
+        pieces << (fixed.isEmpty() ? record.message : fixed);
+    }
+    return pieces.join(QLatin1Char(' '));
+}
+
+QString ErrorManager::recordLine(const ErrorRecord& record)
+{
+    if (record.code >= 0)
+        return QString::number(record.code) + QStringLiteral(": ") + record.message;
+    return record.message;
+}
+
+void ErrorManager::showErrors(QWidget* parent, const QString& title, bool critical)
+{
+    const QVector<ErrorRecord> records = takeAll();
+    if (records.isEmpty())
+        return;
+    QString text;
+    QString details;
+    if (records.size() == 1) {
+        text = errorText(records.first());
+    } else {
+        text = QCoreApplication::translate("QObject", "Multiple errors have occured");
+        QStringList lines;
+        for (const ErrorRecord& r : records)
+            lines << recordLine(r);
+        details = lines.join(QLatin1Char('\n'));
+    }
+    if (text.isEmpty())
+        return;
+    const QIcon icon = QApplication::style()->standardIcon(critical ? QStyle::SP_MessageBoxCritical
+                                                                    : QStyle::SP_MessageBoxWarning);
+    KSUI::ErrorBox box(icon, title, text, QDialogButtonBox::Ok, parent, Qt::Dialog);
+    box.setDetailedText(details);
+    box.exec();
+}
+
+void ErrorManager::report(const QString& title, QWidget* parent, bool critical)
+{
+    const bool logout = needsLogout();
+    showErrors(parent, title, critical);
+    if (logout)
+        emit shouldLogout();
+}
+
+void ErrorManager::reportErrors(const QString& title, QWidget* parent)
+{
+    report(title, parent, true);
+}
+
+void ErrorManager::reportWarnings(const QString& title, QWidget* parent)
+{
+    report(title, parent, false);
+}
+
+void ErrorManager::reportError(const QString& title, const QString& text, QWidget* parent)
+{
+    addError(text, -1, 1, false);
+    reportErrors(title, parent);
+}
+
+void ErrorManager::reportWarning(const QString& title, const QString& text, QWidget* parent)
+{
+    addError(text, -1, 1, false);
+    reportWarnings(title, parent);
+}
+
+void ErrorManager::showInformation(const QString& title, const QString& text, QWidget* parent)
+{
+    logMessage(LogInfo, text);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent, Qt::Dialog);
+    box.setBaseSize(scaleSizeFrom96Dpi(300, 200));
+    box.exec();
+}
+
+} // namespace KS

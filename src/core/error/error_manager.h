@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QWidget;
+
+namespace KS {
+
+// One queued error. Kinds: 0 error in a server reply, 1 message of the client,
+// 2 network or socket error, 3 SSL error answered as a question.
+struct ErrorRecord
+{
+    QString message;
+    int kind = 0;
+    int code = -1;
+};
+
+// The program-wide queue of errors and pending questions; safe to fill from any
+// thread, shown on the GUI thread.
+class ErrorManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ErrorManager(QObject* parent = nullptr);
+
+    void addError(const QString& message, int code, int kind, bool notify);
+    void addMessage(const QString& message, int kind, bool notify);
+    void appendRecord(const ErrorRecord& record);
+    void clear();
+
+    bool hasCode(int code) const;
+    bool needsLogout() const;
+    QVector<ErrorRecord> takeAll();
+    QVector<ErrorRecord> takeKind(int kind);
+    QVector<ErrorRecord> takeCode(int code);
+    QVector<ErrorRecord> snapshot() const;
+
+    static QString errorText(const ErrorRecord& record);
+    static QString recordLine(const ErrorRecord& record);
+    static bool needsLogout(const QVector<ErrorRecord>& records);
+
+    void showErrors(QWidget* parent, const QString& title, bool critical);
+    void reportErrors(const QString& title, QWidget* parent = nullptr);
+    void reportWarnings(const QString& title, QWidget* parent = nullptr);
+    void reportError(const QString& title, const QString& text, QWidget* parent = nullptr);
+    void reportWarning(const QString& title, const QString& text, QWidget* parent = nullptr);
+    void showInformation(const QString& title, const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void questionAsked(int kind);
+    void errorTriggered();
+    void shouldLogout();
+
+private:
+    QVector<ErrorRecord> takeIf(bool (*match)(const ErrorRecord&, int), int value);
+    void report(const QString& title, QWidget* parent, bool critical);
+
+    mutable QMutex m_mutex;
+    QVector<ErrorRecord> m_records;
+};
+
+} // namespace KS

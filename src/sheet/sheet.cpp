@@ -1,0 +1,7 @@
+#include "sheet/sheet.h"
+
+namespace KS {
+
+CSheet::~CSheet() = default;
+
+} // namespace KS
