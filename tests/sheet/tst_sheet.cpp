@@ -22,7 +22,9 @@ CellRange r(const char* text)
 class Locked : public LockFormulaEntry
 {
 public:
+    explicit Locked(const Cell& anchor = Cell()) : LockFormulaEntry(anchor) {}
     bool isLocked(const Cell&) const override { return true; }
+    LockFormulaEntry* clone(const Cell& anchor) const override { return new Locked(anchor); }
 };
 
 } // namespace
