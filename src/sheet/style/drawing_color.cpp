@@ -1,5 +1,8 @@
 #include "sheet/style/drawing_color.h"
 
+#include "core/xml/sax_element.h"
+#include "sheet/spreadsheetml_vocabulary.h"
+
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -158,11 +161,11 @@ const QHash<QString, QRgb>& presetNames()
 
 bool themeSlotIndex(const QString& name, int& index)
 {
-    static const char* const slots[16] = {"dk1",     "lt1",     "dk2",     "lt2",     "accent1", "accent2",
-                                          "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink",
-                                          "tx1",     "tx2",     "bg1",     "bg2"};
+    static const char* const slotNames[16] = {
+        "dk1",     "lt1",     "dk2",   "lt2",      "accent1", "accent2", "accent3", "accent4",
+        "accent5", "accent6", "hlink", "folHlink", "tx1",     "tx2",     "bg1",     "bg2"};
     for (int i = 0; i < 16; ++i) {
-        if (name == QLatin1String(slots[i])) {
+        if (name == QLatin1String(slotNames[i])) {
             index = i;
             return true;
         }
@@ -265,6 +268,105 @@ void CDrawingColor::addTint(double t)
 void CDrawingColor::addTintModifier(double x)
 {
     modifiers.push_back({clampInt(truncInt(x * 100000.0 + 0.5), -kFull, kFull), ModTint});
+}
+
+namespace {
+
+bool parseHexRgb(const QString& text, qint32& r, qint32& g, qint32& b)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    r = qint32((value >> 16) & 0xFF);
+    g = qint32((value >> 8) & 0xFF);
+    b = qint32(value & 0xFF);
+    return true;
+}
+
+} // namespace
+
+void CDrawingColor::readXml(const CSAXElement& element, CDrawingColor* themeColors)
+{
+    alpha = kFull;
+    kind = DrawingColorNone;
+    modifiers.clear();
+
+    const CSAXElement* colourElement = nullptr;
+    for (const auto& child : element.children) {
+        const QString& name = child->name;
+        if (name.isEmpty())
+            continue;
+        if (name == SML::srgbClr) {
+            if (!parseHexRgb(child->attributeValue(SML::val), c0, c1, c2))
+                continue;
+            kind = DrawingColorRgb;
+        } else if (name == SML::scrgbClr) {
+            c0 = child->attributeThousandths(SML::r);
+            c1 = child->attributeThousandths(SML::g);
+            c2 = child->attributeThousandths(SML::b);
+            kind = DrawingColorScRgb;
+        } else if (name == SML::hslClr) {
+            c0 = child->attributeInt(SML::hue, 0);
+            c1 = child->attributeThousandths(SML::sat);
+            c2 = child->attributeThousandths(SML::lum);
+            kind = DrawingColorHsl;
+        } else if (name == SML::schemeClr) {
+            int slot = 0;
+            if (!themeSlotIndex(child->attributeValue(SML::val), slot))
+                continue;
+            QColor colour;
+            if (themeColors)
+                colour = themeColors[slot].toQColor();
+            c0 = colour.isValid() ? colour.red() : 0;
+            c1 = colour.isValid() ? colour.green() : 0;
+            c2 = colour.isValid() ? colour.blue() : 0;
+            kind = DrawingColorRgb;
+        } else if (name == SML::sysClr) {
+            if (!parseHexRgb(child->attributeValue(SML::lastClr), c0, c1, c2))
+                continue;
+            kind = DrawingColorRgb;
+        } else if (name == SML::prstClr) {
+            QRgb rgb = 0;
+            if (!presetColor(child->attributeValue(SML::val), rgb))
+                continue;
+            c0 = qRed(rgb);
+            c1 = qGreen(rgb);
+            c2 = qBlue(rgb);
+            kind = DrawingColorRgb;
+        } else {
+            return;
+        }
+        colourElement = child.get();
+        break;
+    }
+    if (!colourElement)
+        return;
+
+    for (const auto& child : colourElement->children) {
+        const QString& name = child->name;
+        if (name == SML::alpha) {
+            const qint32 v = child->attributeThousandths(SML::val);
+            if (v >= 0 && v <= kFull)
+                alpha = v;
+        } else if (name == SML::alphaMod) {
+            const qint32 v = child->attributeThousandths(SML::val);
+            if (v >= 0)
+                alpha = clampInt(truncInt(double(alpha) * v / 100000.0), 0, kFull);
+        } else if (name == SML::alphaOff) {
+            const qint32 v = child->attributeThousandths(SML::val);
+            if (v >= -kFull && v <= kFull)
+                alpha = clampInt(qint64(alpha) + v, 0, kFull);
+        } else {
+            const int code = colorModifierCode(name);
+            if (code < 0)
+                continue;
+            const bool angle = code == ModHue || code == ModHueOff;
+            const qint32 v = angle ? child->attributeInt(SML::val, 0) : child->attributeThousandths(SML::val);
+            modifiers.push_back({v, code});
+        }
+    }
+    resolve();
 }
 
 void CDrawingColor::toRgb()
