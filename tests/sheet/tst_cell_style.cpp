@@ -1,3 +1,4 @@
+#include "core/xml/xml_writer.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/style/differential_style.h"
@@ -6,6 +7,23 @@
 #include <QtTest>
 
 using namespace KS;
+
+namespace {
+
+QString written(const CDifferentialStyle& dxf, const QString& prefix = QString())
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        CXmlWriter writer(&buffer);
+        writer.prefix = prefix;
+        dxf.writeXml(writer);
+    }
+    const QString text = QString::fromUtf8(buffer.data());
+    return text.mid(text.indexOf(QLatin1String("?>")) + 2).trimmed();
+}
+
+} // namespace
 
 class TestCellStyle : public QObject
 {
@@ -19,6 +37,8 @@ private slots:
     void readDifferential();
     void readDifferentialColours();
     void differentialEqualityAndHash();
+    void writeDifferential_data();
+    void writeDifferential();
     void resolveColors_data();
     void resolveColors();
 };
@@ -199,11 +219,53 @@ void TestCellStyle::differentialEqualityAndHash()
     d.setParts(DxfPattern, false);
     QVERIFY(a == d);
 
+    // A pattern number beyond the table writes an empty name.
+    CDifferentialStyle odd;
+    odd.mask = DxfPattern;
+    odd.pattern = 200;
+    QCOMPARE(written(odd, QStringLiteral("x")),
+             QStringLiteral("<x:dxf><x:fill><x:patternFill patternType=\"\"/></x:fill></x:dxf>"));
+
     d.fontFlags = DxfBold;
     d.clear();
     QCOMPARE(d.mask, 0u);
     QCOMPARE(d.fontFlags, 0u);
     QCOMPARE(d.fillColor, QColor(Qt::green));
+}
+
+void TestCellStyle::writeDifferential_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::newRow("invalid fill colour")
+        << "<dxf><fill><patternFill><bgColor auto=\"1\"/></patternFill></fill></dxf>"
+        << "<dxf><fill><patternFill><bgColor auto=\"1\"/></patternFill></fill></dxf>";
+    QTest::newRow("font") << "<dxf><font><strike/><b/><u val=\"0\"/><color rgb=\"FF102030\"/></font></dxf>"
+                          << "<dxf><font><b/><strike/><color rgb=\"FF102030\"/></font></dxf>";
+    QTest::newRow("pattern") << "<dxf><fill><patternFill patternType=\"lightUp\"><fgColor "
+                                "rgb=\"FFFF0000\"/></patternFill></fill></dxf>"
+                             << "<dxf><fill><patternFill patternType=\"lightUp\"><fgColor "
+                                "rgb=\"FFFF0000\"/></patternFill></fill></dxf>";
+    QTest::newRow("borders then diagonal")
+        << "<dxf><border><bottom style=\"thin\"/><left/><top style=\"double\"><color rgb=\"FF00FF00\"/></top>"
+           "</border></dxf>"
+        << "<dxf><border><left/><top style=\"double\"><color rgb=\"FF00FF00\"/></top>"
+           "<bottom style=\"thin\"><color auto=\"1\"/></bottom><diagonal/></border></dxf>";
+    QTest::newRow("nothing") << "<dxf/>"
+                             << "<dxf/>";
+}
+
+void TestCellStyle::writeDifferential()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const auto dxf = CDifferentialStyle::create(*KSTest::parseTree(input.toUtf8().constData()));
+    QCOMPARE(written(*dxf), output);
+
+    // What was written reads back as the same format.
+    const auto again = CDifferentialStyle::create(*KSTest::parseTree(output.toUtf8().constData()));
+    QVERIFY(*again == *dxf);
+    QCOMPARE(CDifferentialStyle::hash(*again), CDifferentialStyle::hash(*dxf));
 }
 
 void TestCellStyle::resolveColors_data()

@@ -1,3 +1,4 @@
+#include "core/xml/xml_writer.h"
 #include "sheet/style/drawing_color.h"
 #include "xml_tree.h"
 
@@ -29,6 +30,7 @@ private slots:
     void alphaAndEquality();
     void hslModifierLimits();
     void tints();
+    void writeResolved();
 };
 
 void TestDrawingColor::readAndResolve_data()
@@ -183,6 +185,39 @@ void TestDrawingColor::tints()
     negative.addTintModifier(-0.25);
     QCOMPARE(negative.modifiers.back().value, -24999);
     QCOMPARE(negative.toQColor(), QColor(0, 0, 0));
+}
+
+void TestDrawingColor::writeResolved()
+{
+    auto write = [](CDrawingColor& colour) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            CXmlWriter writer(&buffer);
+            writer.prefix = QStringLiteral("a");
+            writer.writeStartElement(QStringLiteral("solidFill"));
+            colour.writeXml(writer);
+            writer.writeEndElement();
+        }
+        const QString text = QString::fromUtf8(buffer.data());
+        return text.mid(text.indexOf(QLatin1String("?>")) + 2).trimmed();
+    };
+    const auto element = KSTest::parseTree("<c><hslClr hue=\"0\" sat=\"100%\" lum=\"50%\"><alpha "
+                                           "val=\"50%\"/><lumMod val=\"50000\"/></hslClr></c>");
+    CDrawingColor colour;
+    colour.readXml(*element, nullptr);
+    QCOMPARE(
+        write(colour),
+        QStringLiteral(
+            "<a:solidFill><a:srgbClr val=\"800000\"><a:alpha val=\"50000\"/></a:srgbClr></a:solidFill>"));
+
+    CDrawingColor plain;
+    plain.setRgb(1, 2, 255);
+    plain.modifiers.push_back({50000, ModShade});
+    QCOMPARE(write(plain), QStringLiteral("<a:solidFill><a:srgbClr val=\"0000BC\"/></a:solidFill>"));
+
+    CDrawingColor none;
+    QCOMPARE(write(none), QStringLiteral("<a:solidFill/>"));
 }
 
 QTEST_MAIN(TestDrawingColor)

@@ -1,6 +1,8 @@
 #include "sheet/io/style_xml.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
+#include "core/xml/xml_writer.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/spreadsheetml_vocabulary.h"
 
@@ -41,7 +43,8 @@ void readSide(const CSAXElement& element, BorderSide& side, const QVector<QColor
     side.lineStyle = qint8(borderLineStyleFromName(element.attributeValue(SML::style)));
     if (const CSAXElement* color = element.findChild(SML::color)) {
         const QColor colour = readColor(*color, palette, theme);
-        side.rgb = colour.rgba();
+        // An automatic colour keeps no value, so it compares equal to no colour.
+        side.rgb = colour.isValid() ? colour.rgba() : 0;
         side.hasColor = colour.isValid() ? 1 : 0;
     }
 }
@@ -133,6 +136,32 @@ CellBorders readBorders(const CSAXElement& element, const QVector<QColor>& palet
         }
     }
     return borders;
+}
+
+void writeColorElement(CXmlWriter& writer, const QString& name, const QColor& colour)
+{
+    writer.writeEmptyElement(name);
+    if (colour.isValid())
+        writer.writeAttribute(SML::rgb, colorHexString(colour, QColor::HexArgb));
+    else
+        writer.writeAttribute(SML::autoName, SML::oneText);
+}
+
+void writeBorderSideXml(CXmlWriter& writer, const BorderSide& side, const QString& name)
+{
+    writer.writeStartElement(name);
+    const QString style = borderLineStyleName(side.lineStyle);
+    if (!style.isEmpty()) {
+        writer.writeAttribute(SML::style, style);
+        writer.writeEmptyElement(SML::color);
+        if (side.hasColor)
+            writer.writeAttribute(
+                SML::rgb,
+                QStringLiteral("%1").arg(side.rgb | 0xFF000000u, 8, 16, QLatin1Char('0')).toUpper());
+        else
+            writer.writeAttribute(SML::autoName, SML::oneText);
+    }
+    writer.writeEndElement();
 }
 
 } // namespace KS

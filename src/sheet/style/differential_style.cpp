@@ -1,6 +1,7 @@
 #include "sheet/style/differential_style.h"
 
 #include "core/xml/sax_element.h"
+#include "core/xml/xml_writer.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/io/style_xml.h"
 #include "sheet/spreadsheetml_vocabulary.h"
@@ -90,6 +91,53 @@ std::unique_ptr<CDifferentialStyle> CDifferentialStyle::create(const CSAXElement
     auto style = std::make_unique<CDifferentialStyle>();
     style->readXml(element, palette, theme);
     return style;
+}
+
+void CDifferentialStyle::writeXml(CXmlWriter& writer) const
+{
+    writer.writeStartElement(SML::dxf);
+    if (mask & DxfAnyFont) {
+        writer.writeStartElement(SML::font);
+        if (mask & (DxfBoldItalic | DxfUnderlineStrike)) {
+            if (fontFlags & DxfBold)
+                writer.writeEmptyElement(SML::b);
+            if (fontFlags & DxfItalic)
+                writer.writeEmptyElement(SML::i);
+            if (fontFlags & DxfUnderline)
+                writer.writeEmptyElement(SML::u);
+            if (fontFlags & DxfStrikeOut)
+                writer.writeEmptyElement(SML::strike);
+        }
+        if (mask & DxfFontColor)
+            writeColorElement(writer, SML::color, fontColor);
+        writer.writeEndElement();
+    }
+    if (mask & DxfAnyFill) {
+        writer.writeStartElement(SML::fill);
+        writer.writeStartElement(SML::patternFill);
+        if (mask & DxfPattern)
+            writer.writeAttribute(SML::patternType, fillPatternName(pattern));
+        if (mask & DxfPatternColor)
+            writeColorElement(writer, SML::fgColor, patternColor);
+        if (mask & DxfFillColor)
+            writeColorElement(writer, SML::bgColor, fillColor);
+        writer.writeEndElement();
+        writer.writeEndElement();
+    }
+    if (mask & DxfAnyBorder) {
+        writer.writeStartElement(SML::border);
+        if (mask & DxfLeftBorder)
+            writeBorderSideXml(writer, borders.left, SML::left);
+        if (mask & DxfRightBorder)
+            writeBorderSideXml(writer, borders.right, SML::right);
+        if (mask & DxfTopBorder)
+            writeBorderSideXml(writer, borders.top, SML::top);
+        if (mask & DxfBottomBorder)
+            writeBorderSideXml(writer, borders.bottom, SML::bottom);
+        writer.writeEmptyElement(SML::diagonal);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
 }
 
 bool CDifferentialStyle::operator==(const CDifferentialStyle& other) const

@@ -1,6 +1,8 @@
 #include "sheet/style/drawing_color.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
+#include "core/xml/xml_writer.h"
 #include "sheet/spreadsheetml_vocabulary.h"
 
 #include <QHash>
@@ -367,6 +369,20 @@ void CDrawingColor::readXml(const CSAXElement& element, CDrawingColor* themeColo
         }
     }
     resolve();
+}
+
+void CDrawingColor::writeXml(CXmlWriter& writer)
+{
+    if (kind == DrawingColorNone)
+        return;
+    toRgb();
+    resolve();
+    const QColor colour(qBound(0, c0, 255), qBound(0, c1, 255), qBound(0, c2, 255));
+    writer.writeStartElement(SML::srgbClr);
+    writer.writeAttribute(SML::val, colorHexString(colour, QColor::HexRgb));
+    if (alpha != kFull)
+        writer.writeValueElementInt(SML::alpha, SML::val, alpha);
+    writer.writeEndElement();
 }
 
 void CDrawingColor::toRgb()
