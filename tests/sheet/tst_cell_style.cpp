@@ -1,5 +1,6 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/io/color_reference.h"
+#include "sheet/sheet.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/style/differential_style.h"
 #include "xml_tree.h"
@@ -41,6 +42,7 @@ private slots:
     void writeDifferential();
     void resolveColors_data();
     void resolveColors();
+    void sheetProtection();
 };
 
 void TestCellStyle::styleEqualityAndHash()
@@ -308,6 +310,29 @@ void TestCellStyle::resolveColors()
     QCOMPARE(colour.isValid() ? colour.name() : QString(), expected);
     if (colour.isValid())
         QCOMPARE(colour.alpha(), 255);
+}
+
+void TestCellStyle::sheetProtection()
+{
+    SheetProtection protection;
+    QCOMPARE(protection.spinCount, 100000);
+    QCOMPARE(protection.options, 3u);
+
+    // Absent attributes read as 0, not as the defaults.
+    protection.readXml(*KSTest::parseTree("<sheet name=\"S\"/>"));
+    QCOMPARE(protection.spinCount, 0);
+    QCOMPARE(protection.options, 0u);
+    QVERIFY(!protection.isProtected);
+    QVERIFY(protection.saltValue.isEmpty());
+
+    protection.readXml(
+        *KSTest::parseTree("<sheet saltValue=\"c2FsdA==\" hashValue=\"aGFzaA==\" spinCount=\"50\" "
+                           "sheet=\"true\" sheetProtection=\"-7\"/>"));
+    QCOMPARE(protection.saltValue, QStringLiteral("c2FsdA=="));
+    QCOMPARE(protection.hashValue, QStringLiteral("aGFzaA=="));
+    QCOMPARE(protection.spinCount, 50);
+    QVERIFY(protection.isProtected);
+    QCOMPARE(protection.options, 7u);
 }
 
 QTEST_MAIN(TestCellStyle)
