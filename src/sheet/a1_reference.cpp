@@ -1,5 +1,7 @@
 #include "sheet/a1_reference.h"
 
+#include "core/number/number_helpers.h"
+
 namespace KS {
 
 namespace {
@@ -454,7 +456,7 @@ bool parseRowNumber(const QChar* chars, int length, int& row, bool& absolute)
         ++i;
     }
     bool ok = false;
-    const int value = QString(chars + i, length - i).toInt(&ok, 10);
+    const int value = parseInt(chars + i, length - i, &ok, false);
     if (!ok || value < 1 || value > kMaxRow)
         return false;
     row = value;

@@ -1,5 +1,7 @@
 #include "sheet/cell_address.h"
 
+#include "core/number/number_helpers.h"
+
 #include <QString>
 #include <algorithm>
 
@@ -53,6 +55,31 @@ CellRange boundingRange(const CellRange& a, const CellRange& b)
     out.last = makeCellAddress(std::max(cellColumn(a.last), cellColumn(b.last)),
                                std::max(cellRow(a.last), cellRow(b.last)));
     return out;
+}
+
+CellRange parseRangeCoordinates(const QString& text)
+{
+    int commas[3];
+    int found = 0;
+    for (int i = 0; i < text.size() && found < 3; ++i) {
+        if (text.at(i) == QLatin1Char(','))
+            commas[found++] = i;
+    }
+    if (found < 3)
+        return CellRange();
+    const int starts[4] = {0, commas[0] + 1, commas[1] + 1, commas[2] + 1};
+    const int ends[4] = {commas[0], commas[1], commas[2], int(text.size())};
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parseInt(text.constData() + starts[i], ends[i] - starts[i], &ok, false);
+        if (!ok)
+            values[i] = 0;
+    }
+    CellRange range;
+    range.first = ((CellAddress(values[1]) & 0xFFFFFu) << 12) | (CellAddress(values[0]) & 0xFFFu);
+    range.last = ((CellAddress(values[3]) & 0xFFFFFu) << 12) | (CellAddress(values[2]) & 0xFFFu);
+    return range;
 }
 
 void sortCellAddresses(std::vector<CellAddress>& addresses)

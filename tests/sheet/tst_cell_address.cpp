@@ -84,6 +84,33 @@ private slots:
         QCOMPARE(ranges.back(), range("B1:B2"));
     }
 
+    void coordinateLists()
+    {
+        QCOMPARE(parseRangeCoordinates("2,3,4,5"), range("B3:D5"));
+        QCOMPARE(parseRangeCoordinates("2,3,4"), CellRange());
+        // Parts that are not numbers read as 0; nothing is validated here.
+        QCOMPARE(parseRangeCoordinates("x,3, 4,5"),
+                 (CellRange{makeCellAddress(0, 3), makeCellAddress(0, 5)}));
+        QCOMPARE(parseRangeCoordinates("1,2,3,4,5"),
+                 (CellRange{makeCellAddress(1, 2), makeCellAddress(3, 0)}));
+    }
+
+    void rangeRefHash()
+    {
+        UsedSheet s1("S1", 0, 0);
+        const RangeRef a(&s1, range("A1:B2")), b(&s1, range("A1:B2"));
+        QCOMPARE(a.hash(), b.hash());
+        QCOMPARE(RangeRef(nullptr, 1, 2).hash(), 0u);
+        QCOMPARE(RangeRef(nullptr, 7, 9).hash(), 0u);
+        QHash<RangeRef, int> keys;
+        keys.insert(a, 1);
+        keys.insert(RangeRef(&s1, range("A1:B3")), 2);
+        keys.insert(RangeRef(nullptr, 5, 5), 3);
+        QCOMPARE(keys.value(b), 1);
+        QCOMPARE(keys.value(RangeRef(nullptr, 0, 0)), 3);
+        QCOMPARE(keys.size(), 3);
+    }
+
     void rangeRefEquality()
     {
         UsedSheet s1("S1", 0, 0), s2("S2", 0, 0);

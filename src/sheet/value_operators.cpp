@@ -1,0 +1,554 @@
+#include "sheet/value_operators.h"
+
+#include "core/number/number_helpers.h"
+#include "sheet/serial_date.h"
+#include "sheet/value_manager.h"
+
+#include <cmath>
+
+namespace KS {
+
+namespace {
+
+const QChar kMinusSign(0x2212);
+
+CValue errorValue(int code)
+{
+    CValue v;
+    v.setError(code);
+    return v;
+}
+
+bool numbersEqual(double a, double b)
+{
+    return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+}
+
+int compareNumbers(double a, double b)
+{
+    if (numbersEqual(a, b))
+        return 0;
+    return a < b ? -1 : 1;
+}
+
+// Empty, booleans, numbers and numeric text convert; errors, references and other text do not.
+bool operandToDouble(const CValueManager& manager, const CValue& v, double& out)
+{
+    switch (v.type()) {
+    case CValue::TypeEmpty:
+        out = 0;
+        return true;
+    case CValue::TypeBoolean:
+        out = v.boolean() ? 1 : 0;
+        return true;
+    case CValue::TypeNumber:
+        out = v.number();
+        return true;
+    case CValue::TypeString: {
+        bool ok = false;
+        out = textToNumberInWorkbook(manager, v.text(), ok);
+        return ok;
+    }
+    default:
+        return false;
+    }
+}
+
+bool isDateKind(quint8 kind)
+{
+    return kind == CValue::KindDateTime || kind == CValue::KindDate || kind == CValue::KindTime;
+}
+
+enum class Op
+{
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power
+};
+
+CValue binary(const CValueManager& manager, const CValue& a, const CValue& b, Op op)
+{
+    double x = 0, y = 0;
+    if (a.isError())
+        return a;
+    if (!operandToDouble(manager, a, x))
+        return CValue::valueError();
+    if (b.isError())
+        return b;
+    if (!operandToDouble(manager, b, y))
+        return CValue::valueError();
+    double result = 0;
+    const quint8 c = combineDisplayKinds(a.displayKind(), b.displayKind());
+    quint8 kind = c;
+    switch (op) {
+    case Op::Add:
+        result = x + y;
+        break;
+    case Op::Subtract:
+        result = x - y;
+        break;
+    case Op::Multiply:
+        result = x * y;
+        if (a.displayKind() == CValue::KindPercent && b.displayKind() == CValue::KindPercent)
+            kind = CValue::KindPercent;
+        else if (c > CValue::KindNumber)
+            kind = CValue::KindNumber;
+        break;
+    case Op::Divide:
+        if (b.isEmpty() || y == 0)
+            return errorValue(ErrorDivZero);
+        result = x / y;
+        if (isDateKind(c))
+            kind = CValue::KindNumber;
+        break;
+    case Op::Power:
+        if (x == 0 && y < 0)
+            return errorValue(ErrorDivZero);
+        if (x == 0 && y == 0)
+            return errorValue(ErrorNum);
+        result = std::pow(x, y);
+        if (isDateKind(c))
+            kind = CValue::KindNumber;
+        break;
+    }
+    if (!std::isfinite(result))
+        return errorValue(ErrorNum);
+    CValue out;
+    out.setNumber(result);
+    out.setDisplayKind(a.isString() ? quint8(CValue::KindNumber) : kind);
+    return out;
+}
+
+// Group separators: every separator must sit
+// 4 characters after the previous one, the first group holding 1 to 3 characters.
+bool removeGroupSeparators(QString& integerPart, QChar group)
+{
+    const int first = integerPart.indexOf(group);
+    if (first <= 0)
+        return true;
+    const int length = integerPart.size();
+    if ((length - first) % 4 != 0 || first > 3)
+        return false;
+    for (int i = first; i < length; ++i) {
+        const bool atSeparator = (i - first) % 4 == 0;
+        if ((integerPart.at(i) == group) != atSeparator)
+            return false;
+    }
+    integerPart.remove(group);
+    return true;
+}
+
+} // namespace
+
+double textToNumber(const QString& input, const CultureForms& settings, bool& ok)
+{
+    ok = false;
+    const QChar decimal = settings.m_DecimalSeparator;
+    const QChar group = settings.m_ThousandSeparator;
+    for (const QChar c : input) {
+        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == decimal || c == group ||
+                             c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('/') ||
+                             c == QLatin1Char('E') || c == QLatin1Char('e') || c == kMinusSign ||
+                             c == QLatin1Char(' ');
+        if (!allowed)
+            return 0;
+    }
+    QString text = input.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0) == kMinusSign)) {
+        negative = true;
+        text.remove(0, 1);
+    }
+    QString exponent;
+    int e = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('E') || text.at(i) == QLatin1Char('e')) {
+            e = i;
+            break;
+        }
+    }
+    if (e == 0)
+        return 0;
+    if (e > 0) {
+        bool intOk = false;
+        const int power = text.mid(e + 1).toInt(&intOk, 10);
+        if (!intOk)
+            return 0;
+        exponent = QLatin1Char('E') + QString::number(power);
+        text.truncate(e);
+    }
+    QString integerPart = text, fractionPart;
+    bool hasFraction = false;
+    const int point = text.indexOf(decimal);
+    if (point >= 0) {
+        integerPart = text.left(point);
+        fractionPart = text.mid(point + 1);
+        hasFraction = true;
+    } else {
+        const int slash = text.indexOf(QLatin1Char('/'));
+        const int blank = text.indexOf(QLatin1Char(' '));
+        if (slash >= 0 && blank >= 0 && blank < slash) {
+            bool numOk = false, denOk = false;
+            const qint64 numerator = text.mid(blank + 1, slash - blank - 1).toLongLong(&numOk);
+            const qint64 denominator = text.mid(slash + 1).toLongLong(&denOk);
+            if (!numOk || !denOk || denominator == 0)
+                return 0;
+            double quotient = double(numerator) / double(denominator);
+            integerPart = text.left(blank);
+            if (quotient >= 1) {
+                bool wholeOk = false;
+                const qint64 whole = integerPart.toLongLong(&wholeOk);
+                if (!wholeOk)
+                    return 0;
+                const double wholeQuotient = std::floor(quotient);
+                integerPart = QString::number(whole + qint64(wholeQuotient));
+                quotient -= wholeQuotient;
+            }
+            QString decimals = QString::number(quotient, 'f', 6);
+            decimals.remove(QLatin1Char('-'));
+            fractionPart = decimals.mid(decimals.indexOf(QLatin1Char('.')) + 1);
+            hasFraction = true;
+        }
+    }
+    if (!removeGroupSeparators(integerPart, group))
+        return 0;
+    QString number = negative ? QStringLiteral("-") : QString();
+    number += integerPart;
+    if (hasFraction)
+        number += decimal + fractionPart;
+    number += exponent;
+    return parseDouble(number, decimal, &ok);
+}
+
+double parseNumberText(const QString& text, const CultureForms& settings, bool& ok)
+{
+    if (text.endsWith(QLatin1Char('%'))) {
+        const double x = textToNumber(text.left(text.size() - 1), settings, ok);
+        return ok ? x * 0.01 : 0;
+    }
+    return textToNumber(text, settings, ok);
+}
+
+double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok)
+{
+    const double x = parseNumberText(text, manager.formatSettings(), ok);
+    if (ok)
+        return x;
+    return parseDateTimeText(text, manager.formatSettings(), ok);
+}
+
+double valueToNumber(const CValueManager& manager, const CValue& value, bool& ok)
+{
+    double x = 0;
+    ok = (value.isEmpty() || value.isBoolean() || value.isNumber() || value.isString()) &&
+         operandToDouble(manager, value, x);
+    return ok ? x : 0;
+}
+
+int valueToInteger(const CValueManager& manager, const CValue& value, bool& ok)
+{
+    const double x = valueToNumber(manager, value, ok);
+    ok = ok && x >= -2147483648.0 && x <= 2147483647.0;
+    return ok ? int(std::floor(x)) : 0;
+}
+
+CValue valueToNumberValue(const CValueManager& manager, const CValue& value, bool& ok)
+{
+    const double x = valueToNumber(manager, value, ok);
+    if (!ok)
+        return CValue();
+    CValue out;
+    out.setNumber(x);
+    return out;
+}
+
+CValue valueToDateValue(const CValueManager& manager, const CValue& value, bool& ok)
+{
+    ok = true;
+    CValue out;
+    switch (value.type()) {
+    case CValue::TypeEmpty:
+        out.setDateTime(0);
+        return out;
+    case CValue::TypeBoolean:
+        out.setDateTime(value.boolean() ? 1 : 0);
+        return out;
+    case CValue::TypeNumber:
+        out.setDateTime(value.number());
+        return out;
+    case CValue::TypeString: {
+        const double serial = parseDateTimeText(value.text(), manager.formatSettings(), ok);
+        if (ok)
+            return CValue::fromSerial(serial);
+        break;
+    }
+    default:
+        break;
+    }
+    ok = false;
+    return CValue::valueError();
+}
+
+quint8 combineDisplayKinds(quint8 a, quint8 b)
+{
+    if (a == CValue::KindNone)
+        return b;
+    if (b == CValue::KindNone)
+        return a;
+    if (a == CValue::KindNumber)
+        return b;
+    if (b == CValue::KindNumber)
+        return a;
+    if (a == CValue::KindPercent && b == CValue::KindPercent)
+        return CValue::KindPercent;
+    return CValue::KindNumber;
+}
+
+CValue addValues(const CValueManager& m, const CValue& a, const CValue& b)
+{
+    return binary(m, a, b, Op::Add);
+}
+
+CValue subtractValues(const CValueManager& m, const CValue& a, const CValue& b)
+{
+    return binary(m, a, b, Op::Subtract);
+}
+
+CValue multiplyValues(const CValueManager& m, const CValue& a, const CValue& b)
+{
+    return binary(m, a, b, Op::Multiply);
+}
+
+CValue divideValues(const CValueManager& m, const CValue& a, const CValue& b)
+{
+    return binary(m, a, b, Op::Divide);
+}
+
+CValue powerValues(const CValueManager& m, const CValue& a, const CValue& b)
+{
+    return binary(m, a, b, Op::Power);
+}
+
+CValue negateValue(const CValueManager& manager, const CValue& a)
+{
+    if (a.isError())
+        return a;
+    double x = 0;
+    if (!operandToDouble(manager, a, x))
+        return CValue::valueError();
+    CValue out;
+    out.setNumber(-x);
+    out.setDisplayKind(a.isString() ? quint8(CValue::KindNumber) : a.displayKind());
+    return out;
+}
+
+CValue squareValue(const CValueManager& manager, const CValue& a)
+{
+    if (a.isError())
+        return a;
+    double x = 0;
+    if (!operandToDouble(manager, a, x))
+        return CValue::valueError();
+    const double result = x * x;
+    if (std::isnan(result))
+        return errorValue(ErrorNum);
+    CValue out;
+    out.setNumber(result);
+    return out;
+}
+
+CValue squareRootValue(const CValueManager& manager, const CValue& a)
+{
+    if (a.isError())
+        return a;
+    double x = 0;
+    if (!operandToDouble(manager, a, x))
+        return CValue::valueError();
+    if (x < 0)
+        return errorValue(ErrorNum);
+    const double root = std::sqrt(x);
+    if (!std::isfinite(root))
+        return errorValue(ErrorNum);
+    CValue out;
+    out.setNumber(root);
+    return out;
+}
+
+CValue absValue(const CValueManager& manager, const CValue& a)
+{
+    if (a.isError())
+        return a;
+    double x = 0;
+    if (!operandToDouble(manager, a, x))
+        return CValue::valueError();
+    CValue out;
+    out.setNumber(std::fabs(x));
+    out.setDisplayKind(a.isString() ? quint8(CValue::KindNumber) : a.displayKind());
+    return out;
+}
+
+// Comparison and hashing.
+
+int CValue::compare(const CValue& a, const CValue& b, bool emptyBeforeText)
+{
+    if (a.isEmpty()) {
+        switch (b.type()) {
+        case TypeNumber:
+            return compareNumbers(0, b.number());
+        case TypeBoolean:
+            return b.boolean() ? -1 : 0;
+        case TypeString:
+            if (emptyBeforeText)
+                return -1;
+            return b.text().isEmpty() ? 0 : -1;
+        default:
+            return 0;
+        }
+    }
+    if (b.isEmpty())
+        return -compare(b, a, false);
+    if (a.isBoolean() || b.isBoolean()) {
+        if (a.isBoolean() && b.isBoolean())
+            return int(a.boolean()) - int(b.boolean());
+        return a.isBoolean() ? 1 : -1;
+    }
+    if (a.isNumber() && b.isNumber())
+        return compareNumbers(a.number(), b.number());
+    if (a.isNumber())
+        return -1;
+    if (b.isNumber())
+        return 1;
+    const QString ta = a.text(), tb = b.text();
+    if (ta.isEmpty() || tb.isEmpty())
+        return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
+    return QString::compare(ta, tb, Qt::CaseInsensitive);
+}
+
+int CValue::sortCompare(const CValue& a, const CValue& b, bool ascending)
+{
+    const bool blankA = a.isEmpty() || (a.isString() && a.text().isEmpty());
+    const bool blankB = b.isEmpty() || (b.isString() && b.text().isEmpty());
+    if (blankA || blankB)
+        return blankA == blankB ? 0 : (blankA ? 1 : -1);
+    if (a.isError() || b.isError()) {
+        if (a.isError() && b.isError())
+            return 0;
+        const int after = a.isError() ? 1 : -1;
+        return ascending ? after : -after;
+    }
+    const int c = compare(a, b, false);
+    return ascending ? c : -c;
+}
+
+bool CValue::operator==(const CValue& other) const
+{
+    if (m_type != other.m_type || m_kind != other.m_kind)
+        return false;
+    switch (m_type) {
+    case TypeEmpty:
+        return true;
+    case TypeBoolean:
+        return boolean() == other.boolean();
+    case TypeNumber:
+        return numbersEqual(number(), other.number());
+    case TypeString:
+        return text() == other.text();
+    case TypeError:
+        return errorCode() == other.errorCode();
+    case TypeReference:
+        return reference() == other.reference();
+    default:
+        return false;
+    }
+}
+
+bool CValue::isSameAs(const CValue& a, const CValue& b)
+{
+    if (a.m_type != b.m_type)
+        return false;
+    switch (a.m_type) {
+    case TypeEmpty:
+        return true;
+    case TypeBoolean:
+        return a.boolean() == b.boolean();
+    case TypeNumber: {
+        if (a.number() != b.number())
+            return false;
+        // One symmetric rule: equal kinds, or a date-time against a date.
+        const quint8 ka = a.m_kind, kb = b.m_kind;
+        return ka == kb || (ka == KindDateTime && kb == KindDate) || (ka == KindDate && kb == KindDateTime);
+    }
+    case TypeString:
+        return QString::compare(a.text(), b.text(), Qt::CaseInsensitive) == 0;
+    case TypeError:
+        return a.errorCode() == b.errorCode();
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+quint32 numberHash(double x)
+{
+    // Truncated to a 64-bit integer; values beyond its range saturate instead of overflowing.
+    qint64 t = 0;
+    if (x >= 9.2233720368547758e18)
+        t = std::numeric_limits<qint64>::max();
+    else if (x <= -9.2233720368547758e18)
+        t = std::numeric_limits<qint64>::min();
+    else if (!std::isnan(x))
+        t = qint64(x);
+    const quint64 u = quint64(t);
+    return quint32(u ^ (u >> 31));
+}
+
+quint32 valueHash(const CValue& a, quint32 h, bool foldText)
+{
+    switch (a.type()) {
+    case CValue::TypeBoolean:
+        h |= quint32(a.boolean() ? 1 : 0) * 2u;
+        break;
+    case CValue::TypeNumber:
+        h += numberHash(a.number());
+        break;
+    case CValue::TypeString: {
+        const QString text = a.text();
+        if (text.isEmpty())
+            h |= 47u;
+        else
+            h += qHash(foldText ? text.toCaseFolded() : text);
+        break;
+    }
+    case CValue::TypeError:
+        h += quint32(a.errorCode()) * 4u;
+        break;
+    case CValue::TypeReference:
+        h += a.reference().hash();
+        break;
+    default:
+        break;
+    }
+    return h * 17u + 3u;
+}
+
+} // namespace
+
+quint32 CValue::keyHash(const CValue& a)
+{
+    return valueHash(a, (quint32(a.m_type) << 17) | (quint32(a.m_kind) << 8), false);
+}
+
+quint32 CValue::foldedKeyHash(const CValue& a)
+{
+    return valueHash(a, (quint32(a.m_type) << 17) | (quint32(a.m_kind) << 8), true);
+}
+
+quint32 CValue::hash(const CValue& a)
+{
+    return valueHash(a, quint32(a.m_type) << 17, true);
+}
+
+} // namespace KS

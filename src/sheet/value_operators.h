@@ -1,0 +1,33 @@
+#pragma once
+
+#include "sheet/value.h"
+
+namespace KS {
+
+class CValueManager;
+
+// Number text in a culture's separators. textToNumber reads no percent sign;
+// parseNumberText also takes a trailing "%" as a hundredth.
+double textToNumber(const QString& text, const CultureForms& settings, bool& ok);
+double parseNumberText(const QString& text, const CultureForms& settings, bool& ok);
+
+// Coercion with the workbook's conventions.
+double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok);
+double valueToNumber(const CValueManager& manager, const CValue& value, bool& ok);
+int valueToInteger(const CValueManager& manager, const CValue& value, bool& ok);
+CValue valueToNumberValue(const CValueManager& manager, const CValue& value, bool& ok);
+CValue valueToDateValue(const CValueManager& manager, const CValue& value, bool& ok);
+
+// Arithmetic with the engine's error and display-kind rules.
+quint8 combineDisplayKinds(quint8 a, quint8 b);
+CValue negateValue(const CValueManager& manager, const CValue& a);
+CValue addValues(const CValueManager& manager, const CValue& a, const CValue& b);
+CValue subtractValues(const CValueManager& manager, const CValue& a, const CValue& b);
+CValue multiplyValues(const CValueManager& manager, const CValue& a, const CValue& b);
+CValue divideValues(const CValueManager& manager, const CValue& a, const CValue& b);
+CValue powerValues(const CValueManager& manager, const CValue& a, const CValue& b);
+CValue squareValue(const CValueManager& manager, const CValue& a);
+CValue squareRootValue(const CValueManager& manager, const CValue& a);
+CValue absValue(const CValueManager& manager, const CValue& a);
+
+} // namespace KS
