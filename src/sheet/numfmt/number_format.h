@@ -9,7 +9,6 @@
 namespace KS {
 
 class CNumberFormatTable;
-class CSAXElement;
 
 // A parsed number-format code: up to four sections with their colours and two
 // conditions. Belongs to a table, which supplies the culture and the scanner;
@@ -53,10 +52,7 @@ public:
     void reset();
     bool parse(QString& code);
     int nextBracketSymbol(QString& code, int& position, QString& text) const;
-    int readLimitText(QString& code, int position, QString& text) const;
-    // Fills the format from its stored parsed form; false (and an undefined
-    // format) when the element holds something no parse could have produced.
-    bool readXml(const CSAXElement& element);
+    int readLimitText(QString& code, int& position, QString& text) const;
 
     bool equals(const CNumberFormat& other) const;
     int displayKind() const;
@@ -87,9 +83,13 @@ private:
     bool formatDateTime(int s, double x, QString& text) const;
     bool formatLiteral(int s, QString& text) const;
     void fillDecimals(int s, double value, QString& digits, bool integral, int& symbol, int& k) const;
-    void fillInteger(int s, QString& text, int symbol, int k, int places) const;
+    void fillInteger(int s, QString& text, int symbol, int k, int places, double value) const;
     int fillPart(int s, QString& part, int start, int stopType) const;
+
+public:
     static void approximateFraction(double f, quint64 maxDenominator, quint64& num, quint64& den);
+
+private:
     void appendDatePart(int type, double serial, QString& text) const;
     QString monthText(int type, double serial) const;
     static void insertBlanks(QString& text, int k, const QString& blank);

@@ -1,7 +1,7 @@
 #include "sheet/numfmt/number_format_scanner.h"
 
 #include "core/number/number_helpers.h"
-#include "sheet/numfmt/localized_words.h"
+#include "sheet/formula/localized_names.h"
 #include "sheet/numfmt/number_format_table.h"
 
 #include <QLocale>
@@ -67,7 +67,8 @@ bool isTimeKeyword(int t)
 
 } // namespace
 
-CNumberFormatScanner::CNumberFormatScanner(CNumberFormatTable* table) : m_table(table), m_keywords(NF_KEYWORD_COUNT)
+CNumberFormatScanner::CNumberFormatScanner(CNumberFormatTable* table)
+    : m_table(table), m_keywords(NF_KEYWORD_COUNT)
 {
     m_keywords[NF_KEY_E] = QStringLiteral("E");
     m_keywords[NF_KEY_AMPM] = QStringLiteral("AM/PM");
@@ -83,7 +84,7 @@ CNumberFormatScanner::CNumberFormatScanner(CNumberFormatTable* table) : m_table(
     m_keywords[NF_KEY_NNNN] = QStringLiteral("NNNN");
     m_keywords[NF_KEY_WW] = QStringLiteral("WW");
     m_keywords[NF_KEY_CCC] = QStringLiteral("CCC");
-    static const char* const english[10] = {"BLACK", "BLUE",  "GREEN", "CYAN",   "RED",
+    static const char* const english[10] = {"BLACK",   "BLUE",  "GREEN", "CYAN",   "RED",
                                             "MAGENTA", "BROWN", "GREY",  "YELLOW", "WHITE"};
     for (int k = 0; k < 10; ++k) {
         m_standardColors[k] = standardColor(k);
@@ -115,7 +116,7 @@ void CNumberFormatScanner::setCultureTexts()
 {
     const CCultureSettings& culture = m_table->culture();
     const QLocale::Language lang = culture.m_Locale.language();
-    quint8 idx = 0;
+    FormulaLanguage idx = 0;
     if (!languageIndex(culture.cultureName(), idx))
         idx = 0;
 
@@ -124,17 +125,14 @@ void CNumberFormatScanner::setCultureTexts()
         m_keywords[NF_KEY_AAA + k] = QLatin1String(fixed[k]);
     m_keywords[NF_KEY_BOOLEAN] = QStringLiteral("BOOLEAN");
 
-    m_keywords[NF_KEY_TRUE] = localizedWord(LocalizedWord::True, idx);
-    m_keywords[NF_KEY_FALSE] = localizedWord(LocalizedWord::False, idx);
-    m_keywords[NF_KEY_COLOR] = localizedWord(LocalizedWord::Color, idx);
-    m_keywords[NF_KEY_BLACK] = localizedWord(LocalizedWord::Black, idx);
-    m_keywords[NF_KEY_BLUE] = localizedWord(LocalizedWord::Blue, idx);
-    m_keywords[NF_KEY_GREEN] = localizedWord(LocalizedWord::Green, idx);
-    m_keywords[NF_KEY_CYAN] = localizedWord(LocalizedWord::Cyan, idx);
-    m_keywords[NF_KEY_RED] = localizedWord(LocalizedWord::Red, idx);
-    m_keywords[NF_KEY_MAGENTA] = localizedWord(LocalizedWord::Magenta, idx);
-    m_keywords[NF_KEY_YELLOW] = localizedWord(LocalizedWord::Yellow, idx);
-    m_keywords[NF_KEY_WHITE] = localizedWord(LocalizedWord::White, idx);
+    m_keywords[NF_KEY_TRUE] = boolLiteral(true, idx);
+    m_keywords[NF_KEY_FALSE] = boolLiteral(false, idx);
+    m_keywords[NF_KEY_COLOR] = nameIn(colorKeywordRow(), idx);
+    // The name table keeps the eight colours in keyword order without brown and grey.
+    const int keywordOfRow[kColorNameCount] = {NF_KEY_BLACK, NF_KEY_BLUE,    NF_KEY_GREEN,  NF_KEY_CYAN,
+                                               NF_KEY_RED,   NF_KEY_MAGENTA, NF_KEY_YELLOW, NF_KEY_WHITE};
+    for (int k = 0; k < kColorNameCount; ++k)
+        m_keywords[keywordOfRow[k]] = nameIn(colorRow(k), idx);
     m_keywords[NF_KEY_BROWN] = QStringLiteral("BROWN");
     m_keywords[NF_KEY_GREY] = QStringLiteral("GREY");
 
@@ -434,7 +432,8 @@ bool CNumberFormatScanner::isHundredthSecondZero(int i, bool decimalSeparatorSee
     if (i <= 0 || i >= nSymbols)
         return false;
     const int k = previousKeyword(i);
-    return (k == NF_KEY_S || k == NF_KEY_SS) && (decimalSeparatorSeen || nType[i - 1] == NF_SYMBOLTYPE_STRING);
+    return (k == NF_KEY_S || k == NF_KEY_SS) &&
+           (decimalSeparatorSeen || nType[i - 1] == NF_SYMBOLTYPE_STRING);
 }
 
 bool CNumberFormatScanner::isLastBlankBeforeFraction(int i) const
@@ -509,7 +508,13 @@ int CNumberFormatScanner::scanCalendar(int& i, int& position)
 
 int CNumberFormatScanner::nextSymbol(const QString& text, int& position, QString& symbol) const
 {
-    enum State { Start, TakeOne, Quoted, Word };
+    enum State
+    {
+        Start,
+        TakeOne,
+        Quoted,
+        Word
+    };
     const CFormatSettings& cs = settings();
     const QString& C = m_upperCurrency;
     const int len = text.size();
@@ -817,8 +822,8 @@ int CNumberFormatScanner::scanType()
                 }
                 break;
             case NUMBERFORMAT_NUMBER:
-                if (t == NUMBERFORMAT_CURRENCY || t == NUMBERFORMAT_SCIENTIFIC || t == NUMBERFORMAT_FRACTION ||
-                    t == NUMBERFORMAT_PERCENT)
+                if (t == NUMBERFORMAT_CURRENCY || t == NUMBERFORMAT_SCIENTIFIC ||
+                    t == NUMBERFORMAT_FRACTION || t == NUMBERFORMAT_PERCENT)
                     eST = t;
                 else if (currency)
                     eST = NUMBERFORMAT_UNDEFINED;
@@ -839,7 +844,8 @@ int CNumberFormatScanner::scanType()
         pos += sStr[i].size();
         ++i;
         if (openBracket) {
-            while (i < nSymbols && !(nType[i] == NF_SYMBOLTYPE_DEL && startsWithChar(sStr[i], QLatin1Char(']')))) {
+            while (i < nSymbols &&
+                   !(nType[i] == NF_SYMBOLTYPE_DEL && startsWithChar(sStr[i], QLatin1Char(']')))) {
                 nType[i] = NF_SYMBOLTYPE_STRING;
                 pos += sStr[i].size();
                 ++i;
@@ -961,8 +967,8 @@ bool CNumberFormatScanner::finalNumber(int& i, int& count)
     const bool scientific = eST == NUMBERFORMAT_SCIENTIFIC;
     const QChar space = QLatin1Char(' ');
 
-    if (fraction && nType[i] == NF_SYMBOLTYPE_DEL && sStr[i] == QLatin1String(" ") && thou == space && !bSawFrac &&
-        isLastBlankBeforeFraction(i))
+    if (fraction && nType[i] == NF_SYMBOLTYPE_DEL && sStr[i] == QLatin1String(" ") && thou == space &&
+        !bSawFrac && isLastBlankBeforeFraction(i))
         nType[i] = NF_SYMBOLTYPE_STRING;
 
     for (;;) {
@@ -1048,7 +1054,8 @@ bool CNumberFormatScanner::finalNumber(int& i, int& count)
                 const QChar p = previousChar(i);
                 const bool digitBefore = p == QLatin1Char('0') || p == QLatin1Char('#');
                 const QChar n = nextChar(i);
-                if (i > 0 && i < nSymbols - 1 && digitBefore && (n == QLatin1Char('0') || n == QLatin1Char('#'))) {
+                if (i > 0 && i < nSymbols - 1 && digitBefore &&
+                    (n == QLatin1Char('0') || n == QLatin1Char('#'))) {
                     bT = true;
                     makeEmpty(i);
                     return true;
@@ -1099,7 +1106,7 @@ bool CNumberFormatScanner::finalNumber(int& i, int& count)
                     }
                     i = j - 1;
                     if (sStr[i].isEmpty())
-                    return true;
+                        return true;
                 }
                 nType[i] = NF_SYMBOLTYPE_STRING;
                 appendFollowing(thou);
@@ -1436,7 +1443,8 @@ int CNumberFormatScanner::scanFormat(QString& text)
 void CNumberFormatScanner::copyInfo(CNumberFormat::SubFormat& target, int count) const
 {
     int filled = 0;
-    for (int i = 0; i < nSymbols && i < NF_MAX_SYMBOLS && filled < count && filled < target.symbols.size(); ++i) {
+    for (int i = 0; i < nSymbols && i < NF_MAX_SYMBOLS && filled < count && filled < target.symbols.size();
+         ++i) {
         if (nType[i] == NF_SYMBOLTYPE_EMPTY)
             continue;
         target.symbols[filled].sStr = sStr[i];

@@ -11,7 +11,6 @@ namespace KS {
 
 class CWorkbook;
 class CValue;
-class CSAXElement;
 class CNumberFormat;
 class CNumberFormatStd;
 class CNumberFormatScanner;
@@ -30,8 +29,6 @@ public:
     void addFormat(const QString& code);
     CNumberFormat* formatForCode(const QString& code);
     void resetToBasicFormats();
-    // Appends the stored parsed form as the next id; null when the element is refused.
-    CNumberFormat* addFormatFromElement(const CSAXElement& element);
 
     CNumberFormat* implicitFormat(const CValue& value) const;
     bool formatWith(const CValue& value, const CNumberFormat* format, QColor& color, QString& text) const;
