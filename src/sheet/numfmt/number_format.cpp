@@ -1,6 +1,7 @@
 #include "sheet/numfmt/number_format.h"
 
 #include "core/number/number_helpers.h"
+#include "core/xml/sax_element.h"
 #include "sheet/numfmt/number_format_scanner.h"
 #include "sheet/numfmt/number_format_table.h"
 
@@ -353,6 +354,88 @@ bool CNumberFormat::parse(QString& code)
     return !(type == NUMBERFORMAT_DEFINED && subFormats[0].eST == NUMBERFORMAT_TEXT);
 }
 
+namespace {
+
+bool isFormatType(int t, bool allowEmpty)
+{
+    switch (t) {
+    case NUMBERFORMAT_STD:
+        return allowEmpty;
+    case NUMBERFORMAT_DEFINED:
+    case NUMBERFORMAT_DATE:
+    case NUMBERFORMAT_TIME:
+    case NUMBERFORMAT_DATETIME:
+    case NUMBERFORMAT_CURRENCY:
+    case NUMBERFORMAT_NUMBER:
+    case NUMBERFORMAT_SCIENTIFIC:
+    case NUMBERFORMAT_FRACTION:
+    case NUMBERFORMAT_PERCENT:
+    case NUMBERFORMAT_TEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CNumberFormat::readXml(const CSAXElement& element)
+{
+    reset();
+    const auto refuse = [this] {
+        reset();
+        return false;
+    };
+    const int t = element.attributeInt(QStringLiteral("t"), 0);
+    if (!isFormatType(t, true) || element.children.size() > 4)
+        return refuse();
+    type = unsigned(t);
+    if (element.hasAttribute(QStringLiteral("op1"))) {
+        op1 = element.attributeInt(QStringLiteral("op1"), 0);
+        limit1 = element.attributeDouble(QStringLiteral("lim1"), 0);
+    }
+    if (element.hasAttribute(QStringLiteral("op2"))) {
+        op2 = element.attributeInt(QStringLiteral("op2"), 0);
+        limit2 = element.attributeDouble(QStringLiteral("lim2"), 0);
+    }
+    if (op1 < 0 || op1 > 6 || op2 < 0 || op2 > 6 || !std::isfinite(limit1) || !std::isfinite(limit2))
+        return refuse();
+    // Counts beyond what a scan can produce would drive the renderers into huge
+    // or undefined conversions.
+    const auto inRange = [](int v, int high) { return v >= 0 && v <= high; };
+    for (size_t n = 0; n < element.children.size(); ++n) {
+        const CSAXElement& child = *element.children[n];
+        SubFormat& sub = subFormats[n];
+        if (child.hasAttribute(QStringLiteral("color")))
+            sub.color = child.attributeColor(QStringLiteral("color"));
+        const int nT = child.attributeInt(QStringLiteral("nT"), 0);
+        const int nPre = child.attributeInt(QStringLiteral("nPre"), 0);
+        const int nPost = child.attributeInt(QStringLiteral("nPost"), 0);
+        const int nExp = child.attributeInt(QStringLiteral("nExp"), 0);
+        const int eST = child.attributeInt(QStringLiteral("eST"), 0);
+        if (!(inRange(nT, NF_MAX_SYMBOLS) || nT == 1000) || !inRange(nPre, NF_MAX_SYMBOLS) ||
+            !inRange(nPost, NF_MAX_SYMBOLS) || !inRange(nExp, NF_MAX_SYMBOLS) || !isFormatType(eST, true) ||
+            child.children.size() > size_t(NF_MAX_SYMBOLS))
+            return refuse();
+        sub.nT = qint16(nT);
+        sub.nPre = qint16(nPre);
+        sub.nPost = qint16(nPost);
+        sub.nExp = qint16(nExp);
+        sub.eST = unsigned(eST);
+        sub.bT = child.attributeBool(QStringLiteral("bT"), false);
+        sub.symbols.resize(int(child.children.size()));
+        for (size_t k = 0; k < child.children.size(); ++k) {
+            const CSAXElement& sym = *child.children[k];
+            const int st = sym.attributeInt(QStringLiteral("t"), 0);
+            if (st < NF_SYMBOLTYPE_PERCENT || st > NF_KEY_LASTKEYWORD)
+                return refuse();
+            sub.symbols[int(k)].nType = st;
+            sub.symbols[int(k)].sStr = sym.attributeValue(QStringLiteral("st"));
+        }
+    }
+    return true;
+}
+
 bool CNumberFormat::SubFormat::equals(const SubFormat& other) const
 {
     if (color != other.color || symbols.size() != other.symbols.size() || nT != other.nT ||
@@ -479,7 +562,11 @@ QString conditionText(int op, double limit, const QLocale& locale)
 {
     if (op < 1 || op > 6)
         return QString();
-    return QLatin1Char('[') + operatorText(op) + locale.toString(limit, 'g', 6) + QLatin1Char(']');
+    // No group separator: the parse reads limits without one, and "1.000" would
+    // come back as an unreadable limit in a culture whose decimal point is ",".
+    QLocale plain = locale;
+    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return QLatin1Char('[') + operatorText(op) + plain.toString(limit, 'g', 6) + QLatin1Char(']');
 }
 
 QString CNumberFormat::mappedFormatCode(const CNumberFormatTable* targetTable) const

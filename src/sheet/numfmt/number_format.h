@@ -9,6 +9,7 @@
 namespace KS {
 
 class CNumberFormatTable;
+class CSAXElement;
 
 // A parsed number-format code: up to four sections with their colours and two
 // conditions. Belongs to a table, which supplies the culture and the scanner;
@@ -54,6 +55,10 @@ public:
     int nextBracketSymbol(QString& code, int& position, QString& text) const;
     int readLimitText(QString& code, int& position, QString& text) const;
 
+    // Fills the format from its stored parsed form. Out-of-range counts, types or
+    // more than four sections refuse the element: false and an undefined format.
+    bool readXml(const CSAXElement& element);
+
     bool equals(const CNumberFormat& other) const;
     int displayKind() const;
 
@@ -84,7 +89,7 @@ private:
     bool formatLiteral(int s, QString& text) const;
     void fillDecimals(int s, double value, QString& digits, bool integral, int& symbol, int& k) const;
     void fillInteger(int s, QString& text, int symbol, int k, int places, double value) const;
-    int fillPart(int s, QString& part, int start, int stopType) const;
+    int fillPart(int s, QString& part, int start, int stopType, int lowest) const;
 
 public:
     static void approximateFraction(double f, quint64 maxDenominator, quint64& num, quint64& den);

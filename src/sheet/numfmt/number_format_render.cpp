@@ -452,12 +452,12 @@ void CNumberFormat::fillInteger(int s, QString& text, int symbol, int k, int pla
     groupRemaining();
 }
 
-int CNumberFormat::fillPart(int s, QString& part, int start, int stopType) const
+int CNumberFormat::fillPart(int s, QString& part, int start, int stopType, int lowest) const
 {
     const SubFormat& sub = subFormats[s];
     const CCultureSettings& cs = table->culture();
     int k = part.size();
-    for (int j = start; j >= 0; --j) {
+    for (int j = start; j >= lowest; --j) {
         const Symbol& sym = sub.symbols[j];
         if (sym.nType == stopType)
             return j;
@@ -522,7 +522,7 @@ bool CNumberFormat::formatScientific(int s, double x, QString& text) const
         negativeExponent = value < 0;
     }
     const int last = sub.symbols.size() - 1;
-    const int expAt = fillPart(s, exponent, last, NF_SYMBOLTYPE_EXP);
+    const int expAt = fillPart(s, exponent, last, NF_SYMBOLTYPE_EXP, 1);
     // Leading zeros the exponent places do not ask for go.
     int covered = 0;
     for (int j = last; j > expAt && j >= 0; --j) {
@@ -626,23 +626,27 @@ bool CNumberFormat::formatFraction(int s, double x, QString& text) const
         denominator = QString::number(den);
     }
     const int last = sub.symbols.size() - 1;
-    const int fracAt = fillPart(s, denominator, last, NF_SYMBOLTYPE_FRAC);
+    const int fracAt = fillPart(s, denominator, last, NF_SYMBOLTYPE_FRAC, 1);
     if (fracAt >= 0) {
         if (noFraction)
             denominator.prepend(QLatin1Char(' '));
         else if (!sub.symbols[fracAt].sStr.isEmpty())
             denominator.prepend(sub.symbols[fracAt].sStr.at(0));
     }
-    int blankAt = -1;
+    // Without a fraction blank (a quoted blank, say) the numerator takes the
+    // symbols down to index 1 and the integer part what stands before them.
+    int integerFrom = -1;
     if (fracAt > 0) {
-        blankAt = fillPart(s, numerator, fracAt - 1, NF_SYMBOLTYPE_FRACBLANK);
+        const int lowest = sub.nPre > 0 ? 1 : 0;
+        const int blankAt = fillPart(s, numerator, fracAt - 1, NF_SYMBOLTYPE_FRACBLANK, lowest);
         if (blankAt >= 0)
             numerator.prepend(sub.symbols[blankAt].sStr);
+        integerFrom = (blankAt >= 0 ? blankAt : lowest) - 1;
     } else {
         numerator.clear();
     }
-    if (blankAt > 0)
-        fillInteger(s, integer, blankAt - 1, integer.size(), sub.nPre, a);
+    if (sub.nPre > 0 && integerFrom >= 0)
+        fillInteger(s, integer, integerFrom, integer.size(), sub.nPre, a);
     else
         integer.clear();
     const bool minus = negative && s == 0 && (num != 0 || I != 0);

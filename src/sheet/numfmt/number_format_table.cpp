@@ -45,33 +45,78 @@ int CNumberFormatTable::idOf(const CNumberFormat* format) const
     return -1;
 }
 
+namespace {
+
+// Replaces letters outside the quoted parts of a culture pattern, so that a
+// quoted word such as 'de' stays as written; quotes become double quotes.
+QString mapPattern(const QString& pattern, const QList<QPair<QString, QString>>& letters, const QString& ampm,
+                   QChar dateSeparator, QChar timeSeparator)
+{
+    QString code;
+    bool quoted = false;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            code += QLatin1Char('"');
+            ++i;
+            continue;
+        }
+        if (quoted) {
+            code += c;
+            ++i;
+            continue;
+        }
+        if (!ampm.isEmpty() && pattern.midRef(i, 2) == QLatin1String("AP")) {
+            code += ampm;
+            i += 2;
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& letter : letters) {
+            if (pattern.midRef(i, letter.first.size()) == letter.first) {
+                code += letter.second;
+                i += letter.first.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced)
+            continue;
+        if (c == QLatin1Char('/'))
+            code += dateSeparator;
+        else if (c == QLatin1Char(':'))
+            code += timeSeparator;
+        else
+            code += c;
+        ++i;
+    }
+    return code;
+}
+
+} // namespace
+
 QString CNumberFormatTable::dateCodeFromPattern(const QString& pattern) const
 {
-    QString code = pattern;
-    code.replace(QLatin1String("yy"), m_scanner->keyword(NF_KEY_YY));
-    code.replace(QLatin1Char('d'), m_scanner->keyword(NF_KEY_D));
-    code.replace(QLatin1Char('M'), m_scanner->keyword(NF_KEY_M));
-    code.replace(QLatin1Char('\''), QLatin1Char('"'));
-    code.replace(QLatin1Char('/'), m_culture.m_DateSeparator);
-    code.replace(QLatin1Char(':'), m_culture.m_TimeSeparator);
-    return code;
+    return mapPattern(pattern,
+                      {{QStringLiteral("yy"), m_scanner->keyword(NF_KEY_YY)},
+                       {QStringLiteral("d"), m_scanner->keyword(NF_KEY_D)},
+                       {QStringLiteral("M"), m_scanner->keyword(NF_KEY_M)}},
+                      QString(), m_culture.m_DateSeparator, m_culture.m_TimeSeparator);
 }
 
 QString CNumberFormatTable::timeCodeFromPattern(const QString& pattern) const
 {
-    QString code = pattern;
-    // The culture patterns carry their marker as "AP"; it is the AM/PM keyword,
-    // so that 12-hour cultures show 1-12 with their AM and PM texts.
-    const QString marker = QStringLiteral("\x01");
-    code.replace(QLatin1String("AP"), marker);
-    code.replace(QLatin1Char('h'), m_scanner->keyword(NF_KEY_H));
-    code.replace(QLatin1Char('m'), m_scanner->keyword(NF_KEY_MI));
-    code.replace(QLatin1Char('s'), m_scanner->keyword(NF_KEY_S));
-    code.replace(QLatin1Char('\''), QLatin1Char('"'));
-    code.replace(QLatin1Char('/'), m_culture.m_DateSeparator);
-    code.replace(QLatin1Char(':'), m_culture.m_TimeSeparator);
-    code.replace(marker, m_scanner->keyword(NF_KEY_AMPM));
-    return code;
+    // "H" of 24-hour patterns is the hour keyword too: in cultures whose hour
+    // letter is not H it would otherwise show as a letter. The "AP" marker is
+    // the AM/PM keyword, so that 12-hour cultures show 1-12 with their texts.
+    const QString hour = m_scanner->keyword(NF_KEY_H);
+    return mapPattern(pattern,
+                      {{QStringLiteral("h"), hour},
+                       {QStringLiteral("H"), hour},
+                       {QStringLiteral("m"), m_scanner->keyword(NF_KEY_MI)},
+                       {QStringLiteral("s"), m_scanner->keyword(NF_KEY_S)}},
+                      m_scanner->keyword(NF_KEY_AMPM), m_culture.m_DateSeparator, m_culture.m_TimeSeparator);
 }
 
 QString numberCode(QChar thousandSeparator, QChar decimalSeparator, int decimals)
@@ -188,9 +233,8 @@ void CNumberFormatTable::addBuiltIns(bool extended)
     addFormat(QStringLiteral("#\" \"?\?/??"));
     addFormat(C);
     addFormat(C + QStringLiteral(";[") + R + QStringLiteral("]") + C);
-    // The bare colour word is no colour: the candidate is taken as literal text
-    // when it parses, and dropped otherwise.
-    addFormat(C + QStringLiteral(";-") + R + C);
+    // A bare colour word between the red candidates would be no colour at all,
+    // only letters before the amount; that candidate is left out.
     addFormat(C + QStringLiteral(";[") + R + QStringLiteral("]-") + C);
 }
 
@@ -227,6 +271,15 @@ void CNumberFormatTable::resetToBasicFormats()
 {
     m_formats.clear();
     addBuiltIns(false);
+}
+
+CNumberFormat* CNumberFormatTable::addFormatFromElement(const CSAXElement& element)
+{
+    auto format = std::make_unique<CNumberFormat>(this);
+    if (!format->readXml(element))
+        return nullptr;
+    m_formats.push_back(std::move(format));
+    return m_formats.back().get();
 }
 
 CNumberFormat* CNumberFormatTable::implicitFormat(const CValue& value) const
@@ -399,7 +452,8 @@ void CNumberFormatTable::standardNumFmts(CNumberFormat* (&formats)[50])
     put(40, padL + n2 + padR + QLatin1Char(';') + R + open + n2 + close);
     put(45, N + TS + S);
     put(46, QLatin1Char('[') + H + QLatin1Char(']') + TS + N + TS + S);
-    put(47, N + TS + S + D + QLatin1Char('0'));
+    // Tenths of a second follow a literal separator, as the scanner requires.
+    put(47, N + TS + S + QLatin1Char('\\') + D + QLatin1Char('0'));
     put(48, numberCode(T, D, 1) + QStringLiteral("E+0"));
     formats[49] = format(7);
 }

@@ -11,6 +11,7 @@ namespace KS {
 
 class CWorkbook;
 class CValue;
+class CSAXElement;
 class CNumberFormat;
 class CNumberFormatStd;
 class CNumberFormatScanner;
@@ -29,6 +30,9 @@ public:
     void addFormat(const QString& code);
     CNumberFormat* formatForCode(const QString& code);
     void resetToBasicFormats();
+    // Appends the stored parsed form as the next id, without looking for an equal
+    // format; null when the element is refused.
+    CNumberFormat* addFormatFromElement(const CSAXElement& element);
 
     CNumberFormat* implicitFormat(const CValue& value) const;
     bool formatWith(const CValue& value, const CNumberFormat* format, QColor& color, QString& text) const;
