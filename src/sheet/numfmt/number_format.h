@@ -3,6 +3,7 @@
 #include "sheet/numfmt/number_format_types.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 #include <QVector>
 
@@ -110,6 +111,6 @@ public:
 };
 
 // "[" operator limit "]" with the limit printed by the locale; empty for no operator.
-QString conditionText(int op, double limit, const class QLocale& locale);
+QString conditionText(int op, double limit, const QLocale& locale);
 
 } // namespace KS
