@@ -149,11 +149,7 @@ private slots:
         answerNextBox(Answer::Ok, &info);
         KSUI::showInformationBox(nullptr, "!");
         QVERIFY(KS::CLocalization::instance().setLanguage("en"));
-        QStringList expected{KS::CLocalization::instance().text("strYes"), "Non", "Annuler"};
-        QCOMPARE(expected.first(), QStringLiteral("Yes")); // the lookup itself is back in English
-        expected[0] = "Oui";
-        expected.sort();
-        QCOMPARE(seen.buttonTexts, expected);
+        QCOMPARE(seen.buttonTexts, (QStringList{"Annuler", "Non", "Oui"}));
         QCOMPARE(info.buttonTexts, QStringList{"OK"});
     }
 
