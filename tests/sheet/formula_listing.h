@@ -19,7 +19,7 @@ inline QString codeListing(const KS::CFormula& formula)
         if (!constants || index >= int(constants->size()))
             return QStringLiteral("?");
         const CValue& value = (*constants)[size_t(index)];
-        return value.isString() ? value.text() : QString::number(value.number(), 'g', 17);
+        return value.isString() ? value.text() : QString::number(value.number(), 'g', 15);
     };
     QStringList parts;
     for (const quint16 code : formula.codes()) {
