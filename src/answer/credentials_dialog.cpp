@@ -1,0 +1,62 @@
+#include "answer/credentials_dialog.h"
+
+#include "protocol/transport/credentials_prompt.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace KS {
+
+CDlgCredentialsDialog::CDlgCredentialsDialog(const QString& server, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    setWindowTitle(tr("Authentication"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(tr("Please enter your credentials for %1").arg(server), this);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* form = new QFormLayout;
+    m_user = new QLineEdit(this);
+    m_user->setObjectName(QStringLiteral("userName"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    form->addRow(tr("User"), m_user);
+    form->addRow(tr("Password"), m_password);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+QString CDlgCredentialsDialog::userName() const
+{
+    return m_user->text();
+}
+
+QString CDlgCredentialsDialog::password() const
+{
+    return m_password->text();
+}
+
+void installCredentialsDialog()
+{
+    setCredentialsPrompt([](const QString& text, QWidget* parent, QString* user, QString* password) {
+        CDlgCredentialsDialog dialog(text, parent);
+        if (!dialog.exec())
+            return false;
+        *user = dialog.userName();
+        *password = dialog.password();
+        return true;
+    });
+}
+
+} // namespace KS

@@ -1,0 +1,64 @@
+#include "core/file/file_helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace KS {
+
+QString replaceExtension(const QString& fileName, const QString& extension)
+{
+    const int lastSep = fileName.lastIndexOf(QDir::separator());
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > lastSep)
+        return fileName.left(dot + 1) + extension;
+    return fileName + QLatin1Char('.') + extension;
+}
+
+bool isInTempDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString temp = QDir::toNativeSeparators(QDir(QDir::tempPath()).absolutePath());
+    const QString native = QDir::toNativeSeparators(QDir::cleanPath(path));
+    if (native == temp)
+        return true;
+    const QString prefix = temp.endsWith(QDir::separator()) ? temp : temp + QDir::separator();
+    return native.startsWith(prefix);
+}
+
+bool isExecutableFile(const QString& path)
+{
+    static const QStringList scripts{QStringLiteral("app"), QStringLiteral("js"),  QStringLiteral("jse"),
+                                     QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("sh")};
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && scripts.contains(path.mid(dot + 1).toLower()))
+        return true;
+    const QFileInfo info(path);
+    return info.exists() && info.isExecutable();
+}
+
+bool isWindowsExecutable(const QByteArray& content)
+{
+    if (content.size() < 68 || content.at(0) != 'M' || content.at(1) != 'Z')
+        return false;
+    const qint64 offset = qFromLittleEndian<qint32>(content.constData() + 0x3C);
+    if (offset < 0 || offset + 4 > content.size())
+        return false;
+    return content.mid(static_cast<int>(offset), 4) == QByteArray("PE\0\0", 4);
+}
+
+QString safeBaseName(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('_');
+    }
+    out.replace(QStringLiteral(".."), QStringLiteral("__"));
+    if (out == QLatin1String("."))
+        out = QStringLiteral("_");
+    return out;
+}
+
+} // namespace KS

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace KS {
+
+// Replaces the extension after the last '.' of the file name, or appends one.
+QString replaceExtension(const QString& fileName, const QString& extension);
+// True for the temporary directory itself and any path below it.
+bool isInTempDirectory(const QString& path);
+// Scripts and executables that may not be attached to a questionnaire.
+bool isExecutableFile(const QString& path);
+// A Windows PE image: "MZ" and a "PE\0\0" header at the offset found at 0x3C.
+bool isWindowsExecutable(const QByteArray& content);
+// A name reduced to a safe file base name: no separators, no "..", no control characters.
+QString safeBaseName(const QString& name);
+
+} // namespace KS

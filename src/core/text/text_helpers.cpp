@@ -1,0 +1,27 @@
+#include "core/text/text_helpers.h"
+
+namespace KS {
+
+bool isFormulaText(const QString& text)
+{
+    return text.size() >= 2 && text.at(0) == QLatin1Char('=');
+}
+
+QString withTrailingChar(const QString& text, QChar c)
+{
+    if (text.endsWith(c, Qt::CaseInsensitive))
+        return text;
+    return text + c;
+}
+
+QString colorHexString(const QColor& colour, QColor::NameFormat format)
+{
+    return colour.name(format).mid(1).toUpper();
+}
+
+QRect rectFromCorners(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace KS

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+namespace KS {
+
+// At least two characters, the first one '='.
+bool isFormulaText(const QString& text);
+// The text ending with c (compared without regard to case).
+QString withTrailingChar(const QString& text, QChar c);
+// QColor::name without '#', in upper case: RRGGBB or AARRGGBB.
+QString colorHexString(const QColor& colour, QColor::NameFormat format);
+QRect rectFromCorners(int left, int top, int right, int bottom);
+
+} // namespace KS

@@ -1,0 +1,230 @@
+#include "protocol/command/ks_command.h"
+
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+#include "core/ui/wait_cursor.h"
+#include "protocol/command/error_queue.h"
+#include "protocol/command/session_commands.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/session/ks_session.h"
+#include "protocol/session/session_manager.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QThread>
+
+namespace KS {
+
+namespace {
+bool onGuiThread()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+} // namespace
+
+CKsCommand::CKsCommand(bool callerFlag) : QObject(nullptr), m_callerFlag(callerFlag) {}
+
+CKsCommand::~CKsCommand() = default;
+
+bool CKsCommand::isOk() const
+{
+    return m_status == ResponseStatus::OK || m_status == ResponseStatus::ACK;
+}
+
+QString CKsCommand::className() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+bool CKsCommand::noSessionNeeded() const
+{
+    return false;
+}
+
+QString CKsCommand::buildRequest(const CKsSession& session)
+{
+    QString text = QString::number(code()) + QLatin1Char('\t') + session.token;
+    for (const QString& p : qAsConst(m_params)) {
+        text += QLatin1Char('\t');
+        text += p;
+    }
+    return text;
+}
+
+void CKsCommand::prepareParams()
+{
+    m_params.clear();
+}
+
+void CKsCommand::setReply(ResponseStatus status, int errorCode, const QString& responseText)
+{
+    m_status = status;
+    m_errorCode = errorCode;
+    m_responseText = responseText;
+}
+
+void CKsCommand::resetReply()
+{
+    m_receiveBuffer.clear();
+    m_responseText = QString();
+    m_errorCode = -1;
+    m_status = ResponseStatus::INVALID;
+}
+
+bool CKsCommand::checkCall(const CKsSession& session, bool reportErrors)
+{
+    if (!noSessionNeeded() && session.token.isEmpty()) {
+        queueMessage(tr("Invalid Session"), 1, reportErrors);
+        return false;
+    }
+    const KsInstanceParams& inst = session.instance;
+    const bool usable =
+        (!inst.server.isEmpty() && inst.port != 0) || (!inst.name.isEmpty() && !inst.url.isEmpty());
+    if (!usable) {
+        queueMessage(tr("Invalid Instance Information"), 1, reportErrors);
+        return false;
+    }
+    return true;
+}
+
+bool CKsCommand::checkFields()
+{
+    // A TAB or a line break would add fields to the request on the server's side.
+    const QStringList fields = plainFields();
+    for (const QString& f : fields) {
+        if (f.contains(QLatin1Char('\t')) || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))) {
+            queueMessage(tr("A request parameter holds a tab or a line break; nothing was sent."), 1,
+                         m_reportErrors);
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray CKsCommand::requestBody(const CKsSession& session)
+{
+    return buildRequest(session).toUtf8();
+}
+
+bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transferTimeoutMs)
+{
+    resetReply();
+    m_notifyOnResponse = false;
+    m_reportErrors = reportErrors;
+    m_networkError = false;
+    m_responseEmitted = false;
+    if (!checkCall(session, reportErrors))
+        return false;
+    KSUI::CWaitCursor cursor;
+    if (onGuiThread())
+        cursor.show();
+    prepareParams();
+    if (!checkFields())
+        return false;
+    const QByteArray body = requestBody(session);
+    if (session.instance.useHttp)
+        return runHttp(nullptr, HttpCall::Own, session.instance, body, transferTimeoutMs);
+    return runTcp(session.instance, body, transferTimeoutMs);
+}
+
+bool CKsCommand::execWith(QNetworkAccessManager* manager, const CKsSession& session, bool reportErrors,
+                          int transferTimeoutMs)
+{
+    if (!checkCall(session, reportErrors))
+        return false;
+    m_reportErrors = reportErrors;
+    prepareParams();
+    if (!checkFields())
+        return false;
+    const QByteArray body = requestBody(session);
+    if (session.instance.useHttp)
+        return runHttp(manager, HttpCall::With, session.instance, body, transferTimeoutMs);
+    return runTcp(session.instance, body, transferTimeoutMs);
+}
+
+bool CKsCommand::execAsync(QNetworkAccessManager* manager, const CKsSession& session, bool reportErrors,
+                           int transferTimeoutMs)
+{
+    if (!checkCall(session, reportErrors))
+        return false;
+    m_reportErrors = reportErrors;
+    prepareParams();
+    if (!checkFields())
+        return false;
+    const QByteArray body = requestBody(session);
+    if (session.instance.useHttp)
+        return runHttp(manager, HttpCall::Async, session.instance, body, transferTimeoutMs);
+    return startTcpAsync(session.instance, body, transferTimeoutMs);
+}
+
+void CKsCommand::emitResponse(bool netError)
+{
+    // One announcement per call: its receiver usually deletes the command.
+    if (m_responseEmitted)
+        return;
+    m_responseEmitted = true;
+    emit cmdResponseReceived(netError);
+}
+
+bool CKsCommand::processResponse()
+{
+    QString text;
+    if (!m_receiveBuffer.isNull()) {
+        const int nul = m_receiveBuffer.indexOf('\0');
+        text = QString::fromUtf8(m_receiveBuffer.constData(), nul < 0 ? m_receiveBuffer.size() : nul);
+    }
+    const bool parsed = parseResponseText(text, &m_status, &m_responseText, &m_errorCode);
+    if (!parsed || !isOk())
+        queueError(m_responseText, m_errorCode, 0, m_reportErrors);
+    if (m_notifyOnResponse) {
+        emitResponse(m_networkError);
+        return true;
+    }
+    return parsed;
+}
+
+bool CKsCommand::checkSession()
+{
+    CKsCommandStatus command;
+    const CKsSession session = CSessionManager::instance()->sessionCopy();
+    if (!command.exec(session, true, -1) || !command.isOk()) {
+        queueError(tr("User Disconnected"), -1, 1, false);
+        return false;
+    }
+    return true;
+}
+
+int CKsCommand::responseAsInt() const
+{
+    if (m_status == ResponseStatus::INVALID)
+        return -1;
+    bool ok = false;
+    const int value = m_responseText.toInt(&ok);
+    return ok ? value : -1;
+}
+
+bool CKsCommand::responseIsOne() const
+{
+    return m_status != ResponseStatus::INVALID && m_responseText == QLatin1String("1");
+}
+
+bool CKsCommandWithId::isOk() const
+{
+    return m_id > 0 && CKsCommand::isOk();
+}
+
+void CKsCommandWithId::prepareParams()
+{
+    mutableParams() = QStringList{QString::number(m_id)};
+}
+
+void CKsCommandList::prepareParams()
+{
+    QStringList p{QStringLiteral("0"), QStringLiteral("0")};
+    if (m_parentId > 0)
+        p << QString::number(m_parentId);
+    mutableParams() = p;
+}
+
+} // namespace KS

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "protocol/command/response_status.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSslError>
+#include <QStringList>
+
+class QAuthenticator;
+class QNetworkAccessManager;
+class QTcpSocket;
+class QTimer;
+
+namespace KS {
+
+class CKsSession;
+struct KsInstanceParams;
+
+// Base of every server command: builds the request text, sends it over HTTP or
+// TCP/TLS to the session's instance and reads the reply.
+class CKsCommand : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CKsCommand(bool callerFlag = false);
+    ~CKsCommand() override;
+
+    virtual bool isOk() const;
+    virtual QString className() const;
+    virtual bool noSessionNeeded() const;
+    virtual QString buildRequest(const CKsSession& session);
+    virtual int code() const = 0;
+    virtual void prepareParams();
+
+    // Waits for the reply with a client-owned manager; true for every well-formed reply.
+    bool exec(const CKsSession& session, bool reportErrors = true, int transferTimeoutMs = -1);
+    // Waits for the reply through the caller's manager.
+    bool execWith(QNetworkAccessManager* manager, const CKsSession& session, bool reportErrors = true,
+                  int transferTimeoutMs = -1);
+    // Starts the call; cmdResponseReceived announces its end.
+    bool execAsync(QNetworkAccessManager* manager, const CKsSession& session, bool reportErrors = true,
+                   int transferTimeoutMs = -1);
+
+    bool processResponse();
+    static bool checkSession();
+
+    int responseAsInt() const;
+    bool responseIsOne() const;
+
+    ResponseStatus status() const { return m_status; }
+    int errorCode() const { return m_errorCode; }
+    const QString& responseText() const { return m_responseText; }
+    const QStringList& params() const { return m_params; }
+    bool callerFlag() const { return m_callerFlag; }
+    void setCallerFlag(bool flag) { m_callerFlag = flag; }
+    bool networkError() const { return m_networkError; }
+    bool isHttpMode() const { return m_httpMode; }
+
+    // Largest reply frame the TCP transport accepts.
+    static constexpr qint32 maxFrameSize = 256 * 1024 * 1024;
+
+signals:
+    void cmdResponseReceived(bool netError);
+    void socketReadFinished();
+
+public slots:
+    void onSlotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
+    void sslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+    void onSocketSSLErrors(const QList<QSslError>& errors);
+    void onSocketReadyRead();
+    void onSocketError(QAbstractSocket::SocketError e);
+    void onNetworkReplyFinished();
+    void onNetworkErrorOccurred(QNetworkReply::NetworkError code);
+    void onSslErrors(const QList<QSslError>& errors);
+
+protected:
+    QStringList& mutableParams() { return m_params; }
+    // Texts written into the request as they are; none may hold a TAB or a line break.
+    virtual QStringList plainFields() const { return m_params; }
+    void setReply(ResponseStatus status, int errorCode, const QString& responseText);
+
+private:
+    enum class HttpCall
+    {
+        Own,
+        With,
+        Async
+    };
+
+    bool checkCall(const CKsSession& session, bool reportErrors);
+    bool checkFields();
+    void resetReply();
+    QByteArray requestBody(const CKsSession& session);
+    bool runHttp(QNetworkAccessManager* manager, HttpCall call, const KsInstanceParams& instance,
+                 const QByteArray& body, int transferTimeoutMs);
+    bool runTcp(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs);
+    bool startTcpAsync(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs);
+    bool connectTcp(const KsInstanceParams& instance, const QByteArray& body);
+    bool handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+    void queueWrongSize();
+    void queueReadTimeout();
+    void emitResponse(bool netError);
+    bool frameComplete() const;
+
+    QStringList m_params;
+    QString m_responseText;
+    int m_errorCode = -1;
+    ResponseStatus m_status = ResponseStatus::INVALID;
+    bool m_callerFlag = false;
+    bool m_notifyOnResponse = true;
+    bool m_httpMode = true;
+    bool m_reportErrors = true;
+    QTcpSocket* m_socket = nullptr;
+    QByteArray m_receiveBuffer;
+    qint32 m_expectedSize = 0;
+    bool m_networkError = false;
+
+    // Per call state of the transports.
+    bool m_lengthKnown = false;
+    bool m_frameError = false;
+    bool m_responseEmitted = false;
+    bool m_nameMismatch = false;
+    bool m_sslRefused = false;
+    QString m_peerHost;
+    quint16 m_peerPort = 0;
+    bool m_allowNameMismatch = false;
+    QTimer* m_readTimer = nullptr;
+};
+
+// A command about one object, sent as its id.
+class CKsCommandWithId : public CKsCommand
+{
+    Q_OBJECT
+public:
+    explicit CKsCommandWithId(bool callerFlag = false) : CKsCommand(callerFlag) {}
+
+    qint64 id() const { return m_id; }
+    void setId(qint64 id) { m_id = id; }
+
+    bool isOk() const override;
+    void prepareParams() override;
+
+private:
+    qint64 m_id = 0;
+};
+
+// A list command: "0", "0" and the parent id when there is one.
+class CKsCommandList : public CKsCommand
+{
+    Q_OBJECT
+public:
+    explicit CKsCommandList(bool callerFlag = false) : CKsCommand(callerFlag) {}
+
+    qint64 parentId() const { return m_parentId; }
+    void setParentId(qint64 id) { m_parentId = id; }
+
+    void prepareParams() override;
+
+private:
+    qint64 m_parentId = 0;
+};
+
+} // namespace KS

@@ -1,0 +1,450 @@
+// The two transports of a command: HTTP POST and length-prefixed TCP frames,
+// plain or over TLS.
+#include "protocol/command/ks_command.h"
+
+#include "core/app_context.h"
+#include "core/crypto/rc4_cipher.h"
+#include "core/error/error_manager.h"
+#include "core/settings/settings.h"
+#include "protocol/command/error_queue.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/transport/credentials_prompt.h"
+#include "protocol/transport/ssl_exceptions.h"
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <QtEndian>
+
+namespace KS {
+
+namespace {
+constexpr int kOwnManagerTransferTimeoutMs = 600000;
+constexpr int kSslErrorsAccepted = 0; // number of the remembered answer "ignore SSL errors"
+
+bool onGuiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QUrl requestUrl(const KsInstanceParams& instance, const QByteArray& body)
+{
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex());
+    const QString alias = QString::fromLatin1(QUrl::toPercentEncoding(instance.name));
+    return QUrl(QStringLiteral("%1/index.php?alias=%2&c=%3").arg(instance.url, alias, digest),
+                QUrl::TolerantMode);
+}
+
+QNetworkRequest makeRequest(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
+{
+    QNetworkRequest request(requestUrl(instance, body));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    if (transferTimeoutMs > 0)
+        request.setTransferTimeout(transferTimeoutMs);
+    return request;
+}
+
+QStringList certificateNames(const QSslCertificate& certificate)
+{
+    QStringList names = certificate.subjectInfo(QSslCertificate::CommonName);
+    const auto alternatives = certificate.subjectAlternativeNames();
+    for (auto it = alternatives.constBegin(); it != alternatives.constEnd(); ++it) {
+        if (!names.contains(it.value(), Qt::CaseInsensitive))
+            names << it.value();
+    }
+    return names;
+}
+} // namespace
+
+bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const KsInstanceParams& instance,
+                         const QByteArray& body, int transferTimeoutMs)
+{
+    m_httpMode = true;
+    const QNetworkRequest request = makeRequest(instance, body, transferTimeoutMs);
+
+    std::unique_ptr<QNetworkAccessManager> own;
+    if (call == HttpCall::Own) {
+        own = std::make_unique<QNetworkAccessManager>();
+        own->setTransferTimeout(kOwnManagerTransferTimeoutMs);
+        connect(own.get(), &QNetworkAccessManager::authenticationRequired, this,
+                &CKsCommand::onSlotAuthenticationRequired);
+        connect(own.get(), &QNetworkAccessManager::sslErrors, this, &CKsCommand::sslErrors);
+        manager = own.get();
+    }
+    if (!manager) {
+        queueMessage(tr("No network access manager"), 2, m_reportErrors);
+        return false;
+    }
+
+    QNetworkReply* reply = manager->post(request, body);
+    connect(reply, &QNetworkReply::errorOccurred, this, &CKsCommand::onNetworkErrorOccurred);
+    if (call != HttpCall::Own)
+        connect(reply, &QNetworkReply::sslErrors, this, &CKsCommand::onSslErrors);
+    if (call == HttpCall::Async) {
+        connect(reply, &QNetworkReply::finished, this, &CKsCommand::onNetworkReplyFinished);
+        return true;
+    }
+
+    QPointer<QNetworkReply> guard(reply);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+
+    if (!guard || m_networkError || guard->error() != QNetworkReply::NoError) {
+        // The error was queued once by onNetworkErrorOccurred; a caller-managed
+        // call still gets it shown when it asked for that.
+        if (call == HttpCall::With && m_reportErrors)
+            triggerErrors();
+        if (guard)
+            guard->deleteLater();
+        return false;
+    }
+    m_receiveBuffer += guard->readAll();
+    guard->deleteLater();
+    return processResponse();
+}
+
+bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& body)
+{
+    m_httpMode = false;
+    m_nameMismatch = false;
+    m_sslRefused = false;
+    m_peerHost = instance.server;
+    m_peerPort = instance.port;
+    m_allowNameMismatch = instance.allowDifferentCertificateName;
+    delete m_socket;
+    m_socket = nullptr;
+
+    QSslSocket* ssl = nullptr;
+    if (instance.securityMode) {
+        ssl = new QSslSocket(this);
+        m_socket = ssl;
+        connect(ssl, qOverload<const QList<QSslError>&>(&QSslSocket::sslErrors), this,
+                &CKsCommand::onSocketSSLErrors);
+        if (instance.useClientCertificate) {
+            QFile file(instance.certificateFilePath);
+            QSslKey key;
+            QSslCertificate certificate;
+            QList<QSslCertificate> caCertificates;
+            const QByteArray password = rc4DecryptToString(instance.certificatePassword).toUtf8();
+            if (!file.open(QIODevice::ReadOnly) ||
+                !QSslCertificate::importPkcs12(&file, &key, &certificate, &caCertificates, password)) {
+                queueMessage(tr("Fail to import certificate"), 1, m_reportErrors);
+                return false;
+            }
+            QSslConfiguration conf = ssl->sslConfiguration();
+            conf.setPrivateKey(key);
+            conf.setLocalCertificate(certificate);
+            conf.setCaCertificates(caCertificates);
+            conf.setPeerVerifyDepth(10);
+            ssl->setSslConfiguration(conf);
+        }
+        ssl->connectToHostEncrypted(instance.server, instance.port, QIODevice::ReadWrite,
+                                    QAbstractSocket::AnyIPProtocol);
+    } else {
+        m_socket = new QTcpSocket(this);
+        m_socket->connectToHost(instance.server, instance.port, QIODevice::ReadWrite,
+                                QAbstractSocket::AnyIPProtocol);
+    }
+
+    // Wait for the connection, and for TLS for the end of the handshake, so the
+    // certificate and its name are checked before anything is sent.
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (ssl)
+        connect(ssl, &QSslSocket::encrypted, &loop, &QEventLoop::quit);
+    else
+        connect(m_socket, &QAbstractSocket::connected, &loop, &QEventLoop::quit);
+    connect(m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
+    connect(m_socket, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+    timer.start(qMax(1, settingConnectTimeout()));
+    const auto isReady = [&] {
+        return ssl ? ssl->isEncrypted() : m_socket->state() == QAbstractSocket::ConnectedState;
+    };
+    if (!isReady())
+        loop.exec();
+    if (!isReady()) {
+        m_socket->abort();
+        return false;
+    }
+
+    m_expectedSize = 0;
+    m_lengthKnown = false;
+    m_frameError = false;
+    connect(m_socket, &QIODevice::readyRead, this, &CKsCommand::onSocketReadyRead);
+    qRegisterMetaType<QAbstractSocket::SocketError>("SocketError");
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, &CKsCommand::onSocketError);
+
+    QByteArray frame(4, '\0');
+    qToLittleEndian<qint32>(body.size(), frame.data());
+    m_socket->write(frame);
+    m_socket->write(body);
+    return true;
+}
+
+bool CKsCommand::frameComplete() const
+{
+    return m_expectedSize == m_receiveBuffer.size() && !m_frameError;
+}
+
+void CKsCommand::queueWrongSize()
+{
+    queueError(tr("Wrong size for the command response. (expected: %1B, received: %2B)")
+                   .arg(m_expectedSize)
+                   .arg(m_receiveBuffer.size()),
+               -1, 2, m_reportErrors);
+}
+
+void CKsCommand::queueReadTimeout()
+{
+    queueError(tr("The server did not answer in time"), QAbstractSocket::SocketTimeoutError, 2,
+               m_reportErrors);
+}
+
+bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
+{
+    if (!connectTcp(instance, body)) {
+        queueMessage(tr("TCP Connection Failed"), 2, m_reportErrors);
+        return false;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
+    connect(this, &CKsCommand::socketReadFinished, &loop, &QEventLoop::quit);
+    timer.start(qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout()));
+    loop.exec();
+    const bool timedOut = !timer.isActive();
+    // Bytes that arrived together with the close are still to be read.
+    if (m_socket->bytesAvailable() > 0)
+        onSocketReadyRead();
+    const bool done = m_frameError || (m_lengthKnown && m_receiveBuffer.size() >= m_expectedSize) ||
+                      m_socket->state() == QAbstractSocket::UnconnectedState;
+    m_socket->disconnect(this);
+    disconnect(this, &CKsCommand::socketReadFinished, &loop, &QEventLoop::quit);
+    if (timedOut && !done) {
+        m_socket->abort();
+        queueReadTimeout();
+        return false;
+    }
+    if (!frameComplete()) {
+        queueWrongSize();
+        return false;
+    }
+    return processResponse();
+}
+
+bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArray& body,
+                               int transferTimeoutMs)
+{
+    if (!connectTcp(instance, body)) {
+        queueMessage(tr("TCP Connection Failed"), 2, m_reportErrors);
+        return false;
+    }
+    connect(m_socket, &QAbstractSocket::disconnected, this, &CKsCommand::onNetworkReplyFinished);
+    connect(this, &CKsCommand::socketReadFinished, this, &CKsCommand::onNetworkReplyFinished);
+    delete m_readTimer;
+    m_readTimer = new QTimer(this);
+    m_readTimer->setSingleShot(true);
+    connect(m_readTimer, &QTimer::timeout, this, [this] {
+        m_socket->disconnect(this);
+        disconnect(this, &CKsCommand::socketReadFinished, this, &CKsCommand::onNetworkReplyFinished);
+        m_socket->abort();
+        queueReadTimeout();
+        m_networkError = true;
+        emitResponse(true);
+    });
+    m_readTimer->start(qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout()));
+    return true;
+}
+
+void CKsCommand::onNetworkErrorOccurred(QNetworkReply::NetworkError code)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    const QString text = reply ? reply->errorString() : QString();
+    queueError(text, int(code), 2, false);
+    m_networkError = true;
+    emitResponse(true);
+    if (reply)
+        reply->deleteLater();
+}
+
+void CKsCommand::onNetworkReplyFinished()
+{
+    if (m_httpMode) {
+        auto* reply = qobject_cast<QNetworkReply*>(sender());
+        if (m_networkError || !reply)
+            return;
+        m_receiveBuffer += reply->readAll();
+        reply->deleteLater();
+        processResponse();
+        return;
+    }
+    if (m_readTimer)
+        m_readTimer->stop();
+    if (m_socket) {
+        if (m_socket->bytesAvailable() > 0)
+            onSocketReadyRead();
+        m_socket->disconnect(this);
+    }
+    disconnect(this, &CKsCommand::socketReadFinished, this, &CKsCommand::onNetworkReplyFinished);
+    if (!frameComplete()) {
+        queueWrongSize();
+        m_networkError = true;
+        emitResponse(true);
+        return;
+    }
+    processResponse();
+}
+
+void CKsCommand::onSocketReadyRead()
+{
+    if (!m_socket)
+        return;
+    m_receiveBuffer += m_socket->readAll();
+    if (!m_lengthKnown) {
+        if (m_receiveBuffer.size() < 4)
+            return;
+        m_expectedSize = qFromLittleEndian<qint32>(m_receiveBuffer.constData());
+        m_receiveBuffer.remove(0, 4);
+        m_lengthKnown = true;
+        if (m_expectedSize < 0 || m_expectedSize > maxFrameSize) {
+            // Such a frame can never complete; end the exchange now.
+            m_frameError = true;
+            emit socketReadFinished();
+            return;
+        }
+    }
+    if (m_receiveBuffer.size() >= m_expectedSize)
+        emit socketReadFinished();
+}
+
+void CKsCommand::onSocketError(QAbstractSocket::SocketError e)
+{
+    if (e == QAbstractSocket::RemoteHostClosedError)
+        return;
+    m_networkError = true;
+    queueError(tr("Socket Error"), int(e), 2, false);
+}
+
+void CKsCommand::onSlotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
+{
+    Q_UNUSED(reply);
+    const CredentialsPrompt prompt = credentialsPrompt();
+    if (!prompt)
+        return;
+    QString user;
+    QString password;
+    if (prompt(QString(), qobject_cast<QWidget*>(parent()), &user, &password)) {
+        authenticator->setUser(user);
+        authenticator->setPassword(password);
+    }
+}
+
+bool CKsCommand::handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+    const QUrl url = reply->url();
+    const QString host = url.host();
+    const quint16 port = quint16(url.port(443));
+    const QSslCertificate certificate = certificateOf(errors);
+    bool accepted = SslExceptions::isAccepted(host, port, certificate);
+    for (const QSslError& e : errors) {
+        if (accepted)
+            logWarning(e.errorString());
+        else
+            queueError(e.errorString(), int(e.error()), 3, false);
+    }
+    if (!accepted || !onGuiThread()) {
+        if (ErrorManager* manager = AppContext::errorManager())
+            emit manager->questionAsked(3);
+    }
+    if (!accepted && AppContext::rememberedAnswer(kSslErrorsAccepted)) {
+        // The answer covers this host, port and certificate only.
+        AppContext::setRememberedAnswer(kSslErrorsAccepted, false);
+        SslExceptions::accept(host, port, certificate);
+        accepted = true;
+    }
+    if (accepted)
+        reply->ignoreSslErrors(errors);
+    return accepted;
+}
+
+void CKsCommand::sslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+    handleHttpSslErrors(reply, errors);
+}
+
+void CKsCommand::onSslErrors(const QList<QSslError>& errors)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply)
+        return;
+    if (!handleHttpSslErrors(reply, errors)) {
+        m_networkError = true;
+        emitResponse(true);
+        reply->deleteLater();
+    }
+}
+
+void CKsCommand::onSocketSSLErrors(const QList<QSslError>& errors)
+{
+    auto* ssl = qobject_cast<QSslSocket*>(m_socket);
+    QList<QSslError> tolerated;
+    QList<QSslError> refused;
+    for (const QSslError& e : errors) {
+        if (e.error() == QSslError::HostNameMismatch) {
+            if (m_allowNameMismatch)
+                tolerated << e;
+            else
+                m_nameMismatch = true;
+        } else {
+            refused << e;
+        }
+    }
+    const QSslCertificate certificate = ssl ? ssl->peerCertificate() : certificateOf(errors);
+    const bool accepted = SslExceptions::isAccepted(m_peerHost, m_peerPort, certificate);
+
+    if (m_nameMismatch) {
+        const QString text = tr("Certificate validation error for %1 : Server name does not match (%2)")
+                                 .arg(m_peerHost, certificateNames(certificate).join(QStringLiteral(", ")));
+        setReply(ResponseStatus::ERR, 1000006, text);
+        queueError(text, 1000006, 1, m_reportErrors);
+    }
+    for (const QSslError& e : qAsConst(refused)) {
+        if (accepted)
+            logWarning(e.errorString());
+        else
+            queueError(e.errorString(), int(e.error()), 3, false);
+    }
+    if (!refused.isEmpty() && !accepted)
+        triggerErrors();
+
+    if (!m_nameMismatch && (refused.isEmpty() || accepted) && ssl) {
+        // Only the expected errors are ignored, for this connection.
+        ssl->ignoreSslErrors(tolerated + refused);
+    } else {
+        m_sslRefused = true;
+    }
+}
+
+} // namespace KS

@@ -1,0 +1,276 @@
+#include "protocol/instances/ks_instance.h"
+
+#include "core/file/file_helpers.h"
+#include "core/settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace KS {
+
+namespace {
+const char kGroup[] = "Instance";
+const char kListKey[] = "InstanceList";
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+KsInstance readLegacyFile(const QString& path)
+{
+    KsInstance instance;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return instance;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        // Split at the first '=' only: Base64 values end in '='.
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (line.isEmpty() || eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        if (key == QLatin1String("Name"))
+            instance.name = value;
+        else if (key == QLatin1String("URL"))
+            instance.url = value;
+        else if (key == QLatin1String("Server"))
+            instance.server = value;
+        else if (key == QLatin1String("CertificateFilePath"))
+            instance.certificateFilePath = value;
+        else if (key == QLatin1String("LastLogin"))
+            instance.lastLogin = value;
+        else if (key == QLatin1String("UseHTTP"))
+            instance.useHttp = value.toInt() == 1;
+        else if (key == QLatin1String("SecurityMode"))
+            instance.securityMode = value.toInt() == 1;
+        else if (key == QLatin1String("UseClientCertificate"))
+            instance.useClientCertificate = value.toInt() == 1;
+        else if (key == QLatin1String("CheckCN"))
+            instance.allowDifferentCertificateName = value.toInt() == 1;
+        else if (key == QLatin1String("Port"))
+            instance.port = static_cast<quint16>(value.toInt() & 0xffff);
+        else if (key.startsWith(QLatin1String("Login")))
+            instance.logins.append(value);
+        else if (key == QLatin1String("CertificatePassword"))
+            instance.certificatePassword = QByteArray::fromBase64(value.toLatin1());
+    }
+    instance.logins.sort(Qt::CaseInsensitive);
+    return instance;
+}
+
+void writeLegacyFile(const QDir& dir, const KsInstance& instance)
+{
+    const QString path = dir.absoluteFilePath(safeBaseName(instance.name) + QStringLiteral(".conf"));
+    if (QFileInfo(path).absolutePath() != dir.absolutePath())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "Name=" << instance.name << '\n';
+    out << "UseHTTP=" << flag(instance.useHttp) << '\n';
+    out << "SecurityMode=" << flag(instance.securityMode) << '\n';
+    out << "Port=" << QString::number(instance.port) << '\n';
+    out << "URL=" << instance.url << '\n';
+    out << "Server=" << instance.server << '\n';
+    for (int i = 0; i < instance.logins.size(); ++i)
+        out << "Login" << QString::number(i) << '=' << instance.logins.at(i) << '\n';
+    out << "LastLogin=" << instance.lastLogin << '\n';
+    out << "UseClientCertificate=" << flag(instance.useClientCertificate) << '\n';
+    out << "CheckCN=" << flag(instance.allowDifferentCertificateName) << '\n';
+    out << "CertificatePassword=" << QString::fromLatin1(instance.certificatePassword.toBase64()) << '\n';
+    out << "CertificateFilePath=" << instance.certificateFilePath << '\n';
+    out << "Count=" << QString::number(instance.logins.size()) << '\n';
+}
+
+// Invalid times come before every valid one.
+bool laterThan(const QDateTime& a, const QDateTime& b)
+{
+    if (!a.isValid())
+        return false;
+    if (!b.isValid())
+        return true;
+    return a > b;
+}
+} // namespace
+
+void KsInstance::setLastLogin(const QString& login)
+{
+    if (login.isEmpty()) {
+        lastLogin.clear();
+        return;
+    }
+    if (!logins.contains(login)) {
+        logins.append(login);
+        logins.sort(Qt::CaseInsensitive);
+    }
+    lastLogin = login;
+}
+
+void KsInstance::setLogins(const QStringList& list)
+{
+    logins = list;
+    logins.sort(Qt::CaseInsensitive);
+}
+
+QString KsInstanceList::legacyDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Ferlon/Instances");
+}
+
+void KsInstanceList::load()
+{
+    registerInstanceMetaTypes();
+    clear();
+    QSettings& settings = appSettings();
+    settings.beginGroup(kGroup);
+    const QVariant value = settings.value(kListKey);
+    settings.endGroup();
+    if (value.canConvert<KsInstanceList>())
+        *this = value.value<KsInstanceList>();
+    if (isEmpty())
+        importLegacyFiles();
+    std::sort(begin(), end(), [](const KsInstance& a, const KsInstance& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+}
+
+void KsInstanceList::save() const
+{
+    registerInstanceMetaTypes();
+    QSettings& settings = appSettings();
+    settings.beginGroup(kGroup);
+    settings.setValue(kListKey, QVariant::fromValue(*this));
+    settings.endGroup();
+    settings.sync();
+
+    QDir dir(legacyDirectory());
+    if (dir.exists()) {
+        const QStringList old = dir.entryList({QStringLiteral("*.conf")}, QDir::Files | QDir::Hidden);
+        for (const QString& name : old)
+            dir.remove(name);
+    } else {
+        dir.mkpath(QStringLiteral("."));
+    }
+    for (const KsInstance& instance : *this)
+        writeLegacyFile(dir, instance);
+}
+
+void KsInstanceList::importLegacyFiles()
+{
+    clear();
+    const QDir dir(legacyDirectory());
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.conf")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : files) {
+        KsInstance instance = readLegacyFile(dir.absoluteFilePath(name));
+        if (!instance.name.isEmpty())
+            append(instance);
+    }
+}
+
+KsInstance& KsInstanceList::findByName(const QString& name)
+{
+    for (KsInstance& instance : *this) {
+        if (instance.name == name)
+            return instance;
+    }
+    m_miss = KsInstance();
+    return m_miss;
+}
+
+bool KsInstanceList::contains(const QString& name) const
+{
+    return std::any_of(begin(), end(), [&](const KsInstance& i) { return i.name == name; });
+}
+
+KsInstance KsInstanceList::mostRecentlyUsed() const
+{
+    if (isEmpty())
+        return KsInstance();
+    const KsInstance* best = &first();
+    for (const KsInstance& instance : *this) {
+        if (laterThan(instance.lastUse, best->lastUse))
+            best = &instance;
+    }
+    return *best;
+}
+
+void KsInstanceList::touch(const QString& name)
+{
+    for (KsInstance& instance : *this) {
+        if (instance.name == name) {
+            instance.lastUse = QDateTime::currentDateTime();
+            return;
+        }
+    }
+}
+
+void registerInstanceMetaTypes()
+{
+    static const bool done = [] {
+        qRegisterMetaType<KsInstanceParams>("KS::KsInstanceParams");
+        qRegisterMetaType<KsInstanceList>("KS::KsInstanceList");
+        qRegisterMetaTypeStreamOperators<KsInstanceList>("KS::KsInstanceList");
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace KS
+
+QDataStream& operator<<(QDataStream& out, const KS::KsInstanceList& list)
+{
+    out << qint32(list.size());
+    for (const KS::KsInstance& i : list) {
+        out << i.name << i.url << i.server << qint16(i.port) << i.useHttp << i.securityMode
+            << i.useClientCertificate << i.certificateFilePath << i.certificatePassword
+            << i.allowDifferentCertificateName << i.lastLogin << qint32(i.logins.size());
+        for (const QString& login : i.logins)
+            out << login;
+        out << i.lastUse;
+    }
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, KS::KsInstanceList& list)
+{
+    list.clear();
+    qint32 count = 0;
+    in >> count;
+    // The count is not trusted for allocation: entries are read while the stream holds data.
+    for (qint32 n = 0; n < count && in.status() == QDataStream::Ok; ++n) {
+        KS::KsInstance i;
+        qint16 port = 0;
+        qint32 loginCount = 0;
+        in >> i.name >> i.url >> i.server >> port >> i.useHttp >> i.securityMode >> i.useClientCertificate >>
+            i.certificateFilePath >> i.certificatePassword >> i.allowDifferentCertificateName >>
+            i.lastLogin >> loginCount;
+        i.port = static_cast<quint16>(port);
+        for (qint32 l = 0; l < loginCount && in.status() == QDataStream::Ok; ++l) {
+            QString login;
+            in >> login;
+            i.logins.append(login);
+        }
+        in >> i.lastUse;
+        if (in.status() != QDataStream::Ok)
+            break;
+        i.logins.sort(Qt::CaseInsensitive);
+        list.append(i);
+    }
+    if (in.status() != QDataStream::Ok)
+        list.clear();
+    return in;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace KS {
+
+// Connection parameters of one server instance.
+struct KsInstanceParams
+{
+    QByteArray certificatePassword; // RC4 over the password's UTF-16 bytes
+    QString name;
+    QString url;
+    QString server;
+    quint16 port = 0;
+    QString certificateFilePath;
+    bool useHttp = true;
+    bool securityMode = false;
+    bool useClientCertificate = false;
+    bool allowDifferentCertificateName = false;
+};
+
+// One entry of the instance list: its parameters and how it was used.
+struct KsInstance : KsInstanceParams
+{
+    QString lastLogin;
+    QStringList logins; // sorted without regard to case
+    QDateTime lastUse;
+
+    void setLastLogin(const QString& login);
+    void setLogins(const QStringList& list);
+};
+
+// The user's server instances, kept in the settings and mirrored in the
+// legacy per-instance files.
+class KsInstanceList : public QVector<KsInstance>
+{
+public:
+    void load();
+    void save() const;
+    void importLegacyFiles();
+
+    // On a miss, a fresh empty instance outside the list.
+    KsInstance& findByName(const QString& name);
+    bool contains(const QString& name) const;
+    KsInstance mostRecentlyUsed() const;
+    void touch(const QString& name);
+
+    // Where the legacy files live: the generic configuration folder + "/Ferlon/Instances".
+    static QString legacyDirectory();
+
+private:
+    KsInstance m_miss;
+};
+
+// Registers "KS::KsInstanceList" with its stream operators, and "KS::KsInstanceParams".
+void registerInstanceMetaTypes();
+
+} // namespace KS
+
+QDataStream& operator<<(QDataStream& out, const KS::KsInstanceList& list);
+QDataStream& operator>>(QDataStream& in, KS::KsInstanceList& list);
+
+Q_DECLARE_METATYPE(KS::KsInstanceParams)
+Q_DECLARE_METATYPE(KS::KsInstanceList)

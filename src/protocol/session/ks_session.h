@@ -1,0 +1,26 @@
+#pragma once
+
+#include "protocol/instances/ks_instance.h"
+#include "protocol/user/right_set.h"
+
+#include <QString>
+
+namespace KS {
+
+// The logged-in user's session; an empty token stands for no session.
+class CKsSession
+{
+public:
+    CKsSession() = default;
+    CKsSession(const QString& login, const KsInstanceParams& instance);
+    CKsSession(const QString& token, const QString& login, const KsInstanceParams& instance,
+               const QString& rights, int profile);
+
+    QString token;
+    QString login;
+    KsInstanceParams instance;
+    CRightSet rights;
+    int profile = 0;
+};
+
+} // namespace KS

@@ -1,0 +1,127 @@
+#include "protocol/session/session_manager.h"
+
+#include "protocol/command/error_queue.h"
+#include "protocol/command/session_commands.h"
+
+#include <QPointer>
+
+SessionStatusController::SessionStatusController(QObject* parent) : QObject(parent), m_timer(this)
+{
+    m_timer.setInterval(checkIntervalMs);
+    m_timer.setSingleShot(false);
+    connect(&m_timer, &QTimer::timeout, this, &SessionStatusController::checkStatus);
+    m_timer.start();
+}
+
+void SessionStatusController::checkStatus()
+{
+    if (m_checking)
+        return;
+    m_checking = true;
+    QPointer<SessionStatusController> self(this);
+    KS::CKsCommandStatus command;
+    const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
+    const bool ok = command.exec(session, false, -1) && command.isOk();
+    // The manager may have replaced this controller while the call waited.
+    if (!self)
+        return;
+    m_checking = false;
+    if (!ok) {
+        KS::queueMessage(QStringLiteral("User Disconnected"), 1, false);
+        emit disconnected();
+    }
+}
+
+CSessionManager* CSessionManager::instance()
+{
+    static CSessionManager manager;
+    return &manager;
+}
+
+CSessionManager::~CSessionManager()
+{
+    delete m_statusController;
+}
+
+KS::CKsSession* CSessionManager::session()
+{
+    QMutexLocker lock(&m_mutex);
+    return &m_session;
+}
+
+KS::CKsSession CSessionManager::sessionCopy() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_session;
+}
+
+void CSessionManager::dropController()
+{
+    if (!m_statusController)
+        return;
+    SessionStatusController* old = m_statusController;
+    m_statusController = nullptr;
+    old->disconnect(this);
+    old->stop();
+    // A check in progress is still on the stack; let it unwind first.
+    if (old->isChecking())
+        old->deleteLater();
+    else
+        delete old;
+}
+
+void CSessionManager::setSession(const KS::CKsSession& session)
+{
+    QMutexLocker lock(&m_mutex);
+    m_session = session;
+    auto* controller = new SessionStatusController;
+    dropController();
+    m_statusController = controller;
+    connect(controller, &SessionStatusController::disconnected, this, &CSessionManager::disconnected);
+}
+
+void CSessionManager::setUsers(KS::CKsUserList& users)
+{
+    QMutexLocker lock(&m_mutex);
+    m_users = std::move(users.users);
+    users.users.clear();
+}
+
+void CSessionManager::logout()
+{
+    QMutexLocker lock(&m_mutex);
+    dropController();
+    m_session = KS::CKsSession();
+    m_users.clear();
+}
+
+const KS::CKsUser* CSessionManager::findUserLocked(const QString& text) const
+{
+    return KS::findUserByEmailOrLogin(m_users, text);
+}
+
+const KS::CKsUser* CSessionManager::findUser(const QString& text)
+{
+    QMutexLocker lock(&m_mutex);
+    return findUserLocked(text);
+}
+
+const KS::CKsUser* CSessionManager::currentUser()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_session.token.isEmpty())
+        return nullptr;
+    return findUserLocked(m_session.login);
+}
+
+bool CSessionManager::currentUserCopy(KS::CKsUser* user) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_session.token.isEmpty())
+        return false;
+    const KS::CKsUser* found = findUserLocked(m_session.login);
+    if (!found)
+        return false;
+    *user = *found;
+    return true;
+}

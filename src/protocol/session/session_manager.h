@@ -1,0 +1,72 @@
+#pragma once
+
+#include "protocol/session/ks_session.h"
+#include "protocol/user/ks_user.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QTimer>
+#include <QVector>
+
+// Checks every five minutes that the server still accepts the session.
+class SessionStatusController : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int checkIntervalMs = 300000;
+
+    explicit SessionStatusController(QObject* parent = nullptr);
+
+    bool isChecking() const { return m_checking; }
+    const QTimer& timer() const { return m_timer; }
+    void stop() { m_timer.stop(); }
+
+public slots:
+    // One status check; runs on each timeout.
+    void checkStatus();
+
+signals:
+    void disconnected();
+
+private:
+    QTimer m_timer;
+    bool m_checking = false;
+};
+
+// The process-wide holder of the session and of the server's user list.
+class CSessionManager : public QObject
+{
+    Q_OBJECT
+public:
+    static CSessionManager* instance();
+
+    // For the GUI thread: read through the pointer without the lock.
+    KS::CKsSession* session();
+    // For other threads: a copy taken under the lock.
+    KS::CKsSession sessionCopy() const;
+
+    void setSession(const KS::CKsSession& session);
+    void setUsers(KS::CKsUserList& users);
+    void logout();
+
+    const KS::CKsUser* findUser(const QString& text);
+    const KS::CKsUser* currentUser();
+    // For other threads: a copy of the current user; false when there is none.
+    bool currentUserCopy(KS::CKsUser* user) const;
+
+    SessionStatusController* statusController() const { return m_statusController; }
+
+signals:
+    void disconnected();
+
+private:
+    CSessionManager() = default;
+    ~CSessionManager() override;
+    void dropController();
+    const KS::CKsUser* findUserLocked(const QString& text) const;
+
+    mutable QMutex m_mutex;
+    KS::CKsSession m_session;
+    QVector<KS::CKsUser> m_users;
+    SessionStatusController* m_statusController = nullptr;
+};

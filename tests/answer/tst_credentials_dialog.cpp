@@ -1,0 +1,90 @@
+#include "answer/credentials_dialog.h"
+#include "protocol/command/session_commands.h"
+#include "protocol/session/ks_session.h"
+#include "protocol/transport/credentials_prompt.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+// A server asking for Basic credentials: the transport shows the dialog, and
+// what the user types goes to the server.
+class TestCredentialsDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ProtocolEnv>();
+        KS::installCredentialsDialog();
+    }
+    void cleanupTestCase()
+    {
+        KS::setCredentialsPrompt(nullptr);
+        m_env.reset();
+    }
+
+    void challenge_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void challenge()
+    {
+        QFETCH(bool, accept);
+        m_env->errors.clear();
+        KSTest::StandInServer::Options o;
+        o.basicUser = QStringLiteral("web");
+        o.basicPassword = QStringLiteral("p@ss");
+        KSTest::StandInServer server(o);
+        QVERIFY(server.start());
+        server.script(2, "OK");
+
+        int shown = 0;
+        std::function<void()> drive = [&] {
+            auto* dialog = qobject_cast<KS::CDlgCredentialsDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, drive);
+                return;
+            }
+            ++shown;
+            QCOMPARE(dialog->findChild<QLineEdit*>("password")->echoMode(), QLineEdit::Password);
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QLineEdit*>("userName")->setText("web");
+            dialog->findChild<QLineEdit*>("password")->setText("p@ss");
+            dialog->accept();
+        };
+        QTimer::singleShot(0, drive);
+
+        KS::CKsSession session(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(server));
+        session.token = QStringLiteral("tok");
+        KS::CKsCommandStatus command;
+        const bool result = command.exec(session);
+        QCOMPARE(shown, 1);
+        QCOMPARE(result, accept);
+        QCOMPARE(server.challengeCount(), 1);
+        if (accept) {
+            QVERIFY(command.isOk());
+            QCOMPARE(server.requests().first().authUser, QString("web"));
+        } else {
+            const auto records = m_env->errors.snapshot();
+            QCOMPARE(records.size(), 1);
+            QCOMPARE(records.first().kind, 2);
+            QCOMPARE(records.first().code, int(QNetworkReply::AuthenticationRequiredError));
+        }
+    }
+
+private:
+    std::unique_ptr<KSTest::ProtocolEnv> m_env;
+};
+
+QTEST_MAIN(TestCredentialsDialog)
+#include "tst_credentials_dialog.moc"

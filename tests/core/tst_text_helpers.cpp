@@ -1,0 +1,225 @@
+#include "core/file/file_helpers.h"
+#include "core/system/machine_identity.h"
+#include "core/text/csv.h"
+#include "core/text/text_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace KS;
+
+class TestTextHelpers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splitCsvLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << "a;b;c" << QStringList{"a", "b", "c"};
+        QTest::newRow("trailing separator") << "a;" << QStringList{"a", ""};
+        QTest::newRow("lone separator") << ";" << QStringList{"", ""};
+        QTest::newRow("empty line") << "" << QStringList{};
+        QTest::newRow("quoted separator") << "#x;y#;z" << QStringList{"x;y", "z"};
+        QTest::newRow("doubled quotes") << "#he said ##hi###;1" << QStringList{"he said #hi#", "1"};
+        QTest::newRow("text after closing quote") << "#ab#c;d" << QStringList{"abc;d"};
+        QTest::newRow("unterminated") << "#abc" << QStringList{"abc"};
+        QTest::newRow("quote inside field") << "a#b;c" << QStringList{"a#b", "c"};
+        QTest::newRow("quoted last then separator") << "#a#;" << QStringList{"a", ""};
+        QTest::newRow("quoted whole line") << "#a;b#" << QStringList{"a;b"};
+        QTest::newRow("empty quoted") << "##;x" << QStringList{"", "x"};
+    }
+
+    void splitCsvLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        const QStringList got = KS::splitCsvLine(line, ';', '#');
+        QCOMPARE(got.size(), fields.size());
+        for (int i = 0; i < got.size(); ++i)
+            QCOMPARE(got.at(i), fields.at(i));
+    }
+
+    void csvQuote_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "plain text"
+                               << "plain text";
+        QTest::newRow("separator") << "a;b"
+                                   << "\"a;b\"";
+        QTest::newRow("double quote") << "say \"hi\""
+                                      << "\"say \"\"hi\"\"\"";
+        QTest::newRow("CR LF") << "one\r\ntwo"
+                               << "\"one\ntwo\"";
+        QTest::newRow("lone CR") << "one\rtwo"
+                                 << "\"one\ntwo\"";
+    }
+
+    void csvQuote()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, written);
+        QCOMPARE(KS::csvQuote(field, ';'), written);
+    }
+
+    void csvRoundTrip()
+    {
+        const QStringList fields{"a;b", "say \"hi\"", "", "plain"};
+        QStringList written;
+        for (const QString& f : fields)
+            written << KS::csvQuote(f, ';');
+        QCOMPARE(KS::splitCsvLine(written.join(';'), ';', '"'), fields);
+    }
+
+    void replaceExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("replace") << "report.xlsx"
+                                 << "report.csv";
+        QTest::newRow("append") << "report"
+                                << "report.csv";
+        QTest::newRow("dot in folder") << "dir.old/report"
+                                       << "dir.old/report.csv";
+        QTest::newRow("double extension") << "archive.tar.gz"
+                                          << "archive.tar.csv";
+        QTest::newRow("trailing dot") << "report."
+                                      << "report.csv";
+    }
+
+    void replaceExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, result);
+        QCOMPARE(KS::replaceExtension(name, "csv"), result);
+    }
+
+    void isInTempDirectory_data()
+    {
+        const QString temp = QDir(QDir::tempPath()).absolutePath();
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("folder itself") << temp << true;
+        QTest::newRow("file below") << temp + "/a/b.txt" << true;
+        QTest::newRow("sibling with same start") << temp + "x/b.txt" << false;
+        QTest::newRow("climbing out") << temp + "/../etc/passwd" << false;
+        QTest::newRow("elsewhere") << "/usr/share/doc" << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void isInTempDirectory()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, inside);
+        QCOMPARE(KS::isInTempDirectory(path), inside);
+    }
+
+    void isExecutableFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto make = [&](const QString& name, bool exec) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::WriteOnly))
+                return QString();
+            f.write("content");
+            f.close();
+            QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+            if (exec)
+                p |= QFile::ExeOwner;
+            f.setPermissions(p);
+            return f.fileName();
+        };
+        QVERIFY(KS::isExecutableFile(make("SCRIPT.SH", false)));
+        QVERIFY(KS::isExecutableFile(make("tool.App", false)));
+        QVERIFY(KS::isExecutableFile(dir.filePath("missing.jse")));
+        QVERIFY(!KS::isExecutableFile(make("notes.txt", false)));
+        QVERIFY(KS::isExecutableFile(make("notes2.txt", true)));
+        QVERIFY(!KS::isExecutableFile(dir.filePath("missing.txt")));
+    }
+
+    void isWindowsExecutable_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QByteArray pe(128, '\0');
+        pe[0] = 'M';
+        pe[1] = 'Z';
+        qToLittleEndian<qint32>(0x40, pe.data() + 0x3C);
+        pe.replace(0x40, 4, QByteArray("PE\0\0", 4));
+        QTest::newRow("PE image") << pe << true;
+        QTest::newRow("67 bytes") << pe.left(67) << false;
+        QByteArray beyond = pe;
+        qToLittleEndian<qint32>(126, beyond.data() + 0x3C);
+        QTest::newRow("header beyond content") << beyond << false;
+        QByteArray negative = pe;
+        qToLittleEndian<qint32>(-4, negative.data() + 0x3C);
+        QTest::newRow("negative offset") << negative << false;
+        QByteArray noMz = pe;
+        noMz[0] = 'X';
+        QTest::newRow("no MZ") << noMz << false;
+        QByteArray noPe = pe;
+        noPe[0x41] = 'X';
+        QTest::newRow("no PE") << noPe << false;
+    }
+
+    void isWindowsExecutable()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        QCOMPARE(KS::isWindowsExecutable(content), executable);
+    }
+
+    void textHelpers()
+    {
+        QVERIFY(!KS::isFormulaText("="));
+        QVERIFY(KS::isFormulaText("=1"));
+        QVERIFY(!KS::isFormulaText(" =1"));
+        QCOMPARE(KS::withTrailingChar("/tmp/dir", '/'), QStringLiteral("/tmp/dir/"));
+        QCOMPARE(KS::withTrailingChar("/tmp/dir/", '/'), QStringLiteral("/tmp/dir/"));
+        QCOMPARE(KS::withTrailingChar("abX", 'x'), QStringLiteral("abX"));
+        QCOMPARE(KS::colorHexString(Qt::red, QColor::HexRgb), QStringLiteral("FF0000"));
+        QCOMPARE(KS::colorHexString(QColor(0, 0, 255, 128), QColor::HexArgb), QStringLiteral("800000FF"));
+        const QRect r = KS::rectFromCorners(2, 3, 10, 20);
+        QCOMPARE(r.left(), 2);
+        QCOMPARE(r.bottom(), 20);
+        QCOMPARE(r.width(), 9);
+    }
+
+    void safeBaseName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("plain") << "Production"
+                               << "Production";
+        QTest::newRow("separators") << "../../etc/passwd"
+                                    << "______etc_passwd";
+        QTest::newRow("backslash and control") << QString("a\\b\nc") << "a_b_c";
+        QTest::newRow("dots only") << ".."
+                                   << "__";
+        QTest::newRow("single dot") << "."
+                                    << "_";
+    }
+
+    void safeBaseName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, base);
+        QCOMPARE(KS::safeBaseName(name), base);
+    }
+
+    void machineSerialNumber()
+    {
+        const QByteArray id = QSysInfo::machineUniqueId();
+        QCOMPARE(KS::machineSerialNumber(), id.isEmpty() ? QString() : QString::fromLatin1(id));
+        QCOMPARE(KS::machineSerialNumber().isNull(), id.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextHelpers)
+#include "tst_text_helpers.moc"

@@ -1,0 +1,294 @@
+#include "protocol/logon/ks_command_logon.h"
+#include "protocol/session/session_manager.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using KSTest::StandInServer;
+
+namespace {
+KS::CKsUser user(const QString& login, const QString& email, KS::KsId id)
+{
+    KS::CKsUser u;
+    u.setLogin(login);
+    u.setEMail(email);
+    u.setId(id);
+    return u;
+}
+} // namespace
+
+class TestLogonSession : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ProtocolEnv>();
+        QVERIFY(m_server.start());
+    }
+    void init()
+    {
+        m_env->errors.clear();
+        m_server.clearLog();
+    }
+    void cleanup() { CSessionManager::instance()->logout(); }
+    void cleanupTestCase()
+    {
+        m_server.stop();
+        m_env.reset();
+    }
+
+    void passwordLogon_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<QString>("rights"); // flags set, as "i,j"
+        QTest::addColumn<bool>("mustChange");
+        QTest::addColumn<bool>("dateValid");
+
+        QTest::newRow("4 fields") << "s3cr\xc3\xa9t" << QByteArray("OK\tT1\t2\t2024-05-01T10:00:00\t1")
+                                  << "T1"
+                                  << "jdoe" << 2 << "" << true << true;
+        QTest::newRow("7 fields, profile 3")
+            << "pw" << QByteArray("OK\tT2\t3\t2024-05-01T10:00:00\t0\t111\tx\tsrv") << "T2"
+            << "srv" << 3 << "" << false << true;
+        QTest::newRow("6 fields, profile 1")
+            << "pw" << QByteArray("OK\tT3\t1\tnot a date\t0\t101\tsrv") << "T3"
+            << "srv" << 1 << "0,2" << false << false;
+        QTest::newRow("3 fields") << "pw" << QByteArray("OK\tT4\t1\tx") << ""
+                                  << "" << 0 << "" << false << false;
+        QTest::newRow("ACK") << "pw" << QByteArray("ACK\tT5\t1\tx\t0") << ""
+                             << "" << 0 << "" << false << false;
+    }
+
+    void passwordLogon()
+    {
+        QFETCH(QString, password);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, token);
+        QFETCH(QString, login);
+        QFETCH(int, profile);
+        QFETCH(QString, rights);
+        QFETCH(bool, mustChange);
+        QFETCH(bool, dateValid);
+
+        m_server.addAccount(QStringLiteral("jdoe"), password, reply);
+        KS::CKsCommandLogon logon;
+        logon.setLogin(QStringLiteral("jdoe"));
+        logon.setPassword(password);
+        logon.setFlag(1);
+        const KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(m_server));
+
+        // The stand-in deciphered the password with the shared settings key.
+        const auto log = m_server.requests();
+        QCOMPARE(log.size(), 1);
+        const QStringList f = log.first().fields;
+        QCOMPARE(f.size(), 6);
+        QCOMPARE(f.mid(0, 3), (QStringList{"100", "14", "jdoe"}));
+        QCOMPARE(QByteArray::fromBase64(f.at(4).toLatin1()).size(), 16);
+        QCOMPARE(f.at(5), QString("1"));
+        QCOMPARE(log.first().password, password);
+
+        QCOMPARE(session.token, token);
+        QCOMPARE(session.login, login);
+        QCOMPARE(session.profile, profile);
+        QCOMPARE(logon.mustChangePassword(), mustChange);
+        QCOMPARE(logon.serverDateTime().isValid(), dateValid);
+        QStringList set;
+        for (int i = 0; i < KS::CRightSet::size; ++i) {
+            if (session.rights.at(i))
+                set << QString::number(i);
+        }
+        QCOMPARE(set.join(','), rights);
+        if (!token.isEmpty())
+            QCOMPARE(session.instance.url, m_server.url());
+    }
+
+    void wrongPasswordGivesNoSession()
+    {
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"), "OK\tT\t1\tx\t0");
+        KS::CKsCommandLogon logon;
+        logon.setLogin(QStringLiteral("jdoe"));
+        logon.setPassword(QStringLiteral("wrong"));
+        const KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(m_server));
+        QVERIFY(session.token.isEmpty());
+        QCOMPARE(logon.status(), KS::ResponseStatus::ERR);
+        QCOMPARE(logon.errorCode(), 3001);
+        QVERIFY(m_env->errors.hasCode(3001));
+    }
+
+    void oauthLogon_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<bool>("flag0");
+        QTest::newRow("5 fields") << QByteArray("OK\tT\tsrv\t1\t2024-05-01T10:00:00\t0") << "srv" << 1
+                                  << false;
+        QTest::newRow("6 fields, profile 3")
+            << QByteArray("OK\tT\tsrv\t3\t2024-05-01T10:00:00\t0\t1") << "srv" << 3 << true;
+    }
+
+    void oauthLogon()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, login);
+        QFETCH(int, profile);
+        QFETCH(bool, flag0);
+        m_server.script(105, reply);
+        KS::CKsCommandLogonOAuth logon;
+        logon.setOauthToken(QStringLiteral("eyJ.token"));
+        logon.setFlag(1);
+        const KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(m_server));
+        QCOMPARE(m_server.requests().first().body, QByteArray("105\t14\teyJ.token\t1"));
+        QCOMPARE(session.token, QString("T"));
+        QCOMPARE(session.login, login);
+        QCOMPARE(logon.login(), login);
+        QCOMPARE(session.profile, profile);
+        QCOMPARE(session.rights.at(0), flag0);
+    }
+
+    void logonInfo_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("OK 0") << QByteArray("OK\t0") << QStringList{"0", "", "", "", "", "", "", "", ""};
+        QTest::newRow("ERR") << QByteArray("ERR\t1\tno") << QStringList();
+    }
+
+    void logonInfo()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, fields);
+        m_server.script(1142, reply);
+        KS::CKsCommandLogonGetInfo info;
+        QCOMPARE(info.run(KSTest::ProtocolEnv::httpInstance(m_server)), fields);
+        QCOMPARE(m_server.requests().first().body, QByteArray("1142"));
+        // Never notified at once.
+        QSignalSpy triggered(&m_env->errors, &KS::ErrorManager::errorTriggered);
+        QCOMPARE(triggered.size(), 0);
+    }
+
+    void forgottenPassword_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("OK") << QByteArray("OK") << true;
+        QTest::newRow("ERR") << QByteArray("ERR\t12\tunknown user") << false;
+    }
+
+    void forgottenPassword()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, result);
+        m_server.script(17, reply);
+        KS::CKsCommandForgotPassword command;
+        command.login = QStringLiteral("jdoe");
+        command.email = QStringLiteral("j@example.org");
+        command.instance = KSTest::ProtocolEnv::httpInstance(m_server);
+        QCOMPARE(command.run(), result);
+        QCOMPARE(m_server.requests().first().body, QByteArray("17\tjdoe\tj@example.org"));
+        QCOMPARE(m_env->errors.hasCode(12), !result);
+    }
+
+    void currentUserNeedsAToken()
+    {
+        CSessionManager* m = CSessionManager::instance();
+        KS::CKsUserList list;
+        list.users = {user("jdoe", "j@x", 1)};
+        m->setUsers(list);
+        QVERIFY(list.users.isEmpty());
+        QVERIFY(m->currentUser() == nullptr); // no session yet
+        QVERIFY(m->findUser("jdoe"));
+
+        KS::CKsSession s(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        s.token = QStringLiteral("T");
+        m->setSession(s);
+        QVERIFY(m->currentUser());
+        QCOMPARE(m->currentUser()->id(), KS::KsId(1));
+        KS::CKsUser copy;
+        QVERIFY(m->currentUserCopy(&copy));
+        QCOMPARE(copy.login(), QString("jdoe"));
+    }
+
+    void findUserTakesFirstInListOrder()
+    {
+        // The first user's login is the second user's e-mail address.
+        KS::CKsUserList list;
+        list.users = {user("a@x", "first@x", 1), user("second", "a@x", 2)};
+        CSessionManager::instance()->setUsers(list);
+        QCOMPARE(CSessionManager::instance()->findUser("a@x")->id(), KS::KsId(1));
+        QVERIFY(!CSessionManager::instance()->findUser("A@X"));
+    }
+
+    void setSessionRestartsTheCheckAndLogoutClears()
+    {
+        CSessionManager* m = CSessionManager::instance();
+        KS::CKsSession s(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        s.token = QStringLiteral("T");
+        m->setSession(s);
+        QPointer<SessionStatusController> first = m->statusController();
+        QVERIFY(first);
+        m->setSession(s);
+        QVERIFY(!first);
+        QVERIFY(m->statusController());
+        QCOMPARE(m->statusController()->timer().interval(), 300000);
+        QVERIFY(m->statusController()->timer().isActive());
+
+        m->logout();
+        QVERIFY(!m->statusController());
+        QVERIFY(m->session()->token.isEmpty());
+        QVERIFY(m->session()->instance.useHttp);
+        QCOMPARE(m->session()->instance.port, quint16(0));
+        QVERIFY(!m->currentUser());
+    }
+
+    void statusCheck_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("alive");
+        QTest::newRow("OK") << QByteArray("OK") << true;
+        QTest::newRow("ERR") << QByteArray("ERR\t10003\tgone") << false;
+    }
+
+    void statusCheck()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, alive);
+        m_server.script(2, reply);
+        CSessionManager* m = CSessionManager::instance();
+        KS::CKsSession s(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        s.token = QStringLiteral("T");
+        m->setSession(s);
+        QSignalSpy disconnected(m, &CSessionManager::disconnected);
+        m->statusController()->checkStatus();
+        QCOMPARE(m_server.requests().first().body, QByteArray("2\tT"));
+        QCOMPARE(disconnected.size(), alive ? 0 : 1);
+        const auto records = m_env->errors.snapshot();
+        if (alive) {
+            QVERIFY(records.isEmpty());
+        } else {
+            QCOMPARE(records.size(), 2);
+            QCOMPARE(records.at(0).code, 10003);
+            QCOMPARE(records.at(1).message, QString("User Disconnected"));
+            QCOMPARE(records.at(1).kind, 1);
+        }
+        m_env->errors.clear();
+        QCOMPARE(KS::CKsCommand::checkSession(), alive);
+        const auto after = m_env->errors.snapshot();
+        QCOMPARE(!after.isEmpty() && after.last().message == QLatin1String("User Disconnected"), !alive);
+    }
+
+private:
+    std::unique_ptr<KSTest::ProtocolEnv> m_env;
+    StandInServer m_server;
+};
+
+QTEST_MAIN(TestLogonSession)
+#include "tst_logon_session.moc"

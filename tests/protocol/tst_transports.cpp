@@ -1,0 +1,446 @@
+#include "core/crypto/rc4_cipher.h"
+#include "protocol/command/session_commands.h"
+#include "protocol/session/ks_session.h"
+#include "protocol/transport/ssl_exceptions.h"
+#include "support/certificate_kit.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QtTest>
+
+using KSTest::CannedReply;
+using KSTest::StandInServer;
+
+namespace {
+
+enum class Call
+{
+    Exec,
+    ExecWith,
+    ExecAsync
+};
+
+KS::CKsSession sessionFor(const KS::KsInstanceParams& instance)
+{
+    KS::CKsSession s(QStringLiteral("jdoe"), instance);
+    s.token = QStringLiteral("tok");
+    return s;
+}
+
+// Runs the command the chosen way; for an asynchronous call waits for its end.
+bool run(KS::CKsCommand& command, Call call, const KS::CKsSession& session, int timeoutMs = -1)
+{
+    QNetworkAccessManager nam;
+    QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+    switch (call) {
+    case Call::Exec:
+        return command.exec(session, true, timeoutMs);
+    case Call::ExecWith:
+        return command.execWith(&nam, session, true, timeoutMs);
+    case Call::ExecAsync:
+        if (!command.execAsync(&nam, session, true, timeoutMs))
+            return false;
+        if (!done.wait(20000))
+            return false;
+        return !done.first().first().toBool();
+    }
+    return false;
+}
+
+QString messages(const QVector<KS::ErrorRecord>& records)
+{
+    QStringList out;
+    for (const auto& r : records)
+        out << QStringLiteral("%1/%2/%3").arg(r.kind).arg(r.code).arg(r.message);
+    return out.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TestTransports : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ProtocolEnv>();
+        QString error;
+        QVERIFY2(m_kit.generate(m_certDir.path(), &error), qPrintable(error));
+        m_defaultSsl = QSslConfiguration::defaultConfiguration();
+    }
+    void init()
+    {
+        m_env->errors.clear();
+        KS::SslExceptions::clear();
+        KS::AppContext::clearRememberedAnswers();
+        KS::appSettings().remove(KS::keyReadTimeout);
+        QSslConfiguration::setDefaultConfiguration(m_defaultSsl);
+    }
+    void cleanupTestCase() { m_env.reset(); }
+
+    void callsOverEachTransport_data()
+    {
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<Call>("call");
+        for (const char* t : {"http", "tcp", "tls"}) {
+            QTest::addRow("%s exec", t) << t << Call::Exec;
+            QTest::addRow("%s execWith", t) << t << Call::ExecWith;
+            QTest::addRow("%s execAsync", t) << t << Call::ExecAsync;
+        }
+    }
+
+    void callsOverEachTransport()
+    {
+        QFETCH(QString, transport);
+        QFETCH(Call, call);
+        StandInServer server(serverOptions(transport));
+        QVERIFY(server.start());
+        server.script(2, "OK\tpay\tload");
+        trustTestCa();
+
+        KS::CKsCommandStatus command;
+        QSignalSpy responses(&command, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY2(run(command, call, sessionFor(instanceFor(server))),
+                 qPrintable(messages(m_env->errors.snapshot())));
+        QCOMPARE(command.status(), KS::ResponseStatus::OK);
+        QCOMPARE(command.responseText(), QString("pay\tload"));
+        QCOMPARE(command.isHttpMode(), transport == "http");
+        // exec announces nothing; the other two calls announce the reply once.
+        QCOMPARE(responses.size(), call == Call::Exec ? 0 : 1);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().body, QByteArray("2\ttok"));
+        QCOMPARE(server.requests().first().tls, transport == "tls");
+        QVERIFY(m_env->errors.snapshot().isEmpty());
+    }
+
+    void badFrames_data()
+    {
+        QTest::addColumn<int>("announced");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("kind");
+
+        const QString wrong =
+            QStringLiteral("Wrong size for the command response. (expected: %1B, received: %2B)");
+        QTest::newRow("10 announced, 12 sent")
+            << 10 << QByteArray("OK\t123456789") << false << wrong.arg(10).arg(12) << 2;
+        QTest::newRow("negative length") << -5 << QByteArray("OK") << false << wrong.arg(-5).arg(2) << 2;
+        QTest::newRow("beyond the largest frame") << KS::CKsCommand::maxFrameSize + 1 << QByteArray() << false
+                                                  << wrong.arg(KS::CKsCommand::maxFrameSize + 1).arg(0) << 2;
+        QTest::newRow("short then closed")
+            << 20 << QByteArray("OK\tabc") << false << wrong.arg(20).arg(6) << 2;
+        // An empty frame and a silent close are empty replies: unrecognised.
+        QTest::newRow("zero length") << 0 << QByteArray() << false << QString() << 0;
+        QTest::newRow("closed without a word") << 0 << QByteArray() << true << QString() << 0;
+    }
+
+    void badFrames()
+    {
+        QFETCH(int, announced);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, close);
+        QFETCH(QString, message);
+        QFETCH(int, kind);
+        for (Call call : {Call::Exec, Call::ExecAsync}) {
+            m_env->errors.clear();
+            StandInServer server(serverOptions("tcp"));
+            QVERIFY(server.start());
+            server.script(2, {close ? CannedReply::close() : CannedReply::frame(announced, bytes)});
+            KS::CKsCommandStatus command;
+            // exec fails; an asynchronous call reports a network error only for a wrong size.
+            const bool result = run(command, call, sessionFor(instanceFor(server)));
+            QCOMPARE(result, call == Call::ExecAsync && kind == 0);
+            QCOMPARE(command.status(), KS::ResponseStatus::INVALID);
+            const auto records = m_env->errors.snapshot();
+            QVERIFY2(records.size() == 1, qPrintable(messages(records)));
+            QCOMPARE(records.first().message, message);
+            QCOMPARE(records.first().kind, kind);
+            QCOMPARE(records.first().code, -1);
+        }
+    }
+
+    // A silent server: the call's time-out, else the "ReadTimeout" setting, ends the wait.
+    void readTimeout_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("callTimeout");
+        QTest::newRow("exec, setting") << Call::Exec << 200 << -1;
+        QTest::newRow("exec, call's own") << Call::Exec << 600000 << 200;
+        QTest::newRow("execWith, setting") << Call::ExecWith << 200 << -1;
+        QTest::newRow("execAsync, setting") << Call::ExecAsync << 200 << -1;
+    }
+
+    void readTimeout()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, setting);
+        QFETCH(int, callTimeout);
+        KS::appSettings().setValue(KS::keyReadTimeout, setting);
+        StandInServer server(serverOptions("tcp"));
+        QVERIFY(server.start());
+        server.script(2, {CannedReply::hang()});
+        KS::CKsCommandStatus command;
+        QVERIFY(!run(command, call, sessionFor(instanceFor(server)), callTimeout));
+        const auto records = m_env->errors.snapshot();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().message, QString("The server did not answer in time"));
+        QCOMPARE(records.first().kind, 2);
+    }
+
+    void refusedConnection()
+    {
+        StandInServer server(serverOptions("tcp"));
+        QVERIFY(server.start());
+        const KS::KsInstanceParams instance = instanceFor(server);
+        server.stop();
+        KS::CKsCommandStatus command;
+        QVERIFY(!command.exec(sessionFor(instance)));
+        const auto records = m_env->errors.snapshot();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().message, QString("TCP Connection Failed"));
+    }
+
+    void certificates_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<bool>("allowOtherName");
+        QTest::addColumn<bool>("acceptedBefore");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("nameErrorCount"); // records of code 1000006
+        QTest::addColumn<int>("sslCode");        // expected kind-3 code, -1 for none
+
+        QTest::newRow("right name") << "server" << false << false << true << 0 << -1;
+        QTest::newRow("wrong name") << "wrongName" << false << false << false << 1 << -1;
+        QTest::newRow("wrong name, allowed") << "wrongName" << true << false << true << 0 << -1;
+        QTest::newRow("self-signed") << "selfSigned" << false << false << false << 0
+                                     << int(QSslError::SelfSignedCertificate);
+        QTest::newRow("self-signed, name allowance does not help")
+            << "selfSigned" << true << false << false << 0 << int(QSslError::SelfSignedCertificate);
+        QTest::newRow("expired") << "expired" << false << false << false << 0
+                                 << int(QSslError::CertificateExpired);
+        QTest::newRow("self-signed, accepted for this host")
+            << "selfSigned" << false << true << true << 0 << -1;
+    }
+
+    void certificates()
+    {
+        QFETCH(QString, which);
+        QFETCH(bool, allowOtherName);
+        QFETCH(bool, acceptedBefore);
+        QFETCH(bool, succeeds);
+        QFETCH(int, nameErrorCount);
+        QFETCH(int, sslCode);
+
+        trustTestCa();
+        const KSTest::CertificateKit::Pair pair = which == "server"       ? m_kit.server
+                                                  : which == "wrongName"  ? m_kit.wrongName
+                                                  : which == "selfSigned" ? m_kit.selfSigned
+                                                                          : m_kit.expired;
+        StandInServer::Options o = serverOptions("tcp");
+        o.tls = true;
+        o.certFile = pair.cert;
+        o.keyFile = pair.key;
+        StandInServer server(o);
+        QVERIFY(server.start());
+        server.script(2, "OK");
+        KS::KsInstanceParams instance = instanceFor(server);
+        instance.allowDifferentCertificateName = allowOtherName;
+        if (acceptedBefore)
+            KS::SslExceptions::accept(instance.server, instance.port,
+                                      QSslCertificate::fromPath(pair.cert).value(0));
+
+        QSignalSpy triggered(&m_env->errors, &KS::ErrorManager::errorTriggered);
+        KS::CKsCommandStatus command;
+        const bool result = command.exec(sessionFor(instance));
+        const auto records = m_env->errors.snapshot();
+        QVERIFY2(result == succeeds, qPrintable(messages(records)));
+        QCOMPARE(server.requestCount(), succeeds ? 1 : 0);
+        int nameErrors = 0;
+        bool sawSslCode = false;
+        for (const auto& r : records) {
+            if (r.code == 1000006) {
+                ++nameErrors;
+                QCOMPARE(r.kind, 1);
+                QVERIFY(r.message.startsWith(
+                    "Certificate validation error for 127.0.0.1 : Server name does not match"));
+            }
+            if (r.kind == 3 && r.code == sslCode)
+                sawSslCode = true;
+        }
+        QCOMPARE(nameErrors, nameErrorCount);
+        if (nameErrorCount) {
+            QCOMPARE(command.status(), KS::ResponseStatus::ERR);
+            QCOMPARE(command.errorCode(), 1000006);
+        }
+        if (sslCode >= 0) {
+            QVERIFY2(sawSslCode, qPrintable(messages(records)));
+            QVERIFY(triggered.size() >= 1);
+        }
+        if (!succeeds)
+            QCOMPARE(records.last().message, QString("TCP Connection Failed"));
+        else
+            QVERIFY2(records.isEmpty(), qPrintable(messages(records)));
+    }
+
+    void clientCertificate_data()
+    {
+        QTest::addColumn<bool>("useCertificate");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("firstMessage");
+        QTest::newRow("presented") << true << "client-secret" << true << QString();
+        QTest::newRow("wrong password") << true << "nope" << false << QString("Fail to import certificate");
+        QTest::newRow("not presented") << false << "" << false << QString();
+    }
+
+    void clientCertificate()
+    {
+        QFETCH(bool, useCertificate);
+        QFETCH(QString, password);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, firstMessage);
+        if (!useCertificate)
+            trustTestCa();
+        StandInServer::Options o = serverOptions("tcp");
+        o.tls = true;
+        o.certFile = m_kit.server.cert;
+        o.keyFile = m_kit.server.key;
+        o.clientCaFile = m_kit.caCert;
+        StandInServer server(o);
+        QVERIFY(server.start());
+        server.script(2, "OK");
+        KS::KsInstanceParams instance = instanceFor(server);
+        instance.useClientCertificate = useCertificate;
+        instance.certificateFilePath = m_kit.clientP12;
+        instance.certificatePassword = KS::rc4EncryptString(password);
+        KS::CKsCommandStatus command;
+        const bool result = command.exec(sessionFor(instance));
+        const auto records = m_env->errors.snapshot();
+        QVERIFY2(result == succeeds, qPrintable(messages(records)));
+        if (succeeds) {
+            // The PKCS#12 file's CA list is the one the server is checked against.
+            QVERIFY(server.requests().first().clientCertificate);
+        } else {
+            QVERIFY(!records.isEmpty());
+            QCOMPARE(server.requestCount(), 0);
+            if (!firstMessage.isEmpty()) {
+                QCOMPARE(records.first().message, firstMessage);
+                QCOMPARE(records.last().message, QString("TCP Connection Failed"));
+            }
+        }
+    }
+
+    // HTTPS: certificate errors become a question of kind 3; "Ignore" holds for
+    // that host, port and certificate only.
+    void httpsQuestion()
+    {
+        StandInServer::Options o = serverOptions("http");
+        o.tls = true;
+        o.certFile = m_kit.selfSigned.cert;
+        o.keyFile = m_kit.selfSigned.key;
+        StandInServer first(o);
+        StandInServer second(o);
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        first.script(2, "OK");
+        second.script(2, "OK");
+
+        bool answer = true;
+        int asked = 0;
+        QVector<KS::ErrorRecord> questions;
+        connect(&m_env->errors, &KS::ErrorManager::questionAsked, this, [&](int kind) {
+            QCOMPARE(kind, 3);
+            ++asked;
+            questions += m_env->errors.takeKind(3);
+            KS::AppContext::setRememberedAnswer(0, answer);
+        });
+
+        for (Call call : {Call::Exec, Call::ExecWith}) {
+            KS::SslExceptions::clear();
+            asked = 0;
+            questions.clear();
+            m_env->errors.clear();
+            KS::CKsCommandStatus a;
+            QVERIFY2(run(a, call, sessionFor(instanceFor(first))),
+                     qPrintable(messages(m_env->errors.snapshot())));
+            QCOMPARE(asked, 1);
+            QVERIFY(!questions.isEmpty());
+            QVERIFY(!KS::AppContext::rememberedAnswer(0)); // never holds for the whole run
+
+            KS::CKsCommandStatus again;
+            QVERIFY(run(again, call, sessionFor(instanceFor(first))));
+            QCOMPARE(asked, 1);
+
+            // Another port is asked again; refused, the request fails.
+            answer = false;
+            KS::CKsCommandStatus other;
+            QVERIFY(!run(other, call, sessionFor(instanceFor(second))));
+            QCOMPARE(asked, 2);
+            QCOMPARE(second.requestCount(), 0);
+            answer = true;
+        }
+        disconnect(&m_env->errors, nullptr, this, nullptr);
+    }
+
+    // A failed caller-managed call queues its error once.
+    void execWithErrorQueuedOnce()
+    {
+        StandInServer server(serverOptions("http"));
+        QVERIFY(server.start());
+        server.script(2, {CannedReply::status(500, "boom")});
+        QSignalSpy triggered(&m_env->errors, &KS::ErrorManager::errorTriggered);
+        QNetworkAccessManager nam;
+        KS::CKsCommandStatus command;
+        QSignalSpy responses(&command, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY(!command.execWith(&nam, sessionFor(instanceFor(server))));
+        const auto records = m_env->errors.snapshot();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first().kind, 2);
+        QCOMPARE(records.first().code, int(QNetworkReply::InternalServerError));
+        QCOMPARE(triggered.size(), 1);
+        QCOMPARE(responses.size(), 1);
+        QVERIFY(responses.first().first().toBool());
+    }
+
+private:
+    StandInServer::Options serverOptions(const QString& transport) const
+    {
+        StandInServer::Options o;
+        o.http = transport == "http";
+        o.tls = transport == "tls";
+        o.lifetimeMs = 30000;
+        if (o.tls) {
+            o.certFile = m_kit.server.cert;
+            o.keyFile = m_kit.server.key;
+        }
+        return o;
+    }
+
+    static KS::KsInstanceParams instanceFor(const StandInServer& server)
+    {
+        return server.options().http ? KSTest::ProtocolEnv::httpInstance(server)
+                                     : KSTest::ProtocolEnv::tcpInstance(server);
+    }
+
+    void trustTestCa()
+    {
+        QSslConfiguration conf = m_defaultSsl;
+        conf.addCaCertificates(QSslCertificate::fromPath(m_kit.caCert));
+        QSslConfiguration::setDefaultConfiguration(conf);
+    }
+
+    std::unique_ptr<KSTest::ProtocolEnv> m_env;
+    QTemporaryDir m_certDir;
+    KSTest::CertificateKit m_kit;
+    QSslConfiguration m_defaultSsl;
+};
+
+QTEST_MAIN(TestTransports)
+#include "tst_transports.moc"

@@ -1,0 +1,126 @@
+#include "standin_script.h"
+
+#include <QFile>
+
+namespace KSTest {
+
+QByteArray StandInScript::unescape(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const char ch = text.at(i);
+        if (ch != '\\' || i + 1 == text.size()) {
+            out += ch;
+            continue;
+        }
+        const char next = text.at(++i);
+        switch (next) {
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            out += next;
+            break;
+        }
+    }
+    return out;
+}
+
+bool StandInScript::parse(const QByteArray& text, QString* error)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        QByteArray line = lines.at(n);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
+            continue;
+        const auto fail = [&](const QString& why) {
+            if (error)
+                *error = QStringLiteral("line %1: %2").arg(n + 1).arg(why);
+            return false;
+        };
+        // Split off up to three words; the rest of the line is the text.
+        QList<QByteArray> words;
+        QByteArray rest = line;
+        const auto takeWord = [&rest]() {
+            rest = rest.trimmed();
+            const int space = rest.indexOf(' ');
+            const QByteArray word = space < 0 ? rest : rest.left(space);
+            rest = space < 0 ? QByteArray() : rest.mid(space + 1);
+            return word;
+        };
+        const QByteArray directive = takeWord();
+        if (directive == "alias") {
+            m_alias = QString::fromUtf8(rest.trimmed());
+        } else if (directive == "path") {
+            m_path = QString::fromUtf8(rest.trimmed());
+        } else if (directive == "reply" || directive == "close" || directive == "hang") {
+            bool ok = false;
+            const int code = takeWord().toInt(&ok);
+            if (!ok)
+                return fail(QStringLiteral("a command code is expected"));
+            CannedReply r = directive == "reply"   ? CannedReply::text(unescape(rest))
+                            : directive == "close" ? CannedReply::close()
+                                                   : CannedReply::hang();
+            m_replies[code].append(r);
+        } else if (directive == "account") {
+            const QByteArray login = takeWord();
+            const QByteArray password = takeWord();
+            if (login.isEmpty() || password.isEmpty())
+                return fail(QStringLiteral("account needs a login, a password and a reply"));
+            m_accounts.append(
+                {QString::fromUtf8(unescape(login)), QString::fromUtf8(unescape(password)), unescape(rest)});
+        } else if (directive == "fallback") {
+            m_hasFallback = true;
+            m_fallback = unescape(rest);
+        } else {
+            return fail(QStringLiteral("unknown directive \"%1\"").arg(QString::fromUtf8(directive)));
+        }
+    }
+    return true;
+}
+
+bool StandInScript::load(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    // Scripts are small; anything larger is not a script.
+    if (f.size() > 4 * 1024 * 1024) {
+        if (error)
+            *error = QStringLiteral("script too large");
+        return false;
+    }
+    return parse(f.readAll(), error);
+}
+
+void StandInScript::applyOptions(StandInServer::Options* options) const
+{
+    if (!m_alias.isEmpty())
+        options->alias = m_alias;
+    if (!m_path.isEmpty())
+        options->path = m_path;
+}
+
+void StandInScript::applyTo(StandInServer& server) const
+{
+    for (auto it = m_replies.constBegin(); it != m_replies.constEnd(); ++it)
+        server.script(it.key(), it.value());
+    for (const Account& a : m_accounts)
+        server.addAccount(a.login, a.password, a.reply);
+    if (m_hasFallback)
+        server.setFallback(CannedReply::text(m_fallback));
+}
+
+} // namespace KSTest

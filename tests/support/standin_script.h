@@ -1,0 +1,42 @@
+#pragma once
+
+#include "standin_server.h"
+
+namespace KSTest {
+
+// A script of canned replies for the stand-in, one directive a line:
+//   alias <name>            instance name the HTTP requests must carry
+//   path <web path>         path before "/index.php" (default "/ks")
+//   reply <code> <text>     a reply; several for one code are served in order
+//   close <code>            close without answering
+//   hang <code>             never answer
+//   account <login> <password> <reply text>   logon reply for these credentials
+//   fallback <text>         reply of codes without a script
+// Texts take \t, \n, \r and \\ escapes. Lines starting with '#' are comments.
+class StandInScript
+{
+public:
+    bool parse(const QByteArray& text, QString* error);
+    bool load(const QString& path, QString* error);
+
+    void applyOptions(StandInServer::Options* options) const;
+    void applyTo(StandInServer& server) const;
+
+    static QByteArray unescape(const QByteArray& text);
+
+private:
+    struct Account
+    {
+        QString login;
+        QString password;
+        QByteArray reply;
+    };
+    QString m_alias;
+    QString m_path;
+    QMap<int, QList<CannedReply>> m_replies;
+    QList<Account> m_accounts;
+    bool m_hasFallback = false;
+    QByteArray m_fallback;
+};
+
+} // namespace KSTest

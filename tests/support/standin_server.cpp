@@ -1,0 +1,555 @@
+#include "standin_server.h"
+
+#include "core/settings/settings.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QtEndian>
+
+namespace KSTest {
+
+CannedReply CannedReply::text(const QByteArray& body)
+{
+    CannedReply r;
+    r.body = body;
+    return r;
+}
+
+CannedReply CannedReply::frame(qint32 announcedLength, const QByteArray& bytes)
+{
+    CannedReply r;
+    r.action = RawFrame;
+    r.announcedLength = announcedLength;
+    r.body = bytes;
+    return r;
+}
+
+CannedReply CannedReply::close()
+{
+    CannedReply r;
+    r.action = CloseSilently;
+    return r;
+}
+
+CannedReply CannedReply::hang()
+{
+    CannedReply r;
+    r.action = Hang;
+    return r;
+}
+
+CannedReply CannedReply::status(int httpStatus, const QByteArray& body)
+{
+    CannedReply r;
+    r.action = HttpStatus;
+    r.httpStatus = httpStatus;
+    r.body = body;
+    return r;
+}
+
+QString decipherLogonPassword(const QStringList& fields)
+{
+    if (fields.size() < 6 || fields.at(0) != QLatin1String("100"))
+        return QString();
+    const QByteArray cipherText = QByteArray::fromBase64(fields.at(3).toLatin1());
+    const QByteArray iv = QByteArray::fromBase64(fields.at(4).toLatin1());
+    if (iv.size() != 16)
+        return QString();
+    return KS::decryptSettingString(iv + cipherText);
+}
+
+namespace {
+
+constexpr int kMaxHeaderBytes = 64 * 1024;
+constexpr int kConnectionIdleMs = 30000;
+
+class Listener : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+    bool tls = false;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        QTcpSocket* socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        addPendingConnection(socket);
+    }
+};
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 413:
+        return "Payload Too Large";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray httpResponse(int status, const QByteArray& body, const QByteArray& extraHeaders = QByteArray())
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    out += "Content-Type: text/plain; charset=utf-8\r\n";
+    out += extraHeaders;
+    out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    out += "Connection: close\r\n\r\n";
+    out += body;
+    return out;
+}
+
+} // namespace
+
+// Lives on the stand-in's thread; owns the listener and the connections.
+class StandInWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StandInWorker(StandInServer* owner) : m_owner(owner) {}
+
+    Q_INVOKABLE bool listen(QString* error)
+    {
+        const auto& o = m_owner->m_options;
+        if (o.tls) {
+            QFile certFile(o.certFile);
+            QFile keyFile(o.keyFile);
+            if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("cannot read the server certificate or key");
+                return false;
+            }
+            m_cert = QSslCertificate(&certFile, QSsl::Pem);
+            m_key = QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem);
+            if (m_cert.isNull() || m_key.isNull()) {
+                *error = QStringLiteral("invalid server certificate or key");
+                return false;
+            }
+            if (!o.clientCaFile.isEmpty())
+                m_clientCas = QSslCertificate::fromPath(o.clientCaFile);
+        }
+        m_listener = new Listener(this);
+        m_listener->tls = o.tls;
+        connect(m_listener, &QTcpServer::newConnection, this, &StandInWorker::onNewConnection);
+        if (!m_listener->listen(QHostAddress::LocalHost, 0)) {
+            *error = m_listener->errorString();
+            return false;
+        }
+        m_port = m_listener->serverPort();
+        m_lifetime = new QTimer(this);
+        m_lifetime->setSingleShot(true);
+        connect(m_lifetime, &QTimer::timeout, this, &StandInWorker::shutdown);
+        m_lifetime->start(o.lifetimeMs);
+        return true;
+    }
+
+    Q_INVOKABLE void shutdown()
+    {
+        if (m_listener)
+            m_listener->close();
+        const auto sockets = findChildren<QTcpSocket*>();
+        for (QTcpSocket* s : sockets)
+            s->abort();
+        delete m_listener;
+        m_listener = nullptr;
+        if (m_lifetime)
+            m_lifetime->stop();
+    }
+
+    // Hands the worker back to the owner's thread so it can be deleted there.
+    Q_INVOKABLE void release(QThread* target)
+    {
+        shutdown();
+        delete m_lifetime;
+        m_lifetime = nullptr;
+        moveToThread(target);
+    }
+
+    quint16 m_port = 0;
+
+private:
+    struct Connection
+    {
+        QByteArray buffer;
+        bool headerDone = false;
+        qint64 bodyLength = -1;
+        ReceivedRequest request;
+        bool answered = false;
+    };
+
+    void onNewConnection()
+    {
+        while (QTcpSocket* socket = m_listener ? m_listener->nextPendingConnection() : nullptr) {
+            socket->setParent(this);
+            m_connections.insert(socket, Connection());
+            auto* idle = new QTimer(socket);
+            idle->setSingleShot(true);
+            connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+            idle->start(kConnectionIdleMs);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                m_connections.remove(socket);
+                socket->deleteLater();
+            });
+            if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+                ssl->setLocalCertificate(m_cert);
+                ssl->setPrivateKey(m_key);
+                if (!m_clientCas.isEmpty()) {
+                    QSslConfiguration conf = ssl->sslConfiguration();
+                    conf.setCaCertificates(m_clientCas);
+                    ssl->setSslConfiguration(conf);
+                    ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
+                } else {
+                    ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+                }
+                ssl->startServerEncryption();
+            }
+        }
+    }
+
+    void onReadyRead(QTcpSocket* socket)
+    {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end() || it->answered)
+            return;
+        Connection& c = *it;
+        c.buffer += socket->readAll();
+        if (c.buffer.size() > m_owner->m_options.maxBodyBytes + kMaxHeaderBytes) {
+            socket->abort();
+            return;
+        }
+        if (m_owner->m_options.http)
+            readHttp(socket, c);
+        else
+            readFrame(socket, c);
+    }
+
+    void readFrame(QTcpSocket* socket, Connection& c)
+    {
+        if (c.bodyLength < 0) {
+            if (c.buffer.size() < 4)
+                return;
+            const qint32 length = qFromLittleEndian<qint32>(c.buffer.constData());
+            c.buffer.remove(0, 4);
+            if (length < 0 || length > m_owner->m_options.maxBodyBytes) {
+                socket->abort();
+                return;
+            }
+            c.bodyLength = length;
+        }
+        if (c.buffer.size() < c.bodyLength)
+            return;
+        c.request.http = false;
+        c.request.tls = m_owner->m_options.tls;
+        c.request.body = c.buffer.left(int(c.bodyLength));
+        answer(socket, c);
+    }
+
+    void readHttp(QTcpSocket* socket, Connection& c)
+    {
+        if (!c.headerDone) {
+            const int end = c.buffer.indexOf("\r\n\r\n");
+            if (end < 0) {
+                if (c.buffer.size() > kMaxHeaderBytes)
+                    socket->abort();
+                return;
+            }
+            const QList<QByteArray> lines = c.buffer.left(end).split('\n');
+            c.buffer.remove(0, end + 4);
+            c.headerDone = true;
+            const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+            c.request.method = requestLine.value(0);
+            const QUrl target(QString::fromLatin1(requestLine.value(1)));
+            c.request.path = target.path();
+            const QUrlQuery query(target);
+            c.request.alias = query.queryItemValue(QStringLiteral("alias"), QUrl::FullyDecoded);
+            c.request.digest = query.queryItemValue(QStringLiteral("c"), QUrl::FullyDecoded);
+            c.bodyLength = 0;
+            for (int i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines.at(i).trimmed();
+                const int colon = line.indexOf(':');
+                if (colon <= 0)
+                    continue;
+                const QByteArray name = line.left(colon).trimmed().toLower();
+                const QByteArray value = line.mid(colon + 1).trimmed();
+                if (name == "content-length")
+                    c.bodyLength = value.toLongLong();
+                else if (name == "content-type")
+                    c.request.contentType = value;
+                else if (name == "authorization" && value.startsWith("Basic "))
+                    c.request.authUser = QString::fromUtf8(QByteArray::fromBase64(value.mid(6)));
+            }
+            if (c.bodyLength < 0 || c.bodyLength > m_owner->m_options.maxBodyBytes) {
+                reply(socket, c, httpResponse(413, QByteArray()));
+                return;
+            }
+        }
+        if (c.buffer.size() < c.bodyLength)
+            return;
+        c.request.http = true;
+        c.request.tls = m_owner->m_options.tls;
+        c.request.body = c.buffer.left(int(c.bodyLength));
+        const auto& o = m_owner->m_options;
+        if (!o.basicUser.isEmpty()) {
+            const QString expected = o.basicUser + ':' + o.basicPassword;
+            if (c.request.authUser != expected) {
+                m_owner->countChallenge();
+                reply(socket, c, httpResponse(401, QByteArray(), "WWW-Authenticate: Basic realm=\"KS\"\r\n"));
+                return;
+            }
+            c.request.authUser = o.basicUser;
+        }
+        c.request.aliasOk = c.request.alias == o.alias;
+        c.request.digestOk =
+            c.request.digest ==
+            QString::fromLatin1(QCryptographicHash::hash(c.request.body, QCryptographicHash::Sha1).toHex());
+        c.request.pathOk =
+            c.request.path == o.path + QLatin1String("/index.php") && c.request.method == "POST";
+        answer(socket, c);
+    }
+
+    void record(Connection& c)
+    {
+        c.request.fields = QString::fromUtf8(c.request.body).split('\t');
+        bool ok = false;
+        c.request.code = c.request.fields.value(0).toInt(&ok);
+        if (!ok)
+            c.request.code = -1;
+        if (c.request.code == 100)
+            c.request.password = decipherLogonPassword(c.request.fields);
+    }
+
+    void answer(QTcpSocket* socket, Connection& c)
+    {
+        record(c);
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket))
+            c.request.clientCertificate = !ssl->peerCertificate().isNull();
+        const auto& o = m_owner->m_options;
+        if (!m_owner->record(c.request)) {
+            socket->abort();
+            return;
+        }
+        if (o.http && !c.request.pathOk) {
+            reply(socket, c, httpResponse(404, QByteArray()));
+            return;
+        }
+        if (o.http && (!c.request.aliasOk || !c.request.digestOk)) {
+            reply(socket, c, httpResponse(400, "ERR\t-1\tbad alias or digest"));
+            return;
+        }
+        const CannedReply r = m_owner->nextReply(c.request);
+        switch (r.action) {
+        case CannedReply::Reply:
+            if (o.http) {
+                reply(socket, c, httpResponse(200, r.body));
+            } else {
+                QByteArray frame(4, '\0');
+                qToLittleEndian<qint32>(r.body.size(), frame.data());
+                reply(socket, c, frame + r.body);
+            }
+            break;
+        case CannedReply::RawFrame: {
+            QByteArray frame(4, '\0');
+            qToLittleEndian<qint32>(r.announcedLength, frame.data());
+            reply(socket, c, frame + r.body);
+            break;
+        }
+        case CannedReply::HttpStatus:
+            reply(socket, c, httpResponse(r.httpStatus, r.body));
+            break;
+        case CannedReply::CloseSilently:
+            c.answered = true;
+            socket->disconnectFromHost();
+            break;
+        case CannedReply::Hang:
+            c.answered = true;
+            break;
+        }
+    }
+
+    void reply(QTcpSocket* socket, Connection& c, const QByteArray& bytes)
+    {
+        c.answered = true;
+        socket->write(bytes);
+        socket->disconnectFromHost();
+    }
+
+    StandInServer* m_owner;
+    Listener* m_listener = nullptr;
+    QTimer* m_lifetime = nullptr;
+    QSslCertificate m_cert;
+    QSslKey m_key;
+    QList<QSslCertificate> m_clientCas;
+    QHash<QTcpSocket*, Connection> m_connections;
+};
+
+StandInServer::StandInServer() : StandInServer(Options()) {}
+
+StandInServer::StandInServer(const Options& options) : m_options(options)
+{
+    m_fallback = CannedReply::text("ERR\t9999\tNo reply scripted");
+}
+
+StandInServer::~StandInServer()
+{
+    stop();
+}
+
+bool StandInServer::start(QString* error)
+{
+    if (m_thread)
+        return true;
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("ks-standin"));
+    m_worker = new StandInWorker(this);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+    bool ok = false;
+    QString message;
+    QMetaObject::invokeMethod(m_worker, "listen", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ok),
+                              Q_ARG(QString*, &message));
+    if (!ok) {
+        if (error)
+            *error = message;
+        stop();
+        return false;
+    }
+    m_port = m_worker->m_port;
+    return true;
+}
+
+void StandInServer::stop()
+{
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(m_worker, "release", Qt::BlockingQueuedConnection,
+                              Q_ARG(QThread*, QThread::currentThread()));
+    m_thread->quit();
+    m_thread->wait(10000);
+    delete m_worker;
+    m_worker = nullptr;
+    delete m_thread;
+    m_thread = nullptr;
+}
+
+quint16 StandInServer::port() const
+{
+    return m_port;
+}
+
+QString StandInServer::url() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_options.tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port)
+        .arg(m_options.path);
+}
+
+void StandInServer::script(int code, const QList<CannedReply>& replies)
+{
+    QMutexLocker lock(&m_mutex);
+    m_script.insert(code, replies);
+    m_taken.remove(code);
+}
+
+void StandInServer::script(int code, const QByteArray& replyText)
+{
+    script(code, QList<CannedReply>{CannedReply::text(replyText)});
+}
+
+void StandInServer::setFallback(const CannedReply& reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fallback = reply;
+}
+
+void StandInServer::addAccount(const QString& login, const QString& password, const QByteArray& replyText)
+{
+    QMutexLocker lock(&m_mutex);
+    m_accounts.insert(login, Account{password, replyText});
+}
+
+CannedReply StandInServer::nextReply(const ReceivedRequest& request)
+{
+    QMutexLocker lock(&m_mutex);
+    if (request.code == 100 && !m_accounts.isEmpty()) {
+        const QString login = request.fields.value(2);
+        const auto it = m_accounts.constFind(login);
+        if (it != m_accounts.constEnd() && request.password == it->password)
+            return CannedReply::text(it->reply);
+        return CannedReply::text("ERR\t3001\tBad login or password");
+    }
+    const auto it = m_script.constFind(request.code);
+    if (it == m_script.constEnd() || it->isEmpty())
+        return m_fallback;
+    int& taken = m_taken[request.code];
+    const CannedReply r = it->at(qMin(taken, it->size() - 1));
+    if (taken < it->size())
+        ++taken;
+    return r;
+}
+
+bool StandInServer::record(const ReceivedRequest& request)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_log.size() >= m_options.maxRequests)
+        return false;
+    m_log.append(request);
+    return true;
+}
+
+void StandInServer::countChallenge()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_challenges;
+}
+
+QList<ReceivedRequest> StandInServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_log;
+}
+
+int StandInServer::requestCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_log.size();
+}
+
+int StandInServer::challengeCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_challenges;
+}
+
+void StandInServer::clearLog()
+{
+    QMutexLocker lock(&m_mutex);
+    m_log.clear();
+    m_challenges = 0;
+}
+
+} // namespace KSTest
+
+#include "standin_server.moc"

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QThread;
+
+namespace KSTest {
+
+class StandInWorker;
+
+// One scripted answer of the stand-in.
+struct CannedReply
+{
+    enum Action
+    {
+        Reply,         // the text as the reply body (framed over TCP)
+        RawFrame,      // TCP: the given length field, then the bytes as they are
+        CloseSilently, // close the connection without answering
+        Hang,          // keep the connection open without answering
+        HttpStatus     // HTTP: this status line with the text as body
+    };
+    Action action = Reply;
+    QByteArray body;
+    qint32 announcedLength = 0;
+    int httpStatus = 200;
+
+    static CannedReply text(const QByteArray& body);
+    static CannedReply frame(qint32 announcedLength, const QByteArray& bytes);
+    static CannedReply close();
+    static CannedReply hang();
+    static CannedReply status(int httpStatus, const QByteArray& body = QByteArray());
+};
+
+// What the stand-in received, for the test's assertions.
+struct ReceivedRequest
+{
+    QByteArray body;
+    QStringList fields; // body split at TAB, empty fields kept
+    int code = -1;      // first field as a number
+    bool http = true;
+    bool tls = false;
+    // HTTP only
+    QByteArray method;
+    QString path;
+    QString alias;
+    QString digest;
+    QByteArray contentType;
+    bool pathOk = false; // POST to "<path>/index.php"
+    bool aliasOk = false;
+    bool digestOk = false;
+    QString authUser;
+    // TLS only
+    bool clientCertificate = false;
+    // Logon only: the password the stand-in deciphered.
+    QString password;
+};
+
+// A loopback stand-in of the platform server: HTTP/1.1 or length-prefixed TCP
+// frames, either over TLS, on 127.0.0.1 with an ephemeral port. It runs on its
+// own thread so that clients blocking on the test thread still get answers, and
+// it stops by itself after its lifetime.
+class StandInServer
+{
+public:
+    struct Options
+    {
+        bool http = true;
+        bool tls = false;
+        QString alias = QStringLiteral("test");
+        QString path = QStringLiteral("/ks"); // web path before "/index.php"
+        QString certFile;                     // server certificate (PEM) when tls
+        QString keyFile;                      // its private key (PEM)
+        QString clientCaFile;                 // when set, a client certificate from this CA is required
+        QString basicUser;                    // when set, HTTP asks for Basic credentials
+        QString basicPassword;
+        int lifetimeMs = 60000;
+        int maxBodyBytes = 16 * 1024 * 1024;
+        int maxRequests = 1000;
+    };
+
+    StandInServer();
+    explicit StandInServer(const Options& options);
+    ~StandInServer();
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+
+    bool start(QString* error = nullptr);
+    void stop();
+
+    quint16 port() const;
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    // "http(s)://127.0.0.1:<port><path>", the instance URL of an HTTP client.
+    QString url() const;
+    const Options& options() const { return m_options; }
+
+    // Replies for a command code, taken in order; the last one repeats.
+    void script(int code, const QList<CannedReply>& replies);
+    void script(int code, const QByteArray& replyText);
+    // Answer of codes without a script.
+    void setFallback(const CannedReply& reply);
+    // Logon (code 100) deciphers the password with the settings key and answers
+    // the account's reply when it matches, an ERR 3001 reply otherwise.
+    void addAccount(const QString& login, const QString& password, const QByteArray& replyText);
+
+    QList<ReceivedRequest> requests() const;
+    int requestCount() const;
+    int challengeCount() const; // 401 answers sent
+    void clearLog();
+
+private:
+    friend class StandInWorker;
+    CannedReply nextReply(const ReceivedRequest& request);
+    bool record(const ReceivedRequest& request);
+    void countChallenge();
+
+    struct Account
+    {
+        QString password;
+        QByteArray reply;
+    };
+
+    Options m_options;
+    mutable QMutex m_mutex;
+    QMap<int, QList<CannedReply>> m_script;
+    QMap<int, int> m_taken;
+    QMap<QString, Account> m_accounts;
+    CannedReply m_fallback;
+    QList<ReceivedRequest> m_log;
+    int m_challenges = 0;
+    quint16 m_port = 0;
+    QThread* m_thread = nullptr;
+    StandInWorker* m_worker = nullptr;
+};
+
+// Parses the body of a logon request (code 100) and deciphers its password;
+// empty when the fields are not those of a logon.
+QString decipherLogonPassword(const QStringList& fields);
+
+} // namespace KSTest
