@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMutex>
+#include <QTranslator>
 
 #include <memory>
 
@@ -23,9 +24,16 @@ public:
     ErrorManager* errorManager() const { return m_errorManager.get(); }
     QMutex* logMutex() { return &m_logMutex; }
 
+    // Makes the code ("en" or "fr") the interface language.
+    void loadLanguage(const QString& code);
+    QString currentLanguage() const { return m_language; }
+
 private:
     QMutex m_logMutex;
+    QTranslator m_appTranslator;
+    QTranslator m_qtTranslator;
     std::unique_ptr<ErrorManager> m_errorManager;
+    QString m_language;
 };
 
 } // namespace KS

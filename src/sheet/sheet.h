@@ -17,6 +17,7 @@ class CSheet;
 class CBaseImage;
 class CChart;
 class CPivotTable;
+class CSAXElement;
 
 // Protection record of a sheet; the sheet only stores and copies it.
 struct SheetProtection
@@ -26,6 +27,9 @@ struct SheetProtection
     qint32 spinCount = 100000;
     quint32 options = 3; // selecting locked and unlocked cells stays allowed
     bool isProtected = false;
+
+    // Reads the attributes of a questionnaire sheet element; absent ones give 0.
+    void readXml(const CSAXElement& element);
 };
 
 // Unset when either corner is 0; empty when unset or reversed.

@@ -1,7 +1,7 @@
 #include "sheet/workbook.h"
 
+#include "core/ui/message_box.h"
 #include "core/ui/progress_stepper.h"
-#include "core/ui/warning_box.h"
 #include "sheet/chart/chart.h"
 #include "sheet/clipboard_error_text.h"
 #include "sheet/data_source.h"
@@ -127,6 +127,15 @@ void CWorkbook::clearCells(CSheet* sheet)
 QColor CWorkbook::cellBackgroundColor(int, int) const
 {
     return backgroundColor;
+}
+
+bool CWorkbook::findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const
+{
+    // The workbook keeps no defined names yet: every name is unknown.
+    Q_UNUSED(name);
+    Q_UNUSED(contextSheet);
+    Q_UNUSED(info);
+    return false;
 }
 
 CSheet* CWorkbook::sheetByName(const QString& name, CSheet* context) const
@@ -743,25 +752,25 @@ std::shared_ptr<CPivotCacheDefinition> CWorkbook::pivotCacheById(int id) const
 void CWorkbook::beginProgress(int stages)
 {
     if (m_progress)
-        m_progress->begin(stages);
+        m_progress->start(qMax(1, stages));
 }
 
 void CWorkbook::nextProgressStage()
 {
     if (m_progress)
-        m_progress->nextStage();
+        m_progress->nextStep();
 }
 
 void CWorkbook::startProgressSteps(int steps)
 {
     if (m_progress)
-        m_progress->startSteps(steps);
+        m_progress->beginSubSteps(steps);
 }
 
 void CWorkbook::progressStep()
 {
     if (m_progress)
-        m_progress->step();
+        m_progress->subStep();
 }
 
 void CWorkbook::hideProgress()

@@ -402,8 +402,9 @@ private slots:
         book.beginProgress(4); // no stepper: nothing happens
         book.progressStep();
 
-        QProgressBar bar;
-        KSUI::CProgressStepper stepper(&bar);
+        QWidget parent;
+        KSUI::CProgressStepper stepper(&parent);
+        QProgressBar& bar = *stepper.progressBar();
         book.setProgressStepper(&stepper);
         book.beginProgress(4);
         QCOMPARE(bar.maximum(), 1000);
@@ -413,7 +414,6 @@ private slots:
         book.startProgressSteps(5);
         for (int i = 0; i < 5; ++i)
             book.progressStep();
-        QCOMPARE(stepper.value(), 500);
         QCOMPARE(bar.value(), 500);
         book.hideProgress();
         QVERIFY(bar.isHidden());

@@ -1,77 +1,68 @@
 #include "core/ui/progress_stepper.h"
 
+#include "core/number/number_helpers.h"
+
 #include <QCoreApplication>
 #include <QProgressBar>
-#include <cmath>
 
 namespace KSUI {
 
 namespace {
+constexpr int kRange = 1000;
 
-int percentOf(int value)
+int wholePercent(double position)
 {
-    return qMin(100, int(std::lround(value / 10.0)));
+    return qMin(KS::roundToInt(position * 0.1), 100);
 }
-
 } // namespace
 
-void CProgressStepper::begin(int stages)
+CProgressStepper::CProgressStepper(QWidget* parent) : bar(new QProgressBar(parent))
 {
-    m_stage = 0;
-    m_stageSize = stages > 0 ? 1000.0 / stages : 1000.0;
-    m_value = 0;
-    m_count = 0;
-    if (!m_bar)
+    bar->hide();
+}
+
+void CProgressStepper::start(int stepCount)
+{
+    bar->setRange(0, kRange);
+    stepIndex = 0;
+    subIndex = 0;
+    stepSize = double(kRange) / stepCount;
+    bar->setValue(0);
+    bar->show();
+}
+
+void CProgressStepper::nextStep()
+{
+    subIndex = 0;
+    ++stepIndex;
+    bar->setValue(int(stepIndex * stepSize));
+}
+
+void CProgressStepper::beginSubSteps(int count)
+{
+    if (count <= 0)
         return;
-    m_bar->setRange(0, 1000);
-    m_bar->setValue(0);
-    m_bar->show();
+    subIndex = 0;
+    subBase = bar->value();
+    subStepSize = stepSize / count;
 }
 
-void CProgressStepper::nextStage()
+void CProgressStepper::subStep()
 {
-    m_count = 0;
-    ++m_stage;
-    m_value = int(m_stage * m_stageSize);
-    show(false);
-}
-
-void CProgressStepper::startSteps(int steps)
-{
-    if (steps <= 0)
+    ++subIndex;
+    const double position = subIndex * subStepSize + subBase;
+    if (wholePercent(position) == wholePercent(bar->value()))
         return;
-    m_count = 0;
-    m_base = m_value;
-    m_stepSize = m_stageSize / steps;
-}
-
-void CProgressStepper::step()
-{
-    ++m_count;
-    m_value = int(m_count * m_stepSize + m_base);
-    show(true);
+    bar->setValue(int(position));
+    bar->repaint();
+    // Keeps the bar moving while the work holds the GUI thread, without letting
+    // the user act meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CProgressStepper::hide()
 {
-    if (m_bar)
-        m_bar->hide();
-}
-
-void CProgressStepper::show(bool repaintNow)
-{
-    if (!m_bar)
-        return;
-    if (!repaintNow) {
-        m_bar->setValue(qMin(m_value, 1000));
-        return;
-    }
-    // Painting every step would cost more than the work it reports.
-    if (percentOf(m_value) == percentOf(m_bar->value()))
-        return;
-    m_bar->setValue(qMin(m_value, 1000));
-    m_bar->repaint();
-    QCoreApplication::processEvents();
+    bar->hide();
 }
 
 } // namespace KSUI

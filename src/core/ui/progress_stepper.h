@@ -1,34 +1,36 @@
 #pragma once
 
 class QProgressBar;
+class QWidget;
 
 namespace KSUI {
 
-// Progress over a bar ranging 0 to 1,000, in stages each split into steps. The
-// bar is only repainted when the whole percentage changes.
+// Drives a 0-1000 progress bar through steps and sub-steps of work that runs on
+// the GUI thread. Sub-steps repaint the bar at most once per whole percent.
 class CProgressStepper
 {
 public:
-    explicit CProgressStepper(QProgressBar* bar) : m_bar(bar) {}
+    // The bar is a hidden child of the parent, which owns it.
+    explicit CProgressStepper(QWidget* parent);
+    CProgressStepper(const CProgressStepper&) = delete;
+    CProgressStepper& operator=(const CProgressStepper&) = delete;
 
-    void begin(int stages);
-    void nextStage();
-    void startSteps(int steps);
-    void step();
+    // stepCount must be at least 1.
+    void start(int stepCount);
+    void nextStep();
+    void beginSubSteps(int count);
+    void subStep();
     void hide();
 
-    int value() const { return m_value; }
+    QProgressBar* progressBar() const { return bar; }
 
 private:
-    void show(bool repaintNow);
-
-    QProgressBar* m_bar;
-    int m_stage = 0;
-    double m_stageSize = 1000;
-    double m_stepSize = 0;
-    int m_base = 0;
-    int m_count = 0;
-    int m_value = 0;
+    QProgressBar* bar = nullptr;
+    int stepIndex = 0;
+    int subIndex = 0;
+    double stepSize = 0.0;
+    double subStepSize = 0.0;
+    double subBase = 0.0;
 };
 
 } // namespace KSUI
