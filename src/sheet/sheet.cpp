@@ -7,6 +7,7 @@
 #include "sheet/data_source.h"
 #include "sheet/hyperlink.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/style/style_cache.h"
 #include "sheet/value_operators.h"
 #include "sheet/workbook.h"
 
@@ -273,6 +274,16 @@ bool CSheet::multitabSheetName(int, const QString&, int, QString&) const
 int CSheet::attachmentSize(int, int) const
 {
     return -1;
+}
+
+const CellStyle& CSheet::findCellStyle(int column, int row) const
+{
+    if (const CellStyle* style = m_store.styles.find(column, row))
+        return *style;
+    if (m_workbook)
+        return m_workbook->styleCache().defaultStyle;
+    static const CStyleCache fallback;
+    return fallback.defaultStyle;
 }
 
 int CSheet::maxUsedColumn() const

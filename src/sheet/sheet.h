@@ -124,6 +124,8 @@ public:
     SheetProtection& protection() { return m_protection; }
     const SheetProtection& protection() const { return m_protection; }
     Cell cell(int column, int row) { return Cell{this, makeCellAddress(column, row)}; }
+    // The cell's style, or the workbook's default record when it has none.
+    const CellStyle& findCellStyle(int column, int row) const;
 
     // Highest used column and row; pivot cells are not counted.
     int maxUsedColumn() const;

@@ -93,6 +93,9 @@ CWorkbook::CWorkbook(const QString& cultureName)
                                                  QLocale::OmitGroupSeparator);
     m_valueManager.setCulture(toCultureForms(m_culture), m_language);
     defaultFont.setPointSizeF(8 * 4.0 / 3.0);
+    static const QRgb accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
+    for (int i = 0; i < 6; ++i)
+        m_themeColors[4 + i].setRgb(qRed(accents[i]), qGreen(accents[i]), qBlue(accents[i]));
 }
 
 CWorkbook::~CWorkbook()
@@ -354,6 +357,7 @@ void CWorkbook::clear()
     m_packageImages.clear();
     while (!m_pivotCaches.empty())
         m_pivotCaches.pop_back();
+    m_styleCache.clear();
     m_tableStyles.reset();
     m_dirtyCells.clear();
     m_activeIndex = -1;

@@ -8,6 +8,8 @@
 #include "sheet/pivot/table_style_manager.h"
 #include "sheet/range_ref.h"
 #include "sheet/sheet.h"
+#include "sheet/style/drawing_color.h"
+#include "sheet/style/style_cache.h"
 #include "sheet/value_manager.h"
 #include "sheet/workbook_host.h"
 
@@ -205,6 +207,13 @@ public:
     CValueManager& valueManager() { return m_valueManager; }
     int evaluationCount = 0;
 
+    // Interned styles and the theme colour slots (0 dk1 ... 15 bg2).
+    CStyleCache& styleCache() { return m_styleCache; }
+    const CStyleCache& styleCache() const { return m_styleCache; }
+    CDrawingColor* themeColor(int slot) { return &m_themeColors[slot]; }
+    CDrawingColor* themeColors() { return m_themeColors; }
+    void setThemeColor(int slot, const CDrawingColor& colour) { m_themeColors[slot] = colour; }
+
     // Shared pivot caches, styles and managers.
     std::shared_ptr<CPivotCacheDefinition> pivotCacheById(int id) const;
     std::vector<std::shared_ptr<CPivotCacheDefinition>>& pivotCaches() { return m_pivotCaches; }
@@ -261,7 +270,9 @@ private:
     FormulaLanguage m_language = LanguageEN;
     CValueManager m_valueManager;
     IWorkbookView* m_view = nullptr;
+    CDrawingColor m_themeColors[16];
     qint32 m_activeIndex = 0;
+    CStyleCache m_styleCache;
     CTableStyleManager m_tableStyles;
     CConditionalFormatManager m_conditionalFormatManager;
     CConditioningManager m_conditioningManager;
