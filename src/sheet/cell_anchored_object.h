@@ -7,6 +7,8 @@
 namespace KS {
 
 class CSheet;
+class CFormula;
+class CFormatSettings;
 
 // Signed distance of an asking cell from an object's anchor.
 struct CellOffset
@@ -32,6 +34,11 @@ public:
     virtual void renameSheet(const QString& oldName, const QString& newName) = 0;
 
     CellOffset offsetTo(const Cell& cell) const;
+    // The formula as seen from the asking cell, printed with "=" in the workbook's
+    // conventions and formula language, or in the given ones.
+    QString formulaTextAt(const Cell& cell, const CFormula& formula) const;
+    QString formulaTextAt(const Cell& cell, const CFormula& formula, const CFormatSettings& settings,
+                          int language) const;
 
     Cell anchor;
 

@@ -1,6 +1,7 @@
 #include "sheet/sheet.h"
 
 #include "core/number/units.h"
+#include "core/text/text_helpers.h"
 #include "sheet/a1_reference.h"
 #include "sheet/base_image.h"
 #include "sheet/chart/chart.h"
@@ -318,8 +319,11 @@ int CSheet::maxContentRow() const
 void CSheet::setCellInput(const QString& text, int column, int row)
 {
     const CellAddress address = makeCellAddress(column, row);
-    if (text.startsWith(QLatin1Char('='))) {
-        storeContent(new CFormula(m_workbook, this, address), CValue(), column, row);
+    if (isFormulaText(text)) {
+        // Kept even when it does not compile: the formula records that itself.
+        auto* formula = new CFormula(m_workbook, this, address);
+        CFormula::parse(*formula, text, false);
+        storeContent(formula, CValue(), column, row);
         return;
     }
     CValue value;
@@ -363,6 +367,8 @@ const CValue& CSheet::computedValue(int column, int row)
 
 QString CSheet::cellEditText(int column, int row) const
 {
+    if (const CFormula* formula = m_store.formulas.find(column, row))
+        return formula->workbookText();
     const CValue& value = m_store.values.find(column, row);
     if (value.hasQuotePrefix())
         return QLatin1Char('\'') + (value.isString() ? value.text() : QString());
@@ -429,14 +435,10 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
             if (s == this && inShiftedArea(key))
                 continue;
             CFormula* formula = s->m_store.formulas.findKey(key);
-            bool changed = false;
-            for (FormulaReference& ref : formula->references()) {
-                const FormulaReference before = ref;
-                // References without a sheet name point at the formula's own sheet.
-                ref.shiftRows(this, block, count, s == this);
-                changed = changed || !(ref == before);
-            }
-            if (changed && markDirty)
+            if (!formula->referencesShiftedArea(s, this, block))
+                continue;
+            formula->shiftReferences(s, this, block, count);
+            if (markDirty)
                 m_workbook->markCellDirty(Cell{s, key});
         }
 

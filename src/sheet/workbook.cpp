@@ -474,10 +474,8 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
     for (CSheet* s : list) {
         for (CChart* chart : s->charts())
             chart->renameSheet(oldName, newName);
-        s->store().formulas.forEach([&](CellAddress, CFormula* formula) {
-            for (FormulaReference& ref : formula->references())
-                ref.renameSheet(oldName, newName);
-        });
+        s->store().formulas.forEach(
+            [&](CellAddress, CFormula* formula) { formula->renameSheet(oldName, newName); });
         for (CHyperlink* link : s->hyperlinks())
             link->renameSheet(oldName, newName);
         for (LockFormulaEntry* rule : s->lockRules())

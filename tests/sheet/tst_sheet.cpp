@@ -123,14 +123,9 @@ private slots:
         v.setNumber(5);
         source->cell(1, 1).setValue(v);
         source->store().mergedCells.add(r("A5:B6"));
-        auto* f = new CFormula(&book, source, makeCellAddress(2, 2));
-        f->references().push_back(FormulaReference{makeCellAddress(1, 1), makeCellAddress(1, 1), "Other", 0});
-        CFormula* holder = f;
-        source->cell(2, 2).setFormula(holder);
-        auto* g = new CFormula(&book, other, makeCellAddress(1, 1));
-        g->references().push_back(FormulaReference{makeCellAddress(1, 1), makeCellAddress(1, 1), "Src", 0});
-        holder = g;
-        other->cell(1, 1).setFormula(holder);
+        source->setCellInput(QStringLiteral("=Other!A1"), 2, 2);
+        CFormula* f = source->cell(2, 2).formula();
+        other->setCellInput(QStringLiteral("=Src!A1+1"), 1, 1);
 
         CSheet* copy = book.insertSheet("Copy", -1);
         copy->copyFrom(*source, nullptr, true);
@@ -142,14 +137,14 @@ private slots:
         CFormula* copied = copy->cell(2, 2).formula();
         QVERIFY(copied && copied != f);
         QCOMPARE(copied->owner(), copy);
-        QCOMPARE(other->cell(1, 1).formula()->references().front().sheetName, QStringLiteral("Copy"));
+        QCOMPARE(other->cellEditText(1, 1), QStringLiteral("=Copy!A1+1"));
 
         book.removeSheet(source, 0);
         QCOMPARE(copy->cell(2, 2).formula()->references().front().sheetName, QStringLiteral("Other"));
 
         CSheet* plain = book.insertSheet("Plain", -1);
         plain->copyFrom(*copy, nullptr, false);
-        QCOMPARE(other->cell(1, 1).formula()->references().front().sheetName, QStringLiteral("Copy"));
+        QCOMPARE(other->cellEditText(1, 1), QStringLiteral("=Copy!A1+1"));
     }
 
     void enteringReplacesFormulaOnce()
@@ -177,6 +172,13 @@ private slots:
         quoted.setFlags(CValue::QuotePrefix);
         s->cell(1, 1).setValue(quoted);
         QCOMPARE(s->cellEditText(1, 1), QStringLiteral("'12"));
+        // A formula cell shows its formula, whatever value it holds.
+        s->setCellInput(QStringLiteral("=sum(a1:b2)*2"), 4, 4);
+        s->cell(4, 4).setValue(quoted);
+        QCOMPARE(s->cellEditText(4, 4), QStringLiteral("=SUM(A1:B2)*2"));
+        s->setCellInput(QStringLiteral("=1+"), 4, 5);
+        QVERIFY(s->cell(4, 5).hasFormula());
+        QVERIFY(!s->cell(4, 5).formula()->isValid());
         QCOMPARE(s->cellControlKind(1, 1), 1);
         auto* page = new CPivotCellInfo;
         page->kind = CPivotCellInfo::KindPageFilter;

@@ -100,12 +100,10 @@ CellRange r(const char* text)
 void putFormula(CSheet* sheet, const char* cell, const char* target, const QString& sheetName = QString())
 {
     const CellAddress at = a(cell);
-    auto* formula = new CFormula(sheet->workbook(), sheet, at);
-    FormulaReference ref;
-    ref.first = ref.last = a(target);
-    ref.sheetName = sheetName;
-    formula->references().push_back(ref);
-    Cell{sheet, at}.setFormula(formula);
+    const QString prefix = sheetName.isEmpty() ? QString() : sheetName + QLatin1Char('!');
+    sheet->setCellInput(QStringLiteral("=") + prefix + QLatin1String(target), cellColumn(at), cellRow(at));
+    if (!Cell{sheet, at}.formula()->isValid())
+        qFatal("formula in test does not compile");
 }
 
 CellAddress firstReference(CSheet* sheet, const char* cell)
@@ -245,6 +243,34 @@ private slots:
         QCOMPARE(link->shifts.front().count, 2);
         QCOMPARE(outside, 1);
         QCOMPARE(inside, 0);
+    }
+
+    void formulaSeenFromAskingCells_data()
+    {
+        QTest::addColumn<QString>("asking");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("anchor") << "B2" << 0 << 0 << "=A1+$A$1";
+        QTest::newRow("below right") << "C4" << 1 << 2 << "=B3+$A$1";
+        QTest::newRow("above left") << "A1" << -1 << -1 << "=#REF!+$A$1";
+    }
+    void formulaSeenFromAskingCells()
+    {
+        QFETCH(QString, asking);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QString, text);
+        CWorkbook book("en-US");
+        CSheet* s = book.insertSheet("S", -1);
+        Link link(s->cell(2, 2));
+        CFormula formula(&book, s, 0);
+        QVERIFY(CFormula::parse(formula, "=A1+$A$1", false));
+        CellAddress at = 0;
+        QVERIFY(parseCellAddress(asking, at));
+        const Cell cell{s, at};
+        QCOMPARE(link.offsetTo(cell), (CellOffset{columns, rows}));
+        QCOMPARE(link.formulaTextAt(cell, formula), text);
     }
 
     void deletedRowsMoveReferencesUp()
