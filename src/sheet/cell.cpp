@@ -1,4 +1,5 @@
 #include "sheet/a1_reference.h"
+#include "sheet/numfmt/number_format.h"
 #include "sheet/sheet.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/workbook.h"
@@ -149,6 +150,12 @@ const CNumberFormat* Cell::numberFormat() const
 void Cell::setNumberFormat(const CNumberFormat* format) const
 {
     sheet->store().numberFormats.set(column(), row(), format);
+}
+
+bool Cell::hasTextFormat() const
+{
+    const CNumberFormat* format = numberFormat();
+    return format && format->isTextFormat();
 }
 
 CCustomCellInfo* Cell::cellInfo() const

@@ -84,6 +84,7 @@ struct Cell
     void shareBorderWithNeighbour(const Cell& neighbour, const BorderSide& side, int facingSide) const;
     const CNumberFormat* numberFormat() const;
     void setNumberFormat(const CNumberFormat* format) const;
+    bool hasTextFormat() const;
     CCustomCellInfo* cellInfo() const;
     void setCellInfo(CCustomCellInfo*& holder) const;
     const CellComment* comment() const;

@@ -75,8 +75,9 @@ int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode
 }
 
 CWorkbook::CWorkbook(const QString& cultureName)
-    : backgroundColor(0xE3, 0xEB, 0xF1), defaultFont(QStringLiteral("Arial")), m_valueManager(this),
-      m_conditionalFormatManager(this), m_conditioningManager(this)
+    : backgroundColor(0xE3, 0xEB, 0xF1), defaultFont(QStringLiteral("Arial")),
+      m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
+      m_conditioningManager(this)
 {
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()

@@ -4,6 +4,7 @@
 #include "sheet/conditioning_manager.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/format_settings.h"
+#include "sheet/numfmt/number_format_table.h"
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/table_style_manager.h"
 #include "sheet/range_ref.h"
@@ -198,6 +199,8 @@ public:
     const CFormatSettings& culture() const { return m_culture; }
     const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
     FormulaLanguage language() const { return m_language; }
+    CNumberFormatTable& numberFormats() { return m_numberFormats; }
+    const CNumberFormatTable& numberFormats() const { return m_numberFormats; }
     // What formulas read of their workbook.
     bool findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const override;
     const CFormatSettings& formatSettings() const override { return m_culture; }
@@ -267,6 +270,7 @@ private:
     QHash<QString, CSheet*> m_nameIndex;
     CFormatSettings m_culture;
     CFormatSettings m_invariantCulture;
+    CNumberFormatTable m_numberFormats;
     FormulaLanguage m_language = LanguageEN;
     CValueManager m_valueManager;
     IWorkbookView* m_view = nullptr;

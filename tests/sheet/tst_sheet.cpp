@@ -193,6 +193,18 @@ private slots:
         book.endUpdate(0, false);
     }
 
+    void textFormattedCells()
+    {
+        CWorkbook book("en-US");
+        CSheet* s = book.insertSheet("S", -1);
+        QVERIFY(!s->cell(1, 1).hasTextFormat());
+        s->cell(1, 1).setNumberFormat(book.numberFormats().formatForCode("0.00"));
+        QVERIFY(s->cell(1, 1).numberFormat());
+        QVERIFY(!s->cell(1, 1).hasTextFormat());
+        s->cell(1, 1).setNumberFormat(book.numberFormats().formatForCode("@"));
+        QVERIFY(s->cell(1, 1).hasTextFormat());
+    }
+
     void clearCellsSkipsLockedAndFiltered()
     {
         CWorkbook book;
