@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <vector>
 
@@ -36,11 +37,67 @@ enum RangeFlag : quint8
     LastRowAbsolute = 0x8,
 };
 
-// A cell of a sheet, as passed to the per-cell accessors.
+class CFormula;
+class CCustomCellInfo;
+class CValue;
+class CNumberFormat;
+class CDataSource;
+class CHyperlink;
+class CValidationConstraint;
+class CConditioning;
+class LockFormulaEntry;
+struct CellStyle;
+struct CellComment;
+struct CPivotCellInfo;
+
+// A cell of a sheet, with the per-cell accessors over the sheet's cell store.
 struct Cell
 {
     CSheet* sheet = nullptr;
     CellAddress address = 0;
+
+    int column() const { return cellColumn(address); }
+    int row() const { return cellRow(address); }
+
+    const CValue& value() const;
+    void setValue(const CValue& value) const;
+    void setValue(CValue&& value) const;
+    void clearValue() const;
+
+    CFormula* formula() const;
+    // Takes the formula out of the holder; a different stored formula is deleted.
+    void setFormula(CFormula*& holder) const;
+    bool hasFormula() const;
+
+    const CellStyle* styleEntry() const;
+    void setStyle(const CellStyle* style) const;
+    const CNumberFormat* numberFormat() const;
+    void setNumberFormat(const CNumberFormat* format) const;
+    CCustomCellInfo* cellInfo() const;
+    void setCellInfo(CCustomCellInfo*& holder) const;
+    const CellComment* comment() const;
+    void setComment(const CellComment* comment) const;
+    CDataSource* dataSource() const;
+    void setDataSource(CDataSource* source) const;
+    LockFormulaEntry* lockFormula() const;
+    void setLockFormula(LockFormulaEntry* rule) const;
+    bool isLocked() const;
+    CHyperlink* hyperlink() const;
+    void setHyperlink(CHyperlink* link) const;
+    CValidationConstraint* validationConstraint() const;
+    void setValidationConstraint(CValidationConstraint* constraint) const;
+    std::vector<CConditioning*>* conditionings() const;
+    void setConditionings(std::vector<CConditioning*>* list) const;
+    bool hasConditionalFormats() const;
+    CPivotCellInfo* pivotHeader() const;
+    quint8 mergeMarker() const;
+    bool isUncovered() const;
+
+    bool isBlank() const;
+    int controlKind() const;
+    bool isConditionHidden() const;
+    bool isVisible() const;
+    QString referenceText() const;
 };
 
 // Sheet-less range, kept normalised (first above and left of last).

@@ -84,7 +84,7 @@ private slots:
     void roundToDigitsNegativeZeroIsPositive()
     {
         QVERIFY(!std::signbit(KS::roundToDigits(-0.0, 2)));
-        QVERIFY(!std::signbit(KS::roundToDigits(-0.001, 2)) || KS::roundToDigits(-0.001, 2) == 0);
+        QVERIFY(!std::signbit(KS::roundToDigits(-0.0, -2)));
     }
 
     void parseInt_data()

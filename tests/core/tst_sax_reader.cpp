@@ -38,6 +38,7 @@ public:
     QStringList collectNames;
     QString stopAfter;
     QString throwAt;
+    QString throwAtStart;
     QStringList starts;
     QStringList ends; // dump of every node at its end tag
     int rootCount = 0;
@@ -50,6 +51,8 @@ protected:
         starts << e.qualifiedName();
         rootCount += e.isRoot ? 1 : 0;
         collect = collectNames.contains(e.name);
+        if (e.name == throwAtStart)
+            throw std::runtime_error("reader failed");
         states.push_back(e.name);
     }
     void endElement(CSAXElement& e) override
@@ -288,19 +291,23 @@ private slots:
         // Open nodes stay behind until the reader goes (LeakSanitizer checks the destructor).
     }
 
-    void exceptionInEndElementPropagates_data()
+    void exceptionInHandlerPropagates_data()
     {
         QTest::addColumn<QString>("collect");
-        QTest::newRow("plain element") << QString();
-        QTest::newRow("inside collected subtree") << QString("a");
-        QTest::newRow("collected root") << QString("b");
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("end of plain element") << QString() << false;
+        QTest::newRow("end inside collected subtree") << QString("a") << false;
+        QTest::newRow("end of collected root") << QString("b") << false;
+        QTest::newRow("start of plain element") << QString() << true;
+        QTest::newRow("start inside collected subtree") << QString("a") << true;
     }
-    void exceptionInEndElementPropagates()
+    void exceptionInHandlerPropagates()
     {
         QFETCH(QString, collect);
+        QFETCH(bool, atStart);
         Recorder r;
         r.collectNames << collect;
-        r.throwAt = "b";
+        (atStart ? r.throwAtStart : r.throwAt) = "b";
         bool thrown = false;
         try {
             r.parse("<a><b><c/></b></a>");
@@ -310,6 +317,7 @@ private slots:
         QVERIFY(thrown);
         // The reader is reusable afterwards; nothing is freed twice or leaked.
         r.throwAt.clear();
+        r.throwAtStart.clear();
         r.ends.clear();
         r.collectNames = QStringList{"a"};
         QCOMPARE(r.parse("<a><z/></a>"), 0);

@@ -8,6 +8,20 @@
 
 namespace KS {
 
+namespace {
+
+// "prefix:name" compared without building it: end tags are frequent.
+bool sameQualifiedName(const QStringRef& qualified, const CSAXElement& node)
+{
+    if (node.prefix.isEmpty())
+        return qualified == node.name;
+    const int p = node.prefix.size();
+    return qualified.size() == p + 1 + node.name.size() && qualified.at(p) == QLatin1Char(':') &&
+           qualified.startsWith(node.prefix) && qualified.endsWith(node.name);
+}
+
+} // namespace
+
 CSAXParserBase::~CSAXParserBase()
 {
     // Innermost first; collected children belong to their parent node.
@@ -101,7 +115,7 @@ int CSAXParserBase::parseStream(QIODevice* device)
             if (nodeStack.empty())
                 break;
             CSAXElement* node = nodeStack.back();
-            if (reader.qualifiedName() != node->qualifiedName())
+            if (!sameQualifiedName(reader.qualifiedName(), *node))
                 break;
             nodeStack.pop_back();
             const bool attached = ownedByParent(nodeStack.size(), node);

@@ -1,0 +1,633 @@
+#include "sheet/workbook.h"
+
+#include "sheet/numfmt/format_settings_repository.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QLocale>
+
+namespace KS {
+
+namespace {
+
+FormulaLanguage languageFromCulture(const QString& cultureName)
+{
+    static const char* const prefixes[] = {"en", "da", "nl", "fi", "fr", "de", "it", "no", "pt", "es", "sv"};
+    const QString two = cultureName.left(2).toLower();
+    for (int i = 0; i < kFormulaLanguageCount; ++i) {
+        if (two == QLatin1String(prefixes[i]))
+            return FormulaLanguage(i);
+    }
+    return LanguageEN;
+}
+
+CultureForms toCultureForms(const CFormatSettings& s)
+{
+    CultureForms f;
+    f.m_Locale = s.m_Locale;
+    f.m_ShortDateFormat = s.m_ShortDateFormat;
+    f.m_LongTimeFormat = s.m_LongTimeFormat;
+    f.m_TimeAMString = s.m_TimeAMString;
+    f.m_TimePMString = s.m_TimePMString;
+    f.m_DateSeparator = s.m_DateSeparator;
+    f.m_TimeSeparator = s.m_TimeSeparator;
+    f.m_DecimalSeparator = s.m_DecimalSeparator;
+    f.m_ThousandSeparator = s.m_ThousandSeparator;
+    f.m_ListSeparator = s.m_ListSeparator;
+    f.m_TwoDigitYearCenturyWindow = s.m_TwoDigitYearCenturyWindow;
+    f.m_DateOrder = s.m_DateOrder;
+    f.m_ShortDateStartsWithG = s.m_ShortDateStartsWithG;
+    f.m_ShortDateHasE = s.m_ShortDateHasE;
+    return f;
+}
+
+} // namespace
+
+bool IClipboardManager::isCellPastable(const Cell&, int)
+{
+    return true;
+}
+
+int IClipboardManager::readClipboard(const Cell&, std::vector<ClipboardEntry>&, int)
+{
+    return 0;
+}
+
+int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode)
+{
+    m_workbook->beginUpdate();
+    for (ClipboardEntry& entry : values) {
+        CFormula* none = nullptr;
+        entry.target.setFormula(none);
+        entry.target.setValue(entry.value);
+        m_workbook->markCellDirty(entry.target);
+    }
+    m_workbook->endUpdate(mode, false);
+    return 0;
+}
+
+CWorkbook::CWorkbook(const QString& cultureName)
+    : backgroundColor(0xE3, 0xEB, 0xF1), defaultFont(QStringLiteral("Arial")), m_valueManager(this)
+{
+    m_nameIndex.reserve(16);
+    const QString name = cultureName.isEmpty()
+                             ? QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'))
+                             : cultureName;
+    m_language = languageFromCulture(name);
+    m_culture = formatSettingsRepository().formatSettings(name);
+    // A no-break space between thousands prints as a plain space.
+    if (m_culture.m_ThousandSeparator == QChar(0x00A0))
+        m_culture.m_ThousandSeparator = QLatin1Char(' ');
+    m_culture.m_Locale.setNumberOptions(m_culture.m_Locale.numberOptions() | QLocale::OmitGroupSeparator);
+    m_invariantCulture = formatSettingsRepository().formatSettings(QStringLiteral("en-US"));
+    m_invariantCulture.m_Locale.setNumberOptions(m_invariantCulture.m_Locale.numberOptions() |
+                                                 QLocale::OmitGroupSeparator);
+    m_valueManager.setCulture(toCultureForms(m_culture), m_language);
+    defaultFont.setPointSizeF(8 * 4.0 / 3.0);
+}
+
+CWorkbook::~CWorkbook()
+{
+    clear();
+}
+
+CSheet* CWorkbook::createSheet()
+{
+    return new CSheet(this);
+}
+
+void CWorkbook::clearCells(CSheet* sheet)
+{
+    if (!sheet || sheet->selection().ranges().empty())
+        return;
+    const std::vector<Cell> cells = sheet->selection().collectCells();
+    if (cells.empty())
+        return;
+    std::unique_ptr<IClipboardManager> manager = makeClipboardManager();
+    std::vector<ClipboardEntry> values;
+    for (const Cell& cell : cells) {
+        if (!manager->isCellPastable(cell, 0) || cell.isLocked() ||
+            (sheet->rows().entry(cell.row()).flags & HeaderEntry::FilteredOut))
+            continue;
+        values.push_back(ClipboardEntry{cell, CValue()});
+    }
+    if (!values.empty())
+        manager->applyValues(values, 2);
+}
+
+QColor CWorkbook::cellBackgroundColor(int, int) const
+{
+    return backgroundColor;
+}
+
+CSheet* CWorkbook::sheetByName(const QString& name, CSheet* context) const
+{
+    if (name.isEmpty())
+        return context;
+    if (sheetCount() >= 30)
+        return m_nameIndex.value(nameKey(name), nullptr);
+    for (CSheet* s : m_sheets) {
+        if (s->name().compare(name, Qt::CaseInsensitive) == 0)
+            return s;
+    }
+    return nullptr;
+}
+
+int CWorkbook::sheetIndex(const CSheet* sheet) const
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets[i] == sheet)
+            return int(i);
+    }
+    return -1;
+}
+
+void CWorkbook::log(int, const QString&) {}
+
+void CWorkbook::fillCompleter(const Cell&, QObject*) {}
+
+void CWorkbook::fillComboBox(const Cell& cell, QComboBox* combo)
+{
+    combo->clear();
+    Q_UNUSED(cell);
+}
+
+bool CWorkbook::acceptCellInput(const Cell&, const QString&, bool)
+{
+    return true;
+}
+
+void CWorkbook::pivotFilterChanged(const Cell&, const QString&) {}
+
+bool CWorkbook::isCellInError(const Cell&) const
+{
+    return false;
+}
+
+void CWorkbook::activeSheetChanged(CSheet* sheet, bool flag)
+{
+    if (activeSheetCallback)
+        activeSheetCallback(sheet, flag);
+}
+
+void CWorkbook::notifyChanged()
+{
+    if (m_view)
+        m_view->refreshScrollBars();
+    if (changedCallback)
+        changedCallback();
+}
+
+bool CWorkbook::showSheetMenu(CSheet* sheet)
+{
+    return sheetMenuCallback ? sheetMenuCallback(sheet) : false;
+}
+
+void CWorkbook::showCellMenu(const Cell& cell)
+{
+    if (cellMenuCallback && cell.sheet && cell.address != 0)
+        cellMenuCallback(cell);
+}
+
+bool CWorkbook::acceptListChoice(const Cell&, int index, const CValue&)
+{
+    return index >= 0;
+}
+
+bool CWorkbook::acceptCheckBoxInput(const Cell&, int, const CValue&)
+{
+    return true;
+}
+
+bool CWorkbook::hyperlinkClicked(const Cell&)
+{
+    return true;
+}
+
+bool CWorkbook::headerItemChanged(CHeaderModel*, int)
+{
+    return true;
+}
+
+bool CWorkbook::headerChanged(CHeaderModel*)
+{
+    return true;
+}
+
+void CWorkbook::importCells(const Cell& target, int mode)
+{
+    std::unique_ptr<IClipboardManager> manager = makeClipboardManager();
+    std::vector<ClipboardEntry> values;
+    if (manager->readClipboard(target, values, mode) == 0 && !values.empty())
+        manager->applyValues(values, 2);
+}
+
+std::unique_ptr<IClipboardManager> CWorkbook::makeClipboardManager()
+{
+    if (clipboardFactory)
+        return clipboardFactory(this);
+    return std::make_unique<IClipboardManager>(this);
+}
+
+void CWorkbook::beginBracket()
+{
+    ++m_updateCount;
+    if (m_updateCount == 1)
+        m_dirtyCells.clear();
+    if (m_view)
+        m_view->beginUpdate();
+}
+
+void CWorkbook::endBracketQuietly()
+{
+    if (m_updateCount > 0)
+        --m_updateCount;
+    if (m_view)
+        m_view->endUpdate();
+}
+
+void CWorkbook::clear()
+{
+    beginBracket();
+    m_nameIndex.clear();
+    while (!m_sheets.empty()) {
+        delete m_sheets.back();
+        m_sheets.pop_back();
+    }
+    while (!m_removedSheets.empty()) {
+        delete m_removedSheets.back();
+        m_removedSheets.pop_back();
+    }
+    m_dirtyCells.clear();
+    m_activeIndex = -1;
+    endBracketQuietly();
+}
+
+CSheet* CWorkbook::insertSheet(const QString& name, int index)
+{
+    CSheet* sheet = createSheet();
+    if (index >= 0 && index < sheetCount())
+        m_sheets.insert(m_sheets.begin() + index, sheet);
+    else
+        m_sheets.push_back(sheet);
+    setSheetName(name, sheet, false);
+    if (viewShown())
+        m_view->rebuildTabs();
+    return sheet;
+}
+
+void CWorkbook::eraseNameEntry(CSheet* sheet)
+{
+    const QString key = nameKey(sheet->name());
+    auto it = m_nameIndex.find(key);
+    if (it == m_nameIndex.end() || it.value() != sheet)
+        return;
+    m_nameIndex.erase(it);
+    // Another sheet of the same name keeps the entry.
+    for (CSheet* s : m_sheets) {
+        if (s != sheet && nameKey(s->name()) == key) {
+            m_nameIndex.insert(key, s);
+            break;
+        }
+    }
+}
+
+void CWorkbook::setSheetName(const QString& name, CSheet* sheet, bool notifyView)
+{
+    if (sheet->name().compare(name, Qt::CaseInsensitive) != 0) {
+        eraseNameEntry(sheet);
+        sheet->setName(name);
+        const QString key = nameKey(name);
+        if (!m_nameIndex.contains(key))
+            m_nameIndex.insert(key, sheet);
+        if (viewShown() && notifyView)
+            m_view->updateTab(sheet);
+        return;
+    }
+    sheet->setName(name);
+    if (!m_nameIndex.contains(nameKey(name)) && sheetIndex(sheet) >= 0)
+        m_nameIndex.insert(nameKey(name), sheet);
+    if (viewShown())
+        m_view->updateTab(sheet);
+}
+
+void CWorkbook::removeSheet(CSheet* sheet, int mode)
+{
+    const int index = sheetIndex(sheet);
+    if (index < 0)
+        return;
+    CSheet* shownBefore = activeSheet();
+    beginUpdate();
+    m_sheets.erase(m_sheets.begin() + index);
+    eraseNameEntry(sheet);
+    // Forget the removed sheet's pending cells.
+    for (auto it = m_dirtyCells.begin(); it != m_dirtyCells.end();) {
+        it = it->first == sheet ? m_dirtyCells.erase(it) : std::next(it);
+    }
+    if (mode == 1)
+        m_removedSheets.push_back(sheet);
+    else
+        delete sheet;
+    if (m_activeIndex >= sheetCount()) {
+        m_activeIndex = sheetCount() - 1;
+        while (m_activeIndex >= 0 && m_sheets[size_t(m_activeIndex)]->isHidden())
+            --m_activeIndex;
+    }
+    endUpdate(1, false);
+    if (viewShown())
+        m_view->rebuildTabs();
+    CSheet* shownAfter = activeSheet();
+    if (shownAfter != shownBefore) {
+        activeSheetChanged(shownAfter, true);
+        if (changedCallback)
+            changedCallback();
+    }
+}
+
+void CWorkbook::renameSheet(CSheet* sheet, const QString& newName, const std::vector<CSheet*>* sheets,
+                            bool renameReferences)
+{
+    const QString oldName = sheet->name();
+    if (m_view)
+        m_view->beginUpdate();
+    setSheetName(newName, sheet, true);
+    if (m_view)
+        m_view->endUpdate();
+    if (renameReferences)
+        renameSheetReferences(oldName, newName, sheets);
+}
+
+void CWorkbook::renameSheetReferences(const QString& oldName, const QString& newName,
+                                      const std::vector<CSheet*>* sheets)
+{
+    if (oldName.compare(newName, Qt::CaseInsensitive) == 0)
+        return;
+    const std::vector<CSheet*>& list = sheets ? *sheets : m_sheets;
+    beginUpdate();
+    for (CSheet* s : list) {
+        s->store().formulas.forEach([&](CellAddress, CFormula* formula) {
+            for (FormulaReference& ref : formula->references())
+                ref.renameSheet(oldName, newName);
+        });
+    }
+    endUpdate(1, true);
+}
+
+void CWorkbook::setSheetState(CSheet* sheet, int state)
+{
+    if (state == sheet->stateMask())
+        return;
+    if (!viewShown()) {
+        sheet->setStateMask(state);
+        return;
+    }
+    const int hiding = CSheet::StateHidden | CSheet::StateHiddenByConditioning;
+    if ((state & hiding) && !sheet->isHidden()) {
+        if (firstVisibleSheet(false) == sheet && firstVisibleSheet(true) == sheet)
+            return;
+        if (sheet == activeSheet()) {
+            const bool wasLast = firstVisibleSheet(true) == sheet;
+            sheet->setStateMask(state);
+            const int at = m_activeIndex;
+            CSheet* choice = nullptr;
+            if (wasLast) {
+                for (int i = at - 1; i >= 0 && !choice; --i)
+                    choice = m_sheets[size_t(i)]->isHidden() ? nullptr : m_sheets[size_t(i)];
+            } else {
+                for (int i = at + 1; i < sheetCount() && !choice; ++i)
+                    choice = m_sheets[size_t(i)]->isHidden() ? nullptr : m_sheets[size_t(i)];
+            }
+            if (choice)
+                setActiveSheet(choice);
+            m_view->rebuildTabs();
+            return;
+        }
+    }
+    sheet->setStateMask(state);
+    m_view->rebuildTabs();
+}
+
+CSheet* CWorkbook::firstVisibleSheet(bool fromEnd) const
+{
+    const int n = sheetCount();
+    for (int k = 0; k < n; ++k) {
+        CSheet* s = m_sheets[size_t(fromEnd ? n - 1 - k : k)];
+        if (!s->isHidden())
+            return s;
+    }
+    return nullptr;
+}
+
+bool CWorkbook::setActiveSheet(CSheet* sheet)
+{
+    const int index = sheetIndex(sheet);
+    if (m_sheets.empty() || index < 0 || index == m_activeIndex)
+        return false;
+    m_activeIndex = index;
+    activeSheetChanged(sheet, true);
+    if (viewShown()) {
+        m_view->refreshTabBar();
+        m_view->refresh();
+    }
+    if (changedCallback)
+        changedCallback();
+    return true;
+}
+
+CSheet* CWorkbook::activeSheet() const
+{
+    return m_activeIndex >= 0 && m_activeIndex < sheetCount() ? m_sheets[size_t(m_activeIndex)] : nullptr;
+}
+
+bool CWorkbook::setActiveSheetIndex(int index)
+{
+    if (index == m_activeIndex)
+        return false;
+    m_activeIndex = index;
+    activeSheetChanged(activeSheet(), true);
+    if (viewShown()) {
+        m_view->refreshTabBar();
+        m_view->refresh();
+    }
+    if (changedCallback)
+        changedCallback();
+    return true;
+}
+
+IWorkbookView* CWorkbook::createView(QWidget* parent)
+{
+    if (!viewFactory)
+        return nullptr;
+    m_view = viewFactory(this, parent);
+    if (m_view)
+        m_view->hideView();
+    return m_view;
+}
+
+void CWorkbook::refreshView()
+{
+    if (m_view)
+        m_view->refresh();
+}
+
+bool CWorkbook::isViewEditing() const
+{
+    return m_view && m_view->isEditorOpen();
+}
+
+bool CWorkbook::goToCell(const Cell& cell)
+{
+    if (!m_view || m_view->isEditorOpen() || !cell.sheet || cell.sheet->isHidden())
+        return false;
+    if (cell.sheet != activeSheet() && !setActiveSheet(cell.sheet))
+        return false;
+    return m_view->setCurrentCell(cell.column(), cell.row());
+}
+
+void CWorkbook::nextSheet()
+{
+    if (m_view)
+        m_view->activateNextTab();
+}
+
+void CWorkbook::previousSheet()
+{
+    if (m_view)
+        m_view->activatePreviousTab();
+}
+
+void CWorkbook::focusView()
+{
+    if (m_view)
+        m_view->focusSheetView();
+}
+
+void CWorkbook::pasteAtSelection(CSheet* sheet, bool mode)
+{
+    if (!sheet || isViewEditing() || m_updateCount > 0)
+        return;
+    const std::vector<CellRange>& ranges = sheet->selection().ranges();
+    if (ranges.size() != 1)
+        return;
+    const Cell target{sheet, ranges.front().first};
+    if (!sheet->columns().entry(target.column()).isVisible() ||
+        !sheet->rows().entry(target.row()).isVisible())
+        return;
+    importCells(target, mode ? 1 : 0);
+}
+
+bool CWorkbook::renderToPng(QIODevice* device, int width, double scale)
+{
+    if (!device || !m_view || m_view->isEditorOpen() || m_updateCount > 0)
+        return false;
+    return m_view->renderToPixmap(width, scale).save(device, "PNG");
+}
+
+int CWorkbook::beginUpdate()
+{
+    beginBracket();
+    return m_updateCount;
+}
+
+int CWorkbook::endUpdate(int mode, bool rebuild)
+{
+    if (m_updateCount <= 0) {
+        recalc(mode, rebuild);
+    } else if (--m_updateCount == 0) {
+        recalc(mode, rebuild);
+    }
+    if (m_view)
+        m_view->endUpdate();
+    return m_updateCount;
+}
+
+void CWorkbook::recalc(int mode, bool rebuild)
+{
+    Q_UNUSED(rebuild);
+    if (m_updateCount > 0 || mode == 0)
+        return;
+    m_flags |= Recalculating;
+    m_dirtyCells.clear();
+    m_flags &= quint8(~Recalculating);
+}
+
+void CWorkbook::markCellDirty(const Cell& cell)
+{
+    m_dirtyCells.insert(qMakePair(cell.sheet, cell.address));
+}
+
+bool CWorkbook::isCellDirty(const Cell& cell) const
+{
+    return m_dirtyCells.contains(qMakePair(cell.sheet, cell.address));
+}
+
+int CWorkbook::load(const QString& path)
+{
+    clear();
+    m_flags |= ViewUpdatesSuspended;
+    beginBracket();
+    QElapsedTimer timer;
+    timer.start();
+    // Without an installed reader nothing can be read.
+    const int code = fileReader ? fileReader(this, path) : -1;
+    log(3, QStringLiteral("Loading '%1' took %2 ms.").arg(path).arg(timer.elapsed()));
+    if (code != 0) {
+        endBracketQuietly();
+        clear();
+        insertSheet(QStringLiteral("Feuil1"), -1);
+        beginBracket();
+        m_activeIndex = 0;
+    }
+    if (m_view)
+        m_view->rebuildTabs();
+    endUpdate(1, false);
+    m_flags &= quint8(~ViewUpdatesSuspended);
+    return code;
+}
+
+int CWorkbook::save(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int code = fileWriter ? fileWriter(this, path) : -1;
+    if (code != 0)
+        log(2, QStringLiteral("File cannot be opened for saving."));
+    else
+        log(3, QStringLiteral("Saving '%1' took %2 ms.").arg(path).arg(timer.elapsed()));
+    return code;
+}
+
+std::vector<Cell> CWorkbook::errorCells() const
+{
+    std::vector<Cell> out;
+    for (CSheet* s : m_sheets) {
+        s->store().values.forEach([&](CellAddress key, const CValue& v) {
+            if (!v.isError())
+                return;
+            const int code = v.errorCode();
+            if (code == ErrorSyntax || code == ErrorName || code == ErrorRef || code == ErrorCircle ||
+                code == ErrorParam)
+                out.push_back(Cell{s, key});
+        });
+    }
+    return out;
+}
+
+int CWorkbook::formulaCount() const
+{
+    int n = 0;
+    for (CSheet* s : m_sheets)
+        n += int(s->store().formulas.count());
+    return n;
+}
+
+int CWorkbook::valueCount() const
+{
+    int n = 0;
+    for (CSheet* s : m_sheets)
+        n += int(s->store().values.count());
+    return n;
+}
+
+} // namespace KS

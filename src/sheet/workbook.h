@@ -1,0 +1,178 @@
+#pragma once
+
+#include "sheet/numfmt/format_settings.h"
+#include "sheet/sheet.h"
+#include "sheet/value_manager.h"
+#include "sheet/workbook_host.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QIODevice;
+class QMenu;
+class QObject;
+class QPainter;
+class QWidget;
+
+namespace KS {
+
+// The calculation workbook: owns its sheets and what all of them share, batches
+// recalculation, and talks to its host through virtual hooks and callbacks.
+class CWorkbook
+{
+public:
+    enum Flag : quint8
+    {
+        ViewUpdatesSuspended = 0x1,
+        Recalculating = 0x2,
+        Exporting = 0x4,
+    };
+
+    explicit CWorkbook(const QString& cultureName = QString());
+    virtual ~CWorkbook();
+    CWorkbook(const CWorkbook&) = delete;
+    CWorkbook& operator=(const CWorkbook&) = delete;
+
+    // Host hooks, in slot order.
+    virtual CSheet* createSheet();
+    virtual CSheet* sheet(int index) const { return m_sheets[size_t(index)]; }
+    virtual int sheetCount() const { return int(m_sheets.size()); }
+    virtual void clearCells(CSheet* sheet);
+    virtual QColor cellBackgroundColor(int column, int row) const;
+    virtual CSheet* sheetByName(const QString& name, CSheet* context) const;
+    virtual int sheetIndex(const CSheet* sheet) const;
+    virtual void log(int level, const QString& text);
+    virtual bool showsCellMarks() const { return true; }
+    virtual bool conditioningsEnabled() const { return true; }
+    virtual int defaultControlKind() const { return 1; }
+    virtual void fillCompleter(const Cell& cell, QObject* editor);
+    virtual void fillComboBox(const Cell& cell, QComboBox* combo);
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual bool acceptCellInput(const Cell& cell, const QString& text, bool flag);
+    virtual void pivotFilterChanged(const Cell& cell, const QString& text);
+    virtual bool isCellInError(const Cell& cell) const;
+    virtual void activeSheetChanged(CSheet* sheet, bool flag);
+    virtual void invalidFormula() {}
+    virtual void notifyChanged();
+    virtual bool showSheetMenu(CSheet* sheet);
+    virtual void showCellMenu(const Cell& cell);
+    virtual bool acceptListChoice(const Cell& cell, int index, const CValue& value);
+    virtual bool acceptCheckBoxInput(const Cell& cell, int state, const CValue& value);
+    virtual bool hyperlinkClicked(const Cell& cell);
+    virtual bool headerItemChanged(CHeaderModel* model, int index);
+    virtual bool headerChanged(CHeaderModel* model);
+    virtual void importCells(const Cell& target, int mode);
+    virtual QString userMailAddress() const { return QString(); }
+    virtual bool checkSession() const { return false; }
+
+    void clear();
+
+    // Sheets.
+    CSheet* insertSheet(const QString& name, int index);
+    void removeSheet(CSheet* sheet, int mode);
+    void setSheetName(const QString& name, CSheet* sheet, bool notifyView);
+    void renameSheet(CSheet* sheet, const QString& newName, const std::vector<CSheet*>* sheets,
+                     bool renameReferences);
+    void renameSheetReferences(const QString& oldName, const QString& newName,
+                               const std::vector<CSheet*>* sheets);
+    void setSheetState(CSheet* sheet, int state);
+    CSheet* firstVisibleSheet(bool fromEnd) const;
+    const std::vector<CSheet*>& removedSheets() const { return m_removedSheets; }
+
+    // Active sheet and view.
+    bool setActiveSheet(CSheet* sheet);
+    CSheet* activeSheet() const;
+    int activeSheetIndex() const { return m_activeIndex; }
+    bool setActiveSheetIndex(int index);
+    IWorkbookView* createView(QWidget* parent);
+    IWorkbookView* view() const { return m_view; }
+    void refreshView();
+    bool isViewEditing() const;
+    bool goToCell(const Cell& cell);
+    void suspendViewUpdates() { m_flags |= ViewUpdatesSuspended; }
+    void resumeViewUpdates() { m_flags &= quint8(~ViewUpdatesSuspended); }
+    void nextSheet();
+    void previousSheet();
+    void focusView();
+    void pasteAtSelection(CSheet* sheet, bool mode);
+    bool renderToPng(QIODevice* device, int width, double scale);
+
+    // Batching and recalculation.
+    int beginUpdate();
+    int endUpdate(int mode, bool rebuild);
+    int updateCount() const { return m_updateCount; }
+    void recalc(int mode, bool rebuild);
+    void markCellDirty(const Cell& cell);
+    bool isCellDirty(const Cell& cell) const;
+    int dirtyCellCount() const { return m_dirtyCells.size(); }
+
+    // Files.
+    int load(const QString& path);
+    int save(const QString& path);
+    void beginExport() { m_flags |= Exporting; }
+    void endExport() { m_flags &= quint8(~Exporting); }
+    quint8 flags() const { return m_flags; }
+
+    std::vector<Cell> errorCells() const;
+    int formulaCount() const;
+    int valueCount() const;
+
+    const CFormatSettings& culture() const { return m_culture; }
+    const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
+    FormulaLanguage language() const { return m_language; }
+    CValueManager& valueManager() { return m_valueManager; }
+    int evaluationCount = 0;
+
+    // Host callbacks; each is called only when set.
+    std::function<QImage(const QString&)> imageProvider;
+    std::function<bool(const Cell&)> cellMenuCallback;
+    std::function<bool(CSheet*)> sheetMenuCallback;
+    std::function<void(const Cell&, QMenu*)> commandMenuCallback;
+    std::function<QString(const Cell&)> cellMessageCallback;
+    std::function<void(bool)> editingStateCallback;
+    std::function<void()> changedCallback;
+    std::function<void(CSheet*, bool)> activeSheetCallback;
+    std::function<QString()> mailAddressCallback;
+
+    // Installed by the layers above at start-up; tests install their own.
+    std::function<IWorkbookView*(CWorkbook*, QWidget*)> viewFactory;
+    std::function<std::unique_ptr<IClipboardManager>(CWorkbook*)> clipboardFactory;
+    std::function<int(CWorkbook*, const QString&)> fileReader;
+    std::function<int(CWorkbook*, const QString&)> fileWriter;
+
+    QColor backgroundColor;
+    QFont defaultFont;
+
+private:
+    static QString nameKey(const QString& name) { return name.toCaseFolded(); }
+    void eraseNameEntry(CSheet* sheet);
+    void beginBracket();
+    void endBracketQuietly();
+    bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
+    std::unique_ptr<IClipboardManager> makeClipboardManager();
+
+    std::vector<CSheet*> m_sheets;
+    std::vector<CSheet*> m_removedSheets;
+    QHash<QString, CSheet*> m_nameIndex;
+    CFormatSettings m_culture;
+    CFormatSettings m_invariantCulture;
+    FormulaLanguage m_language = LanguageEN;
+    CValueManager m_valueManager;
+    IWorkbookView* m_view = nullptr;
+    qint32 m_activeIndex = 0;
+    QSet<QPair<CSheet*, CellAddress>> m_dirtyCells;
+    quint8 m_flags = 0;
+    qint32 m_updateCount = 0;
+};
+
+} // namespace KS

@@ -1,0 +1,213 @@
+#include "core/number/units.h"
+#include "sheet/a1_reference.h"
+#include "sheet/sheet.h"
+#include "sheet/workbook.h"
+
+#include <QtTest>
+
+using namespace KS;
+
+namespace {
+
+CellRange r(const char* text)
+{
+    QString sheet;
+    CellRange range;
+    RangeFlags flags = 0;
+    if (!parseSheetRangeRef(QString::fromLatin1(text), sheet, range, flags))
+        qFatal("bad range in test");
+    return range;
+}
+
+class Locked : public LockFormulaEntry
+{
+public:
+    bool isLocked(const Cell&) const override { return true; }
+};
+
+} // namespace
+
+class TestSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setLogicalDpiOverride(96); }
+
+    void defaults()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        QCOMPARE(s->zoomPercent(), 100);
+        QCOMPARE(s->zoomFactor(), 1.0);
+        QCOMPARE(s->frozenPaneKind(), 0);
+        QCOMPARE(s->columns().firstScrollableIndex(), 1);
+        QCOMPARE(s->rows().firstScrollableIndex(), 1);
+        QCOMPARE(int(s->showHeaders), 1);
+        QCOMPARE(int(s->showZeros), 1);
+        QCOMPARE(int(s->showGridLines), 1);
+        QCOMPARE(int(s->showFormulas), 0);
+        QCOMPARE(int(s->allowResizeColumns) + s->allowResizeRows + s->allowCopyToClipboard, 3);
+        QCOMPARE(int(s->scrollBars), 3);
+        QCOMPARE(s->protection().isProtected, false);
+        QCOMPARE(s->protection().spinCount, 100000);
+        QCOMPARE(s->protection().options, 3u);
+        QVERIFY(!s->tabColor.isValid());
+        QCOMPARE(s->stateMask(), 0);
+        QCOMPARE(s->columns().entry(0), (HeaderEntry{45, HeaderEntry::FixedSize, 0}));
+        QCOMPARE(s->columns().defaultSize(), 85);
+        QCOMPARE(s->rows().defaultSize(), 20);
+    }
+
+    void zoomAndFrozenPanes_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("below") << 24 << 150;
+        QTest::newRow("above") << 401 << 150;
+        QTest::newRow("lowest") << 25 << 25;
+        QTest::newRow("highest") << 400 << 400;
+    }
+    void zoomAndFrozenPanes()
+    {
+        QFETCH(int, percent);
+        QFETCH(int, expected);
+        CSheet s(QStringLiteral("S"));
+        s.setZoom(150);
+        s.setZoom(percent);
+        QCOMPARE(s.zoomPercent(), expected);
+        QCOMPARE(s.zoomFactor(), expected / 100.0);
+
+        s.setFrozenColumnCount(2);
+        QCOMPARE(s.frozenPaneKind(), 1);
+        s.setFrozenRowCount(3);
+        QCOMPARE(s.frozenPaneKind(), 3);
+        s.setFrozenColumnCount(0);
+        QCOMPARE(s.frozenPaneKind(), 2);
+        s.rows().setVisible(4, false);
+        s.setFrozenRowCount(-1);
+        QCOMPARE(s.frozenRowCount(), 3);
+        s.setFrozenRowCount(2);
+        s.setFrozenRowCount(3);
+        QCOMPARE(s.rows().firstScrollableIndex(), 5);
+    }
+
+    void printArea()
+    {
+        CSheet s(QStringLiteral("S"));
+        s.store().mergedCells.add(r("B3:D3"));
+        QVERIFY(s.printArea().setText(QStringLiteral("Other!B2:C3")));
+        QCOMPARE(s.printArea().text(), QStringLiteral("B2:D3"));
+        QVERIFY(!s.printArea().setText(QStringLiteral("not a range")));
+        QCOMPARE(s.printArea().text(), QStringLiteral("B2:D3"));
+        s.printArea().moveBy(0, -5);
+        QCOMPARE(s.printArea().range(), r("B1:D1"));
+        s.printArea().moveBy(10000, 0);
+        QCOMPARE(cellColumn(s.printArea().range().last), kMaxColumn);
+        QVERIFY(s.printArea().setText(QString()));
+        QVERIFY(s.printArea().isEmpty());
+        QCOMPARE(s.printArea().text(), QString());
+    }
+
+    void copyFromClonesAndRenames()
+    {
+        CWorkbook book;
+        CSheet* source = book.insertSheet("Src", -1);
+        CSheet* other = book.insertSheet("Other", -1);
+        source->setZoom(200);
+        source->rows().setSize(3, 40);
+        source->setStateMask(CSheet::StateHidden);
+        CValue v;
+        v.setNumber(5);
+        source->cell(1, 1).setValue(v);
+        source->store().mergedCells.add(r("A5:B6"));
+        auto* f = new CFormula(&book, source, makeCellAddress(2, 2));
+        f->references().push_back(FormulaReference{makeCellAddress(1, 1), makeCellAddress(1, 1), "Other", 0});
+        CFormula* holder = f;
+        source->cell(2, 2).setFormula(holder);
+        auto* g = new CFormula(&book, other, makeCellAddress(1, 1));
+        g->references().push_back(FormulaReference{makeCellAddress(1, 1), makeCellAddress(1, 1), "Src", 0});
+        holder = g;
+        other->cell(1, 1).setFormula(holder);
+
+        CSheet* copy = book.insertSheet("Copy", -1);
+        copy->copyFrom(*source, nullptr, true);
+        QCOMPARE(copy->zoomPercent(), 200);
+        QCOMPARE(copy->rows().entry(3).size, 40);
+        QCOMPARE(copy->stateMask(), 0);
+        QCOMPARE(copy->cell(1, 1).value().number(), 5.0);
+        QCOMPARE(int(copy->cell(2, 6).mergeMarker()), 2);
+        CFormula* copied = copy->cell(2, 2).formula();
+        QVERIFY(copied && copied != f);
+        QCOMPARE(copied->owner(), copy);
+        QCOMPARE(other->cell(1, 1).formula()->references().front().sheetName, QStringLiteral("Copy"));
+
+        book.removeSheet(source, 0);
+        QCOMPARE(copy->cell(2, 2).formula()->references().front().sheetName, QStringLiteral("Other"));
+
+        CSheet* plain = book.insertSheet("Plain", -1);
+        plain->copyFrom(*copy, nullptr, false);
+        QCOMPARE(other->cell(1, 1).formula()->references().front().sheetName, QStringLiteral("Copy"));
+    }
+
+    void enteringReplacesFormulaOnce()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        s->setCellInput(QStringLiteral("=A1"), 2, 2);
+        QVERIFY(s->cell(2, 2).hasFormula());
+        s->setCellInput(QStringLiteral("=A2"), 2, 2);
+        QVERIFY(s->cell(2, 2).hasFormula());
+        s->setCellInput(QStringLiteral("12"), 2, 2);
+        QVERIFY(!s->cell(2, 2).hasFormula());
+        QCOMPARE(s->cell(2, 2).value().number(), 12.0);
+        QCOMPARE(book.formulaCount(), 0);
+        QCOMPARE(s->maxContentRow(), 2);
+        s->setCellInput(QString(), 2, 2);
+        QCOMPARE(s->maxContentRow(), 0);
+    }
+
+    void editTextAndControlKind()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        CValue quoted(QStringLiteral("12"));
+        quoted.setFlags(CValue::QuotePrefix);
+        s->cell(1, 1).setValue(quoted);
+        QCOMPARE(s->cellEditText(1, 1), QStringLiteral("'12"));
+        QCOMPARE(s->cellControlKind(1, 1), 1);
+        auto* page = new CPivotCellInfo;
+        page->kind = CPivotCellInfo::KindPageFilter;
+        s->store().pivotCells.set(2, 2, page);
+        auto* item = new CPivotCellInfo;
+        item->kind = CPivotCellInfo::KindItemFilter;
+        s->store().pivotCells.set(3, 3, item);
+        QCOMPARE(s->cellControlKind(2, 2), 10);
+        QCOMPARE(s->cellControlKind(3, 3), 11);
+        book.beginUpdate();
+        QCOMPARE(s->cellControlKind(2, 2), 0);
+        book.endUpdate(0, false);
+    }
+
+    void clearCellsSkipsLockedAndFiltered()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        book.clearCells(s); // no selection: nothing happens
+        CValue v;
+        v.setNumber(1);
+        for (int row = 1; row <= 3; ++row)
+            s->cell(1, row).setValue(v);
+        Locked rule;
+        s->cell(1, 2).setLockFormula(&rule);
+        s->rows().setFilteredOut(3, true);
+        s->selection().addRange(r("A1:A3"));
+        book.clearCells(s);
+        QVERIFY(s->cell(1, 1).value().isEmpty());
+        QCOMPARE(s->cell(1, 2).value().number(), 1.0);
+        QCOMPARE(s->cell(1, 3).value().number(), 1.0);
+    }
+};
+
+QTEST_MAIN(TestSheet)
+#include "tst_sheet.moc"
