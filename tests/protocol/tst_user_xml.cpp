@@ -44,12 +44,13 @@ QByteArray written(const KS::CKsUser& user)
     return out;
 }
 
-const QByteArray fullUser = "<Item><UId>8589934600</UId><Login>jdoe</Login><Firstname>Jane</Firstname>"
-                            "<Lastname>Doe</Lastname><EMail>jd@example.org</EMail><Privilege>2</Privilege>"
-                            "<Locked>1</Locked><IsGest>0</IsGest><RightsCount>3</RightsCount>"
-                            "<Identifier>E-17</Identifier><MustChangePwd>1</MustChangePwd>"
-                            "<EmailNotifications>True</EmailNotifications>"
-                            "<DateLastLogin>2024-03-05T10:20:30</DateLastLogin><NbLogins>42</NbLogins></Item>";
+const QByteArray fullUser =
+    "<Item><UId>8589934600</UId><Login>jdoe</Login><Firstname>Jane</Firstname>"
+    "<Lastname>Doe</Lastname><EMail>jd@example.org</EMail><Privilege>2</Privilege>"
+    "<Locked>1</Locked><IsGest>0</IsGest><RightsCount>3</RightsCount>"
+    "<Identifier>E-17</Identifier><MustChangePwd>1</MustChangePwd>"
+    "<EmailNotifications>True</EmailNotifications>"
+    "<DateLastLogin>2024-03-05T10:20:30</DateLastLogin><NbLogins>42</NbLogins></Item>";
 
 } // namespace
 
@@ -89,10 +90,9 @@ private slots:
         QTest::addColumn<bool>("hasRights");
         QTest::addColumn<bool>("notifications");
         QTest::newRow("manager account never counts rights")
-            << QByteArray("<Item><UId>1</UId><IsGest>1</IsGest><RightsCount>4</RightsCount></Item>") << false
-            << false;
-        QTest::newRow("notifications as number") << QByteArray("<Item><EmailNotifications>2</EmailNotifications></Item>")
-                                                 << false << true;
+            << QByteArray("<Item><IsGest>1</IsGest><RightsCount>4</RightsCount></Item>") << false << false;
+        QTest::newRow("notifications as number")
+            << QByteArray("<Item><EmailNotifications>2</EmailNotifications></Item>") << false << true;
         QTest::newRow("notifications lower-case true")
             << QByteArray("<Item><EmailNotifications>true</EmailNotifications></Item>") << false << false;
         QTest::newRow("notifications absent") << QByteArray("<Item><UId>x</UId></Item>") << false << false;
@@ -171,7 +171,8 @@ private slots:
             return names;
         }();
         QCOMPARE(order.mid(9), (QStringList{"CypheredPwd", "CypheredInit", "Photo"}));
-        const QImage sent = QImage::fromData(QByteArray::fromBase64(root->childText("Photo").toLatin1()), "JPEG");
+        const QImage sent =
+            QImage::fromData(QByteArray::fromBase64(root->childText("Photo").toLatin1()), "JPEG");
         QCOMPARE(sent.size(), QSize(100, 100));
     }
 

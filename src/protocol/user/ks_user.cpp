@@ -85,8 +85,8 @@ void CKsUser::writeXml(CXmlWriter& writer) const
         writer.writeTextElement(XmlName::CypheredInit, QString::fromLatin1(sealed.left(16).toBase64()));
     }
     if (!m_photo.isNull() && !m_photoIsStock) {
-        const QImage scaled = m_photo.scaled(scaleSizeFrom96Dpi(100, 100), Qt::IgnoreAspectRatio,
-                                             Qt::FastTransformation);
+        const QImage scaled =
+            m_photo.scaled(scaleSizeFrom96Dpi(100, 100), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);

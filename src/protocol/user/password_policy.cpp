@@ -78,8 +78,8 @@ bool CKsPasswordPolicy::check(const QString& password, int privilege, QString& m
         else if (c.symbols.contains(ch))
             ++symbol;
     }
-    const bool classesOk = lower >= c.minusCount && upper >= c.majusCount && digit >= c.numCount
-                           && symbol >= c.symbolCount;
+    const bool classesOk =
+        lower >= c.minusCount && upper >= c.majusCount && digit >= c.numCount && symbol >= c.symbolCount;
     if (lengthOk && classesOk)
         return true;
 
