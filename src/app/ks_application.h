@@ -23,9 +23,14 @@ public:
     ErrorManager* errorManager() const { return m_errorManager.get(); }
     QMutex* logMutex() { return &m_logMutex; }
 
+    // Makes the code ("en" or "fr") the interface language.
+    void loadLanguage(const QString& code);
+    QString currentLanguage() const { return m_language; }
+
 private:
     QMutex m_logMutex;
     std::unique_ptr<ErrorManager> m_errorManager;
+    QString m_language;
 };
 
 } // namespace KS

@@ -1,5 +1,7 @@
+#include "answer/credentials_dialog.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
+#include "protocol/instances/ks_instance.h"
 
 #include <QStyleFactory>
 
@@ -13,7 +15,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
+    KS::registerInstanceMetaTypes();
+
     KS::KsApplication app(argc, argv);
+    KS::installCredentialsDialog();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
 
     KsMainWindow window(app.errorManager());
