@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QMultiMap>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
@@ -121,26 +122,27 @@ protected:
 
     void removeStale(KsId id)
     {
-        T* object = m_map.value(id, nullptr);
-        if (!object) {
-            qCritical("[CKsObjectsMap<%s>::update] null entry for id %lld", T::staticMetaObject.className(),
-                      static_cast<long long>(id));
-            m_map.remove(id);
-            return;
-        }
-        if (!cacheTearingDown)
-            emit object->aboutToBeDeleted();
+        const QList<T*> objects = m_map.values(id);
         m_map.remove(id);
-        delete object;
+        for (T* object : objects) {
+            if (!object) {
+                qCritical("[CKsObjectsMap<%s>::update] null entry for id %lld",
+                          T::staticMetaObject.className(), static_cast<long long>(id));
+                continue;
+            }
+            if (!cacheTearingDown)
+                emit object->aboutToBeDeleted();
+            delete object;
+        }
     }
 
     const QString& idTag() const { return m_idTag; }
-    QMap<KsId, T*>& storage() { return m_map; }
+    QMultiMap<KsId, T*>& storage() { return m_map; }
 
 private:
     QString m_idTag;
     Factory m_factory;
-    QMap<KsId, T*> m_map;
+    QMultiMap<KsId, T*> m_map; // equal ids coexist only in a message map's append mode
 };
 
 } // namespace KS
