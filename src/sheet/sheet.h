@@ -12,6 +12,7 @@ namespace KS {
 
 class CWorkbook;
 class CSheet;
+class CSAXElement;
 
 // Protection record of a sheet; the sheet only stores and copies it.
 struct SheetProtection
@@ -21,6 +22,9 @@ struct SheetProtection
     qint32 spinCount = 100000;
     quint32 options = 3; // selecting locked and unlocked cells stays allowed
     bool isProtected = false;
+
+    // Reads the attributes of a questionnaire sheet element; absent ones give 0.
+    void readXml(const CSAXElement& element);
 };
 
 // Unset when either corner is 0; empty when unset or reversed.

@@ -1,6 +1,7 @@
 #include "sheet/value_operators.h"
 
 #include "core/number/number_helpers.h"
+#include "sheet/formula/localized_names.h"
 #include "sheet/serial_date.h"
 #include "sheet/value_manager.h"
 
@@ -245,6 +246,27 @@ double valueToNumber(const CValueManager& manager, const CValue& value, bool& ok
     ok = (value.isEmpty() || value.isBoolean() || value.isNumber() || value.isString()) &&
          operandToDouble(manager, value, x);
     return ok ? x : 0;
+}
+
+bool valueToBoolean(const CValueManager& manager, const CValue& value, bool& ok)
+{
+    ok = true;
+    switch (value.type()) {
+    case CValue::TypeEmpty:
+        return false;
+    case CValue::TypeBoolean:
+        return value.boolean();
+    case CValue::TypeNumber:
+        return value.number() != 0; // NaN counts as true
+    case CValue::TypeString: {
+        bool result = false;
+        ok = parseBoolLiteral(value.text(), manager.formulaLanguage(), result);
+        return ok && result;
+    }
+    default:
+        ok = false;
+        return false;
+    }
 }
 
 int valueToInteger(const CValueManager& manager, const CValue& value, bool& ok)

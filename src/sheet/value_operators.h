@@ -15,6 +15,9 @@ double parseNumberText(const QString& text, const CultureForms& settings, bool& 
 double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok);
 double valueToNumber(const CValueManager& manager, const CValue& value, bool& ok);
 int valueToInteger(const CValueManager& manager, const CValue& value, bool& ok);
+// Empty is false, numbers are true unless 0, texts must be the TRUE or FALSE
+// word of the workbook's formula language; errors and references fail.
+bool valueToBoolean(const CValueManager& manager, const CValue& value, bool& ok);
 CValue valueToNumberValue(const CValueManager& manager, const CValue& value, bool& ok);
 CValue valueToDateValue(const CValueManager& manager, const CValue& value, bool& ok);
 

@@ -1,5 +1,6 @@
 #include "sheet/a1_reference.h"
 #include "sheet/formula/formula_ref.h"
+#include "sheet/formula/localized_names.h"
 #include "sheet/sheet.h"
 
 #include <QtTest>
@@ -33,14 +34,9 @@ FormulaReference ref(const QString& text)
     return r;
 }
 
-// Text without the language table: "#REF!" stands for an invalid reference.
 QString show(const FormulaReference& r)
 {
-    if (!r.isValid())
-        return QStringLiteral("#REF!");
-    if (r.isSingleCell())
-        return sheetCellText(r.sheetName, r.first, r.flags & FirstColumnAbsolute, r.flags & FirstRowAbsolute);
-    return sheetRangeText(r.sheetName, CellRange{r.first, r.last}, r.flags);
+    return r.toText();
 }
 
 } // namespace
@@ -50,6 +46,19 @@ class TestFormulaRef : public QObject
     Q_OBJECT
 
 private slots:
+    void toText()
+    {
+        FormulaReference r = ref(QStringLiteral("'My Data'!$B3:C$4"));
+        QCOMPARE(r.toText(), QStringLiteral("'My Data'!$B3:C$4"));
+        QCOMPARE(r.toText(QStringLiteral("Other"), 0, false), QStringLiteral("Other!$B3:C$4"));
+        QCOMPARE(r.toText(QString(), 0, true), QStringLiteral("$B3"));
+        QCOMPARE(ref(QStringLiteral("A:B")).toText(), QStringLiteral("A:B"));
+        r.invalidate();
+        QCOMPARE(r.toText(), QStringLiteral("#REF!"));
+        QCOMPARE(r.toText(LanguageDE, false), localizedName(ErrorRef, LanguageDE));
+        QVERIFY(r.toText(LanguageDE, false) != QStringLiteral("#REF!"));
+    }
+
     void offset_data()
     {
         QTest::addColumn<QString>("input");

@@ -3,6 +3,7 @@
 #include "sheet/value_operators.h"
 
 #include <QtTest>
+#include <cmath>
 
 using namespace KS;
 
@@ -72,6 +73,48 @@ class TestValueOperators : public QObject
     CValueManager m_manager;
 
 private slots:
+    void toBoolean_data()
+    {
+        QTest::addColumn<CValue>("value");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("result");
+        CValue t;
+        t.setBoolean(true);
+        CValue zero;
+        zero.setNumber(0.0);
+        CValue half;
+        half.setNumber(0.5);
+        CValue nan;
+        nan.setNumber(std::nan(""));
+        CValue error;
+        error.setError(ErrorNA);
+        QTest::newRow("empty") << CValue() << 0 << true << false;
+        QTest::newRow("boolean") << t << 0 << true << true;
+        QTest::newRow("zero") << zero << 0 << true << false;
+        QTest::newRow("fraction") << half << 0 << true << true;
+        QTest::newRow("NaN") << nan << 0 << true << true;
+        QTest::newRow("TRUE word") << CValue(QStringLiteral("true")) << 0 << true << true;
+        QTest::newRow("FALSE word") << CValue(QStringLiteral("FALSE")) << 0 << true << false;
+        QTest::newRow("French word") << CValue(QStringLiteral("VRAI")) << int(LanguageFR) << true << true;
+        QTest::newRow("English word in French")
+            << CValue(QStringLiteral("TRUE")) << int(LanguageFR) << false << false;
+        QTest::newRow("numeric text") << CValue(QStringLiteral("1")) << 0 << false << false;
+        QTest::newRow("error") << error << 0 << false << false;
+    }
+
+    void toBoolean()
+    {
+        QFETCH(CValue, value);
+        QFETCH(int, language);
+        CValueManager manager;
+        manager.setCulture(CultureForms(), FormulaLanguage(language));
+        bool ok = false;
+        const bool result = valueToBoolean(manager, value, ok);
+        QTEST(ok, "ok");
+        QTEST(result, "result");
+    }
+
     void numberText_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,5 +1,7 @@
 #include "sheet/formula/formula_ref.h"
 
+#include "sheet/a1_reference.h"
+#include "sheet/formula/localized_names.h"
 #include "sheet/sheet.h"
 
 namespace KS {
@@ -139,6 +141,28 @@ bool FormulaReference::hasRelativePart() const
     if (isSingleCell())
         return !(flags & FirstColumnAbsolute) || !(flags & FirstRowAbsolute);
     return (flags & 0x0F) != 0x0F;
+}
+
+QString FormulaReference::toText(const QString& sheetNameToWrite, int language, bool asSingleCell) const
+{
+    if (!isValid())
+        return localizedName(ErrorRef, language);
+    if (asSingleCell)
+        return sheetCellText(sheetNameToWrite, first, flags & 0x1, flags & 0x2);
+    CellRange range;
+    range.first = first;
+    range.last = last;
+    return sheetRangeText(sheetNameToWrite, range, RangeFlags(flags & 0xF));
+}
+
+QString FormulaReference::toText(int language, bool asSingleCell) const
+{
+    return toText(sheetName, language, asSingleCell);
+}
+
+QString FormulaReference::toText() const
+{
+    return toText(sheetName, 0, isSingleCell());
 }
 
 } // namespace KS

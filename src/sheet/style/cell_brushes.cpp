@@ -1,0 +1,84 @@
+#include "sheet/style/cell_brushes.h"
+
+#include <QImage>
+
+namespace KS {
+
+namespace {
+
+const quint8 kPatternBits[18][8] = {
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0xAA, 0x00, 0x55, 0x00, 0xAA, 0x00, 0x55, 0x00},
+    {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}, {0xFF, 0x55, 0xFF, 0xAA, 0xFF, 0x55, 0xFF, 0xAA},
+    {0xFF, 0x77, 0xFF, 0xDD, 0xFF, 0x77, 0xFF, 0xDD}, {0xFF, 0x77, 0xFF, 0xFF, 0xFF, 0xDD, 0xFF, 0xFF},
+    {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF}, {0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0x66},
+    {0x33, 0x99, 0xCC, 0x66, 0x33, 0x99, 0xCC, 0x66}, {0x99, 0x33, 0x66, 0xCC, 0x99, 0x33, 0x66, 0xCC},
+    {0x33, 0x33, 0xCC, 0xCC, 0x33, 0x33, 0xCC, 0xCC}, {0x11, 0x11, 0x44, 0x44, 0x11, 0x11, 0x44, 0x44},
+    {0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF}, {0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77},
+    {0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE}, {0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD},
+    {0x77, 0x00, 0x77, 0x77, 0x77, 0x00, 0x77, 0x77}, {0xAA, 0x77, 0xAA, 0xDD, 0xAA, 0x77, 0xAA, 0xDD},
+};
+
+const char* const kDashes[17] = {
+    "11111111",
+    "11111111",
+    "11111111",
+    "11101110",
+    "11001100",
+    "11111111",
+    "11111111",
+    "10101010",
+    "111111111000",
+    "111111111000111000",
+    "111111111000111000",
+    "111000111000111111111000",
+    "111000111000111111111000",
+    "011111111111011111",
+    "00000000",
+    "111111111100111100",
+    "00000000",
+};
+
+} // namespace
+
+QLatin1String borderDashPattern(int lineStyle)
+{
+    return QLatin1String(lineStyle >= 0 && lineStyle < 17 ? kDashes[lineStyle] : "00000000");
+}
+
+QBrush makePatternBrush(int pattern, const QColor& first, const QColor& second)
+{
+    QImage image(8, 8, QImage::Format_Mono);
+    image.setColorTable({first.rgb(), second.rgb()});
+    const bool known = pattern >= 0 && pattern < 18;
+    for (int y = 0; y < 8; ++y) {
+        const quint8 row = known ? kPatternBits[pattern][y] : 0;
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, (row >> (7 - x)) & 1 ? 0 : 1);
+    }
+    return QBrush(image);
+}
+
+QBrush makeBorderDashBrush(int lineStyle, const QColor& colour, bool horizontal)
+{
+    const QLatin1String dashes = borderDashPattern(lineStyle);
+    const int length = dashes.size();
+    QImage image(horizontal ? length : 1, horizontal ? 1 : length, QImage::Format_Mono);
+    image.setColorTable({qRgba(0, 0, 0, 0), colour.rgb()});
+    for (int i = 0; i < length; ++i) {
+        const uint index = dashes.at(i) == QLatin1Char('1') ? 1 : 0;
+        if (horizontal)
+            image.setPixel(i, 0, index);
+        else
+            image.setPixel(0, i, index);
+    }
+    return QBrush(image);
+}
+
+QFont zoomedFont(const QFont& font, double zoom)
+{
+    QFont zoomed(font);
+    zoomed.setPointSizeF(font.pointSizeF() * zoom / 100.0);
+    return zoomed;
+}
+
+} // namespace KS
