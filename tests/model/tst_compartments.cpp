@@ -1,5 +1,6 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/localization/translations.h"
 #include "core/xml/xml_writer.h"
 #include "model/compartment/compartment.h"
 #include "model/compartment/table_column_ref.h"
@@ -20,32 +21,6 @@ std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
     Q_ASSERT(root);
     return root;
 }
-
-// The application's texts for the keys the compartment check uses.
-class KeyTranslator : public QTranslator
-{
-public:
-    explicit KeyTranslator(bool french) : m_french(french) {}
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (qstrcmp(context, "QObject") != 0)
-            return QString();
-        const QByteArray key(source);
-        if (key == "strKsCannotFindTable %1")
-            return m_french ? "Table %1 introuvable" : "Cannot find table %1.";
-        if (key == "strKsCannotFindColumn %1 %2")
-            return m_french ? "Impossible de trouver la colonne %1 %2" : "Cannot find column %1 %2";
-        if (key == "strKsCannotFindColumn %1")
-            return m_french ? "Impossible de trouver la colonne %1" : "Cannot find column %1";
-        if (key == "Root")
-            return m_french ? "Racine" : QString();
-        return QString();
-    }
-
-private:
-    bool m_french;
-};
 
 QByteArray compartmentsXml(const QByteArray& inner)
 {
@@ -286,8 +261,8 @@ private slots:
         QFETCH(bool, french);
         QFETCH(QStringList, messages);
         QFETCH(QString, root);
-        KeyTranslator translator(french);
-        QCoreApplication::installTranslator(&translator);
+        QTranslator translator;
+        QVERIFY(KS::installTranslations(french ? "fr" : "en", &translator, nullptr));
         std::vector<KS::Compartment> list;
         KS::readCompartments(*tree(compartmentsXml("<Compartment><TableName>Gone</TableName></Compartment>"
                                                    "<Compartment><TableName>Sales</TableName>"

@@ -1,3 +1,4 @@
+#include "core/localization/translations.h"
 #include "core/xml/xml_writer.h"
 #include "model/message/action_model_data.h"
 #include "model/message/ks_message.h"
@@ -29,22 +30,6 @@ QByteArray written(const KS::CKsMessage& m)
     }
     return out;
 }
-
-// French display texts of the message types and recipient modes.
-class FrenchTexts : public QTranslator
-{
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (qstrcmp(context, "QObject") != 0)
-            return QString();
-        static const QHash<QByteArray, QString> fr = {{"Follow-up", "Relance"},
-                                                      {"Unassigned", "Non affecté"},
-                                                      {"to each correspondent", "à chaque correspondant"}};
-        return fr.value(source);
-    }
-};
 
 const QByteArray messageXml =
     "<Message Type=\"5\" Id=\"8589934597\" Name=\"\"><Subject>Reminder [[MODEL_NAME]]</Subject>"
@@ -105,14 +90,14 @@ private slots:
         QVERIFY(KS::autoToText(4, false).isEmpty());
         QVERIFY(KS::autoCcText(-1).isEmpty());
 
-        FrenchTexts fr;
-        QCoreApplication::installTranslator(&fr);
+        QTranslator fr;
+        QVERIFY(KS::installTranslations("fr", &fr, nullptr));
         const QString followUp = KS::messageTypeName(5);
         const QString unassigned = KS::messageTypeName(40);
         const QString plural = KS::autoToText(0, true);
         QCoreApplication::removeTranslator(&fr);
         QCOMPARE(followUp, QString("Relance"));
-        QCOMPARE(unassigned, QString::fromUtf8("Non affecté"));
+        QCOMPARE(unassigned, QString::fromUtf8("Non attribué"));
         QCOMPARE(plural, QString::fromUtf8("à chaque correspondant"));
 
         QCOMPARE(KS::variableToken(KS::MessageVariable::PUBLISH_URL), QString("[[PUBLISH_URL]]"));

@@ -1,6 +1,8 @@
+#include "core/localization/translations.h"
 #include "protocol/user/password_policy.h"
 #include "support/xml_tree.h"
 
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -62,6 +64,20 @@ private slots:
         QString message;
         QCOMPARE(policy.check(password, 0, message), ok);
         QCOMPARE(message, ok ? QString() : allRules);
+    }
+
+    void rulesInFrench()
+    {
+        QTranslator fr;
+        QVERIFY(KS::installTranslations("fr", &fr, nullptr));
+        const auto policy = policyFrom("<P><PwdUsed>1</PwdUsed></P>");
+        QString message;
+        QVERIFY(!policy.check("short", 0, message));
+        QCoreApplication::removeTranslator(&fr);
+        QVERIFY2(
+            message.startsWith(QString::fromUtf8("Le mot de passe doit respecter les règles suivantes :\n"
+                                                 "- une longueur minimale de 8 caractères\n")),
+            qPrintable(message));
     }
 
     void readsCheckersPerPrivilege()
