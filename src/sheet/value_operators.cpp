@@ -143,7 +143,7 @@ bool removeGroupSeparators(QString& integerPart, QChar group)
 
 } // namespace
 
-double textToNumber(const QString& input, const CultureForms& settings, bool& ok)
+double textToNumber(const QString& input, const CFormatSettings& settings, bool& ok)
 {
     ok = false;
     const QChar decimal = settings.m_DecimalSeparator;
@@ -223,7 +223,7 @@ double textToNumber(const QString& input, const CultureForms& settings, bool& ok
     return parseDouble(number, decimal, &ok);
 }
 
-double parseNumberText(const QString& text, const CultureForms& settings, bool& ok)
+double parseNumberText(const QString& text, const CFormatSettings& settings, bool& ok)
 {
     if (text.endsWith(QLatin1Char('%'))) {
         const double x = textToNumber(text.left(text.size() - 1), settings, ok);

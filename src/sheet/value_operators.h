@@ -8,8 +8,8 @@ class CValueManager;
 
 // Number text in a culture's separators. textToNumber reads no percent sign;
 // parseNumberText also takes a trailing "%" as a hundredth.
-double textToNumber(const QString& text, const CultureForms& settings, bool& ok);
-double parseNumberText(const QString& text, const CultureForms& settings, bool& ok);
+double textToNumber(const QString& text, const CFormatSettings& settings, bool& ok);
+double parseNumberText(const QString& text, const CFormatSettings& settings, bool& ok);
 
 // Coercion with the workbook's conventions.
 double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok);

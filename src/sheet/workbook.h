@@ -131,6 +131,8 @@ public:
     const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
     FormulaLanguage language() const { return m_language; }
     CValueManager& valueManager() { return m_valueManager; }
+    // Formula evaluations since the start of the current evaluation pass, full or
+    // dirty-only; every pass sets it back to 0.
     int evaluationCount = 0;
 
     // Host callbacks; each is called only when set.
