@@ -1,15 +1,11 @@
 #pragma once
 
 #include "sheet/value.h"
+#include "sheet/value_text.h"
 
 namespace KS {
 
 class CValueManager;
-
-// Number text in a culture's separators. textToNumber reads no percent sign;
-// parseNumberText also takes a trailing "%" as a hundredth.
-double textToNumber(const QString& text, const CFormatSettings& settings, bool& ok);
-double parseNumberText(const QString& text, const CFormatSettings& settings, bool& ok);
 
 // Coercion with the workbook's conventions.
 double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok);
