@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/localization/localization.h"
+#include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
 
@@ -34,6 +35,7 @@ void KsApplication::loadLanguage(const QString& code)
         return;
     m_language = code;
     QLocale::setDefault(QLocale(code));
+    installTranslations(code, &m_appTranslator, &m_qtTranslator);
     CLocalization::instance().setLanguage(code);
     appSettings().setValue(QLatin1String(keyIhmLanguage), code);
     CLocalization::instance().notifyListeners();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMutex>
+#include <QTranslator>
 
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
 
 private:
     QMutex m_logMutex;
+    QTranslator m_appTranslator;
+    QTranslator m_qtTranslator;
     std::unique_ptr<ErrorManager> m_errorManager;
     QString m_language;
 };

@@ -309,7 +309,7 @@ CellContent CellContent::fromValue(CValue&& value)
     return content;
 }
 
-CellContent CellContent::clone(CWorkbook* workbook, bool keepPlace) const
+CellContent CellContent::clone(CFormulaWorkbook* workbook, bool keepPlace) const
 {
     CellContent copy;
     copy.m_isFormula = m_isFormula;

@@ -10,7 +10,7 @@ namespace KS {
 
 class CSheet;
 class CFormula;
-class CWorkbook;
+class CFormulaWorkbook;
 class CXmlWriter;
 class CSAXElement;
 class CFormatSettings;
@@ -167,7 +167,7 @@ public:
     CFormula* formula() const { return m_isFormula ? static_cast<CFormula*>(m_pointer) : nullptr; }
     CValue* value() const { return m_isFormula ? nullptr : static_cast<CValue*>(m_pointer); }
 
-    CellContent clone(CWorkbook* workbook, bool keepPlace) const;
+    CellContent clone(CFormulaWorkbook* workbook, bool keepPlace) const;
 
 private:
     void* m_pointer = nullptr;

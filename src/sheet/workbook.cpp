@@ -101,6 +101,15 @@ QColor CWorkbook::cellBackgroundColor(int, int) const
     return backgroundColor;
 }
 
+bool CWorkbook::findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const
+{
+    // The workbook keeps no defined names yet: every name is unknown.
+    Q_UNUSED(name);
+    Q_UNUSED(contextSheet);
+    Q_UNUSED(info);
+    return false;
+}
+
 CSheet* CWorkbook::sheetByName(const QString& name, CSheet* context) const
 {
     if (name.isEmpty())

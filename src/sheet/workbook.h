@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/format_settings.h"
 #include "sheet/sheet.h"
 #include "sheet/value_manager.h"
@@ -27,7 +28,7 @@ namespace KS {
 
 // The calculation workbook: owns its sheets and what all of them share, batches
 // recalculation, and talks to its host through virtual hooks and callbacks.
-class CWorkbook
+class CWorkbook : public CFormulaWorkbook
 {
 public:
     enum Flag : quint8
@@ -48,7 +49,7 @@ public:
     virtual int sheetCount() const { return int(m_sheets.size()); }
     virtual void clearCells(CSheet* sheet);
     virtual QColor cellBackgroundColor(int column, int row) const;
-    virtual CSheet* sheetByName(const QString& name, CSheet* context) const;
+    CSheet* sheetByName(const QString& name, CSheet* context) const override;
     virtual int sheetIndex(const CSheet* sheet) const;
     virtual void log(int level, const QString& text);
     virtual bool showsCellMarks() const { return true; }
@@ -130,6 +131,12 @@ public:
     const CFormatSettings& culture() const { return m_culture; }
     const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
     FormulaLanguage language() const { return m_language; }
+    // What formulas read of their workbook.
+    bool findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const override;
+    const CFormatSettings& formatSettings() const override { return m_culture; }
+    const CFormatSettings& fileFormatSettings() const override { return m_invariantCulture; }
+    FormulaLanguage formulaLanguage() const override { return m_language; }
+    bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
     // Formula evaluations since the start of the current evaluation pass, full or
     // dirty-only; every pass sets it back to 0.

@@ -48,8 +48,12 @@ private slots:
         QCOMPARE(KS::CLocalization::instance().currentCode(), QStringLiteral("fr"));
         QCOMPARE(KS::appSettings().value(QStringLiteral("IHMLanguage")).toString(), QStringLiteral("fr"));
         QCOMPARE(QLocale().name(), QStringLiteral("fr_FR"));
+        QCOMPARE(QCoreApplication::translate("QObject", "Session has become invalid."),
+                 QStringLiteral("La session est devenue invalide."));
         KS::KsApplication::instance()->loadLanguage(QStringLiteral("en"));
         QCOMPARE(KS::CLocalization::instance().currentCode(), QStringLiteral("en"));
+        QCOMPARE(QCoreApplication::translate("QObject", "Session has become invalid."),
+                 QStringLiteral("Session has become invalid."));
     }
 };
 

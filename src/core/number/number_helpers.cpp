@@ -17,16 +17,6 @@ namespace {
 constexpr double kAlmostHalf = 0.49999999999999994;
 constexpr double kTwoPow53 = 9007199254740992.0;
 
-int clampToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT_MAX;
-    if (v <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
 
 // Made once and never freed: strtod_l needs it for the whole run.
 locale_t cLocale()
@@ -56,9 +46,20 @@ double pow10(int e)
 
 } // namespace
 
+int truncateToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT_MAX;
+    if (v <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
 int roundToInt(double x)
 {
-    return clampToInt(std::signbit(x) ? x - kAlmostHalf : x + kAlmostHalf);
+    return truncateToInt(std::signbit(x) ? x - kAlmostHalf : x + kAlmostHalf);
 }
 
 double roundToDigits(double value, double digits)

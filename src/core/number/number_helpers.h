@@ -8,6 +8,10 @@
 // functions may be called from any thread.
 namespace KS {
 
+// Truncates toward zero. Values outside the int range are clamped, NaN gives 0,
+// so values read from files never reach an undefined conversion.
+int truncateToInt(double v);
+
 // Rounds half away from zero. Values outside the int range are clamped, NaN gives 0.
 int roundToInt(double x);
 

@@ -1,5 +1,7 @@
 #include "core/number/units.h"
 
+#include "core/number/number_helpers.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -20,17 +22,6 @@ QScreen* primaryScreen()
     return QGuiApplication::primaryScreen();
 }
 
-// EMU and pixel values come from files; keep the truncation defined for any input.
-int truncToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT_MAX;
-    if (v <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(v);
-}
 
 } // namespace
 
@@ -62,12 +53,12 @@ double effectiveDpiY()
 
 int emuToPixels(double emu)
 {
-    return truncToInt(effectiveDpiY() * emu / 914400.0);
+    return truncateToInt(effectiveDpiY() * emu / 914400.0);
 }
 
 int pixelsToEmu(double px)
 {
-    return truncToInt(px * 72.0 * 12700.0 / effectiveDpiY());
+    return truncateToInt(px * 72.0 * 12700.0 / effectiveDpiY());
 }
 
 double pixelsToPoints(double px)
@@ -82,7 +73,7 @@ double pointsToPixels(double pt)
 
 int scaleFrom96Dpi(int v)
 {
-    return truncToInt(effectiveDpiY() * v / 96.0);
+    return truncateToInt(effectiveDpiY() * v / 96.0);
 }
 
 double scaleFrom96DpiF(double v)
@@ -104,7 +95,7 @@ int scaleFromDpi(int v, int dpi)
 {
     if (dpi <= 0)
         return v;
-    return truncToInt(effectiveDpiY() * v / dpi);
+    return truncateToInt(effectiveDpiY() * v / dpi);
 }
 
 QSize primaryScreenSize()

@@ -1,0 +1,594 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>KS::CDlgCredentialsDialog</name>
+    <message>
+        <source>Authentication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter your credentials for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KS::CKsCommand</name>
+    <message>
+        <source>Invalid Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid Instance Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A request parameter holds a tab or a line break; nothing was sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Disconnected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No network access manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fail to import certificate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wrong size for the command response. (expected: %1B, received: %2B)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server did not answer in time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TCP Connection Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Socket Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Certificate validation error for %1 : Server name does not match (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ErrorBox</name>
+    <message>
+        <source>Show Detail ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KsMainWindow</name>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple Ssl errors have occured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Password does not respect syntax constraints</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password cannot be the same as a previous one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too soon to change your password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password contains forbidden words</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password cannot contain login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not connect to instance. Is it launched ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session has become invalid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Polling request rejected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Multiple errors have occured</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replier</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Validator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>strKsCannotFindTable %1</source>
+        <translation>Cannot find table %1.</translation>
+    </message>
+    <message>
+        <source>strKsCannotFindColumn %1 %2</source>
+        <translation>Cannot find column %1 %2</translation>
+    </message>
+    <message>
+        <source>strKsCannotFindColumn %1</source>
+        <translation>Cannot find column %1</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>strKsIncompleteFilter %1</source>
+        <translation>Incomplete filter %1</translation>
+    </message>
+    <message>
+        <source>strKsSysVarNotDelimited %1</source>
+        <translation>System variable not delimited: %1</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terminated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prepared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnostic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partialy Executed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Validated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalidated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reply after validation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>campCategoryStr</source>
+        <translation>Campaign</translation>
+    </message>
+    <message>
+        <source>delCampStr</source>
+        <translation>Delete a campaign</translation>
+    </message>
+    <message>
+        <source>reopenCampStr</source>
+        <translation>Reopen a campaign</translation>
+    </message>
+    <message>
+        <source>execCategoryStr</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>execCampStr</source>
+        <translation>Run a campaign launch action</translation>
+    </message>
+    <message>
+        <source>execIntegStr</source>
+        <translation>Run an integration action</translation>
+    </message>
+    <message>
+        <source>doDashboardStr</source>
+        <translation>Run a dashboard publication action</translation>
+    </message>
+    <message>
+        <source>sendRelaunchStr</source>
+        <translation>Send a follow-up</translation>
+    </message>
+    <message>
+        <source>closePubliStr</source>
+        <translation>Close a publication</translation>
+    </message>
+    <message>
+        <source>runSqlStr</source>
+        <translation>Run an SQL action</translation>
+    </message>
+    <message>
+        <source>runDashboardQstStr</source>
+        <translation>Run a QSTX dashboard launch action</translation>
+    </message>
+    <message>
+        <source>runCombinedActStr</source>
+        <translation>Run a combined action</translation>
+    </message>
+    <message>
+        <source>runUsersManStr</source>
+        <translation>Run a users accounts creation action</translation>
+    </message>
+    <message>
+        <source>runReplyRightsStr</source>
+        <translation>Run a reply rights withdrawal action</translation>
+    </message>
+    <message>
+        <source>listCategoryStr</source>
+        <translation>Lists</translation>
+    </message>
+    <message>
+        <source>listActStr</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>listTempStr</source>
+        <translation>List templates</translation>
+    </message>
+    <message>
+        <source>browseLogsStr</source>
+        <translation>Browse logs</translation>
+    </message>
+    <message>
+        <source>listPubliStr</source>
+        <translation>List publications</translation>
+    </message>
+    <message>
+        <source>listAnswerStr</source>
+        <translation>List answers</translation>
+    </message>
+    <message>
+        <source>listMessagesStr</source>
+        <translation>List messages</translation>
+    </message>
+    <message>
+        <source>listProjectsStr</source>
+        <translation>List projects</translation>
+    </message>
+    <message>
+        <source>answerCategoryStr</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>validAnswerStr</source>
+        <translation>Validate / Invalidate an answer</translation>
+    </message>
+    <message>
+        <source>acceptRefAnswerStr</source>
+        <translation>Accept a refused answer</translation>
+    </message>
+    <message>
+        <source>closeQstStr</source>
+        <translation>Close a document</translation>
+    </message>
+    <message>
+        <source>openAnswerWithAnswerStr</source>
+        <translation>Open an answer with KSAnswer</translation>
+    </message>
+    <message>
+        <source>openQstSentWithAnswerStr</source>
+        <translation>Opend a sent questionnaire with KSAnswer</translation>
+    </message>
+    <message>
+        <source>viewCategoryStr</source>
+        <translation>Visualize</translation>
+    </message>
+    <message>
+        <source>viewAnswerStr</source>
+        <translation>Visualize an answer</translation>
+    </message>
+    <message>
+        <source>viewTempStr</source>
+        <translation>Visualize a template</translation>
+    </message>
+    <message>
+        <source>viewActStr</source>
+        <translation>Visualize an action</translation>
+    </message>
+    <message>
+        <source>viewQstSentStr</source>
+        <translation>Visualize a sent questionnaire</translation>
+    </message>
+    <message>
+        <source>otherCategoryStr</source>
+        <translation>Others</translation>
+    </message>
+    <message>
+        <source>delLogsStr</source>
+        <translation>Delete log rows individually</translation>
+    </message>
+    <message>
+        <source>manageMessagesStr</source>
+        <translation>Manage messages</translation>
+    </message>
+    <message>
+        <source>Publication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Campaign Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Campaign Closing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow-up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send XLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer Denied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Account Created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer Validated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer Invalidated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unassigned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to the correspondent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to each correspondent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to the respondent else to the correspondent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to each respondent else to each correspondent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to each of the two</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>custom address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to correspondents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>to respondents else to correspondents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer validated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer invalidated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All answer received</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All answers validated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All answers invalidated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Launch Campaign</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Excel Based Restitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Publication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Qst Based Restitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Launch Restitution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove answer rights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open or Close Qst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password must follow the following rules:
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- a minimum length of %1 characters
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- a maximum length of %1 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- at least one lower case character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- at least one upper case character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- at least one digit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>- at least one symbol character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Character set: %1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Symbol set: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>load error : decompress error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>load error : file not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>load error : parsing error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>load error : unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

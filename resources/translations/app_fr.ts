@@ -1,0 +1,597 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>KS::CDlgCredentialsDialog</name>
+    <message>
+        <source>Authentication</source>
+        <translation>Authentification</translation>
+    </message>
+    <message>
+        <source>Please enter your credentials for %1</source>
+        <translation>Saisissez vos identifiants pour %1</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>KS::CKsCommand</name>
+    <message>
+        <source>Invalid Session</source>
+        <translation>Session invalide</translation>
+    </message>
+    <message>
+        <source>Invalid Instance Information</source>
+        <translation>Informations d&apos;instance invalides</translation>
+    </message>
+    <message>
+        <source>A request parameter holds a tab or a line break; nothing was sent.</source>
+        <translation>Un paramètre de la requête contient une tabulation ou un saut de ligne ; rien n&apos;a été envoyé.</translation>
+    </message>
+    <message>
+        <source>User Disconnected</source>
+        <translation>Utilisateur déconnecté</translation>
+    </message>
+    <message>
+        <source>No network access manager</source>
+        <translation>Pas de gestionnaire d&apos;accès réseau</translation>
+    </message>
+    <message>
+        <source>Fail to import certificate</source>
+        <translation>Échec de l&apos;import du certificat</translation>
+    </message>
+    <message>
+        <source>Wrong size for the command response. (expected: %1B, received: %2B)</source>
+        <translation>Taille incorrecte de la réponse à la commande. (attendu : %1 o, reçu : %2 o)</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time</source>
+        <translation>Le serveur n&apos;a pas répondu à temps</translation>
+    </message>
+    <message>
+        <source>TCP Connection Failed</source>
+        <translation>Échec de la connexion TCP</translation>
+    </message>
+    <message>
+        <source>Socket Error</source>
+        <translation>Erreur de socket</translation>
+    </message>
+    <message>
+        <source>Certificate validation error for %1 : Server name does not match (%2)</source>
+        <translation>Erreur de validation du certificat pour %1 : le nom du serveur ne correspond pas (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ErrorBox</name>
+    <message>
+        <source>Show Detail ...</source>
+        <translation>Afficher le détail ...</translation>
+    </message>
+</context>
+<context>
+    <name>KsMainWindow</name>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Multiple Ssl errors have occured.</source>
+        <translation>Plusieurs erreurs SSL se sont produites.</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Password does not respect syntax constraints</source>
+        <translation>Le mot de passe ne respecte pas les règles de syntaxe</translation>
+    </message>
+    <message>
+        <source>Password cannot be the same as a previous one</source>
+        <translation>Le mot de passe ne peut pas être identique à un mot de passe précédent</translation>
+    </message>
+    <message>
+        <source>Too soon to change your password</source>
+        <translation>Trop tôt pour changer votre mot de passe</translation>
+    </message>
+    <message>
+        <source>Password contains forbidden words</source>
+        <translation>Le mot de passe contient des mots interdits</translation>
+    </message>
+    <message>
+        <source>Password cannot contain login</source>
+        <translation>Le mot de passe ne peut pas contenir l&apos;identifiant</translation>
+    </message>
+    <message>
+        <source>Could not connect to instance. Is it launched ?</source>
+        <translation>Connexion à l&apos;instance impossible. Est-elle démarrée ?</translation>
+    </message>
+    <message>
+        <source>Session has become invalid.</source>
+        <translation>La session est devenue invalide.</translation>
+    </message>
+    <message>
+        <source>Polling request rejected.</source>
+        <translation>Requête d&apos;interrogation refusée.</translation>
+    </message>
+    <message>
+        <source>Multiple errors have occured</source>
+        <translation>Plusieurs erreurs se sont produites</translation>
+    </message>
+    <message>
+        <source>Replier</source>
+        <translation>Répondant</translation>
+    </message>
+    <message>
+        <source>Validator</source>
+        <translation>Valideur</translation>
+    </message>
+    <message>
+        <source>Manager</source>
+        <translation>Gestionnaire</translation>
+    </message>
+    <message>
+        <source>Developer</source>
+        <translation>Developpeur</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>Administrateur</translation>
+    </message>
+    <message>
+        <source>strKsCannotFindTable %1</source>
+        <translation>Table %1 introuvable</translation>
+    </message>
+    <message>
+        <source>strKsCannotFindColumn %1 %2</source>
+        <translation>Impossible de trouver la colonne %1 %2</translation>
+    </message>
+    <message>
+        <source>strKsCannotFindColumn %1</source>
+        <translation>Impossible de trouver la colonne %1</translation>
+    </message>
+    <message>
+        <source>Root</source>
+        <translation>Racine</translation>
+    </message>
+    <message>
+        <source>strKsIncompleteFilter %1</source>
+        <translation>Filtre %1 incomplet</translation>
+    </message>
+    <message>
+        <source>strKsSysVarNotDelimited %1</source>
+        <translation>Variable système non délimitée : %1</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>In Progress</source>
+        <translation>En cours</translation>
+    </message>
+    <message>
+        <source>Terminated</source>
+        <translation>Terminée</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Prepared</source>
+        <translation>Préparée</translation>
+    </message>
+    <message>
+        <source>Diagnostic</source>
+        <translation>Diagnostic</translation>
+    </message>
+    <message>
+        <source>Partialy Executed</source>
+        <translation>Partiellement exécutée</translation>
+    </message>
+    <message>
+        <source>Invalid</source>
+        <translation>Invalide</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente de validation</translation>
+    </message>
+    <message>
+        <source>Validated</source>
+        <translation>Validée</translation>
+    </message>
+    <message>
+        <source>Invalidated</source>
+        <translation>Invalidée</translation>
+    </message>
+    <message>
+        <source>Draft</source>
+        <translation>Brouillon</translation>
+    </message>
+    <message>
+        <source>Not answered</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>Reply after validation</source>
+        <translation>Réponse après validation</translation>
+    </message>
+    <message>
+        <source>campCategoryStr</source>
+        <translation>Campagne</translation>
+    </message>
+    <message>
+        <source>delCampStr</source>
+        <translation>Supprimer une campagne</translation>
+    </message>
+    <message>
+        <source>reopenCampStr</source>
+        <translation>Rouvir une campagne</translation>
+    </message>
+    <message>
+        <source>execCategoryStr</source>
+        <translation>Exécution</translation>
+    </message>
+    <message>
+        <source>execCampStr</source>
+        <translation>Exécuter une action de lancement de collecte</translation>
+    </message>
+    <message>
+        <source>execIntegStr</source>
+        <translation>Exécuter une action d&apos;intégration</translation>
+    </message>
+    <message>
+        <source>doDashboardStr</source>
+        <translation>Effectuer une restitution</translation>
+    </message>
+    <message>
+        <source>sendRelaunchStr</source>
+        <translation>Envoyer une relance</translation>
+    </message>
+    <message>
+        <source>closePubliStr</source>
+        <translation>Fermer une publication</translation>
+    </message>
+    <message>
+        <source>runSqlStr</source>
+        <translation>Exécuter une phrase SQL</translation>
+    </message>
+    <message>
+        <source>runDashboardQstStr</source>
+        <translation>Effectuer une restitution QSTX</translation>
+    </message>
+    <message>
+        <source>runCombinedActStr</source>
+        <translation>Effectuer une action combinée</translation>
+    </message>
+    <message>
+        <source>runUsersManStr</source>
+        <translation>Effectuer une action de création d&apos;utilsateurs</translation>
+    </message>
+    <message>
+        <source>runReplyRightsStr</source>
+        <translation>Effectuer une action de suppression de droits de réponse</translation>
+    </message>
+    <message>
+        <source>listCategoryStr</source>
+        <translation>Listes</translation>
+    </message>
+    <message>
+        <source>listActStr</source>
+        <translation>Lister les actions</translation>
+    </message>
+    <message>
+        <source>listTempStr</source>
+        <translation>Lister les modèles</translation>
+    </message>
+    <message>
+        <source>browseLogsStr</source>
+        <translation>Consulter l&apos;historique</translation>
+    </message>
+    <message>
+        <source>listPubliStr</source>
+        <translation>Lister les publications</translation>
+    </message>
+    <message>
+        <source>listAnswerStr</source>
+        <translation>Lister les réponses</translation>
+    </message>
+    <message>
+        <source>listMessagesStr</source>
+        <translation>Lister les messages</translation>
+    </message>
+    <message>
+        <source>listProjectsStr</source>
+        <translation>Lister les projets</translation>
+    </message>
+    <message>
+        <source>answerCategoryStr</source>
+        <translation>Réponses</translation>
+    </message>
+    <message>
+        <source>validAnswerStr</source>
+        <translation>Valider/Invalider une réponse</translation>
+    </message>
+    <message>
+        <source>acceptRefAnswerStr</source>
+        <translation>Accepter une réponse refusée</translation>
+    </message>
+    <message>
+        <source>closeQstStr</source>
+        <translation>Fermer un questionnaire</translation>
+    </message>
+    <message>
+        <source>openAnswerWithAnswerStr</source>
+        <translation>Ouvrir une réponse avec KSAnswer</translation>
+    </message>
+    <message>
+        <source>openQstSentWithAnswerStr</source>
+        <translation>Ouvrir un questionnaire envoyé avec KSAnswer</translation>
+    </message>
+    <message>
+        <source>viewCategoryStr</source>
+        <translation>Visualisation</translation>
+    </message>
+    <message>
+        <source>viewAnswerStr</source>
+        <translation>Visualiser une réponse</translation>
+    </message>
+    <message>
+        <source>viewTempStr</source>
+        <translation>Visualiser un modèle</translation>
+    </message>
+    <message>
+        <source>viewActStr</source>
+        <translation>Visualiser une action</translation>
+    </message>
+    <message>
+        <source>viewQstSentStr</source>
+        <translation>Visualiser un questionnaire envoyé</translation>
+    </message>
+    <message>
+        <source>otherCategoryStr</source>
+        <translation>Autres</translation>
+    </message>
+    <message>
+        <source>delLogsStr</source>
+        <translation>Supprimer individuellement les lignes de l&apos;historique</translation>
+    </message>
+    <message>
+        <source>manageMessagesStr</source>
+        <translation>Gérer les messages</translation>
+    </message>
+    <message>
+        <source>Publication</source>
+        <translation>Publication</translation>
+    </message>
+    <message>
+        <source>First Answer</source>
+        <translation>Première réponse</translation>
+    </message>
+    <message>
+        <source>New Answer</source>
+        <translation>Nouvelle réponse</translation>
+    </message>
+    <message>
+        <source>Campaign Closed</source>
+        <translation>Campagne fermée</translation>
+    </message>
+    <message>
+        <source>Campaign Closing</source>
+        <translation>Fermeture de campagne</translation>
+    </message>
+    <message>
+        <source>Follow-up</source>
+        <translation>Relance</translation>
+    </message>
+    <message>
+        <source>Send XLS</source>
+        <translation>Envoi XLS</translation>
+    </message>
+    <message>
+        <source>Answer Denied</source>
+        <translation>Réponse refusée</translation>
+    </message>
+    <message>
+        <source>Account Created</source>
+        <translation>Compte créé</translation>
+    </message>
+    <message>
+        <source>Answer Validated</source>
+        <translation>Réponse validée</translation>
+    </message>
+    <message>
+        <source>Answer Invalidated</source>
+        <translation>Réponse invalidée</translation>
+    </message>
+    <message>
+        <source>Unassigned</source>
+        <translation>Non attribué</translation>
+    </message>
+    <message>
+        <source>to the correspondent</source>
+        <translation>au correspondant</translation>
+    </message>
+    <message>
+        <source>to each correspondent</source>
+        <translation>à chaque correspondant</translation>
+    </message>
+    <message>
+        <source>to the respondent else to the correspondent</source>
+        <translation>au répondant, sinon au correspondant</translation>
+    </message>
+    <message>
+        <source>to each respondent else to each correspondent</source>
+        <translation>à chaque répondant, sinon à chaque correspondant</translation>
+    </message>
+    <message>
+        <source>both</source>
+        <translation>les deux</translation>
+    </message>
+    <message>
+        <source>to each of the two</source>
+        <translation>à chacun des deux</translation>
+    </message>
+    <message>
+        <source>custom address</source>
+        <translation>adresse personnalisée</translation>
+    </message>
+    <message>
+        <source>to correspondents</source>
+        <translation>aux correspondants</translation>
+    </message>
+    <message>
+        <source>to respondents else to correspondents</source>
+        <translation>aux répondants, sinon aux correspondants</translation>
+    </message>
+    <message>
+        <source>Answer received</source>
+        <translation>Réponse reçue</translation>
+    </message>
+    <message>
+        <source>Answer validated</source>
+        <translation>Réponse validée</translation>
+    </message>
+    <message>
+        <source>Answer invalidated</source>
+        <translation>Réponse invalidée</translation>
+    </message>
+    <message>
+        <source>All answer received</source>
+        <translation>Toutes les réponses reçues</translation>
+    </message>
+    <message>
+        <source>All answers validated</source>
+        <translation>Toutes les réponses validées</translation>
+    </message>
+    <message>
+        <source>All answers invalidated</source>
+        <translation>Toutes les réponses invalidées</translation>
+    </message>
+    <message>
+        <source>Launch Campaign</source>
+        <translation>Lancement de collecte</translation>
+    </message>
+    <message>
+        <source>Integration</source>
+        <translation>Intégration</translation>
+    </message>
+    <message>
+        <source>Excel Based Restitution</source>
+        <translation>Restitution Excel</translation>
+    </message>
+    <message>
+        <source>Follow up</source>
+        <translation>Relance</translation>
+    </message>
+    <message>
+        <source>Close Publication</source>
+        <translation>Fermeture de publication</translation>
+    </message>
+    <message>
+        <source>SQL</source>
+        <translation>SQL</translation>
+    </message>
+    <message>
+        <source>Qst Based Restitution</source>
+        <translation>Restitution QST</translation>
+    </message>
+    <message>
+        <source>Launch Restitution</source>
+        <translation>Lancement de restitution</translation>
+    </message>
+    <message>
+        <source>Combined</source>
+        <translation>Combinée</translation>
+    </message>
+    <message>
+        <source>Create user</source>
+        <translation>Création d&apos;utilisateurs</translation>
+    </message>
+    <message>
+        <source>Remove answer rights</source>
+        <translation>Suppression des droits de réponse</translation>
+    </message>
+    <message>
+        <source>Open or Close Qst</source>
+        <translation>Ouverture ou fermeture de questionnaire</translation>
+    </message>
+    <message>
+        <source>The password must follow the following rules:
+</source>
+        <translation>Le mot de passe doit respecter les règles suivantes :
+</translation>
+    </message>
+    <message>
+        <source>- a minimum length of %1 characters
+</source>
+        <translation>- une longueur minimale de %1 caractères
+</translation>
+    </message>
+    <message>
+        <source>- a maximum length of %1 characters</source>
+        <translation>- une longueur maximale de %1 caractères</translation>
+    </message>
+    <message>
+        <source>- at least one lower case character</source>
+        <translation>- au moins une minuscule</translation>
+    </message>
+    <message>
+        <source>- at least one upper case character</source>
+        <translation>- au moins une majuscule</translation>
+    </message>
+    <message>
+        <source>- at least one digit</source>
+        <translation>- au moins un chiffre</translation>
+    </message>
+    <message>
+        <source>- at least one symbol character</source>
+        <translation>- au moins un symbole</translation>
+    </message>
+    <message>
+        <source>Character set: %1
+</source>
+        <translation>Caractères : %1
+</translation>
+    </message>
+    <message>
+        <source>Symbol set: %1</source>
+        <translation>Symboles : %1</translation>
+    </message>
+    <message>
+        <source>load error : decompress error</source>
+        <translation>erreur de chargement : décompression impossible</translation>
+    </message>
+    <message>
+        <source>load error : file not found</source>
+        <translation>erreur de chargement : fichier introuvable</translation>
+    </message>
+    <message>
+        <source>load error : parsing error</source>
+        <translation>erreur de chargement : erreur d&apos;analyse</translation>
+    </message>
+    <message>
+        <source>load error : unknown error</source>
+        <translation>erreur de chargement : erreur inconnue</translation>
+    </message>
+</context>
+</TS>

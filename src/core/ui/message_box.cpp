@@ -1,0 +1,98 @@
+#include "core/ui/message_box.h"
+
+#include "core/localization/localization.h"
+#include "core/ui/error_box.h"
+#include "core/ui/override_cursor_guard.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QStyle>
+
+namespace KSUI {
+
+const char* const kMessageBoxTitle = "KS";
+
+namespace {
+
+int runErrorBox(QWidget* parent, const QString& text, QStyle::StandardPixmap icon)
+{
+    COverrideCursorGuard arrow(Qt::ArrowCursor);
+    QStyle* style = parent ? parent->style() : QApplication::style();
+    ErrorBox box(style->standardIcon(icon), QString::fromLatin1(kMessageBoxTitle), text, QDialogButtonBox::Ok,
+                 parent, Qt::Dialog);
+    return box.exec();
+}
+
+constexpr Qt::WindowFlags kBoxFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+} // namespace
+
+int showErrorBox(QWidget* parent, const QString& text)
+{
+    return runErrorBox(parent, text, QStyle::SP_MessageBoxCritical);
+}
+
+int showWarningBox(QWidget* parent, const QString& text)
+{
+    return runErrorBox(parent, text, QStyle::SP_MessageBoxWarning);
+}
+
+QMessageBox::StandardButton showInformationBox(QWidget* parent, const QString& text)
+{
+    COverrideCursorGuard arrow(Qt::ArrowCursor);
+    QMessageBox box(QMessageBox::Information, QString::fromLatin1(kMessageBoxTitle), text, QMessageBox::Ok,
+                    parent, kBoxFlags);
+    box.button(QMessageBox::Ok)->setText(KS::loadString("strOK"));
+    fitMessageBoxWidth(&box, text);
+    box.exec();
+    return box.standardButton(box.clickedButton());
+}
+
+bool askYesNo(QWidget* parent, const QString& text)
+{
+    COverrideCursorGuard arrow(Qt::ArrowCursor);
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageBoxTitle), text,
+                    QMessageBox::Yes | QMessageBox::No, parent, kBoxFlags);
+    box.button(QMessageBox::Yes)->setText(KS::loadString("strYes"));
+    box.button(QMessageBox::No)->setText(KS::loadString("strNo"));
+    fitMessageBoxWidth(&box, text);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text)
+{
+    COverrideCursorGuard arrow(Qt::ArrowCursor);
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageBoxTitle), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent, kBoxFlags);
+    box.button(QMessageBox::Yes)->setText(KS::loadString("strYes"));
+    box.button(QMessageBox::No)->setText(KS::loadString("strNo"));
+    box.button(QMessageBox::Cancel)->setText(KS::loadString("strCancel"));
+    box.setEscapeButton(QMessageBox::Cancel);
+    fitMessageBoxWidth(&box, text);
+    box.exec();
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    return clicked == QMessageBox::NoButton ? QMessageBox::Cancel : clicked;
+}
+
+void fitMessageBoxWidth(QMessageBox* box, const QString& text)
+{
+    const QFontMetrics metrics = box->fontMetrics();
+    int widest = 0;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        widest = qMax(widest, metrics.boundingRect(line).width());
+
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid || widest == 0)
+        return;
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    if (QLayoutItem* icon = grid->itemAtPosition(0, 0); icon && icon->widget())
+        widest += icon->widget()->width();
+    if (QLayoutItem* label = grid->itemAtPosition(0, 2); label && label->widget())
+        label->widget()->setFixedWidth(widest);
+}
+
+} // namespace KSUI

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace KSUI {
+
+// Title of every message box of the program.
+extern const char* const kMessageBoxTitle;
+
+// Modal boxes with the program's title. Each shows an arrow cursor while it is
+// open, so the pointer is usable even under a wait cursor.
+int showErrorBox(QWidget* parent, const QString& text);
+int showWarningBox(QWidget* parent, const QString& text);
+QMessageBox::StandardButton showInformationBox(QWidget* parent, const QString& text);
+// True only when Yes was clicked; closing the box answers No.
+bool askYesNo(QWidget* parent, const QString& text);
+// Yes, No or Cancel; closing the box answers Cancel.
+QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text);
+
+// Widens the box's text label to the longest line of the text, so that lines
+// are not wrapped.
+void fitMessageBoxWidth(QMessageBox* box, const QString& text);
+
+} // namespace KSUI

@@ -1,0 +1,244 @@
+#include "sheet/a1_reference.h"
+#include "sheet/formula/formula.h"
+#include "sheet/formula/formula_workbook.h"
+#include "sheet/sheet.h"
+
+#include <algorithm>
+
+namespace KS {
+
+namespace {
+
+bool sameSheet(const CSheet* ownerSheet, const CSheet* sheet)
+{
+    if (ownerSheet == sheet)
+        return true;
+    return ownerSheet && sheet && ownerSheet->name().compare(sheet->name(), Qt::CaseInsensitive) == 0;
+}
+
+bool sameKey(const RangeRef& a, const RangeRef& b)
+{
+    return a.sheet == b.sheet && a.first == b.first && a.last == b.last;
+}
+
+} // namespace
+
+std::vector<RangeRef> CFormula::referencedRanges(CSheet* sheet) const
+{
+    std::vector<RangeRef> keys;
+    if (!m_valid)
+        return keys;
+    CSheet* defaultSheet = sheet ? sheet : m_owner;
+
+    std::vector<FormulaReference> nameReferences;
+    if ((m_flags & UsesReferenceNames) && defaultSheet && m_workbook) {
+        for (const quint16 code : m_codes) {
+            if (formulaOpcode(code) != OpName)
+                continue;
+            const int index = formulaOperand(code);
+            const bool hasText = m_constants && index < int(m_constants->size());
+            const QString name = hasText ? (*m_constants)[size_t(index)].text() : QString();
+            DefinedNameInfo info;
+            if (m_workbook->findName(name, defaultSheet, info) && info.kind == NameKindReference)
+                nameReferences.push_back(info.reference);
+        }
+    }
+
+    std::vector<RangeRef> multiCell;
+    auto add = [&](const FormulaReference& reference) {
+        if (!reference.isValid())
+            return;
+        CSheet* target = nullptr;
+        if (m_workbook)
+            target = m_workbook->sheetByName(reference.sheetName, defaultSheet);
+        else if (reference.sheetName.isEmpty())
+            target = defaultSheet;
+        if (!target)
+            return;
+        const RangeRef key(target, reference.first, reference.last);
+        const bool known =
+            std::any_of(keys.begin(), keys.end(), [&key](const RangeRef& k) { return sameKey(k, key); });
+        if (known)
+            return;
+        keys.push_back(key);
+        if (reference.first != reference.last)
+            multiCell.push_back(key);
+    };
+    for (const FormulaReference& reference : m_references)
+        add(reference);
+    for (const FormulaReference& reference : nameReferences)
+        add(reference);
+
+    // A cell inside a range of the same sheet is already covered by that range.
+    if (!multiCell.empty()) {
+        keys.erase(std::remove_if(keys.begin(), keys.end(),
+                                  [&multiCell](const RangeRef& key) {
+                                      if (key.first != key.last)
+                                          return false;
+                                      const int column = cellColumn(key.first), row = cellRow(key.first);
+                                      return std::any_of(
+                                          multiCell.begin(), multiCell.end(), [&](const RangeRef& r) {
+                                              return r.sheet == key.sheet && column >= cellColumn(r.first) &&
+                                                     column <= cellColumn(r.last) &&
+                                                     row >= cellRow(r.first) && row <= cellRow(r.last);
+                                          });
+                                  }),
+                   keys.end());
+    }
+    if (m_flags & Volatile)
+        keys.push_back(RangeRef());
+    return keys;
+}
+
+bool CFormula::hasRelativeReferences() const
+{
+    if (!m_valid)
+        return false;
+    return std::any_of(m_references.begin(), m_references.end(),
+                       [](const FormulaReference& reference) { return reference.hasRelativePart(); });
+}
+
+bool CFormula::singleReference(FormulaReference& reference) const
+{
+    if (!m_valid || m_codes.size() != 1 || m_references.size() != 1)
+        return false;
+    reference = m_references.front();
+    return true;
+}
+
+bool CFormula::constantValue(CValue& value) const
+{
+    if (!m_valid || m_codes.size() != 1)
+        return false;
+    const int operand = formulaOperand(m_codes.front());
+    switch (formulaOpcode(m_codes.front())) {
+    case OpConstant:
+        if (!m_constants || operand >= int(m_constants->size()))
+            return false;
+        value = (*m_constants)[size_t(operand)];
+        return true;
+    case OpEmptyString:
+        value = CValue(QString(QLatin1String("")));
+        return true;
+    case OpChar:
+        value = CValue(QString(QChar(ushort(operand))));
+        return true;
+    case OpBoolean:
+        value.setBoolean(operand != 0);
+        return true;
+    case OpSmallInt:
+        value.setNumber(operand);
+        return true;
+    case OpError:
+        value.setError(operand);
+        return true;
+    case OpMissingArg:
+        value.clear();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CFormula::referencesShiftedArea(const CSheet* ownerSheet, const CSheet* sheet,
+                                     const CellRange& area) const
+{
+    if (!m_valid)
+        return false;
+    const bool onSameSheet = sameSheet(ownerSheet, sheet);
+    const int firstColumn = cellColumn(area.first), lastColumn = cellColumn(area.last);
+    const int firstRow = cellRow(area.first);
+    for (const FormulaReference& reference : m_references) {
+        if (!reference.isValid())
+            continue;
+        const bool concerned =
+            reference.sheetName.isEmpty()
+                ? onSameSheet
+                : sheet && reference.sheetName.compare(sheet->name(), Qt::CaseInsensitive) == 0;
+        if (!concerned)
+            continue;
+        if (reference.isSingleCell()) {
+            const int column = cellColumn(reference.first);
+            if (column >= firstColumn && column <= lastColumn && cellRow(reference.first) >= firstRow)
+                return true;
+        } else if (!reference.isWholeColumns() && cellColumn(reference.first) >= firstColumn &&
+                   cellColumn(reference.last) <= lastColumn && cellRow(reference.last) >= firstRow) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CFormula::shiftReferences(const CSheet* ownerSheet, const CSheet* sheet, const CellRange& area,
+                               int count)
+{
+    if (count == 0)
+        return;
+    const bool onSameSheet = sameSheet(ownerSheet, sheet);
+    for (CFormula* formula = this; formula && formula->m_valid; formula = formula->m_linkedFormula.get()) {
+        for (FormulaReference& reference : formula->m_references)
+            reference.shiftRows(sheet, area, count, onSameSheet);
+    }
+}
+
+void CFormula::moveReferences(const CSheet* targetSheet, int dCol, int dRow, const CellRange& block,
+                              const CSheet* sourceSheet)
+{
+    if (!m_valid)
+        return;
+    const bool emptyBlock =
+        cellColumn(block.last) < cellColumn(block.first) || cellRow(block.last) < cellRow(block.first);
+    for (FormulaReference& reference : m_references) {
+        if (!reference.isValid())
+            continue;
+        CellRange overlap;
+        if (emptyBlock || intersectRanges(CellRange{reference.first, reference.last}, block, overlap)) {
+            reference.moveBy(dCol, dRow);
+            if (reference.isValid() && targetSheet)
+                reference.sheetName = targetSheet->name();
+        } else if (sourceSheet && reference.sheetName.isEmpty()) {
+            reference.sheetName = sourceSheet->name();
+        }
+    }
+    if (m_linkedFormula)
+        m_linkedFormula->moveReferences(targetSheet, dCol, dRow, block, sourceSheet);
+}
+
+void CFormula::renameSheet(const QString& oldName, const QString& newName)
+{
+    if (!m_valid)
+        return;
+    for (FormulaReference& reference : m_references)
+        reference.renameSheet(oldName, newName);
+    if (!(m_flags & UsesReferenceNames) || !m_constants)
+        return;
+    for (quint16& code : m_codes) {
+        if (formulaOpcode(code) != OpName)
+            continue;
+        const int index = formulaOperand(code);
+        if (index >= int(m_constants->size()) || !(*m_constants)[size_t(index)].isString())
+            continue;
+        const QString text = (*m_constants)[size_t(index)].text();
+        QString sheetPart;
+        int bang = -1;
+        if (!splitSheetPrefix(text, sheetPart, bang) || sheetPart.isEmpty() ||
+            sheetPart.compare(oldName, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString renamed = quoteSheetName(newName) + QLatin1Char('!') + text.mid(bang + 1);
+        // The entry may be shared with a string literal of the same text, which
+        // must keep its content: such a name gets an entry of its own.
+        const bool shared = std::any_of(m_codes.begin(), m_codes.end(), [index](quint16 other) {
+            return formulaOpcode(other) != OpName && formulaOperand(other) == index &&
+                   (formulaOpcode(other) == OpConstant || formulaOpcode(other) == OpUnknownFunction);
+        });
+        if (!shared) {
+            (*m_constants)[size_t(index)] = CValue(renamed);
+            continue;
+        }
+        const quint16 entry = addStringConstant(renamed);
+        if (entry <= kFormulaMaxOperand)
+            code = makeFormulaCode(OpName, entry);
+    }
+}
+
+} // namespace KS

@@ -1,0 +1,7 @@
+#include "sheet/formula/formula_workbook.h"
+
+namespace KS {
+
+CFormulaWorkbook::~CFormulaWorkbook() = default;
+
+} // namespace KS

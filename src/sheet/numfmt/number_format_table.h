@@ -1,0 +1,73 @@
+#pragma once
+
+#include "sheet/numfmt/culture_settings.h"
+
+#include <QColor>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace KS {
+
+class CWorkbook;
+class CValue;
+class CSAXElement;
+class CNumberFormat;
+class CNumberFormatStd;
+class CNumberFormatScanner;
+
+// The number formats of one culture, identified by position. Ids 0-7 are the
+// basic built-ins of the culture; General has no id and is answered as null.
+class CNumberFormatTable
+{
+public:
+    // An empty culture name takes the system locale's.
+    CNumberFormatTable(CWorkbook* owner, const QString& cultureName);
+    ~CNumberFormatTable();
+    CNumberFormatTable(const CNumberFormatTable&) = delete;
+    CNumberFormatTable& operator=(const CNumberFormatTable&) = delete;
+
+    void addFormat(const QString& code);
+    CNumberFormat* formatForCode(const QString& code);
+    void resetToBasicFormats();
+    // Appends the stored parsed form as the next id, without looking for an equal
+    // format; null when the element is refused.
+    CNumberFormat* addFormatFromElement(const CSAXElement& element);
+
+    CNumberFormat* implicitFormat(const CValue& value) const;
+    bool formatWith(const CValue& value, const CNumberFormat* format, QColor& color, QString& text) const;
+    QString formatValue(const CValue& value, const CNumberFormat* format, QColor& color) const;
+
+    QString dateCodeFromPattern(const QString& pattern) const;
+    QString timeCodeFromPattern(const QString& pattern) const;
+    QString groupedDecimalCode() const;
+    QString currencyCode() const;
+    QString positiveCurrencyCode(const QString& numberCode) const;
+    QString negativeCurrencyCode(const QString& numberCode) const;
+    // Formats standing for the spreadsheet files' numFmtIds 0-49, null where none.
+    void standardNumFmts(CNumberFormat* (&formats)[50]);
+
+    CWorkbook* owner() const { return m_owner; }
+    CNumberFormatScanner* scanner() const { return m_scanner.get(); }
+    const CCultureSettings& culture() const { return m_culture; }
+    QChar hundredthSecondSeparator() const { return m_hundredthSecondSeparator; }
+    CNumberFormatStd* general() const { return m_general.get(); }
+    int count() const { return int(m_formats.size()); }
+    CNumberFormat* format(int id) const;
+    int idOf(const CNumberFormat* format) const;
+
+private:
+    void addBuiltIns(bool extended);
+
+    CWorkbook* m_owner;
+    std::unique_ptr<CNumberFormatScanner> m_scanner;
+    CCultureSettings m_culture;
+    QChar m_hundredthSecondSeparator = QChar(0);
+    std::unique_ptr<CNumberFormatStd> m_general;
+    std::vector<std::unique_ptr<CNumberFormat>> m_formats;
+};
+
+// "#" T "##0", then D and the decimals when there are any.
+QString numberCode(QChar thousandSeparator, QChar decimalSeparator, int decimals);
+
+} // namespace KS

@@ -1,0 +1,345 @@
+#include "sheet/numfmt/number_format.h"
+#include "sheet/numfmt/number_format_scanner.h"
+#include "sheet/numfmt/number_format_table.h"
+
+#include <QtTest>
+#include <limits>
+#include <memory>
+
+using namespace KS;
+
+namespace {
+
+std::unique_ptr<CNumberFormat> parsed(CNumberFormatTable& table, QString& code, bool* ok = nullptr)
+{
+    auto format = std::make_unique<CNumberFormat>(&table);
+    const bool result = format->parse(code);
+    if (ok)
+        *ok = result;
+    return format;
+}
+
+} // namespace
+
+class TestNumberFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("normalised");
+        QTest::addColumn<int>("op1");
+        QTest::addColumn<int>("op2");
+        QTest::addColumn<double>("limit1");
+        QTest::newRow("two sections") << "0.00;-0.00" << true << "0.00;-0.00" << 6 << 0 << 0.0;
+        QTest::newRow("three sections") << "0;-0;0" << true << "0;-0;0" << 5 << 3 << 0.0;
+        QTest::newRow("condition") << "[>100]0" << true << "[>100]0;General" << 5 << 0 << 100.0;
+        QTest::newRow("second condition")
+            << "[>100]0;[<-5]-0" << true << "[>100]0;[<-5]-0;General" << 5 << 3 << 100.0;
+        QTest::newRow("condition only") << "[<0]" << true << "[<0]General" << 3 << 0 << 0.0;
+        QTest::newRow("empty limit") << "[>]0" << true << "[>0]0;General" << 6 << 0 << 0.0;
+        QTest::newRow("bad limit") << "[>abc]0" << true << "[>0]0;General" << 6 << 0 << 0.0;
+        QTest::newRow("not equal") << "[<>5]0;0" << true << "[<>5]0;0" << 2 << 0 << 5.0;
+        QTest::newRow("=<") << "[=<5]0" << false << "" << 0 << 0 << 0.0;
+        QTest::newRow("<<") << "[<<5]0" << false << "" << 0 << 0 << 0.0;
+        QTest::newRow("two colours") << "[Red][Blue]0" << false << "" << 0 << 0 << 0.0;
+        QTest::newRow("unknown colour") << "[Pink]0" << false << "" << 0 << 0 << 0.0;
+        QTest::newRow("colour") << "[red]0;[Blue]-0" << true << "[RED]0;[BLUE]-0" << 6 << 0 << 0.0;
+        QTest::newRow("locale bracket") << "[$-409]#,##0" << true << "[$-409]#,##0" << 0 << 0 << 0.0;
+        QTest::newRow("elapsed") << "[h]:mm:ss" << true << "[H]:MM:SS" << 0 << 0 << 0.0;
+        QTest::newRow("[hm]") << "[hm]" << true << "HM" << 0 << 0 << 0.0;
+        QTest::newRow("fifth section") << "0;0;0;@;0" << true << "0;0;0;@;0" << 5 << 3 << 0.0;
+        QTest::newRow("empty") << "" << true << "" << 0 << 0 << 0.0;
+        QTest::newRow("stray ]") << "]0" << false << "" << 0 << 0 << 0.0;
+        QTest::newRow("condition in section 3") << "0;0;[>1]0" << false << "" << 0 << 0 << 0.0;
+        QTest::newRow("text first, mixed") << "@;0" << false << "" << 0 << 0 << 0.0;
+        QTest::newRow("scan error") << "0.00E+" << false << "" << 0 << 0 << 0.0;
+    }
+    void parse()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, ok);
+        QFETCH(QString, normalised);
+        QFETCH(int, op1);
+        QFETCH(int, op2);
+        QFETCH(double, limit1);
+        CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
+        bool result = false;
+        auto f = parsed(table, code, &result);
+        QCOMPARE(result, ok);
+        if (!ok)
+            return;
+        QCOMPARE(code, normalised);
+        QCOMPARE(f->op1, op1);
+        QCOMPARE(f->op2, op2);
+        QCOMPARE(f->limit1, limit1);
+    }
+
+    void nbspThousands()
+    {
+        CNumberFormatTable table(nullptr, QStringLiteral("fr-FR"));
+        QString a = QString::fromUtf8("#\u00a0##0,00");
+        QString b = QStringLiteral("# ##0,00");
+        auto fa = parsed(table, a);
+        auto fb = parsed(table, b);
+        QVERIFY(fa->equals(*fb));
+        QCOMPARE(fa->subFormats[0].nPre, qint16(4));
+    }
+
+    void equalityAcrossCultures()
+    {
+        // Same symbols written with another culture's separators and letters.
+        CNumberFormatTable en(nullptr, QStringLiteral("en-US"));
+        CNumberFormatTable de(nullptr, QStringLiteral("de-DE"));
+        QString a = QStringLiteral("dd.mm.yyyy");
+        QString b = QStringLiteral("TT.MM.JJJJ");
+        auto fa = parsed(en, a);
+        auto fb = parsed(de, b);
+        QVERIFY(fa->equals(*fb) == false); // "." is a literal in en-US, a separator in de-DE
+        QString c = QStringLiteral("#,##0.00");
+        QString d = QStringLiteral("#.##0,00");
+        QVERIFY(parsed(en, c)->equals(*parsed(de, d)));
+        QString e = QStringLiteral("[Red]0");
+        QString f = QStringLiteral("[Blue]0");
+        QVERIFY(!parsed(en, e)->equals(*parsed(en, f)));
+    }
+
+    void displayKind_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("number") << "#,##0" << 1;
+        QTest::newRow("percent") << "0%" << 2;
+        QTest::newRow("datetime") << "dd/mm/yyyy hh:mm" << 3;
+        QTest::newRow("date") << "dd/mm/yyyy" << 4;
+        QTest::newRow("time") << "hh:mm" << 5;
+        QTest::newRow("text") << "@" << 0;
+        QTest::newRow("mixed kinds") << "0;hh:mm" << 0;
+        QTest::newRow("number and currency") << "#,##0;-$#,##0" << 1;
+        QTest::newRow("literal section") << "0;\"neg\"" << 0;
+    }
+    void displayKind()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, kind);
+        CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
+        bool ok = false;
+        auto f = parsed(table, code, &ok);
+        QVERIFY(ok);
+        QCOMPARE(f->displayKind(), kind);
+    }
+
+    void dump()
+    {
+        CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
+        QString code = QStringLiteral("[>=10][Red]0");
+        auto f = parsed(table, code);
+        const QString d = f->dump();
+        QVERIFY(d.startsWith(QStringLiteral("Format type = NUMBERFORMAT_NUMBER\nCondition 1: >= 10 \n")));
+        QVERIFY(d.contains(QStringLiteral("Color: #ff0000\n")));
+        QVERIFY(d.contains(QStringLiteral("nType[0] = NF_SYMBOLTYPE_DIGIT\n")));
+    }
+
+    // Rendering in en-US.
+    void render_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("neg section") << "0.00;-0.00" << -1.5 << "-1.50" << true;
+        QTest::newRow("tiny neg section") << "0.00;-0.00" << -0.001 << "-0.00" << true;
+        QTest::newRow("tiny neg one") << "0.00" << -0.001 << "0.00" << true;
+        QTest::newRow("neg one") << "0.00" << -1.5 << "-1.50" << true;
+        QTest::newRow("grouping") << "#,##0" << 1234567.0 << "1,234,567" << true;
+        QTest::newRow("grouping zero") << "#,##0" << 0.0 << "0" << true;
+        QTest::newRow("#,### zero") << "#,###" << 0.0 << "" << true;
+        QTest::newRow("0.0# 2") << "0.0#" << 2.0 << "2.0" << true;
+        QTest::newRow("0.0# round") << "0.0#" << 2.346 << "2.35" << true;
+        QTest::newRow("0.??") << "0.??" << 1.5 << "1.5 " << true;
+        QTest::newRow("scaled") << "#,##0," << 1234567.0 << "1,235" << true;
+        QTest::newRow("percent") << "0%" << 0.1234 << "12%" << true;
+        QTest::newRow("percent overflow") << "0%" << 2e306 << "#############" << false;
+        QTest::newRow("scientific") << "0.00E+00" << 12345.0 << "1.23E+04" << true;
+        QTest::newRow("scientific small") << "0.00E+00" << 0.00012345 << "1.23E-04" << true;
+        QTest::newRow("engineering") << "##0.0E+0" << 12340.0 << "123.4E+2" << true;
+        QTest::newRow("fraction") << "# ?/?" << 3.25 << "3 1/4" << true;
+        QTest::newRow("fraction half") << "# ?/?" << 0.5 << " 1/2" << true;
+        QTest::newRow("fraction whole") << "# ?/?" << 3.0 << "3    " << true;
+        QTest::newRow("improper") << "?/?" << 2.5 << "5/2" << true;
+        QTest::newRow("third") << "?/?" << 0.333 << "1/3" << true;
+        QTest::newRow("numerator digits") << "?/?" << 12.5 << "25/2" << true;
+        QTest::newRow("fraction overflow") << "# ?/?" << 5e9 << "#############" << false;
+        QTest::newRow("time") << "hh:mm:ss" << 0.5 << "12:00:00" << true;
+        QTest::newRow("time midnight") << "hh:mm:ss" << 0.999999999 << "00:00:00" << true;
+        QTest::newRow("elapsed") << "[h]:mm" << 1.5 << "36:00" << true;
+        QTest::newRow("elapsed neg") << "[h]:mm" << -1.5 << "-36:00" << true;
+        QTest::newRow("elapsed overflow") << "[h]:mm" << 2e10 << "#############" << false;
+        QTest::newRow("elapsed minutes") << "[mm]:ss" << 0.5 << "720:00" << true;
+        QTest::newRow("am") << "hh:mm AM/PM" << 0.0 << "12:00 AM" << true;
+        QTest::newRow("pm") << "hh:mm AM/PM" << 0.75 << "06:00 PM" << true;
+        QTest::newRow("A/P") << "h A/P" << 0.75 << "6 P" << true;
+        QTest::newRow("hundredths") << "ss\\.00" << 1.234 / 86400 << "01.23" << true;
+        QTest::newRow("hundredths carry") << "ss\\.00" << 59.996 / 86400 << "00.00" << true;
+        QTest::newRow("date") << "dd/mm/yyyy" << 45000.0 << "15/03/2023" << true;
+        QTest::newRow("month names") << "dddd d mmmm yy" << 45000.0 << "Wednesday 15 March 23" << true;
+        QTest::newRow("mmmmm") << "mmmmm" << 45000.0 << "M" << true;
+        QTest::newRow("date overflow") << "dd/mm/yyyy" << 1e12 << "#############" << false;
+        QTest::newRow("datetime") << "yyyy-mm-dd hh:mm" << 45000.75 << "2023-03-15 18:00" << true;
+        // Rounded up to midnight: the next day, never 86,400 days back.
+        QTest::newRow("datetime rollover")
+            << "yyyy-mm-dd hh:mm:ss" << 45000.9999999999 << "2023-03-16 00:00:00" << true;
+        QTest::newRow("datetime overflow") << "yyyy-mm-dd hh:mm" << 1e12 << "#############" << false;
+        QTest::newRow("empty section") << "0;;0" << -5.0 << "5" << false;
+        QTest::newRow("empty code") << "" << 1.5 << "1.5" << false;
+        QTest::newRow("literal") << "\"none\"" << 12.0 << "none" << true;
+        QTest::newRow("condition") << "[>100]\"big\";0" << 150.0 << "big" << true;
+        QTest::newRow("condition else") << "[>100]\"big\";0" << 50.0 << "50" << true;
+        QTest::newRow("zero section") << "0;-0;\"zero\"" << 0.0 << "zero" << true;
+        QTest::newRow("blank") << "0_)" << 1.0 << "1 " << true;
+        QTest::newRow("fill") << "*-0" << 7.0 << "7" << true;
+        QTest::newRow("General keyword") << "General" << 1234.5 << "1234.5" << true;
+        QTest::newRow("General neg") << "General;-General" << -2.0 << "-2" << true;
+        QTest::newRow("NaN") << "0.00" << std::numeric_limits<double>::quiet_NaN() << "#############"
+                             << false;
+        QTest::newRow("dash decimals") << "#,##0.--" << 12.0 << "12.--" << true;
+        QTest::newRow("leading zeros") << "000" << 7.0 << "007" << true;
+        QTest::newRow("0,000 literal group") << "0,000" << 5.0 << "0,005" << true;
+    }
+    void render()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
+        bool parsedOk = false;
+        auto f = parsed(table, code, &parsedOk);
+        QVERIFY(parsedOk);
+        QString out;
+        QColor color;
+        QCOMPARE(f->format(value, out, color), ok);
+        QCOMPARE(out, text);
+    }
+
+    void renderColourAndText()
+    {
+        CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
+        QString code = QStringLiteral("0;-0;0;[Blue]@");
+        auto f = parsed(table, code);
+        QString out;
+        QColor color;
+        QVERIFY(f->formatText(QStringLiteral("abc"), out, color));
+        QCOMPARE(out, QStringLiteral("abc"));
+        QCOMPARE(color.name(), QStringLiteral("#0000ff"));
+        QString plain = QStringLiteral("0");
+        auto g = parsed(table, plain);
+        QVERIFY(!g->formatText(QStringLiteral("abc"), out, color));
+        QCOMPARE(out, QString());
+        QString neg = QStringLiteral("0;[Red]-0");
+        auto h = parsed(table, neg);
+        QVERIFY(h->format(-3, out, color));
+        QCOMPARE(out, QStringLiteral("-3"));
+        QCOMPARE(color, QColor(Qt::red));
+        QVERIFY(h->format(3, out, color));
+        QVERIFY(!color.isValid());
+        QString decorated = QStringLiteral("\"<\"@\">\"");
+        auto t = parsed(table, decorated);
+        QVERIFY(t->formatText(QStringLiteral("x"), out, color));
+        QCOMPARE(out, QStringLiteral("<x>"));
+    }
+
+    // Rendering in other cultures: separators, letters and names of the culture.
+    void renderCultures_data()
+    {
+        QTest::addColumn<QString>("culture");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fr number") << "fr-FR" << QString::fromUtf8("# ##0,00 €") << 1234567.891
+                                   << QString::fromUtf8("1\u00a0234\u00a0567,89 €");
+        QTest::newRow("fr date") << "fr-FR"
+                                 << "jjjj j mmmm aaaa" << 45000.0
+                                 << QString::fromUtf8("mercredi 15 mars 2023");
+        QTest::newRow("fr colour") << "fr-FR"
+                                   << "[Rouge]0,0" << 2.25 << "2,3";
+        QTest::newRow("de number") << "de-DE"
+                                   << "#.##0,00" << 1234.5 << "1.234,50";
+        QTest::newRow("de date") << "de-DE"
+                                 << "TTTT, T. MMMM JJJJ" << 45000.0 << "Mittwoch, 15. März 2023";
+        QTest::newRow("fi time") << "fi-FI"
+                                 << "t.mm.ss" << 0.75 << "18.00.00";
+        QTest::newRow("fi date") << "fi-FI"
+                                 << "p.k.vvvv" << 45000.0 << "15.3.2023";
+        QTest::newRow("pt date") << "pt-BR"
+                                 << "dd/mm/aaaa" << 45000.0 << "15/03/2023";
+        QTest::newRow("pt general") << "pt-BR" << QString::fromUtf8("Estándar") << 0.5 << "0,5";
+        QTest::newRow("nb date") << "nb-NO" << QString::fromUtf8("dd.mm.åååå tt:mm") << 45000.75
+                                 << "15.03.2023 18:00";
+        QTest::newRow("nb scientific") << "nb-NO"
+                                       << "0,00E+00" << 12345.0 << "1,23E+04";
+    }
+    void renderCultures()
+    {
+        QFETCH(QString, culture);
+        QFETCH(QString, code);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        CNumberFormatTable table(nullptr, culture);
+        bool ok = false;
+        auto f = parsed(table, code, &ok);
+        QVERIFY2(ok, qPrintable(code));
+        QString out;
+        QColor color;
+        f->format(value, out, color);
+        QCOMPARE(out, text);
+    }
+
+    void generalText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("plain") << 1234.5 << "1234.5";
+        QTest::newRow("neg") << -0.25 << "-0.25";
+        QTest::newRow("ten digits") << 1.0 / 3 << "0.333333333";
+        QTest::newRow("big") << 12345678901.0 << "1.23457E+10";
+        QTest::newRow("small") << 0.000001234 << "1.234E-06";
+        QTest::newRow("huge") << 1.5e200 << "1.5E+200";
+    }
+    void generalText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(CNumberFormat::generalText(value, QLatin1Char('.')), text);
+    }
+
+    void conditions()
+    {
+        QCOMPARE(CNumberFormat::matchesCondition(1, 1.0, 1.0 + 1e-13), 1);
+        QCOMPARE(CNumberFormat::matchesCondition(3, 1.0, 1.0 + 1e-13), 0);
+        QCOMPARE(CNumberFormat::matchesCondition(4, 2.0, 1.0), 0);
+        QCOMPARE(CNumberFormat::matchesCondition(6, 1.0, 1.0), 1);
+        QCOMPARE(CNumberFormat::matchesCondition(0, 1.0, 1.0), -1);
+        QCOMPARE(CNumberFormat::matchesCondition(7, 1.0, 1.0), -1);
+    }
+
+    void approximateFraction()
+    {
+        quint64 n = 0, d = 0;
+        CNumberFormat::approximateFraction(0.25, 9, n, d);
+        QCOMPARE(n, quint64(1));
+        QCOMPARE(d, quint64(4));
+        CNumberFormat::approximateFraction(0.0, 9, n, d);
+        QCOMPARE(n, quint64(0));
+        QCOMPARE(d, quint64(1));
+        CNumberFormat::approximateFraction(3.14159265358979 - 3, 99, n, d);
+        QCOMPARE(n, quint64(1));
+        QCOMPARE(d, quint64(7));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNumberFormat)
+#include "tst_number_format.moc"
