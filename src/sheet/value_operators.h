@@ -7,7 +7,9 @@ namespace KS {
 
 class CValueManager;
 
-// Coercion with the workbook's conventions.
+// Coercion with the workbook's conventions. Text reads as a number or percent
+// in the workbook's culture, else as a date or time giving its serial; this is
+// the text-to-number step of every formula operand.
 double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok);
 double valueToNumber(const CValueManager& manager, const CValue& value, bool& ok);
 int valueToInteger(const CValueManager& manager, const CValue& value, bool& ok);
