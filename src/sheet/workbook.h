@@ -138,6 +138,8 @@ public:
     FormulaLanguage formulaLanguage() const override { return m_language; }
     bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
+    // Formula evaluations since the start of the current evaluation pass, full or
+    // dirty-only; every pass sets it back to 0.
     int evaluationCount = 0;
 
     // Host callbacks; each is called only when set.
