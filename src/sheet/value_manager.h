@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sheet/culture_forms.h"
 #include "sheet/formula/formula_error.h"
+#include "sheet/numfmt/format_settings_repository.h"
 
 namespace KS {
 
@@ -12,12 +12,17 @@ class CWorkbook;
 class CValueManager
 {
 public:
-    explicit CValueManager(CWorkbook* workbook = nullptr) : m_workbook(workbook) {}
+    // Until its workbook hands over a culture, a manager reads and writes the
+    // en-US way, like the formula texts stored in files.
+    explicit CValueManager(CWorkbook* workbook = nullptr)
+        : m_workbook(workbook), m_settings(formatSettingsRepository().formatSettings(QStringLiteral("en-US")))
+    {
+    }
 
     CWorkbook* workbook() const { return m_workbook; }
-    const CultureForms& formatSettings() const { return m_settings; }
+    const CFormatSettings& formatSettings() const { return m_settings; }
     FormulaLanguage formulaLanguage() const { return m_language; }
-    void setCulture(const CultureForms& settings, FormulaLanguage language)
+    void setCulture(const CFormatSettings& settings, FormulaLanguage language)
     {
         m_settings = settings;
         m_language = language;
@@ -25,7 +30,7 @@ public:
 
 private:
     CWorkbook* m_workbook = nullptr;
-    CultureForms m_settings;
+    CFormatSettings m_settings;
     FormulaLanguage m_language = LanguageEN;
 };
 

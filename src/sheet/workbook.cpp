@@ -29,26 +29,6 @@ FormulaLanguage languageFromCulture(const QString& cultureName)
     return LanguageEN;
 }
 
-CultureForms toCultureForms(const CFormatSettings& s)
-{
-    CultureForms f;
-    f.m_Locale = s.m_Locale;
-    f.m_ShortDateFormat = s.m_ShortDateFormat;
-    f.m_LongTimeFormat = s.m_LongTimeFormat;
-    f.m_TimeAMString = s.m_TimeAMString;
-    f.m_TimePMString = s.m_TimePMString;
-    f.m_DateSeparator = s.m_DateSeparator;
-    f.m_TimeSeparator = s.m_TimeSeparator;
-    f.m_DecimalSeparator = s.m_DecimalSeparator;
-    f.m_ThousandSeparator = s.m_ThousandSeparator;
-    f.m_ListSeparator = s.m_ListSeparator;
-    f.m_TwoDigitYearCenturyWindow = s.m_TwoDigitYearCenturyWindow;
-    f.m_DateOrder = s.m_DateOrder;
-    f.m_ShortDateStartsWithG = s.m_ShortDateStartsWithG;
-    f.m_ShortDateHasE = s.m_ShortDateHasE;
-    return f;
-}
-
 } // namespace
 
 bool IClipboardManager::isCellPastable(const Cell&, int)
@@ -92,7 +72,7 @@ CWorkbook::CWorkbook(const QString& cultureName)
     m_invariantCulture = formatSettingsRepository().formatSettings(QStringLiteral("en-US"));
     m_invariantCulture.m_Locale.setNumberOptions(m_invariantCulture.m_Locale.numberOptions() |
                                                  QLocale::OmitGroupSeparator);
-    m_valueManager.setCulture(toCultureForms(m_culture), m_language);
+    m_valueManager.setCulture(m_culture, m_language);
     defaultFont.setPointSizeF(8 * 4.0 / 3.0);
     static const QRgb accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
     for (int i = 0; i < 6; ++i)

@@ -208,6 +208,8 @@ public:
     FormulaLanguage formulaLanguage() const override { return m_language; }
     bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
+    // Formula evaluations since the start of the current evaluation pass, full or
+    // dirty-only; every pass sets it back to 0.
     int evaluationCount = 0;
 
     // Interned styles and the theme colour slots (0 dk1 ... 15 bg2).
