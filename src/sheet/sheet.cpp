@@ -10,6 +10,7 @@
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/value_operators.h"
+#include "sheet/value_text.h"
 #include "sheet/workbook.h"
 
 #include <QElapsedTimer>
@@ -319,7 +320,9 @@ int CSheet::maxContentRow() const
 void CSheet::setCellInput(const QString& text, int column, int row)
 {
     const CellAddress address = makeCellAddress(column, row);
-    if (isFormulaText(text)) {
+    const Cell cell{this, address};
+    const bool textFormatted = cell.hasTextFormat();
+    if (isFormulaText(text) && !textFormatted) {
         // Kept even when it does not compile: the formula records that itself.
         auto* formula = new CFormula(m_workbook, this, address);
         CFormula::parse(*formula, text, false);
@@ -327,12 +330,11 @@ void CSheet::setCellInput(const QString& text, int column, int row)
         return;
     }
     CValue value;
-    bool ok = false;
-    const double number = m_workbook ? textToNumberInWorkbook(m_workbook->valueManager(), text, ok) : 0.0;
-    if (ok)
-        value.setNumber(number);
-    else if (!text.isEmpty())
-        value.setString(text);
+    if (!text.isEmpty()) {
+        value = m_workbook
+                    ? parseInputValue(text, m_workbook->culture(), m_workbook->language(), textFormatted)
+                    : CValue(text);
+    }
     storeContent(nullptr, std::move(value), column, row);
 }
 
@@ -372,11 +374,10 @@ QString CSheet::cellEditText(int column, int row) const
     const CValue& value = m_store.values.find(column, row);
     if (value.hasQuotePrefix())
         return QLatin1Char('\'') + (value.isString() ? value.text() : QString());
-    if (value.isString())
-        return value.text();
-    if (value.isNumber())
-        return QString::number(value.number(), 'g', 15);
-    return QString();
+    if (!m_workbook)
+        return value.isString() ? value.text() : QString();
+    bool ok = false;
+    return valueToDisplayTextWith(value, m_workbook->culture(), m_workbook->language(), ok);
 }
 
 int CSheet::cellControlKind(int column, int row) const

@@ -193,6 +193,42 @@ private slots:
         book.endUpdate(0, false);
     }
 
+    void typedEntries_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("textFormat");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("formula");
+        QTest::addColumn<QString>("editText");
+        QTest::newRow("number") << "12.5" << false << int(CValue::TypeNumber) << false << "12.5";
+        QTest::newRow("percent") << "25%" << false << int(CValue::TypeNumber) << false << "25%";
+        QTest::newRow("quoted") << "'12" << false << int(CValue::TypeString) << false << "'12";
+        QTest::newRow("boolean") << "true" << false << int(CValue::TypeBoolean) << false << "TRUE";
+        QTest::newRow("error") << "#n/a" << false << int(CValue::TypeError) << false << "#N/A";
+        QTest::newRow("text") << "abc" << false << int(CValue::TypeString) << false << "abc";
+        QTest::newRow("formula") << "=a1*2" << false << int(CValue::TypeEmpty) << true << "=A1*2";
+        QTest::newRow("formula as text") << "=a1*2" << true << int(CValue::TypeString) << false << "=a1*2";
+        QTest::newRow("lone equals sign") << "=" << false << int(CValue::TypeString) << false << "=";
+        QTest::newRow("empty") << "" << false << int(CValue::TypeEmpty) << false << "";
+    }
+    void typedEntries()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, textFormat);
+        QFETCH(int, type);
+        QFETCH(bool, formula);
+        QFETCH(QString, editText);
+        CWorkbook book("en-US");
+        CSheet* s = book.insertSheet("S", -1);
+        if (textFormat)
+            s->cell(2, 2).setNumberFormat(book.numberFormats().formatForCode("@"));
+        s->setCellInput("=1", 2, 2);
+        s->setCellInput(input, 2, 2);
+        QCOMPARE(int(s->cell(2, 2).value().type()), type);
+        QCOMPARE(s->cell(2, 2).hasFormula(), formula);
+        QCOMPARE(s->cellEditText(2, 2), editText);
+    }
+
     void textFormattedCells()
     {
         CWorkbook book("en-US");
