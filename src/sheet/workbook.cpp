@@ -1,6 +1,7 @@
 #include "sheet/workbook.h"
 
 #include "sheet/numfmt/format_settings_repository.h"
+#include "sheet/numfmt/number_format_table.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -63,6 +64,7 @@ CWorkbook::CWorkbook(const QString& cultureName)
     m_invariantCulture = formatSettingsRepository().formatSettings(QStringLiteral("en-US"));
     m_invariantCulture.m_Locale.setNumberOptions(m_invariantCulture.m_Locale.numberOptions() |
                                                  QLocale::OmitGroupSeparator);
+    m_numberFormats = std::make_unique<CNumberFormatTable>(this, cultureName);
     m_valueManager.setCulture(m_culture, m_language);
     defaultFont.setPointSizeF(8 * 4.0 / 3.0);
 }

@@ -26,6 +26,8 @@ class QWidget;
 
 namespace KS {
 
+class CNumberFormatTable;
+
 // The calculation workbook: owns its sheets and what all of them share, batches
 // recalculation, and talks to its host through virtual hooks and callbacks.
 class CWorkbook : public CFormulaWorkbook
@@ -138,6 +140,8 @@ public:
     FormulaLanguage formulaLanguage() const override { return m_language; }
     bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
+    // The workbook's number formats, in its culture; cells point into it.
+    CNumberFormatTable* numberFormatTable() const { return m_numberFormats.get(); }
     // Formula evaluations since the start of the current evaluation pass, full or
     // dirty-only; every pass sets it back to 0.
     int evaluationCount = 0;
@@ -175,6 +179,7 @@ private:
     QHash<QString, CSheet*> m_nameIndex;
     CFormatSettings m_culture;
     CFormatSettings m_invariantCulture;
+    std::unique_ptr<CNumberFormatTable> m_numberFormats;
     FormulaLanguage m_language = LanguageEN;
     CValueManager m_valueManager;
     IWorkbookView* m_view = nullptr;
