@@ -7,6 +7,7 @@
 #include "sheet/data_source.h"
 #include "sheet/hyperlink.h"
 #include "sheet/numfmt/format_settings_repository.h"
+#include "sheet/numfmt/number_format_table.h"
 #include "sheet/pivot/pivot_filter_popup.h"
 
 #include <QComboBox>

@@ -41,6 +41,7 @@ class CProgressStepper;
 
 namespace KS {
 
+class CNumberFormatTable;
 class IPivotFilterPopup;
 
 // What the host shows in a radio group, a check box and a scroll bar cell.
@@ -208,6 +209,7 @@ public:
     FormulaLanguage formulaLanguage() const override { return m_language; }
     bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
+    // The workbook's number formats, in its culture; cells point into it.
     // Formula evaluations since the start of the current evaluation pass, full or
     // dirty-only; every pass sets it back to 0.
     int evaluationCount = 0;
