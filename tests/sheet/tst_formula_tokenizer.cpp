@@ -212,6 +212,8 @@ private slots:
         QTest::newRow("empty quoted sheet") << "=''!A1" << false << 1;
         QTest::newRow("quoted sheet without bang") << "='A'B" << false << 1;
         QTest::newRow("quoted sheet at end") << "='A'!" << false << 1;
+        QTest::newRow("sheet at end") << "=Sheet1!" << false << 1;
+        QTest::newRow("digit sheet at end") << "=1-8REF!" << false << 3;
         QTest::newRow("digit after paren") << "=(1)2" << false << 4;
         QTest::newRow("decimal after paren") << "=(1).5" << false << 4;
         QTest::newRow("unclosed string") << "=1+\"abc" << false << 3;

@@ -284,6 +284,9 @@ private slots:
         QTest::newRow("literal run") << "0\" kg\"\\x" << QStringList{"0|-5", " kgx|-1"};
         QTest::newRow("calendar") << "[~buddhist]yyyy"
                                   << QStringList{"[~|-17", "buddhist|-16", "]|-17", "YYYY|21"};
+        // Zeros merged into hundredths are not read again as literals.
+        QTest::newRow("hundredths after a literal")
+            << "s\"b\"00000000\"c\"" << QStringList{"S|12", "b|-1", "00000000|-5", "c|-1"};
     }
     void symbols()
     {

@@ -921,6 +921,8 @@ bool CNumberFormatScanner::finalDateTime(int& i, int& count, bool dateOnly, bool
             ++count;
             ++j;
         }
+        // The merged zeros are done: read on after them, not as literals.
+        i = j - 1;
         return true;
     }
     if (first == '#' || first == '?')
