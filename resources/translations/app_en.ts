@@ -176,6 +176,10 @@
         <translation>System variable not delimited: %1</translation>
     </message>
     <message>
+        <source>No message is selected: the preview was not committed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>None</source>
         <translation type="unfinished"></translation>
     </message>

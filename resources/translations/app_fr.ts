@@ -176,6 +176,10 @@
         <translation>Variable système non délimitée : %1</translation>
     </message>
     <message>
+        <source>No message is selected: the preview was not committed.</source>
+        <translation>Aucun message choisi : l’aperçu n’a pas été validé.</translation>
+    </message>
+    <message>
         <source>None</source>
         <translation>Aucun</translation>
     </message>

@@ -189,6 +189,12 @@ private slots:
         QCOMPARE(target.messages.value(1), moved.data());
         QVERIFY(!source->ownsMessages);
         QCOMPARE(target.name, QString("M"));
+        {
+            // Copies made from a borrowing holder are new objects: the copy owns them.
+            KS::ActionModelData copyOfBorrowed(*source);
+            QVERIFY(copyOfBorrowed.ownsMessages);
+            QVERIFY(copyOfBorrowed.messages.value(1) != moved.data());
+        }
         source.reset();
         QVERIFY(!moved.isNull()); // the source no longer owns it
 

@@ -13,7 +13,8 @@ bool childFlag(const CSAXElement& element, const QString& name)
 } // namespace
 
 ActionModelData::ActionModelData(const ActionModelData& other)
-    : ownsMessages(other.ownsMessages), name(other.name), project(other.project), blobName(other.blobName),
+    // The messages below are fresh copies, so the copy owns them whatever the source does.
+    : ownsMessages(true), name(other.name), project(other.project), blobName(other.blobName),
       modelId(other.modelId), modelType(other.modelType), pollSendFirst(other.pollSendFirst),
       pollSendNext(other.pollSendNext), pollSendRefusCampClosed(other.pollSendRefusCampClosed),
       pollSendRefusQstClosed(other.pollSendRefusQstClosed), useAddrValidation(other.useAddrValidation),

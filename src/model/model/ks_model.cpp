@@ -56,13 +56,35 @@ CKsPublication* findIn(const QList<CKsPublication*>& list, const KsPublicationId
 
 } // namespace
 
-CKsModel::CKsModel(KsId id, bool ownsMessages) : CKsNamedObject(id), m_ownsMessages(ownsMessages) {}
+CKsModel::CKsModel(KsId id, bool ownsMessages)
+    : CKsNamedObject(id), m_ownsMessages(ownsMessages),
+      m_triggers(XmlName::TId, [](KsId triggerId, const CSAXElement& element) {
+          return CKsTrigger::create(element.childText(XmlName::Type).toInt(nullptr, 10), triggerId);
+      })
+{
+}
 
 CKsModel::~CKsModel()
 {
     if (m_ownsMessages)
         m_messages.clear();
+    m_actions.clear();
+    m_triggers.clear();
     m_publications.clear();
+}
+
+void CKsModel::adoptActions()
+{
+    for (CKsAction* action : m_actions.values())
+        action->setModel(this);
+    emit actionListUpdated();
+}
+
+void CKsModel::adoptTriggers()
+{
+    for (CKsTrigger* trigger : m_triggers.values())
+        trigger->setModel(this);
+    emit triggerListUpdated();
 }
 
 void CKsModel::readXml(const CSAXElement& element)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/action/action_map.h"
 #include "model/compartment/compartment.h"
 #include "model/message/ks_message.h"
 #include "model/object/ks_objects_map.h"
 #include "model/publication/ks_publication.h"
+#include "model/trigger/ks_trigger.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -30,6 +32,9 @@ public:
     void readXml(const CSAXElement& element) override;
     void writeXml(CXmlWriter& writer) const;
 
+    // After an action or trigger list was merged: every entry learns its model.
+    void adoptActions();
+    void adoptTriggers();
     // After a publication list was merged: sorts campaigns and restitutions,
     // latest statement date first.
     void rebuildPublicationLists();
@@ -44,6 +49,10 @@ public:
     CKsMessageMap& messages() { return m_messages; }
     const CKsMessageMap& messages() const { return m_messages; }
     bool ownsMessages() const { return m_ownsMessages; }
+    CKsActionMap& actions() { return m_actions; }
+    const CKsActionMap& actions() const { return m_actions; }
+    CKsObjectsMap<CKsTrigger>& triggers() { return m_triggers; }
+    const CKsObjectsMap<CKsTrigger>& triggers() const { return m_triggers; }
     CKsObjectsMap<CKsPublication>& publications() { return m_publications; }
     const CKsObjectsMap<CKsPublication>& publications() const { return m_publications; }
     const QList<CKsPublication*>& restitutions() const { return m_restitutions; }
@@ -102,6 +111,8 @@ private:
     CKsProject* m_project = nullptr;
     CKsMessageMap m_messages;
     bool m_ownsMessages;
+    CKsActionMap m_actions;
+    CKsObjectsMap<CKsTrigger> m_triggers;
     CKsObjectsMap<CKsPublication> m_publications;
     QList<CKsPublication*> m_restitutions;
     QList<CKsPublication*> m_campaigns;

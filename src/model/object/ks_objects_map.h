@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 namespace KS {
 
@@ -68,6 +69,14 @@ public:
             delete object;
     }
 
+    // Empties the map without deleting anything; the caller takes the objects.
+    QList<T*> takeAll()
+    {
+        const QList<T*> objects = m_map.values();
+        m_map.clear();
+        return objects;
+    }
+
     T* value(KsId id) const { return m_map.value(id, nullptr); }
     bool contains(KsId id) const { return m_map.contains(id); }
     int size() const { return m_map.size(); }
@@ -104,13 +113,22 @@ protected:
             return nullptr;
         T* object = m_map.value(id, nullptr);
         if (!object) {
-            object = m_factory ? m_factory(id, element) : new T(id);
+            object = m_factory ? m_factory(id, element) : makeDefault(id);
             if (!object)
                 return nullptr;
             m_map.insert(id, object);
         }
         readInto(object, element);
         return object;
+    }
+
+    // Abstract kinds are made by their factory only.
+    static T* makeDefault([[maybe_unused]] KsId id)
+    {
+        if constexpr (std::is_abstract_v<T>)
+            return nullptr;
+        else
+            return new T(id);
     }
 
     static void readInto(T* object, const CSAXElement& element)

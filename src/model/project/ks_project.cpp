@@ -79,6 +79,23 @@ void CKsProject::adoptModels()
         model->setProject(this);
 }
 
+CKsAction* CKsProject::findAction(KsId actionId) const
+{
+    for (const CKsModel* model : m_models.values()) {
+        if (CKsAction* action = model->actions().value(actionId))
+            return action;
+    }
+    return nullptr;
+}
+
+QList<CKsAction*> CKsProject::actionsOfType(int type) const
+{
+    QList<CKsAction*> out;
+    for (const CKsModel* model : m_models.values())
+        out << model->actions().actionsOfType(type);
+    return out;
+}
+
 void CKsProject::gatherPublications(CKsObjectsMap<CKsPublication>& publications) const
 {
     for (const CKsModel* model : m_models.values()) {

@@ -22,6 +22,10 @@ public:
     QString toXmlDocument() const;
     // After a model list was merged into the model map.
     void adoptModels();
+    // The first model, by ascending id, whose action map holds the id; null when none.
+    CKsAction* findAction(KsId actionId) const;
+    // Per model in ascending id order, its actions of the kind in ascending id order.
+    QList<CKsAction*> actionsOfType(int type) const;
     // Fills a map that owns nothing with every publication of every model; it
     // must not outlive the models.
     void gatherPublications(CKsObjectsMap<CKsPublication>& publications) const;

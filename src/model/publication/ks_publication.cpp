@@ -2,6 +2,8 @@
 
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
+#include "model/action/integration_actions.h"
+#include "model/action/kernel_actions.h"
 #include "model/model/ks_model.h"
 
 #include <set>
@@ -108,6 +110,21 @@ void CKsPublicationBase::readXml(const CSAXElement& element)
 QString CKsPublication::modelName() const
 {
     return m_model ? m_model->name() : QString();
+}
+
+CKsActionLaunchCampaign* CKsPublication::launchAction() const
+{
+    if (!m_model)
+        return nullptr;
+    return dynamic_cast<CKsActionLaunchCampaign*>(m_model->actions().value(actionId));
+}
+
+CKsActionIntCamp* CKsPublication::integrationAction() const
+{
+    if (!m_model)
+        return nullptr;
+    const QList<CKsAction*> actions = m_model->actions().actionsOfType(IntCamp, lessByLastModification);
+    return actions.isEmpty() ? nullptr : dynamic_cast<CKsActionIntCamp*>(actions.first());
 }
 
 void CKsSentRestitutionList::read(const CSAXElement& list)

@@ -11,6 +11,9 @@
 
 namespace KS {
 
+class CKsAction;
+class CKsActionIntCamp;
+class CKsActionLaunchCampaign;
 class CKsModel;
 
 // A publication across answers: its model and statement date.
@@ -67,8 +70,12 @@ public:
 
     CKsModel* model() const { return m_model; }
     void setModel(CKsModel* model) { m_model = model; }
-    // Requires the owning model.
+    // Require the owning model.
     QString modelName() const;
+    // The model's launch-campaign action with this publication's action id, or null.
+    CKsActionLaunchCampaign* launchAction() const;
+    // The model's least recently modified integration action, or null.
+    CKsActionIntCamp* integrationAction() const;
 
 signals:
     void aboutToBeDeleted();
