@@ -214,6 +214,8 @@ private slots:
         QTest::newRow("quoted sheet at end") << "='A'!" << false << 1;
         QTest::newRow("sheet at end") << "=Sheet1!" << false << 1;
         QTest::newRow("digit sheet at end") << "=1-8REF!" << false << 3;
+        QTest::newRow("sheet before blank") << "=Sheet1! +1" << false << 1;
+        QTest::newRow("quoted sheet before operator") << "='A'!-1" << false << 1;
         QTest::newRow("digit after paren") << "=(1)2" << false << 4;
         QTest::newRow("decimal after paren") << "=(1).5" << false << 4;
         QTest::newRow("unclosed string") << "=1+\"abc" << false << 3;

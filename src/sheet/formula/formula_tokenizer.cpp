@@ -461,13 +461,13 @@ bool Scanner::run()
             }
             break;
         case AfterSheet:
-            // A sheet prefix ending the text names nothing, quoted or not.
-            if (end && m_pos == m_start)
-                return false;
             if (!end && (isLetter(c) || isDigit(c) || c == QLatin1Char('$') || c == QLatin1Char('_') ||
                          c == QLatin1Char('!') ||
                          (c == QLatin1Char('#') && m_pos > 0 && m_chars[m_pos - 1] == QLatin1Char('!')))) {
                 ++m_pos;
+            } else if (m_pos == m_start) {
+                // A sheet prefix with no name after it, quoted or not, names nothing.
+                return false;
             } else {
                 endName(true);
             }
