@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+class QColor;
+
 namespace KS {
 
 class CSheet;
@@ -40,6 +42,8 @@ enum RangeFlag : quint8
 class CFormula;
 class CCustomCellInfo;
 class CValue;
+class CValueManager;
+class CFormatSettings;
 class CNumberFormat;
 class CDataSource;
 class CHyperlink;
@@ -92,6 +96,21 @@ struct Cell
     CPivotCellInfo* pivotHeader() const;
     quint8 mergeMarker() const;
     bool isUncovered() const;
+
+    // Typed text: true with a plain value in value, false (value empty) for a formula.
+    // The manager gives the formula language and the culture.
+    bool parseInputValue(const QString& text, CValue& value, const CValueManager& manager) const;
+    bool parseInputValue(const QString& text, CValue& value) const;
+    // Null for a plain value (in value); otherwise a new formula for this cell,
+    // compiled or not.
+    CFormula* parseInput(const QString& text, CValue& value, const CValueManager& manager,
+                         const CFormatSettings& culture) const;
+    CFormula* parseInput(const QString& text, CValue& value) const;
+    bool hasTextFormat() const;
+    QString editText() const;
+    // The value through the cell's number format; colour invalid unless a
+    // section of the format gives one.
+    QString formattedText(QColor& color) const;
 
     bool isBlank() const;
     int controlKind() const;

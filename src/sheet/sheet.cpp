@@ -2,6 +2,7 @@
 
 #include "core/number/units.h"
 #include "sheet/a1_reference.h"
+#include "sheet/value_manager.h"
 #include "sheet/value_operators.h"
 #include "sheet/workbook.h"
 
@@ -95,6 +96,9 @@ void CSheet::clear()
 {
     m_columns.reset();
     m_rows.reset();
+    if (m_workbook)
+        m_store.formulas.forEach(
+            [this](CellAddress, CFormula* formula) { m_workbook->dependencyIndex().removeFormula(formula); });
     m_store.clear();
     m_selection.clear();
     m_printArea.clear();
@@ -226,19 +230,10 @@ int CSheet::maxContentRow() const
 
 void CSheet::setCellInput(const QString& text, int column, int row)
 {
-    const CellAddress address = makeCellAddress(column, row);
-    if (text.startsWith(QLatin1Char('='))) {
-        storeContent(new CFormula(m_workbook, this, address), CValue(), column, row);
-        return;
-    }
+    const Cell cell{this, makeCellAddress(column, row)};
     CValue value;
-    bool ok = false;
-    const double number = m_workbook ? textToNumberInWorkbook(m_workbook->valueManager(), text, ok) : 0.0;
-    if (ok)
-        value.setNumber(number);
-    else if (!text.isEmpty())
-        value.setString(text);
-    storeContent(nullptr, std::move(value), column, row);
+    CFormula* formula = cell.parseInput(text, value);
+    storeContent(formula, std::move(value), column, row);
 }
 
 void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row)
@@ -246,10 +241,14 @@ void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row
     const Cell cell{this, makeCellAddress(column, row)};
     // The previous formula is detached here and deleted once, at the end.
     CFormula* previous = m_store.formulas.take(column, row);
+    if (previous && m_workbook)
+        m_workbook->dependencyIndex().removeFormula(previous);
     if (formula) {
         cell.clearValue();
         CFormula* holder = formula;
         cell.setFormula(holder);
+        if (m_workbook)
+            m_workbook->dependencyIndex().addFormula(formula);
     } else {
         cell.setValue(std::move(value));
     }
@@ -267,18 +266,26 @@ const CValue& CSheet::computedValue(int column, int row)
 {
     if (row > maxContentRow())
         return CValue::emptyValue();
+    // A formula not yet evaluated in this pass is evaluated first.
+    if (CFormula* formula = m_store.formulas.find(column, row)) {
+        if (formula->evaluationState() != CFormula::StateSettled)
+            m_store.values.set(column, row, formula->evaluate(nullptr, false, 0, 0));
+    }
     return m_store.values.find(column, row);
 }
 
 QString CSheet::cellEditText(int column, int row) const
 {
+    if (const CFormula* formula = m_store.formulas.find(column, row))
+        return formula->workbookText();
     const CValue& value = m_store.values.find(column, row);
     if (value.hasQuotePrefix())
         return QLatin1Char('\'') + (value.isString() ? value.text() : QString());
     if (value.isString())
         return value.text();
-    if (value.isNumber())
-        return QString::number(value.number(), 'g', 15);
+    if (value.isNumber() || value.isBoolean() || value.isError())
+        return m_workbook ? valueToPlainText(m_workbook->valueManager(), value)
+                          : QString::number(value.number(), 'g', 15);
     return QString();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/defined_name.h"
+#include "sheet/dependency_index.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/format_settings.h"
 #include "sheet/sheet.h"
@@ -15,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QComboBox;
@@ -114,6 +117,22 @@ public:
     int updateCount() const { return m_updateCount; }
     void recalc(int mode, bool rebuild);
     void markCellDirty(const Cell& cell);
+    void markCellDirtyAt(CSheet* sheet, CellAddress address) { markCellDirty(Cell{sheet, address}); }
+    void recalcDirty(bool rebuild);
+    void recalcVolatiles();
+    void propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas);
+    void orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells);
+    void evaluateAll(const std::vector<CFormula*>& formulas);
+    void clearEvaluationCaches();
+    double refreshPivots();
+    std::vector<Cell> volatileCells() const;
+    std::vector<Cell> dependentCells(const Cell& cell);
+    CDependencyIndex& dependencyIndex() { return m_dependencyIndex; }
+    // Workbook-level defined names; sheet-level ones are kept per sheet.
+    CDefinedNameTable& names() { return m_names; }
+    CDefinedNameTable& sheetNames(const CSheet* sheet);
+    // Largest number of evaluations one formula set off in the last full pass.
+    quint32 maxCallDepth() const { return m_maxCallDepth; }
     bool isCellDirty(const Cell& cell) const;
     int dirtyCellCount() const { return m_dirtyCells.size(); }
 
@@ -168,6 +187,10 @@ private:
     bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
     std::unique_ptr<IClipboardManager> makeClipboardManager();
 
+    void addDependentsClosure(const std::vector<CFormula*>& found, QSet<RangeRef>& seen,
+                              QSet<CFormula*>& formulas);
+    void forgetSheetFormulas(CSheet* sheet);
+
     std::vector<CSheet*> m_sheets;
     std::vector<CSheet*> m_removedSheets;
     QHash<QString, CSheet*> m_nameIndex;
@@ -180,6 +203,10 @@ private:
     QSet<QPair<CSheet*, CellAddress>> m_dirtyCells;
     quint8 m_flags = 0;
     qint32 m_updateCount = 0;
+    CDependencyIndex m_dependencyIndex{this};
+    CDefinedNameTable m_names;
+    std::unordered_map<const CSheet*, std::unique_ptr<CDefinedNameTable>> m_sheetNames;
+    quint32 m_maxCallDepth = 0;
 };
 
 } // namespace KS
