@@ -11,7 +11,10 @@ class LoggingWorkbook : public KS::CWorkbook
 {
 public:
     explicit LoggingWorkbook(const QString& culture = QStringLiteral("en-US")) : KS::CWorkbook(culture) {}
-    void log(int level, const QString& text) override { lines << QString::number(level) + QLatin1Char(' ') + text; }
+    void log(int level, const QString& text) override
+    {
+        lines << QString::number(level) + QLatin1Char(' ') + text;
+    }
     QStringList lines;
 };
 
