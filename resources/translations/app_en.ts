@@ -590,5 +590,73 @@
         <source>load error : unknown error</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Model&apos;s name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model&apos;s filename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Launch date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer&apos;s sending date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer&apos;s reception date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer&apos;s refusal date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Statement date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answer&apos;s validation status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Validation comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Validation date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Publication URL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL to instance&apos;s params</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>URL to sent Qst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Privilege FR</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Privilege EN</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -593,5 +593,73 @@
         <source>load error : unknown error</source>
         <translation>erreur de chargement : erreur inconnue</translation>
     </message>
+    <message>
+        <source>Model&apos;s name</source>
+        <translation>Nom du modèle</translation>
+    </message>
+    <message>
+        <source>Model&apos;s filename</source>
+        <translation>Nom de fichier du modèle</translation>
+    </message>
+    <message>
+        <source>Launch date</source>
+        <translation>Date de lancement</translation>
+    </message>
+    <message>
+        <source>Answer&apos;s sending date</source>
+        <translation>Date d&apos;envoi de la réponse</translation>
+    </message>
+    <message>
+        <source>Answer&apos;s reception date</source>
+        <translation>Date de réception de la réponse</translation>
+    </message>
+    <message>
+        <source>Answer&apos;s refusal date</source>
+        <translation>Date de refus de la réponse</translation>
+    </message>
+    <message>
+        <source>Statement date</source>
+        <translation>Date d&apos;arrêté</translation>
+    </message>
+    <message>
+        <source>Answer&apos;s validation status</source>
+        <translation>Statut de validation de la réponse</translation>
+    </message>
+    <message>
+        <source>Validation comment</source>
+        <translation>Commentaire de validation</translation>
+    </message>
+    <message>
+        <source>Validation date</source>
+        <translation>Date de validation</translation>
+    </message>
+    <message>
+        <source>Publication URL</source>
+        <translation>URL de publication</translation>
+    </message>
+    <message>
+        <source>URL to instance&apos;s params</source>
+        <translation>URL des paramètres de l&apos;instance</translation>
+    </message>
+    <message>
+        <source>URL to sent Qst</source>
+        <translation>URL du questionnaire envoyé</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>Nom d&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>User Password</source>
+        <translation>Mot de passe de l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>User Privilege FR</source>
+        <translation>Privilège utilisateur FR</translation>
+    </message>
+    <message>
+        <source>User Privilege EN</source>
+        <translation>Privilège utilisateur EN</translation>
+    </message>
 </context>
 </TS>

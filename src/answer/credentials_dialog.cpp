@@ -1,5 +1,6 @@
 #include "answer/credentials_dialog.h"
 
+#include "core/localization/localization.h"
 #include "protocol/transport/credentials_prompt.h"
 
 #include <QDialogButtonBox>
@@ -14,10 +15,10 @@ namespace KS {
 CDlgCredentialsDialog::CDlgCredentialsDialog(const QString& server, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
-    setWindowTitle(tr("Authentication"));
+    setWindowTitle(loadString("strAuthentication"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(tr("Please enter your credentials for %1").arg(server), this);
+    auto* label = new QLabel(loadString("strDlgCredentialAskFor").arg(server), this);
     label->setWordWrap(true);
     layout->addWidget(label);
     auto* form = new QFormLayout;
@@ -26,12 +27,12 @@ CDlgCredentialsDialog::CDlgCredentialsDialog(const QString& server, QWidget* par
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("password"));
     m_password->setEchoMode(QLineEdit::Password);
-    form->addRow(tr("User"), m_user);
-    form->addRow(tr("Password"), m_password);
+    form->addRow(loadString("strUser"), m_user);
+    form->addRow(loadString("strPassword"), m_password);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(loadString("strOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(loadString("strCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -1,8 +1,44 @@
 #include "sheet/a1_reference.h"
+#include "sheet/numfmt/number_format.h"
 #include "sheet/sheet.h"
+#include "sheet/style/style_cache.h"
 #include "sheet/workbook.h"
 
 namespace KS {
+
+namespace {
+
+template <typename Borders> auto& sideOf(Borders& borders, int side)
+{
+    switch (side) {
+    case 0:
+        return borders.left;
+    case 1:
+        return borders.top;
+    case 2:
+        return borders.right;
+    default:
+        return borders.bottom;
+    }
+}
+
+bool sameSide(const BorderSide& a, const BorderSide& b)
+{
+    return a.rgb == b.rgb && a.hasColor == b.hasColor && a.lineStyle == b.lineStyle &&
+           a.differential == b.differential;
+}
+
+// Stores the record interned, or erases the entry when it is the default.
+void storeInterned(const Cell& cell, const CellStyle& record)
+{
+    CWorkbook* book = cell.sheet->workbook();
+    if (!book)
+        return;
+    CStyleCache& cache = book->styleCache();
+    cell.setStyle(record == cache.defaultStyle ? nullptr : cache.cellStyles.intern(record));
+}
+
+} // namespace
 
 const CValue& Cell::value() const
 {
@@ -50,9 +86,64 @@ const CellStyle* Cell::styleEntry() const
     return sheet->store().styles.find(column(), row());
 }
 
+const CellStyle& Cell::style() const
+{
+    return sheet->findCellStyle(column(), row());
+}
+
 void Cell::setStyle(const CellStyle* style) const
 {
     sheet->store().styles.set(column(), row(), style);
+}
+
+bool Cell::hasDefaultStyle() const
+{
+    const CellStyle* entry = styleEntry();
+    return !entry || !sheet->workbook() || entry == &sheet->workbook()->styleCache().defaultStyle;
+}
+
+void Cell::applyStyle(const CellStyle& style, bool replaceBorders) const
+{
+    CellStyle candidate = style;
+    candidate.borders = this->style().borders;
+    for (int side = 0; side < 4; ++side) {
+        const BorderSide& given = sideOf(style.borders, side);
+        if (replaceBorders || given.lineStyle != BorderNoLine)
+            sideOf(candidate.borders, side) = given;
+    }
+    storeInterned(*this, candidate);
+
+    const int c = column(), r = row();
+    struct Neighbour
+    {
+        bool exists;
+        int column;
+        int row;
+        int side;
+        int facing;
+    };
+    const Neighbour neighbours[] = {
+        {r < kMaxRow, c, r + 1, 3, 1},
+        {r >= 2, c, r - 1, 1, 3},
+        {c < kMaxColumn, c + 1, r, 2, 0},
+        {c >= 2, c - 1, r, 0, 2},
+    };
+    for (const Neighbour& n : neighbours) {
+        const BorderSide& side = sideOf(candidate.borders, n.side);
+        if (!n.exists || (!replaceBorders && side.lineStyle == BorderNoLine))
+            continue;
+        shareBorderWithNeighbour(Cell{sheet, makeCellAddress(n.column, n.row)}, side, n.facing);
+    }
+}
+
+void Cell::shareBorderWithNeighbour(const Cell& neighbour, const BorderSide& side, int facingSide) const
+{
+    CellStyle record = neighbour.style();
+    BorderSide& facing = sideOf(record.borders, facingSide);
+    if (sameSide(facing, side))
+        return;
+    facing = side;
+    storeInterned(neighbour, record);
 }
 
 const CNumberFormat* Cell::numberFormat() const
@@ -63,6 +154,12 @@ const CNumberFormat* Cell::numberFormat() const
 void Cell::setNumberFormat(const CNumberFormat* format) const
 {
     sheet->store().numberFormats.set(column(), row(), format);
+}
+
+bool Cell::hasTextFormat() const
+{
+    const CNumberFormat* format = numberFormat();
+    return format && format->isTextFormat();
 }
 
 CCustomCellInfo* Cell::cellInfo() const

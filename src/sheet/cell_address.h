@@ -51,6 +51,7 @@ class CValidationConstraint;
 class CConditioning;
 class LockFormulaEntry;
 struct CellStyle;
+struct BorderSide;
 struct CellComment;
 struct CPivotCellInfo;
 
@@ -74,9 +75,20 @@ struct Cell
     bool hasFormula() const;
 
     const CellStyle* styleEntry() const;
+    // The stored style, or the workbook's default record.
+    const CellStyle& style() const;
+    // The pointer must come from the workbook's style cache; null erases.
     void setStyle(const CellStyle* style) const;
+    bool hasDefaultStyle() const;
+    // Stores the style with the cell's own border sides replaced by the style's
+    // (all of them, or only those with a line), and gives the neighbours the
+    // matching facing sides.
+    void applyStyle(const CellStyle& style, bool replaceBorders) const;
+    // side and facingSide: 0 left, 1 top, 2 right, 3 bottom.
+    void shareBorderWithNeighbour(const Cell& neighbour, const BorderSide& side, int facingSide) const;
     const CNumberFormat* numberFormat() const;
     void setNumberFormat(const CNumberFormat* format) const;
+    bool hasTextFormat() const;
     CCustomCellInfo* cellInfo() const;
     void setCellInfo(CCustomCellInfo*& holder) const;
     const CellComment* comment() const;
@@ -106,7 +118,6 @@ struct Cell
     CFormula* parseInput(const QString& text, CValue& value, const CValueManager& manager,
                          const CFormatSettings& culture) const;
     CFormula* parseInput(const QString& text, CValue& value) const;
-    bool hasTextFormat() const;
     QString editText() const;
     // The value through the cell's number format; colour invalid unless a
     // section of the format gives one.

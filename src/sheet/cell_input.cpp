@@ -9,12 +9,6 @@
 
 namespace KS {
 
-bool Cell::hasTextFormat() const
-{
-    const CNumberFormat* format = sheet ? numberFormat() : nullptr;
-    return format && format->isTextFormat();
-}
-
 bool Cell::parseInputValue(const QString& text, CValue& value, const CValueManager& manager) const
 {
     const bool textFormatted = hasTextFormat();
@@ -26,8 +20,10 @@ bool Cell::parseInputValue(const QString& text, CValue& value, const CValueManag
         value = manager.parseInput(text, textFormatted);
     const CNumberFormat* format = sheet ? numberFormat() : nullptr;
     const int kind = format ? format->displayKind() : 0;
+    // Only numbers take the format's kind; texts, booleans, errors and the
+    // empty value keep none.
     if (kind != 0)
-        value.setDisplayKind(value.isString() ? quint8(0) : quint8(kind));
+        value.setDisplayKind(value.isNumber() ? quint8(kind) : quint8(0));
     return true;
 }
 

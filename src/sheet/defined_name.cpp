@@ -3,6 +3,7 @@
 #include "core/xml/sax_element.h"
 #include "sheet/sheet.h"
 #include "sheet/value_manager.h"
+#include "sheet/value_text.h"
 #include "sheet/workbook.h"
 
 namespace KS {
@@ -123,12 +124,9 @@ QString CDefinedName::definitionText(CWorkbook* workbook, const SheetNameMap* sh
         ok = true;
         return m_formula->toString(workbook->invariantCulture(), LanguageEN, false, 0, 0, nullptr,
                                    sheetNames);
-    case KindConstant: {
-        CValueManager manager;
-        manager.setCulture(CultureForms(), LanguageEN);
+    case KindConstant:
         ok = true;
-        return valueToPlainText(manager, *m_constant);
-    }
+        return valueToInvariantText(*m_constant);
     case KindReference: {
         if (!m_reference->isValid())
             return QString();

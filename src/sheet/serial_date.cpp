@@ -1,6 +1,6 @@
 #include "sheet/serial_date.h"
 
-#include "sheet/culture_forms.h"
+#include "sheet/numfmt/format_settings.h"
 
 #include <cmath>
 #include <limits>
@@ -383,7 +383,7 @@ bool scanWord(const QString& text, int& cursor, const QString& word)
     return true;
 }
 
-double parseDatePart(const QString& text, int& cursor, const CultureForms& settings, bool& ok)
+double parseDatePart(const QString& text, int& cursor, const CFormatSettings& settings, bool& ok)
 {
     ok = false;
     if (settings.m_ShortDateStartsWithG || settings.m_ShortDateHasE)
@@ -447,7 +447,7 @@ double parseDatePart(const QString& text, int& cursor, const CultureForms& setti
     return encodeSerialDate(year, month, day, ok);
 }
 
-double parseTimePart(const QString& text, int& cursor, const CultureForms& settings, bool& ok)
+double parseTimePart(const QString& text, int& cursor, const CFormatSettings& settings, bool& ok)
 {
     ok = false;
     const QChar separator = settings.m_TimeSeparator;
@@ -490,7 +490,7 @@ double parseTimePart(const QString& text, int& cursor, const CultureForms& setti
     return encodeSerialTime(hour, minute, second, ms, ok);
 }
 
-double parseDateTimeText(const QString& text, const CultureForms& settings, bool& ok)
+double parseDateTimeText(const QString& text, const CFormatSettings& settings, bool& ok)
 {
     ok = false;
     if (text.isEmpty())

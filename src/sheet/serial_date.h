@@ -9,7 +9,7 @@
 
 namespace KS {
 
-struct CultureForms;
+class CFormatSettings;
 
 // A serial date-time counts days from 1899-12-30 (serial 0) with the time of day
 // as its fraction; 1900 is not a leap year.
@@ -69,9 +69,9 @@ double qDateTimeToSerial(const QDateTime& dateTime);
 
 // Reading dates and times typed in a culture's conventions. The cursor functions
 // advance cursor over what they read.
-double parseDateTimeText(const QString& text, const CultureForms& settings, bool& ok);
-double parseDatePart(const QString& text, int& cursor, const CultureForms& settings, bool& ok);
-double parseTimePart(const QString& text, int& cursor, const CultureForms& settings, bool& ok);
+double parseDateTimeText(const QString& text, const CFormatSettings& settings, bool& ok);
+double parseDatePart(const QString& text, int& cursor, const CFormatSettings& settings, bool& ok);
+double parseTimePart(const QString& text, int& cursor, const CFormatSettings& settings, bool& ok);
 bool scanNumber(const QString& text, int& cursor, int& value, int& digits);
 bool scanWord(const QString& text, int& cursor, const QString& word);
 

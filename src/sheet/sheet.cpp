@@ -1,15 +1,55 @@
 #include "sheet/sheet.h"
 
 #include "core/number/units.h"
+#include "core/text/text_helpers.h"
 #include "sheet/a1_reference.h"
+#include "sheet/base_image.h"
+#include "sheet/chart/chart.h"
+#include "sheet/data_source.h"
+#include "sheet/hyperlink.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/style/style_cache.h"
 #include "sheet/value_manager.h"
 #include "sheet/value_operators.h"
+#include "sheet/value_text.h"
 #include "sheet/workbook.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <algorithm>
 
 namespace KS {
+
+namespace {
+
+template <typename T> void deleteBackToFront(std::vector<T*>& objects)
+{
+    while (!objects.empty()) {
+        delete objects.back();
+        objects.pop_back();
+    }
+}
+
+// Clones each object of the source's list for this sheet, then points this
+// sheet's map entries at the clones of what the source's entries pointed at.
+template <typename T, typename Clone>
+void copyAnchoredList(const std::vector<T*>& from, std::vector<T*>& to, const CCellMap<T*>& fromMap,
+                      CCellMap<T*>& toMap, CSheet* sheet, Clone clone)
+{
+    QHash<const T*, T*> clones;
+    for (const T* object : from) {
+        T* copy = clone(object, Cell{sheet, object->anchor.address});
+        to.push_back(copy);
+        clones.insert(object, copy);
+    }
+    fromMap.forEach([&](CellAddress key, T* object) {
+        // An entry whose object the source does not own has nothing to point to here.
+        if (T* copy = clones.value(object, nullptr))
+            toMap.set(cellColumn(key), cellRow(key), copy);
+    });
+}
+
+} // namespace
 
 bool isRangeEmpty(const CellRange& range)
 {
@@ -77,7 +117,7 @@ std::vector<Cell> CSelection::collectCells() const
 CSheet::CSheet(CWorkbook* workbook)
     : m_workbook(workbook), m_columns(this, CHeaderModel::Columns, scaleFromDpi(85, 96)),
       m_rows(this, CHeaderModel::Rows, scaleFromDpi(20, 96)), m_store(this), m_selection(this),
-      m_printArea(this)
+      m_printArea(this), m_conditionalFormats(this), m_validations(this)
 {
     m_columns.setEntry(0, HeaderEntry{scaleFromDpi(45, 96), HeaderEntry::FixedSize, 0});
     m_columns.setFirstScrollableIndex(m_frozenColumns + 1);
@@ -90,7 +130,16 @@ CSheet::CSheet(const QString& name) : CSheet(static_cast<CWorkbook*>(nullptr))
     m_name = name;
 }
 
-CSheet::~CSheet() = default;
+CSheet::~CSheet()
+{
+    deleteBackToFront(m_pivotTables);
+    deleteBackToFront(m_charts);
+    deleteBackToFront(m_pictures);
+    m_validations.clear();
+    deleteBackToFront(m_lockRules);
+    deleteBackToFront(m_hyperlinks);
+    deleteBackToFront(m_dataSources);
+}
 
 void CSheet::clear()
 {
@@ -102,8 +151,21 @@ void CSheet::clear()
     m_store.clear();
     m_selection.clear();
     m_printArea.clear();
+    m_conditionalFormats.clear();
+    deleteBackToFront(m_dataSources);
+    deleteBackToFront(m_hyperlinks);
+    deleteBackToFront(m_lockRules);
+    m_validations.clear();
+    deleteBackToFront(m_pictures);
+    deleteBackToFront(m_charts);
+    deleteBackToFront(m_pivotTables);
     m_frozenColumns = 0;
     m_frozenRows = 0;
+}
+
+CBaseImage* CSheet::createDrawing()
+{
+    return new CBaseImage(this);
 }
 
 void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, bool renameReferences)
@@ -142,12 +204,33 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
         m_store.cellInfos.set(cellColumn(key), cellRow(key), info->clone());
     });
     m_store.mergedCells = source.m_store.mergedCells;
+
+    copyAnchoredList(source.m_hyperlinks, m_hyperlinks, source.m_store.hyperlinks, m_store.hyperlinks, this,
+                     [](const CHyperlink* h, const Cell& at) { return h->clone(at); });
+    copyAnchoredList(source.m_dataSources, m_dataSources, source.m_store.dataSources, m_store.dataSources,
+                     this, [](const CDataSource* d, const Cell& at) { return d->clone(at); });
+    copyAnchoredList(source.m_lockRules, m_lockRules, source.m_store.lockRules, m_store.lockRules, this,
+                     [](const LockFormulaEntry* l, const Cell& at) { return l->clone(at); });
+    std::vector<CValidationConstraint*> validations;
+    copyAnchoredList(source.m_validations.constraints(), validations, source.m_store.validations,
+                     m_store.validations, this,
+                     [](const CValidationConstraint* v, const Cell& at) { return v->clone(at); });
+    for (CValidationConstraint* v : validations)
+        m_validations.add(v);
+    CValidationConstraint::rebuildCellIndex(m_validations);
+
     source.m_store.conditionings.forEach([this](CellAddress key, ConditioningList* list) {
         auto* copy = new ConditioningList;
         for (CConditioning* c : *list)
             copy->push_back(c->clone(this, key, 0, 0));
         m_store.conditionings.set(cellColumn(key), cellRow(key), copy);
     });
+
+    for (const CBaseImage* picture : source.m_pictures)
+        m_pictures.push_back(picture->cloneTo(this));
+    for (const CChart* chart : source.m_charts)
+        m_charts.push_back(chart->cloneForSheet(this));
+    m_conditionalFormats.copyFrom(source.m_conditionalFormats);
 
     m_stateMask = 0;
     if (renameReferences && m_workbook)
@@ -197,6 +280,16 @@ bool CSheet::multitabSheetName(int, const QString&, int, QString&) const
 int CSheet::attachmentSize(int, int) const
 {
     return -1;
+}
+
+const CellStyle& CSheet::findCellStyle(int column, int row) const
+{
+    if (const CellStyle* style = m_store.styles.find(column, row))
+        return *style;
+    if (m_workbook)
+        return m_workbook->styleCache().defaultStyle;
+    static const CStyleCache fallback;
+    return fallback.defaultStyle;
 }
 
 int CSheet::maxUsedColumn() const
@@ -281,12 +374,10 @@ QString CSheet::cellEditText(int column, int row) const
     const CValue& value = m_store.values.find(column, row);
     if (value.hasQuotePrefix())
         return QLatin1Char('\'') + (value.isString() ? value.text() : QString());
-    if (value.isString())
-        return value.text();
-    if (value.isNumber() || value.isBoolean() || value.isError())
-        return m_workbook ? valueToPlainText(m_workbook->valueManager(), value)
-                          : QString::number(value.number(), 'g', 15);
-    return QString();
+    if (!m_workbook)
+        return value.isString() ? value.text() : QString();
+    bool ok = false;
+    return valueToDisplayTextWith(value, m_workbook->culture(), m_workbook->language(), ok);
 }
 
 int CSheet::cellControlKind(int column, int row) const
@@ -322,6 +413,54 @@ void CSheet::clearCellInputs(const std::vector<Cell>& cells, bool recalculate)
     }
     if (recalculate && m_workbook && m_workbook->updateCount() <= 0)
         m_workbook->recalc(2, false);
+}
+
+void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const CellRange& block,
+                                     const CellRange& shiftedArea, int count, bool keepClean)
+{
+    auto inShiftedArea = [&shiftedArea](CellAddress key) {
+        const int c = cellColumn(key), r = cellRow(key);
+        return c >= cellColumn(shiftedArea.first) && c <= cellColumn(shiftedArea.last) &&
+               r >= cellRow(shiftedArea.first) && r <= cellRow(shiftedArea.last);
+    };
+    const bool markDirty =
+        !keepClean && m_workbook && !(m_workbook->flags() & CWorkbook::ViewUpdatesSuspended);
+    for (CSheet* s : sheets) {
+        for (CBaseImage* picture : s->m_pictures)
+            picture->shiftReferences(this, block, count);
+        for (CChart* chart : s->m_charts)
+            chart->shiftReferences(this, block, count);
+
+        // Snapshot: marking cells dirty must not disturb the walk.
+        for (CellAddress key : s->m_store.formulas.keys()) {
+            if (s == this && inShiftedArea(key))
+                continue;
+            CFormula* formula = s->m_store.formulas.findKey(key);
+            if (!formula->referencesShiftedArea(s, this, block))
+                continue;
+            formula->shiftReferences(s, this, block, count);
+            if (markDirty)
+                m_workbook->markCellDirty(Cell{s, key});
+        }
+
+        for (LockFormulaEntry* rule : s->m_lockRules)
+            rule->shiftReferences(s, this, block, count);
+        for (CValidationConstraint* constraint : s->m_validations.constraints())
+            constraint->shiftReferences(s, this, block, count);
+        for (CHyperlink* link : s->m_hyperlinks)
+            link->shiftReferences(s, this, block, count);
+        for (CDataSource* source : s->m_dataSources)
+            source->shiftReferences(s, this, block, count);
+
+        if (s != this)
+            continue;
+        m_store.conditionings.forEach([&](CellAddress key, ConditioningList* list) {
+            if (inShiftedArea(key))
+                return;
+            for (CConditioning* c : *list)
+                c->shiftReferences(block, count);
+        });
+    }
 }
 
 void CSheet::setZoom(int percent)

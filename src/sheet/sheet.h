@@ -2,7 +2,9 @@
 
 #include "sheet/cell_address.h"
 #include "sheet/cell_store.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/header_model.h"
+#include "sheet/validation_constraint.h"
 
 #include <QColor>
 #include <QString>
@@ -12,6 +14,9 @@ namespace KS {
 
 class CWorkbook;
 class CSheet;
+class CBaseImage;
+class CChart;
+class CPivotTable;
 class CSAXElement;
 
 // Protection record of a sheet; the sheet only stores and copies it.
@@ -85,6 +90,8 @@ public:
 
     virtual void clear();
     virtual void copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, bool renameReferences);
+    // A new picture bound to this sheet, owned by the caller.
+    virtual CBaseImage* createDrawing();
     virtual bool isCellLocked(int column, int row) const;
     virtual bool hasComponents() const { return false; }
     virtual bool isCellEditable(int column, int row) const;
@@ -117,6 +124,8 @@ public:
     SheetProtection& protection() { return m_protection; }
     const SheetProtection& protection() const { return m_protection; }
     Cell cell(int column, int row) { return Cell{this, makeCellAddress(column, row)}; }
+    // The cell's style, or the workbook's default record when it has none.
+    const CellStyle& findCellStyle(int column, int row) const;
 
     // Highest used column and row; pivot cells are not counted.
     int maxUsedColumn() const;
@@ -130,6 +139,29 @@ public:
     QString cellEditText(int column, int row) const;
     int cellControlKind(int column, int row) const;
     void clearCellInputs(const std::vector<Cell>& cells, bool recalculate);
+    // Rewrites references in the sheets after rows of this sheet were inserted
+    // (count > 0) or deleted (count < 0) at block; formulas and conditionings inside
+    // shiftedArea are moved by the caller and left alone here.
+    void shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const CellRange& block,
+                                 const CellRange& shiftedArea, int count, bool keepClean);
+
+    // Owned lists; the cell maps only point into them.
+    CSheetConditionalFormats& conditionalFormats() { return m_conditionalFormats; }
+    const CSheetConditionalFormats& conditionalFormats() const { return m_conditionalFormats; }
+    std::vector<CDataSource*>& dataSources() { return m_dataSources; }
+    const std::vector<CDataSource*>& dataSources() const { return m_dataSources; }
+    std::vector<CHyperlink*>& hyperlinks() { return m_hyperlinks; }
+    const std::vector<CHyperlink*>& hyperlinks() const { return m_hyperlinks; }
+    std::vector<LockFormulaEntry*>& lockRules() { return m_lockRules; }
+    const std::vector<LockFormulaEntry*>& lockRules() const { return m_lockRules; }
+    CValidationContainer& validations() { return m_validations; }
+    const CValidationContainer& validations() const { return m_validations; }
+    std::vector<CBaseImage*>& pictures() { return m_pictures; }
+    const std::vector<CBaseImage*>& pictures() const { return m_pictures; }
+    std::vector<CChart*>& charts() { return m_charts; }
+    const std::vector<CChart*>& charts() const { return m_charts; }
+    std::vector<CPivotTable*>& pivotTables() { return m_pivotTables; }
+    const std::vector<CPivotTable*>& pivotTables() const { return m_pivotTables; }
 
     double zoomFactor() const { return m_zoomFactor; }
     int zoomPercent() const { return m_zoomPercent; }
@@ -161,6 +193,7 @@ public:
 
 private:
     void storeContent(CFormula* formula, CValue&& value, int column, int row);
+    void deleteOwnedObjects();
 
     CWorkbook* m_workbook = nullptr;
     QString m_name;
@@ -169,6 +202,14 @@ private:
     CCellStore m_store;
     CSelection m_selection;
     PrintArea m_printArea;
+    CSheetConditionalFormats m_conditionalFormats;
+    std::vector<CDataSource*> m_dataSources;
+    std::vector<CHyperlink*> m_hyperlinks;
+    std::vector<LockFormulaEntry*> m_lockRules;
+    CValidationContainer m_validations;
+    std::vector<CBaseImage*> m_pictures;
+    std::vector<CChart*> m_charts;
+    std::vector<CPivotTable*> m_pivotTables;
     SheetProtection m_protection;
     double m_zoomFactor = 1.0;
     qint32 m_zoomPercent = 100;

@@ -14,7 +14,7 @@ class CFormula;
 class CFormulaWorkbook;
 class CXmlWriter;
 class CSAXElement;
-struct CultureForms;
+class CFormatSettings;
 
 // The 20-byte cell value: a 16-byte payload, the type, the display kind and the
 // flags. Packed to 4 bytes so vectors of values have a stride of 20.
@@ -121,7 +121,7 @@ public:
     bool isInteger53() const;
 
     void writeXml(CXmlWriter& writer, const QString& elementName) const;
-    void readXml(const CSAXElement& element, const CultureForms& settings);
+    void readXml(const CSAXElement& element, const CFormatSettings& settings);
 
     // Order, equality and hashing (see the value operators).
     static int compare(const CValue& a, const CValue& b, bool emptyBeforeText);

@@ -5,6 +5,7 @@
 #include "sheet/serial_date.h"
 #include "sheet/sheet.h"
 #include "sheet/value_operators.h"
+#include "sheet/value_text.h"
 #include "sheet/workbook.h"
 
 namespace KS {
@@ -33,7 +34,10 @@ const CValue& CValueManager::CCachedVectorValue::valueAt(qint64 index)
     return entry.value;
 }
 
-CValueManager::CValueManager(CWorkbook* workbook) : m_workbook(workbook)
+// Until its workbook hands over a culture, a manager reads and writes the en-US
+// way, like the formula texts stored in files.
+CValueManager::CValueManager(CWorkbook* workbook)
+    : m_workbook(workbook), m_settings(formatSettingsRepository().formatSettings(QStringLiteral("en-US")))
 {
     m_criteria.max_load_factor(1.0f);
     m_vectors.max_load_factor(1.0f);
@@ -77,101 +81,35 @@ void CValueManager::clear()
 
 CValue CValueManager::parseInput(const QString& text, bool forceText) const
 {
-    CValue value;
-    if (text.isEmpty())
-        return value;
-    if (forceText) {
-        value.setString(text);
-        return value;
-    }
-    if (text.startsWith(QLatin1Char('\''))) {
-        value.setString(text.mid(1));
-        value.setFlags(value.flags() | CValue::QuotePrefix);
-        return value;
-    }
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    if (trimmed.endsWith(QLatin1Char('%'))) {
-        const double x = textToNumber(trimmed.left(trimmed.size() - 1).trimmed(), m_settings, ok);
-        if (ok) {
-            value.setNumber(x / 100.0);
-            value.setDisplayKind(CValue::KindPercent);
-            return value;
-        }
-    }
-    const double x = textToNumber(trimmed, m_settings, ok);
-    if (ok) {
-        value.setNumber(x);
-        return value;
-    }
-    const double serial = parseDateTimeText(trimmed, m_settings, ok);
-    if (ok)
-        return CValue::fromSerial(serial);
-    FormulaError code = ErrorSyntax;
-    if (parseErrorLiteral(trimmed, m_language, code)) {
-        value.setError(code);
-        return value;
-    }
-    bool flag = false;
-    if (parseBoolLiteral(trimmed, m_language, flag)) {
-        value.setBoolean(flag);
-        value.setDisplayKind(CValue::KindNumber);
-        return value;
-    }
-    value.setString(text);
-    return value;
+    return parseInputValue(text, m_settings, m_language, forceText);
 }
-
-namespace {
-
-QString numberText(const CValueManager& manager, double x)
-{
-    QString text = QString::number(x, 'g', 15);
-    const QChar decimal = manager.formatSettings().m_DecimalSeparator;
-    if (decimal != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), decimal);
-    return text;
-}
-
-QString valueText(const CValueManager& manager, const CValue& value, int mode, bool* ok)
-{
-    if (ok)
-        *ok = true;
-    switch (value.type()) {
-    case CValue::TypeEmpty:
-        return QString();
-    case CValue::TypeBoolean:
-        return boolLiteral(value.boolean(), manager.formulaLanguage());
-    case CValue::TypeNumber:
-        if (mode == 1 && value.displayKind() == CValue::KindPercent)
-            return numberText(manager, value.number() * 100.0) + QLatin1Char('%');
-        return numberText(manager, value.number());
-    case CValue::TypeString:
-        return value.text();
-    case CValue::TypeError:
-        return localizedName(value.errorCode(), manager.formulaLanguage());
-    default:
-        if (ok)
-            *ok = false;
-        return QString();
-    }
-}
-
-} // namespace
 
 QString valueToPlainText(const CValueManager& manager, const CValue& value, bool* ok)
 {
-    return valueText(manager, value, 0, ok);
+    bool read = false;
+    QString text = valueToPlainTextWith(value, manager.formatSettings(), manager.formulaLanguage(), read);
+    if (ok)
+        *ok = read;
+    return text;
 }
 
 QString valueToDisplayText(const CValueManager& manager, const CValue& value, bool* ok)
 {
-    return valueText(manager, value, 1, ok);
+    bool read = false;
+    QString text = valueToDisplayTextWith(value, manager.formatSettings(), manager.formulaLanguage(), read);
+    if (ok)
+        *ok = read;
+    return text;
 }
 
 QString valueToDisplayTextNoPercent(const CValueManager& manager, const CValue& value, bool* ok)
 {
-    return valueText(manager, value, 2, ok);
+    bool read = false;
+    QString text =
+        valueToDisplayTextNoPercentWith(value, manager.formatSettings(), manager.formulaLanguage(), read);
+    if (ok)
+        *ok = read;
+    return text;
 }
 
 CValueManager& valueManagerOf(const Cell& cell)

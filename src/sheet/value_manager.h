@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sheet/culture_forms.h"
 #include "sheet/formula/formula_error.h"
+#include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/range_ref.h"
 #include "sheet/value.h"
 
@@ -52,9 +52,9 @@ public:
     CValueManager& operator=(const CValueManager&) = delete;
 
     CWorkbook* workbook() const { return m_workbook; }
-    const CultureForms& formatSettings() const { return m_settings; }
+    const CFormatSettings& formatSettings() const { return m_settings; }
     FormulaLanguage formulaLanguage() const { return m_language; }
-    void setCulture(const CultureForms& settings, FormulaLanguage language)
+    void setCulture(const CFormatSettings& settings, FormulaLanguage language)
     {
         m_settings = settings;
         m_language = language;
@@ -97,7 +97,7 @@ private:
     CWorkbook* m_workbook = nullptr;
     std::unordered_map<CriterionKey, std::unique_ptr<CCriterion>, CriterionKeyHash> m_criteria;
     std::unordered_map<RangeRef, std::shared_ptr<CCachedVectorValue>, RangeRefHash> m_vectors;
-    CultureForms m_settings;
+    CFormatSettings m_settings;
     FormulaLanguage m_language = LanguageEN;
 };
 

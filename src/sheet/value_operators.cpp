@@ -11,8 +11,6 @@ namespace KS {
 
 namespace {
 
-const QChar kMinusSign(0x2212);
-
 CValue errorValue(int code)
 {
     CValue v;
@@ -122,115 +120,7 @@ CValue binary(const CValueManager& manager, const CValue& a, const CValue& b, Op
     return out;
 }
 
-// Group separators: every separator must sit
-// 4 characters after the previous one, the first group holding 1 to 3 characters.
-bool removeGroupSeparators(QString& integerPart, QChar group)
-{
-    const int first = integerPart.indexOf(group);
-    if (first <= 0)
-        return true;
-    const int length = integerPart.size();
-    if ((length - first) % 4 != 0 || first > 3)
-        return false;
-    for (int i = first; i < length; ++i) {
-        const bool atSeparator = (i - first) % 4 == 0;
-        if ((integerPart.at(i) == group) != atSeparator)
-            return false;
-    }
-    integerPart.remove(group);
-    return true;
-}
-
 } // namespace
-
-double textToNumber(const QString& input, const CultureForms& settings, bool& ok)
-{
-    ok = false;
-    const QChar decimal = settings.m_DecimalSeparator;
-    const QChar group = settings.m_ThousandSeparator;
-    for (const QChar c : input) {
-        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == decimal || c == group ||
-                             c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('/') ||
-                             c == QLatin1Char('E') || c == QLatin1Char('e') || c == kMinusSign ||
-                             c == QLatin1Char(' ');
-        if (!allowed)
-            return 0;
-    }
-    QString text = input.trimmed();
-    bool negative = false;
-    if (!text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0) == kMinusSign)) {
-        negative = true;
-        text.remove(0, 1);
-    }
-    QString exponent;
-    int e = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('E') || text.at(i) == QLatin1Char('e')) {
-            e = i;
-            break;
-        }
-    }
-    if (e == 0)
-        return 0;
-    if (e > 0) {
-        bool intOk = false;
-        const int power = text.mid(e + 1).toInt(&intOk, 10);
-        if (!intOk)
-            return 0;
-        exponent = QLatin1Char('E') + QString::number(power);
-        text.truncate(e);
-    }
-    QString integerPart = text, fractionPart;
-    bool hasFraction = false;
-    const int point = text.indexOf(decimal);
-    if (point >= 0) {
-        integerPart = text.left(point);
-        fractionPart = text.mid(point + 1);
-        hasFraction = true;
-    } else {
-        const int slash = text.indexOf(QLatin1Char('/'));
-        const int blank = text.indexOf(QLatin1Char(' '));
-        if (slash >= 0 && blank >= 0 && blank < slash) {
-            bool numOk = false, denOk = false;
-            const qint64 numerator = text.mid(blank + 1, slash - blank - 1).toLongLong(&numOk);
-            const qint64 denominator = text.mid(slash + 1).toLongLong(&denOk);
-            if (!numOk || !denOk || denominator == 0)
-                return 0;
-            double quotient = double(numerator) / double(denominator);
-            integerPart = text.left(blank);
-            if (quotient >= 1) {
-                bool wholeOk = false;
-                const qint64 whole = integerPart.toLongLong(&wholeOk);
-                if (!wholeOk)
-                    return 0;
-                const double wholeQuotient = std::floor(quotient);
-                integerPart = QString::number(whole + qint64(wholeQuotient));
-                quotient -= wholeQuotient;
-            }
-            QString decimals = QString::number(quotient, 'f', 6);
-            decimals.remove(QLatin1Char('-'));
-            fractionPart = decimals.mid(decimals.indexOf(QLatin1Char('.')) + 1);
-            hasFraction = true;
-        }
-    }
-    if (!removeGroupSeparators(integerPart, group))
-        return 0;
-    QString number = negative ? QStringLiteral("-") : QString();
-    number += integerPart;
-    if (hasFraction)
-        number += decimal + fractionPart;
-    number += exponent;
-    return parseDouble(number, decimal, &ok);
-}
-
-double parseNumberText(const QString& text, const CultureForms& settings, bool& ok)
-{
-    if (text.endsWith(QLatin1Char('%'))) {
-        const double x = textToNumber(text.left(text.size() - 1), settings, ok);
-        return ok ? x * 0.01 : 0;
-    }
-    return textToNumber(text, settings, ok);
-}
 
 double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok)
 {

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "sheet/value.h"
+#include "sheet/value_text.h"
 
 namespace KS {
 
 class CValueManager;
 
-// Number text in a culture's separators. textToNumber reads no percent sign;
-// parseNumberText also takes a trailing "%" as a hundredth.
-double textToNumber(const QString& text, const CultureForms& settings, bool& ok);
-double parseNumberText(const QString& text, const CultureForms& settings, bool& ok);
-
-// Coercion with the workbook's conventions.
+// Coercion with the workbook's conventions. Text reads as a number or percent
+// in the workbook's culture, else as a date or time giving its serial; this is
+// the text-to-number step of every formula operand.
 double textToNumberInWorkbook(const CValueManager& manager, const QString& text, bool& ok);
 double valueToNumber(const CValueManager& manager, const CValue& value, bool& ok);
 int valueToInteger(const CValueManager& manager, const CValue& value, bool& ok);

@@ -1,7 +1,15 @@
 #include "sheet/workbook.h"
 
+#include "core/ui/message_box.h"
+#include "core/ui/progress_stepper.h"
 #include "sheet/a1_reference.h"
+#include "sheet/chart/chart.h"
+#include "sheet/clipboard_error_text.h"
+#include "sheet/data_source.h"
+#include "sheet/hyperlink.h"
 #include "sheet/numfmt/format_settings_repository.h"
+#include "sheet/numfmt/number_format_table.h"
+#include "sheet/pivot/pivot_filter_popup.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -21,26 +29,6 @@ FormulaLanguage languageFromCulture(const QString& cultureName)
             return FormulaLanguage(i);
     }
     return LanguageEN;
-}
-
-CultureForms toCultureForms(const CFormatSettings& s)
-{
-    CultureForms f;
-    f.m_Locale = s.m_Locale;
-    f.m_ShortDateFormat = s.m_ShortDateFormat;
-    f.m_LongTimeFormat = s.m_LongTimeFormat;
-    f.m_TimeAMString = s.m_TimeAMString;
-    f.m_TimePMString = s.m_TimePMString;
-    f.m_DateSeparator = s.m_DateSeparator;
-    f.m_TimeSeparator = s.m_TimeSeparator;
-    f.m_DecimalSeparator = s.m_DecimalSeparator;
-    f.m_ThousandSeparator = s.m_ThousandSeparator;
-    f.m_ListSeparator = s.m_ListSeparator;
-    f.m_TwoDigitYearCenturyWindow = s.m_TwoDigitYearCenturyWindow;
-    f.m_DateOrder = s.m_DateOrder;
-    f.m_ShortDateStartsWithG = s.m_ShortDateStartsWithG;
-    f.m_ShortDateHasE = s.m_ShortDateHasE;
-    return f;
 }
 
 } // namespace
@@ -69,7 +57,9 @@ int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode
 }
 
 CWorkbook::CWorkbook(const QString& cultureName)
-    : backgroundColor(0xE3, 0xEB, 0xF1), defaultFont(QStringLiteral("Arial")), m_valueManager(this)
+    : backgroundColor(0xE3, 0xEB, 0xF1), defaultFont(QStringLiteral("Arial")),
+      m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
+      m_conditioningManager(this)
 {
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()
@@ -84,8 +74,11 @@ CWorkbook::CWorkbook(const QString& cultureName)
     m_invariantCulture = formatSettingsRepository().formatSettings(QStringLiteral("en-US"));
     m_invariantCulture.m_Locale.setNumberOptions(m_invariantCulture.m_Locale.numberOptions() |
                                                  QLocale::OmitGroupSeparator);
-    m_valueManager.setCulture(toCultureForms(m_culture), m_language);
+    m_valueManager.setCulture(m_culture, m_language);
     defaultFont.setPointSizeF(8 * 4.0 / 3.0);
+    static const QRgb accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
+    for (int i = 0; i < 6; ++i)
+        m_themeColors[4 + i].setRgb(qRed(accents[i]), qGreen(accents[i]), qBlue(accents[i]));
 }
 
 CWorkbook::~CWorkbook()
@@ -193,7 +186,25 @@ void CWorkbook::fillCompleter(const Cell&, QObject*) {}
 void CWorkbook::fillComboBox(const Cell& cell, QComboBox* combo)
 {
     combo->clear();
-    Q_UNUSED(cell);
+    CDataSource* source = cell.sheet ? cell.dataSource() : nullptr;
+    if (!source)
+        return;
+    // The view's combo ignores its own change signals while the program fills it.
+    static const char* const internalChange = "internalChange";
+    const QVariant previous = combo->property(internalChange);
+    combo->setProperty(internalChange, true);
+    combo->addItems(source->listValues(cell));
+    combo->setCurrentIndex(combo->findText(cell.sheet->cellEditText(cell.column(), cell.row()),
+                                           Qt::MatchExactly | Qt::MatchCaseSensitive));
+    combo->setProperty(internalChange, previous.isValid() ? previous : QVariant(false));
+}
+
+void CWorkbook::showPivotFilter(const Cell& cell, IPivotFilterPopup* popup)
+{
+    if (!popup || !cell.sheet)
+        return;
+    if (const CPivotCellInfo* header = cell.pivotHeader())
+        popup->load(header->filterField(), cell);
 }
 
 bool CWorkbook::acceptCellInput(const Cell&, const QString&, bool)
@@ -203,9 +214,43 @@ bool CWorkbook::acceptCellInput(const Cell&, const QString&, bool)
 
 void CWorkbook::pivotFilterChanged(const Cell&, const QString&) {}
 
-bool CWorkbook::isCellInError(const Cell&) const
+std::pair<int, int> CWorkbook::radioGroupState(CSheet*, int, int)
 {
-    return false;
+    return {0, 0};
+}
+
+RadioGroupItems CWorkbook::radioGroupItems(CSheet*, int, int)
+{
+    return RadioGroupItems();
+}
+
+CheckBoxState CWorkbook::checkBoxState(CSheet*, int, int)
+{
+    return CheckBoxState();
+}
+
+std::pair<int, int> CWorkbook::attachmentLayout(CSheet*, int, int, const QRect&, const QFont&, int)
+{
+    return {0, 0};
+}
+
+ScrollBarState CWorkbook::scrollBarState(CSheet*, int, int)
+{
+    return ScrollBarState();
+}
+
+RangeRef CWorkbook::dataSourceAskQst(CSheet*, const QString&)
+{
+    return RangeRef();
+}
+
+void CWorkbook::paintCellControl(QPainter*, QFont*, const QRect&, CSheet*, int, int, int) {}
+
+bool CWorkbook::isCellInError(const Cell& cell) const
+{
+    if (m_updateCount > 0 || !cell.sheet)
+        return false;
+    return CValidationConstraint::checkCell(cell.sheet->validations(), cell.address) == 1;
 }
 
 void CWorkbook::activeSheetChanged(CSheet* sheet, bool flag)
@@ -243,9 +288,19 @@ bool CWorkbook::acceptCheckBoxInput(const Cell&, int, const CValue&)
     return true;
 }
 
+bool CWorkbook::attachmentClicked(const Cell&, int, int, int)
+{
+    return true;
+}
+
 bool CWorkbook::hyperlinkClicked(const Cell&)
 {
     return true;
+}
+
+int CWorkbook::acceptScrollBarInput(const Cell&, int, const QRect&, int, double)
+{
+    return 1;
 }
 
 bool CWorkbook::headerItemChanged(CHeaderModel*, int)
@@ -262,8 +317,20 @@ void CWorkbook::importCells(const Cell& target, int mode)
 {
     std::unique_ptr<IClipboardManager> manager = makeClipboardManager();
     std::vector<ClipboardEntry> values;
-    if (manager->readClipboard(target, values, mode) == 0 && !values.empty())
-        manager->applyValues(values, 2);
+    QWidget* parent = m_view ? m_view->widget() : nullptr;
+    const int code = manager->readClipboard(target, values, mode);
+    if (code != 0) {
+        KSUI::showWarningBox(parent, clipboardErrorText(code));
+        return;
+    }
+    const int refused = manager->applyValues(values, 2);
+    if (refused > 0)
+        KSUI::showWarningBox(parent, QStringLiteral("%1 invalids").arg(refused));
+}
+
+bool CWorkbook::hasSheetConditioning(CSheet* sheet)
+{
+    return m_conditioningManager.hasSheetConditioning(sheet);
 }
 
 std::unique_ptr<IClipboardManager> CWorkbook::makeClipboardManager()
@@ -293,6 +360,7 @@ void CWorkbook::endBracketQuietly()
 void CWorkbook::clear()
 {
     beginBracket();
+    listValueCache.clear();
     m_nameIndex.clear();
     // Formulas leave the index before their sheets delete them.
     m_dependencyIndex.clear();
@@ -307,6 +375,11 @@ void CWorkbook::clear()
         delete m_removedSheets.back();
         m_removedSheets.pop_back();
     }
+    m_packageImages.clear();
+    while (!m_pivotCaches.empty())
+        m_pivotCaches.pop_back();
+    m_styleCache.clear();
+    m_tableStyles.reset();
     m_dirtyCells.clear();
     m_activeIndex = -1;
     endBracketQuietly();
@@ -380,6 +453,10 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
         m_sheetNames.erase(sheet);
         delete sheet;
     }
+    m_pivotCaches.erase(
+        std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
+                       [](const std::shared_ptr<CPivotCacheDefinition>& cache) { return cache->isUnused(); }),
+        m_pivotCaches.end());
     if (m_activeIndex >= sheetCount()) {
         m_activeIndex = sheetCount() - 1;
         while (m_activeIndex >= 0 && m_sheets[size_t(m_activeIndex)]->isHidden())
@@ -416,11 +493,19 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
         return;
     const std::vector<CSheet*>& list = sheets ? *sheets : m_sheets;
     beginUpdate();
+    for (const std::shared_ptr<CPivotCacheDefinition>& cache : m_pivotCaches)
+        cache->renameSheet(oldName, newName);
     for (CSheet* s : list) {
-        s->store().formulas.forEach([&](CellAddress, CFormula* formula) {
-            for (FormulaReference& ref : formula->references())
-                ref.renameSheet(oldName, newName);
-        });
+        for (CChart* chart : s->charts())
+            chart->renameSheet(oldName, newName);
+        s->store().formulas.forEach(
+            [&](CellAddress, CFormula* formula) { formula->renameSheet(oldName, newName); });
+        for (CHyperlink* link : s->hyperlinks())
+            link->renameSheet(oldName, newName);
+        for (LockFormulaEntry* rule : s->lockRules())
+            rule->renameSheet(oldName, newName);
+        for (CDataSource* source : s->dataSources())
+            source->renameSheet(oldName, newName);
     }
     endUpdate(1, true);
 }
@@ -613,6 +698,7 @@ int CWorkbook::load(const QString& path)
     // Without an installed reader nothing can be read.
     const int code = fileReader ? fileReader(this, path) : -1;
     log(3, QStringLiteral("Loading '%1' took %2 ms.").arg(path).arg(timer.elapsed()));
+    m_packageImages.clear();
     if (code != 0) {
         endBracketQuietly();
         clear();
@@ -653,6 +739,59 @@ std::vector<Cell> CWorkbook::errorCells() const
         });
     }
     return out;
+}
+
+std::vector<InvalidCell> CWorkbook::invalidCells() const
+{
+    std::vector<InvalidCell> out;
+    for (CSheet* s : m_sheets) {
+        s->store().validations.forEach([&](CellAddress key, CValidationConstraint* constraint) {
+            const Cell cell{s, key};
+            int rule = -1;
+            if (constraint->checkAt(cell, rule) == 1)
+                out.push_back(InvalidCell{cell, constraint, rule});
+        });
+    }
+    return out;
+}
+
+std::shared_ptr<CPivotCacheDefinition> CWorkbook::pivotCacheById(int id) const
+{
+    for (const std::shared_ptr<CPivotCacheDefinition>& cache : m_pivotCaches) {
+        if (cache->cacheId() == id)
+            return cache;
+    }
+    return nullptr;
+}
+
+void CWorkbook::beginProgress(int stages)
+{
+    if (m_progress)
+        m_progress->start(qMax(1, stages));
+}
+
+void CWorkbook::nextProgressStage()
+{
+    if (m_progress)
+        m_progress->nextStep();
+}
+
+void CWorkbook::startProgressSteps(int steps)
+{
+    if (m_progress)
+        m_progress->beginSubSteps(steps);
+}
+
+void CWorkbook::progressStep()
+{
+    if (m_progress)
+        m_progress->subStep();
+}
+
+void CWorkbook::hideProgress()
+{
+    if (m_progress)
+        m_progress->hide();
 }
 
 int CWorkbook::formulaCount() const

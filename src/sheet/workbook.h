@@ -1,10 +1,18 @@
 #pragma once
 
+#include "sheet/condfmt/conditional_format_manager.h"
+#include "sheet/conditioning_manager.h"
 #include "sheet/defined_name.h"
 #include "sheet/dependency_index.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/format_settings.h"
+#include "sheet/numfmt/number_format_table.h"
+#include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/pivot/table_style_manager.h"
+#include "sheet/range_ref.h"
 #include "sheet/sheet.h"
+#include "sheet/style/drawing_color.h"
+#include "sheet/style/style_cache.h"
 #include "sheet/value_manager.h"
 #include "sheet/workbook_host.h"
 
@@ -15,19 +23,65 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QComboBox;
+class QRect;
 class QIODevice;
 class QMenu;
 class QObject;
 class QPainter;
 class QWidget;
 
+namespace KSUI {
+class CProgressStepper;
+}
+
 namespace KS {
+
+class CNumberFormatTable;
+class IPivotFilterPopup;
+
+// What the host shows in a radio group, a check box and a scroll bar cell.
+struct RadioGroupItems
+{
+    QStringList items;
+    int selected = 0;
+};
+
+struct CheckBoxState
+{
+    QString caption;
+    int state = 0;
+};
+
+struct ScrollBarState
+{
+    double minimum = 0;
+    double maximum = 0;
+    double value = 0;
+};
+
+// A constraint of the workbook whose check fails at a cell, with its first failing rule.
+struct InvalidCell
+{
+    Cell cell;
+    CValidationConstraint* constraint = nullptr;
+    int rule = -1;
+};
+
+// An image the reader gathered for chart picture fills.
+struct PackageImage
+{
+    QString name;
+    QString path;
+    QImage image;
+};
 
 // The calculation workbook: owns its sheets and what all of them share, batches
 // recalculation, and talks to its host through virtual hooks and callbacks.
@@ -62,8 +116,19 @@ public:
     virtual void fillComboBox(const Cell& cell, QComboBox* combo);
     virtual void reserved1() {}
     virtual void reserved2() {}
+    virtual void showPivotFilter(const Cell& cell, IPivotFilterPopup* popup);
     virtual bool acceptCellInput(const Cell& cell, const QString& text, bool flag);
     virtual void pivotFilterChanged(const Cell& cell, const QString& text);
+    virtual std::pair<int, int> radioGroupState(CSheet* sheet, int column, int row);
+    virtual RadioGroupItems radioGroupItems(CSheet* sheet, int column, int row);
+    virtual CheckBoxState checkBoxState(CSheet* sheet, int column, int row);
+    virtual std::pair<int, int> attachmentLayout(CSheet* sheet, int column, int row, const QRect& rect,
+                                                 const QFont& font, int flag);
+    virtual ScrollBarState scrollBarState(CSheet* sheet, int column, int row);
+    // The range a named data source stands for; the empty range when the name means nothing.
+    virtual RangeRef dataSourceAskQst(CSheet* sheet, const QString& name);
+    virtual void paintCellControl(QPainter* painter, QFont* font, const QRect& rect, CSheet* sheet,
+                                  int column, int row, int zoomPercent);
     virtual bool isCellInError(const Cell& cell) const;
     virtual void activeSheetChanged(CSheet* sheet, bool flag);
     virtual void invalidFormula() {}
@@ -72,12 +137,15 @@ public:
     virtual void showCellMenu(const Cell& cell);
     virtual bool acceptListChoice(const Cell& cell, int index, const CValue& value);
     virtual bool acceptCheckBoxInput(const Cell& cell, int state, const CValue& value);
+    virtual bool attachmentClicked(const Cell& cell, int x, int y, int flags);
     virtual bool hyperlinkClicked(const Cell& cell);
+    virtual int acceptScrollBarInput(const Cell& cell, int action, const QRect& rect, int step, double value);
     virtual bool headerItemChanged(CHeaderModel* model, int index);
     virtual bool headerChanged(CHeaderModel* model);
     virtual void importCells(const Cell& target, int mode);
     virtual QString userMailAddress() const { return QString(); }
     virtual bool checkSession() const { return false; }
+    virtual bool hasSheetConditioning(CSheet* sheet);
 
     void clear();
 
@@ -144,12 +212,15 @@ public:
     quint8 flags() const { return m_flags; }
 
     std::vector<Cell> errorCells() const;
+    std::vector<InvalidCell> invalidCells() const;
     int formulaCount() const;
     int valueCount() const;
 
     const CFormatSettings& culture() const { return m_culture; }
     const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
     FormulaLanguage language() const { return m_language; }
+    CNumberFormatTable& numberFormats() { return m_numberFormats; }
+    const CNumberFormatTable& numberFormats() const { return m_numberFormats; }
     // What formulas read of their workbook.
     bool findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const override;
     const CFormatSettings& formatSettings() const override { return m_culture; }
@@ -157,7 +228,37 @@ public:
     FormulaLanguage formulaLanguage() const override { return m_language; }
     bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
+    // The workbook's number formats, in its culture; cells point into it.
+    // Formula evaluations since the start of the current evaluation pass, full or
+    // dirty-only; every pass sets it back to 0.
     int evaluationCount = 0;
+
+    // Interned styles and the theme colour slots (0 dk1 ... 15 bg2).
+    CStyleCache& styleCache() { return m_styleCache; }
+    const CStyleCache& styleCache() const { return m_styleCache; }
+    CDrawingColor* themeColor(int slot) { return &m_themeColors[slot]; }
+    CDrawingColor* themeColors() { return m_themeColors; }
+    void setThemeColor(int slot, const CDrawingColor& colour) { m_themeColors[slot] = colour; }
+
+    // Shared pivot caches, styles and managers.
+    std::shared_ptr<CPivotCacheDefinition> pivotCacheById(int id) const;
+    std::vector<std::shared_ptr<CPivotCacheDefinition>>& pivotCaches() { return m_pivotCaches; }
+    CTableStyleManager& tableStyles() { return m_tableStyles; }
+    CConditionalFormatManager& conditionalFormatManager() { return m_conditionalFormatManager; }
+    CConditioningManager& conditioningManager() { return m_conditioningManager; }
+    std::vector<PackageImage>& packageImages() { return m_packageImages; }
+
+    // Lower-cased texts of the ranges data sources check values against; dropped
+    // at every recalculation.
+    QHash<RangeRef, QSet<QString>> listValueCache;
+
+    // Progress, forwarded to the stepper when one is set.
+    void setProgressStepper(KSUI::CProgressStepper* stepper) { m_progress = stepper; }
+    void beginProgress(int stages);
+    void nextProgressStage();
+    void startProgressSteps(int steps);
+    void progressStep();
+    void hideProgress();
 
     // Host callbacks; each is called only when set.
     std::function<QImage(const QString&)> imageProvider;
@@ -196,10 +297,19 @@ private:
     QHash<QString, CSheet*> m_nameIndex;
     CFormatSettings m_culture;
     CFormatSettings m_invariantCulture;
+    CNumberFormatTable m_numberFormats;
     FormulaLanguage m_language = LanguageEN;
     CValueManager m_valueManager;
     IWorkbookView* m_view = nullptr;
+    CDrawingColor m_themeColors[16];
     qint32 m_activeIndex = 0;
+    CStyleCache m_styleCache;
+    CTableStyleManager m_tableStyles;
+    CConditionalFormatManager m_conditionalFormatManager;
+    CConditioningManager m_conditioningManager;
+    std::vector<std::shared_ptr<CPivotCacheDefinition>> m_pivotCaches;
+    std::vector<PackageImage> m_packageImages;
+    KSUI::CProgressStepper* m_progress = nullptr;
     QSet<QPair<CSheet*, CellAddress>> m_dirtyCells;
     quint8 m_flags = 0;
     qint32 m_updateCount = 0;

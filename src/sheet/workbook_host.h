@@ -4,6 +4,7 @@
 #include "sheet/value.h"
 
 #include <QPixmap>
+#include <QString>
 #include <vector>
 
 namespace KS {
@@ -31,6 +32,8 @@ public:
     virtual QPixmap renderToPixmap(int width, double scale) = 0;
     virtual void focusSheetView() = 0;
     virtual void hideView() = 0;
+    // The widget that boxes shown for the workbook are placed over.
+    virtual QWidget* widget() const { return nullptr; }
 };
 
 // One value to paste into a target cell.

@@ -197,6 +197,7 @@ void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
 void CWorkbook::clearEvaluationCaches()
 {
     m_valueManager.clear();
+    listValueCache.clear();
 }
 
 double CWorkbook::refreshPivots()

@@ -1,4 +1,5 @@
 #include "answer/credentials_dialog.h"
+#include "core/localization/localization.h"
 #include "protocol/command/session_commands.h"
 #include "protocol/session/ks_session.h"
 #include "protocol/transport/credentials_prompt.h"
@@ -6,7 +7,9 @@
 #include "support/standin_server.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -25,6 +28,42 @@ private slots:
     {
         KS::setCredentialsPrompt(nullptr);
         m_env.reset();
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("en") << "en"
+                            << "Authentication"
+                            << "Credentials required for https://h.example"
+                            << "Cancel";
+        QTest::newRow("fr") << "fr"
+                            << "Authentification"
+                            << "Identifiants requis pour https://h.example"
+                            << "Annuler";
+    }
+
+    void texts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, label);
+        QFETCH(QString, cancel);
+        QVERIFY(KS::CLocalization::instance().setLanguageExact(language));
+        KS::CDlgCredentialsDialog dialog("https://h.example");
+        KS::CLocalization::instance().setLanguageExact("en");
+        QCOMPARE(dialog.windowTitle(), title);
+        QStringList labels;
+        for (const QLabel* l : dialog.findChildren<QLabel*>())
+            labels << l->text();
+        QVERIFY2(labels.contains(label), qPrintable(labels.join('|')));
+        QStringList buttons;
+        for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+            buttons << b->text();
+        QVERIFY2(buttons.contains(cancel), qPrintable(buttons.join('|')));
     }
 
     void challenge_data()

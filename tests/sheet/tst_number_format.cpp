@@ -224,6 +224,57 @@ private slots:
         QCOMPARE(out, text);
     }
 
+    // Renderings that an independent spreadsheet formatter gives as well.
+    void crossChecked_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two scalings") << "#,##0,," << 12345678.9 << "12";
+        QTest::newRow("two scalings grouped") << "#,##0,," << 1e15 << "1,000,000,000";
+        QTest::newRow("scaled decimals") << "0.0," << 100.0 << "0.1";
+        QTest::newRow("currency red") << "$#,##0.00;[Red]($#,##0.00)" << -1234.5678 << "($1,234.57)";
+        QTest::newRow("currency rounded") << "$#,##0.00;[Red]($#,##0.00)" << 0.999999 << "$1.00";
+        QTest::newRow("padded zero") << "#,##0.0_);(#,##0.0)" << 0.0 << "0.0 ";
+        QTest::newRow("padded negative") << "#,##0.0_);(#,##0.0)" << -0.4 << "(0.4)";
+        QTest::newRow("negative section keeps its sign") << "0;-0;\"zero\";@\"!\"" << -0.4 << "-0";
+        QTest::newRow("two conditions big") << "[>=100]\"big \"0;[<0]\"neg \"0;0" << 100.0 << "big 100";
+        QTest::newRow("two conditions neg") << "[>=100]\"big \"0;[<0]\"neg \"0;0" << -0.4 << "neg 0";
+        QTest::newRow("two conditions else") << "[>=100]\"big \"0;[<0]\"neg \"0;0" << 0.999999 << "1";
+        QTest::newRow("optional digits zero") << "#.##" << 0.0 << ".";
+        QTest::newRow("optional digits") << "#.##" << 0.0625 << ".06";
+        QTest::newRow("optional decimals") << "0.###" << 1.0 << "1.";
+        QTest::newRow("optional decimals round") << "0.###" << 0.0625 << "0.063";
+        QTest::newRow("improper pi") << "?/?" << 3.14159 << "22/7";
+        QTest::newRow("improper large") << "?/?" << 1234.5678 << "8642/7";
+        QTest::newRow("mixed") << "# ?/?" << 1234.5678 << "1234 4/7";
+        QTest::newRow("mixed negative") << "# ?/?" << -0.4 << "- 2/5";
+        QTest::newRow("mixed below reach") << "# ?/?" << 0.0625 << "0    ";
+        QTest::newRow("digit groups") << "000-00-0000" << 45000.75 << "000-04-5001";
+        QTest::newRow("scientific negative exponent") << "0.000E+0" << -0.4 << "-4.000E-1";
+        QTest::newRow("scientific small") << "0.000E+0" << 0.0625 << "6.250E-2";
+        QTest::newRow("elapsed hours") << "[h]:mm:ss" << 45000.75 << "1080018:00:00";
+        QTest::newRow("elapsed minutes") << "[mm]:ss" << 1234.5678 << "1777777:38";
+        QTest::newRow("twelve hours") << "h:mm AM/PM" << 1234.5678 << "1:37 PM";
+        QTest::newRow("short month") << "d-mmm-yy" << 100.0 << "9-Apr-00";
+        QTest::newRow("long date") << "dddd, mmmm d, yyyy" << 1234.5678 << "Monday, May 18, 1903";
+        QTest::newRow("literal suffix") << "0.0\"x\"" << 45000.75 << "45000.8x";
+    }
+    void crossChecked()
+    {
+        QFETCH(QString, code);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
+        bool parsedOk = false;
+        auto f = parsed(table, code, &parsedOk);
+        QVERIFY2(parsedOk, qPrintable(code));
+        QString out;
+        QColor color;
+        QVERIFY(f->format(value, out, color));
+        QCOMPARE(out, text);
+    }
+
     void renderColourAndText()
     {
         CNumberFormatTable table(nullptr, QStringLiteral("en-US"));

@@ -2,7 +2,9 @@
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_scanner.h"
 #include "sheet/numfmt/number_format_table.h"
+#include "sheet/sheet.h"
 #include "sheet/value.h"
+#include "sheet/workbook.h"
 
 #include <QtTest>
 #include <memory>
@@ -24,6 +26,20 @@ CValue number(double x, quint8 kind = CValue::KindNumber)
     CValue v;
     v.setNumber(x);
     v.setDisplayKind(kind);
+    return v;
+}
+
+CValue boolean(bool b)
+{
+    CValue v;
+    v.setBoolean(b);
+    return v;
+}
+
+CValue error(int code)
+{
+    CValue v;
+    v.setError(code);
     return v;
 }
 
@@ -49,6 +65,8 @@ std::unique_ptr<CSAXElement> storedFormat(const QString& nPost = QStringLiteral(
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(CValue)
 
 class TestNumberFormatTable : public QObject
 {
@@ -189,6 +207,132 @@ private slots:
         CNumberFormat* empty = table.formatForCode(QStringLiteral("0;;0"));
         QVERIFY(!table.formatWith(number(-5), empty, color, text));
         QCOMPARE(text, QString());
+    }
+
+    // Display text through a French workbook's table: words and separators of
+    // its value context, a format chosen from the display kind, or none.
+    void formatValue_data()
+    {
+        QTest::addColumn<CValue>("value");
+        QTest::addColumn<QString>("code"); // empty: no format given
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        const QColor none;
+        QTest::newRow("true") << boolean(true) << ""
+                              << "VRAI" << none;
+        QTest::newRow("false") << boolean(false) << ""
+                               << "FAUX" << none;
+        QTest::newRow("error") << error(1) << ""
+                               << "#VALEUR!" << none;
+        QTest::newRow("string") << CValue(QStringLiteral("abc")) << ""
+                                << "abc" << none;
+        QTest::newRow("general fraction") << number(3.5) << ""
+                                          << "3,5" << none;
+        QTest::newRow("general large") << number(1234567.25) << ""
+                                       << "1234567,25" << none;
+        QTest::newRow("integer") << number(-42) << ""
+                                 << "-42" << none;
+        QTest::newRow("percent") << number(0.25, CValue::KindPercent) << ""
+                                 << "25%" << none;
+        QTest::newRow("percent decimals") << number(0.255, CValue::KindPercent) << ""
+                                          << "25,50%" << none;
+        QTest::newRow("date") << number(45000, CValue::KindDate) << ""
+                              << "15/03/2023" << none;
+        QTest::newRow("time") << number(0.75, CValue::KindTime) << ""
+                              << "18:00:00" << none;
+        QTest::newRow("date beyond calendar")
+            << number(1e12, CValue::KindDate) << "" << CNumberFormatScanner::overflowText() << none;
+        QTest::newRow("number as text") << number(3.5) << "@"
+                                        << "3,5" << none;
+        QTest::newRow("boolean as text") << boolean(true) << "[BLEU]@"
+                                         << "VRAI" << QColor(Qt::blue);
+        QTest::newRow("boolean, no text section") << boolean(true) << "[ROUGE]0,00"
+                                                  << "VRAI" << QColor(Qt::red);
+        QTest::newRow("error in text section") << error(2) << "0;0;0;[BLEU]\"(\"@\")\""
+                                               << "(#DIV/0!)" << QColor(Qt::blue);
+        QTest::newRow("explicit over kind") << number(0.5, CValue::KindPercent) << "0,0"
+                                            << "0,5" << none;
+    }
+    void formatValue()
+    {
+        QFETCH(CValue, value);
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        CWorkbook book(QStringLiteral("fr-FR"));
+        CNumberFormatTable* table = &book.numberFormats();
+        QVERIFY(table);
+        QCOMPARE(table->owner(), &book);
+        const CNumberFormat* format = nullptr;
+        if (!code.isEmpty()) {
+            format = table->formatForCode(code);
+            QVERIFY2(format, qPrintable(code));
+        }
+        QColor out(Qt::green);
+        QCOMPARE(table->formatValue(value, format, out), text);
+        QCOMPARE(out, color);
+    }
+
+    void formatCellValue_data()
+    {
+        QTest::addColumn<CValue>("value");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("showZeros");
+        QTest::addColumn<bool>("useEditText");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero shown") << number(0) << "" << true << false << "0";
+        QTest::newRow("false shown") << boolean(false) << "" << true << false << "FAUX";
+        QTest::newRow("zero hidden") << number(0) << "" << false << false << "";
+        QTest::newRow("negative zero hidden") << number(-0.0) << "0,00" << false << false << "";
+        QTest::newRow("formatted zero hidden") << number(0) << "0,00;-0,00;\"nul\"" << false << false << "";
+        QTest::newRow("false hidden") << boolean(false) << "" << false << false << "";
+        QTest::newRow("false hidden with format") << boolean(false) << "0" << false << false << "";
+        QTest::newRow("true with zeros hidden") << boolean(true) << "" << false << false << "VRAI";
+        QTest::newRow("tiny not hidden") << number(1e-7) << "0,0000000" << false << false << "0,0000001";
+        QTest::newRow("empty") << CValue() << "0,00" << true << false << "";
+        QTest::newRow("text cell string") << CValue(QStringLiteral("abc")) << "@" << true << false << "abc";
+        QTest::newRow("text cell number") << number(12.5) << "@" << true << false << "12,5";
+        QTest::newRow("number cell edit text ignored") << number(12.5) << "0,00" << true << true << "12,50";
+    }
+    void formatCellValue()
+    {
+        QFETCH(CValue, value);
+        QFETCH(QString, code);
+        QFETCH(bool, showZeros);
+        QFETCH(bool, useEditText);
+        QFETCH(QString, text);
+        CWorkbook book(QStringLiteral("fr-FR"));
+        CSheet* sheet = book.insertSheet(QStringLiteral("Feuille"), -1);
+        sheet->showZeros = showZeros ? 1 : 0;
+        const Cell cell{sheet, makeCellAddress(2, 3)};
+        cell.setValue(value);
+        CNumberFormatTable* table = &book.numberFormats();
+        const CNumberFormat* format = code.isEmpty() ? nullptr : table->formatForCode(code);
+        QVERIFY(code.isEmpty() || format);
+        QColor color;
+        QCOMPARE(table->formatCellValue(cell, format, color, useEditText), text);
+    }
+
+    void formatCellValueColour()
+    {
+        CWorkbook book(QStringLiteral("en-US"));
+        CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+        const Cell cell{sheet, makeCellAddress(0, 1)};
+        cell.setValue(number(-1234.5));
+        CNumberFormatTable* table = &book.numberFormats();
+        const CNumberFormat* format = table->formatForCode(QStringLiteral("#,##0.0;[Red](#,##0.0)"));
+        QColor color;
+        QCOMPARE(table->formatCellValue(cell, format, color, false), QStringLiteral("(1,234.5)"));
+        QCOMPARE(color, QColor(Qt::red));
+        cell.setValue(number(2));
+        QCOMPARE(table->formatCellValue(cell, format, color, false), QStringLiteral("2.0"));
+        QVERIFY(!color.isValid());
+        // The quote mark of typed text comes back only in the edit text.
+        CValue quoted(QStringLiteral("=A1"));
+        quoted.setFlags(CValue::QuotePrefix);
+        cell.setValue(quoted);
+        QCOMPARE(table->formatCellValue(cell, table->format(7), color, false), QStringLiteral("=A1"));
+        QCOMPARE(table->formatCellValue(cell, table->format(7), color, true), QStringLiteral("'=A1"));
     }
 
     void formatValueWithoutOwner()

@@ -1,4 +1,4 @@
-#include "sheet/culture_forms.h"
+#include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/serial_date.h"
 
 #include <QProcess>
@@ -8,22 +8,14 @@ using namespace KS;
 
 namespace {
 
-CultureForms enUS()
+CFormatSettings enUS()
 {
-    return CultureForms(); // month-day-year, "/", ":", ".", AM/PM
+    return formatSettingsRepository().formatSettings(QStringLiteral("en-US")); // M/d/yyyy, AM/PM
 }
 
-CultureForms frFR()
+CFormatSettings frFR()
 {
-    CultureForms f;
-    f.m_ShortDateFormat = QStringLiteral("dd/MM/yyyy");
-    f.m_LongTimeFormat = QStringLiteral("HH:mm:ss");
-    f.m_DateOrder = 1;
-    f.m_DecimalSeparator = QLatin1Char(',');
-    f.m_ThousandSeparator = QChar(0x202F);
-    f.m_TimeAMString.clear();
-    f.m_TimePMString.clear();
-    return f;
+    return formatSettingsRepository().formatSettings(QStringLiteral("fr-FR")); // dd/MM/yyyy, 24 hours
 }
 
 double serialOf(int y, int m, int d)
@@ -275,11 +267,11 @@ private slots:
         const double serial = parseDateTimeText(QStringLiteral("31/12"), frFR(), ok);
         QVERIFY(ok);
         QCOMPARE(serialToQDate(serial), QDate(QDate::currentDate().year(), 12, 31));
-        CultureForms era = frFR();
+        CFormatSettings era = frFR();
         era.m_ShortDateStartsWithG = true;
         parseDateTimeText(QStringLiteral("31/12/2024"), era, ok);
         QVERIFY(!ok);
-        CultureForms ymd = frFR();
+        CFormatSettings ymd = frFR();
         ymd.m_DateOrder = 2;
         ymd.m_DateSeparator = QLatin1Char('-');
         QCOMPARE(serialToQDate(parseDateTimeText(QStringLiteral("2024-02-29"), ymd, ok)), QDate(2024, 2, 29));

@@ -22,7 +22,9 @@ CellRange r(const char* text)
 class Locked : public LockFormulaEntry
 {
 public:
+    explicit Locked(const Cell& anchor = Cell()) : LockFormulaEntry(anchor) {}
     bool isLocked(const Cell&) const override { return true; }
+    LockFormulaEntry* clone(const Cell& anchor) const override { return new Locked(anchor); }
 };
 
 } // namespace
@@ -121,14 +123,9 @@ private slots:
         v.setNumber(5);
         source->cell(1, 1).setValue(v);
         source->store().mergedCells.add(r("A5:B6"));
-        auto* f = new CFormula(&book, source, makeCellAddress(2, 2));
-        f->references().push_back(FormulaReference{makeCellAddress(1, 1), makeCellAddress(1, 1), "Other", 0});
-        CFormula* holder = f;
-        source->cell(2, 2).setFormula(holder);
-        auto* g = new CFormula(&book, other, makeCellAddress(1, 1));
-        g->references().push_back(FormulaReference{makeCellAddress(1, 1), makeCellAddress(1, 1), "Src", 0});
-        holder = g;
-        other->cell(1, 1).setFormula(holder);
+        source->setCellInput(QStringLiteral("=Other!A1"), 2, 2);
+        CFormula* f = source->cell(2, 2).formula();
+        other->setCellInput(QStringLiteral("=Src!A1+1"), 1, 1);
 
         CSheet* copy = book.insertSheet("Copy", -1);
         copy->copyFrom(*source, nullptr, true);
@@ -140,14 +137,14 @@ private slots:
         CFormula* copied = copy->cell(2, 2).formula();
         QVERIFY(copied && copied != f);
         QCOMPARE(copied->owner(), copy);
-        QCOMPARE(other->cell(1, 1).formula()->references().front().sheetName, QStringLiteral("Copy"));
+        QCOMPARE(other->cellEditText(1, 1), QStringLiteral("=Copy!A1+1"));
 
         book.removeSheet(source, 0);
         QCOMPARE(copy->cell(2, 2).formula()->references().front().sheetName, QStringLiteral("Other"));
 
         CSheet* plain = book.insertSheet("Plain", -1);
         plain->copyFrom(*copy, nullptr, false);
-        QCOMPARE(other->cell(1, 1).formula()->references().front().sheetName, QStringLiteral("Copy"));
+        QCOMPARE(other->cellEditText(1, 1), QStringLiteral("=Copy!A1+1"));
     }
 
     void enteringReplacesFormulaOnce()
@@ -175,6 +172,13 @@ private slots:
         quoted.setFlags(CValue::QuotePrefix);
         s->cell(1, 1).setValue(quoted);
         QCOMPARE(s->cellEditText(1, 1), QStringLiteral("'12"));
+        // A formula cell shows its formula, whatever value it holds.
+        s->setCellInput(QStringLiteral("=sum(a1:b2)*2"), 4, 4);
+        s->cell(4, 4).setValue(quoted);
+        QCOMPARE(s->cellEditText(4, 4), QStringLiteral("=SUM(A1:B2)*2"));
+        s->setCellInput(QStringLiteral("=1+"), 4, 5);
+        QVERIFY(s->cell(4, 5).hasFormula());
+        QVERIFY(!s->cell(4, 5).formula()->isValid());
         QCOMPARE(s->cellControlKind(1, 1), 1);
         auto* page = new CPivotCellInfo;
         page->kind = CPivotCellInfo::KindPageFilter;
@@ -187,6 +191,55 @@ private slots:
         book.beginUpdate();
         QCOMPARE(s->cellControlKind(2, 2), 0);
         book.endUpdate(0, false);
+    }
+
+    void typedEntries_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("textFormat");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("formula");
+        QTest::addColumn<QString>("editText");
+        QTest::newRow("number") << "12.5" << false << int(CValue::TypeNumber) << false << "12.5";
+        QTest::newRow("percent") << "25%" << false << int(CValue::TypeNumber) << false << "25%";
+        QTest::newRow("quoted") << "'12" << false << int(CValue::TypeString) << false << "'12";
+        QTest::newRow("boolean") << "true" << false << int(CValue::TypeBoolean) << false << "TRUE";
+        QTest::newRow("error") << "#n/a" << false << int(CValue::TypeError) << false << "#N/A";
+        QTest::newRow("text") << "abc" << false << int(CValue::TypeString) << false << "abc";
+        // The stored value of a formula cell is its computed result (0 from the empty A1).
+        QTest::newRow("formula") << "=a1*2" << false << int(CValue::TypeNumber) << true << "=A1*2";
+        QTest::newRow("formula as text") << "=a1*2" << true << int(CValue::TypeString) << false << "=a1*2";
+        QTest::newRow("lone equals sign") << "=" << false << int(CValue::TypeString) << false << "=";
+        QTest::newRow("empty") << "" << false << int(CValue::TypeEmpty) << false << "";
+    }
+    void typedEntries()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, textFormat);
+        QFETCH(int, type);
+        QFETCH(bool, formula);
+        QFETCH(QString, editText);
+        CWorkbook book("en-US");
+        CSheet* s = book.insertSheet("S", -1);
+        if (textFormat)
+            s->cell(2, 2).setNumberFormat(book.numberFormats().formatForCode("@"));
+        s->setCellInput("=1", 2, 2);
+        s->setCellInput(input, 2, 2);
+        QCOMPARE(int(s->cell(2, 2).value().type()), type);
+        QCOMPARE(s->cell(2, 2).hasFormula(), formula);
+        QCOMPARE(s->cellEditText(2, 2), editText);
+    }
+
+    void textFormattedCells()
+    {
+        CWorkbook book("en-US");
+        CSheet* s = book.insertSheet("S", -1);
+        QVERIFY(!s->cell(1, 1).hasTextFormat());
+        s->cell(1, 1).setNumberFormat(book.numberFormats().formatForCode("0.00"));
+        QVERIFY(s->cell(1, 1).numberFormat());
+        QVERIFY(!s->cell(1, 1).hasTextFormat());
+        s->cell(1, 1).setNumberFormat(book.numberFormats().formatForCode("@"));
+        QVERIFY(s->cell(1, 1).hasTextFormat());
     }
 
     void clearCellsSkipsLockedAndFiltered()

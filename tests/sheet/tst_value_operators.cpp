@@ -53,13 +53,10 @@ QString show(const CValue& v)
     }
 }
 
-CultureForms frenchNumbers()
+// Decimal comma and dot groups.
+CFormatSettings germanNumbers()
 {
-    CultureForms f;
-    f.m_DecimalSeparator = QLatin1Char(',');
-    f.m_ThousandSeparator = QLatin1Char('.');
-    f.m_DateOrder = 1;
-    return f;
+    return formatSettingsRepository().formatSettings(QStringLiteral("de-DE"));
 }
 
 } // namespace
@@ -108,7 +105,7 @@ private slots:
         QFETCH(CValue, value);
         QFETCH(int, language);
         CValueManager manager;
-        manager.setCulture(CultureForms(), FormulaLanguage(language));
+        manager.setCulture(manager.formatSettings(), FormulaLanguage(language));
         bool ok = false;
         const bool result = valueToBoolean(manager, value, ok);
         QTEST(ok, "ok");
@@ -138,7 +135,7 @@ private slots:
     {
         QFETCH(QString, text);
         bool ok = false;
-        const double x = textToNumber(text, frenchNumbers(), ok);
+        const double x = textToNumber(text, germanNumbers(), ok);
         QTEST(ok, "ok");
         QTEST(x, "value");
     }

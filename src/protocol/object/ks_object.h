@@ -43,6 +43,11 @@ private:
     QString m_name;
 };
 
+// Reads the id of a list element: the attribute named by the tag when present,
+// else the text of the first child of that name (0 when absent or not a number).
+// False, with the id untouched, when the element has no child at all.
+bool readObjectId(const QString& tag, KsId& id, const CSAXElement& element);
+
 // Registers KS::KsId for signals and QVariant.
 void registerObjectMetaTypes();
 

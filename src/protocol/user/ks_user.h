@@ -9,6 +9,8 @@
 
 namespace KS {
 
+class CXmlWriter;
+
 // Privilege levels of an account, compared by order.
 enum KsPrivilege : int
 {
@@ -30,6 +32,13 @@ public:
 
     // Read directly by the user list; nothing to do here.
     void readXml(const CSAXElement& element) override { Q_UNUSED(element); }
+
+    // Fills the user from an element of the user list answer. A missing or
+    // unreadable photo gives the stock picture.
+    void read(const CSAXElement& element);
+    // Writes the user's children into the current element of an edit document;
+    // the password goes enciphered, and only when one was set.
+    void writeXml(CXmlWriter& writer) const;
 
     QString displayName() const;
 
@@ -57,7 +66,13 @@ public:
     void setIdentifier(const QString& v) { m_identifier = v; }
     void setMustChangePwd(bool v) { m_mustChangePwd = v; }
     void setPrivilege(int v) { m_privilege = v; }
-    void setPhoto(const QImage& v) { m_photo = v; }
+    void setPhoto(const QImage& v)
+    {
+        m_photo = v;
+        m_photoIsStock = false;
+    }
+    // The photo is the stock picture put in place of a missing one.
+    bool photoIsStock() const { return m_photoIsStock; }
 
 private:
     QString m_login;
@@ -75,14 +90,21 @@ private:
     bool m_emailNotifications = true;
     QDateTime m_dateLastLogin;
     int m_nbLogins = 0;
+    bool m_photoIsStock = false; // never sent back as the user's own photo
 };
 
 // The server's user list in answer order.
 class CKsUserList
 {
 public:
+    // Replaces the users with the `Item` children of the list answer.
+    void read(const CSAXElement& list);
+
     QVector<CKsUser> users;
 };
+
+// The picture shown for a user without a photo.
+QImage stockUserPicture();
 
 // First match or null; comparisons are exact and case-sensitive.
 const CKsUser* findUserByLogin(const QVector<CKsUser>& users, const QString& login);

@@ -4,7 +4,10 @@
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_scanner.h"
 #include "sheet/serial_date.h"
+#include "sheet/sheet.h"
 #include "sheet/value.h"
+#include "sheet/value_text.h"
+#include "sheet/workbook.h"
 
 #include <QLocale>
 #include <cmath>
@@ -306,25 +309,17 @@ CNumberFormat* CNumberFormatTable::implicitFormat(const CValue& value) const
     }
 }
 
-namespace {
-
-// The value as text in the table's culture, without display-kind formatting.
-QString plainText(const CValue& value, const CCultureSettings& culture)
+QString CNumberFormatTable::plainText(const CValue& value, bool& ok) const
 {
-    switch (value.type()) {
-    case CValue::TypeString:
-        return value.text();
-    case CValue::TypeNumber: {
-        QLocale locale = culture.m_Locale;
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        return locale.toString(value.number(), 'G', 15);
+    if (m_owner) {
+        const CValueManager& context = m_owner->valueManager();
+        return valueToPlainTextWith(value, context.formatSettings(), context.formulaLanguage(), ok);
     }
-    default:
-        return QString();
-    }
+    // A table without a workbook only converts codes; it speaks English words.
+    CFormatSettings settings = m_culture;
+    settings.m_Locale.setNumberOptions(settings.m_Locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return valueToPlainTextWith(value, settings, LanguageEN, ok);
 }
-
-} // namespace
 
 bool CNumberFormatTable::formatWith(const CValue& value, const CNumberFormat* format, QColor& color,
                                     QString& text) const
@@ -342,7 +337,8 @@ bool CNumberFormatTable::formatWith(const CValue& value, const CNumberFormat* fo
         case CValue::TypeBoolean:
         case CValue::TypeString:
         case CValue::TypeError: {
-            const QString plain = plainText(value, m_culture);
+            bool plainOk = false;
+            const QString plain = plainText(value, plainOk);
             const bool hasTextSection = format->isTextFormat() || !format->subFormats[3].symbols.isEmpty() ||
                                         format->subFormats[3].color.isValid();
             if (hasTextSection) {
@@ -364,24 +360,62 @@ bool CNumberFormatTable::formatWith(const CValue& value, const CNumberFormat* fo
     return false;
 }
 
+QString CNumberFormatTable::formatWithChosen(const CValue& value, const CNumberFormat* format,
+                                             const QString& textSource, QColor& color) const
+{
+    QString text = CNumberFormatScanner::overflowText();
+    if (format->isTextFormat())
+        format->formatText(textSource, text, color);
+    else
+        formatWith(value, format, color, text);
+    return text;
+}
+
 QString CNumberFormatTable::formatValue(const CValue& value, const CNumberFormat* format, QColor& color) const
 {
     color = QColor();
     if (value.isEmpty())
         return QString();
-    QString text = CNumberFormatScanner::overflowText();
     if (!m_owner)
-        return text;
+        return CNumberFormatScanner::overflowText();
     const CNumberFormat* chosen = format ? format : implicitFormat(value);
+    bool ok = false;
     if (!chosen)
-        return plainText(value, m_culture);
-    if (chosen->isTextFormat()) {
-        const QString source = value.isString() ? value.text() : plainText(value, m_culture);
-        chosen->formatText(source, text, color);
-        return text;
+        return plainText(value, ok);
+    QString source;
+    if (chosen->isTextFormat())
+        source = value.isString() ? value.text() : plainText(value, ok);
+    return formatWithChosen(value, chosen, source, color);
+}
+
+QString CNumberFormatTable::formatCellValue(const Cell& cell, const CNumberFormat* format, QColor& color,
+                                            bool useEditText) const
+{
+    color = QColor();
+    const CValue& value = cell.value();
+    if (value.isEmpty())
+        return QString();
+    if (!m_owner)
+        return CNumberFormatScanner::overflowText();
+    if (!cell.sheet->showZeros) {
+        if ((value.isNumber() && value.number() == 0) || (value.isBoolean() && !value.boolean()))
+            return QString();
     }
-    formatWith(value, chosen, color, text);
-    return text;
+    const CNumberFormat* chosen = format ? format : implicitFormat(value);
+    bool ok = false;
+    if (!chosen)
+        return plainText(value, ok);
+    QString source;
+    if (chosen->isTextFormat()) {
+        if (useEditText)
+            source = cell.sheet->cellEditText(cell.column(), cell.row());
+        else if (value.isString())
+            source = value.text();
+        else
+            // A number or a word held by a text-format cell still shows.
+            source = plainText(value, ok);
+    }
+    return formatWithChosen(value, chosen, source, color);
 }
 
 void CNumberFormatTable::standardNumFmts(CNumberFormat* (&formats)[50])

@@ -15,6 +15,8 @@ class CSAXElement;
 class CNumberFormat;
 class CNumberFormatStd;
 class CNumberFormatScanner;
+class CFormatSettings;
+struct Cell;
 
 // The number formats of one culture, identified by position. Ids 0-7 are the
 // basic built-ins of the culture; General has no id and is answered as null.
@@ -37,6 +39,10 @@ public:
     CNumberFormat* implicitFormat(const CValue& value) const;
     bool formatWith(const CValue& value, const CNumberFormat* format, QColor& color, QString& text) const;
     QString formatValue(const CValue& value, const CNumberFormat* format, QColor& color) const;
+    // A cell's display text; the sheet may hide zeros. With useEditText, a text
+    // format shows what the cell's editor would start from.
+    QString formatCellValue(const Cell& cell, const CNumberFormat* format, QColor& color,
+                            bool useEditText) const;
 
     QString dateCodeFromPattern(const QString& pattern) const;
     QString timeCodeFromPattern(const QString& pattern) const;
@@ -58,6 +64,10 @@ public:
 
 private:
     void addBuiltIns(bool extended);
+    // The value as text, in the owner's value context.
+    QString plainText(const CValue& value, bool& ok) const;
+    QString formatWithChosen(const CValue& value, const CNumberFormat* format, const QString& textSource,
+                             QColor& color) const;
 
     CWorkbook* m_owner;
     std::unique_ptr<CNumberFormatScanner> m_scanner;

@@ -4,6 +4,8 @@
 
 namespace KS {
 
+class CPivotFieldFilter;
+
 // What the pivot layout records for one laid-out pivot cell. Kinds 5 (page
 // filter) and 7 (item filter) carry a filter button.
 struct CPivotCellInfo
@@ -14,6 +16,13 @@ struct CPivotCellInfo
         KindItemFilter = 7,
     };
     quint8 kind = 0;
+    CPivotFieldFilter* field = nullptr;
+
+    // The field a filter cell filters; null for other cells.
+    CPivotFieldFilter* filterField() const
+    {
+        return kind == KindPageFilter || kind == KindItemFilter ? field : nullptr;
+    }
 };
 
 } // namespace KS

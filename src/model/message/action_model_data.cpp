@@ -1,0 +1,95 @@
+#include "model/message/action_model_data.h"
+
+#include "core/xml/sax_element.h"
+#include "core/xml/server_vocabulary.h"
+
+namespace KS {
+
+namespace {
+bool childFlag(const CSAXElement& element, const QString& name)
+{
+    return element.childInt(name) != 0;
+}
+} // namespace
+
+ActionModelData::ActionModelData(const ActionModelData& other)
+    : ownsMessages(other.ownsMessages), name(other.name), project(other.project), blobName(other.blobName),
+      modelId(other.modelId), modelType(other.modelType), pollSendFirst(other.pollSendFirst),
+      pollSendNext(other.pollSendNext), pollSendRefusCampClosed(other.pollSendRefusCampClosed),
+      pollSendRefusQstClosed(other.pollSendRefusQstClosed), useAddrValidation(other.useAddrValidation),
+      compartments(other.compartments)
+{
+    messages.setAppendMode(other.messages.appendMode());
+    for (auto it = other.messages.map().cbegin(); it != other.messages.map().cend(); ++it) {
+        if (!it.value())
+            continue;
+        auto* copy = new CKsMessage;
+        copy->assign(*it.value());
+        messages.insert(it.key(), copy);
+    }
+}
+
+ActionModelData::~ActionModelData()
+{
+    if (ownsMessages)
+        messages.clear();
+}
+
+void ActionModelData::readModel(const CSAXElement& element)
+{
+    bool ok = false;
+    const qint64 id = element.childText(XmlName::Id).toLongLong(&ok);
+    modelId = ok ? id : 0;
+    name = element.childText(XmlName::Name);
+    project = element.childText(XmlName::Project);
+    blobName = element.childText(XmlName::BlobName);
+    modelType = element.childInt(XmlName::Type);
+    pollSendFirst = childFlag(element, XmlName::PollSendFirst);
+    pollSendNext = childFlag(element, XmlName::PollSendNext);
+    pollSendRefusCampClosed = childFlag(element, XmlName::PollSendRefusCampClosed);
+    pollSendRefusQstClosed = childFlag(element, XmlName::PollSendRefusQstClosed);
+    useAddrValidation = childFlag(element, XmlName::UseAddrValidation);
+    if (const CSAXElement* list = element.findChild(XmlName::Messages)) {
+        messages.update(*list);
+    } else {
+        const CSAXElement empty(QString(), XmlName::Messages);
+        messages.update(empty);
+    }
+    if (const CSAXElement* list = element.findChild(XmlName::Compartments)) {
+        compartments.clear();
+        for (const auto& child : list->children)
+            compartments.push_back(readModelCompartment(*child));
+    }
+}
+
+void assignMessageOptions(ActionModelData& target, ActionModelData& source)
+{
+    target.messages.clear();
+    for (auto it = source.messages.map().cbegin(); it != source.messages.map().cend(); ++it)
+        target.messages.insert(it.key(), it.value());
+    source.ownsMessages = false;
+    target.name = source.name;
+    target.project = source.project;
+    target.blobName = source.blobName;
+    target.modelId = source.modelId;
+    target.modelType = source.modelType;
+    target.pollSendFirst = source.pollSendFirst;
+    target.pollSendNext = source.pollSendNext;
+    target.pollSendRefusCampClosed = source.pollSendRefusCampClosed;
+    target.pollSendRefusQstClosed = source.pollSendRefusQstClosed;
+    target.useAddrValidation = source.useAddrValidation;
+    target.compartments = source.compartments;
+}
+
+void ActionMetada::read(const CSAXElement& root)
+{
+    HasPublishURL = childFlag(root, XmlName::HasPublishURL);
+    HasPublishSetup = childFlag(root, XmlName::HasPublishSetup);
+    HasXLStoPDF = childFlag(root, XmlName::HasXLStoPDF);
+    if (const CSAXElement* db = root.findChild(XmlName::ClientDatabase))
+        readTables(clientTables, *db);
+    if (const CSAXElement* model = root.findChild(XmlName::Model))
+        this->model.readModel(*model);
+}
+
+} // namespace KS

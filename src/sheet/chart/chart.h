@@ -1,0 +1,19 @@
+#pragma once
+
+#include "sheet/base_drawing.h"
+
+namespace KS {
+
+// A chart drawing of a sheet.
+class CChart : public CBaseDrawing
+{
+public:
+    explicit CChart(CSheet* sheet) : CBaseDrawing(sheet) {}
+    ~CChart() override;
+
+    // A new owned chart of the given sheet with this chart's content.
+    virtual CChart* cloneForSheet(CSheet* sheet) const;
+    virtual void renameSheet(const QString& oldName, const QString& newName);
+};
+
+} // namespace KS

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace KS {
+
+class CWorkbook;
+
+// Resets the cached results of every sheet's conditional-format rules.
+class CConditionalFormatManager
+{
+public:
+    explicit CConditionalFormatManager(CWorkbook* workbook) : m_workbook(workbook) {}
+
+    CWorkbook* workbook() const { return m_workbook; }
+
+private:
+    CWorkbook* m_workbook;
+};
+
+// Every rule of every sheet is evaluated again when next painted.
+void resetConditionalFormatResults(CConditionalFormatManager& manager);
+
+} // namespace KS

@@ -1,0 +1,7 @@
+#include "sheet/hyperlink.h"
+
+namespace KS {
+
+CHyperlink::~CHyperlink() = default;
+
+} // namespace KS
