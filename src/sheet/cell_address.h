@@ -50,7 +50,9 @@ class CHyperlink;
 class CValidationConstraint;
 class CConditioning;
 class LockFormulaEntry;
+class CPivotTable;
 struct CellStyle;
+struct CellRenderStyle;
 struct BorderSide;
 struct CellComment;
 struct CPivotCellInfo;
@@ -119,9 +121,14 @@ struct Cell
                          const CFormatSettings& culture) const;
     CFormula* parseInput(const QString& text, CValue& value) const;
     QString editText() const;
-    // The value through the cell's number format; colour invalid unless a
-    // section of the format gives one.
+    // The value through the cell's number format, and the colour to draw it in:
+    // invalid unless a format section or a conditional format gives one.
     QString formattedText(QColor& color) const;
+    // The text the grid paints, with the filled render style.
+    QString renderText(CellRenderStyle& style) const;
+    // The first pivot table of the sheet whose location or page-field rows hold
+    // the cell; null when none.
+    CPivotTable* pivotTable() const;
 
     bool isBlank() const;
     int controlKind() const;
