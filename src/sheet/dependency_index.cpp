@@ -84,6 +84,7 @@ void CDependencyIndex::addFormula(CFormula* formula)
     for (const RangeRef& key : keys) {
         std::vector<CFormula*>& list = m_keys[key];
         list.push_back(formula);
+        // A new key: a multi-cell one also enters the grid.
         if (list.size() == 1 && key.sheet && key.first != key.last)
             m_multiCellKeys.insert(key);
     }
@@ -106,7 +107,7 @@ void CDependencyIndex::removeFormula(CFormula* formula)
             list.erase(at);
         if (list.empty()) {
             m_keys.erase(found);
-            m_multiCellKeys.erase(key);
+            m_multiCellKeys.remove(key);
         }
     }
 }
@@ -146,15 +147,33 @@ bool CDependencyIndex::contains(const CFormula* formula) const
 std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>& queries) const
 {
     std::vector<RangeRef> result;
-    result.reserve(1 + queries.size() + m_multiCellKeys.size());
+    result.reserve(1 + queries.size());
     result.push_back(RangeRef());
     for (const RangeRef& q : queries) {
         const auto found = m_keys.find(q);
         if (q.sheet && found != m_keys.end() && !found->second.empty())
             result.push_back(q);
     }
-    if (m_multiCellKeys.empty() || queries.empty())
+    if (m_multiCellKeys.isEmpty() || queries.empty())
         return result;
+    if (queries.size() <= m_multiCellKeys.size()) {
+        // Few changed cells among many ranges: ask the lasting grid per cell
+        // instead of testing every range.
+        const size_t start = result.size();
+        for (const RangeRef& q : queries)
+            m_multiCellKeys.keysContaining(q.sheet, cellColumn(q.first), cellRow(q.first), result);
+        if (queries.size() > 1) {
+            std::unordered_set<RangeRef, Hash> seen;
+            auto out = result.begin() + std::ptrdiff_t(start);
+            for (auto it = out; it != result.end(); ++it) {
+                if (seen.insert(*it).second)
+                    *out++ = *it;
+            }
+            result.erase(out, result.end());
+        }
+        return result;
+    }
+    result.reserve(result.size() + m_multiCellKeys.size());
     int minC = INT_MAX, minR = INT_MAX, maxC = 0, maxR = 0;
     for (const RangeRef& q : queries) {
         minC = qMin(minC, cellColumn(q.first));
@@ -171,7 +190,7 @@ std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>
         }
     }
     std::vector<RangeRef> hits;
-    for (const RangeRef& m : m_multiCellKeys) {
+    m_multiCellKeys.forEach([&](const RangeRef& m) {
         const CQuadNode::Rect rect{cellColumn(m.first), cellRow(m.first),
                                    cellColumn(m.last) - cellColumn(m.first) + 1,
                                    cellRow(m.last) - cellRow(m.first) + 1};
@@ -179,7 +198,7 @@ std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>
         root->query(rect, m.sheet, hits);
         if (!hits.empty())
             result.push_back(m);
-    }
+    });
     delete root;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/range_key_grid.h"
 #include "sheet/range_ref.h"
 
 #include <memory>
@@ -65,6 +66,8 @@ public:
     void rebuild();
     void clear();
     void dependents(const std::vector<RangeRef>& queries, std::vector<CFormula*>& out) const;
+    // The volatile key, the queries that are keys themselves, then every
+    // multi-cell key that holds the first cell of a query.
     std::vector<RangeRef> matchingKeys(const std::vector<RangeRef>& queries) const;
     bool hasSeveralDependents(const RangeRef& key) const;
     bool contains(const CFormula* formula) const;
@@ -79,7 +82,8 @@ private:
 
     CWorkbook* m_owner;
     std::unordered_map<RangeRef, std::vector<CFormula*>, Hash> m_keys;
-    std::unordered_set<RangeRef, Hash> m_multiCellKeys;
+    // The keys with a sheet that cover several cells, by position.
+    CRangeKeyGrid m_multiCellKeys;
     // The keys each formula was filed under, so that it leaves exactly those
     // lists even after sheets were renamed or removed.
     std::unordered_map<const CFormula*, std::vector<RangeRef>> m_filed;

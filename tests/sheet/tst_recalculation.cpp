@@ -4,7 +4,10 @@
 #include "sheet/formula/formula.h"
 
 #include <QColor>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QtTest>
+#include <iterator>
 
 using namespace KS;
 
@@ -22,6 +25,7 @@ private slots:
     void volatileFormulasAlwaysRecalculate();
     void longChain();
     void indexMatchesRangesAndSheets();
+    void rangeLookupsMatchEveryContainingKey();
     void removedFormulasLeaveTheIndex();
     void definedNames();
 };
@@ -196,6 +200,69 @@ void TestRecalculation::indexMatchesRangesAndSheets()
     for (int i = 0; i < 9; ++i)
         QCOMPARE(thin->insert(RangeRef(sheet, makeCellAddress(1, 1 + i), 0)), thin);
     delete thin;
+}
+
+// Ranges of every height around the power-of-two row blocks, whole columns and
+// rows, on two sheets: a few changed cells and a large batch must both find
+// exactly the keys that hold a changed cell.
+void TestRecalculation::rangeLookupsMatchEveryContainingKey()
+{
+    LoggingWorkbook book;
+    CSheet* sheets[2] = {book.insertSheet(QStringLiteral("Sheet1"), -1),
+                         book.insertSheet(QStringLiteral("Sheet2"), -1)};
+    QRandomGenerator random(7);
+    const int heights[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 63, 64, 65, 1000};
+    book.beginUpdate();
+    for (int i = 1; i <= 300; ++i) {
+        const int c1 = 1 + int(random.bounded(12)), r1 = 1 + int(random.bounded(1100));
+        const int c2 = c1 + 1 + int(random.bounded(3));
+        const int r2 = r1 + heights[random.bounded(int(std::size(heights)))] - 1;
+        QString range = columnLetters(c1) + QString::number(r1) + QLatin1Char(':') + columnLetters(c2) +
+                        QString::number(r2);
+        if (i % 25 == 0)
+            range = columnLetters(c1) + QLatin1Char(':') + columnLetters(c1);
+        else if (i % 25 == 1)
+            range = QString::number(r1) + QLatin1Char(':') + QString::number(r2);
+        sheets[0]->setCellInput(QStringLiteral("=SUM(Sheet%1!%2)").arg(1 + i % 2).arg(range), 30, i);
+    }
+    book.endUpdate(0, false);
+    std::vector<RangeRef> keys;
+    sheets[0]->store().formulas.forEach([&](CellAddress, CFormula* f) {
+        for (const RangeRef& key : f->referencedRanges(sheets[0]))
+            keys.push_back(key);
+    });
+    QCOMPARE(keys.size(), size_t(300));
+    auto expected = [&](const std::vector<RangeRef>& queries) {
+        QSet<RangeRef> out;
+        for (const RangeRef& key : keys) {
+            for (const RangeRef& q : queries) {
+                const int c = cellColumn(q.first), r = cellRow(q.first);
+                if (q.sheet == key.sheet && c >= cellColumn(key.first) && c <= cellColumn(key.last) &&
+                    r >= cellRow(key.first) && r <= cellRow(key.last))
+                    out.insert(key);
+            }
+        }
+        return out;
+    };
+    auto found = [&](const std::vector<RangeRef>& queries) {
+        const std::vector<RangeRef> result = book.dependencyIndex().matchingKeys(queries);
+        [&] { QCOMPARE(result.front(), RangeRef()); }();
+        const QSet<RangeRef> set(result.begin() + 1, result.end());
+        [&] { QCOMPARE(set.size(), int(result.size()) - 1); }();
+        return set;
+    };
+    std::vector<RangeRef> batch;
+    for (int i = 0; i < 400; ++i) {
+        const RangeRef q(sheets[random.bounded(2)],
+                         makeCellAddress(1 + int(random.bounded(16)), 1 + int(random.bounded(1200))), 0);
+        QCOMPARE(found({q}), expected({q}));
+        batch.push_back(q);
+    }
+    QCOMPARE(found({batch.begin(), batch.begin() + 3}), expected({batch.begin(), batch.begin() + 3}));
+    // More cells than range keys: the batch goes through the short-lived tree.
+    QCOMPARE(found(batch), expected(batch));
+    const RangeRef far(sheets[1], makeCellAddress(5, kMaxRow), 0);
+    QCOMPARE(found({far}), expected({far}));
 }
 
 void TestRecalculation::removedFormulasLeaveTheIndex()
