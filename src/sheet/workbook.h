@@ -193,6 +193,8 @@ public:
     void evaluateAll(const std::vector<CFormula*>& formulas);
     void clearEvaluationCaches();
     double refreshPivots();
+    void refreshPivotCaches();
+    void setChartsDirty();
     std::vector<Cell> volatileCells() const;
     std::vector<Cell> dependentCells(const Cell& cell);
     CDependencyIndex& dependencyIndex() { return m_dependencyIndex; }
@@ -282,6 +284,8 @@ public:
 
 private:
     static QString nameKey(const QString& name) { return name.toCaseFolded(); }
+    // The caches emptied and the rules and charts that show results marked stale.
+    void afterEvaluation();
     void eraseNameEntry(CSheet* sheet);
     void beginBracket();
     void endBracketQuietly();

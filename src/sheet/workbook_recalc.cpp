@@ -1,4 +1,6 @@
+#include "sheet/chart/chart.h"
 #include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/workbook.h"
 
 #include <QElapsedTimer>
@@ -32,7 +34,7 @@ CCalcOrder buildOrder(const std::vector<CFormula*>& list)
     for (CFormula* f : list)
         f->setEvaluationState(CFormula::StatePending);
     for (CFormula* f : list)
-        f->collectEvaluationOrder(order);
+        CFormula::addToOrder(f, order);
     return order;
 }
 
@@ -162,7 +164,7 @@ void CWorkbook::orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vec
         if (f->evaluationState() == CFormula::StateOrdered)
             evaluateInto(f);
     }
-    clearEvaluationCaches();
+    afterEvaluation();
     const double pivots = refreshPivots();
     log(3, QStringLiteral("Evaluation took: %1 ms (Pivots %2 ms.)").arg(total.elapsed()).arg(pivots, 0, 'g'));
 }
@@ -185,7 +187,7 @@ void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
         evaluateInto(f);
         m_maxCallDepth = qMax(m_maxCallDepth, nestedEvaluationCount());
     }
-    clearEvaluationCaches();
+    afterEvaluation();
     const double pivots = refreshPivots();
     log(3, QStringLiteral("Evaluation took: %1 ms (pivot %4).  Count=%3   MaxCallDepth=%2")
                .arg(total.elapsed())
@@ -200,12 +202,41 @@ void CWorkbook::clearEvaluationCaches()
     listValueCache.clear();
 }
 
+void CWorkbook::afterEvaluation()
+{
+    clearEvaluationCaches();
+    resetConditionalFormatResults(m_conditionalFormatManager);
+    setChartsDirty();
+}
+
 double CWorkbook::refreshPivots()
 {
-    // The workbook keeps no pivot caches yet: nothing to refresh.
     QElapsedTimer timer;
     timer.start();
+    for (const auto& cache : m_pivotCaches)
+        cache->refresh();
+    for (int i = 0; i < sheetCount(); ++i) {
+        for (CPivotTable* table : sheet(i)->pivotTables())
+            table->layout();
+    }
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void CWorkbook::refreshPivotCaches()
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& cache : m_pivotCaches)
+        cache->refresh();
+    log(3, QStringLiteral("Refresh pivots caches took: %1 ms").arg(timer.elapsed()));
+}
+
+void CWorkbook::setChartsDirty()
+{
+    for (int i = 0; i < sheetCount(); ++i) {
+        for (CChart* chart : sheet(i)->charts())
+            chart->setDirty();
+    }
 }
 
 std::vector<Cell> CWorkbook::volatileCells() const

@@ -1,7 +1,10 @@
 #include "core/xml/sax_element.h"
 #include "recalc_test_support.h"
+#include "sheet/chart/chart.h"
 #include "sheet/defined_name.h"
 #include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/pivot/pivot_table.h"
 
 #include <QColor>
 #include <QRandomGenerator>
@@ -20,6 +23,7 @@ private slots:
     void typedInputEndToEnd_data();
     void typedInputEndToEnd();
     void logLinesInOrder();
+    void passesEndWithChartsAndPivots();
     void batchedEditsRecalculateDependents();
     void cycleEndsInCircle();
     void volatileFormulasAlwaysRecalculate();
@@ -101,6 +105,80 @@ void TestRecalculation::logLinesInOrder()
     QCOMPARE(book.lines.size(), 4);
     QCOMPARE(book.lines[0], QStringLiteral("0 Recalc volatiles -------------------------------------"));
     QVERIFY(book.lines[3].startsWith(QLatin1String("3 Recalc volatiles took: ")));
+}
+
+namespace {
+
+// Pivot caches, pivot tables and charts that note in the workbook's log what
+// the end of a pass asked of them.
+class NotingCache : public CPivotCacheDefinition
+{
+public:
+    NotingCache(LoggingWorkbook* book, qint32 id) : CPivotCacheDefinition(book, id), m_book(book) {}
+    void refresh() override { m_book->lines << QStringLiteral("cache %1").arg(cacheId()); }
+
+private:
+    LoggingWorkbook* m_book;
+};
+
+class NotingPivot : public CPivotTable
+{
+public:
+    NotingPivot(LoggingWorkbook* book, CSheet* sheet, const QString& name)
+        : CPivotTable(sheet, name), m_book(book)
+    {
+    }
+    void layout() override { m_book->lines << QStringLiteral("layout ") + name(); }
+
+private:
+    LoggingWorkbook* m_book;
+};
+
+class NotingChart : public CChart
+{
+public:
+    NotingChart(LoggingWorkbook* book, CSheet* sheet) : CChart(sheet), m_book(book) {}
+    void setDirty() override { m_book->lines << QStringLiteral("chart ") + sheet()->name(); }
+
+private:
+    LoggingWorkbook* m_book;
+};
+
+} // namespace
+
+// Every pass ends with the charts marked, then the caches refreshed and the
+// tables laid out, sheet by sheet, before the evaluation line.
+void TestRecalculation::passesEndWithChartsAndPivots()
+{
+    LoggingWorkbook book;
+    CSheet* first = book.insertSheet(QStringLiteral("First"), -1);
+    CSheet* second = book.insertSheet(QStringLiteral("Second"), -1);
+    first->charts().push_back(new NotingChart(&book, first));
+    second->charts().push_back(new NotingChart(&book, second));
+    first->pivotTables().push_back(new NotingPivot(&book, first, QStringLiteral("P1")));
+    second->pivotTables().push_back(new NotingPivot(&book, second, QStringLiteral("P2")));
+    second->pivotTables().push_back(new NotingPivot(&book, second, QStringLiteral("P3")));
+    book.pivotCaches().push_back(std::make_shared<NotingCache>(&book, 4));
+    put(first, QStringLiteral("A1"), QStringLiteral("=NOW()"));
+    const QStringList tail = {QStringLiteral("chart First"), QStringLiteral("chart Second"),
+                              QStringLiteral("cache 4"),     QStringLiteral("layout P1"),
+                              QStringLiteral("layout P2"),   QStringLiteral("layout P3")};
+    for (int mode : {1, 2, 3}) {
+        book.lines.clear();
+        if (mode == 3)
+            book.recalcVolatiles();
+        else
+            book.recalc(mode, false);
+        const int at = book.lines.indexOf(QStringLiteral("chart First"));
+        QVERIFY2(at > 0, qPrintable(book.lines.join(QLatin1Char('|'))));
+        QCOMPARE(book.lines.mid(at, tail.size()), tail);
+        QVERIFY(book.lines.value(at + tail.size()).startsWith(QLatin1String("3 Evaluation took: ")));
+    }
+    book.lines.clear();
+    book.refreshPivotCaches();
+    QCOMPARE(book.lines.size(), 2);
+    QCOMPARE(book.lines[0], QStringLiteral("cache 4"));
+    QVERIFY(book.lines[1].startsWith(QLatin1String("3 Refresh pivots caches took: ")));
 }
 
 void TestRecalculation::batchedEditsRecalculateDependents()

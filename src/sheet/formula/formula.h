@@ -206,6 +206,7 @@ public:
     CValue evaluate(const Cell* context, bool keepReference, int columnOffset = 0, int rowOffset = 0);
     // Appends this formula to the order after the pending formulas it reads.
     void collectEvaluationOrder(CCalcOrder& order);
+    static void addToOrder(CFormula* formula, CCalcOrder& order) { formula->collectEvaluationOrder(order); }
     void collectRangeFormulas(CCalcOrder& order, CSheet* sheet, CellAddress first, CellAddress last);
 
     // The ranges the formula reads, for the dependency index; the empty key

@@ -12,4 +12,7 @@ void CPivotTable::applyTableStyle(const Cell& cell, CellRenderStyle& style) cons
     style.reset(cell);
 }
 
+// Nothing to place until the tables carry their fields.
+void CPivotTable::layout() {}
+
 } // namespace KS

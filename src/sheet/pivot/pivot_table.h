@@ -24,6 +24,8 @@ public:
     // Fills the render style of a cell of the table with the table style's part
     // for that cell.
     virtual void applyTableStyle(const Cell& cell, CellRenderStyle& style) const;
+    // Places the table's cells after its cache or its source changed.
+    virtual void layout();
 
     qint32 cacheId = -1;
     CellRange location;
