@@ -69,6 +69,10 @@ void Cell::setFormula(CFormula*& holder) const
 {
     CFormula* formula = holder;
     holder = nullptr;
+    // The replaced formula leaves the dependency index before it is deleted.
+    CFormula* previous = sheet->store().formulas.find(column(), row());
+    if (previous && previous != formula && sheet->workbook())
+        sheet->workbook()->dependencyIndex().removeFormula(previous);
     sheet->store().formulas.set(column(), row(), formula);
 }
 

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+class QColor;
+
 namespace KS {
 
 class CSheet;
@@ -40,13 +42,17 @@ enum RangeFlag : quint8
 class CFormula;
 class CCustomCellInfo;
 class CValue;
+class CValueManager;
+class CFormatSettings;
 class CNumberFormat;
 class CDataSource;
 class CHyperlink;
 class CValidationConstraint;
 class CConditioning;
 class LockFormulaEntry;
+class CPivotTable;
 struct CellStyle;
+struct CellRenderStyle;
 struct BorderSide;
 struct CellComment;
 struct CPivotCellInfo;
@@ -104,6 +110,25 @@ struct Cell
     CPivotCellInfo* pivotHeader() const;
     quint8 mergeMarker() const;
     bool isUncovered() const;
+
+    // Typed text: true with a plain value in value, false (value empty) for a formula.
+    // The manager gives the formula language and the culture.
+    bool parseInputValue(const QString& text, CValue& value, const CValueManager& manager) const;
+    bool parseInputValue(const QString& text, CValue& value) const;
+    // Null for a plain value (in value); otherwise a new formula for this cell,
+    // compiled or not.
+    CFormula* parseInput(const QString& text, CValue& value, const CValueManager& manager,
+                         const CFormatSettings& culture) const;
+    CFormula* parseInput(const QString& text, CValue& value) const;
+    QString editText() const;
+    // The value through the cell's number format, and the colour to draw it in:
+    // invalid unless a format section or a conditional format gives one.
+    QString formattedText(QColor& color) const;
+    // The text the grid paints, with the filled render style.
+    QString renderText(CellRenderStyle& style) const;
+    // The first pivot table of the sheet whose location or page-field rows hold
+    // the cell; null when none.
+    CPivotTable* pivotTable() const;
 
     bool isBlank() const;
     int controlKind() const;

@@ -9,6 +9,7 @@
 #include "sheet/hyperlink.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/style/style_cache.h"
+#include "sheet/value_manager.h"
 #include "sheet/value_operators.h"
 #include "sheet/value_text.h"
 #include "sheet/workbook.h"
@@ -144,6 +145,9 @@ void CSheet::clear()
 {
     m_columns.reset();
     m_rows.reset();
+    if (m_workbook)
+        m_store.formulas.forEach(
+            [this](CellAddress, CFormula* formula) { m_workbook->dependencyIndex().removeFormula(formula); });
     m_store.clear();
     m_selection.clear();
     m_printArea.clear();
@@ -319,23 +323,10 @@ int CSheet::maxContentRow() const
 
 void CSheet::setCellInput(const QString& text, int column, int row)
 {
-    const CellAddress address = makeCellAddress(column, row);
-    const Cell cell{this, address};
-    const bool textFormatted = cell.hasTextFormat();
-    if (isFormulaText(text) && !textFormatted) {
-        // Kept even when it does not compile: the formula records that itself.
-        auto* formula = new CFormula(m_workbook, this, address);
-        CFormula::parse(*formula, text, false);
-        storeContent(formula, CValue(), column, row);
-        return;
-    }
+    const Cell cell{this, makeCellAddress(column, row)};
     CValue value;
-    if (!text.isEmpty()) {
-        value = m_workbook
-                    ? parseInputValue(text, m_workbook->culture(), m_workbook->language(), textFormatted)
-                    : CValue(text);
-    }
-    storeContent(nullptr, std::move(value), column, row);
+    CFormula* formula = cell.parseInput(text, value);
+    storeContent(formula, std::move(value), column, row);
 }
 
 void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row)
@@ -343,10 +334,14 @@ void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row
     const Cell cell{this, makeCellAddress(column, row)};
     // The previous formula is detached here and deleted once, at the end.
     CFormula* previous = m_store.formulas.take(column, row);
+    if (previous && m_workbook)
+        m_workbook->dependencyIndex().removeFormula(previous);
     if (formula) {
         cell.clearValue();
         CFormula* holder = formula;
         cell.setFormula(holder);
+        if (m_workbook)
+            m_workbook->dependencyIndex().addFormula(formula);
     } else {
         cell.setValue(std::move(value));
     }
@@ -364,6 +359,11 @@ const CValue& CSheet::computedValue(int column, int row)
 {
     if (row > maxContentRow())
         return CValue::emptyValue();
+    // A formula not yet evaluated in this pass is evaluated first.
+    if (CFormula* formula = m_store.formulas.find(column, row)) {
+        if (formula->evaluationState() != CFormula::StateSettled)
+            m_store.values.set(column, row, formula->evaluate(nullptr, false, 0, 0));
+    }
     return m_store.values.find(column, row);
 }
 

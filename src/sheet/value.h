@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstring>
+#include <vector>
 
 namespace KS {
 
@@ -56,6 +57,14 @@ public:
     static CValue fromSerial(double serial);
     static CValue fromCell(CSheet* sheet, CellAddress address);
     static CValue fromRange(CSheet* sheet, const CellRange& range);
+
+    // Implicit intersection of a reference with the context cell's column and
+    // row; other values are themselves. Ranges of several rows and columns
+    // intersect only when singleLineOnly is false.
+    static const CValue& resolveReference(const CValue& value, const Cell& context, bool singleLineOnly);
+    // The computed values of a reference's clipped area, column by column; any
+    // other value gives a vector holding it.
+    static std::vector<CValue> expandToVector(const CValue& value);
 
     // Shared constants: the empty value, the "#VALUE!" error and the empty text.
     static const CValue& emptyValue();

@@ -2,6 +2,7 @@
 
 #include "core/ui/message_box.h"
 #include "core/ui/progress_stepper.h"
+#include "sheet/a1_reference.h"
 #include "sheet/chart/chart.h"
 #include "sheet/clipboard_error_text.h"
 #include "sheet/data_source.h"
@@ -116,11 +117,44 @@ QColor CWorkbook::cellBackgroundColor(int, int) const
 
 bool CWorkbook::findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const
 {
-    // The workbook keeps no defined names yet: every name is unknown.
-    Q_UNUSED(name);
-    Q_UNUSED(contextSheet);
-    Q_UNUSED(info);
-    return false;
+    const CDefinedName* found = nullptr;
+    QString sheetName;
+    int bang = -1;
+    if (name.indexOf(QLatin1Char('!')) > 0 && splitSheetPrefix(name, sheetName, bang)) {
+        CSheet* scope = sheetByName(sheetName, nullptr);
+        const auto table = m_sheetNames.find(scope);
+        if (scope && table != m_sheetNames.end())
+            found = table->second->find(name.mid(bang + 1));
+    } else {
+        const auto table = m_sheetNames.find(contextSheet);
+        if (contextSheet && table != m_sheetNames.end())
+            found = table->second->find(name);
+        if (!found)
+            found = m_names.find(name);
+    }
+    if (!found)
+        return false;
+    info.kind = found->kind() == CDefinedName::KindReference ? NameKindReference
+                : found->kind() == CDefinedName::KindFormula ? NameKindFormula
+                                                             : NameKindConstant;
+    if (found->reference())
+        info.reference = *found->reference();
+    info.definedName = found;
+    return true;
+}
+
+CDefinedNameTable& CWorkbook::sheetNames(const CSheet* sheet)
+{
+    std::unique_ptr<CDefinedNameTable>& table = m_sheetNames[sheet];
+    if (!table)
+        table = std::make_unique<CDefinedNameTable>();
+    return *table;
+}
+
+void CWorkbook::forgetSheetFormulas(CSheet* sheet)
+{
+    sheet->store().formulas.forEach(
+        [&](CellAddress, CFormula* formula) { m_dependencyIndex.removeFormula(formula); });
 }
 
 CSheet* CWorkbook::sheetByName(const QString& name, CSheet* context) const
@@ -328,6 +362,11 @@ void CWorkbook::clear()
     beginBracket();
     listValueCache.clear();
     m_nameIndex.clear();
+    // Formulas leave the index before their sheets delete them.
+    m_dependencyIndex.clear();
+    m_valueManager.clear();
+    m_names.clear();
+    m_sheetNames.clear();
     while (!m_sheets.empty()) {
         delete m_sheets.back();
         m_sheets.pop_back();
@@ -407,10 +446,13 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
     for (auto it = m_dirtyCells.begin(); it != m_dirtyCells.end();) {
         it = it->first == sheet ? m_dirtyCells.erase(it) : std::next(it);
     }
-    if (mode == 1)
+    forgetSheetFormulas(sheet);
+    if (mode == 1) {
         m_removedSheets.push_back(sheet);
-    else
+    } else {
+        m_sheetNames.erase(sheet);
         delete sheet;
+    }
     m_pivotCaches.erase(
         std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
                        [](const std::shared_ptr<CPivotCacheDefinition>& cache) { return cache->isUnused(); }),
@@ -634,17 +676,6 @@ int CWorkbook::endUpdate(int mode, bool rebuild)
     if (m_view)
         m_view->endUpdate();
     return m_updateCount;
-}
-
-void CWorkbook::recalc(int mode, bool rebuild)
-{
-    Q_UNUSED(rebuild);
-    if (m_updateCount > 0 || mode == 0)
-        return;
-    m_flags |= Recalculating;
-    listValueCache.clear();
-    m_dirtyCells.clear();
-    m_flags &= quint8(~Recalculating);
 }
 
 void CWorkbook::markCellDirty(const Cell& cell)

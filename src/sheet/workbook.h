@@ -2,6 +2,8 @@
 
 #include "sheet/condfmt/conditional_format_manager.h"
 #include "sheet/conditioning_manager.h"
+#include "sheet/defined_name.h"
+#include "sheet/dependency_index.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/format_settings.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -24,6 +26,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -182,6 +185,24 @@ public:
     int updateCount() const { return m_updateCount; }
     void recalc(int mode, bool rebuild);
     void markCellDirty(const Cell& cell);
+    void markCellDirtyAt(CSheet* sheet, CellAddress address) { markCellDirty(Cell{sheet, address}); }
+    void recalcDirty(bool rebuild);
+    void recalcVolatiles();
+    void propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas);
+    void orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells);
+    void evaluateAll(const std::vector<CFormula*>& formulas);
+    void clearEvaluationCaches();
+    double refreshPivots();
+    void refreshPivotCaches();
+    void setChartsDirty();
+    std::vector<Cell> volatileCells() const;
+    std::vector<Cell> dependentCells(const Cell& cell);
+    CDependencyIndex& dependencyIndex() { return m_dependencyIndex; }
+    // Workbook-level defined names; sheet-level ones are kept per sheet.
+    CDefinedNameTable& names() { return m_names; }
+    CDefinedNameTable& sheetNames(const CSheet* sheet);
+    // Largest number of evaluations one formula set off in the last full pass.
+    quint32 maxCallDepth() const { return m_maxCallDepth; }
     bool isCellDirty(const Cell& cell) const;
     int dirtyCellCount() const { return m_dirtyCells.size(); }
 
@@ -263,11 +284,17 @@ public:
 
 private:
     static QString nameKey(const QString& name) { return name.toCaseFolded(); }
+    // The caches emptied and the rules and charts that show results marked stale.
+    void afterEvaluation();
     void eraseNameEntry(CSheet* sheet);
     void beginBracket();
     void endBracketQuietly();
     bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
     std::unique_ptr<IClipboardManager> makeClipboardManager();
+
+    void addDependentsClosure(const std::vector<CFormula*>& found, QSet<RangeRef>& seen,
+                              QSet<CFormula*>& formulas);
+    void forgetSheetFormulas(CSheet* sheet);
 
     std::vector<CSheet*> m_sheets;
     std::vector<CSheet*> m_removedSheets;
@@ -290,6 +317,10 @@ private:
     QSet<QPair<CSheet*, CellAddress>> m_dirtyCells;
     quint8 m_flags = 0;
     qint32 m_updateCount = 0;
+    CDependencyIndex m_dependencyIndex{this};
+    CDefinedNameTable m_names;
+    std::unordered_map<const CSheet*, std::unique_ptr<CDefinedNameTable>> m_sheetNames;
+    quint32 m_maxCallDepth = 0;
 };
 
 } // namespace KS

@@ -206,7 +206,8 @@ private slots:
         QTest::newRow("boolean") << "true" << false << int(CValue::TypeBoolean) << false << "TRUE";
         QTest::newRow("error") << "#n/a" << false << int(CValue::TypeError) << false << "#N/A";
         QTest::newRow("text") << "abc" << false << int(CValue::TypeString) << false << "abc";
-        QTest::newRow("formula") << "=a1*2" << false << int(CValue::TypeEmpty) << true << "=A1*2";
+        // The stored value of a formula cell is its computed result (0 from the empty A1).
+        QTest::newRow("formula") << "=a1*2" << false << int(CValue::TypeNumber) << true << "=A1*2";
         QTest::newRow("formula as text") << "=a1*2" << true << int(CValue::TypeString) << false << "=a1*2";
         QTest::newRow("lone equals sign") << "=" << false << int(CValue::TypeString) << false << "=";
         QTest::newRow("empty") << "" << false << int(CValue::TypeEmpty) << false << "";

@@ -14,6 +14,12 @@ public:
     // A new owned chart of the given sheet with this chart's content.
     virtual CChart* cloneForSheet(CSheet* sheet) const;
     virtual void renameSheet(const QString& oldName, const QString& newName);
+    // Marks the chart for new layout and painting.
+    virtual void setDirty() { m_dirty = true; }
+    bool isDirty() const { return m_dirty; }
+
+private:
+    bool m_dirty = true;
 };
 
 } // namespace KS

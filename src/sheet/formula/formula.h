@@ -7,6 +7,7 @@
 #include "sheet/value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -18,6 +19,22 @@ class CFormulaTokenizer;
 class CFormulaWorkbook;
 class CMultitabGroup;
 class CSheet;
+struct Cell;
+
+// The evaluation order of one recalculation pass: formulas, precedents first,
+// and the range keys already followed.
+struct CCalcOrder
+{
+    std::vector<CFormula*> formulas;
+    QSet<RangeRef> visited;
+};
+
+// Evaluations started without a context since the last reset, on this thread;
+// a measure for the recalculation log.
+quint32 nestedEvaluationCount();
+void resetNestedEvaluationCount();
+// Deepest nesting of evaluations on one thread; deeper ones give #UNKNOWN!.
+constexpr int kMaxEvaluationDepth = 400;
 
 // The opcode in the top five bits of a formula code word.
 enum FormulaOpcode : quint8
@@ -183,6 +200,14 @@ public:
     // The edit text in the workbook's culture and language, with "=".
     QString workbookText() const;
     QStringList debugLines() const;
+
+    // The value for a cell (null: the formula's own). Never throws: every
+    // failure is an error value.
+    CValue evaluate(const Cell* context, bool keepReference, int columnOffset = 0, int rowOffset = 0);
+    // Appends this formula to the order after the pending formulas it reads.
+    void collectEvaluationOrder(CCalcOrder& order);
+    static void addToOrder(CFormula* formula, CCalcOrder& order) { formula->collectEvaluationOrder(order); }
+    void collectRangeFormulas(CCalcOrder& order, CSheet* sheet, CellAddress first, CellAddress last);
 
     // The ranges the formula reads, for the dependency index; the empty key
     // marks a volatile formula.

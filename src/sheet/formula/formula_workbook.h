@@ -9,6 +9,7 @@ namespace KS {
 
 class CFormatSettings;
 class CSheet;
+class CDefinedName;
 
 // Kinds of a defined name, as the defined-name reader classifies its content.
 enum DefinedNameKind : quint8
@@ -22,7 +23,8 @@ enum DefinedNameKind : quint8
 struct DefinedNameInfo
 {
     quint8 kind = NameKindConstant;
-    FormulaReference reference; // kind reference only
+    FormulaReference reference;                // kind reference only
+    const CDefinedName* definedName = nullptr; // the record, when the workbook keeps one
 };
 
 // The workbook as the formula engine sees it: sheet and name lookups, the two

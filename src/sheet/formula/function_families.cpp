@@ -34,21 +34,6 @@ void registerNotSupportedFunctions(CFunctionRegistry& registry, int firstId, int
 
 // Each family's step moves to its own source when the family is built; until
 // then its functions are registered with their final ids and answer #NOTSUPPORTED!.
-void registerMathFunctions(CFunctionRegistry& registry)
-{
-    registerNotSupportedFunctions(registry, 1, 55);
-}
-
-void registerInformationFunctions(CFunctionRegistry& registry)
-{
-    registerNotSupportedFunctions(registry, 56, 70);
-}
-
-void registerLogicFunctions(CFunctionRegistry& registry)
-{
-    registerNotSupportedFunctions(registry, 71, 77);
-}
-
 void registerLookupFunctions(CFunctionRegistry& registry)
 {
     registerNotSupportedFunctions(registry, 78, 90);

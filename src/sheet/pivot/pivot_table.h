@@ -7,6 +7,8 @@
 namespace KS {
 
 class CSheet;
+struct Cell;
+struct CellRenderStyle;
 
 // A pivot table of a sheet, owned by the sheet's pivot list; a sheet copy does not copy it.
 class CPivotTable
@@ -19,6 +21,11 @@ public:
 
     CSheet* sheet() const { return m_sheet; }
     const QString& name() const { return m_name; }
+    // Fills the render style of a cell of the table with the table style's part
+    // for that cell.
+    virtual void applyTableStyle(const Cell& cell, CellRenderStyle& style) const;
+    // Places the table's cells after its cache or its source changed.
+    virtual void layout();
 
     qint32 cacheId = -1;
     CellRange location;

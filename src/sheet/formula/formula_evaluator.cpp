@@ -1,0 +1,556 @@
+#include "sheet/defined_name.h"
+#include "sheet/formula/formula.h"
+#include "sheet/formula/formula_workbook.h"
+#include "sheet/formula/function_registry.h"
+#include "sheet/numfmt/number_format.h"
+#include "sheet/sheet.h"
+#include "sheet/value_manager.h"
+#include "sheet/value_operators.h"
+#include "sheet/workbook.h"
+
+#include <deque>
+
+namespace KS {
+
+namespace {
+
+// Per thread: a workbook belongs to one thread, and importers evaluate on their own.
+thread_local quint32 t_nestedEvaluations = 0;
+thread_local int t_depth = 0;
+
+CValue errorValue(int code)
+{
+    CValue v;
+    v.setError(code);
+    return v;
+}
+
+CValue booleanValue(bool b)
+{
+    CValue v;
+    v.setBoolean(b);
+    v.setDisplayKind(CValue::KindNumber);
+    return v;
+}
+
+CValue numberValue(double x)
+{
+    CValue v;
+    v.setNumber(x);
+    return v;
+}
+
+struct DepthGuard
+{
+    DepthGuard() { ++t_depth; }
+    ~DepthGuard() { --t_depth; }
+};
+
+CSheet* findSheet(const CFormulaWorkbook* workbook, const QString& name, CSheet* context)
+{
+    if (name.isEmpty())
+        return context;
+    return workbook ? workbook->sheetByName(name, context) : nullptr;
+}
+
+} // namespace
+
+quint32 nestedEvaluationCount()
+{
+    return t_nestedEvaluations;
+}
+
+void resetNestedEvaluationCount()
+{
+    t_nestedEvaluations = 0;
+}
+
+CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOffset, int rowOffset)
+{
+    const Cell ctx = context ? *context : place();
+    CWorkbook* book = ctx.sheet ? ctx.sheet->workbook() : (m_owner ? m_owner->workbook() : nullptr);
+    if (book)
+        ++book->evaluationCount;
+    if (!context)
+        ++t_nestedEvaluations;
+
+    if (m_state == StateEvaluating) {
+        if (++m_reentryCount >= 2) {
+            m_state = StateSettled;
+            m_reentryCount = 0;
+            return errorValue(ErrorCircle);
+        }
+    } else {
+        m_reentryCount = 0;
+    }
+    if (!m_valid) {
+        m_state = StateSettled;
+        return errorValue(ErrorSyntax);
+    }
+    // Deep chains read on demand would overflow the stack; the state is kept so
+    // that an ordered pass evaluates the formula properly later.
+    if (t_depth >= kMaxEvaluationDepth)
+        return errorValue(ErrorUnknown);
+    DepthGuard depth;
+    const quint8 stateBefore = m_state;
+    m_state = StateEvaluating;
+
+    const CValueManager& manager = valueManagerOf(ctx);
+    std::vector<CValue> stack;
+    stack.reserve(32);
+    FunctionArguments arguments;
+    arguments.reserve(8);
+    std::deque<const IfTable*> ifs;
+    auto resolve = [&](const CValue& v) -> const CValue& { return CValue::resolveReference(v, ctx, false); };
+    auto finish = [&](CValue v) {
+        m_state = StateSettled;
+        return v;
+    };
+    Q_UNUSED(stateBefore);
+
+    const size_t codeCount = m_codes.size();
+    size_t p = 0;
+    while (p < codeCount) {
+        if (!ifs.empty()) {
+            const IfTable& t = *ifs.back();
+            if (t.size() < 3) {
+                stack.clear();
+                break;
+            }
+            if (p == size_t(t[1] + 1) && stack.size() >= 2) {
+                const CValue condition = resolve(stack.back());
+                bool ok = false;
+                const bool b = valueToBoolean(manager, condition, ok);
+                if (!ok) {
+                    CValue outcome = condition.isError() ? condition : errorValue(ErrorValue);
+                    stack.pop_back();
+                    stack.back() = std::move(outcome);
+                    ifs.pop_back();
+                    p = size_t((t.size() >= 4 ? t.back() : t[2]) + 1);
+                    continue;
+                }
+                if (b) {
+                    if (t.size() != 4)
+                        ifs.pop_back();
+                } else if (t.size() == 3) {
+                    stack.pop_back();
+                    stack.back() = booleanValue(false);
+                    ifs.pop_back();
+                    p = size_t(t[2] + 1);
+                    continue;
+                } else {
+                    stack.push_back(errorValue(ErrorNotSupported));
+                    ifs.pop_back();
+                    p = size_t(t[2] + 1);
+                    continue;
+                }
+            } else if (t.size() >= 4 && p == size_t(t[2] + 1)) {
+                stack.push_back(errorValue(ErrorNotSupported));
+                ifs.pop_back();
+                p = size_t(t[3]);
+            }
+        }
+
+        const quint16 code = m_codes[p];
+        const int operand = formulaOperand(code);
+        switch (formulaOpcode(code)) {
+        case OpConstant:
+            stack.push_back(m_constants && size_t(operand) < m_constants->size()
+                                ? (*m_constants)[size_t(operand)]
+                                : errorValue(ErrorSyntax));
+            break;
+        case OpReserved:
+        case OpParen:
+        case OpUnaryPlus:
+            break;
+        case OpEmptyString:
+            stack.push_back(CValue(QString()));
+            stack.back().setString(QString());
+            break;
+        case OpChar:
+            stack.push_back(CValue(QString(QChar(ushort(operand)))));
+            break;
+        case OpBoolean:
+            stack.push_back(booleanValue(operand != 0));
+            break;
+        case OpSmallInt:
+            stack.push_back(numberValue(operand));
+            break;
+        case OpError:
+            stack.push_back(errorValue(operand));
+            break;
+        case OpMissingArg:
+            stack.emplace_back();
+            break;
+        case OpFunction: {
+            const CFunction* function = CFunctionRegistry::instance()->functionById(operand);
+            if (function && function->isIf) {
+                if (const IfTable* table = ifTableAt(int(p)))
+                    ifs.push_back(table);
+            }
+            stack.push_back(numberValue(operand));
+            break;
+        }
+        case OpCellRef:
+        case OpRangeRef: {
+            if (size_t(operand) >= m_references.size()) {
+                stack.push_back(errorValue(ErrorRef));
+                break;
+            }
+            FormulaReference ref = m_references[size_t(operand)];
+            if (columnOffset || rowOffset)
+                ref.offset(ctx.sheet, columnOffset, rowOffset, true);
+            CSheet* sheet = ref.isValid() ? findSheet(m_workbook, ref.sheetName, ctx.sheet) : nullptr;
+            if (!sheet)
+                stack.push_back(errorValue(ErrorRef));
+            else if (ref.first == ref.last)
+                stack.push_back(CValue::fromCell(sheet, ref.first));
+            else
+                stack.push_back(CValue::fromRange(sheet, CellRange{ref.first, ref.last}));
+            break;
+        }
+        case OpCall: {
+            const size_t n = size_t(operand);
+            if (stack.size() < n + 1)
+                return finish(errorValue(ErrorValue));
+            arguments.clear();
+            for (size_t i = stack.size() - n; i < stack.size(); ++i)
+                arguments.push_back(std::move(stack[i]));
+            stack.resize(stack.size() - n);
+            CValue& top = stack.back();
+            if (!top.isNumber()) {
+                top = errorValue(ErrorName);
+                break;
+            }
+            const CFunction* function = CFunctionRegistry::instance()->functionById(int(top.number()));
+            if (!function)
+                top = errorValue(ErrorName);
+            else
+                top = function->call(arguments, ctx);
+            break;
+        }
+        case OpAdd:
+        case OpSub:
+        case OpMul:
+        case OpDiv:
+        case OpPow:
+        case OpConcat:
+        case OpEq:
+        case OpLt:
+        case OpGt:
+        case OpNe:
+        case OpGe:
+        case OpLe: {
+            if (stack.size() < 2) {
+                stack.clear();
+                p = codeCount;
+                continue;
+            }
+            const CValue right = resolve(stack.back());
+            stack.pop_back();
+            const CValue left = resolve(stack.back());
+            CValue& out = stack.back();
+            const FormulaOpcode op = formulaOpcode(code);
+            switch (op) {
+            case OpAdd:
+                out = addValues(manager, left, right);
+                break;
+            case OpSub:
+                out = subtractValues(manager, left, right);
+                break;
+            case OpMul:
+                out = multiplyValues(manager, left, right);
+                break;
+            case OpDiv:
+                out = divideValues(manager, left, right);
+                break;
+            case OpPow:
+                out = powerValues(manager, left, right);
+                break;
+            case OpConcat:
+                if (left.isError())
+                    out = left;
+                else if (right.isError())
+                    out = right;
+                else
+                    out = CValue(valueToPlainText(manager, left) + valueToPlainText(manager, right));
+                break;
+            default: {
+                if (left.isError()) {
+                    out = left;
+                } else if (right.isError()) {
+                    out = right;
+                } else if (left.isReference() || right.isReference()) {
+                    out = errorValue(ErrorNA);
+                } else {
+                    const int r = CValue::compare(left, right, false);
+                    bool b = false;
+                    switch (op) {
+                    case OpEq:
+                        b = r == 0;
+                        break;
+                    case OpLt:
+                        b = r < 0;
+                        break;
+                    case OpGt:
+                        b = r > 0;
+                        break;
+                    case OpNe:
+                        b = r != 0;
+                        break;
+                    case OpGe:
+                        b = r >= 0;
+                        break;
+                    default:
+                        b = r <= 0;
+                        break;
+                    }
+                    out = booleanValue(b);
+                }
+                break;
+            }
+            }
+            break;
+        }
+        case OpNegate:
+            if (!stack.empty())
+                stack.back() = negateValue(manager, CValue(resolve(stack.back())));
+            break;
+        case OpPercent:
+            if (!stack.empty())
+                stack.back() = multiplyValues(manager, CValue(resolve(stack.back())), numberValue(0.01));
+            break;
+        case OpUnknownFunction:
+            stack.push_back(errorValue(ErrorName));
+            break;
+        case OpRange: {
+            if (stack.size() < 2) {
+                stack.clear();
+                p = codeCount;
+                continue;
+            }
+            CValue right = std::move(stack.back());
+            stack.pop_back();
+            CValue& left = stack.back();
+            if (left.isError())
+                break;
+            if (right.isError()) {
+                left = right;
+                break;
+            }
+            if (left.isReference() && right.isReference() && left.reference().sheet &&
+                left.reference().sheet == right.reference().sheet) {
+                const RangeRef a = left.reference(), b = right.reference();
+                const int c1 = qMin(qMin(cellColumn(a.first), cellColumn(a.last)),
+                                    qMin(cellColumn(b.first), cellColumn(b.last)));
+                const int c2 = qMax(qMax(cellColumn(a.first), cellColumn(a.last)),
+                                    qMax(cellColumn(b.first), cellColumn(b.last)));
+                const int r1 =
+                    qMin(qMin(cellRow(a.first), cellRow(a.last)), qMin(cellRow(b.first), cellRow(b.last)));
+                const int r2 =
+                    qMax(qMax(cellRow(a.first), cellRow(a.last)), qMax(cellRow(b.first), cellRow(b.last)));
+                left =
+                    CValue::fromRange(a.sheet, CellRange{makeCellAddress(c1, r1), makeCellAddress(c2, r2)});
+            } else {
+                left = errorValue(ErrorRef);
+            }
+            break;
+        }
+        case OpName: {
+            QString name;
+            if (m_constants && size_t(operand) < m_constants->size() &&
+                (*m_constants)[size_t(operand)].isString())
+                name = (*m_constants)[size_t(operand)].text();
+            DefinedNameInfo info;
+            if (!m_workbook || !m_workbook->findName(name, ctx.sheet, info)) {
+                stack.push_back(errorValue(ErrorName));
+            } else if (info.definedName) {
+                stack.push_back(info.definedName->evaluate(ctx, columnOffset, rowOffset));
+            } else if (info.kind == NameKindReference && info.reference.isValid()) {
+                CSheet* sheet = findSheet(m_workbook, info.reference.sheetName, ctx.sheet);
+                if (!sheet)
+                    stack.push_back(errorValue(ErrorRef));
+                else if (info.reference.first == info.reference.last)
+                    stack.push_back(CValue::fromCell(sheet, info.reference.first));
+                else
+                    stack.push_back(
+                        CValue::fromRange(sheet, CellRange{info.reference.first, info.reference.last}));
+            } else {
+                stack.push_back(errorValue(info.kind == NameKindReference ? ErrorRef : ErrorValue));
+            }
+            break;
+        }
+        case OpUnion:
+            if (!stack.empty())
+                stack.pop_back();
+            if (!stack.empty())
+                stack.back() = errorValue(ErrorNotSupported);
+            break;
+        }
+        ++p;
+    }
+
+    if (stack.size() != 1)
+        return finish(errorValue(ErrorSyntax));
+    CValue v = std::move(stack.front());
+    bool zeroFromEmpty = false;
+    if (v.isEmpty()) {
+        v = numberValue(0);
+        zeroFromEmpty = true;
+    } else if (v.isReference() && !keepReference) {
+        v = CValue(resolve(v));
+        if (v.isEmpty()) {
+            v = numberValue(0);
+            zeroFromEmpty = true;
+        }
+    }
+    if (!zeroFromEmpty && belongsToCell()) {
+        const CNumberFormat* format =
+            m_owner->store().numberFormats.find(cellColumn(m_cell), cellRow(m_cell));
+        const int kind = format ? format->displayKind() : 0;
+        if (kind != 0)
+            v.setDisplayKind(v.isString() ? quint8(0) : quint8(kind));
+    }
+    return finish(std::move(v));
+}
+
+namespace {
+
+struct OrderRange
+{
+    CSheet* sheet;
+    CellAddress first;
+    CellAddress last;
+};
+
+// One formula being ordered: the ranges it reads and where the walk stands.
+struct OrderFrame
+{
+    CFormula* formula;
+    std::vector<OrderRange> ranges;
+    size_t next = 0;
+    bool inRange = false;
+    CSheet* sheet = nullptr;
+    int firstRow = 0, column = 0, row = 0, lastColumn = 0, lastRow = 0;
+};
+
+std::vector<OrderRange> rangesRead(CFormula* f)
+{
+    std::vector<OrderRange> ranges;
+    CFormulaWorkbook* workbook = f->workbook();
+    for (const FormulaReference& ref : f->references()) {
+        if (!ref.isValid())
+            continue;
+        ranges.push_back({findSheet(workbook, ref.sheetName, f->owner()), ref.first, ref.last});
+    }
+    if ((f->flags() & CFormula::UsesReferenceNames) && workbook && f->constants()) {
+        for (quint16 code : f->codes()) {
+            if (formulaOpcode(code) != OpName)
+                continue;
+            const size_t index = size_t(formulaOperand(code));
+            if (index >= f->constants()->size() || !(*f->constants())[index].isString())
+                continue;
+            DefinedNameInfo info;
+            if (!workbook->findName((*f->constants())[index].text(), f->owner(), info))
+                continue;
+            if (info.kind != NameKindReference || !info.reference.isValid())
+                continue;
+            ranges.push_back({findSheet(workbook, info.reference.sheetName, f->owner()), info.reference.first,
+                              info.reference.last});
+        }
+    }
+    return ranges;
+}
+
+CFormula* pendingFormulaAt(CSheet* sheet, int column, int row, const CFormula* self)
+{
+    CFormula* g = sheet->store().formulas.find(column, row);
+    return g && g != self && g->evaluationState() == CFormula::StatePending ? g : nullptr;
+}
+
+// The walk of collectEvaluationOrder with an explicit stack: the same order as
+// visiting each pending precedent recursively, without the stack depth.
+void orderFrom(CFormula* start, CCalcOrder& order)
+{
+    if (start->evaluationState() == CFormula::StateOrdered)
+        return;
+    std::vector<OrderFrame> frames;
+    frames.push_back(OrderFrame{start, rangesRead(start)});
+    while (!frames.empty()) {
+        OrderFrame& frame = frames.back();
+        CFormula* next = nullptr;
+        while (!next) {
+            if (frame.inRange) {
+                if (frame.column > frame.lastColumn) {
+                    frame.inRange = false;
+                    continue;
+                }
+                next = pendingFormulaAt(frame.sheet, frame.column, frame.row, frame.formula);
+                if (++frame.row > frame.lastRow) {
+                    frame.row = frame.firstRow;
+                    ++frame.column;
+                }
+                continue;
+            }
+            if (frame.next >= frame.ranges.size())
+                break;
+            const OrderRange range = frame.ranges[frame.next++];
+            if (!range.sheet)
+                continue;
+            const RangeRef key(range.sheet, range.first, range.last);
+            if (order.visited.contains(key))
+                continue;
+            order.visited.insert(key);
+            if (range.first == range.last) {
+                next = pendingFormulaAt(range.sheet, cellColumn(range.first), cellRow(range.first),
+                                        frame.formula);
+                continue;
+            }
+            const auto& formulas = range.sheet->store().formulas;
+            frame.sheet = range.sheet;
+            frame.column = cellColumn(range.first);
+            frame.firstRow = frame.row = cellRow(range.first);
+            frame.lastColumn = qMin(cellColumn(range.last), formulas.maxColumn());
+            frame.lastRow = qMin(cellRow(range.last), formulas.maxRow());
+            frame.inRange = frame.row <= frame.lastRow;
+        }
+        if (next) {
+            frames.push_back(OrderFrame{next, rangesRead(next)});
+            continue;
+        }
+        CFormula* done = frame.formula;
+        frames.pop_back();
+        if (done->evaluationState() == CFormula::StatePending) {
+            done->setEvaluationState(CFormula::StateOrdered);
+            order.formulas.push_back(done);
+        }
+    }
+}
+
+} // namespace
+
+void CFormula::collectEvaluationOrder(CCalcOrder& order)
+{
+    orderFrom(this, order);
+}
+
+void CFormula::collectRangeFormulas(CCalcOrder& order, CSheet* sheet, CellAddress first, CellAddress last)
+{
+    if (!sheet)
+        return;
+    const RangeRef key(sheet, first, last);
+    if (order.visited.contains(key))
+        return;
+    order.visited.insert(key);
+    const auto& formulas = sheet->store().formulas;
+    const int lastColumn = first == last ? cellColumn(first) : qMin(cellColumn(last), formulas.maxColumn());
+    const int lastRow = first == last ? cellRow(first) : qMin(cellRow(last), formulas.maxRow());
+    for (int c = cellColumn(first); c <= lastColumn; ++c) {
+        for (int r = cellRow(first); r <= lastRow; ++r) {
+            if (CFormula* g = pendingFormulaAt(sheet, c, r, this))
+                orderFrom(g, order);
+        }
+    }
+}
+
+} // namespace KS

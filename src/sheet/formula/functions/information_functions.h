@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sheet/formula/functions/function_helpers.h"
+
+namespace KS {
+
+KS_TABLE_FUNCTION(CFuncERRORTYPE)
+KS_TABLE_FUNCTION(CFuncISBLANK)
+KS_TABLE_FUNCTION(CFuncISERR)
+KS_TABLE_FUNCTION(CFuncISERROR)
+KS_TABLE_FUNCTION(CFuncISEVEN)
+KS_TABLE_FUNCTION(CFuncISLOGICAL)
+KS_TABLE_FUNCTION(CFuncISNA)
+KS_TABLE_FUNCTION(CFuncISNONTEXT)
+KS_TABLE_FUNCTION(CFuncISNUMBER)
+KS_TABLE_FUNCTION(CFuncISODD)
+KS_TABLE_FUNCTION(CFuncISREF)
+KS_TABLE_FUNCTION(CFuncISTEXT)
+KS_TABLE_FUNCTION(CFuncN)
+KS_TABLE_FUNCTION(CFuncNA)
+KS_TABLE_FUNCTION(CFuncTYPE)
+
+// The body of ISEVEN and ISODD: a boolean, or the error of the argument.
+CValue isEvenValue(const FunctionArguments& arguments, const Cell& context);
+
+} // namespace KS

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sheet/a1_reference.h"
+#include "sheet/value.h"
+#include "sheet/workbook.h"
+
+#include <QStringList>
+
+// A workbook that keeps its log lines, with helpers to type into cells by A1 name.
+class LoggingWorkbook : public KS::CWorkbook
+{
+public:
+    explicit LoggingWorkbook(const QString& culture = QStringLiteral("en-US")) : KS::CWorkbook(culture) {}
+    void log(int level, const QString& text) override
+    {
+        lines << QString::number(level) + QLatin1Char(' ') + text;
+    }
+    QStringList lines;
+};
+
+inline KS::CellAddress at(const QString& a1)
+{
+    int column = 0, row = 0;
+    for (const QChar c : a1) {
+        if (c.isLetter())
+            column = column * 26 + (c.toUpper().unicode() - 'A' + 1);
+        else
+            row = row * 10 + c.digitValue();
+    }
+    return KS::makeCellAddress(column, row);
+}
+
+inline void put(KS::CSheet* sheet, const QString& a1, const QString& text)
+{
+    const KS::CellAddress a = at(a1);
+    sheet->setCellInput(text, KS::cellColumn(a), KS::cellRow(a));
+}
+
+inline const KS::CValue& valueAt(KS::CSheet* sheet, const QString& a1)
+{
+    const KS::CellAddress a = at(a1);
+    return sheet->computedValue(KS::cellColumn(a), KS::cellRow(a));
+}
+
+// "n:3", "b:TRUE", "s:abc", "e:2" (error code), "empty" or "ref".
+inline QString describe(const KS::CValue& v)
+{
+    switch (v.type()) {
+    case KS::CValue::TypeNumber:
+        return QStringLiteral("n:") + QString::number(v.number(), 'g', 15);
+    case KS::CValue::TypeBoolean:
+        return v.boolean() ? QStringLiteral("b:TRUE") : QStringLiteral("b:FALSE");
+    case KS::CValue::TypeString:
+        return QStringLiteral("s:") + v.text();
+    case KS::CValue::TypeError:
+        return QStringLiteral("e:") + QString::number(v.errorCode());
+    case KS::CValue::TypeReference:
+        return QStringLiteral("ref");
+    default:
+        return QStringLiteral("empty");
+    }
+}
+
+// Inputs "A1=5|B1=x" typed in order; an empty item is skipped.
+inline void putAll(KS::CSheet* sheet, const QString& inputs)
+{
+    for (const QString& item : inputs.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        put(sheet, item.left(eq), item.mid(eq + 1));
+    }
+}
