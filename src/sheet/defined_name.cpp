@@ -8,17 +8,6 @@
 
 namespace KS {
 
-namespace {
-
-CValue errorValue(int code)
-{
-    CValue v;
-    v.setError(code);
-    return v;
-}
-
-} // namespace
-
 CDefinedName::~CDefinedName() = default;
 
 void CDefinedName::clearContent()
@@ -99,20 +88,20 @@ CValue CDefinedName::evaluate(const Cell& cell, int columnOffset, int rowOffset)
         return m_formula->evaluate(&cell, true, columnOffset, rowOffset);
     case KindReference: {
         if (!m_reference->isValid())
-            return errorValue(ErrorRef);
+            return makeError(ErrorRef);
         CSheet* sheet = cell.sheet;
         if (!m_reference->sheetName.isEmpty())
             sheet = cell.sheet && cell.sheet->workbook()
                         ? cell.sheet->workbook()->sheetByName(m_reference->sheetName, cell.sheet)
                         : nullptr;
         if (!sheet)
-            return errorValue(ErrorRef);
+            return makeError(ErrorRef);
         if (m_reference->first == m_reference->last)
             return CValue::fromCell(sheet, m_reference->first);
         return CValue::fromRange(sheet, CellRange{m_reference->first, m_reference->last});
     }
     default:
-        return errorValue(ErrorValue);
+        return makeError(ErrorValue);
     }
 }
 

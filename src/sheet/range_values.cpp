@@ -107,13 +107,6 @@ void walkArguments(const CValueManager& manager, CValue& accumulator, const std:
     }
 }
 
-CValue numberValue(double x)
-{
-    CValue v;
-    v.setNumber(x);
-    return v;
-}
-
 bool isCircle(const CValue& v)
 {
     return v.isError() && v.errorCode() == ErrorCircle;
@@ -156,7 +149,7 @@ void sumAStep(CValue& acc, const CValue& v, const CValueManager& manager, void*)
         x = v.number();
     else if (!v.isEmpty())
         return;
-    acc = addValues(manager, acc, numberValue(x));
+    acc = addValues(manager, acc, makeNumber(x));
 }
 
 void sumSquareStep(CValue& acc, const CValue& v, const CValueManager& manager, void*)
@@ -191,7 +184,7 @@ CValue extreme(const CValueManager& manager, const std::vector<CValue>& argument
 {
     CValue acc = fold(manager, arguments, CValue(), step, skip);
     if (acc.isEmpty() && !skip)
-        acc = numberValue(0);
+        acc = makeNumber(0);
     return acc;
 }
 
@@ -224,35 +217,35 @@ void forEachArgumentValueSkippingSubtotals(const CValueManager& manager, CValue&
 
 CValue countNumbers(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), countNumberStep, false);
+    return fold(m, a, makeNumber(0), countNumberStep, false);
 }
 CValue countNumbersSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), countNumberStep, true);
+    return fold(m, a, makeNumber(0), countNumberStep, true);
 }
 CValue countValues(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), countValueStep, false);
+    return fold(m, a, makeNumber(0), countValueStep, false);
 }
 CValue countValuesSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), countValueStep, true);
+    return fold(m, a, makeNumber(0), countValueStep, true);
 }
 CValue sumNumbers(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), sumStep, false);
+    return fold(m, a, makeNumber(0), sumStep, false);
 }
 CValue sumNumbersSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), sumStep, true);
+    return fold(m, a, makeNumber(0), sumStep, true);
 }
 CValue sumValuesA(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), sumAStep, false);
+    return fold(m, a, makeNumber(0), sumAStep, false);
 }
 CValue sumSquares(const CValueManager& m, const std::vector<CValue>& a)
 {
-    return fold(m, a, numberValue(0), sumSquareStep, false);
+    return fold(m, a, makeNumber(0), sumSquareStep, false);
 }
 CValue maxNumber(const CValueManager& m, const std::vector<CValue>& a)
 {

@@ -153,6 +153,27 @@ const QString& CValue::emptyString()
     return empty;
 }
 
+CValue makeError(int code)
+{
+    CValue v;
+    v.setError(code);
+    return v;
+}
+
+CValue makeBoolean(bool value)
+{
+    CValue v;
+    v.setBoolean(value);
+    return v;
+}
+
+CValue makeNumber(double value)
+{
+    CValue v;
+    v.setNumber(value);
+    return v;
+}
+
 CValue CValue::fromSerial(double serial)
 {
     CValue v;

@@ -154,6 +154,11 @@ inline uint qHash(const CValue& value, uint seed = 0)
 // Number ERROR.TYPE reports for an error value; -1 for an unknown code.
 int errorTypeNumber(const CValue& error);
 
+// Fresh values of one type, for results built on the fly.
+CValue makeError(int code);
+CValue makeBoolean(bool value);
+CValue makeNumber(double value);
+
 // Owning holder of either a compiled formula or a heap value.
 class CellContent
 {

@@ -11,13 +11,6 @@ namespace KS {
 
 namespace {
 
-CValue errorValue(int code)
-{
-    CValue v;
-    v.setError(code);
-    return v;
-}
-
 bool numbersEqual(double a, double b)
 {
     return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
@@ -97,23 +90,23 @@ CValue binary(const CValueManager& manager, const CValue& a, const CValue& b, Op
         break;
     case Op::Divide:
         if (b.isEmpty() || y == 0)
-            return errorValue(ErrorDivZero);
+            return makeError(ErrorDivZero);
         result = x / y;
         if (isDateKind(c))
             kind = CValue::KindNumber;
         break;
     case Op::Power:
         if (x == 0 && y < 0)
-            return errorValue(ErrorDivZero);
+            return makeError(ErrorDivZero);
         if (x == 0 && y == 0)
-            return errorValue(ErrorNum);
+            return makeError(ErrorNum);
         result = std::pow(x, y);
         if (isDateKind(c))
             kind = CValue::KindNumber;
         break;
     }
     if (!std::isfinite(result))
-        return errorValue(ErrorNum);
+        return makeError(ErrorNum);
     CValue out;
     out.setNumber(result);
     out.setDisplayKind(a.isString() ? quint8(CValue::KindNumber) : kind);
@@ -265,7 +258,7 @@ CValue squareValue(const CValueManager& manager, const CValue& a)
         return CValue::valueError();
     const double result = x * x;
     if (std::isnan(result))
-        return errorValue(ErrorNum);
+        return makeError(ErrorNum);
     CValue out;
     out.setNumber(result);
     return out;
@@ -279,10 +272,10 @@ CValue squareRootValue(const CValueManager& manager, const CValue& a)
     if (!operandToDouble(manager, a, x))
         return CValue::valueError();
     if (x < 0)
-        return errorValue(ErrorNum);
+        return makeError(ErrorNum);
     const double root = std::sqrt(x);
     if (!std::isfinite(root))
-        return errorValue(ErrorNum);
+        return makeError(ErrorNum);
     CValue out;
     out.setNumber(root);
     return out;

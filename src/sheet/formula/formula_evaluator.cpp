@@ -18,28 +18,6 @@ namespace {
 thread_local quint32 t_nestedEvaluations = 0;
 thread_local int t_depth = 0;
 
-CValue errorValue(int code)
-{
-    CValue v;
-    v.setError(code);
-    return v;
-}
-
-CValue booleanValue(bool b)
-{
-    CValue v;
-    v.setBoolean(b);
-    v.setDisplayKind(CValue::KindNumber);
-    return v;
-}
-
-CValue numberValue(double x)
-{
-    CValue v;
-    v.setNumber(x);
-    return v;
-}
-
 struct DepthGuard
 {
     DepthGuard() { ++t_depth; }
@@ -78,19 +56,19 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
         if (++m_reentryCount >= 2) {
             m_state = StateSettled;
             m_reentryCount = 0;
-            return errorValue(ErrorCircle);
+            return makeError(ErrorCircle);
         }
     } else {
         m_reentryCount = 0;
     }
     if (!m_valid) {
         m_state = StateSettled;
-        return errorValue(ErrorSyntax);
+        return makeError(ErrorSyntax);
     }
     // Deep chains read on demand would overflow the stack; the state is kept so
     // that an ordered pass evaluates the formula properly later.
     if (t_depth >= kMaxEvaluationDepth)
-        return errorValue(ErrorUnknown);
+        return makeError(ErrorUnknown);
     DepthGuard depth;
     const quint8 stateBefore = m_state;
     m_state = StateEvaluating;
@@ -129,7 +107,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 bool ok = false;
                 const bool b = valueToBoolean(manager, condition, ok);
                 if (!ok) {
-                    CValue outcome = condition.isError() ? condition : errorValue(ErrorValue);
+                    CValue outcome = condition.isError() ? condition : makeError(ErrorValue);
                     stack.pop_back();
                     dropCallee();
                     stack.back() = std::move(outcome);
@@ -143,18 +121,18 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 } else if (t.size() == 3) {
                     stack.pop_back();
                     dropCallee();
-                    stack.back() = booleanValue(false);
+                    stack.back() = makeBoolean(false);
                     ifs.pop_back();
                     p = size_t(t[2] + 1);
                     continue;
                 } else {
-                    stack.push_back(errorValue(ErrorNotSupported));
+                    stack.push_back(makeError(ErrorNotSupported));
                     ifs.pop_back();
                     p = size_t(t[2] + 1);
                     continue;
                 }
             } else if (t.size() >= 4 && p == size_t(t[2] + 1)) {
-                stack.push_back(errorValue(ErrorNotSupported));
+                stack.push_back(makeError(ErrorNotSupported));
                 ifs.pop_back();
                 p = size_t(t[3]);
             }
@@ -166,7 +144,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
         case OpConstant:
             stack.push_back(m_constants && size_t(operand) < m_constants->size()
                                 ? (*m_constants)[size_t(operand)]
-                                : errorValue(ErrorSyntax));
+                                : makeError(ErrorSyntax));
             break;
         case OpReserved:
         case OpParen:
@@ -180,13 +158,13 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
             stack.push_back(CValue(QString(QChar(ushort(operand)))));
             break;
         case OpBoolean:
-            stack.push_back(booleanValue(operand != 0));
+            stack.push_back(makeBoolean(operand != 0));
             break;
         case OpSmallInt:
-            stack.push_back(numberValue(operand));
+            stack.push_back(makeNumber(operand));
             break;
         case OpError:
-            stack.push_back(errorValue(operand));
+            stack.push_back(makeError(operand));
             break;
         case OpMissingArg:
             stack.emplace_back();
@@ -198,13 +176,13 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                     ifs.push_back(table);
             }
             callees.push_back(stack.size());
-            stack.push_back(numberValue(operand));
+            stack.push_back(makeNumber(operand));
             break;
         }
         case OpCellRef:
         case OpRangeRef: {
             if (size_t(operand) >= m_references.size()) {
-                stack.push_back(errorValue(ErrorRef));
+                stack.push_back(makeError(ErrorRef));
                 break;
             }
             FormulaReference ref = m_references[size_t(operand)];
@@ -212,7 +190,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 ref.offset(ctx.sheet, columnOffset, rowOffset, true);
             CSheet* sheet = ref.isValid() ? findSheet(m_workbook, ref.sheetName, ctx.sheet) : nullptr;
             if (!sheet)
-                stack.push_back(errorValue(ErrorRef));
+                stack.push_back(makeError(ErrorRef));
             else if (ref.first == ref.last)
                 stack.push_back(CValue::fromCell(sheet, ref.first));
             else
@@ -222,7 +200,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
         case OpCall: {
             const size_t n = size_t(operand);
             if (stack.size() < n + 1)
-                return finish(errorValue(ErrorValue));
+                return finish(makeError(ErrorValue));
             arguments.clear();
             for (size_t i = stack.size() - n; i < stack.size(); ++i)
                 arguments.push_back(std::move(stack[i]));
@@ -234,12 +212,12 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
             if (called)
                 callees.pop_back();
             if (!called || !top.isNumber()) {
-                top = errorValue(ErrorName);
+                top = makeError(ErrorName);
                 break;
             }
             const CFunction* function = CFunctionRegistry::instance()->functionById(int(top.number()));
             if (!function)
-                top = errorValue(ErrorName);
+                top = makeError(ErrorName);
             else
                 top = function->call(arguments, ctx);
             break;
@@ -296,7 +274,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 } else if (right.isError()) {
                     out = right;
                 } else if (left.isReference() || right.isReference()) {
-                    out = errorValue(ErrorNA);
+                    out = makeError(ErrorNA);
                 } else {
                     const int r = CValue::compare(left, right, false);
                     bool b = false;
@@ -320,7 +298,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                         b = r <= 0;
                         break;
                     }
-                    out = booleanValue(b);
+                    out = makeBoolean(b);
                 }
                 break;
             }
@@ -333,10 +311,10 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
             break;
         case OpPercent:
             if (!stack.empty())
-                stack.back() = multiplyValues(manager, CValue(resolve(stack.back())), numberValue(0.01));
+                stack.back() = multiplyValues(manager, CValue(resolve(stack.back())), makeNumber(0.01));
             break;
         case OpUnknownFunction:
-            stack.push_back(errorValue(ErrorName));
+            stack.push_back(makeError(ErrorName));
             break;
         case OpRange: {
             if (stack.size() < 2) {
@@ -367,7 +345,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 left =
                     CValue::fromRange(a.sheet, CellRange{makeCellAddress(c1, r1), makeCellAddress(c2, r2)});
             } else {
-                left = errorValue(ErrorRef);
+                left = makeError(ErrorRef);
             }
             break;
         }
@@ -378,20 +356,20 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 name = (*m_constants)[size_t(operand)].text();
             DefinedNameInfo info;
             if (!m_workbook || !m_workbook->findName(name, ctx.sheet, info)) {
-                stack.push_back(errorValue(ErrorName));
+                stack.push_back(makeError(ErrorName));
             } else if (info.definedName) {
                 stack.push_back(info.definedName->evaluate(ctx, columnOffset, rowOffset));
             } else if (info.kind == NameKindReference && info.reference.isValid()) {
                 CSheet* sheet = findSheet(m_workbook, info.reference.sheetName, ctx.sheet);
                 if (!sheet)
-                    stack.push_back(errorValue(ErrorRef));
+                    stack.push_back(makeError(ErrorRef));
                 else if (info.reference.first == info.reference.last)
                     stack.push_back(CValue::fromCell(sheet, info.reference.first));
                 else
                     stack.push_back(
                         CValue::fromRange(sheet, CellRange{info.reference.first, info.reference.last}));
             } else {
-                stack.push_back(errorValue(info.kind == NameKindReference ? ErrorRef : ErrorValue));
+                stack.push_back(makeError(info.kind == NameKindReference ? ErrorRef : ErrorValue));
             }
             break;
         }
@@ -399,23 +377,23 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
             if (!stack.empty())
                 stack.pop_back();
             if (!stack.empty())
-                stack.back() = errorValue(ErrorNotSupported);
+                stack.back() = makeError(ErrorNotSupported);
             break;
         }
         ++p;
     }
 
     if (stack.size() != 1)
-        return finish(errorValue(ErrorSyntax));
+        return finish(makeError(ErrorSyntax));
     CValue v = std::move(stack.front());
     bool zeroFromEmpty = false;
     if (v.isEmpty()) {
-        v = numberValue(0);
+        v = makeNumber(0);
         zeroFromEmpty = true;
     } else if (v.isReference() && !keepReference) {
         v = CValue(resolve(v));
         if (v.isEmpty()) {
-            v = numberValue(0);
+            v = makeNumber(0);
             zeroFromEmpty = true;
         }
     }

@@ -31,26 +31,4 @@ void registerFamily(CFunctionRegistry& registry, int firstId, int lastId,
     }
 }
 
-CValue makeError(int code)
-{
-    CValue v;
-    v.setError(code);
-    return v;
-}
-
-CValue makeBoolean(bool value)
-{
-    CValue v;
-    v.setBoolean(value);
-    v.setDisplayKind(CValue::KindNumber);
-    return v;
-}
-
-CValue makeNumber(double value)
-{
-    CValue v;
-    v.setNumber(value);
-    return v;
-}
-
 } // namespace KS

@@ -37,10 +37,6 @@ template <typename F> FamilyMember member(const char* className)
             }};
 }
 
-CValue makeError(int code);
-CValue makeBoolean(bool value);
-CValue makeNumber(double value);
-
 } // namespace KS
 
 // Constructor of a table function: names, category and flags of its row.
