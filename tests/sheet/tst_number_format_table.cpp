@@ -6,6 +6,8 @@
 #include "sheet/value.h"
 #include "sheet/workbook.h"
 
+#include "value_builders.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -19,28 +21,6 @@ QString render(const CNumberFormat* f, double x)
     QColor color;
     f->format(x, text, color);
     return text;
-}
-
-CValue number(double x, quint8 kind = CValue::KindNumber)
-{
-    CValue v;
-    v.setNumber(x);
-    v.setDisplayKind(kind);
-    return v;
-}
-
-CValue boolean(bool b)
-{
-    CValue v;
-    v.setBoolean(b);
-    return v;
-}
-
-CValue error(int code)
-{
-    CValue v;
-    v.setError(code);
-    return v;
 }
 
 std::unique_ptr<CSAXElement> element(const QString& name, const QList<QPair<QString, QString>>& attributes)
@@ -218,11 +198,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
         const QColor none;
-        QTest::newRow("true") << boolean(true) << ""
+        QTest::newRow("true") << makeBoolean(true) << ""
                               << "VRAI" << none;
-        QTest::newRow("false") << boolean(false) << ""
+        QTest::newRow("false") << makeBoolean(false) << ""
                                << "FAUX" << none;
-        QTest::newRow("error") << error(1) << ""
+        QTest::newRow("error") << makeError(1) << ""
                                << "#VALEUR!" << none;
         QTest::newRow("string") << CValue(QStringLiteral("abc")) << ""
                                 << "abc" << none;
@@ -244,11 +224,11 @@ private slots:
             << number(1e12, CValue::KindDate) << "" << CNumberFormatScanner::overflowText() << none;
         QTest::newRow("number as text") << number(3.5) << "@"
                                         << "3,5" << none;
-        QTest::newRow("boolean as text") << boolean(true) << "[BLEU]@"
+        QTest::newRow("boolean as text") << makeBoolean(true) << "[BLEU]@"
                                          << "VRAI" << QColor(Qt::blue);
-        QTest::newRow("boolean, no text section") << boolean(true) << "[ROUGE]0,00"
+        QTest::newRow("boolean, no text section") << makeBoolean(true) << "[ROUGE]0,00"
                                                   << "VRAI" << QColor(Qt::red);
-        QTest::newRow("error in text section") << error(2) << "0;0;0;[BLEU]\"(\"@\")\""
+        QTest::newRow("error in text section") << makeError(2) << "0;0;0;[BLEU]\"(\"@\")\""
                                                << "(#DIV/0!)" << QColor(Qt::blue);
         QTest::newRow("explicit over kind") << number(0.5, CValue::KindPercent) << "0,0"
                                             << "0,5" << none;
@@ -281,13 +261,13 @@ private slots:
         QTest::addColumn<bool>("useEditText");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero shown") << number(0) << "" << true << false << "0";
-        QTest::newRow("false shown") << boolean(false) << "" << true << false << "FAUX";
+        QTest::newRow("false shown") << makeBoolean(false) << "" << true << false << "FAUX";
         QTest::newRow("zero hidden") << number(0) << "" << false << false << "";
         QTest::newRow("negative zero hidden") << number(-0.0) << "0,00" << false << false << "";
         QTest::newRow("formatted zero hidden") << number(0) << "0,00;-0,00;\"nul\"" << false << false << "";
-        QTest::newRow("false hidden") << boolean(false) << "" << false << false << "";
-        QTest::newRow("false hidden with format") << boolean(false) << "0" << false << false << "";
-        QTest::newRow("true with zeros hidden") << boolean(true) << "" << false << false << "VRAI";
+        QTest::newRow("false hidden") << makeBoolean(false) << "" << false << false << "";
+        QTest::newRow("false hidden with format") << makeBoolean(false) << "0" << false << false << "";
+        QTest::newRow("true with zeros hidden") << makeBoolean(true) << "" << false << false << "VRAI";
         QTest::newRow("tiny not hidden") << number(1e-7) << "0,0000000" << false << false << "0,0000001";
         QTest::newRow("empty") << CValue() << "0,00" << true << false << "";
         QTest::newRow("text cell string") << CValue(QStringLiteral("abc")) << "@" << true << false << "abc";

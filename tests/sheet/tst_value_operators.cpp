@@ -2,34 +2,14 @@
 #include "sheet/value_manager.h"
 #include "sheet/value_operators.h"
 
+#include "value_builders.h"
+
 #include <QtTest>
 #include <cmath>
 
 using namespace KS;
 
 namespace {
-
-CValue num(double x, quint8 kind = CValue::KindNumber)
-{
-    CValue v;
-    v.setNumber(x);
-    v.setDisplayKind(kind);
-    return v;
-}
-
-CValue err(int code)
-{
-    CValue v;
-    v.setError(code);
-    return v;
-}
-
-CValue boolean(bool b)
-{
-    CValue v;
-    v.setBoolean(b);
-    return v;
-}
 
 CValue text(const QString& s)
 {
@@ -146,27 +126,27 @@ private slots:
         QTest::addColumn<CValue>("a");
         QTest::addColumn<CValue>("b");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("text plus number") << "+" << text("2") << num(3) << "5:1";
-        QTest::newRow("number plus non-number text") << "+" << num(3) << text("abc") << "e:1";
-        QTest::newRow("left error first") << "+" << err(3) << text("abc") << "e:3";
-        QTest::newRow("left text judged first") << "+" << text("abc") << err(3) << "e:1";
-        QTest::newRow("overflow") << "*" << num(1e308) << num(10) << "e:5";
-        QTest::newRow("divide by zero") << "/" << num(1) << num(0) << "e:2";
-        QTest::newRow("divide by empty") << "/" << num(1) << CValue() << "e:2";
-        QTest::newRow("text over zero") << "/" << text("abc") << num(0) << "e:1";
-        QTest::newRow("zero to negative power") << "^" << num(0) << num(-1) << "e:2";
-        QTest::newRow("zero to zero") << "^" << num(0) << num(0) << "e:5";
-        QTest::newRow("negative cube root") << "^" << num(-8) << num(1.0 / 3) << "e:5";
-        QTest::newRow("date plus number") << "+" << num(45000, 4) << num(1) << "45001:4";
-        QTest::newRow("date minus date") << "-" << num(45000, 4) << num(44000, 4) << "1000:1";
-        QTest::newRow("date plus time") << "+" << num(45000, 4) << num(0.5, 5) << "45000.5:1";
-        QTest::newRow("percent plus percent") << "+" << num(0.5, 2) << num(0.1, 2) << "0.6:2";
-        QTest::newRow("percent times number") << "*" << num(0.5, 2) << num(2) << "1:1";
-        QTest::newRow("percent times percent") << "*" << num(0.5, 2) << num(0.5, 2) << "0.25:2";
-        QTest::newRow("percent over number") << "/" << num(0.5, 2) << num(2) << "0.25:2";
-        QTest::newRow("date over number") << "/" << num(45000, 4) << num(2) << "22500:1";
-        QTest::newRow("text date keeps kind 1") << "+" << text("3/4/2024") << num(1, 4) << "45356:1";
-        QTest::newRow("boolean plus empty") << "+" << boolean(true) << CValue() << "1:1";
+        QTest::newRow("text plus number") << "+" << text("2") << number(3) << "5:1";
+        QTest::newRow("number plus non-number text") << "+" << number(3) << text("abc") << "e:1";
+        QTest::newRow("left error first") << "+" << makeError(3) << text("abc") << "e:3";
+        QTest::newRow("left text judged first") << "+" << text("abc") << makeError(3) << "e:1";
+        QTest::newRow("overflow") << "*" << number(1e308) << number(10) << "e:5";
+        QTest::newRow("divide by zero") << "/" << number(1) << number(0) << "e:2";
+        QTest::newRow("divide by empty") << "/" << number(1) << CValue() << "e:2";
+        QTest::newRow("text over zero") << "/" << text("abc") << number(0) << "e:1";
+        QTest::newRow("zero to negative power") << "^" << number(0) << number(-1) << "e:2";
+        QTest::newRow("zero to zero") << "^" << number(0) << number(0) << "e:5";
+        QTest::newRow("negative cube root") << "^" << number(-8) << number(1.0 / 3) << "e:5";
+        QTest::newRow("date plus number") << "+" << number(45000, 4) << number(1) << "45001:4";
+        QTest::newRow("date minus date") << "-" << number(45000, 4) << number(44000, 4) << "1000:1";
+        QTest::newRow("date plus time") << "+" << number(45000, 4) << number(0.5, 5) << "45000.5:1";
+        QTest::newRow("percent plus percent") << "+" << number(0.5, 2) << number(0.1, 2) << "0.6:2";
+        QTest::newRow("percent times number") << "*" << number(0.5, 2) << number(2) << "1:1";
+        QTest::newRow("percent times percent") << "*" << number(0.5, 2) << number(0.5, 2) << "0.25:2";
+        QTest::newRow("percent over number") << "/" << number(0.5, 2) << number(2) << "0.25:2";
+        QTest::newRow("date over number") << "/" << number(45000, 4) << number(2) << "22500:1";
+        QTest::newRow("text date keeps kind 1") << "+" << text("3/4/2024") << number(1, 4) << "45356:1";
+        QTest::newRow("boolean plus empty") << "+" << makeBoolean(true) << CValue() << "1:1";
         QTest::newRow("empty plus empty") << "+" << CValue() << CValue() << "0:0";
     }
 
@@ -193,23 +173,23 @@ private slots:
     {
         const CValue negZero = negateValue(m_manager, CValue());
         QVERIFY(negZero.isNumber() && std::signbit(negZero.number()));
-        QCOMPARE(show(negateValue(m_manager, num(2, 4))), QStringLiteral("-2:4"));
+        QCOMPARE(show(negateValue(m_manager, number(2, 4))), QStringLiteral("-2:4"));
         QCOMPARE(show(negateValue(m_manager, text("2"))), QStringLiteral("-2:1"));
         QCOMPARE(show(negateValue(m_manager, text("x"))), QStringLiteral("e:1"));
-        QCOMPARE(show(squareValue(m_manager, num(1e200))), QStringLiteral("inf:1"));
-        QCOMPARE(show(squareRootValue(m_manager, num(-4))), QStringLiteral("e:5"));
-        QCOMPARE(show(squareRootValue(m_manager, err(3))), QStringLiteral("e:3"));
+        QCOMPARE(show(squareValue(m_manager, number(1e200))), QStringLiteral("inf:1"));
+        QCOMPARE(show(squareRootValue(m_manager, number(-4))), QStringLiteral("e:5"));
+        QCOMPARE(show(squareRootValue(m_manager, makeError(3))), QStringLiteral("e:3"));
         QCOMPARE(show(absValue(m_manager, CValue())), QStringLiteral("0:0"));
         QCOMPARE(show(absValue(m_manager, text("-5"))), QStringLiteral("5:1"));
-        QCOMPARE(show(absValue(m_manager, num(-5, 2))), QStringLiteral("5:2"));
+        QCOMPARE(show(absValue(m_manager, number(-5, 2))), QStringLiteral("5:2"));
     }
 
     void coercion()
     {
         bool ok = true;
-        QCOMPARE(valueToInteger(m_manager, num(2147483647.5), ok), 0);
+        QCOMPARE(valueToInteger(m_manager, number(2147483647.5), ok), 0);
         QVERIFY(!ok);
-        QCOMPARE(valueToInteger(m_manager, num(-3.5), ok), -4);
+        QCOMPARE(valueToInteger(m_manager, number(-3.5), ok), -4);
         QVERIFY(ok);
         QCOMPARE(valueToNumber(m_manager, text("50%"), ok), 0.5);
         QCOMPARE(valueToNumber(m_manager, text("10:30"), ok), 0.4375);
@@ -218,8 +198,8 @@ private slots:
         QVERIFY(!ok);
         QVERIFY(valueToNumberValue(m_manager, text("x"), ok).isEmpty());
         QVERIFY(!ok);
-        QCOMPARE(show(valueToNumberValue(m_manager, boolean(true), ok)), QStringLiteral("1:1"));
-        QCOMPARE(show(valueToDateValue(m_manager, num(5), ok)), QStringLiteral("5:3"));
+        QCOMPARE(show(valueToNumberValue(m_manager, makeBoolean(true), ok)), QStringLiteral("1:1"));
+        QCOMPARE(show(valueToDateValue(m_manager, number(5), ok)), QStringLiteral("5:3"));
         QCOMPARE(show(valueToDateValue(m_manager, text("1/2/2024"), ok)), QStringLiteral("45293:4"));
         QCOMPARE(show(valueToDateValue(m_manager, text("soon"), ok)), QStringLiteral("e:1"));
         QVERIFY(!ok);
@@ -227,21 +207,22 @@ private slots:
 
     void compare()
     {
-        QCOMPARE(CValue::compare(num(1), num(1 + 1e-13), false), 0);
-        QCOMPARE(CValue::compare(num(0), num(1e-12), false), 0);
-        QVERIFY(CValue::compare(CValue(), num(-1), false) > 0);
+        QCOMPARE(CValue::compare(number(1), number(1 + 1e-13), false), 0);
+        QCOMPARE(CValue::compare(number(0), number(1e-12), false), 0);
+        QVERIFY(CValue::compare(CValue(), number(-1), false) > 0);
         QCOMPARE(CValue::compare(text("abc"), text("ABC"), false), 0);
-        QVERIFY(CValue::compare(boolean(true), num(5), false) > 0);
+        QVERIFY(CValue::compare(makeBoolean(true), number(5), false) > 0);
         QCOMPARE(CValue::compare(CValue(), text(""), false), 0);
         QVERIFY(CValue::compare(CValue(), text(""), true) < 0);
         QVERIFY(CValue::compare(text(""), CValue(), true) == 0); // empty-before-text is not passed on
-        QVERIFY(CValue::compare(num(99), text("1"), false) < 0);
-        QVERIFY(CValue::compare(CValue(), boolean(false), false) == 0);
+        QVERIFY(CValue::compare(number(99), text("1"), false) < 0);
+        QVERIFY(CValue::compare(CValue(), makeBoolean(false), false) == 0);
     }
 
     void sorting()
     {
-        const QVector<CValue> values{num(3), text("b"), boolean(true), err(3), CValue(), num(1)};
+        const QVector<CValue> values{number(3),    text("b"), makeBoolean(true),
+                                     makeError(3), CValue(),  number(1)};
         QStringList ascending, descending;
         QVector<CValue> a = values, d = values;
         std::stable_sort(a.begin(), a.end(), [](const CValue& x, const CValue& y) {
@@ -260,22 +241,22 @@ private slots:
 
     void equalityAndHashes()
     {
-        QVERIFY(num(1) != num(1, 4));
-        QVERIFY(CValue::isSameAs(num(45000, 3), num(45000, 4)));
-        QVERIFY(CValue::isSameAs(num(45000, 4), num(45000, 3)));
-        QCOMPARE(CValue::hash(num(45000, 3)), CValue::hash(num(45000, 4)));
+        QVERIFY(number(1) != number(1, 4));
+        QVERIFY(CValue::isSameAs(number(45000, 3), number(45000, 4)));
+        QVERIFY(CValue::isSameAs(number(45000, 4), number(45000, 3)));
+        QCOMPARE(CValue::hash(number(45000, 3)), CValue::hash(number(45000, 4)));
         // One symmetric rule for other kinds: different kinds are not the same item.
-        QCOMPARE(CValue::isSameAs(num(5, 1), num(5, 3)), CValue::isSameAs(num(5, 3), num(5, 1)));
+        QCOMPARE(CValue::isSameAs(number(5, 1), number(5, 3)), CValue::isSameAs(number(5, 3), number(5, 1)));
         QVERIFY(CValue::isSameAs(text("Abc"), text("aBC")));
         QVERIFY(text("Abc") != text("aBC"));
         QCOMPARE(CValue::hash(text("Abc")), CValue::hash(text("aBC")));
         QCOMPARE(CValue::foldedKeyHash(text("Abc")), CValue::foldedKeyHash(text("aBC")));
         QVERIFY(CValue::keyHash(text("Abc")) != CValue::keyHash(text("aBC")));
-        QVERIFY(CValue::keyHash(num(5, 1)) != CValue::keyHash(num(5, 4)));
+        QVERIFY(CValue::keyHash(number(5, 1)) != CValue::keyHash(number(5, 4)));
         QVERIFY(!CValue::isSameAs(CValue::fromCell(nullptr, 1), CValue::fromCell(nullptr, 1)));
         // Huge and NaN numbers hash without overflow.
-        QCOMPARE(CValue::keyHash(num(1e300)), CValue::keyHash(num(1e300)));
-        CValue::keyHash(num(qQNaN()));
+        QCOMPARE(CValue::keyHash(number(1e300)), CValue::keyHash(number(1e300)));
+        CValue::keyHash(number(qQNaN()));
         CSheet sheet("S");
         QVERIFY(CValue::fromCell(&sheet, 0x1001) == CValue::fromCell(&sheet, 0x1001));
         QVERIFY(CValue::fromCell(&sheet, 0x1001) != CValue::fromCell(&sheet, 0x1002));

@@ -5,7 +5,9 @@
 #include "sheet/value_text.h"
 #include "xml_tree.h"
 
+#include "value_builders.h"
 #include <QBuffer>
+
 #include <QtTest>
 
 using namespace KS;
@@ -18,28 +20,6 @@ CFormatSettings culture(const QString& name)
     CFormatSettings settings = formatSettingsRepository().formatSettings(name);
     settings.m_Locale.setNumberOptions(settings.m_Locale.numberOptions() | QLocale::OmitGroupSeparator);
     return settings;
-}
-
-CValue number(double x, quint8 kind = CValue::KindNumber)
-{
-    CValue v;
-    v.setNumber(x);
-    v.setDisplayKind(kind);
-    return v;
-}
-
-CValue error(int code)
-{
-    CValue v;
-    v.setError(code);
-    return v;
-}
-
-CValue boolean(bool b)
-{
-    CValue v;
-    v.setBoolean(b);
-    return v;
 }
 
 // Type, payload, display kind and flags in one comparable line.
@@ -194,13 +174,13 @@ private slots:
         QTest::newRow("date beyond the calendar") << number(1e300, CValue::KindDate) << en << 0 << "1E+300"
                                                   << ""
                                                   << "";
-        QTest::newRow("boolean") << boolean(true) << en << 0 << "TRUE"
+        QTest::newRow("boolean") << makeBoolean(true) << en << 0 << "TRUE"
                                  << "TRUE"
                                  << "TRUE";
-        QTest::newRow("Finnish boolean") << boolean(false) << en << 3 << "EPÄTOSI"
+        QTest::newRow("Finnish boolean") << makeBoolean(false) << en << 3 << "EPÄTOSI"
                                          << "EPÄTOSI"
                                          << "EPÄTOSI";
-        QTest::newRow("Swedish error") << error(ErrorValue) << en << 10 << "#VÄRDEFEL!"
+        QTest::newRow("Swedish error") << makeError(ErrorValue) << en << 10 << "#VÄRDEFEL!"
                                        << "#VÄRDEFEL!"
                                        << "#VÄRDEFEL!";
         QTest::newRow("text") << CValue(QStringLiteral("12%")) << en << 0 << "12%"
@@ -245,12 +225,12 @@ private slots:
     {
         QTest::addColumn<CValue>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("boolean") << boolean(false) << "FALSE";
+        QTest::newRow("boolean") << makeBoolean(false) << "FALSE";
         QTest::newRow("decimal") << number(1234567.25, CValue::KindPercent) << "1234567.25";
         QTest::newRow("negative") << number(-0.5) << "-0.5";
         QTest::newRow("whole") << number(45355, CValue::KindDate) << "45355";
         QTest::newRow("text") << CValue(QStringLiteral("Feuil1")) << "Feuil1";
-        QTest::newRow("error") << error(ErrorNA) << "#N/A";
+        QTest::newRow("error") << makeError(ErrorNA) << "#N/A";
         QTest::newRow("empty") << CValue() << "";
     }
 
@@ -269,12 +249,12 @@ private slots:
         QTest::newRow("number of kind 1") << number(0.1) << QByteArray("<v>0.1</v>");
         QTest::newRow("percent") << number(0.125, CValue::KindPercent) << QByteArray("<v f=\"2\">0.125</v>");
         QTest::newRow("number of kind 0") << number(-3, CValue::KindNone) << QByteArray("<v f=\"0\">-3</v>");
-        QTest::newRow("boolean") << boolean(true) << QByteArray("<v t=\"1\">1</v>");
+        QTest::newRow("boolean") << makeBoolean(true) << QByteArray("<v t=\"1\">1</v>");
         QTest::newRow("quoted text") << quoted << QByteArray("<v t=\"3\" p=\"1\">12</v>");
         QTest::newRow("escaped text")
             << CValue(QStringLiteral("a<b&c")) << QByteArray("<v t=\"3\">a&lt;b&amp;c</v>");
         QTest::newRow("empty text") << CValue(QString()) << QByteArray("<v t=\"3\"/>");
-        QTest::newRow("error") << error(ErrorRef) << QByteArray("<v t=\"4\">6</v>");
+        QTest::newRow("error") << makeError(ErrorRef) << QByteArray("<v t=\"4\">6</v>");
         QTest::newRow("empty") << CValue() << QByteArray("<v/>");
         QTest::newRow("reference") << CValue::fromCell(nullptr, makeCellAddress(2, 3)) << QByteArray("<v/>");
     }
@@ -334,10 +314,10 @@ private slots:
         QTest::newRow("date-time") << number(45355.4375, CValue::KindDateTime);
         QTest::newRow("15 digits") << number(-123456.789012345);
         QTest::newRow("tiny") << number(1.5e-200, CValue::KindNone);
-        QTest::newRow("boolean") << boolean(false);
+        QTest::newRow("boolean") << makeBoolean(false);
         QTest::newRow("quoted text") << quoted;
         QTest::newRow("text with breaks") << CValue(QStringLiteral("a\tb\nc"));
-        QTest::newRow("error") << error(ErrorNotSupported);
+        QTest::newRow("error") << makeError(ErrorNotSupported);
         QTest::newRow("empty") << CValue();
     }
 
