@@ -4,6 +4,8 @@
 #include "sheet/value.h"
 #include "sheet/workbook.h"
 
+#include "a1_test_refs.h"
+
 #include <QStringList>
 
 // A workbook that keeps its log lines, with helpers to type into cells by A1 name.
@@ -18,27 +20,15 @@ public:
     QStringList lines;
 };
 
-inline KS::CellAddress at(const QString& a1)
-{
-    int column = 0, row = 0;
-    for (const QChar c : a1) {
-        if (c.isLetter())
-            column = column * 26 + (c.toUpper().unicode() - 'A' + 1);
-        else
-            row = row * 10 + c.digitValue();
-    }
-    return KS::makeCellAddress(column, row);
-}
-
 inline void put(KS::CSheet* sheet, const QString& a1, const QString& text)
 {
-    const KS::CellAddress a = at(a1);
+    const KS::CellAddress a = cellAt(a1);
     sheet->setCellInput(text, KS::cellColumn(a), KS::cellRow(a));
 }
 
 inline const KS::CValue& valueAt(KS::CSheet* sheet, const QString& a1)
 {
-    const KS::CellAddress a = at(a1);
+    const KS::CellAddress a = cellAt(a1);
     return sheet->computedValue(KS::cellColumn(a), KS::cellRow(a));
 }
 

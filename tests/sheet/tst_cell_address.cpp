@@ -3,6 +3,8 @@
 #include "sheet/range_ref.h"
 #include "sheet/sheet.h"
 
+#include "a1_test_refs.h"
+
 #include <QtTest>
 
 using namespace KS;
@@ -20,16 +22,6 @@ private:
     int m_rows;
     int m_columns;
 };
-
-CellRange range(const QString& text)
-{
-    QString sheet;
-    CellRange r;
-    RangeFlags flags = 0;
-    if (!parseSheetRangeRef(text, sheet, r, flags))
-        qFatal("bad range in test");
-    return r;
-}
 
 } // namespace
 
@@ -55,11 +47,11 @@ private slots:
         QCOMPARE(r.last, CellAddress(0x7003));
 
         CellRange out;
-        QVERIFY(intersectRanges(range("A1:B2"), range("B2:C3"), out));
-        QCOMPARE(out, range("B2:B2"));
-        QVERIFY(!intersectRanges(range("A1:A1"), range("B2:B2"), out));
+        QVERIFY(intersectRanges(rangeAt("A1:B2"), rangeAt("B2:C3"), out));
+        QCOMPARE(out, rangeAt("B2:B2"));
+        QVERIFY(!intersectRanges(rangeAt("A1:A1"), rangeAt("B2:B2"), out));
         QCOMPARE(out, CellRange());
-        QCOMPARE(boundingRange(range("B5:C6"), range("A7:A8")), range("A5:C8"));
+        QCOMPARE(boundingRange(rangeAt("B5:C6"), rangeAt("A7:A8")), rangeAt("A5:C8"));
     }
 
     void normalizeKeepsMarksWithCorners()
@@ -68,7 +60,7 @@ private slots:
         CellRange r{makeCellAddress(3, 5), makeCellAddress(1, 1)};
         RangeFlags flags = FirstColumnAbsolute | LastRowAbsolute | 0x30;
         normalizeRange(r, flags);
-        QCOMPARE(r, range("A1:C5"));
+        QCOMPARE(r, rangeAt("A1:C5"));
         QCOMPARE(int(flags), int(LastColumnAbsolute | FirstRowAbsolute | 0x30));
     }
 
@@ -78,15 +70,15 @@ private slots:
         sortCellAddresses(cells);
         QCOMPARE(cells, (std::vector<CellAddress>{makeCellAddress(1, 1), makeCellAddress(1, 2),
                                                   makeCellAddress(2, 1)}));
-        std::vector<CellRange> ranges{range("B1:B2"), range("A3:A4"), range("A1:C9")};
+        std::vector<CellRange> ranges{rangeAt("B1:B2"), rangeAt("A3:A4"), rangeAt("A1:C9")};
         sortRanges(ranges);
-        QCOMPARE(ranges.front(), range("A1:C9"));
-        QCOMPARE(ranges.back(), range("B1:B2"));
+        QCOMPARE(ranges.front(), rangeAt("A1:C9"));
+        QCOMPARE(ranges.back(), rangeAt("B1:B2"));
     }
 
     void coordinateLists()
     {
-        QCOMPARE(parseRangeCoordinates("2,3,4,5"), range("B3:D5"));
+        QCOMPARE(parseRangeCoordinates("2,3,4,5"), rangeAt("B3:D5"));
         QCOMPARE(parseRangeCoordinates("2,3,4"), CellRange());
         // Parts that are not numbers read as 0; nothing is validated here.
         QCOMPARE(parseRangeCoordinates("x,3, 4,5"),
@@ -98,13 +90,13 @@ private slots:
     void rangeRefHash()
     {
         UsedSheet s1("S1", 0, 0);
-        const RangeRef a(&s1, range("A1:B2")), b(&s1, range("A1:B2"));
+        const RangeRef a(&s1, rangeAt("A1:B2")), b(&s1, rangeAt("A1:B2"));
         QCOMPARE(a.hash(), b.hash());
         QCOMPARE(RangeRef(nullptr, 1, 2).hash(), 0u);
         QCOMPARE(RangeRef(nullptr, 7, 9).hash(), 0u);
         QHash<RangeRef, int> keys;
         keys.insert(a, 1);
-        keys.insert(RangeRef(&s1, range("A1:B3")), 2);
+        keys.insert(RangeRef(&s1, rangeAt("A1:B3")), 2);
         keys.insert(RangeRef(nullptr, 5, 5), 3);
         QCOMPARE(keys.value(b), 1);
         QCOMPARE(keys.value(RangeRef(nullptr, 0, 0)), 3);
@@ -121,7 +113,7 @@ private slots:
         QVERIFY(!(RangeRef(&s1, 1, 2) == RangeRef(&s2, 1, 2)));
         QCOMPARE(vol1.toString(), QStringLiteral("volatile"));
         UsedSheet quoted("My sheet", 0, 0);
-        QCOMPARE(RangeRef(&quoted, range("A1:B2")).toString(), QStringLiteral("'My sheet'!A1:B2"));
+        QCOMPARE(RangeRef(&quoted, rangeAt("A1:B2")).toString(), QStringLiteral("'My sheet'!A1:B2"));
         UsedSheet data("Data", 0, 0);
         QCOMPARE(RangeRef(&data, makeCellAddress(2, 3), makeCellAddress(2, 3)).toString(),
                  QStringLiteral("Data!B3"));
@@ -152,14 +144,14 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, expected);
         UsedSheet sheet("S", usedRows, 7);
-        const CellRange clipped = RangeRef(&sheet, range(input)).clippedToUsedArea();
-        QCOMPARE(rangeText(clipped, 0), rangeText(range(expected), 0));
+        const CellRange clipped = RangeRef(&sheet, rangeAt(input)).clippedToUsedArea();
+        QCOMPARE(rangeText(clipped, 0), rangeText(rangeAt(expected), 0));
     }
 
     void clippingEdgeCases()
     {
         UsedSheet empty("E", 0, 0);
-        const CellRange clipped = RangeRef(&empty, range("A1:A1048575")).clippedToUsedArea();
+        const CellRange clipped = RangeRef(&empty, rangeAt("A1:A1048575")).clippedToUsedArea();
         QCOMPARE(cellRow(clipped.last), 0);
         int visited = 0;
         for (int c = cellColumn(clipped.first); c <= cellColumn(clipped.last); ++c)
@@ -170,7 +162,7 @@ private slots:
         const CellAddress corner = makeCellAddress(1, kMaxRow);
         QCOMPARE(RangeRef(&empty, corner, corner).clippedToUsedArea(), (CellRange{corner, corner}));
         // The volatile key is returned unchanged.
-        QCOMPARE(RangeRef(nullptr, range("A1:A1048575")).clippedToUsedArea(), range("A1:A1048575"));
+        QCOMPARE(RangeRef(nullptr, rangeAt("A1:A1048575")).clippedToUsedArea(), rangeAt("A1:A1048575"));
     }
 };
 

@@ -204,7 +204,7 @@ void TestFormulaEvaluator::referenceKeptOrResolved()
     CFormula* f = sheet->cell(2, 1).formula();
     const CValue kept = f->evaluate(nullptr, true);
     QVERIFY(kept.isReference());
-    QCOMPARE(kept.reference().first, at(QStringLiteral("A1")));
+    QCOMPARE(kept.reference().first, cellAt(QStringLiteral("A1")));
     QCOMPARE(describe(f->evaluate(nullptr, false)), QStringLiteral("n:0"));
 }
 

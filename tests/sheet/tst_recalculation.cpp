@@ -251,7 +251,7 @@ void TestRecalculation::indexMatchesRangesAndSheets()
     CFormula* f = sheet->cell(26, 1).formula();
     auto found = [&](CSheet* s, const QString& a1) {
         std::vector<CFormula*> out;
-        book.dependencyIndex().dependents({RangeRef(s, at(a1), at(a1))}, out);
+        book.dependencyIndex().dependents({RangeRef(s, cellAt(a1), cellAt(a1))}, out);
         return std::count(out.begin(), out.end(), f);
     };
     QCOMPARE(found(sheet, QStringLiteral("A1")), 1L);

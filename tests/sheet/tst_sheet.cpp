@@ -3,21 +3,13 @@
 #include "sheet/sheet.h"
 #include "sheet/workbook.h"
 
+#include "a1_test_refs.h"
+
 #include <QtTest>
 
 using namespace KS;
 
 namespace {
-
-CellRange r(const char* text)
-{
-    QString sheet;
-    CellRange range;
-    RangeFlags flags = 0;
-    if (!parseSheetRangeRef(QString::fromLatin1(text), sheet, range, flags))
-        qFatal("bad range in test");
-    return range;
-}
 
 class Locked : public LockFormulaEntry
 {
@@ -97,13 +89,13 @@ private slots:
     void printArea()
     {
         CSheet s(QStringLiteral("S"));
-        s.store().mergedCells.add(r("B3:D3"));
+        s.store().mergedCells.add(rangeAt("B3:D3"));
         QVERIFY(s.printArea().setText(QStringLiteral("Other!B2:C3")));
         QCOMPARE(s.printArea().text(), QStringLiteral("B2:D3"));
         QVERIFY(!s.printArea().setText(QStringLiteral("not a range")));
         QCOMPARE(s.printArea().text(), QStringLiteral("B2:D3"));
         s.printArea().moveBy(0, -5);
-        QCOMPARE(s.printArea().range(), r("B1:D1"));
+        QCOMPARE(s.printArea().range(), rangeAt("B1:D1"));
         s.printArea().moveBy(10000, 0);
         QCOMPARE(cellColumn(s.printArea().range().last), kMaxColumn);
         QVERIFY(s.printArea().setText(QString()));
@@ -122,7 +114,7 @@ private slots:
         CValue v;
         v.setNumber(5);
         source->cell(1, 1).setValue(v);
-        source->store().mergedCells.add(r("A5:B6"));
+        source->store().mergedCells.add(rangeAt("A5:B6"));
         source->setCellInput(QStringLiteral("=Other!A1"), 2, 2);
         CFormula* f = source->cell(2, 2).formula();
         other->setCellInput(QStringLiteral("=Src!A1+1"), 1, 1);
@@ -254,7 +246,7 @@ private slots:
         Locked rule;
         s->cell(1, 2).setLockFormula(&rule);
         s->rows().setFilteredOut(3, true);
-        s->selection().addRange(r("A1:A3"));
+        s->selection().addRange(rangeAt("A1:A3"));
         book.clearCells(s);
         QVERIFY(s->cell(1, 1).value().isEmpty());
         QCOMPARE(s->cell(1, 2).value().number(), 1.0);

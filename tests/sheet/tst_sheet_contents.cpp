@@ -7,6 +7,8 @@
 #include "sheet/sheet.h"
 #include "sheet/workbook.h"
 
+#include "a1_test_refs.h"
+
 #include <QtTest>
 
 using namespace KS;
@@ -79,27 +81,9 @@ private:
     int* m_counter;
 };
 
-CellAddress a(const char* text)
-{
-    CellAddress address = 0;
-    if (!parseCellAddress(QString::fromLatin1(text), address))
-        qFatal("bad cell in test");
-    return address;
-}
-
-CellRange r(const char* text)
-{
-    QString sheet;
-    CellRange range;
-    RangeFlags flags = 0;
-    if (!parseSheetRangeRef(QString::fromLatin1(text), sheet, range, flags))
-        qFatal("bad range in test");
-    return range;
-}
-
 void putFormula(CSheet* sheet, const char* cell, const char* target, const QString& sheetName = QString())
 {
-    const CellAddress at = a(cell);
+    const CellAddress at = cellAt(cell);
     const QString prefix = sheetName.isEmpty() ? QString() : sheetName + QLatin1Char('!');
     sheet->setCellInput(QStringLiteral("=") + prefix + QLatin1String(target), cellColumn(at), cellRow(at));
     if (!Cell{sheet, at}.formula()->isValid())
@@ -108,7 +92,7 @@ void putFormula(CSheet* sheet, const char* cell, const char* target, const QStri
 
 CellAddress firstReference(CSheet* sheet, const char* cell)
 {
-    return Cell{sheet, a(cell)}.formula()->references().front().first;
+    return Cell{sheet, cellAt(cell)}.formula()->references().front().first;
 }
 
 } // namespace
@@ -156,7 +140,7 @@ private slots:
             CHyperlink* linkCopy = copy->hyperlinks().front();
             QVERIFY(linkCopy != link);
             QCOMPARE(linkCopy->anchor.sheet, copy);
-            QCOMPARE(linkCopy->anchor.address, a("B2"));
+            QCOMPARE(linkCopy->anchor.address, cellAt("B2"));
             QCOMPARE(copy->cell(2, 2).hyperlink(), linkCopy);
             QCOMPARE(copy->cell(2, 3).hyperlink(), linkCopy);
             QVERIFY(!copy->cell(5, 5).hyperlink());
@@ -184,7 +168,7 @@ private slots:
             QCOMPARE(g_live, 2 * 4 + 1);
             book.removeSheet(source, 0);
             QCOMPARE(g_live, 4 + 1);
-            QCOMPARE(copy->cell(2, 3).hyperlink()->anchor.address, a("B2"));
+            QCOMPARE(copy->cell(2, 3).hyperlink()->anchor.address, cellAt("B2"));
 
             copy->clear();
             QCOMPARE(g_live, 1);
@@ -227,12 +211,12 @@ private slots:
         if (suspended)
             book.suspendViewUpdates();
         const std::vector<CSheet*> sheets{edited, other};
-        edited->shiftReferencesInSheets(sheets, r("A3:C3"), r("A3:C10"), 2, keepClean);
+        edited->shiftReferencesInSheets(sheets, rangeAt("A3:C3"), rangeAt("A3:C10"), 2, keepClean);
 
-        QCOMPARE(firstReference(edited, "A1"), a("A7"));
-        QCOMPARE(firstReference(edited, "A10"), a("A5"));
-        QCOMPARE(firstReference(other, "B1"), a("A7"));
-        QCOMPARE(firstReference(other, "B2"), a("A5"));
+        QCOMPARE(firstReference(edited, "A1"), cellAt("A7"));
+        QCOMPARE(firstReference(edited, "A10"), cellAt("A5"));
+        QCOMPARE(firstReference(other, "B1"), cellAt("A7"));
+        QCOMPARE(firstReference(other, "B2"), cellAt("A5"));
         QCOMPARE(book.isCellDirty(edited->cell(1, 1)), dirty);
         QCOMPARE(book.isCellDirty(other->cell(2, 1)), dirty);
         QVERIFY(!book.isCellDirty(other->cell(2, 2)));
@@ -279,9 +263,9 @@ private slots:
         CSheet* s = book.insertSheet("S", -1);
         putFormula(s, "A1", "A8");
         putFormula(s, "B1", "A2");
-        s->shiftReferencesInSheets({s}, r("A3:C4"), r("A3:C8"), -2, false);
-        QCOMPARE(firstReference(s, "A1"), a("A6"));
-        QCOMPARE(firstReference(s, "B1"), a("A2"));
+        s->shiftReferencesInSheets({s}, rangeAt("A3:C4"), rangeAt("A3:C8"), -2, false);
+        QCOMPARE(firstReference(s, "A1"), cellAt("A6"));
+        QCOMPARE(firstReference(s, "B1"), cellAt("A2"));
         QVERIFY(!book.isCellDirty(s->cell(2, 1)));
     }
 };

@@ -346,7 +346,7 @@ void TestWorksheetFunctions::criteria()
     sheet->cell(1, 6).setValue(CValue(QStringLiteral("10")));
     CCriterion* c = book.valueManager().criterion(CValue(criterion), mode);
     const CMatchMask* mask =
-        c->matchMask(RangeRef(sheet, at(QStringLiteral("A1")), at(QStringLiteral("A10"))));
+        c->matchMask(RangeRef(sheet, cellAt(QStringLiteral("A1")), cellAt(QStringLiteral("A10"))));
     QCOMPARE(int(mask->matches), matches);
 }
 
@@ -398,7 +398,7 @@ void TestWorksheetFunctions::masksAreCached()
     CCriterion* a = manager.criterion(CValue(QStringLiteral(">1")), 0);
     QCOMPARE(manager.criterion(CValue(QStringLiteral(">1")), 0), a);
     QVERIFY(manager.criterion(CValue(QStringLiteral(">1")), 3) != a);
-    const RangeRef range(sheet, at(QStringLiteral("A1")), at(QStringLiteral("A2")));
+    const RangeRef range(sheet, cellAt(QStringLiteral("A1")), cellAt(QStringLiteral("A2")));
     const CMatchMask* mask = a->matchMask(range);
     QCOMPARE(int(mask->matches), 1);
     put(sheet, QStringLiteral("A1"), QStringLiteral("5")); // a pass clears the caches
