@@ -8,7 +8,7 @@
 #include "sheet/value_operators.h"
 #include "sheet/workbook.h"
 
-#include <deque>
+#include <vector>
 
 namespace KS {
 
@@ -70,7 +70,6 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
     if (t_depth >= kMaxEvaluationDepth)
         return makeError(ErrorUnknown);
     DepthGuard depth;
-    const quint8 stateBefore = m_state;
     m_state = StateEvaluating;
 
     const CValueManager& manager = valueManagerOf(ctx);
@@ -78,7 +77,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
     stack.reserve(32);
     FunctionArguments arguments;
     arguments.reserve(8);
-    std::deque<const IfTable*> ifs;
+    std::vector<const IfTable*> ifs;
     // Stack slots holding a function id pushed by the code itself: only those may
     // be called, never a number a name or a cell produced.
     std::vector<size_t> callees;
@@ -91,7 +90,6 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
         m_state = StateSettled;
         return v;
     };
-    Q_UNUSED(stateBefore);
 
     const size_t codeCount = m_codes.size();
     size_t p = 0;
