@@ -153,13 +153,8 @@ void writeBorderSideXml(CXmlWriter& writer, const BorderSide& side, const QStrin
     const QString style = borderLineStyleName(side.lineStyle);
     if (!style.isEmpty()) {
         writer.writeAttribute(SML::style, style);
-        writer.writeEmptyElement(SML::color);
-        if (side.hasColor)
-            writer.writeAttribute(
-                SML::rgb,
-                QStringLiteral("%1").arg(side.rgb | 0xFF000000u, 8, 16, QLatin1Char('0')).toUpper());
-        else
-            writer.writeAttribute(SML::autoName, SML::oneText);
+        writeColorElement(writer, SML::color,
+                          side.hasColor ? QColor::fromRgba(side.rgb | 0xFF000000u) : QColor());
     }
     writer.writeEndElement();
 }
