@@ -299,12 +299,19 @@ const CMatchMask* CCriterion::matchMask(const RangeRef& range)
 CMatchMask* combineMasks(const std::vector<const CMatchMask*>& masks)
 {
     const CMatchMask* first = masks.front();
-    auto* out = new CMatchMask(first->rows, first->columns, first->storedRows, first->storedColumns);
+    // Ranges of one shape can hold different amounts of content (other start
+    // rows, other sheets): the widest stored part decides where bits are needed.
+    qint64 storedRows = 0, storedColumns = 0;
+    for (const CMatchMask* m : masks) {
+        storedRows = qMax(storedRows, m->storedRows);
+        storedColumns = qMax(storedColumns, m->storedColumns);
+    }
+    auto* out = new CMatchMask(first->rows, first->columns, storedRows, storedColumns);
     out->outsideMatches = true;
     for (const CMatchMask* m : masks)
         out->outsideMatches = out->outsideMatches && m->outsideMatches;
-    for (qint64 c = 0; c < first->storedColumns; ++c) {
-        for (qint64 r = 0; r < first->storedRows; ++r) {
+    for (qint64 c = 0; c < storedColumns; ++c) {
+        for (qint64 r = 0; r < storedRows; ++r) {
             const qint64 n = c * first->rows + r;
             bool all = true;
             for (const CMatchMask* m : masks) {

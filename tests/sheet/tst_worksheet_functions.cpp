@@ -262,6 +262,13 @@ void TestWorksheetFunctions::results_data()
                                          << "D1"
                                          << "=SUMIFS(C1:C3,A1:A3,1,B1:B3,\"x\")"
                                          << "n:5";
+    // The first criteria range starts lower, so less of it lies inside the
+    // content: a match the second range holds there must still count.
+    QTest::newRow("sumifs ranges reaching past the content unevenly")
+        << "A6=x|C6=7|C8=1"
+        << "D1"
+        << "=SUMIFS(C1:C10,B5:B14,\"\",A1:A10,\"x\")"
+        << "n:7";
     QTest::newRow("subtotal skips subtotals") << "A1=1|A2=2|A3==SUBTOTAL(9,A1:A2)"
                                               << "C1"
                                               << "=SUBTOTAL(9,A1:A3)+SUBTOTAL(9,A3)"
