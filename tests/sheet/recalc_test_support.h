@@ -59,3 +59,14 @@ inline void putAll(KS::CSheet* sheet, const QString& inputs)
         put(sheet, item.left(eq), item.mid(eq + 1));
     }
 }
+
+// What a formula typed into a cell of a fresh one-sheet workbook shows, after
+// the inputs were typed in order (the form of describe).
+inline QString formulaResult(const QString& inputs, const QString& cell, const QString& formula)
+{
+    LoggingWorkbook book;
+    KS::CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    putAll(sheet, inputs);
+    put(sheet, cell, formula);
+    return describe(valueAt(sheet, cell));
+}

@@ -169,11 +169,7 @@ void TestFormulaEvaluator::results()
     QFETCH(QString, cell);
     QFETCH(QString, formula);
     QFETCH(QString, expected);
-    LoggingWorkbook book;
-    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
-    putAll(sheet, inputs);
-    put(sheet, cell, formula);
-    QCOMPARE(describe(valueAt(sheet, cell)), expected);
+    QCOMPARE(formulaResult(inputs, cell, formula), expected);
 }
 
 void TestFormulaEvaluator::ifSkipsTheBranchNotTaken()

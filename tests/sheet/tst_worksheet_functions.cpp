@@ -313,11 +313,7 @@ void TestWorksheetFunctions::results()
     QFETCH(QString, cell);
     QFETCH(QString, formula);
     QFETCH(QString, expected);
-    LoggingWorkbook book;
-    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
-    putAll(sheet, inputs);
-    put(sheet, cell, formula);
-    QCOMPARE(describe(valueAt(sheet, cell)), expected);
+    QCOMPARE(formulaResult(inputs, cell, formula), expected);
 }
 
 void TestWorksheetFunctions::criteria_data()
