@@ -4,6 +4,7 @@
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
 #include "model/action/xml_fields.h"
+#include "protocol/object/ks_object.h"
 
 namespace KS {
 
@@ -46,7 +47,7 @@ void CKsActionCombined::EntryResultList::read(const CSAXElement& root)
         result.errorCode = child->childText(XmlName::ErrorCode).toInt(nullptr, 10);
         result.errorText = child->childText(XmlName::ErrorText);
         result.hasWarning = child->childText(XmlName::HasWarning).toInt(nullptr, 10) != 0;
-        result.executionStatusId = toId(child->childText(XmlName::ACSId));
+        result.executionStatusId = toKsId(child->childText(XmlName::ACSId));
         push_back(result);
     }
 }

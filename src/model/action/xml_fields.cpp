@@ -28,11 +28,6 @@ int strictInt(const QString& text)
     return text.toInt(nullptr, 10);
 }
 
-qint64 toId(const QString& text)
-{
-    return text.toLongLong(nullptr, 10);
-}
-
 bool childValue(const CSAXElement& element, const QString& name, QString& text)
 {
     const CSAXElement* child = element.findChild(name);

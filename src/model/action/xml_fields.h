@@ -17,7 +17,6 @@ namespace ActionXml {
 
 // Optional sign and digits only; anything else (spaces included) gives 0.
 int strictInt(const QString& text);
-qint64 toId(const QString& text);
 
 // The child's text when present and not empty.
 bool childValue(const CSAXElement& element, const QString& name, QString& text);

@@ -18,13 +18,6 @@ namespace KS {
 
 namespace {
 
-KsId childId(const CSAXElement& element, const QString& name)
-{
-    bool ok = false;
-    const qlonglong v = element.childText(name).toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 const char* flagText(bool v)
 {
     return v ? "1" : "0";
@@ -41,7 +34,7 @@ QImage stockUserPicture()
 
 void CKsUser::read(const CSAXElement& element)
 {
-    setId(childId(element, XmlName::UId));
+    setId(toKsId(element.childText(XmlName::UId)));
     m_login = element.childText(XmlName::Login);
     m_firstname = element.childText(XmlName::Firstname);
     m_lastname = element.childText(XmlName::Lastname);
