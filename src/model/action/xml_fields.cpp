@@ -1,5 +1,6 @@
 #include "model/action/xml_fields.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/xml_writer.h"
 
 namespace KS {
@@ -53,13 +54,6 @@ quint32 childUInt(const CSAXElement& element, const QString& name, quint32 absen
 {
     QString text;
     return childValue(element, name, text) ? text.toUInt(nullptr, 10) : absent;
-}
-
-QDateTime utcDateTime(const QString& text)
-{
-    QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-    t.setTimeSpec(Qt::UTC);
-    return t;
 }
 
 void readUtcStamp(const CSAXElement& element, const QString& name, QDateTime& stamp)

@@ -1,5 +1,6 @@
 #include "model/publication/ks_publication.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 #include "model/action/integration_actions.h"
@@ -30,13 +31,6 @@ const QString HasValidationRight = QStringLiteral("HasValidationRight");
 const QString HasDeleteRight = QStringLiteral("HasDeleteRight");
 const QString HasViewQstEnvoyeRight = QStringLiteral("HasViewQstEnvoyeRight");
 } // namespace Tag
-
-QDateTime utcDateTime(const QString& text)
-{
-    QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-    t.setTimeSpec(Qt::UTC);
-    return t;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/number/units.h"
 #include "core/settings/settings.h"
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
@@ -54,8 +55,7 @@ void CKsUser::read(const CSAXElement& element)
 
     m_emailNotifications = element.childBool(XmlName::EmailNotifications, false);
     if (element.findChild(XmlName::DateLastLogin)) {
-        m_dateLastLogin = QDateTime::fromString(element.childText(XmlName::DateLastLogin), Qt::ISODate);
-        m_dateLastLogin.setTimeSpec(Qt::UTC);
+        m_dateLastLogin = utcDateTime(element.childText(XmlName::DateLastLogin));
     }
     m_nbLogins = element.childInt(XmlName::NbLogins);
 }
