@@ -12,14 +12,9 @@
 
 #include <memory>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -41,8 +36,9 @@ QByteArray written(const KS::IActionConfig& config)
 std::vector<KS::Table> clientTables()
 {
     std::vector<KS::Table> tables;
-    KS::readTables(tables, *tree("<L><T><Name>Sales</Name><Column Name=\"Amount\"/><Column Name=\"Day\"/></T>"
-                                 "<T><Name>People</Name><Column Name=\"Mail\"/></T></L>"));
+    KS::readTables(tables,
+                   *parseTree("<L><T><Name>Sales</Name><Column Name=\"Amount\"/><Column Name=\"Day\"/></T>"
+                              "<T><Name>People</Name><Column Name=\"Mail\"/></T></L>"));
     return tables;
 }
 
@@ -56,7 +52,7 @@ struct ConfigFixture
     }
     KS::IActionConfig& config() { return *action->config(); }
     template <typename T> T& as() { return dynamic_cast<T&>(*action->config()); }
-    void read(const QByteArray& xml) { action->config()->read(*tree(xml)); }
+    void read(const QByteArray& xml) { action->config()->read(*parseTree(xml)); }
 
     std::unique_ptr<KS::CKsAction> action;
 };
@@ -232,7 +228,7 @@ private slots:
                             "</Action>"));
 
         // The model context decides emptiness.
-        launch.config().metadata.read(*tree("<MetaData><Model><Name>Survey</Name></Model></MetaData>"));
+        launch.config().metadata.read(*parseTree("<MetaData><Model><Name>Survey</Name></Model></MetaData>"));
         QVERIFY(!launch.config().isEmpty());
     }
 
@@ -447,13 +443,13 @@ private slots:
         QFETCH(int, autoSelect);
         QFETCH(bool, doSign);
         KS::SequenceEntry entry;
-        entry.read(*tree(item));
+        entry.read(*parseTree(item));
         QCOMPARE(entry.Type, type);
         QCOMPARE(entry.Filters, filters);
         QCOMPARE(entry.AutoSelect, autoSelect);
         QCOMPARE(entry.DoSign, doSign);
         QVERIFY(!entry.DoCryptAnswer);
-        const KS::SequenceEntryKey key = KS::readSequenceEntryKey(*tree(item));
+        const KS::SequenceEntryKey key = KS::readSequenceEntryKey(*parseTree(item));
         QCOMPARE(key.Type, type);
         QCOMPARE(key.Filters, filters);
     }

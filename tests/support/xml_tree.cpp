@@ -43,4 +43,12 @@ std::unique_ptr<KS::CSAXElement> parseXmlTree(const QByteArray& xml)
     return std::move(reader.root);
 }
 
+std::unique_ptr<KS::CSAXElement> parseTree(const QByteArray& xml)
+{
+    auto root = parseXmlTree(xml);
+    if (!root)
+        qFatal("test XML does not parse: %s", xml.constData());
+    return root;
+}
+
 } // namespace KSTest

@@ -12,4 +12,8 @@ namespace KSTest {
 // text does not parse.
 std::unique_ptr<KS::CSAXElement> parseXmlTree(const QByteArray& xml);
 
+// The tree of a test's own XML text, which must parse: a text that does not
+// ends the test run with the text in the message.
+std::unique_ptr<KS::CSAXElement> parseTree(const QByteArray& xml);
+
 } // namespace KSTest
