@@ -6,7 +6,6 @@
 #include "model/action/sequence_entry.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QMutex>
 #include <QtTest>
 
@@ -21,16 +20,12 @@ const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 // The configuration as the insert and edit commands write it, without the declaration.
 QByteArray written(const KS::IActionConfig& config)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
-        writer.writeStartElement("Action");
-        config.write(writer);
-        writer.writeEndElement();
-    }
-    return out.mid(declaration.size());
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
+               writer.writeStartElement("Action");
+               config.write(writer);
+               writer.writeEndElement();
+           })
+        .mid(declaration.size());
 }
 
 std::vector<KS::Table> clientTables()

@@ -8,7 +8,6 @@
 #include "model/database/view_table_data.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QMutex>
 #include <QTranslator>
 #include <QtTest>
@@ -24,15 +23,12 @@ QByteArray compartmentsXml(const QByteArray& inner)
 
 QByteArray written(const std::vector<KS::Compartment>& list)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    KS::CXmlWriter writer(&buffer);
-    writer.writeStartElement("Compartments");
-    KS::writeCompartments(writer, list);
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    return out;
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
+        writer.writeStartElement("Compartments");
+        KS::writeCompartments(writer, list);
+        writer.writeEndElement();
+        writer.writeEndDocument();
+    });
 }
 
 std::vector<KS::Table> clientTables()
@@ -289,15 +285,11 @@ private slots:
         QVERIFY(!KS::checkColumnRef(ref, tables));
         QCOMPARE(takeMessages(), QStringList{"strKsCannotFindColumn day"});
 
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            KS::CXmlWriter writer(&buffer);
+        const QByteArray out = KSTest::writtenXml([&](KS::CXmlWriter& writer) {
             writer.writeStartElement("DateArrete");
             KS::writeColumnRef(ref, writer);
             writer.writeEndDocument();
-        }
+        });
         QVERIFY(out.endsWith("<DateArrete Table=\"Sales\" Column=\"day\"/>\n"));
         KS::clearColumnRef(ref);
         QVERIFY(ref.isEmpty());

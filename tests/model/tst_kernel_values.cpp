@@ -2,7 +2,6 @@
 #include "model/kernel/kernel_value.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QLocale>
 #include <QSet>
 #include <QtTest>
@@ -30,14 +29,10 @@ KS::KernelValue make(const QString& column, int usage, const QString& raw)
 
 template <typename Write> QByteArray written(Write write)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    const QByteArray out = KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         write(writer);
         writer.writeEndDocument();
-    }
+    });
     return out.mid(out.indexOf("?>") + 2).trimmed();
 }
 

@@ -4,7 +4,6 @@
 #include "model/message/ks_message.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QPointer>
 #include <QTranslator>
 #include <QtTest>
@@ -15,15 +14,10 @@ namespace {
 
 QByteArray written(const KS::CKsMessage& m)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         m.writeXml(writer);
         writer.writeEndDocument();
-    }
-    return out;
+    });
 }
 
 const QByteArray messageXml =

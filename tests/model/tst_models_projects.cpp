@@ -153,14 +153,10 @@ private slots:
         model.readXml(*parseTree(fullModel));
         model.setPreview(QByteArray());
         model.setExcel(QByteArray());
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            KS::CXmlWriter writer(&buffer);
+        const QByteArray out = KSTest::writtenXml([&](KS::CXmlWriter& writer) {
             model.writeXml(writer);
             writer.writeEndDocument();
-        }
+        });
         QCOMPARE(out, QByteArray(
                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Model><Name>Survey</Name>"
                           "<BlobName>s.qstx</BlobName><ExcelName>s.xlsx</ExcelName><ProjectId>9</ProjectId>"

@@ -2,7 +2,6 @@
 #include "model/trigger/ks_trigger.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 using KSTest::parseTree;
@@ -12,16 +11,11 @@ namespace {
 // The trigger's configuration inside the `Root` of the insert and edit commands.
 QByteArray written(const KS::CKsTrigger& trigger)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         writer.writeStartElement("Root");
         trigger.writeXml(writer);
         writer.writeEndElement();
-    }
-    return out;
+    });
 }
 
 } // namespace

@@ -26,17 +26,12 @@ QByteArray jpegBase64(const QColor& color, int w = 40, int h = 30)
 
 QByteArray written(const KS::CKsUser& user)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         writer.writeStartElement("Root");
         user.writeXml(writer);
         writer.writeEndElement();
         writer.writeEndDocument();
-    }
-    return out;
+    });
 }
 
 const QByteArray fullUser =
