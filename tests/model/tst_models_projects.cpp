@@ -3,9 +3,9 @@
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/publication/ks_publication.h"
+#include "support/image_fixture.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -13,17 +13,6 @@
 using KSTest::parseTree;
 
 namespace {
-
-QByteArray jpegBase64(const QColor& color)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toBase64();
-}
 
 const QByteArray fullModel =
     "<Item><MId>5</MId><Name>Survey</Name><BlobName>s.qstx</BlobName><ExcelName>s.xlsx</ExcelName>"
@@ -231,7 +220,7 @@ private slots:
             *parseTree(QStringLiteral("<P><Name>N</Name><NbActions>8589934592</NbActions>"
                                       "<NbTemplates>x</NbTemplates><HasManagerRights>1</HasManagerRights>"
                                       "<ImageIndex>%1</ImageIndex><Data>%2</Data></P>")
-                           .arg(index, QString::fromLatin1(jpegBase64(Qt::blue)))
+                           .arg(index, QString::fromLatin1(KSTest::jpegBase64(Qt::blue, 8, 6)))
                            .toUtf8()));
         QCOMPARE(project.imageIndex(), expected);
         QCOMPARE(project.nbActions(), 8589934592LL);

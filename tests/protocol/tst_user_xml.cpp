@@ -3,26 +3,15 @@
 #include "core/xml/xml_writer.h"
 #include "protocol/user/ks_user.h"
 #include "protocol/user/password_policy.h"
+#include "support/image_fixture.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QStandardPaths>
 #include <QtTest>
 
 using KSTest::parseTree;
 
 namespace {
-
-QByteArray jpegBase64(const QColor& color, int w = 40, int h = 30)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toBase64();
-}
 
 QByteArray written(const KS::CKsUser& user)
 {
@@ -105,7 +94,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("photo");
         QTest::addColumn<bool>("stock");
-        QTest::newRow("jpeg") << jpegBase64(Qt::red) << false;
+        QTest::newRow("jpeg") << KSTest::jpegBase64(Qt::red, 40, 30) << false;
         QTest::newRow("absent") << QByteArray() << true;
         QTest::newRow("not a jpeg") << QByteArray("aGVsbG8=") << true;
     }
