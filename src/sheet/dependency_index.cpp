@@ -147,6 +147,14 @@ bool CDependencyIndex::contains(const CFormula* formula) const
 std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>& queries) const
 {
     std::vector<RangeRef> result;
+    matchingKeysInto(queries, result);
+    return result;
+}
+
+void CDependencyIndex::matchingKeysInto(const std::vector<RangeRef>& queries,
+                                        std::vector<RangeRef>& result) const
+{
+    result.clear();
     result.reserve(1 + queries.size());
     result.push_back(RangeRef());
     for (const RangeRef& q : queries) {
@@ -155,7 +163,7 @@ std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>
             result.push_back(q);
     }
     if (m_multiCellKeys.isEmpty() || queries.empty())
-        return result;
+        return;
     if (queries.size() <= m_multiCellKeys.size()) {
         // Few changed cells among many ranges: ask the lasting grid per cell
         // instead of testing every range.
@@ -171,7 +179,7 @@ std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>
             }
             result.erase(out, result.end());
         }
-        return result;
+        return;
     }
     result.reserve(result.size() + m_multiCellKeys.size());
     int minC = INT_MAX, minR = INT_MAX, maxC = 0, maxR = 0;
@@ -200,12 +208,14 @@ std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>
             result.push_back(m);
     });
     delete root;
-    return result;
+    return;
 }
 
 void CDependencyIndex::dependents(const std::vector<RangeRef>& queries, std::vector<CFormula*>& out) const
 {
-    for (const RangeRef& key : matchingKeys(queries)) {
+    // Propagation asks once per level of a chain: the key list is reused.
+    matchingKeysInto(queries, m_matched);
+    for (const RangeRef& key : m_matched) {
         const auto found = m_keys.find(key);
         if (found != m_keys.end())
             out.insert(out.end(), found->second.begin(), found->second.end());

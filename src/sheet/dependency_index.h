@@ -80,7 +80,10 @@ private:
         size_t operator()(const RangeRef& key) const { return key.hash(); }
     };
 
+    void matchingKeysInto(const std::vector<RangeRef>& queries, std::vector<RangeRef>& result) const;
+
     CWorkbook* m_owner;
+    mutable std::vector<RangeRef> m_matched;
     std::unordered_map<RangeRef, std::vector<CFormula*>, Hash> m_keys;
     // The keys with a sheet that cover several cells, by position.
     CRangeKeyGrid m_multiCellKeys;

@@ -128,8 +128,9 @@ void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, QSet<R
 {
     // Level by level with a loop: long chains must not deepen the stack.
     std::vector<CFormula*> found = first;
+    std::vector<RangeRef> next;
     while (true) {
-        std::vector<RangeRef> next;
+        next.clear();
         for (CFormula* f : found) {
             if (!f->belongsToCell())
                 continue;

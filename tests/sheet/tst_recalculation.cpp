@@ -404,6 +404,9 @@ void TestRecalculation::definedNames()
     QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:54"));
     put(sheet, QStringLiteral("A3"), QStringLiteral("4")); // found through the name's range
     QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:56"));
+    // A name is never called like a function, whatever its value.
+    put(sheet, QStringLiteral("D1"), QStringLiteral("=answer (3)"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("e:4"));
     const Cell context = sheet->cell(5, 5);
     QVERIFY(book.names().find(QStringLiteral("Data"))->evaluate(context, 0, 0).isReference());
     book.names().find(QStringLiteral("Data"))->renameSheet(QStringLiteral("Sheet1"), QStringLiteral("Gone"));

@@ -101,6 +101,13 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
     FunctionArguments arguments;
     arguments.reserve(8);
     std::deque<const IfTable*> ifs;
+    // Stack slots holding a function id pushed by the code itself: only those may
+    // be called, never a number a name or a cell produced.
+    std::vector<size_t> callees;
+    auto dropCallee = [&] {
+        if (!callees.empty() && callees.back() + 1 == stack.size())
+            callees.pop_back();
+    };
     auto resolve = [&](const CValue& v) -> const CValue& { return CValue::resolveReference(v, ctx, false); };
     auto finish = [&](CValue v) {
         m_state = StateSettled;
@@ -124,6 +131,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 if (!ok) {
                     CValue outcome = condition.isError() ? condition : errorValue(ErrorValue);
                     stack.pop_back();
+                    dropCallee();
                     stack.back() = std::move(outcome);
                     ifs.pop_back();
                     p = size_t((t.size() >= 4 ? t.back() : t[2]) + 1);
@@ -134,6 +142,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                         ifs.pop_back();
                 } else if (t.size() == 3) {
                     stack.pop_back();
+                    dropCallee();
                     stack.back() = booleanValue(false);
                     ifs.pop_back();
                     p = size_t(t[2] + 1);
@@ -188,6 +197,7 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
                 if (const IfTable* table = ifTableAt(int(p)))
                     ifs.push_back(table);
             }
+            callees.push_back(stack.size());
             stack.push_back(numberValue(operand));
             break;
         }
@@ -217,8 +227,13 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
             for (size_t i = stack.size() - n; i < stack.size(); ++i)
                 arguments.push_back(std::move(stack[i]));
             stack.resize(stack.size() - n);
+            while (!callees.empty() && callees.back() >= stack.size())
+                callees.pop_back();
             CValue& top = stack.back();
-            if (!top.isNumber()) {
+            const bool called = !callees.empty() && callees.back() + 1 == stack.size();
+            if (called)
+                callees.pop_back();
+            if (!called || !top.isNumber()) {
                 top = errorValue(ErrorName);
                 break;
             }
