@@ -22,10 +22,7 @@ void CKsActionCombined::readPrepareResponse(const QString& response)
 {
     if (response.isEmpty())
         return;
-    readReply(response, [this](const CSAXElement& root) {
-        if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
-            setStatementDate(QDate::fromString(date->text, Qt::ISODate));
-    });
+    readReply(response, [this](const CSAXElement& root) { readStatementDate(root); });
 }
 
 void CKsActionCombined::EntryResultList::read(const CSAXElement& root)
@@ -83,8 +80,7 @@ void CKsActionOpenCloseQst::readPrepareResponse(const QString& response)
     if (response.isEmpty())
         return;
     readReply(response, [this](const CSAXElement& root) {
-        if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
-            setStatementDate(QDate::fromString(date->text, Qt::ISODate));
+        readStatementDate(root);
         if (const CSAXElement* kernel = root.findChild(XmlName::Kernel))
             readKernel(m_kernel, *kernel);
     });

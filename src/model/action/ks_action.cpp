@@ -225,6 +225,12 @@ QString CKsAction::parameterDocument(const std::function<void(CXmlWriter&)>& con
     return QString::fromUtf8(bytes);
 }
 
+void CKsAction::readStatementDate(const CSAXElement& root)
+{
+    if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
+        setStatementDate(QDate::fromString(date->text, Qt::ISODate));
+}
+
 bool CKsAction::readReply(const QString& response, const std::function<void(const CSAXElement&)>& reader)
 {
     const int tab = response.indexOf(QLatin1Char('\t'));
