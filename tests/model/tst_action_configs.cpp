@@ -6,43 +6,34 @@
 #include "model/action/sequence_entry.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QMutex>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // The configuration as the insert and edit commands write it, without the declaration.
 QByteArray written(const KS::IActionConfig& config)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
-        writer.writeStartElement("Action");
-        config.write(writer);
-        writer.writeEndElement();
-    }
-    return out.mid(declaration.size());
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
+               writer.writeStartElement("Action");
+               config.write(writer);
+               writer.writeEndElement();
+           })
+        .mid(declaration.size());
 }
 
 std::vector<KS::Table> clientTables()
 {
     std::vector<KS::Table> tables;
-    KS::readTables(tables, *tree("<L><T><Name>Sales</Name><Column Name=\"Amount\"/><Column Name=\"Day\"/></T>"
-                                 "<T><Name>People</Name><Column Name=\"Mail\"/></T></L>"));
+    KS::readTables(tables,
+                   *parseTree("<L><T><Name>Sales</Name><Column Name=\"Amount\"/><Column Name=\"Day\"/></T>"
+                              "<T><Name>People</Name><Column Name=\"Mail\"/></T></L>"));
     return tables;
 }
 
@@ -56,7 +47,7 @@ struct ConfigFixture
     }
     KS::IActionConfig& config() { return *action->config(); }
     template <typename T> T& as() { return dynamic_cast<T&>(*action->config()); }
-    void read(const QByteArray& xml) { action->config()->read(*tree(xml)); }
+    void read(const QByteArray& xml) { action->config()->read(*parseTree(xml)); }
 
     std::unique_ptr<KS::CKsAction> action;
 };
@@ -232,7 +223,7 @@ private slots:
                             "</Action>"));
 
         // The model context decides emptiness.
-        launch.config().metadata.read(*tree("<MetaData><Model><Name>Survey</Name></Model></MetaData>"));
+        launch.config().metadata.read(*parseTree("<MetaData><Model><Name>Survey</Name></Model></MetaData>"));
         QVERIFY(!launch.config().isEmpty());
     }
 
@@ -447,13 +438,13 @@ private slots:
         QFETCH(int, autoSelect);
         QFETCH(bool, doSign);
         KS::SequenceEntry entry;
-        entry.read(*tree(item));
+        entry.read(*parseTree(item));
         QCOMPARE(entry.Type, type);
         QCOMPARE(entry.Filters, filters);
         QCOMPARE(entry.AutoSelect, autoSelect);
         QCOMPARE(entry.DoSign, doSign);
         QVERIFY(!entry.DoCryptAnswer);
-        const KS::SequenceEntryKey key = KS::readSequenceEntryKey(*tree(item));
+        const KS::SequenceEntryKey key = KS::readSequenceEntryKey(*parseTree(item));
         QCOMPARE(key.Type, type);
         QCOMPARE(key.Filters, filters);
     }

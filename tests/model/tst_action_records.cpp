@@ -5,14 +5,9 @@
 
 #include <QtTest>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 KS::LogEntryList parsedLog(const QString& text)
 {
@@ -30,13 +25,13 @@ private slots:
     void executionItems()
     {
         KS::CKsActionExecItemList list(3);
-        KS::readExecItemList(list,
-                             *tree("<L><Exec><ACSId>8589934600</ACSId><Name>Launch</Name><AId>4</AId>"
-                                   "<Type>7</Type><Status>6</Status>"
-                                   "<QueuedTimeStamp>2024-03-01T10:00:00</QueuedTimeStamp>"
-                                   "<EndTimeStamp></EndTimeStamp><DateArrete>2024-03-01T10:00:00</DateArrete>"
-                                   "<ErrorText>partial</ErrorText><ErrorCode>12</ErrorCode><Login>ann</Login>"
-                                   "<HasWarning>2</HasWarning></Exec><Other><ACSId>x</ACSId></Other></L>"));
+        KS::readExecItemList(
+            list, *parseTree("<L><Exec><ACSId>8589934600</ACSId><Name>Launch</Name><AId>4</AId>"
+                             "<Type>7</Type><Status>6</Status>"
+                             "<QueuedTimeStamp>2024-03-01T10:00:00</QueuedTimeStamp>"
+                             "<EndTimeStamp></EndTimeStamp><DateArrete>2024-03-01T10:00:00</DateArrete>"
+                             "<ErrorText>partial</ErrorText><ErrorCode>12</ErrorCode><Login>ann</Login>"
+                             "<HasWarning>2</HasWarning></Exec><Other><ACSId>x</ACSId></Other></L>"));
         QCOMPARE(int(list.size()), 2);
         const KS::CKsActionExecItem& item = list[0];
         QCOMPARE(item.id(), 8589934600LL);
@@ -56,10 +51,10 @@ private slots:
         QCOMPARE(list[1].statusName(), QString("Pending"));
 
         // An empty stamp keeps what an earlier reading gave.
-        KS::readExecItem(list[0], *tree("<E><QueuedTimeStamp/></E>"));
+        KS::readExecItem(list[0], *parseTree("<E><QueuedTimeStamp/></E>"));
         QCOMPARE(list[0].queued, QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
 
-        KS::readExecItemList(list, *tree("<L/>"));
+        KS::readExecItemList(list, *parseTree("<L/>"));
         QVERIFY(list.empty());
     }
 
@@ -119,7 +114,7 @@ private slots:
         QCOMPARE(reader.parse("<Log><Text>\n[2024-01-01T00:00:00Z]\t[WARN] careful\n</Text></Log>"), 0);
         QCOMPARE(int(list.size()), 1);
         QCOMPARE(list[0].category, KS::LogCategory::WARN);
-        list.read(*tree("<Log/>"));
+        list.read(*parseTree("<Log/>"));
         QVERIFY(list.empty());
     }
 };

@@ -17,14 +17,9 @@
 
 #include <memory>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
@@ -169,7 +164,7 @@ private slots:
             "<UpdateTimeStamp>2023-04-05T06:07:08</UpdateTimeStamp><UpdateLogin>u</UpdateLogin>"
             "<CreateTimeStamp>2023-01-01T00:00:00</CreateTimeStamp><ExecLogin>e</ExecLogin>"
             "</A>";
-        action->readXml(*tree(element));
+        action->readXml(*parseTree(element));
         QCOMPARE(action->id(), 8589934593LL);
         QCOMPARE(action->name(), QString("Purge"));
         QCOMPARE(action->type(), 5); // cut to 16 bits
@@ -179,8 +174,8 @@ private slots:
         QCOMPARE(action->updateTime(), QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8), Qt::UTC));
         QCOMPARE(action->execLogin(), QString("e"));
 
-        action->readXml(*tree("<A><AId>1</AId><Visible>0</Visible><NonExec>2</NonExec><UpdateTimeStamp>"
-                              "</UpdateTimeStamp><CreateTimeStamp>bad</CreateTimeStamp></A>"));
+        action->readXml(*parseTree("<A><AId>1</AId><Visible>0</Visible><NonExec>2</NonExec><UpdateTimeStamp>"
+                                   "</UpdateTimeStamp><CreateTimeStamp>bad</CreateTimeStamp></A>"));
         QVERIFY(!action->isVisible());
         QVERIFY(action->isNonExecutable());
         QCOMPARE(action->updateTime(), QDateTime(QDate(2023, 4, 5), QTime(6, 7, 8), Qt::UTC));
@@ -192,9 +187,9 @@ private slots:
     {
         auto action = make<KS::CKsActionExecSQL>(5);
         action->readDefinition(
-            *tree("<Root><Additional SyncActId=\"77\"/><MetaData><HasXLStoPDF>1</HasXLStoPDF>"
-                  "<Model><Name>Survey</Name></Model></MetaData><Action CommandTimeout=\"9\">"
-                  "<SQL>select 1</SQL></Action></Root>"));
+            *parseTree("<Root><Additional SyncActId=\"77\"/><MetaData><HasXLStoPDF>1</HasXLStoPDF>"
+                       "<Model><Name>Survey</Name></Model></MetaData><Action CommandTimeout=\"9\">"
+                       "<SQL>select 1</SQL></Action></Root>"));
         auto* config = dynamic_cast<KS::ActionExecSQLConfig*>(action->config());
         QCOMPARE(action->syncActionId(), 77LL);
         QCOMPARE(config->SQL, QString("select 1"));
@@ -203,7 +198,7 @@ private slots:
         QCOMPARE(config->metadata.model.name, QString("Survey"));
 
         // A root that is itself the configuration element.
-        action->readDefinition(*tree("<Action><Additional/><SQL>select 2</SQL></Action>"));
+        action->readDefinition(*parseTree("<Action><Additional/><SQL>select 2</SQL></Action>"));
         QCOMPARE(action->syncActionId(), 0LL);
         QCOMPARE(config->SQL, QString("select 2"));
         QCOMPARE(config->CommandTimeout, 1800);
@@ -447,8 +442,8 @@ private slots:
     {
         auto combined = make<KS::CKsActionCombined>(8);
         combined->combinedConfig()->read(
-            *tree("<Action><List><Item Type=\"1\" ActType=\"3\" AId=\"12\"/></List>"
-                  "</Action>"));
+            *parseTree("<Action><List><Item Type=\"1\" ActType=\"3\" AId=\"12\"/></List>"
+                       "</Action>"));
         QCOMPARE(executeDocument(*combined),
                  declaration + "<Root><DateArrete></DateArrete><DateArrete Table=\"\" Column=\"\"/><List>"
                                "<Item Type=\"1\" ActType=\"3\" AId=\"12\" Idx=\"0\" Filters=\"0\"><Params>"
@@ -461,10 +456,11 @@ private slots:
         QCOMPARE(combined->statementDate(), QDate(2024, 3, 1));
 
         KS::CKsActionCombined::EntryResultList results;
-        results.read(*tree("<R><List><Item AId=\"3\" ActType=\"1\" Idx=\"2\" Filters=\"2\"><Status>3</Status>"
-                           "<ErrorCode>17</ErrorCode><ErrorText>boom</ErrorText><HasWarning>1</HasWarning>"
-                           "<ACSId>x</ACSId></Item><Other Type=\"0\" Filters=\"1\"><ACSId>99</ACSId></Other>"
-                           "</List></R>"));
+        results.read(
+            *parseTree("<R><List><Item AId=\"3\" ActType=\"1\" Idx=\"2\" Filters=\"2\"><Status>3</Status>"
+                       "<ErrorCode>17</ErrorCode><ErrorText>boom</ErrorText><HasWarning>1</HasWarning>"
+                       "<ACSId>x</ACSId></Item><Other Type=\"0\" Filters=\"1\"><ACSId>99</ACSId></Other>"
+                       "</List></R>"));
         QCOMPARE(int(results.size()), 2);
         QCOMPARE(results[0].actionId, 3LL);
         QCOMPARE(results[0].entryType, 1);
@@ -511,16 +507,16 @@ private slots:
     void actionMapQueriesAndSorting()
     {
         KS::CKsActionMap map;
-        map.update(*tree("<L><A><AId>5</AId><Type>0</Type><Name>b</Name>"
-                         "<UpdateTimeStamp>2024-01-02T00:00:00</UpdateTimeStamp></A>"
-                         "<A><AId>3</AId><Type>7</Type><Name>A</Name></A>"
-                         "<A><AId>9</AId><Type>8</Type><Name>z</Name></A>"
-                         "<A><AId>4</AId><Type>12</Type><Name>unknown kind</Name></A>"
-                         "<A><AId>6</AId><Type>1</Type><Name>int late</Name>"
-                         "<UpdateTimeStamp>2024-05-01T00:00:00</UpdateTimeStamp></A>"
-                         "<A><AId>7</AId><Type>1</Type><Name>int early</Name>"
-                         "<CreateTimeStamp>2024-03-01T00:00:00</CreateTimeStamp></A>"
-                         "<A><AId>8</AId><Type>0</Type><Name>b</Name></A></L>"));
+        map.update(*parseTree("<L><A><AId>5</AId><Type>0</Type><Name>b</Name>"
+                              "<UpdateTimeStamp>2024-01-02T00:00:00</UpdateTimeStamp></A>"
+                              "<A><AId>3</AId><Type>7</Type><Name>A</Name></A>"
+                              "<A><AId>9</AId><Type>8</Type><Name>z</Name></A>"
+                              "<A><AId>4</AId><Type>12</Type><Name>unknown kind</Name></A>"
+                              "<A><AId>6</AId><Type>1</Type><Name>int late</Name>"
+                              "<UpdateTimeStamp>2024-05-01T00:00:00</UpdateTimeStamp></A>"
+                              "<A><AId>7</AId><Type>1</Type><Name>int early</Name>"
+                              "<CreateTimeStamp>2024-03-01T00:00:00</CreateTimeStamp></A>"
+                              "<A><AId>8</AId><Type>0</Type><Name>b</Name></A></L>"));
         QCOMPARE(map.size(), 6);
         QVERIFY(!map.value(4));
         QCOMPARE(map.actionsOfType(0), (QList<KS::CKsAction*>{map.value(5), map.value(8)}));
@@ -538,20 +534,22 @@ private slots:
     void modelsProjectsAndPublicationsReachActions()
     {
         KS::CKsProject project(1);
-        project.models().update(*tree("<L><M><MId>10</MId><Name>first</Name></M><M><MId>20</MId></M></L>"));
+        project.models().update(
+            *parseTree("<L><M><MId>10</MId><Name>first</Name></M><M><MId>20</MId></M></L>"));
         KS::CKsModel* first = project.models().value(10);
         KS::CKsModel* second = project.models().value(20);
         QSignalSpy actionsAdopted(first, &KS::CKsModel::actionListUpdated);
         QSignalSpy triggersAdopted(first, &KS::CKsModel::triggerListUpdated);
 
-        first->actions().update(*tree("<L><A><AId>2</AId><Type>1</Type><UpdateTimeStamp>2024-02-01T00:00:00"
-                                      "</UpdateTimeStamp></A><A><AId>3</AId><Type>0</Type></A>"
-                                      "<A><AId>4</AId><Type>1</Type><CreateTimeStamp>2024-01-01T00:00:00"
-                                      "</CreateTimeStamp></A></L>"));
+        first->actions().update(
+            *parseTree("<L><A><AId>2</AId><Type>1</Type><UpdateTimeStamp>2024-02-01T00:00:00"
+                       "</UpdateTimeStamp></A><A><AId>3</AId><Type>0</Type></A>"
+                       "<A><AId>4</AId><Type>1</Type><CreateTimeStamp>2024-01-01T00:00:00"
+                       "</CreateTimeStamp></A></L>"));
         second->actions().update(
-            *tree("<L><A><AId>2</AId><Type>0</Type></A><A><AId>5</AId><Type>0</Type></A></L>"));
+            *parseTree("<L><A><AId>2</AId><Type>0</Type></A><A><AId>5</AId><Type>0</Type></A></L>"));
         first->adoptActions();
-        first->triggers().update(*tree("<L><T><TId>1</TId><Type>4</Type></T></L>"));
+        first->triggers().update(*parseTree("<L><T><TId>1</TId><Type>4</Type></T></L>"));
         first->adoptTriggers();
         QCOMPARE(actionsAdopted.count(), 1);
         QCOMPARE(triggersAdopted.count(), 1);
@@ -567,15 +565,16 @@ private slots:
                  (QList<KS::CKsAction*>{first->actions().value(3), second->actions().value(2),
                                         second->actions().value(5)}));
 
-        first->publications().update(*tree("<L><P><Id>1</Id><AId>3</AId></P><P><Id>2</Id><AId>2</AId></P>"
-                                           "<P><Id>3</Id><AId>99</AId></P></L>"));
+        first->publications().update(
+            *parseTree("<L><P><Id>1</Id><AId>3</AId></P><P><Id>2</Id><AId>2</AId></P>"
+                       "<P><Id>3</Id><AId>99</AId></P></L>"));
         first->rebuildPublicationLists();
         KS::CKsPublication* launched = first->publications().value(1);
         QCOMPARE(static_cast<KS::CKsAction*>(launched->launchAction()), first->actions().value(3));
         QVERIFY(!first->publications().value(2)->launchAction()); // an integration action
         QVERIFY(!first->publications().value(3)->launchAction());
         QCOMPARE(static_cast<KS::CKsAction*>(launched->integrationAction()), first->actions().value(4));
-        second->publications().update(*tree("<L><P><Id>4</Id></P></L>"));
+        second->publications().update(*parseTree("<L><P><Id>4</Id></P></L>"));
         second->rebuildPublicationLists();
         QVERIFY(!second->publications().value(4)->integrationAction());
 

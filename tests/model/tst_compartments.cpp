@@ -8,19 +8,13 @@
 #include "model/database/view_table_data.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QMutex>
 #include <QTranslator>
 #include <QtTest>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 QByteArray compartmentsXml(const QByteArray& inner)
 {
@@ -29,23 +23,20 @@ QByteArray compartmentsXml(const QByteArray& inner)
 
 QByteArray written(const std::vector<KS::Compartment>& list)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    KS::CXmlWriter writer(&buffer);
-    writer.writeStartElement("Compartments");
-    KS::writeCompartments(writer, list);
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    return out;
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
+        writer.writeStartElement("Compartments");
+        KS::writeCompartments(writer, list);
+        writer.writeEndElement();
+        writer.writeEndDocument();
+    });
 }
 
 std::vector<KS::Table> clientTables()
 {
     std::vector<KS::Table> tables;
-    KS::readTables(tables, *tree("<L><T><Name>Sales</Name><Column Name=\"Amount\" Type=\"decimal\"/>"
-                                 "<Column Name=\"Day\"/></T><T Type=\"2\"><Name>VSales</Name></T>"
-                                 "<T><Name>Keys</Name></T></L>"));
+    KS::readTables(tables, *parseTree("<L><T><Name>Sales</Name><Column Name=\"Amount\" Type=\"decimal\"/>"
+                                      "<Column Name=\"Day\"/></T><T Type=\"2\"><Name>VSales</Name></T>"
+                                      "<T><Name>Keys</Name></T></L>"));
     return tables;
 }
 
@@ -76,8 +67,9 @@ private slots:
     void tableReading()
     {
         KS::Table view;
-        view.read(*tree("<T Type=\"2\"><Name>V</Name><Column Name=\"a\" Type=\"int\"/><Index Name=\"i\"/>"
-                        "<Column Name=\"a\"/></T>"));
+        view.read(
+            *parseTree("<T Type=\"2\"><Name>V</Name><Column Name=\"a\" Type=\"int\"/><Index Name=\"i\"/>"
+                       "<Column Name=\"a\"/></T>"));
         QCOMPARE(view.type, KS::TableTypeView);
         QCOMPARE(view.columnNames(), (QStringList{"a", "a"}));
         QCOMPARE(view.columns[0].type, QString("int"));
@@ -86,7 +78,8 @@ private slots:
         QVERIFY(KS::findColumn(view.columns, "A") == view.columns.end());
 
         std::vector<KS::Table> tables(1);
-        KS::readTables(tables, *tree("<L><A><Name>x</Name></A><B/><C Type=\"z\"><Name>y</Name></C></L>"));
+        KS::readTables(tables,
+                       *parseTree("<L><A><Name>x</Name></A><B/><C Type=\"z\"><Name>y</Name></C></L>"));
         QCOMPARE(KS::tableNames(tables), (QStringList{"x", "", "y"}));
         QVERIFY(tables[1].hasNoName());
         QCOMPARE(tables[2].type, KS::TableTypeUnknown);
@@ -97,9 +90,9 @@ private slots:
     void modelCompartments()
     {
         const auto root =
-            tree("<Compartments><C Sync=\"true\"><Axes><A Name=\"x\"/><A Name=\"y\"/></Axes></C>"
-                 "<C Sync=\"1\"><MO>M</MO><CannotHaveTable>1</CannotHaveTable>"
-                 "<Axes><A Name=\"y\"/><A Name=\"z\"/></Axes></C></Compartments>");
+            parseTree("<Compartments><C Sync=\"true\"><Axes><A Name=\"x\"/><A Name=\"y\"/></Axes></C>"
+                      "<C Sync=\"1\"><MO>M</MO><CannotHaveTable>1</CannotHaveTable>"
+                      "<Axes><A Name=\"y\"/><A Name=\"z\"/></Axes></C></Compartments>");
         std::vector<KS::ModelCompartment> list;
         for (const auto& c : root->children)
             list.push_back(KS::readModelCompartment(*c));
@@ -117,7 +110,7 @@ private slots:
     {
         std::vector<KS::Compartment> list;
         KS::readCompartmentsUnchecked(
-            *tree(compartmentsXml(
+            *parseTree(compartmentsXml(
                 "<Compartment idx=\"7\" Sync=\"true\"><MO>M</MO><TableName>A</TableName>"
                 "<CannotHaveTable>1</CannotHaveTable><Axes><Axis Name=\"x\"/></Axes></Compartment>"
                 "<Compartment idx=\"4\"><TableName></TableName></Compartment>"
@@ -167,7 +160,7 @@ private slots:
             "<KeyTableName></KeyTableName><Integration type=\"7\"><Axes><Axis>kept out</Axis></Axes>"
             "</Integration></Compartment>");
         std::vector<KS::Compartment> list;
-        KS::readCompartmentsUnchecked(*tree(xml), list);
+        KS::readCompartmentsUnchecked(*parseTree(xml), list);
         QCOMPARE(list.size(), size_t(4));
         const KS::CompartmentTable& a = list[0].tables[0];
         QCOMPARE(a.KeyAxes, (QStringList{"A", "b", "c"}));
@@ -194,11 +187,11 @@ private slots:
         std::vector<KS::Compartment> list;
         // First table unknown; the second moves up and is checked in full.
         KS::readCompartments(
-            *tree(compartmentsXml("<Compartment idx=\"1\"><TableName>Gone</TableName></Compartment>"
-                                  "<Compartment idx=\"2\"><TableName>Sales</TableName>"
-                                  "<Sorting><Sort>Nope</Sort><Sort>Day</Sort></Sorting>"
-                                  "<IntermediateViewName>VSales</IntermediateViewName>"
-                                  "<IntermediateTableName>Tmp</IntermediateTableName></Compartment>")),
+            *parseTree(compartmentsXml("<Compartment idx=\"1\"><TableName>Gone</TableName></Compartment>"
+                                       "<Compartment idx=\"2\"><TableName>Sales</TableName>"
+                                       "<Sorting><Sort>Nope</Sort><Sort>Day</Sort></Sorting>"
+                                       "<IntermediateViewName>VSales</IntermediateViewName>"
+                                       "<IntermediateTableName>Tmp</IntermediateTableName></Compartment>")),
             list, tables, true);
         QCOMPARE(list[0].tables.size(), size_t(1));
         const KS::CompartmentTable& t = list[0].tables[0];
@@ -213,14 +206,16 @@ private slots:
 
         // Without the sort check, unknown sort columns stay.
         list.clear();
-        KS::readCompartments(*tree(compartmentsXml("<Compartment><TableName>Sales</TableName>"
-                                                   "<Sorting><Sort>Nope</Sort></Sorting></Compartment>")),
-                             list, tables, false);
+        KS::readCompartments(
+            *parseTree(compartmentsXml("<Compartment><TableName>Sales</TableName>"
+                                       "<Sorting><Sort>Nope</Sort></Sorting></Compartment>")),
+            list, tables, false);
         QCOMPARE(list[0].tables[0].sorting.size(), size_t(1));
         // Without client tables nothing is checked.
         list.clear();
-        KS::readCompartments(*tree(compartmentsXml("<Compartment><TableName>Gone</TableName></Compartment>")),
-                             list, {}, true);
+        KS::readCompartments(
+            *parseTree(compartmentsXml("<Compartment><TableName>Gone</TableName></Compartment>")), list, {},
+            true);
         QCOMPARE(list[0].tables.size(), size_t(1));
         QVERIFY(takeMessages().isEmpty());
     }
@@ -229,7 +224,7 @@ private slots:
     {
         std::vector<KS::Compartment> list;
         KS::readCompartments(
-            *tree(
+            *parseTree(
                 compartmentsXml("<Compartment><TableName>Sales</TableName><KeyTableName>NoKeys</KeyTableName>"
                                 "</Compartment><Compartment><TableName>Keys</TableName></Compartment>"
                                 "<Compartment><TableName>Gone</TableName></Compartment>")),
@@ -264,10 +259,11 @@ private slots:
         QTranslator translator;
         QVERIFY(KS::installTranslations(french ? "fr" : "en", &translator, nullptr));
         std::vector<KS::Compartment> list;
-        KS::readCompartments(*tree(compartmentsXml("<Compartment><TableName>Gone</TableName></Compartment>"
-                                                   "<Compartment><TableName>Sales</TableName>"
-                                                   "<Sorting><Sort>Nope</Sort></Sorting></Compartment>")),
-                             list, clientTables(), true);
+        KS::readCompartments(
+            *parseTree(compartmentsXml("<Compartment><TableName>Gone</TableName></Compartment>"
+                                       "<Compartment><TableName>Sales</TableName>"
+                                       "<Sorting><Sort>Nope</Sort></Sorting></Compartment>")),
+            list, clientTables(), true);
         QVERIFY(!KS::checkColumnRef({"X", "Day"}, clientTables()));
         QVERIFY(!KS::checkColumnRef({"Sales", "Nope"}, clientTables()));
         QCOMPARE(KS::displayName(KS::Compartment(), false), root);
@@ -280,7 +276,7 @@ private slots:
         const auto tables = clientTables();
         KS::TableColumnRef ref;
         QVERIFY(ref.isEmpty());
-        KS::readColumnRef(ref, *tree("<DateArrete Table=\"Sales\"/>"));
+        KS::readColumnRef(ref, *parseTree("<DateArrete Table=\"Sales\"/>"));
         QVERIFY(!ref.isEmpty());
         QVERIFY(KS::checkColumnRef(ref, tables)); // a missing column passes unchecked
         ref.Column = "Day";
@@ -289,15 +285,11 @@ private slots:
         QVERIFY(!KS::checkColumnRef(ref, tables));
         QCOMPARE(takeMessages(), QStringList{"strKsCannotFindColumn day"});
 
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            KS::CXmlWriter writer(&buffer);
+        const QByteArray out = KSTest::writtenXml([&](KS::CXmlWriter& writer) {
             writer.writeStartElement("DateArrete");
             KS::writeColumnRef(ref, writer);
             writer.writeEndDocument();
-        }
+        });
         QVERIFY(out.endsWith("<DateArrete Table=\"Sales\" Column=\"day\"/>\n"));
         KS::clearColumnRef(ref);
         QVERIFY(ref.isEmpty());
@@ -389,10 +381,10 @@ private slots:
         KS::ViewTableData data;
         data.total = 12;
         KS::readTableData(
-            data, *tree("<R><Table><Column Name=\"d\" Type=\"System.DateTime\"/>"
-                        "<Column Name=\"n\" Type=\"System.Decimal\"/><Other/>"
-                        "<Column Name=\"s\" Type=\"System.String\"/></Table>"
-                        "<Lines><L><C>2024-01-01</C><C N=\"1\">5</C><C N=\"0\">x</C></L></Lines></R>"));
+            data, *parseTree("<R><Table><Column Name=\"d\" Type=\"System.DateTime\"/>"
+                             "<Column Name=\"n\" Type=\"System.Decimal\"/><Other/>"
+                             "<Column Name=\"s\" Type=\"System.String\"/></Table>"
+                             "<Lines><L><C>2024-01-01</C><C N=\"1\">5</C><C N=\"0\">x</C></L></Lines></R>"));
         QCOMPARE(data.total, 12);
         QCOMPARE(data.columns.size(), size_t(3));
         QVERIFY(data.columns[0].isDateTime && !data.columns[0].isNumber);
@@ -402,7 +394,7 @@ private slots:
         QCOMPARE(data.lines[0], (QStringList{"2024-01-01", "", "x"}));
 
         KS::ViewTableData none;
-        KS::readTableData(none, *tree("<R><Lines><L><C>1</C></L></Lines></R>"));
+        KS::readTableData(none, *parseTree("<R><Lines><L><C>1</C></L></Lines></R>"));
         QVERIFY(none.columns.empty() && none.lines.empty());
     }
 };

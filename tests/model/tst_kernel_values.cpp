@@ -2,24 +2,18 @@
 #include "model/kernel/kernel_value.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QLocale>
 #include <QSet>
 #include <QtTest>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 KS::KernelValue value(const QByteArray& xml)
 {
     KS::KernelValue v;
-    v.readValue(*tree(xml));
+    v.readValue(*parseTree(xml));
     return v;
 }
 
@@ -35,14 +29,10 @@ KS::KernelValue make(const QString& column, int usage, const QString& raw)
 
 template <typename Write> QByteArray written(Write write)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    const QByteArray out = KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         write(writer);
         writer.writeEndDocument();
-    }
+    });
     return out.mid(out.indexOf("?>") + 2).trimmed();
 }
 
@@ -105,8 +95,8 @@ private slots:
     void rowsWriteEmailOnlyWhenSet()
     {
         KS::KernelValueSet row;
-        row.readRow(
-            *tree("<VS E=\"ignored@x\"><V C=\"k\" U=\"2\">1</V><Other C=\"m\" U=\"1\">a@b</Other></VS>"));
+        row.readRow(*parseTree(
+            "<VS E=\"ignored@x\"><V C=\"k\" U=\"2\">1</V><Other C=\"m\" U=\"1\">a@b</Other></VS>"));
         QVERIFY(row.email.isEmpty());
         QCOMPARE(KS::rowEmail(row), QString("a@b"));
         QCOMPARE(written([&](KS::CXmlWriter& w) { row.writeRow(w); }),
@@ -146,25 +136,25 @@ private slots:
     void kernelSortKeepsHeader()
     {
         std::vector<KS::KernelValueSet> rows;
-        KS::readKernel(rows, *tree("<Kernel><VS><V C=\"k\" U=\"2\">zz</V></VS>"
-                                   "<VS><V C=\"k\" U=\"2\">b</V></VS><VS><V C=\"k\" U=\"4\">C</V></VS>"
-                                   "<VS><V C=\"k\" U=\"2\">a</V></VS></Kernel>"));
+        KS::readKernel(rows, *parseTree("<Kernel><VS><V C=\"k\" U=\"2\">zz</V></VS>"
+                                        "<VS><V C=\"k\" U=\"2\">b</V></VS><VS><V C=\"k\" U=\"4\">C</V></VS>"
+                                        "<VS><V C=\"k\" U=\"2\">a</V></VS></Kernel>"));
         QStringList order;
         for (const auto& r : rows)
             order << r.values[0].display;
         QCOMPARE(order, (QStringList{"zz", "C", "a", "b"}));
 
-        KS::readKernel(rows, *tree("<Kernel><VS><V C=\"k\" U=\"2\">z</V></VS></Kernel>"));
+        KS::readKernel(rows, *parseTree("<Kernel><VS><V C=\"k\" U=\"2\">z</V></VS></Kernel>"));
         QCOMPARE(rows.size(), size_t(1));
     }
 
     void followUpList()
     {
         std::vector<KS::FollowUpValueSet> rows;
-        KS::readFollowUpList(rows,
-                             *tree("<List><VS ValidationStatus=\"3\" LCS=\"258\" HasAnswers=\"1\" "
-                                   "LCST=\"2024-05-06T07:08:09\"><V C=\"k\" U=\"2\">1</V></VS>"
-                                   "<X><V C=\"k\">2</V></X><VS ValidationStatus=\"4\" LCST=\"\"/></List>"));
+        KS::readFollowUpList(
+            rows, *parseTree("<List><VS ValidationStatus=\"3\" LCS=\"258\" HasAnswers=\"1\" "
+                             "LCST=\"2024-05-06T07:08:09\"><V C=\"k\" U=\"2\">1</V></VS>"
+                             "<X><V C=\"k\">2</V></X><VS ValidationStatus=\"4\" LCST=\"\"/></List>"));
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(int(rows[0].ValidationStatus), 2);
         QVERIFY(rows[0].HasAnswers);

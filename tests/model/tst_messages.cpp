@@ -4,31 +4,20 @@
 #include "model/message/ks_message.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QPointer>
 #include <QTranslator>
 #include <QtTest>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 QByteArray written(const KS::CKsMessage& m)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         m.writeXml(writer);
         writer.writeEndDocument();
-    }
-    return out;
+    });
 }
 
 const QByteArray messageXml =
@@ -48,7 +37,7 @@ private slots:
     {
         KS::CKsMessage m;
         QCOMPARE(m.type(), -1);
-        m.readXml(*tree(messageXml));
+        m.readXml(*parseTree(messageXml));
         QCOMPARE(m.id(), 8589934597LL);
         QCOMPARE(m.name(), QString("Follow-up")); // an empty name takes the type name
         QCOMPARE(m.bodyText(), QString("Hello\tthere"));
@@ -132,10 +121,11 @@ private slots:
 
     void mapModes()
     {
-        const auto list = tree("<Messages><Message Id=\"4\" Type=\"1\"><Subject>a</Subject></Message>"
-                               "<Message Id=\"4\" Type=\"2\" Name=\"zeta\"><Subject>b</Subject></Message>"
-                               "<Message Id=\"6\" Type=\"2\" Name=\"Alpha\"/>"
-                               "<Message Id=\"7\" Type=\"2\" Name=\"beta\"><Subject/></Message></Messages>");
+        const auto list =
+            parseTree("<Messages><Message Id=\"4\" Type=\"1\"><Subject>a</Subject></Message>"
+                      "<Message Id=\"4\" Type=\"2\" Name=\"zeta\"><Subject>b</Subject></Message>"
+                      "<Message Id=\"6\" Type=\"2\" Name=\"Alpha\"/>"
+                      "<Message Id=\"7\" Type=\"2\" Name=\"beta\"><Subject/></Message></Messages>");
         KS::CKsMessageMap plain;
         plain.update(*list);
         QCOMPARE(plain.size(), 2); // the second 4 re-reads the first; 6 has no child
@@ -145,7 +135,7 @@ private slots:
         appended.setAppendMode(true);
         appended.update(*list);
         QCOMPARE(appended.size(), 3);
-        appended.update(*tree("<Messages><Message Id=\"9\"><Subject/></Message></Messages>"));
+        appended.update(*parseTree("<Messages><Message Id=\"9\"><Subject/></Message></Messages>"));
         QCOMPARE(appended.size(), 4); // nothing is removed
 
         QCOMPARE(appended.messagesOfType(2).size(), 2);
@@ -162,10 +152,10 @@ private slots:
 
     void modelDataCopiesAndMoves()
     {
-        const auto model =
-            tree("<Model><Id>21</Id><Name>M</Name><Project>P</Project><Type>3</Type>"
-                 "<PollSendNext>1</PollSendNext><Messages><Message Id=\"1\" Type=\"0\"><Subject>s</Subject>"
-                 "</Message></Messages><Compartments><C Sync=\"1\"><MO>A</MO></C></Compartments></Model>");
+        const auto model = parseTree(
+            "<Model><Id>21</Id><Name>M</Name><Project>P</Project><Type>3</Type>"
+            "<PollSendNext>1</PollSendNext><Messages><Message Id=\"1\" Type=\"0\"><Subject>s</Subject>"
+            "</Message></Messages><Compartments><C Sync=\"1\"><MO>A</MO></C></Compartments></Model>");
         auto source = std::make_unique<KS::ActionModelData>();
         source->readModel(*model);
         QCOMPARE(source->modelId, 21LL);
@@ -179,7 +169,7 @@ private slots:
         QCOMPARE(copy.messages.value(1)->subject(), QString("s"));
 
         KS::ActionModelData target;
-        target.messages.update(*tree("<M><Message Id=\"5\"><Subject/></Message></M>"));
+        target.messages.update(*parseTree("<M><Message Id=\"5\"><Subject/></Message></M>"));
         QPointer<KS::CKsMessage> old = target.messages.value(5);
         bool announced = false;
         connect(old, &KS::CKsMessage::aboutToBeDeleted, this, [&] { announced = true; });
@@ -199,9 +189,9 @@ private slots:
         QVERIFY(!moved.isNull()); // the source no longer owns it
 
         KS::ActionMetada meta;
-        meta.read(*tree("<R><HasPublishURL>1</HasPublishURL><HasXLStoPDF>0</HasXLStoPDF>"
-                        "<ClientDatabase><T><Name>Sales</Name></T></ClientDatabase>" +
-                        QByteArray("<Model><Id>4</Id><Name>N</Name></Model></R>")));
+        meta.read(*parseTree("<R><HasPublishURL>1</HasPublishURL><HasXLStoPDF>0</HasXLStoPDF>"
+                             "<ClientDatabase><T><Name>Sales</Name></T></ClientDatabase>" +
+                             QByteArray("<Model><Id>4</Id><Name>N</Name></Model></R>")));
         QVERIFY(meta.HasPublishURL && !meta.HasXLStoPDF);
         QCOMPARE(meta.clientTables.size(), size_t(1));
         QCOMPARE(meta.model.modelId, 4LL);

@@ -3,32 +3,16 @@
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/publication/ks_publication.h"
+#include "support/image_fixture.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
+using KSTest::parseTree;
+
 namespace {
-
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
-
-QByteArray jpegBase64(const QColor& color)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toBase64();
-}
 
 const QByteArray fullModel =
     "<Item><MId>5</MId><Name>Survey</Name><BlobName>s.qstx</BlobName><ExcelName>s.xlsx</ExcelName>"
@@ -65,11 +49,12 @@ private slots:
     {
         KS::CKsPublication p(1);
         QVERIFY(p.hasDeleteRight);
-        p.readXml(*tree("<P><Id>8589934600</Id><ModelId>5</ModelId><DateArrete>2024-06-30</DateArrete>"
-                        "<DateExecution>2024-07-01T10:00:00</DateExecution><Status>258</Status>"
-                        "<NbQstSent>x</NbQstSent><NbValid>4</NbValid><NbValid>6</NbValid>"
-                        "<ClosedTime>2024-08-01T10:00:00+02:00</ClosedTime><AId>77</AId><Unknown>1</Unknown>"
-                        "<HasValidationRight>0</HasValidationRight></P>"));
+        p.readXml(
+            *parseTree("<P><Id>8589934600</Id><ModelId>5</ModelId><DateArrete>2024-06-30</DateArrete>"
+                       "<DateExecution>2024-07-01T10:00:00</DateExecution><Status>258</Status>"
+                       "<NbQstSent>x</NbQstSent><NbValid>4</NbValid><NbValid>6</NbValid>"
+                       "<ClosedTime>2024-08-01T10:00:00+02:00</ClosedTime><AId>77</AId><Unknown>1</Unknown>"
+                       "<HasValidationRight>0</HasValidationRight></P>"));
         QCOMPARE(p.id(), 8589934600LL);
         QCOMPARE(p.statementDate, QDate(2024, 6, 30));
         QCOMPARE(p.executionDate, QDateTime(QDate(2024, 7, 1), QTime(10, 0), Qt::UTC));
@@ -82,7 +67,7 @@ private slots:
         QVERIFY(p.hasDeleteRight); // absent: kept
 
         const QDateTime closed = p.closedTime;
-        p.readXml(*tree(
+        p.readXml(*parseTree(
             "<P><ClosedTime></ClosedTime><DateExecution></DateExecution><DateArrete>x</DateArrete></P>"));
         QCOMPARE(p.closedTime, closed);
         QVERIFY(p.executionDate.isNull());
@@ -92,11 +77,11 @@ private slots:
     void sentRestitutions()
     {
         KS::CKsSentRestitutionList list;
-        list.read(
-            *tree("<L><R><Id>1</Id><DateEnvoi>2024-01-01T00:00:00</DateEnvoi><EMail>a@x</EMail><CId>4</CId>"
-                  "<Read>1</Read><Kernel><V C=\"b\" U=\"2\">1</V><V C=\"m\" U=\"1\">a@x</V>"
-                  "<V C=\"a\" U=\"6\">k</V></Kernel></R>"
-                  "<X><Id>2</Id><Kernel><V C=\"b\" U=\"2\">1</V><V C=\"b\" U=\"2\">2</V></Kernel></X></L>"));
+        list.read(*parseTree(
+            "<L><R><Id>1</Id><DateEnvoi>2024-01-01T00:00:00</DateEnvoi><EMail>a@x</EMail><CId>4</CId>"
+            "<Read>1</Read><Kernel><V C=\"b\" U=\"2\">1</V><V C=\"m\" U=\"1\">a@x</V>"
+            "<V C=\"a\" U=\"6\">k</V></Kernel></R>"
+            "<X><Id>2</Id><Kernel><V C=\"b\" U=\"2\">1</V><V C=\"b\" U=\"2\">2</V></Kernel></X></L>"));
         QCOMPARE(list.restitutions.size(), size_t(2));
         const auto& first = list.restitutions[0];
         QVERIFY(first.read);
@@ -116,7 +101,7 @@ private slots:
     {
         KS::CKsModel model(5);
         QSignalSpy loaded(&model, &KS::CKsModel::messagesLoaded);
-        model.readXml(*tree(fullModel));
+        model.readXml(*parseTree(fullModel));
         QCOMPARE(model.name(), QString("Survey"));
         QCOMPARE(model.projectId(), 9LL);
         QVERIFY(model.hasPublications());
@@ -127,7 +112,7 @@ private slots:
         QCOMPARE(model.messages().value(3)->model(), &model);
         QCOMPARE(model.compartments().size(), size_t(1));
 
-        model.readXml(*tree("<Item><MId>5</MId><Name>Renamed</Name><Type>4</Type><Data></Data></Item>"));
+        model.readXml(*parseTree("<Item><MId>5</MId><Name>Renamed</Name><Type>4</Type><Data></Data></Item>"));
         QCOMPARE(model.name(), QString("Renamed"));
         QCOMPARE(model.type(), 4);
         QVERIFY(model.blobName().isEmpty());
@@ -144,27 +129,23 @@ private slots:
         QCOMPARE(model.messages().size(), 1);
         QCOMPARE(loaded.count(), 1);
 
-        model.readXml(*tree("<Item><NbPublications>0</NbPublications><Data>QUJD</Data></Item>"));
+        model.readXml(*parseTree("<Item><NbPublications>0</NbPublications><Data>QUJD</Data></Item>"));
         QVERIFY(!model.hasPublications());
         QCOMPARE(model.data(), QByteArray("ABC"));
-        model.readXml(*tree("<Item/>"));
+        model.readXml(*parseTree("<Item/>"));
         QCOMPARE(model.data(), QByteArray("ABC"));
     }
 
     void modelWritesItsDocument()
     {
         KS::CKsModel model(5);
-        model.readXml(*tree(fullModel));
+        model.readXml(*parseTree(fullModel));
         model.setPreview(QByteArray());
         model.setExcel(QByteArray());
-        QByteArray out;
-        QBuffer buffer(&out);
-        buffer.open(QIODevice::WriteOnly);
-        {
-            KS::CXmlWriter writer(&buffer);
+        const QByteArray out = KSTest::writtenXml([&](KS::CXmlWriter& writer) {
             model.writeXml(writer);
             writer.writeEndDocument();
-        }
+        });
         QCOMPARE(out, QByteArray(
                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Model><Name>Survey</Name>"
                           "<BlobName>s.qstx</BlobName><ExcelName>s.xlsx</ExcelName><ProjectId>9</ProjectId>"
@@ -181,11 +162,11 @@ private slots:
     void campaignOrdering()
     {
         KS::CKsModel model(5);
-        model.publications().update(*tree("<L>" + publication(1, "2020-01-01", "2024-01-01T00:00:00", false) +
-                                          publication(2, "", "2024-03-01T00:00:00", false) +
-                                          publication(3, "2021-06-30", "2024-03-01T00:00:00", false) +
-                                          publication(4, "2021-06-30", "2024-02-01T00:00:00", true) +
-                                          "</L>"));
+        model.publications().update(
+            *parseTree("<L>" + publication(1, "2020-01-01", "2024-01-01T00:00:00", false) +
+                       publication(2, "", "2024-03-01T00:00:00", false) +
+                       publication(3, "2021-06-30", "2024-03-01T00:00:00", false) +
+                       publication(4, "2021-06-30", "2024-02-01T00:00:00", true) + "</L>"));
         QSignalSpy pubs(&model, &KS::CKsModel::publicationListUpdated);
         QSignalSpy camps(&model, &KS::CKsModel::campaignListUpdated);
         QSignalSpy rests(&model, &KS::CKsModel::restitutionListUpdated);
@@ -211,7 +192,7 @@ private slots:
     void dialogCopyLeavesMessagesAlive()
     {
         KS::CKsModel owner(5);
-        owner.readXml(*tree(fullModel));
+        owner.readXml(*parseTree(fullModel));
         QPointer<KS::CKsMessage> message = owner.messages().value(3);
         {
             KS::CKsModel copy(5, false);
@@ -236,20 +217,20 @@ private slots:
         QFETCH(int, expected);
         KS::CKsProject project(1);
         project.readXml(
-            *tree(QStringLiteral("<P><Name>N</Name><NbActions>8589934592</NbActions>"
-                                 "<NbTemplates>x</NbTemplates><HasManagerRights>1</HasManagerRights>"
-                                 "<ImageIndex>%1</ImageIndex><Data>%2</Data></P>")
-                      .arg(index, QString::fromLatin1(jpegBase64(Qt::blue)))
-                      .toUtf8()));
+            *parseTree(QStringLiteral("<P><Name>N</Name><NbActions>8589934592</NbActions>"
+                                      "<NbTemplates>x</NbTemplates><HasManagerRights>1</HasManagerRights>"
+                                      "<ImageIndex>%1</ImageIndex><Data>%2</Data></P>")
+                           .arg(index, QString::fromLatin1(KSTest::jpegBase64(Qt::blue, 8, 6)))
+                           .toUtf8()));
         QCOMPARE(project.imageIndex(), expected);
         QCOMPARE(project.nbActions(), 8589934592LL);
         QCOMPARE(project.nbTemplates(), 0LL);
         QVERIFY(project.hasManagerRights());
         QCOMPARE(project.image().size(), QSize(8, 6));
 
-        project.readXml(*tree("<P><Name>N</Name></P>"));
+        project.readXml(*parseTree("<P><Name>N</Name></P>"));
         QCOMPARE(project.image().size(), QSize(8, 6)); // no Data: kept
-        project.readXml(*tree("<P><Data/></P>"));
+        project.readXml(*parseTree("<P><Data/></P>"));
         QVERIFY(project.image().isNull());
     }
 
@@ -263,7 +244,7 @@ private slots:
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
         const KS::CKsProject pictured(0, "P", "", image, 0);
-        const auto doc = tree(pictured.toXmlDocument().toUtf8());
+        const auto doc = parseTree(pictured.toXmlDocument().toUtf8());
         const QImage back =
             QImage::fromData(QByteArray::fromBase64(doc->childText("Data").toLatin1()), "JPEG");
         QCOMPARE(back.size(), QSize(4, 4));
@@ -277,15 +258,16 @@ private slots:
         {
             KS::CKsProject project(1);
             project.models().update(
-                *tree("<L><M><MId>2</MId><Name>b</Name></M><M MId=\"1\"><Name>a</Name></M></L>"));
+                *parseTree("<L><M><MId>2</MId><Name>b</Name></M><M MId=\"1\"><Name>a</Name></M></L>"));
             QCOMPARE(project.models().map().keys(), (QList<KS::KsId>{1, 2}));
             project.adoptModels();
             first = project.models().value(1);
             QCOMPARE(first->project(), &project);
             QCOMPARE(project.models().sortedByName(Qt::CaseInsensitive, true).first(), first.data());
-            first->publications().update(*tree("<L>" + publication(10, "2020-01-01", "", false) + "</L>"));
+            first->publications().update(
+                *parseTree("<L>" + publication(10, "2020-01-01", "", false) + "</L>"));
             project.models().value(2)->publications().update(
-                *tree("<L>" + publication(11, "2020-01-01", "", true) + "</L>"));
+                *parseTree("<L>" + publication(11, "2020-01-01", "", true) + "</L>"));
             publicationOfFirst = first->publications().value(10);
             connect(first, &KS::CKsModel::aboutToBeDeleted, this, [&] { announced = true; });
 
@@ -301,9 +283,9 @@ private slots:
     void clientMetadata()
     {
         KS::CKsClientMetadata meta;
-        meta.read(
-            *tree("<R><HasPublishURL>1</HasPublishURL><ClientDatabase><T><Name>S</Name></T></ClientDatabase>"
-                  "<Model><Name>M</Name><Type>3</Type></Model><Other/></R>"));
+        meta.read(*parseTree(
+            "<R><HasPublishURL>1</HasPublishURL><ClientDatabase><T><Name>S</Name></T></ClientDatabase>"
+            "<Model><Name>M</Name><Type>3</Type></Model><Other/></R>"));
         QVERIFY(meta.HasPublishURL);
         QVERIFY(!meta.HasXLStoPDF);
         QCOMPARE(meta.clientTables.size(), size_t(1));

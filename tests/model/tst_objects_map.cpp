@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QtTest>
 
+using KSTest::parseTree;
+
 namespace {
 
 // A small server object that records what it is told, in order.
@@ -27,13 +29,6 @@ signals:
 };
 
 using ItemMap = KS::CKsObjectsMap<Item>;
-
-std::unique_ptr<KS::CSAXElement> tree(const char* xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
 
 } // namespace
 
@@ -74,7 +69,7 @@ private slots:
         QFETCH(bool, found);
         QFETCH(qlonglong, id);
         KS::KsId out = -5;
-        QCOMPARE(KS::readObjectId("MId", out, *tree(xml)), found);
+        QCOMPARE(KS::readObjectId("MId", out, *parseTree(xml)), found);
         QCOMPARE(out, id);
     }
 
@@ -82,14 +77,14 @@ private slots:
     void updateMergesInPlace()
     {
         ItemMap map("MId");
-        map.update(*tree("<L><I><MId>3</MId><Name>c</Name></I><I><MId>5</MId><Name>e</Name></I></L>"));
+        map.update(*parseTree("<L><I><MId>3</MId><Name>c</Name></I><I><MId>5</MId><Name>e</Name></I></L>"));
         QCOMPARE(map.size(), 2);
         Item* five = map.value(5);
         QPointer<Item> three = map.value(3);
         watch(five);
         watch(three);
 
-        map.update(*tree("<L><I><MId>5</MId></I><I MId=\"7\"><Name>g</Name></I></L>"));
+        map.update(*parseTree("<L><I><MId>5</MId></I><I MId=\"7\"><Name>g</Name></I></L>"));
         QVERIFY(three.isNull());
         QCOMPARE(map.value(5), five);
         QCOMPARE(five->name(), QString("e")); // a field the element does not carry is kept
@@ -112,7 +107,7 @@ private slots:
             return item;
         });
         mapPtr = &map;
-        map.update(*tree("<L><I><Id>4</Id></I></L>"));
+        map.update(*parseTree("<L><I><Id>4</Id></I></L>"));
         QVERIFY(inMap);
         map.clear();
     }
@@ -122,7 +117,7 @@ private slots:
         ItemMap map("Id", [](KS::KsId id, const KS::CSAXElement& e) {
             return e.childText("Type") == "9" ? nullptr : new Item(id);
         });
-        map.update(*tree("<L><I><Id>1</Id><Type>9</Type></I><I><Id>2</Id><Type>1</Type></I></L>"));
+        map.update(*parseTree("<L><I><Id>1</Id><Type>9</Type></I><I><Id>2</Id><Type>1</Type></I></L>"));
         QCOMPARE(map.map().keys(), (QList<KS::KsId>{2}));
         map.clear();
     }
@@ -130,9 +125,9 @@ private slots:
     void elementWithoutChildIsStale()
     {
         ItemMap map("MId");
-        map.update(*tree("<L><I><MId>4</MId></I></L>"));
+        map.update(*parseTree("<L><I><MId>4</MId></I></L>"));
         watch(map.value(4));
-        map.update(*tree("<L><I MId=\"4\"/></L>"));
+        map.update(*parseTree("<L><I MId=\"4\"/></L>"));
         QVERIFY(map.isEmpty());
         QCOMPARE(events, QStringList{"del 4"});
     }
@@ -140,12 +135,12 @@ private slots:
     void emptyAnswerEmptiesAndDuplicatesReadTwice()
     {
         ItemMap map;
-        map.update(*tree("<L><I><Id>1</Id></I><I><Id>1</Id></I><I><Id>x</Id></I></L>"));
+        map.update(*parseTree("<L><I><Id>1</Id></I><I><Id>1</Id></I><I><Id>x</Id></I></L>"));
         QCOMPARE(map.map().keys(), (QList<KS::KsId>{0, 1}));
         QCOMPARE(map.value(1)->reads, 2);
         watch(map.value(0));
         watch(map.value(1));
-        map.update(*tree("<L/>"));
+        map.update(*parseTree("<L/>"));
         QVERIFY(map.isEmpty());
         events.sort();
         QCOMPARE(events, (QStringList{"del 0", "del 1"}));
@@ -154,7 +149,7 @@ private slots:
     void clearAnnouncesAllBeforeDeleting()
     {
         ItemMap map;
-        map.update(*tree("<L><I><Id>2</Id></I><I><Id>1</Id></I></L>"));
+        map.update(*parseTree("<L><I><Id>2</Id></I><I><Id>1</Id></I></L>"));
         QPointer<Item> one = map.value(1);
         QPointer<Item> two = map.value(2);
         bool bothAliveAtLastAnnouncement = false;
@@ -171,11 +166,11 @@ private slots:
     void teardownMutesDeletion()
     {
         ItemMap map;
-        map.update(*tree("<L><I><Id>1</Id></I><I><Id>2</Id></I></L>"));
+        map.update(*parseTree("<L><I><Id>1</Id></I><I><Id>2</Id></I></L>"));
         watch(map.value(1));
         watch(map.value(2));
         KS::cacheTearingDown = true;
-        map.update(*tree("<L><I><Id>2</Id></I></L>"));
+        map.update(*parseTree("<L><I><Id>2</Id></I></L>"));
         map.clear();
         KS::cacheTearingDown = false;
         QVERIFY(map.isEmpty());
@@ -187,7 +182,7 @@ private slots:
         QPointer<Item> kept;
         {
             ItemMap map;
-            map.update(*tree("<L><I><Id>1</Id></I></L>"));
+            map.update(*parseTree("<L><I><Id>1</Id></I></L>"));
             kept = map.value(1);
         }
         QVERIFY(!kept.isNull());
@@ -197,8 +192,8 @@ private slots:
     void sortedByName()
     {
         ItemMap map;
-        map.update(*tree("<L><I><Id>1</Id><Name>beta</Name></I><I><Id>2</Id><Name>Alpha</Name></I>"
-                         "<I><Id>3</Id><Name>alpha2</Name></I></L>"));
+        map.update(*parseTree("<L><I><Id>1</Id><Name>beta</Name></I><I><Id>2</Id><Name>Alpha</Name></I>"
+                              "<I><Id>3</Id><Name>alpha2</Name></I></L>"));
         auto names = [](const QList<Item*>& list) {
             QStringList out;
             for (const Item* i : list)

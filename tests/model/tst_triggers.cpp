@@ -2,31 +2,20 @@
 #include "model/trigger/ks_trigger.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QtTest>
 
-namespace {
+using KSTest::parseTree;
 
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
+namespace {
 
 // The trigger's configuration inside the `Root` of the insert and edit commands.
 QByteArray written(const KS::CKsTrigger& trigger)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         writer.writeStartElement("Root");
         trigger.writeXml(writer);
         writer.writeEndElement();
-    }
-    return out;
+    });
 }
 
 } // namespace
@@ -53,7 +42,7 @@ private slots:
         QFETCH(bool, activated);
         KS::CKsTrigger trigger(1, 0);
         trigger.setActivated(!activated);
-        trigger.readXml(*tree("<T><TId>1</TId>" + element + "</T>"));
+        trigger.readXml(*parseTree("<T><TId>1</TId>" + element + "</T>"));
         QCOMPARE(trigger.isActivated(), activated);
     }
 
@@ -61,18 +50,19 @@ private slots:
     {
         KS::CKsTrigger trigger(0, 0);
         trigger.readXml(
-            *tree("<T><TId>8589934592</TId><Name>On answer</Name><Type>3</Type>"
-                  "<Description>d</Description><MId>12</MId>"
-                  "<ExecTimeStamp>2024-03-01T10:00:00</ExecTimeStamp>"
-                  "<UpdateTimeStamp>2024-02-01T09:00:00</UpdateTimeStamp><UpdateLogin>u</UpdateLogin>"
-                  "</T>"));
+            *parseTree("<T><TId>8589934592</TId><Name>On answer</Name><Type>3</Type>"
+                       "<Description>d</Description><MId>12</MId>"
+                       "<ExecTimeStamp>2024-03-01T10:00:00</ExecTimeStamp>"
+                       "<UpdateTimeStamp>2024-02-01T09:00:00</UpdateTimeStamp><UpdateLogin>u</UpdateLogin>"
+                       "</T>"));
         QCOMPARE(trigger.id(), 8589934592LL);
         QCOMPARE(trigger.name(), QString("On answer"));
         QCOMPARE(trigger.type(), 3);
         QCOMPARE(trigger.modelId(), 12LL);
         QCOMPARE(trigger.description(), QString("d"));
         QCOMPARE(trigger.updateTimeStamp(), QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC));
-        trigger.readXml(*tree("<T><TId>8589934592</TId><Type>9</Type><ExecTimeStamp></ExecTimeStamp></T>"));
+        trigger.readXml(
+            *parseTree("<T><TId>8589934592</TId><Type>9</Type><ExecTimeStamp></ExecTimeStamp></T>"));
         QCOMPARE(trigger.execTimeStamp(), QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
         QVERIFY(trigger.updateLogin().isEmpty());
         QCOMPARE(trigger.type(), 9);
@@ -94,12 +84,12 @@ private slots:
     {
         KS::CKsTrigger trigger(4, 1);
         const auto view =
-            tree("<Root><Source><AId>31</AId><Table>Sales</Table><DateArrete Table=\"Sales\"/>"
-                 "<DiffusionAxis><Item>Site</Item><Other>Region</Other><Item>Site</Item>"
-                 "</DiffusionAxis></Source><DiffusionAxis><A><AId>5</AId><DiffusionAxis><I>x</I>"
-                 "<I>y</I></DiffusionAxis></A><B/></DiffusionAxis><TriggeredActions>"
-                 "<Item Type=\"1\" ActType=\"4\" AId=\"5\" Idx=\"0\" Filters=\"0\"/></TriggeredActions>"
-                 "<DateArrete Table=\"T\" Column=\"C\"/><UId>77</UId></Root>");
+            parseTree("<Root><Source><AId>31</AId><Table>Sales</Table><DateArrete Table=\"Sales\"/>"
+                      "<DiffusionAxis><Item>Site</Item><Other>Region</Other><Item>Site</Item>"
+                      "</DiffusionAxis></Source><DiffusionAxis><A><AId>5</AId><DiffusionAxis><I>x</I>"
+                      "<I>y</I></DiffusionAxis></A><B/></DiffusionAxis><TriggeredActions>"
+                      "<Item Type=\"1\" ActType=\"4\" AId=\"5\" Idx=\"0\" Filters=\"0\"/></TriggeredActions>"
+                      "<DateArrete Table=\"T\" Column=\"C\"/><UId>77</UId></Root>");
         trigger.readSource(view->findChild("Source"));
         trigger.readActionDiffusionAxes(*view->findChild("DiffusionAxis"));
         KS::readSequence(*view->findChild("TriggeredActions"), trigger.triggeredActions());
@@ -127,7 +117,7 @@ private slots:
         // A null source changes nothing; a source without axes still writes the element.
         trigger.readSource(nullptr);
         QCOMPARE(trigger.source().actionId, 31LL);
-        trigger.readSource(tree("<Source><AId>2</AId></Source>").get());
+        trigger.readSource(parseTree("<Source><AId>2</AId></Source>").get());
         QVERIFY(trigger.source().diffusionAxes.isEmpty());
         QCOMPARE(trigger.source().statementDateColumn.Table, QString("Sales")); // kept without DateArrete
         QVERIFY(written(trigger).contains("<Source><AId>2</AId><Table></Table><DateArrete Table=\"Sales\" "

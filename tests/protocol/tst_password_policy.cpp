@@ -9,8 +9,7 @@ namespace {
 
 KS::CKsPasswordPolicy policyFrom(const QByteArray& xml)
 {
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
+    auto root = KSTest::parseTree(xml);
     KS::CKsPasswordPolicy policy;
     policy.read(*root);
     return policy;

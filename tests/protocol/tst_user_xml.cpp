@@ -3,45 +3,24 @@
 #include "core/xml/xml_writer.h"
 #include "protocol/user/ks_user.h"
 #include "protocol/user/password_policy.h"
+#include "support/image_fixture.h"
 #include "support/xml_tree.h"
 
-#include <QBuffer>
 #include <QStandardPaths>
 #include <QtTest>
 
+using KSTest::parseTree;
+
 namespace {
-
-std::unique_ptr<KS::CSAXElement> tree(const QByteArray& xml)
-{
-    auto root = KSTest::parseXmlTree(xml);
-    Q_ASSERT(root);
-    return root;
-}
-
-QByteArray jpegBase64(const QColor& color, int w = 40, int h = 30)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toBase64();
-}
 
 QByteArray written(const KS::CKsUser& user)
 {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        KS::CXmlWriter writer(&buffer);
+    return KSTest::writtenXml([&](KS::CXmlWriter& writer) {
         writer.writeStartElement("Root");
         user.writeXml(writer);
         writer.writeEndElement();
         writer.writeEndDocument();
-    }
-    return out;
+    });
 }
 
 const QByteArray fullUser =
@@ -67,7 +46,7 @@ private slots:
     void readsEveryField()
     {
         KS::CKsUser u;
-        u.read(*tree(fullUser));
+        u.read(*parseTree(fullUser));
         QCOMPARE(u.id(), 8589934600LL);
         QCOMPARE(u.login(), QString("jdoe"));
         QCOMPARE(u.displayName(), QString("Jane Doe"));
@@ -104,7 +83,7 @@ private slots:
         QFETCH(bool, hasRights);
         QFETCH(bool, notifications);
         KS::CKsUser u;
-        u.read(*tree(xml));
+        u.read(*parseTree(xml));
         QCOMPARE(u.hasRights(), hasRights);
         QCOMPARE(u.emailNotifications(), notifications);
         QVERIFY(u.dateLastLogin().isNull());
@@ -115,7 +94,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("photo");
         QTest::addColumn<bool>("stock");
-        QTest::newRow("jpeg") << jpegBase64(Qt::red) << false;
+        QTest::newRow("jpeg") << KSTest::jpegBase64(Qt::red, 40, 30) << false;
         QTest::newRow("absent") << QByteArray() << true;
         QTest::newRow("not a jpeg") << QByteArray("aGVsbG8=") << true;
     }
@@ -129,7 +108,7 @@ private slots:
             xml += "<Photo>" + photo + "</Photo>";
         xml += "</Item>";
         KS::CKsUser u;
-        u.read(*tree(xml));
+        u.read(*parseTree(xml));
         QVERIFY(!u.photo().isNull());
         QCOMPARE(u.photoIsStock(), stock);
         if (stock)
@@ -143,7 +122,7 @@ private slots:
     void writesEditDocumentExactly()
     {
         KS::CKsUser u;
-        u.read(*tree(fullUser));
+        u.read(*parseTree(fullUser));
         QCOMPARE(written(u),
                  QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                             "<Root><UId>8589934600</UId><Login>jdoe</Login><Privilege>2</Privilege>"
@@ -158,7 +137,7 @@ private slots:
         u.setLogin("new\tuser");
         u.setPassword(QString::fromUtf8("s3cret-é"));
         u.setPhoto(QImage(300, 200, QImage::Format_RGB32));
-        const auto root = tree(written(u));
+        const auto root = parseTree(written(u));
         QCOMPARE(root->childText("Login"), QString("new\tuser"));
         const QByteArray iv = QByteArray::fromBase64(root->childText("CypheredInit").toLatin1());
         const QByteArray body = QByteArray::fromBase64(root->childText("CypheredPwd").toLatin1());
@@ -180,8 +159,8 @@ private slots:
     {
         KS::CKsUserList list;
         list.users.append(KS::CKsUser());
-        list.read(*tree("<List><Item><UId>2</UId><Login>b</Login></Item><Other><UId>9</UId></Other>"
-                        "<Item><UId>1</UId><Login>a</Login></Item></List>"));
+        list.read(*parseTree("<List><Item><UId>2</UId><Login>b</Login></Item><Other><UId>9</UId></Other>"
+                             "<Item><UId>1</UId><Login>a</Login></Item></List>"));
         QCOMPARE(list.users.size(), 2);
         QCOMPARE(list.users[0].login(), QString("b"));
         QCOMPARE(list.users[1].id(), 1LL);

@@ -171,6 +171,26 @@ private slots:
         QTest::newRow("English literal in German") << 5 << "=#REF!";
         QTest::newRow("tokenizer failure") << 0 << "=1+\"x";
         QTest::newRow("language out of range") << 11 << "=#N/A";
+        // Range operands the printed text, written against ":", would not read back as.
+        QTest::newRow("number before range colon") << 0 << "=1 :A12";
+        QTest::newRow("whole fraction before range colon") << 0 << "=1.:B2";
+        QTest::newRow("number then dollar name") << 0 << "=A+5 :$";
+        QTest::newRow("column-like name, blank, number") << 0 << "=A :2";
+        QTest::newRow("column-like names across blank") << 0 << "=E :A";
+        QTest::newRow("row-like name across blank") << 0 << "=$1 :A1";
+        QTest::newRow("sheet column name across blank") << 0 << "=S!A :B";
+        QTest::newRow("cell, blank, group") << 0 << "=A1 :(B1)";
+        QTest::newRow("cell, blank, other sheet") << 0 << "=A1 :Sheet1!B2";
+        QTest::newRow("cell, blank, error literal") << 0 << "=A1 :#N/A";
+        QTest::newRow("cell, blank, whole columns") << 0 << "=A1 :B:C";
+        QTest::newRow("reversed cells across blank") << 0 << "=E1 :A1";
+        QTest::newRow("cells across blank spanning a column") << 0 << "=A1 :A1048575";
+        QTest::newRow("sheet cell, blank, cell") << 0 << "=S!A1 :B2";
+        QTest::newRow("range colon with nothing after") << 0 << "=B2:";
+        QTest::newRow("nameless call after range colon") << 0 << "=A1:(B1)";
+        QTest::newRow("percent after operator") << 0 << "=1+%2";
+        QTest::newRow("percent after sign") << 0 << "=-%1";
+        QTest::newRow("percent opening a call") << 0 << "=SUM(%)";
     }
 
     void refused()

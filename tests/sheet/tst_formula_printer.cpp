@@ -67,6 +67,12 @@ private slots:
         QTest::newRow("union and range") << fr << 4 << "=SOMME((A1;B1:C2));A1:INDEX(B:B;2)" << us << 0
                                          << "=SUM((A1,B1:C2)),A1:INDEX(B:B,2)";
         QTest::newRow("spanish literal") << us << 0 << "=#VALUE!" << us << 9 << "=#¡VALOR!";
+        QTest::newRow("cell, blank, name") << us << 0 << "=A1 :my.name" << de << 0 << "=A1:my.name";
+        QTest::newRow("name, blank, cell") << us << 0 << "=total :A1" << us << 0 << "=total:A1";
+        QTest::newRow("fraction before range colon") << us << 0 << "=1.5:A1" << de << 0 << "=1,5:A1";
+        QTest::newRow("number after range") << us << 0 << "=A1:B2:1" << us << 0 << "=A1:B2:1";
+        QTest::newRow("dotted function after range colon")
+            << us << 0 << "=A1:OFFSET(A1,1,1)" << de << 5 << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
     }
 
     void print()
@@ -187,6 +193,70 @@ private slots:
                      qPrintable(name + QLatin1Char(' ') + printed));
             QVERIFY2(again == formula, qPrintable(name + QLatin1Char(' ') + printed));
         }
+    }
+
+    // Short texts from a small alphabet of formula characters: each one the
+    // compiler accepts prints as a text that compiles and prints the same again,
+    // in the culture's own form and in the file form.
+    void sweep_data()
+    {
+        QTest::addColumn<QString>("cultureName");
+        QTest::newRow("en-US") << "en-US";
+        QTest::newRow("fr-FR") << "fr-FR";
+        QTest::newRow("de-DE") << "de-DE";
+    }
+
+    void sweep()
+    {
+        QFETCH(QString, cultureName);
+        const CFormatSettings settings = culture(cultureName);
+        const CFormatSettings file = culture(QStringLiteral("en-US"));
+        FormulaLanguage language = LanguageEN;
+        QVERIFY(languageIndex(cultureName, language));
+        const QStringList alphabet = {QStringLiteral("1"),
+                                      QStringLiteral("A"),
+                                      QStringLiteral("B2"),
+                                      QStringLiteral(":"),
+                                      QStringLiteral(" "),
+                                      QString(settings.m_DecimalSeparator),
+                                      QString(settings.m_ListSeparator),
+                                      QStringLiteral("("),
+                                      QStringLiteral(")"),
+                                      QStringLiteral("%"),
+                                      QStringLiteral("$")};
+        QStringList level{QString()};
+        QStringList texts;
+        for (int length = 1; length <= 4; ++length) {
+            QStringList next;
+            for (const QString& prefix : level) {
+                for (const QString& piece : alphabet)
+                    next << prefix + piece;
+            }
+            texts += next;
+            level = next;
+        }
+
+        // Printed, compiled again and printed again: the same text.
+        auto readsBack = [](const CFormula& formula, const CFormatSettings& format, FormulaLanguage in,
+                            QString& printed) {
+            printed = formula.toString(format, in, true);
+            CFormula again(nullptr, nullptr, 0);
+            return CFormula::parse(again, printed, in, format, false) &&
+                   again.toString(format, in, true) == printed;
+        };
+        int accepted = 0;
+        for (const QString& body : texts) {
+            const QString text = QLatin1Char('=') + body;
+            CFormula formula(nullptr, nullptr, 0);
+            if (!CFormula::parse(formula, text, language, settings, false))
+                continue;
+            ++accepted;
+            QString printed;
+            QVERIFY2(readsBack(formula, settings, language, printed), qPrintable(text + " -> " + printed));
+            QVERIFY2(readsBack(formula, file, LanguageEN, printed), qPrintable(text + " -> " + printed));
+        }
+        // The alphabet must reach the compiler, not only the tokenizer's refusals.
+        QVERIFY(accepted > texts.size() / 20);
     }
 
     void notPrintable()

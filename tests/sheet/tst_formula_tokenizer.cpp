@@ -165,6 +165,11 @@ private slots:
         QTest::newRow("not a cell") << "en-US"
                                     << "=XFE1"
                                     << "Identifier XFE1";
+        QTest::newRow("dotted name after range colon")
+            << "de-DE"
+            << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)"
+            << "Cell A1|Operator :|Identifier BEREICH.VERSCHIEBEN|Operator (|Cell A1|Operator ;|Integer 1|"
+               "Operator ;|Integer 1|Operator )";
     }
 
     void tokens()

@@ -1,6 +1,9 @@
 #include "support/xml_tree.h"
 
 #include "core/xml/sax_reader.h"
+#include "core/xml/xml_writer.h"
+
+#include <QBuffer>
 
 namespace KSTest {
 
@@ -41,6 +44,24 @@ std::unique_ptr<KS::CSAXElement> parseXmlTree(const QByteArray& xml)
     if (reader.parse(xml) != KS::CSAXParserBase::ParseOk)
         return nullptr;
     return std::move(reader.root);
+}
+
+std::unique_ptr<KS::CSAXElement> parseTree(const QByteArray& xml)
+{
+    auto root = parseXmlTree(xml);
+    if (!root)
+        qFatal("test XML does not parse: %s", xml.constData());
+    return root;
+}
+
+QByteArray writtenXml(const std::function<void(KS::CXmlWriter&)>& write)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    KS::CXmlWriter writer(&buffer);
+    write(writer);
+    return out;
 }
 
 } // namespace KSTest

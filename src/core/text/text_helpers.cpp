@@ -24,4 +24,11 @@ QRect rectFromCorners(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+QDateTime utcDateTime(const QString& isoText)
+{
+    QDateTime t = QDateTime::fromString(isoText, Qt::ISODate);
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
 } // namespace KS

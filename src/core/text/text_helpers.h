@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QRect>
 #include <QString>
 
@@ -13,5 +14,8 @@ QString withTrailingChar(const QString& text, QChar c);
 // QColor::name without '#', in upper case: RRGGBB or AARRGGBB.
 QString colorHexString(const QColor& colour, QColor::NameFormat format);
 QRect rectFromCorners(int left, int top, int right, int bottom);
+// ISO 8601 date-time text taken as UTC (the server's stamps carry no zone);
+// invalid when it does not parse.
+QDateTime utcDateTime(const QString& isoText);
 
 } // namespace KS

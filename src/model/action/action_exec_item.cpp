@@ -70,8 +70,8 @@ void readExecItem(CKsActionExecItem& item, const CSAXElement& element)
 {
     item.name = element.childText(XmlName::Name);
     item.type = element.childText(XmlName::Type).toInt(nullptr, 10);
-    item.actionId = ActionXml::toId(element.childText(XmlName::AId));
-    item.setId(ActionXml::toId(element.childText(XmlName::ACSId)));
+    item.actionId = toKsId(element.childText(XmlName::AId));
+    item.setId(toKsId(element.childText(XmlName::ACSId)));
     item.status = element.childText(XmlName::Status).toInt(nullptr, 10);
     ActionXml::readUtcStamp(element, XmlName::QueuedTimeStamp, item.queued);
     ActionXml::readUtcStamp(element, XmlName::StartTimeStamp, item.started);

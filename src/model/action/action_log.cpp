@@ -1,5 +1,6 @@
 #include "model/action/action_log.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 
@@ -56,9 +57,7 @@ void LogEntryList::parse(const QString& text)
                 close();
                 current = LogEntry();
                 // The stamp ends with one designator character that the ISO parser does not take.
-                QDateTime time = QDateTime::fromString(line.mid(1, qMax(0, f - 2)), Qt::ISODate);
-                time.setTimeSpec(Qt::UTC);
-                current.time = time;
+                current.time = utcDateTime(line.mid(1, qMax(0, f - 2)));
                 current.category = line.mid(f + 3, l - f - 3);
                 current.lines << line.mid(l + 2);
                 open = true;

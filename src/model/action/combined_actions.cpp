@@ -4,6 +4,7 @@
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
 #include "model/action/xml_fields.h"
+#include "protocol/object/ks_object.h"
 
 namespace KS {
 
@@ -21,10 +22,7 @@ void CKsActionCombined::readPrepareResponse(const QString& response)
 {
     if (response.isEmpty())
         return;
-    readReply(response, [this](const CSAXElement& root) {
-        if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
-            setStatementDate(QDate::fromString(date->text, Qt::ISODate));
-    });
+    readReply(response, [this](const CSAXElement& root) { readStatementDate(root); });
 }
 
 void CKsActionCombined::EntryResultList::read(const CSAXElement& root)
@@ -46,7 +44,7 @@ void CKsActionCombined::EntryResultList::read(const CSAXElement& root)
         result.errorCode = child->childText(XmlName::ErrorCode).toInt(nullptr, 10);
         result.errorText = child->childText(XmlName::ErrorText);
         result.hasWarning = child->childText(XmlName::HasWarning).toInt(nullptr, 10) != 0;
-        result.executionStatusId = toId(child->childText(XmlName::ACSId));
+        result.executionStatusId = toKsId(child->childText(XmlName::ACSId));
         push_back(result);
     }
 }
@@ -82,8 +80,7 @@ void CKsActionOpenCloseQst::readPrepareResponse(const QString& response)
     if (response.isEmpty())
         return;
     readReply(response, [this](const CSAXElement& root) {
-        if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
-            setStatementDate(QDate::fromString(date->text, Qt::ISODate));
+        readStatementDate(root);
         if (const CSAXElement* kernel = root.findChild(XmlName::Kernel))
             readKernel(m_kernel, *kernel);
     });

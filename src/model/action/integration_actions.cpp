@@ -31,8 +31,7 @@ void CKsActionIntCamp::readPrepareResponse(const QString& response)
         return;
     readReply(response, [this](const CSAXElement& root) {
         setStatementDate(QDate());
-        if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
-            setStatementDate(QDate::fromString(date->text, Qt::ISODate));
+        readStatementDate(root);
         if (const CSAXElement* list = root.findChild(XmlName::List)) {
             for (const auto& child : list->children) {
                 if (child->name != XmlName::Item)

@@ -40,8 +40,7 @@ void CKsActionWithKernel::readPrepareResponse(const QString& response)
         return;
     readReply(response, [this](const CSAXElement& root) {
         readConfiguration(root);
-        if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
-            setStatementDate(QDate::fromString(date->text, Qt::ISODate));
+        readStatementDate(root);
         m_certAvailable = root.childText(XmlName::CertAvailable).toInt(nullptr, 10) != 0;
         if (const CSAXElement* kernel = root.findChild(XmlName::Kernel))
             readKernel(m_kernel, *kernel);

@@ -11,6 +11,7 @@
 #include "model/action/integration_actions.h"
 #include "model/action/kernel_actions.h"
 #include "model/action/xml_fields.h"
+#include "protocol/object/ks_object.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -122,11 +123,11 @@ CKsAction::~CKsAction()
 
 void CKsAction::readXml(const CSAXElement& element)
 {
-    setId(ActionXml::toId(element.childText(XmlName::AId)));
+    setId(toKsId(element.childText(XmlName::AId)));
     setName(element.childText(XmlName::Name));
     m_type = static_cast<qint16>(element.childText(XmlName::Type).toInt(nullptr, 10));
     m_description = element.childText(XmlName::Description);
-    m_modelId = ActionXml::toId(element.childText(XmlName::MId));
+    m_modelId = toKsId(element.childText(XmlName::MId));
     m_nonExecutable = element.childInt(XmlName::NonExec, 0) != 0;
     m_visible = element.childInt(XmlName::Visible, 1) != 0;
     ActionXml::readUtcStamp(element, XmlName::UpdateTimeStamp, m_updateTime);
@@ -156,8 +157,7 @@ void CKsAction::resetPrepared()
 void CKsAction::readDefinition(const CSAXElement& root)
 {
     if (const CSAXElement* additional = root.findChild(XmlName::Additional))
-        m_syncActionId =
-            ActionXml::toId(additional->attributeValueOr(XmlName::SyncActId, QStringLiteral("0")));
+        m_syncActionId = toKsId(additional->attributeValueOr(XmlName::SyncActId, QStringLiteral("0")));
     readConfiguration(root);
 }
 
@@ -225,6 +225,12 @@ QString CKsAction::parameterDocument(const std::function<void(CXmlWriter&)>& con
     return QString::fromUtf8(bytes);
 }
 
+void CKsAction::readStatementDate(const CSAXElement& root)
+{
+    if (const CSAXElement* date = root.findChild(XmlName::DateArrete))
+        setStatementDate(QDate::fromString(date->text, Qt::ISODate));
+}
+
 bool CKsAction::readReply(const QString& response, const std::function<void(const CSAXElement&)>& reader)
 {
     const int tab = response.indexOf(QLatin1Char('\t'));
@@ -242,7 +248,7 @@ void CKsAction::readPreviewItems(const QString& response)
         if (!items)
             return;
         for (const auto& child : items->children) {
-            CKsActionPreviewDataItem item(ActionXml::toId(child->childText(XmlName::Id)));
+            CKsActionPreviewDataItem item(toKsId(child->childText(XmlName::Id)));
             item.setName(child->childText(XmlName::AttachName));
             if (const CSAXElement* vs = child->findChild(XmlName::VS)) {
                 item.valueSet.readRow(*vs);

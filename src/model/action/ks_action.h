@@ -118,6 +118,8 @@ protected:
 
     // Builds one parameter document: the declaration, then `Root` around what `content` writes.
     static QString parameterDocument(const std::function<void(CXmlWriter&)>& content);
+    // Takes the statement date of a reply that names one.
+    void readStatementDate(const CSAXElement& root);
     // Parses the document of a reply (after its first TAB when that is not the first
     // character) and hands its root to the reader; false when it does not parse.
     static bool readReply(const QString& response, const std::function<void(const CSAXElement&)>& reader);

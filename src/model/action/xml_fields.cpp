@@ -1,5 +1,6 @@
 #include "model/action/xml_fields.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/xml_writer.h"
 
 namespace KS {
@@ -28,11 +29,6 @@ int strictInt(const QString& text)
     return text.toInt(nullptr, 10);
 }
 
-qint64 toId(const QString& text)
-{
-    return text.toLongLong(nullptr, 10);
-}
-
 bool childValue(const CSAXElement& element, const QString& name, QString& text)
 {
     const CSAXElement* child = element.findChild(name);
@@ -58,13 +54,6 @@ quint32 childUInt(const CSAXElement& element, const QString& name, quint32 absen
 {
     QString text;
     return childValue(element, name, text) ? text.toUInt(nullptr, 10) : absent;
-}
-
-QDateTime utcDateTime(const QString& text)
-{
-    QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-    t.setTimeSpec(Qt::UTC);
-    return t;
 }
 
 void readUtcStamp(const CSAXElement& element, const QString& name, QDateTime& stamp)

@@ -17,7 +17,6 @@ namespace ActionXml {
 
 // Optional sign and digits only; anything else (spaces included) gives 0.
 int strictInt(const QString& text);
-qint64 toId(const QString& text);
 
 // The child's text when present and not empty.
 bool childValue(const CSAXElement& element, const QString& name, QString& text);
@@ -25,8 +24,6 @@ int childInt(const CSAXElement& element, const QString& name, int absent);
 bool childFlag(const CSAXElement& element, const QString& name, bool absent);
 quint32 childUInt(const CSAXElement& element, const QString& name, quint32 absent);
 
-// ISO date-time with the UTC time spec; invalid when it does not parse.
-QDateTime utcDateTime(const QString& text);
 // Replaces the value only when the text is not empty.
 void readUtcStamp(const CSAXElement& element, const QString& name, QDateTime& stamp);
 

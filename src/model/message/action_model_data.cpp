@@ -2,6 +2,7 @@
 
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
+#include "protocol/object/ks_object.h"
 
 namespace KS {
 
@@ -38,9 +39,7 @@ ActionModelData::~ActionModelData()
 
 void ActionModelData::readModel(const CSAXElement& element)
 {
-    bool ok = false;
-    const qint64 id = element.childText(XmlName::Id).toLongLong(&ok);
-    modelId = ok ? id : 0;
+    modelId = toKsId(element.childText(XmlName::Id));
     name = element.childText(XmlName::Name);
     project = element.childText(XmlName::Project);
     blobName = element.childText(XmlName::BlobName);

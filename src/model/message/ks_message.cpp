@@ -55,13 +55,6 @@ QDateTime isoDateTime(const QString& text)
     return QDateTime::fromString(text, Qt::ISODate);
 }
 
-qint64 decimalId(const QString& text)
-{
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 const QString token(const QString& name)
 {
     return QStringLiteral("[[%1]]").arg(name);
@@ -186,8 +179,8 @@ void CKsMessage::readXml(const CSAXElement& element)
     m_autoTo = autoModes ? autoModes->attributeInt(XmlName::To) : 0;
     m_autoCc = autoModes ? autoModes->attributeInt(XmlName::CC) : 0;
     m_autoBcc = autoModes ? autoModes->attributeInt(XmlName::BCC) : 0;
-    m_creatorId = decimalId(element.childText(XmlName::CreateLogin));
-    m_updaterId = decimalId(element.childText(XmlName::UpdateLogin));
+    m_creatorId = toKsId(element.childText(XmlName::CreateLogin));
+    m_updaterId = toKsId(element.childText(XmlName::UpdateLogin));
     if (element.findChild(XmlName::CreateTimeStamp))
         m_creationTime = isoDateTime(element.childText(XmlName::CreateTimeStamp));
     if (element.findChild(XmlName::UpdateTimeStamp))

@@ -1,5 +1,6 @@
 #include "model/model/ks_model.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
@@ -9,13 +10,6 @@
 namespace KS {
 
 namespace {
-
-QDateTime utcDateTime(const QString& text)
-{
-    QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-    t.setTimeSpec(Qt::UTC);
-    return t;
-}
 
 bool childFlag(const CSAXElement& element, const QString& name)
 {

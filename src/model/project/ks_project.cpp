@@ -8,17 +8,6 @@
 
 namespace KS {
 
-namespace {
-
-qint64 toCount(const QString& text)
-{
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    return ok ? v : 0;
-}
-
-} // namespace
-
 CKsProject::CKsProject(KsId id) : CKsNamedObject(id), m_models(XmlName::MId) {}
 
 CKsProject::CKsProject(KsId id, const QString& name, const QString& description, const QImage& image,
@@ -37,9 +26,9 @@ void CKsProject::readXml(const CSAXElement& element)
 {
     setName(element.childText(XmlName::Name));
     m_description = element.childText(XmlName::Description);
-    m_nbPublications = toCount(element.childText(XmlName::NbPublications));
-    m_nbTemplates = toCount(element.childText(XmlName::NbTemplates));
-    m_nbActions = toCount(element.childText(XmlName::NbActions));
+    m_nbPublications = element.childText(XmlName::NbPublications).toLongLong();
+    m_nbTemplates = element.childText(XmlName::NbTemplates).toLongLong();
+    m_nbActions = element.childText(XmlName::NbActions).toLongLong();
     m_hasManagerRights = element.childText(XmlName::HasManagerRights).toInt() != 0;
     const int index = element.childInt(XmlName::ImageIndex);
     m_imageIndex = index < 0 || index > 16 ? 0 : index;

@@ -1,5 +1,6 @@
 #include "model/publication/ks_publication.h"
 
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 #include "model/action/integration_actions.h"
@@ -31,27 +32,6 @@ const QString HasDeleteRight = QStringLiteral("HasDeleteRight");
 const QString HasViewQstEnvoyeRight = QStringLiteral("HasViewQstEnvoyeRight");
 } // namespace Tag
 
-KsId toId(const QString& text)
-{
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    return ok ? v : 0;
-}
-
-int toInt(const QString& text)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    return ok ? v : 0;
-}
-
-QDateTime utcDateTime(const QString& text)
-{
-    QDateTime t = QDateTime::fromString(text, Qt::ISODate);
-    t.setTimeSpec(Qt::UTC);
-    return t;
-}
-
 } // namespace
 
 void CKsPublicationBase::readXml(const CSAXElement& element)
@@ -60,9 +40,9 @@ void CKsPublicationBase::readXml(const CSAXElement& element)
         const QString& n = child->name;
         const QString& t = child->text;
         if (n == XmlName::Id)
-            setId(toId(t));
+            setId(toKsId(t));
         else if (n == Tag::ModelId)
-            modelId = toId(t);
+            modelId = toKsId(t);
         else if (n == XmlName::DateArrete)
             statementDate = QDate::fromString(t, Qt::ISODate);
         else if (n == Tag::DateExecution)
@@ -70,40 +50,40 @@ void CKsPublicationBase::readXml(const CSAXElement& element)
         else if (n == Tag::LastRelaunchDate)
             lastRelaunchDate = utcDateTime(t);
         else if (n == Tag::NbQstSent)
-            nbQstSent = toInt(t);
+            nbQstSent = t.toInt();
         else if (n == Tag::NbQstReponse)
-            nbQstReponse = toInt(t);
+            nbQstReponse = t.toInt();
         else if (n == Tag::NbReponse)
-            nbReponse = toInt(t);
+            nbReponse = t.toInt();
         else if (n == Tag::NbReponseRefuse)
-            nbReponseRefuse = toInt(t);
+            nbReponseRefuse = t.toInt();
         else if (n == Tag::NbValid)
-            nbValid = toInt(t);
+            nbValid = t.toInt();
         else if (n == Tag::NbInvalid)
-            nbInvalid = toInt(t);
+            nbInvalid = t.toInt();
         else if (n == Tag::NbEnAttente)
-            nbEnAttente = toInt(t);
+            nbEnAttente = t.toInt();
         else if (n == XmlName::NbQstRead)
-            nbQstRead = toInt(t);
+            nbQstRead = t.toInt();
         else if (n == XmlName::AddValidationAxes)
-            addValidationAxes = toInt(t) != 0;
+            addValidationAxes = t.toInt() != 0;
         else if (n == XmlName::Status)
-            status = static_cast<qint8>(toInt(t) & 0xFF);
+            status = static_cast<qint8>(t.toInt() & 0xFF);
         else if (n == Tag::ClosedTime) {
             if (!t.isEmpty())
                 closedTime = QDateTime::fromString(t, Qt::ISODate);
         } else if (n == Tag::NbLaunch)
-            nbLaunch = toInt(t);
+            nbLaunch = t.toInt();
         else if (n == XmlName::AId)
-            actionId = toId(t);
+            actionId = toKsId(t);
         else if (n == XmlName::Restitution)
-            restitution = toInt(t) != 0;
+            restitution = t.toInt() != 0;
         else if (n == Tag::HasValidationRight)
-            hasValidationRight = toInt(t) != 0;
+            hasValidationRight = t.toInt() != 0;
         else if (n == Tag::HasDeleteRight)
-            hasDeleteRight = toInt(t) != 0;
+            hasDeleteRight = t.toInt() != 0;
         else if (n == Tag::HasViewQstEnvoyeRight)
-            hasViewQstEnvoyeRight = toInt(t) != 0;
+            hasViewQstEnvoyeRight = t.toInt() != 0;
     }
 }
 
@@ -132,14 +112,14 @@ void CKsSentRestitutionList::read(const CSAXElement& list)
     restitutions.clear();
     for (const auto& child : list.children) {
         CKsSentRestitution r;
-        r.id = toId(child->childText(XmlName::Id));
+        r.id = toKsId(child->childText(XmlName::Id));
         r.sendDate = utcDateTime(child->childText(XmlName::DateEnvoi));
         r.receptionDate = utcDateTime(child->childText(XmlName::DateReception));
         if (const CSAXElement* kernel = child->findChild(XmlName::Kernel))
             r.kernel.readRow(*kernel);
         r.email = child->childText(XmlName::EMail);
-        r.cId = toId(child->childText(XmlName::CId));
-        r.read = toInt(child->childText(XmlName::Read)) != 0;
+        r.cId = toKsId(child->childText(XmlName::CId));
+        r.read = child->childText(XmlName::Read).toInt() != 0;
         restitutions.push_back(std::move(r));
     }
 }

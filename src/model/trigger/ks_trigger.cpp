@@ -69,11 +69,11 @@ QIcon CKsTrigger::typeIcon(int type)
 
 void CKsTrigger::readXml(const CSAXElement& element)
 {
-    setId(ActionXml::toId(element.childText(XmlName::TId)));
+    setId(toKsId(element.childText(XmlName::TId)));
     setName(element.childText(XmlName::Name));
     m_type = element.childText(XmlName::Type).toInt(nullptr, 10);
     m_description = element.childText(XmlName::Description);
-    m_modelId = ActionXml::toId(element.childText(XmlName::MId));
+    m_modelId = toKsId(element.childText(XmlName::MId));
     m_activated = element.childBool(XmlName::Activated, false);
     ActionXml::readUtcStamp(element, XmlName::UpdateTimeStamp, m_updateTimeStamp);
     m_updateLogin = element.childText(XmlName::UpdateLogin);
@@ -86,7 +86,7 @@ void CKsTrigger::readSource(const CSAXElement* source)
 {
     if (!source)
         return;
-    m_source.actionId = ActionXml::toId(source->childText(XmlName::AId));
+    m_source.actionId = toKsId(source->childText(XmlName::AId));
     m_source.table = source->childText(XmlName::Table);
     if (const CSAXElement* date = source->findChild(XmlName::DateArrete))
         readColumnRef(m_source.statementDateColumn, *date);
@@ -98,7 +98,7 @@ void CKsTrigger::readActionDiffusionAxes(const CSAXElement& element)
     m_actionDiffusionAxes.clear();
     for (const auto& child : element.children) {
         ActionAxisSelection selection;
-        selection.actionId = ActionXml::toId(child->childText(XmlName::AId));
+        selection.actionId = toKsId(child->childText(XmlName::AId));
         selection.axes = childTextSet(child->findChild(XmlName::DiffusionAxis));
         m_actionDiffusionAxes.push_back(std::move(selection));
     }

@@ -107,6 +107,18 @@ QByteArray CKsCommand::requestBody(const CKsSession& session)
     return buildRequest(session).toUtf8();
 }
 
+bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteArray& body)
+{
+    if (!checkCall(session, reportErrors))
+        return false;
+    m_reportErrors = reportErrors;
+    prepareParams();
+    if (!checkFields())
+        return false;
+    body = requestBody(session);
+    return true;
+}
+
 bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transferTimeoutMs)
 {
     resetReply();
@@ -114,15 +126,12 @@ bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transfer
     m_reportErrors = reportErrors;
     m_networkError = false;
     m_responseEmitted = false;
-    if (!checkCall(session, reportErrors))
+    QByteArray body;
+    if (!startCall(session, reportErrors, body))
         return false;
     KSUI::CWaitCursor cursor;
     if (onGuiThread())
         cursor.show();
-    prepareParams();
-    if (!checkFields())
-        return false;
-    const QByteArray body = requestBody(session);
     if (session.instance.useHttp)
         return runHttp(nullptr, HttpCall::Own, session.instance, body, transferTimeoutMs);
     return runTcp(session.instance, body, transferTimeoutMs);
@@ -131,13 +140,9 @@ bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transfer
 bool CKsCommand::execWith(QNetworkAccessManager* manager, const CKsSession& session, bool reportErrors,
                           int transferTimeoutMs)
 {
-    if (!checkCall(session, reportErrors))
+    QByteArray body;
+    if (!startCall(session, reportErrors, body))
         return false;
-    m_reportErrors = reportErrors;
-    prepareParams();
-    if (!checkFields())
-        return false;
-    const QByteArray body = requestBody(session);
     if (session.instance.useHttp)
         return runHttp(manager, HttpCall::With, session.instance, body, transferTimeoutMs);
     return runTcp(session.instance, body, transferTimeoutMs);
@@ -146,13 +151,9 @@ bool CKsCommand::execWith(QNetworkAccessManager* manager, const CKsSession& sess
 bool CKsCommand::execAsync(QNetworkAccessManager* manager, const CKsSession& session, bool reportErrors,
                            int transferTimeoutMs)
 {
-    if (!checkCall(session, reportErrors))
+    QByteArray body;
+    if (!startCall(session, reportErrors, body))
         return false;
-    m_reportErrors = reportErrors;
-    prepareParams();
-    if (!checkFields())
-        return false;
-    const QByteArray body = requestBody(session);
     if (session.instance.useHttp)
         return runHttp(manager, HttpCall::Async, session.instance, body, transferTimeoutMs);
     return startTcpAsync(session.instance, body, transferTimeoutMs);

@@ -92,6 +92,8 @@ private:
     };
 
     bool checkCall(const CKsSession& session, bool reportErrors);
+    // The checks, the parameters and the request body shared by the three calls.
+    bool startCall(const CKsSession& session, bool reportErrors, QByteArray& body);
     bool checkFields();
     void resetReply();
     QByteArray requestBody(const CKsSession& session);

@@ -4,23 +4,19 @@
 
 namespace KS {
 
-namespace {
-KsId toId(const QString& text)
+KsId toKsId(const QString& text)
 {
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    return ok ? v : 0;
+    return text.toLongLong(nullptr, 10);
 }
-} // namespace
 
 bool readObjectId(const QString& tag, KsId& id, const CSAXElement& element)
 {
     if (element.children.empty())
         return false;
     if (element.hasAttribute(tag))
-        id = toId(element.attributeValue(tag));
+        id = toKsId(element.attributeValue(tag));
     else
-        id = toId(element.childText(tag));
+        id = toKsId(element.childText(tag));
     return true;
 }
 

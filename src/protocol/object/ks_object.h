@@ -43,6 +43,9 @@ private:
     QString m_name;
 };
 
+// A decimal 64-bit id; 0 when the text is not a number.
+KsId toKsId(const QString& text);
+
 // Reads the id of a list element: the attribute named by the tag when present,
 // else the text of the first child of that name (0 when absent or not a number).
 // False, with the id untouched, when the element has no child at all.

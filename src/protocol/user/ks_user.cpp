@@ -2,6 +2,7 @@
 
 #include "core/number/units.h"
 #include "core/settings/settings.h"
+#include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
@@ -17,13 +18,6 @@ static void initUserImages()
 namespace KS {
 
 namespace {
-
-KsId childId(const CSAXElement& element, const QString& name)
-{
-    bool ok = false;
-    const qlonglong v = element.childText(name).toLongLong(&ok);
-    return ok ? v : 0;
-}
 
 const char* flagText(bool v)
 {
@@ -41,7 +35,7 @@ QImage stockUserPicture()
 
 void CKsUser::read(const CSAXElement& element)
 {
-    setId(childId(element, XmlName::UId));
+    setId(toKsId(element.childText(XmlName::UId)));
     m_login = element.childText(XmlName::Login);
     m_firstname = element.childText(XmlName::Firstname);
     m_lastname = element.childText(XmlName::Lastname);
@@ -61,8 +55,7 @@ void CKsUser::read(const CSAXElement& element)
 
     m_emailNotifications = element.childBool(XmlName::EmailNotifications, false);
     if (element.findChild(XmlName::DateLastLogin)) {
-        m_dateLastLogin = QDateTime::fromString(element.childText(XmlName::DateLastLogin), Qt::ISODate);
-        m_dateLastLogin.setTimeSpec(Qt::UTC);
+        m_dateLastLogin = utcDateTime(element.childText(XmlName::DateLastLogin));
     }
     m_nbLogins = element.childInt(XmlName::NbLogins);
 }

@@ -1,3 +1,4 @@
+#include "sheet/a1_reference.h"
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_tokenizer.h"
 #include "sheet/formula/formula_workbook.h"
@@ -6,6 +7,7 @@
 #include "sheet/numfmt/format_settings.h"
 #include "sheet/numfmt/format_settings_repository.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -88,6 +90,64 @@ int binaryOpcode(quint8 kind)
     }
 }
 
+// A number that the printer writes as a row number: before ":" it reads as
+// the start of a whole-row range.
+bool readsAsRow(const Token& token)
+{
+    if (token.type != Token::Integer && token.type != Token::Float)
+        return false;
+    return token.number == std::trunc(token.number) && token.number >= 1 && token.number <= kMaxRow;
+}
+
+// The characters the tokenizer reads into a name after a cell and ":".
+bool isNameCharacter(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 128)
+        return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
+               u == '$' || u == '.';
+    return c.isLetter();
+}
+
+// A name that, written right before ":", the tokenizer reads as the start of a
+// whole-column or whole-row range.
+bool readsAsLine(const QString& name)
+{
+    QString sheet;
+    int bang = -1;
+    if (!splitSheetPrefix(name, sheet, bang))
+        return false;
+    const QString part = name.mid(bang + 1);
+    int line = 0;
+    bool absolute = false;
+    return parseColumnLetters(part.constData(), part.size(), line, absolute) ||
+           parseRowNumber(part.constData(), part.size(), line, absolute);
+}
+
+// Whether a cell, ":" and the token after it, written without the blanks that
+// kept them apart, read back as the same tokens: a plain name, or a cell that
+// forms a range written exactly as the two cells are.
+bool continuesCellRange(const Token& cell, const Token& next)
+{
+    if (!cell.text.isEmpty())
+        return false;
+    if (next.type == Token::Identifier)
+        return !next.text.isEmpty() && std::all_of(next.text.begin(), next.text.end(), isNameCharacter);
+    if (next.type != Token::CellToken || !next.text.isEmpty())
+        return false;
+    const bool columnAbsolute = cell.flags & FirstColumnAbsolute, rowAbsolute = cell.flags & FirstRowAbsolute;
+    const bool nextColumnAbsolute = next.flags & FirstColumnAbsolute,
+               nextRowAbsolute = next.flags & FirstRowAbsolute;
+    CellRange range{cell.firstAddress(), next.firstAddress()};
+    RangeFlags flags = (columnAbsolute ? FirstColumnAbsolute : 0) | (rowAbsolute ? FirstRowAbsolute : 0) |
+                       (nextColumnAbsolute ? LastColumnAbsolute : 0) |
+                       (nextRowAbsolute ? LastRowAbsolute : 0);
+    normalizeRange(range, flags);
+    return rangeText(range, flags) ==
+           cellAddressText(cell.firstAddress(), columnAbsolute, rowAbsolute) + QLatin1Char(':') +
+               cellAddressText(next.firstAddress(), nextColumnAbsolute, nextRowAbsolute);
+}
+
 const QString& futurePrefix()
 {
     static const QString prefix = QStringLiteral("_xlfn.");
@@ -140,7 +200,8 @@ private:
     bool compileOperand(const Token& token, const Token* next);
     bool compileName(const QString& text, bool isCall);
     bool reduceOnce(quint8 kind);
-    void compileOperator(const Token& token);
+    bool compileOperator(const Token& token);
+    bool rangeReadsBack(size_t colon) const;
     void finishTables();
 
     CFormula& m_formula;
@@ -190,6 +251,10 @@ void CFormulaCompiler::restoreArgumentCount()
 
 bool CFormulaCompiler::compileName(const QString& text, bool isCall)
 {
+    // The tokenizer leaves a name without text where ":" has nothing readable
+    // after it (A1:, A1:(B1)); it names nothing and would print as nothing.
+    if (text.isEmpty())
+        return false;
     if (text.size() >= 2 && text.at(0) == QLatin1Char('#')) {
         FormulaError code = ErrorSyntax;
         if (!parseErrorLiteral(text, m_language, code))
@@ -356,10 +421,40 @@ bool CFormulaCompiler::reduceOnce(quint8 kind)
     return false;
 }
 
-void CFormulaCompiler::compileOperator(const Token& token)
+// The printer writes the operands of ":" right against it; refuses what that
+// text would not read back as: a number that reads as a row, or a cell or a
+// column-like name kept by blanks from joining what follows the ":".
+bool CFormulaCompiler::rangeReadsBack(size_t colon) const
+{
+    size_t before = colon;
+    bool blank = false;
+    while (before > 0 && m_tokens[before - 1].type == Token::Space) {
+        --before;
+        blank = true;
+    }
+    size_t after = colon + 1;
+    while (after < m_tokens.size() && m_tokens[after].type == Token::Space)
+        ++after;
+    const Token* left = before > 0 ? &m_tokens[before - 1] : nullptr;
+    const Token* right = after < m_tokens.size() ? &m_tokens[after] : nullptr;
+    if (left && readsAsRow(*left))
+        return false;
+    if (!blank || !left)
+        return true;
+    if (left->type == Token::Identifier)
+        return !readsAsLine(left->text);
+    if (left->type == Token::CellToken)
+        return right && continuesCellRange(*left, *right);
+    return true;
+}
+
+bool CFormulaCompiler::compileOperator(const Token& token)
 {
     while (reduceOnce(token.kind)) {
     }
+    // A "%" needs the operand before it; only a leading one is ignored.
+    if (token.kind == Token::Percent && !m_stack.empty() && !m_stack.back()->isOperand())
+        return false;
     switch (token.kind) {
     case Token::ListSeparator:
         recordInOpenCall(lastPosition());
@@ -373,6 +468,7 @@ void CFormulaCompiler::compileOperator(const Token& token)
         m_stack.push_back(&token);
         break;
     }
+    return true;
 }
 
 // Keeps the tables of IF calls only; false when a position does not fit an entry.
@@ -416,7 +512,10 @@ bool CFormulaCompiler::run()
             openCall();
         }
         if (token.type == Token::Operator) {
-            compileOperator(token);
+            if (token.isOperator(Token::Colon) && !rangeReadsBack(i))
+                return false;
+            if (!compileOperator(token))
+                return false;
         } else {
             const Token* next = i + 1 < count ? &m_tokens[i + 1] : nullptr;
             if (!compileOperand(token, next))

@@ -473,7 +473,10 @@ bool Scanner::run()
             }
             break;
         case RangeEnd:
-            if (!end && (isLetter(c) || isDigit(c) || c == QLatin1Char('_') || c == QLatin1Char('$'))) {
+            // "." too: a name or a function name after the ":" may hold one
+            // (BEREICH.VERSCHIEBEN, _xlfn.), and the printer writes them there.
+            if (!end && (isLetter(c) || isDigit(c) || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+                         c == QLatin1Char('.'))) {
                 ++m_pos;
             } else {
                 const QString second = part();
