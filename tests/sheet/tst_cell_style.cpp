@@ -3,7 +3,7 @@
 #include "sheet/sheet.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/style/differential_style.h"
-#include "xml_tree.h"
+#include "support/xml_tree.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/style/drawing_color.h"
-#include "xml_tree.h"
+#include "support/xml_tree.h"
 
 #include <QtTest>
 

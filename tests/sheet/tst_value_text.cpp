@@ -3,7 +3,7 @@
 #include "sheet/formula/formula_error.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/value_text.h"
-#include "xml_tree.h"
+#include "support/xml_tree.h"
 
 #include "value_builders.h"
 #include <QBuffer>
