@@ -10,6 +10,7 @@
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/table_style_manager.h"
 #include "sheet/range_ref.h"
+#include "sheet/range_ref_set.h"
 #include "sheet/sheet.h"
 #include "sheet/style/drawing_color.h"
 #include "sheet/style/style_cache.h"
@@ -292,7 +293,7 @@ private:
     bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
     std::unique_ptr<IClipboardManager> makeClipboardManager();
 
-    void addDependentsClosure(const std::vector<CFormula*>& found, QSet<RangeRef>& seen,
+    void addDependentsClosure(const std::vector<CFormula*>& found, CRangeRefSet& seen,
                               QSet<CFormula*>& formulas);
     void forgetSheetFormulas(CSheet* sheet);
 

@@ -31,6 +31,7 @@ CCalcOrder buildOrder(const std::vector<CFormula*>& list)
 {
     CCalcOrder order;
     order.formulas.reserve(list.size());
+    order.visited.reserve(list.size());
     for (CFormula* f : list)
         f->setEvaluationState(CFormula::StatePending);
     for (CFormula* f : list)
@@ -107,14 +108,12 @@ void CWorkbook::recalcVolatiles()
 
 void CWorkbook::propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas)
 {
-    QSet<RangeRef> seen;
+    CRangeRefSet seen;
     std::vector<RangeRef> queries;
     for (const Cell& cell : cells) {
         const RangeRef key(cell.sheet, cell.address, cell.address);
-        if (!seen.contains(key)) {
-            seen.insert(key);
+        if (seen.insert(key))
             queries.push_back(key);
-        }
     }
     std::vector<CFormula*> found;
     m_dependencyIndex.dependents(queries, found);
@@ -123,7 +122,7 @@ void CWorkbook::propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& 
     addDependentsClosure(found, seen, formulas);
 }
 
-void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, QSet<RangeRef>& seen,
+void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, CRangeRefSet& seen,
                                      QSet<CFormula*>& formulas)
 {
     // Level by level with a loop: long chains must not deepen the stack.
@@ -135,10 +134,8 @@ void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, QSet<R
             if (!f->belongsToCell())
                 continue;
             const RangeRef key(f->owner(), f->cell(), f->cell());
-            if (!seen.contains(key)) {
-                seen.insert(key);
+            if (seen.insert(key))
                 next.push_back(key);
-            }
         }
         if (next.empty())
             return;

@@ -4,6 +4,7 @@
 #include "sheet/formula/formula_error.h"
 #include "sheet/formula/formula_ref.h"
 #include "sheet/range_ref.h"
+#include "sheet/range_ref_set.h"
 #include "sheet/value.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ struct Cell;
 struct CCalcOrder
 {
     std::vector<CFormula*> formulas;
-    QSet<RangeRef> visited;
+    CRangeRefSet visited;
 };
 
 // Evaluations started without a context since the last reset, on this thread;

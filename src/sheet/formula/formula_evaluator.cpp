@@ -488,10 +488,8 @@ void orderFrom(CFormula* start, CCalcOrder& order)
             const OrderRange range = frame.ranges[frame.next++];
             if (!range.sheet)
                 continue;
-            const RangeRef key(range.sheet, range.first, range.last);
-            if (order.visited.contains(key))
+            if (!order.visited.insert(RangeRef(range.sheet, range.first, range.last)))
                 continue;
-            order.visited.insert(key);
             if (range.first == range.last) {
                 next = pendingFormulaAt(range.sheet, cellColumn(range.first), cellRow(range.first),
                                         frame.formula);
@@ -529,10 +527,8 @@ void CFormula::collectRangeFormulas(CCalcOrder& order, CSheet* sheet, CellAddres
 {
     if (!sheet)
         return;
-    const RangeRef key(sheet, first, last);
-    if (order.visited.contains(key))
+    if (!order.visited.insert(RangeRef(sheet, first, last)))
         return;
-    order.visited.insert(key);
     const auto& formulas = sheet->store().formulas;
     const int lastColumn = first == last ? cellColumn(first) : qMin(cellColumn(last), formulas.maxColumn());
     const int lastRow = first == last ? cellRow(first) : qMin(cellRow(last), formulas.maxRow());
