@@ -414,20 +414,31 @@ struct OrderRange
     CellAddress last;
 };
 
-// One formula being ordered: the ranges it reads and where the walk stands.
+// One formula being ordered: the ranges it reads (its stretch of the shared
+// range list) and where the walk stands.
 struct OrderFrame
 {
     CFormula* formula;
-    std::vector<OrderRange> ranges;
-    size_t next = 0;
+    size_t begin = 0, next = 0, end = 0;
     bool inRange = false;
     CSheet* sheet = nullptr;
     int firstRow = 0, column = 0, row = 0, lastColumn = 0, lastRow = 0;
 };
 
-std::vector<OrderRange> rangesRead(CFormula* f)
+// The buffers of a walk, kept for the next one: a pass orders thousands of
+// formulas and must not allocate for each.
+struct OrderScratch
 {
+    std::vector<OrderFrame> frames;
     std::vector<OrderRange> ranges;
+};
+
+thread_local OrderScratch t_orderScratch;
+constexpr size_t kKeptOrderFrames = 4096;
+
+// Appends the ranges the formula reads to the list.
+void rangesRead(CFormula* f, std::vector<OrderRange>& ranges)
+{
     CFormulaWorkbook* workbook = f->workbook();
     for (const FormulaReference& ref : f->references()) {
         if (!ref.isValid())
@@ -450,7 +461,6 @@ std::vector<OrderRange> rangesRead(CFormula* f)
                               info.reference.last});
         }
     }
-    return ranges;
 }
 
 CFormula* pendingFormulaAt(CSheet* sheet, int column, int row, const CFormula* self)
@@ -465,8 +475,16 @@ void orderFrom(CFormula* start, CCalcOrder& order)
 {
     if (start->evaluationState() == CFormula::StateOrdered)
         return;
-    std::vector<OrderFrame> frames;
-    frames.push_back(OrderFrame{start, rangesRead(start)});
+    // Taken, not borrowed, so that a walk started during this one gets buffers of its own.
+    OrderScratch scratch = std::move(t_orderScratch);
+    std::vector<OrderFrame>& frames = scratch.frames;
+    std::vector<OrderRange>& ranges = scratch.ranges;
+    auto pushFrame = [&](CFormula* f) {
+        const size_t begin = ranges.size();
+        rangesRead(f, ranges);
+        frames.push_back(OrderFrame{f, begin, begin, ranges.size()});
+    };
+    pushFrame(start);
     while (!frames.empty()) {
         OrderFrame& frame = frames.back();
         CFormula* next = nullptr;
@@ -483,9 +501,9 @@ void orderFrom(CFormula* start, CCalcOrder& order)
                 }
                 continue;
             }
-            if (frame.next >= frame.ranges.size())
+            if (frame.next >= frame.end)
                 break;
-            const OrderRange range = frame.ranges[frame.next++];
+            const OrderRange range = ranges[frame.next++];
             if (!range.sheet)
                 continue;
             if (!order.visited.insert(RangeRef(range.sheet, range.first, range.last)))
@@ -504,16 +522,20 @@ void orderFrom(CFormula* start, CCalcOrder& order)
             frame.inRange = frame.row <= frame.lastRow;
         }
         if (next) {
-            frames.push_back(OrderFrame{next, rangesRead(next)});
+            pushFrame(next);
             continue;
         }
         CFormula* done = frame.formula;
+        ranges.resize(frame.begin);
         frames.pop_back();
         if (done->evaluationState() == CFormula::StatePending) {
             done->setEvaluationState(CFormula::StateOrdered);
             order.formulas.push_back(done);
         }
     }
+    // The buffers of a deep walk are let go rather than held by the thread.
+    if (frames.capacity() <= kKeptOrderFrames && ranges.capacity() <= kKeptOrderFrames)
+        t_orderScratch = std::move(scratch);
 }
 
 } // namespace
