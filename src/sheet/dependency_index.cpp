@@ -162,6 +162,12 @@ void CDependencyIndex::matchingKeysInto(const std::vector<RangeRef>& queries,
         if (q.sheet && found != m_keys.end() && !found->second.empty())
             result.push_back(q);
     }
+    multiCellKeysInto(queries, result);
+}
+
+void CDependencyIndex::multiCellKeysInto(const std::vector<RangeRef>& queries,
+                                         std::vector<RangeRef>& result) const
+{
     if (m_multiCellKeys.isEmpty() || queries.empty())
         return;
     if (queries.size() <= m_multiCellKeys.size()) {
@@ -213,13 +219,22 @@ void CDependencyIndex::matchingKeysInto(const std::vector<RangeRef>& queries,
 
 void CDependencyIndex::dependents(const std::vector<RangeRef>& queries, std::vector<CFormula*>& out) const
 {
-    // Propagation asks once per level of a chain: the key list is reused.
-    matchingKeysInto(queries, m_matched);
-    for (const RangeRef& key : m_matched) {
-        const auto found = m_keys.find(key);
+    // The lists of the keys matchingKeys() gives, in its order; a query that is
+    // a key is looked up once. Propagation asks once per level of a chain: the
+    // list of multi-cell keys is reused.
+    auto append = [&](std::unordered_map<RangeRef, std::vector<CFormula*>, Hash>::const_iterator found) {
         if (found != m_keys.end())
             out.insert(out.end(), found->second.begin(), found->second.end());
+    };
+    append(m_keys.find(RangeRef()));
+    for (const RangeRef& q : queries) {
+        if (q.sheet)
+            append(m_keys.find(q));
     }
+    m_matched.clear();
+    multiCellKeysInto(queries, m_matched);
+    for (const RangeRef& key : m_matched)
+        append(m_keys.find(key));
 }
 
 } // namespace KS

@@ -81,6 +81,8 @@ private:
     };
 
     void matchingKeysInto(const std::vector<RangeRef>& queries, std::vector<RangeRef>& result) const;
+    // Appends the multi-cell keys that hold the first cell of a query, each once.
+    void multiCellKeysInto(const std::vector<RangeRef>& queries, std::vector<RangeRef>& result) const;
 
     CWorkbook* m_owner;
     mutable std::vector<RangeRef> m_matched;
