@@ -80,8 +80,14 @@ void CDependencyIndex::addFormula(CFormula* formula)
 {
     std::vector<RangeRef> keys = formula->referencedRanges(formula->owner());
     std::vector<RangeRef>& filed = m_filed[formula];
-    filed.insert(filed.end(), keys.begin(), keys.end());
-    for (const RangeRef& key : keys) {
+    // A formula filed for the first time takes the list itself, not a copy.
+    const size_t start = filed.size();
+    if (filed.empty())
+        filed = std::move(keys);
+    else
+        filed.insert(filed.end(), keys.begin(), keys.end());
+    for (size_t i = start; i < filed.size(); ++i) {
+        const RangeRef& key = filed[i];
         std::vector<CFormula*>& list = m_keys[key];
         list.push_back(formula);
         // A new key: a multi-cell one also enters the grid.
