@@ -8,6 +8,7 @@
 #include "sheet/value_operators.h"
 #include "sheet/workbook.h"
 
+#include <memory>
 #include <vector>
 
 namespace KS {
@@ -22,6 +23,47 @@ struct DepthGuard
 {
     DepthGuard() { ++t_depth; }
     ~DepthGuard() { --t_depth; }
+};
+
+// The value stack and argument list of an evaluation, one pair per nesting
+// depth, kept so that a pass over many formulas does not allocate for each.
+struct EvaluationBuffers
+{
+    std::vector<CValue> stack;
+    FunctionArguments arguments;
+};
+
+thread_local std::vector<std::unique_ptr<EvaluationBuffers>> t_buffers;
+
+// Lends the buffers of the current depth; they are handed back empty.
+class BufferLease
+{
+public:
+    BufferLease()
+    {
+        const size_t depth = size_t(t_depth);
+        if (t_buffers.size() <= depth)
+            t_buffers.resize(depth + 1);
+        if (!t_buffers[depth]) {
+            t_buffers[depth] = std::make_unique<EvaluationBuffers>();
+            t_buffers[depth]->stack.reserve(32);
+            t_buffers[depth]->arguments.reserve(8);
+        }
+        m_buffers = t_buffers[depth].get();
+    }
+    ~BufferLease()
+    {
+        m_buffers->stack.clear();
+        m_buffers->arguments.clear();
+    }
+    BufferLease(const BufferLease&) = delete;
+    BufferLease& operator=(const BufferLease&) = delete;
+
+    std::vector<CValue>& stack() { return m_buffers->stack; }
+    FunctionArguments& arguments() { return m_buffers->arguments; }
+
+private:
+    EvaluationBuffers* m_buffers;
 };
 
 CSheet* findSheet(const CFormulaWorkbook* workbook, const QString& name, CSheet* context)
@@ -73,10 +115,9 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
     m_state = StateEvaluating;
 
     const CValueManager& manager = valueManagerOf(ctx);
-    std::vector<CValue> stack;
-    stack.reserve(32);
-    FunctionArguments arguments;
-    arguments.reserve(8);
+    BufferLease buffers;
+    std::vector<CValue>& stack = buffers.stack();
+    FunctionArguments& arguments = buffers.arguments();
     std::vector<const IfTable*> ifs;
     // Stack slots holding a function id pushed by the code itself: only those may
     // be called, never a number a name or a cell produced.
