@@ -89,6 +89,7 @@ private:
     bool formatDateTime(int s, double x, QString& text) const;
     bool formatLiteral(int s, QString& text) const;
     void fillDecimals(int s, double value, QString& digits, bool integral, int& symbol, int& k) const;
+    void insertLiteral(const Symbol& sym, double value, QString& text, int k) const;
     void fillInteger(int s, QString& text, int symbol, int k, int places, double value) const;
     int fillPart(int s, QString& part, int start, int stopType, int lowest) const;
 

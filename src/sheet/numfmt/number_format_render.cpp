@@ -317,6 +317,29 @@ bool CNumberFormat::formatNumber(int s, double x, QString& text) const
     return true;
 }
 
+// Literal symbols read the same on both sides of the decimal separator.
+void CNumberFormat::insertLiteral(const Symbol& sym, double value, QString& text, int k) const
+{
+    switch (sym.nType) {
+    case NF_SYMBOLTYPE_STRING:
+    case NF_SYMBOLTYPE_CURRENCY:
+    case NF_SYMBOLTYPE_PERCENT:
+        text.insert(k, sym.sStr);
+        break;
+    case NF_KEY_CCC:
+        text.insert(k, table->scanner()->currencySymbol());
+        break;
+    case NF_KEY_GENERAL:
+        text.insert(k, generalText(value, table->culture().m_DecimalSeparator).remove(QLatin1Char('-')));
+        break;
+    case NF_SYMBOLTYPE_BLANK:
+        insertBlanks(text, k, sym.sStr);
+        break;
+    default:
+        break;
+    }
+}
+
 void CNumberFormat::fillDecimals(int s, double value, QString& text, bool integral, int& symbol, int& k) const
 {
     const SubFormat& sub = subFormats[s];
@@ -328,23 +351,9 @@ void CNumberFormat::fillDecimals(int s, double value, QString& text, bool integr
         switch (sym.nType) {
         case NF_SYMBOLTYPE_DECSEP:
             return;
-        case NF_SYMBOLTYPE_STRING:
-        case NF_SYMBOLTYPE_CURRENCY:
-        case NF_SYMBOLTYPE_PERCENT:
-            text.insert(k, sym.sStr);
-            break;
-        case NF_KEY_CCC:
-            text.insert(k, table->scanner()->currencySymbol());
-            break;
-        case NF_KEY_GENERAL:
-            text.insert(k, generalText(value, cs.m_DecimalSeparator).remove(QLatin1Char('-')));
-            break;
         case NF_SYMBOLTYPE_THSEP:
             if (sub.nT == 0)
                 text.insert(k, cs.m_ThousandSeparator);
-            break;
-        case NF_SYMBOLTYPE_BLANK:
-            insertBlanks(text, k, sym.sStr);
             break;
         case NF_SYMBOLTYPE_DIGIT:
             for (int c = sym.sStr.size() - 1; c >= 0 && k > 0; --c) {
@@ -369,6 +378,7 @@ void CNumberFormat::fillDecimals(int s, double value, QString& text, bool integr
             }
             break;
         default:
+            insertLiteral(sym, value, text, k);
             break;
         }
     }
@@ -431,21 +441,8 @@ void CNumberFormat::fillInteger(int s, QString& text, int symbol, int k, int pla
             }
             break;
         }
-        case NF_SYMBOLTYPE_STRING:
-        case NF_SYMBOLTYPE_CURRENCY:
-        case NF_SYMBOLTYPE_PERCENT:
-            text.insert(k, sym.sStr);
-            break;
-        case NF_KEY_CCC:
-            text.insert(k, table->scanner()->currencySymbol());
-            break;
-        case NF_KEY_GENERAL:
-            text.insert(k, generalText(value, cs.m_DecimalSeparator).remove(QLatin1Char('-')));
-            break;
-        case NF_SYMBOLTYPE_BLANK:
-            insertBlanks(text, k, sym.sStr);
-            break;
         default:
+            insertLiteral(sym, value, text, k);
             break;
         }
     }
