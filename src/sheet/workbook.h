@@ -192,9 +192,12 @@ public:
     void propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas);
     void orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells);
     void evaluateAll(const std::vector<CFormula*>& formulas);
+    // Orders the formulas, evaluates those still waiting and ends the pass; the pivot time in ms.
+    double evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth);
     void clearEvaluationCaches();
     double refreshPivots();
     void refreshPivotCaches();
+    void refreshAllPivotCaches();
     void setChartsDirty();
     std::vector<Cell> volatileCells() const;
     std::vector<Cell> dependentCells(const Cell& cell);

@@ -151,19 +151,7 @@ void CWorkbook::orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vec
     Q_UNUSED(changedCells);
     QElapsedTimer total;
     total.start();
-    evaluationCount = 0;
-    clearEvaluationCaches();
-    const std::vector<CFormula*> list(formulas.begin(), formulas.end());
-    QElapsedTimer timer;
-    timer.start();
-    const CCalcOrder order = buildOrder(list);
-    log(3, QStringLiteral("Order took(%2): %1 ms.").arg(timer.elapsed()).arg(order.formulas.size()));
-    for (CFormula* f : order.formulas) {
-        if (f->evaluationState() == CFormula::StateOrdered)
-            evaluateInto(f);
-    }
-    afterEvaluation();
-    const double pivots = refreshPivots();
+    const double pivots = evaluatePass(std::vector<CFormula*>(formulas.begin(), formulas.end()), false);
     log(3, QStringLiteral("Evaluation took: %1 ms (Pivots %2 ms.)").arg(total.elapsed()).arg(pivots, 0, 'g'));
 }
 
@@ -171,27 +159,35 @@ void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
 {
     QElapsedTimer total;
     total.start();
+    const double pivots = evaluatePass(formulas, true);
+    log(3, QStringLiteral("Evaluation took: %1 ms (pivot %4).  Count=%3   MaxCallDepth=%2")
+               .arg(total.elapsed())
+               .arg(m_maxCallDepth)
+               .arg(formulas.size())
+               .arg(pivots, 0, 'g'));
+}
+
+double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth)
+{
     evaluationCount = 0;
     clearEvaluationCaches();
     QElapsedTimer timer;
     timer.start();
     const CCalcOrder order = buildOrder(formulas);
     log(3, QStringLiteral("Order took(%2): %1 ms.").arg(timer.elapsed()).arg(order.formulas.size()));
-    m_maxCallDepth = 0;
+    if (trackCallDepth)
+        m_maxCallDepth = 0;
     for (CFormula* f : order.formulas) {
         if (f->evaluationState() != CFormula::StateOrdered)
             continue;
-        resetNestedEvaluationCount();
+        if (trackCallDepth)
+            resetNestedEvaluationCount();
         evaluateInto(f);
-        m_maxCallDepth = qMax(m_maxCallDepth, nestedEvaluationCount());
+        if (trackCallDepth)
+            m_maxCallDepth = qMax(m_maxCallDepth, nestedEvaluationCount());
     }
     afterEvaluation();
-    const double pivots = refreshPivots();
-    log(3, QStringLiteral("Evaluation took: %1 ms (pivot %4).  Count=%3   MaxCallDepth=%2")
-               .arg(total.elapsed())
-               .arg(m_maxCallDepth)
-               .arg(formulas.size())
-               .arg(pivots, 0, 'g'));
+    return refreshPivots();
 }
 
 void CWorkbook::clearEvaluationCaches()
@@ -211,8 +207,7 @@ double CWorkbook::refreshPivots()
 {
     QElapsedTimer timer;
     timer.start();
-    for (const auto& cache : m_pivotCaches)
-        cache->refresh();
+    refreshAllPivotCaches();
     for (int i = 0; i < sheetCount(); ++i) {
         for (CPivotTable* table : sheet(i)->pivotTables())
             table->layout();
@@ -220,12 +215,17 @@ double CWorkbook::refreshPivots()
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+void CWorkbook::refreshAllPivotCaches()
+{
+    for (const auto& cache : m_pivotCaches)
+        cache->refresh();
+}
+
 void CWorkbook::refreshPivotCaches()
 {
     QElapsedTimer timer;
     timer.start();
-    for (const auto& cache : m_pivotCaches)
-        cache->refresh();
+    refreshAllPivotCaches();
     log(3, QStringLiteral("Refresh pivots caches took: %1 ms").arg(timer.elapsed()));
 }
 
