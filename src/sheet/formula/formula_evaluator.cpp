@@ -31,6 +31,8 @@ struct EvaluationBuffers
 {
     std::vector<CValue> stack;
     FunctionArguments arguments;
+    std::vector<const CFormula::IfTable*> ifs;
+    std::vector<size_t> callees;
 };
 
 thread_local std::vector<std::unique_ptr<EvaluationBuffers>> t_buffers;
@@ -55,12 +57,16 @@ public:
     {
         m_buffers->stack.clear();
         m_buffers->arguments.clear();
+        m_buffers->ifs.clear();
+        m_buffers->callees.clear();
     }
     BufferLease(const BufferLease&) = delete;
     BufferLease& operator=(const BufferLease&) = delete;
 
     std::vector<CValue>& stack() { return m_buffers->stack; }
     FunctionArguments& arguments() { return m_buffers->arguments; }
+    std::vector<const CFormula::IfTable*>& ifs() { return m_buffers->ifs; }
+    std::vector<size_t>& callees() { return m_buffers->callees; }
 
 private:
     EvaluationBuffers* m_buffers;
@@ -118,10 +124,10 @@ CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOff
     BufferLease buffers;
     std::vector<CValue>& stack = buffers.stack();
     FunctionArguments& arguments = buffers.arguments();
-    std::vector<const IfTable*> ifs;
+    std::vector<const IfTable*>& ifs = buffers.ifs();
     // Stack slots holding a function id pushed by the code itself: only those may
     // be called, never a number a name or a cell produced.
-    std::vector<size_t> callees;
+    std::vector<size_t>& callees = buffers.callees();
     auto dropCallee = [&] {
         if (!callees.empty() && callees.back() + 1 == stack.size())
             callees.pop_back();
