@@ -62,6 +62,75 @@ std::unique_ptr<CWorkbook> conditionalWorkbook()
     return book;
 }
 
+// 1,000 COUNTIF over a 100,000-row column, with 10 distinct criteria.
+std::unique_ptr<CWorkbook> countIfWorkbook()
+{
+    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
+    book->beginUpdate();
+    for (int r = 1; r <= kColumnRows; ++r) {
+        CValue v;
+        v.setNumber(r % 1000);
+        sheet->store().values.set(1, r, v);
+    }
+    for (int i = 1; i <= kConditionalSums; ++i)
+        sheet->setCellInput(QStringLiteral("=COUNTIF(A$1:A$%1,\"<%2\")").arg(kColumnRows).arg(i % 10 * 100),
+                            3, i);
+    book->endUpdate(0, false);
+    return book;
+}
+
+// 1,000 exact text lookups into a 10,000-row table.
+constexpr int kTableRows = 10000;
+std::unique_ptr<CWorkbook> lookupWorkbook()
+{
+    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
+    book->beginUpdate();
+    for (int r = 1; r <= kTableRows; ++r) {
+        sheet->store().values.set(1, r, CValue(QStringLiteral("key%1").arg(r)));
+        CValue v;
+        v.setNumber(r);
+        sheet->store().values.set(2, r, v);
+    }
+    for (int i = 1; i <= kConditionalSums; ++i)
+        sheet->setCellInput(QStringLiteral("=VLOOKUP(\"key%1\",A$1:B$%2,2,FALSE)")
+                                .arg(i * 7919 % kTableRows + 1)
+                                .arg(kTableRows),
+                            4, i);
+    book->endUpdate(0, false);
+    return book;
+}
+
+// The workbook of a reported slowdown: rows of numbers in A:H with three
+// formulas each, 1,000 SUMIF and 1,000 COUNTIF with distinct criteria over the
+// whole column, and a chain of 100,000 links from A1 in column L.
+std::unique_ptr<CWorkbook> reportedWorkbook(int rows)
+{
+    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
+    book->beginUpdate();
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= 8; ++c) {
+            CValue v;
+            v.setNumber((r * 7 + c * 3) % 2000 - 3);
+            sheet->store().values.set(c, r, v);
+        }
+        sheet->setCellInput(QStringLiteral("=A%1*2+B%1").arg(r), 9, r);
+        sheet->setCellInput(QStringLiteral("=SUM(C%1:E%1)").arg(r), 10, r);
+        sheet->setCellInput(QStringLiteral("=IF(F%1>0,G%1,H%1)").arg(r), 11, r);
+    }
+    for (int k = 1; k <= kConditionalSums; ++k) {
+        sheet->setCellInput(QStringLiteral("=SUMIF(A$1:A$%1,\"<\"&%2,B$1:B$%1)").arg(rows).arg(k), 13, k);
+        sheet->setCellInput(QStringLiteral("=COUNTIF(A$1:A$%1,\"<\"&%2)").arg(rows).arg(k), 14, k);
+    }
+    sheet->setCellInput(QStringLiteral("=A1"), 12, 1);
+    for (int r = 2; r <= rows; ++r)
+        sheet->setCellInput(QStringLiteral("=L%1+1").arg(r - 1), 12, r);
+    book->endUpdate(0, false);
+    return book;
+}
+
 void fullRecalcMixed(benchmark::State& state)
 {
     auto book = mixedWorkbook();
@@ -110,6 +179,47 @@ void editChainHead(benchmark::State& state)
         sheet->setCellInput(QString::number(++i), 1, 1);
 }
 
+void fullRecalcCountIf(benchmark::State& state)
+{
+    auto book = countIfWorkbook();
+    for (auto _ : state)
+        book->recalc(1, false);
+    if (book->sheet(0)->store().values.find(3, 1).number() != 10000)
+        state.SkipWithError("wrong COUNTIF result");
+    state.SetItemsProcessed(state.iterations() * kConditionalSums);
+}
+
+void fullRecalcExactLookups(benchmark::State& state)
+{
+    auto book = lookupWorkbook();
+    for (auto _ : state)
+        book->recalc(1, false);
+    if (book->sheet(0)->store().values.find(4, 1).number() != 7920)
+        state.SkipWithError("wrong VLOOKUP result");
+    state.SetItemsProcessed(state.iterations() * kConditionalSums);
+}
+
+// Full recalculation of the reported workbook; the argument is its row count.
+void fullRecalcReported(benchmark::State& state)
+{
+    auto book = reportedWorkbook(int(state.range(0)));
+    for (auto _ : state)
+        book->recalc(1, false);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One edit of A1 in the reported workbook: the chain and every conditional aggregate.
+void editReported(benchmark::State& state)
+{
+    auto book = reportedWorkbook(int(state.range(0)));
+    book->recalc(1, false);
+    CSheet* sheet = book->sheet(0);
+    int i = 0;
+    for (auto _ : state)
+        sheet->setCellInput(QString::number(++i % 7), 1, 1);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(fullRecalcMixed)->Unit(benchmark::kMillisecond);
@@ -117,4 +227,20 @@ BENCHMARK(fullRecalcChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(fullRecalcConditionalSums)->Unit(benchmark::kMillisecond);
 BENCHMARK(editMixed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(editChainHead)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRecalcCountIf)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRecalcExactLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRecalcReported)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(editReported)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_MAIN();

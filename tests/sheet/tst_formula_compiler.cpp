@@ -191,6 +191,17 @@ private slots:
         QTest::newRow("percent after operator") << 0 << "=1+%2";
         QTest::newRow("percent after sign") << 0 << "=-%1";
         QTest::newRow("percent opening a call") << 0 << "=SUM(%)";
+        // An operand right after a call or a group is a second operand in a row.
+        QTest::newRow("call then cell") << 0 << "=SUM(A1)A2";
+        QTest::newRow("IF call then cell") << 0 << "=IF(1,2)B2";
+        QTest::newRow("French call then cell") << 4 << "=SOMME(1)B2";
+        QTest::newRow("call without arguments then name") << 0 << "=PI()x";
+        QTest::newRow("group then string") << 0 << "=(1)\"a\"";
+        // Tabs and line breaks are blanks for every rule blanks take part in.
+        QTest::newRow("column-like name, line feed, cell") << 0 << "=A\n:B1";
+        QTest::newRow("name, line feed, column-like name") << 0 << "=SUM(AB\n:c)";
+        QTest::newRow("column-like name, tab, cell") << 0 << "=A\t:B1";
+        QTest::newRow("cell, carriage return, group") << 0 << "=A1\r:(B1)";
     }
 
     void refused()

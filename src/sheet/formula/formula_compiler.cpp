@@ -306,6 +306,9 @@ bool CFormulaCompiler::compileName(const QString& text, bool isCall)
 
 bool CFormulaCompiler::compileOperand(const Token& token, const Token* next)
 {
+    // Two operands in a row, also right after a call or a group, do not compile.
+    if (!m_stack.empty() && (m_stack.back()->isOperand() || m_stack.back()->isOperator(Token::CloseParen)))
+        return false;
     m_stack.push_back(&token);
     switch (token.type) {
     case Token::Integer: {

@@ -275,11 +275,8 @@ bool Scanner::startToken()
     const ushort u = c.unicode();
     m_start = m_pos;
     m_hasSheet = false;
-    if (u == 9 || u == 10 || u == 11 || u == 12 || u == 13) {
-        ++m_pos;
-        return true;
-    }
-    if (u == ' ') {
+    // Tabs and line breaks are blanks: they separate exactly as a space does.
+    if (u == ' ' || (u >= 9 && u <= 13)) {
         const CFormulaToken* previous = last();
         if (previous &&
             (previous->type == CFormulaToken::CellToken || previous->type == CFormulaToken::RangeToken ||

@@ -1,6 +1,7 @@
 #include "sheet/formula/function.h"
 
 #include "sheet/formula/formula_error.h"
+#include "sheet/formula/function_table.h"
 
 namespace KS {
 
@@ -25,6 +26,12 @@ CFunction::CFunction(const NameRow* nameRow, const QString& category, bool isPro
       isProduct(isProduct), isMultiSheet(isMultiSheet), isFutureName(isFutureName),
       isTrue(sameEnglishName(nameRow, kTrueId)), isFalse(sameEnglishName(nameRow, kFalseId)),
       isIf(sameEnglishName(nameRow, kIfId))
+{
+}
+
+CFunction::CFunction(int id)
+    : CFunction(&functionNameRow(id), functionCategory(id), functionRow(id)->flags & FunctionProduct,
+                functionRow(id)->flags & FunctionMultiSheet, functionRow(id)->flags & FunctionFutureName)
 {
 }
 

@@ -19,6 +19,8 @@ class CFunction
 public:
     CFunction(const NameRow* nameRow, const QString& category, bool isProduct, bool isMultiSheet,
               bool isFutureName);
+    // Names, category and flags of a row of the function table.
+    explicit CFunction(int id);
     CFunction(const CFunction&) = delete;
     CFunction& operator=(const CFunction&) = delete;
 

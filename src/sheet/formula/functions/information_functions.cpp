@@ -170,13 +170,11 @@ CValue CFuncTYPE::evaluate(const FunctionArguments& arguments, const Cell& conte
 void registerInformationFunctions(CFunctionRegistry& registry)
 {
     registerFamily(registry, 56, 70,
-                   {member<CFuncERRORTYPE>("CFuncERRORTYPE"), member<CFuncISBLANK>("CFuncISBLANK"),
-                    member<CFuncISERR>("CFuncISERR"), member<CFuncISERROR>("CFuncISERROR"),
-                    member<CFuncISEVEN>("CFuncISEVEN"), member<CFuncISLOGICAL>("CFuncISLOGICAL"),
-                    member<CFuncISNA>("CFuncISNA"), member<CFuncISNONTEXT>("CFuncISNONTEXT"),
-                    member<CFuncISNUMBER>("CFuncISNUMBER"), member<CFuncISODD>("CFuncISODD"),
-                    member<CFuncISREF>("CFuncISREF"), member<CFuncISTEXT>("CFuncISTEXT"),
-                    member<CFuncN>("CFuncN"), member<CFuncNA>("CFuncNA"), member<CFuncTYPE>("CFuncTYPE")});
+                   {KS_MEMBER(CFuncERRORTYPE), KS_MEMBER(CFuncISBLANK), KS_MEMBER(CFuncISERR),
+                    KS_MEMBER(CFuncISERROR), KS_MEMBER(CFuncISEVEN), KS_MEMBER(CFuncISLOGICAL),
+                    KS_MEMBER(CFuncISNA), KS_MEMBER(CFuncISNONTEXT), KS_MEMBER(CFuncISNUMBER),
+                    KS_MEMBER(CFuncISODD), KS_MEMBER(CFuncISREF), KS_MEMBER(CFuncISTEXT), KS_MEMBER(CFuncN),
+                    KS_MEMBER(CFuncNA), KS_MEMBER(CFuncTYPE)});
 }
 
 } // namespace KS

@@ -113,10 +113,8 @@ CValue CFuncNOT::evaluate(const FunctionArguments& arguments, const Cell& contex
 void registerLogicFunctions(CFunctionRegistry& registry)
 {
     registerFamily(registry, 71, 77,
-                   {member<CFuncAND>("CFuncAND"), member<CFuncFALSE>("CFuncFALSE"),
-                    member<CFuncIF>("CFuncIF"), member<CFuncIFERROR>("CFuncIFERROR"),
-                    member<CFuncNOT>("CFuncNOT"), member<CFuncOR>("CFuncOR"),
-                    member<CFuncTRUE>("CFuncTRUE")});
+                   {KS_MEMBER(CFuncAND), KS_MEMBER(CFuncFALSE), KS_MEMBER(CFuncIF), KS_MEMBER(CFuncIFERROR),
+                    KS_MEMBER(CFuncNOT), KS_MEMBER(CFuncOR), KS_MEMBER(CFuncTRUE)});
 }
 
 } // namespace KS

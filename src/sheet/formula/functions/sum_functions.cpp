@@ -13,7 +13,7 @@
 
 namespace KS {
 
-CFuncSUM::CFuncSUM(int id) : CFunction(&functionNameRow(id), functionCategory(id), false, false, false) {}
+CFuncSUM::CFuncSUM(int id) : CFunction(id) {}
 
 CFuncSUM::CFuncSUM(const NameRow* row, const QString& category, bool isProduct, bool isMultiSheet)
     : CFunction(row, category, isProduct, isMultiSheet, false)
@@ -377,16 +377,6 @@ CValue CFuncSUBTOTAL::evaluate(const FunctionArguments& arguments, const Cell& c
     default:
         return populationVarianceSkippingSubtotals(values, context);
     }
-}
-
-void registerMathFunctions(CFunctionRegistry& registry)
-{
-    registerFamily(registry, 1, 55,
-                   {member<CFuncSUM>("CFuncSUM"), member<CFuncPRODUCT>("CFuncPRODUCT"),
-                    member<CFuncSUMSQ>("CFuncSUMSQ"), member<CFuncSUMPRODUCT>("CFuncSUMPRODUCT"),
-                    member<CFuncSUMX2MY2>("CFuncSUMX2MY2"), member<CFuncSUMX2PY2>("CFuncSUMX2PY2"),
-                    member<CFuncSUMXMY2>("CFuncSUMXMY2"), member<CFuncSUMIF>("CFuncSUMIF"),
-                    member<CFuncSUMIFS>("CFuncSUMIFS"), member<CFuncSUBTOTAL>("CFuncSUBTOTAL")});
 }
 
 } // namespace KS

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "sheet/formula/functions/function_helpers.h"
+
+namespace KS {
+
+KS_TABLE_FUNCTION(CFuncNPV)
+KS_TABLE_FUNCTION(CFuncXNPV)
+
+} // namespace KS
