@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recalc_test_support.h"
-#include "sheet/formula/formula_error.h"
-#include "sheet/formula/localized_names.h"
+#include "sheet/recalc_test_support.h"
+#include "sheet/value/formula_error.h"
+#include "sheet/value/localized_names.h"
 
 // "n:3", "b:TRUE", "s:abc", "empty", or the error's text ("#DIV/0!").
 inline QString describeResult(const KS::CValue& v)

@@ -1,7 +1,7 @@
 #include "sheet/formula/function.h"
 
-#include "sheet/formula/formula_error.h"
 #include "sheet/formula/function_table.h"
+#include "sheet/value/formula_error.h"
 
 namespace KS {
 

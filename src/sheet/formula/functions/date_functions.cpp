@@ -1,9 +1,9 @@
 #include "sheet/formula/functions/date_functions.h"
 
 #include "sheet/formula/function_registry.h"
-#include "sheet/serial_date.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
+#include "sheet/value/serial_date.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "sheet/formula/functions/financial_functions.h"
 
 #include "sheet/formula/function_registry.h"
-#include "sheet/sheet.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 #include <cmath>
 

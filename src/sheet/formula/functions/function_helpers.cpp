@@ -2,8 +2,8 @@
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/function_table.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 #include <QtGlobal>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sheet/formula/formula_error.h"
 #include "sheet/formula/function.h"
-#include "sheet/value.h"
+#include "sheet/value/formula_error.h"
+#include "sheet/value/value.h"
 
 #include <QString>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "sheet/formula/functions/lookup_functions.h"
 
-#include "sheet/a1_reference.h"
-#include "sheet/criterion.h"
 #include "sheet/formula/function_registry.h"
-#include "sheet/sheet.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
-#include "sheet/workbook.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/workbook/criterion.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
+#include "sheet/workbook/workbook.h"
 
 namespace KS {
 

@@ -3,8 +3,8 @@
 #include "core/number/number_helpers.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/functions/sum_functions.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 #include <QTime>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "sheet/formula/functions/product_functions.h"
 
-#include "sheet/cell_render_style.h"
 #include "sheet/formula/function_registry.h"
-#include "sheet/sheet.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
-#include "sheet/workbook.h"
+#include "sheet/style/cell_render_style.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
+#include "sheet/workbook/workbook.h"
 
 namespace KS {
 

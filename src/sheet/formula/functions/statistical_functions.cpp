@@ -1,12 +1,12 @@
 #include "sheet/formula/functions/statistical_functions.h"
 
-#include "sheet/criterion.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/functions/sum_functions.h"
-#include "sheet/range_values.h"
-#include "sheet/sheet.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
+#include "sheet/workbook/criterion.h"
+#include "sheet/workbook/range_values.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 #include <algorithm>
 #include <cmath>

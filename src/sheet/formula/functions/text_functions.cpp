@@ -4,11 +4,11 @@
 #include "sheet/formula/function_registry.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_table.h"
-#include "sheet/serial_date.h"
-#include "sheet/sheet.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
-#include "sheet/workbook.h"
+#include "sheet/value/serial_date.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
+#include "sheet/workbook/workbook.h"
 
 #include <cmath>
 
