@@ -67,6 +67,9 @@ public:
     void deleteGroup(const CKsGroup& group);
     void deleteNotification(CKsNotification* notification);
 
+    // Commands sent and not yet ended; a page may show a spinner while above 0.
+    int pendingCommands() const { return m_inFlight.size(); }
+
     CKsObjectsMap<CKsProject>& projects() { return m_projects; }
     CKsMessageMap& messages() { return m_messages; }
     CKsObjectsMap<CKsNotification>& notifications() { return m_notifications; }

@@ -130,6 +130,8 @@ void CKsCommandModelChangeProject::prepareParams()
 
 void KSCommandViewTableData::prepareParams()
 {
+    // A reused command must not show the total of its previous reply.
+    m_totalLines = 0;
     clearParams();
     addParam(m_lineCount);
     addParam(m_tableName);
