@@ -4,6 +4,7 @@
 #include "protocol/session/ks_session.h"
 #include "protocol/session/session_manager.h"
 #include "support/protocol_env.h"
+#include "support/standin_script.h"
 #include "support/standin_server.h"
 
 #include <QNetworkAccessManager>
@@ -285,6 +286,35 @@ private slots:
         QCOMPARE(m_vault->tableData(QStringLiteral("Sales; DROP TABLE x"), 10).total, 0);
         QVERIFY(m_env->errors.hasCode(1004));
         QCOMPARE(m_server.requests().first().fields.mid(2), QStringList({"10", "Sales"}));
+    }
+
+    void catalogueServesAManagerSession()
+    {
+        KSTest::StandInScript script;
+        QString error;
+        QVERIFY2(script.parse("catalogue\ntables Sales\nreply 1066 ERR\t1\tmine\n", &error),
+                 qPrintable(error));
+        StandInServer server;
+        script.applyTo(server);
+        QVERIFY(server.start());
+        m_session.instance = KSTest::ProtocolEnv::httpInstance(server);
+        QSignalSpy listed(m_vault.get(), &KS::DataVault::projectListUpdated);
+        m_vault->pullProjects();
+        QVERIFY(listed.wait(10000));
+        QCOMPARE(m_vault->projects().size(), 2);
+        m_vault->pullModels(m_vault->projectById(1), true);
+        QCOMPARE(m_vault->projectById(1)->models().size(), 1);
+        QVERIFY(m_vault->projectById(1)->models().value(10)->detailsLoaded());
+        QSignalSpy notified(m_vault.get(), &KS::DataVault::notificationListUpdated);
+        m_vault->pullNotifications();
+        QVERIFY(notified.wait(10000));
+        QCOMPARE(m_vault->notifications().size(), 1);
+        QCOMPARE(m_vault->users(true).users.size(), 1);
+        QVERIFY(m_vault->groups(true).groups.empty()); // the script's own reply wins
+        QCOMPARE(int(m_vault->dbTables(true).tables.size()), 1);
+        QCOMPARE(m_vault->tableData(QStringLiteral("Sales"), 5).total, 1);
+        m_vault.reset();
+        server.stop();
     }
 
     void teardownAnnouncesNothing()

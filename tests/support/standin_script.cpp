@@ -1,5 +1,7 @@
 #include "standin_script.h"
 
+#include "standin_catalogue.h"
+
 #include <QFile>
 
 namespace KSTest {
@@ -85,6 +87,8 @@ bool StandInScript::parse(const QByteArray& text, QString* error)
             if (token.isEmpty() || !ok)
                 return fail(QStringLiteral("privilege needs a token and a level"));
             m_privileges.insert(QString::fromUtf8(token), level);
+        } else if (directive == "catalogue") {
+            m_catalogue = true;
         } else if (directive == "tables") {
             m_hasTables = true;
             for (const QByteArray& name : rest.simplified().split(' ')) {
@@ -128,6 +132,12 @@ void StandInScript::applyOptions(StandInServer::Options* options) const
 
 void StandInScript::applyTo(StandInServer& server) const
 {
+    if (m_catalogue) {
+        for (const auto& entry : replyCatalogue()) {
+            if (!m_replies.contains(entry.first))
+                server.script(entry.first, entry.second);
+        }
+    }
     for (auto it = m_replies.constBegin(); it != m_replies.constEnd(); ++it)
         server.script(it.key(), it.value());
     for (const Account& a : m_accounts)

@@ -14,6 +14,7 @@ namespace KSTest {
 //   fallback <text>         reply of codes without a script
 //   privilege <token> <n>   privilege of a session token (developer lists need 3)
 //   tables <name>...        the client tables the table-data command may name
+//   catalogue               a reply for every command code of a manager's session
 // Texts take \t, \n, \r and \\ escapes. Lines starting with '#' are comments.
 class StandInScript
 {
@@ -38,6 +39,7 @@ private:
     QMap<int, QList<CannedReply>> m_replies;
     QList<Account> m_accounts;
     QMap<QString, int> m_privileges;
+    bool m_catalogue = false;
     QStringList m_tables;
     bool m_hasTables = false;
     bool m_hasFallback = false;
