@@ -4,6 +4,7 @@
 #include "model/commands/get_list_command.h"
 #include "model/commands/model_edit_commands.h"
 #include "model/commands/model_view_commands.h"
+#include "model/reply/answer_list.h"
 #include "protocol/session/ks_session.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
@@ -371,6 +372,31 @@ private slots:
         KS::KsCommandViewModelNoRights zero(nullptr, true, true);
         QVERIFY(zero.exec(sessionFor(m_server), true, -1));
         QVERIFY(!zero.isOk());
+    }
+
+    void listRepliesSkipTheirLeadingFields()
+    {
+        m_server.script(1040, "OK\t3\t4\t<R><Columns><C Name=\"AId\" Idx=\"0\" Ferlon=\"1\"/></Columns>"
+                              "<Lines><L><V Idx=\"0\">8</V></L></Lines></R>");
+        KS::CKsCommandListReponse replies(12, QDate(2024, 3, 31), true);
+        QVERIFY(replies.exec(sessionFor(m_server), true, -1));
+        const KS::CKsAnswerList answers(replies);
+        QCOMPARE(int(answers.records.size()), 1);
+        QCOMPARE(answers.records[0].answerId, qint64(8));
+
+        m_server.script(1137, "OK\t1\t<L><I/><I/></L>");
+        KS::CKsCommandActionsExecStatusesByModelList statuses(9);
+        QVERIFY(statuses.exec(sessionFor(m_server), true, -1));
+        QCOMPARE(int(KS::execItemsFromCommand(statuses).size()), 2);
+
+        // The polling list does not test the status; an error text is no XML.
+        m_server.script(1077, "ERR\t1\tno polling");
+        KS::CKsCommandListPolling pollings;
+        pollings.exec(sessionFor(m_server), false, -1);
+        QVERIFY(KS::PollingInfoList(pollings).items.empty());
+        m_server.script(1077, "OK\t1\t<L><P><Id>3</Id></P></L>");
+        QVERIFY(pollings.exec(sessionFor(m_server), false, -1));
+        QCOMPARE(int(KS::PollingInfoList(pollings).items.size()), 1);
     }
 
     void tableReplies()

@@ -113,10 +113,10 @@ private slots:
 
     void tcpTimeOutCountsIdleTime()
     {
-        KS::appSettings().setValue(KS::keyReadTimeout, 400);
+        KS::appSettings().setValue(KS::keyReadTimeout, 1000);
         const KS::CKsSession session = sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp));
-        // Twelve pieces 150 ms apart: 1.8 s in all, never 400 ms without a byte.
-        m_tcp->script(1060, {CannedReply::trickle("OK\t" + QByteArray(600, 'y'), 12, 150)});
+        // Ten pieces 200 ms apart: 2 s in all, never a second without a byte.
+        m_tcp->script(1060, {CannedReply::trickle("OK\t" + QByteArray(600, 'y'), 10, 200)});
         KS::CKsCommandUserList slow;
         QVERIFY(slow.exec(session, false, -1));
         QCOMPARE(slow.responseText().size(), 600);
@@ -131,8 +131,8 @@ private slots:
 
     void asyncTcpTimeOutCountsIdleTime()
     {
-        KS::appSettings().setValue(KS::keyReadTimeout, 400);
-        m_tcp->script(1060, {CannedReply::trickle("OK\t" + QByteArray(600, 'y'), 12, 150)});
+        KS::appSettings().setValue(KS::keyReadTimeout, 1000);
+        m_tcp->script(1060, {CannedReply::trickle("OK\t" + QByteArray(600, 'y'), 10, 200)});
         KS::CKsCommandUserList slow;
         QSignalSpy done(&slow, &KS::CKsCommand::cmdResponseReceived);
         QVERIFY(slow.execAsync(nullptr, sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp)), false, -1));

@@ -381,6 +381,7 @@ private slots:
         // clang-format off
         QTest::newRow("one field")       << QByteArray("OK\t3\t<L><Item><Login>a</Login></Item><Item><Login>b</Login></Item></L>") << 2;
         QTest::newRow("no field")        << QByteArray("OK\t<L><Item><Login>a</Login></Item></L>")                               << 1;
+        QTest::newRow("leading TAB")     << QByteArray("OK\t\t<L><Item><Login>a</Login></Item></L>")                             << 1;
         QTest::newRow("malformed")       << QByteArray("OK\t3\t<L><Item>")                                                       << 0;
         QTest::newRow("ERR")             << QByteArray("ERR\t1\t<L><Item/></L>")                                                 << 0;
         // clang-format on

@@ -81,6 +81,7 @@ ActionResult CKsCommandExecuteAction::waitForResult(const CKsSession& session,
     // One poll a second from a timer: the thread keeps serving its events.
     QEventLoop loop;
     QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(pollIntervalMs);
     QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
     tick.start();
