@@ -98,6 +98,19 @@ private slots:
         QCOMPARE(command.responseText().size(), 1000);
     }
 
+    void unsizedHttpReplyIsStoppedAtTheBound()
+    {
+        // No length announced: the bytes are counted as they arrive.
+        KS::CKsCommand::setMaxReplySize(64 * 1024);
+        m_http.script(1060, {CannedReply::unsized("OK\t" + QByteArray(300 * 1024, 'x'))});
+        KS::CKsCommandUserList command;
+        QVERIFY(!command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QVERIFY(m_env->errors.snapshot().first().message.contains(QStringLiteral("larger than 65536 bytes")));
+        m_http.script(1060, {CannedReply::unsized("OK\tsmall")});
+        QVERIFY(command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QCOMPARE(command.responseText(), QStringLiteral("small"));
+    }
+
     void asyncHttpReplyPastTheBoundEndsWithAnError()
     {
         KS::CKsCommand::setMaxReplySize(64 * 1024);

@@ -70,6 +70,14 @@ CannedReply CannedReply::trickle(const QByteArray& body, int chunks, int interva
     return r;
 }
 
+CannedReply CannedReply::unsized(const QByteArray& body)
+{
+    CannedReply r;
+    r.action = Unsized;
+    r.body = body;
+    return r;
+}
+
 QString decipherLogonPassword(const QStringList& fields)
 {
     if (fields.size() < 6 || fields.at(0) != QLatin1String("100"))
@@ -409,6 +417,11 @@ private:
             trickle(socket, c, bytes, r.chunks, r.intervalMs);
             break;
         }
+        case CannedReply::Unsized:
+            reply(socket, c,
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" +
+                      r.body);
+            break;
         }
     }
 

@@ -25,7 +25,8 @@ struct CannedReply
         CloseSilently, // close the connection without answering
         Hang,          // keep the connection open without answering
         HttpStatus,    // HTTP: this status line with the text as body
-        Trickle        // the reply in `chunks` pieces, one every `intervalMs`
+        Trickle,       // the reply in `chunks` pieces, one every `intervalMs`
+        Unsized        // HTTP: the body without a Content-Length, ended by the close
     };
     Action action = Reply;
     QByteArray body;
@@ -40,6 +41,7 @@ struct CannedReply
     static CannedReply hang();
     static CannedReply status(int httpStatus, const QByteArray& body = QByteArray());
     static CannedReply trickle(const QByteArray& body, int chunks, int intervalMs);
+    static CannedReply unsized(const QByteArray& body);
 };
 
 // What the stand-in received, for the test's assertions.
