@@ -78,6 +78,19 @@ bool StandInScript::parse(const QByteArray& text, QString* error)
                 return fail(QStringLiteral("account needs a login, a password and a reply"));
             m_accounts.append(
                 {QString::fromUtf8(unescape(login)), QString::fromUtf8(unescape(password)), unescape(rest)});
+        } else if (directive == "privilege") {
+            const QByteArray token = takeWord();
+            bool ok = false;
+            const int level = takeWord().toInt(&ok);
+            if (token.isEmpty() || !ok)
+                return fail(QStringLiteral("privilege needs a token and a level"));
+            m_privileges.insert(QString::fromUtf8(token), level);
+        } else if (directive == "tables") {
+            m_hasTables = true;
+            for (const QByteArray& name : rest.simplified().split(' ')) {
+                if (!name.isEmpty())
+                    m_tables << QString::fromUtf8(name);
+            }
         } else if (directive == "fallback") {
             m_hasFallback = true;
             m_fallback = unescape(rest);
@@ -121,6 +134,10 @@ void StandInScript::applyTo(StandInServer& server) const
         server.addAccount(a.login, a.password, a.reply);
     if (m_hasFallback)
         server.setFallback(CannedReply::text(m_fallback));
+    for (auto it = m_privileges.constBegin(); it != m_privileges.constEnd(); ++it)
+        server.setTokenPrivilege(it.key(), it.value());
+    if (m_hasTables)
+        server.setClientTables(m_tables);
 }
 
 } // namespace KSTest
