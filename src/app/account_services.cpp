@@ -1,57 +1,41 @@
 #include "app/account_services.h"
 
-#include "core/app_context.h"
-#include "core/error/error_manager.h"
-
-#include <QCoreApplication>
-#include <QObject>
+#include "protocol/commands/answer_commands.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/session/ks_session.h"
+#include "protocol/user/ks_user.h"
+#include "protocol/user/password_policy.h"
 
 namespace KS {
 
-namespace {
-bool unavailable()
-{
-    if (ErrorManager* errors = AppContext::errorManager())
-        errors->addMessage(QCoreApplication::translate(
-                               "AccountServices", "This version cannot reach the server's account commands."),
-                           1, false);
-    return false;
-}
-} // namespace
-
-AccountServices& accountServices()
-{
-    static AccountServices services;
-    return services;
-}
-
-void setAccountServices(const AccountServices& services)
-{
-    accountServices() = services;
-}
-
 bool fetchUsers(const CKsSession& session, CKsUserList* users)
 {
-    const auto& call = accountServices().fetchUsers;
-    return call ? call(session, users) : unavailable();
+    CKsCommandUserList command;
+    if (!command.exec(session, true, -1) || !command.isOk())
+        return false;
+    *users = userListFromCommand(command);
+    return true;
 }
 
 bool fetchPasswordPolicy(const CKsSession& session, CKsPasswordPolicy* policy)
 {
-    const auto& call = accountServices().fetchPasswordPolicy;
-    return call ? call(session, policy) : unavailable();
+    CKsCommandGetPasswordPolicy command;
+    if (!command.exec(session, false, -1) || !command.isOk())
+        return false;
+    *policy = passwordPolicyFromCommand(command);
+    return true;
 }
 
 bool changePassword(const CKsSession& session, const QString& current, const QString& next)
 {
-    const auto& call = accountServices().changePassword;
-    return call ? call(session, current, next) : unavailable();
+    CKsCommandUserPasswordChange command(current, next);
+    return command.exec(session, false, -1) && command.isOk();
 }
 
 bool changeEmail(const CKsSession& session, const QString& email)
 {
-    const auto& call = accountServices().changeEmail;
-    return call ? call(session, email) : unavailable();
+    CKsCommandUserEmailChange command(email);
+    return command.exec(session, false, -1) && command.isOk();
 }
 
 } // namespace KS

@@ -1,6 +1,5 @@
 #include "app/ks_application.h"
 
-#include "app/account_services.h"
 #include "app/ks_main_window.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -8,6 +7,7 @@
 #include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
+#include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/transport/credentials_prompt.h"
 
@@ -80,7 +80,7 @@ KsApplication* KsApplication::instance()
     return qobject_cast<KsApplication*>(QCoreApplication::instance());
 }
 
-QObject* KsApplication::dataVault() const
+DataVault* KsApplication::dataVault() const
 {
     if (!m_dataVault)
         throw std::runtime_error("Logout during refresh.");
@@ -112,9 +112,9 @@ void KsApplication::loadLanguage(const QString& code)
 
 void KsApplication::buildDataVault(const CKsSession& session)
 {
-    std::unique_ptr<QObject> vault;
-    if (const auto& create = accountServices().createDataVault)
-        vault = create(session, &m_networkAccessManager);
+    // The vault follows the session manager's record, which the logon has just set.
+    Q_UNUSED(session);
+    auto vault = std::make_unique<DataVault>(CSessionManager::instance()->session(), &m_networkAccessManager);
     // The older cache goes only once the new one is in place.
     m_dataVault.swap(vault);
 }
@@ -125,7 +125,7 @@ void KsApplication::deleteDataVault()
         logMessage(LogInfo, QStringLiteral("KsApplication : Error while deleteting the data vault"));
         return;
     }
-    std::unique_ptr<QObject> old = std::move(m_dataVault);
+    std::unique_ptr<DataVault> old = std::move(m_dataVault);
 }
 
 void KsApplication::tryOpeningNewFile(const QString& path)
@@ -224,10 +224,7 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
         }
         window->onShowHome();
     }
-    if (m_dataVault) {
-        if (const auto& pull = accountServices().pullMessages)
-            pull(m_dataVault.get());
-    }
+    m_dataVault->pullMessages();
 }
 
 bool KsApplication::closeAllQuestionnaires()

@@ -19,6 +19,7 @@ class QNetworkReply;
 namespace KS {
 
 class CKsSession;
+class DataVault;
 class ErrorManager;
 
 // The application object: owns the error manager, the log mutex, the translators,
@@ -34,7 +35,7 @@ public:
     static KsApplication* instance();
 
     // The client cache of the open session; throws "Logout during refresh." when none is open.
-    QObject* dataVault() const;
+    DataVault* dataVault() const;
     bool hasDataVault() const { return m_dataVault != nullptr; }
     ErrorManager* errorManager() const { return m_errorManager.get(); }
     QMutex* logMutex() { return &m_logMutex; }
@@ -76,7 +77,7 @@ private:
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
     QString m_language;
-    std::unique_ptr<QObject> m_dataVault;
+    std::unique_ptr<DataVault> m_dataVault;
     std::unique_ptr<ErrorManager> m_errorManager;
     QMutex m_logMutex;
     QMap<int, bool> m_questionAnswers;

@@ -45,7 +45,7 @@ void guardedRefresh(KSUI::BasePage* page, bool force)
     page->notifyRefreshStarted();
     try {
         page->refresh(force);
-    } catch (const std::runtime_error&) {
+    } catch (const std::exception&) {
         // "Logout during refresh.": the page's data went with the session.
     }
     page->notifyRefreshFinished();

@@ -8,10 +8,16 @@
 #include "core/number/units.h"
 #include "core/settings/settings.h"
 #include "protocol/session/session_manager.h"
+#include "support/widget_env.h"
 #include "ui/kit/banner.h"
+#include "ui/kit/horizontal_padding_combo_box.h"
 
+#include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
 
 #include <QFile>
 #include <QSettings>
@@ -98,6 +104,34 @@ private slots:
         QVERIFY(!font.italic());
     }
 
+    void bundledRalewayIsTheApplicationFont()
+    {
+        const int platform = QApplication::font().pointSize();
+        KS::applyStyleAndFonts(*KS::KsApplication::instance());
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Raleway"));
+        QCOMPARE(QApplication::font().pointSize(), platform + 2);
+        QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
+    }
+
+    void frenchChosenOnTheLoginPage()
+    {
+        auto* app = KS::KsApplication::instance();
+        KsMainWindow window;
+        app->registerWindow(&window);
+        QComboBox* languages = window.loginPage()->languageCombo();
+        languages->setCurrentIndex(languages->findData(QStringLiteral("fr")));
+        QCOMPARE(app->currentLanguage(), QStringLiteral("fr"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        QCOMPARE(QCoreApplication::translate("QObject", "Session has become invalid."),
+                 QStringLiteral("La session est devenue invalide."));
+        // The page follows at once through the language change event.
+        QTRY_COMPARE(window.loginPage()->connectButton()->text(), QStringLiteral("Connexion"));
+        QCOMPARE(KsMainWindow::pageCaption(KsMainWindow::Home), QStringLiteral("Accueil"));
+        languages->setCurrentIndex(languages->findData(QStringLiteral("en")));
+        QCOMPARE(app->currentLanguage(), QStringLiteral("en"));
+        QTRY_COMPARE(window.loginPage()->connectButton()->text(), QStringLiteral("Connect"));
+    }
+
     void dataVaultThrowsWithoutSession()
     {
         auto* app = KS::KsApplication::instance();
@@ -118,6 +152,8 @@ private slots:
     void windowsRegisteredAndLogoutReturnsToLogin()
     {
         auto* app = KS::KsApplication::instance();
+        // The new session's cache asks for its messages; the made-up instance answers with an error box.
+        KSTest::ModalAnswerer closer([](QWidget* modal) { modal->close(); });
         auto* first = new KsMainWindow;
         auto* second = new KsMainWindow;
         app->registerWindow(first);

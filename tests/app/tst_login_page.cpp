@@ -1,4 +1,5 @@
 #include "app/login_page.h"
+#include "app/password_dialogs.h"
 #include "core/ui/error_box.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,7 +228,7 @@ private slots:
         QTest::newRow("wrong password")   << "nope"  << QByteArray("OK\tT1\t1\tx\t0")                << true  << "Login error"         << "3001 Bad login or password"       << false;
         QTest::newRow("already logged")   << "right" << QByteArray("ERR\t3027\tSession exists")   << true  << "Login error"         << "Multiple errors have occured"     << true;
         QTest::newRow("unreadable reply") << "right" << QByteArray("GARBAGE")                     << true  << "Login error"         << ""                                 << false;
-        QTest::newRow("user list fails")  << "right" << QByteArray("OK\tT1\t1\t2024-05-01T10:00:00\t0") << true << "Login error"  << "This version cannot reach the server's account commands." << false;
+        QTest::newRow("user list fails")  << "right" << QByteArray("OK\tT1\t1\t2024-05-01T10:00:00\t0") << true << "Login error"  << "9999 No reply scripted" << false;
         // clang-format on
     }
     void passwordLogon()
@@ -272,6 +274,93 @@ private slots:
         KS::KsInstanceList list;
         list.load();
         QVERIFY(list.findByName(m_server.options().alias).lastLogin.isEmpty());
+    }
+
+    void completeLogin_data()
+    {
+        QTest::addColumn<QByteArray>("logonReply");
+        QTest::addColumn<QByteArray>("userList");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QList<int>>("codesSent");
+        const QByteArray withEmail = "OK\t1\t<L><Item><Login>jdoe</Login><EMail>j@x.org</EMail></Item></L>";
+        const QByteArray withoutEmail = "OK\t1\t<L><Item><Login>jdoe</Login></Item></L>";
+        const QByteArray someoneElse = "OK\t1\t<L><Item><Login>ann</Login><EMail>a@x.org</EMail></Item></L>";
+        // clang-format off
+        QTest::newRow("plain success")          << QByteArray("OK\tT1\t3\t2024-05-01T10:00:00\t0") << withEmail    << true  << QStringList{}                                                                  << QList<int>{100, 1060};
+        QTest::newRow("missing e-mail set")     << QByteArray("OK\tT1\t3\t2024-05-01T10:00:00\t0") << withoutEmail << true  << QStringList{"No email registered", "Invalid email address", "No email registered"} << QList<int>{100, 1060, 1138};
+        QTest::newRow("no user of that login")  << QByteArray("OK\tT1\t3\t2024-05-01T10:00:00\t0") << someoneElse  << false << QStringList{"Login error"}                                                     << QList<int>{100, 1060};
+        QTest::newRow("forced change, user")    << QByteArray("OK\tT1\t3\t2024-05-01T10:00:00\t1") << withEmail    << true  << QStringList{"Dialog", "Password successfully changed"}                         << QList<int>{100, 1105, 1101, 1060};
+        QTest::newRow("forced change, admin")   << QByteArray("OK\tT1\t4\t2024-05-01T10:00:00\t1") << withEmail    << false << QStringList{"Dialog", "Error with password policy"}                            << QList<int>{100, 1105};
+        // clang-format on
+    }
+    void completeLogin()
+    {
+        QFETCH(QByteArray, logonReply);
+        QFETCH(QByteArray, userList);
+        QFETCH(bool, succeeds);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QList<int>, codesSent);
+        m_server.script(1142, QByteArray("OK\t0"));
+        m_server.script(1060, userList);
+        m_server.script(
+            1105, QByteArray("OK\t1\t<P><PwdUsed>1</PwdUsed><PwdChecker><PwdLenMin>4</PwdLenMin>"
+                             "<PwdSymbolCount>0</PwdSymbolCount><PwdChars>abcXYZ</PwdChars></PwdChecker>"
+                             "<PwdCheckerAdmin><PwdLenMin>12</PwdLenMin><PwdLenMax>40</PwdLenMax>"
+                             "<PwdSymbols>*</PwdSymbols></PwdCheckerAdmin></P>"));
+        m_server.script(1101, QByteArray("OK"));
+        m_server.script(1138, QByteArray("OK"));
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"), logonReply);
+        storeInstances({{m_server.options().alias, m_server.url()}});
+        LoginPage page;
+        int success = 0;
+        connect(&page, &LoginPage::loginSuccess, this, [&] { ++success; });
+        page.loginCombo()->setCurrentText(QStringLiteral("jdoe"));
+        page.passwordField()->setText(QStringLiteral("right"));
+        m_server.clearLog();
+        QStringList seen;
+        int emailTries = 0;
+        // Clicks are queued so that a box opened by the click finds the answerer free.
+        KSTest::ModalAnswerer answerer([&](QWidget* modal) {
+            seen << modal->windowTitle();
+            if (auto* change = qobject_cast<KS::MustChangePasswordDialog*>(modal)) {
+                change->currentPwd->setText(QStringLiteral("right"));
+                change->newPwd->setText(QStringLiteral("aX1 cz"));
+                change->confirmNewPwd->setText(QStringLiteral("aX1 cz"));
+                QMetaObject::invokeMethod(change->buttonBox->button(QDialogButtonBox::Ok), "click",
+                                          Qt::QueuedConnection);
+            } else if (auto* email = qobject_cast<KS::MustSetEmailDialog*>(modal)) {
+                email->lineEdit->setText(emailTries++ == 0 ? QStringLiteral("not an address")
+                                                           : QStringLiteral("jdoe@acme.org"));
+                QMetaObject::invokeMethod(email->buttonBox->button(QDialogButtonBox::Ok), "click",
+                                          Qt::QueuedConnection);
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        page.doLogin();
+        QCOMPARE(seen, dialogs);
+        QList<int> codes;
+        for (const KSTest::ReceivedRequest& r : m_server.requests())
+            codes << r.code;
+        QCOMPARE(codes, codesSent);
+        QCOMPARE(success, succeeds ? 1 : 0);
+        QVERIFY(!page.spinner()->isSpinning());
+        KS::KsInstanceList list;
+        list.load();
+        const KS::KsInstance& stored = list.findByName(m_server.options().alias);
+        if (succeeds) {
+            QCOMPARE(CSessionManager::instance()->session()->token, QStringLiteral("T1"));
+            QCOMPARE(stored.lastLogin, QStringLiteral("jdoe"));
+            QVERIFY(stored.logins.contains(QStringLiteral("jdoe")));
+            QVERIFY(stored.lastUse.isValid());
+            QVERIFY(stored.lastUse.secsTo(QDateTime::currentDateTime()) < 60);
+        } else {
+            QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+            QVERIFY(stored.lastLogin.isEmpty());
+        }
+        if (QTest::currentDataTag() == QByteArray("missing e-mail set"))
+            QVERIFY(m_server.requests().last().fields.contains(QStringLiteral("jdoe@acme.org")));
     }
 
     void languageCombo()

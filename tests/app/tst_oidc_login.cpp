@@ -190,6 +190,8 @@ private slots:
                                 .arg(provider.authorizeUrl(), provider.tokenUrl())
                                 .toUtf8());
         server.script(105, QByteArray("OK\tT9\tjdoe\t1\t2024-05-01T10:00:00\t0"));
+        server.script(1060,
+                      QByteArray("OK\t1\t<L><Item><Login>jdoe</Login><EMail>j@x.org</EMail></Item></L>"));
         KS::KsInstanceList list;
         KS::KsInstance instance;
         instance.name = server.options().alias;
@@ -198,6 +200,8 @@ private slots:
         list.save();
         KSUI::LoginPage page;
         QVERIFY(page.isOidcInstance());
+        int success = 0;
+        connect(&page, &KSUI::LoginPage::loginSuccess, this, [&] { ++success; });
         QList<QString> titles;
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
             titles << modal->windowTitle();
@@ -208,13 +212,18 @@ private slots:
         page.doOIDCLogin();
         QCOMPARE(provider.tokenRequests, 1);
         const QList<KSTest::ReceivedRequest> requests = server.requests();
-        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.first().code, 105);
         QVERIFY(requests.first().fields.contains(QStringLiteral("token-42")));
+        QCOMPARE(requests.at(1).code, 1060);
         QVERIFY(page.isEnabled());
-        // The user list is not reachable in this version: the session ends with a message.
-        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
-        QCOMPARE(titles, QList<QString>{QStringLiteral("Login error")});
+        QCOMPARE(success, 1);
+        QCOMPARE(CSessionManager::instance()->session()->token, QStringLiteral("T9"));
+        QVERIFY(titles.isEmpty());
+        KS::KsInstanceList stored;
+        stored.load();
+        QVERIFY(stored.findByName(server.options().alias).lastUse.isValid());
+        CSessionManager::instance()->logout();
         server.stop();
     }
 

@@ -22,7 +22,8 @@ KS::KsInstanceList sampleList()
     a.useClientCertificate = true;
     a.allowDifferentCertificateName = true;
     a.lastLogin = QStringLiteral("bob");
-    a.logins = QStringList{QStringLiteral("zed"), QStringLiteral("Bob"), QStringLiteral("amy")}; // unsorted on purpose
+    a.logins = QStringList{QStringLiteral("zed"), QStringLiteral("Bob"),
+                           QStringLiteral("amy")}; // unsorted on purpose
     a.lastUse = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
     KS::KsInstance b;
     b.name = QStringLiteral("Beta");
