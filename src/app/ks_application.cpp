@@ -7,6 +7,7 @@
 #include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
+#include "core/ui/error_dialogs.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/transport/credentials_prompt.h"
@@ -45,6 +46,7 @@ KsApplication::KsApplication(int& argc, char** argv)
 {
     // Before any command can run, the lower layers must reach the queue and the log lock.
     AppContext::install(m_errorManager.get(), &m_logMutex);
+    KSUI::installErrorDialogs();
     ensureUserGuid();
 
     QString language = appSettings().value(QLatin1String(keyIhmLanguage), systemLanguageCode()).toString();

@@ -2,12 +2,14 @@
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
 #include "app/startup.h"
+#include "office/office.h"
 #include "sheet/cell_control_metrics.h"
 #include "sheet/formula/function_registry.h"
 
 int main(int argc, char* argv[])
 {
     KS::prepareProcess();
+    KS::installOfficeServices();
 
     int code = 0;
     {

@@ -4,6 +4,7 @@
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
 #include "core/settings/settings.h"
+#include "core/ui/error_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -49,6 +50,7 @@ public:
              QStringLiteral("/Ferlon/Instances"))
             .removeRecursively();
         KS::setLogicalDpiOverride(96);
+        KSUI::installErrorDialogs();
         if (m_installed) {
             KS::AppContext::install(&errors, &logMutex);
             KS::AppContext::clearRememberedAnswers();
