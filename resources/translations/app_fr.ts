@@ -92,6 +92,70 @@
         <source>Multiple Ssl errors have occured.</source>
         <translation>Plusieurs erreurs SSL se sont produites.</translation>
     </message>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Réponse</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projets</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Modèles</translation>
+    </message>
+    <message>
+        <source>Publications</source>
+        <translation>Publications</translation>
+    </message>
+    <message>
+        <source>Replies</source>
+        <translation>Réponses</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Instances</source>
+        <translation>Instances</translation>
+    </message>
+    <message>
+        <source>Restitution</source>
+        <translation>Restitution</translation>
+    </message>
+    <message>
+        <source>Actions Execution Statuses</source>
+        <translation>États d&apos;exécution des actions</translation>
+    </message>
+    <message>
+        <source>Polling History</source>
+        <translation>Historique des relevés</translation>
+    </message>
+    <message>
+        <source>Icon Index</source>
+        <translation>Index des icônes</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorer</translation>
+    </message>
+    <message>
+        <source>Abort</source>
+        <translation>Abandonner</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -664,6 +728,89 @@
     <message>
         <source>User Privilege EN</source>
         <translation>Privilège utilisateur EN</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::LoginPage</name>
+    <message>
+        <source>Enter your login</source>
+        <translation>Saisissez votre identifiant</translation>
+    </message>
+    <message>
+        <source>Enter your password</source>
+        <translation>Saisissez votre mot de passe</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Revenir</translation>
+    </message>
+    <message>
+        <source>Open a local document</source>
+        <translation>Ouvrir un document local</translation>
+    </message>
+    <message>
+        <source>Forgotten password</source>
+        <translation>Mot de passe oublié</translation>
+    </message>
+    <message>
+        <source>Or</source>
+        <translation>Ou</translation>
+    </message>
+    <message>
+        <source>Open Id</source>
+        <translation>Open Id</translation>
+    </message>
+    <message>
+        <source>Connect with : %1</source>
+        <translation>Se connecter avec : %1</translation>
+    </message>
+    <message>
+        <source>Missing Password</source>
+        <translation>Mot de passe manquant</translation>
+    </message>
+    <message>
+        <source>Missing Information</source>
+        <translation>Information manquante</translation>
+    </message>
+    <message>
+        <source>Login error</source>
+        <translation>Erreur de connexion</translation>
+    </message>
+    <message>
+        <source>Already logged</source>
+        <translation>Déjà connecté</translation>
+    </message>
+    <message>
+        <source>Password reset</source>
+        <translation>Réinitialisation du mot de passe</translation>
+    </message>
+    <message>
+        <source>Password has been reset</source>
+        <translation>Le mot de passe a été réinitialisé</translation>
+    </message>
+    <message>
+        <source>An email with a new password has been sent to </source>
+        <translation>Un courriel contenant un nouveau mot de passe a été envoyé à </translation>
+    </message>
+    <message>
+        <source>Reset failed, contact your admin</source>
+        <translation>La réinitialisation a échoué, contactez votre administrateur</translation>
+    </message>
+    <message>
+        <source>Password Reset Failed</source>
+        <translation>Échec de la réinitialisation du mot de passe</translation>
+    </message>
+    <message>
+        <source>The server&apos;s reply to the logon could not be read.</source>
+        <translation>La réponse du serveur à la connexion est illisible.</translation>
+    </message>
+    <message>
+        <source>No user matches the login of this session.</source>
+        <translation>Aucun utilisateur ne correspond à l&apos;identifiant de cette session.</translation>
     </message>
 </context>
 </TS>

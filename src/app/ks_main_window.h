@@ -1,26 +1,180 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPixmap>
+
+#include <functional>
+
+class QVBoxLayout;
+
+#include "model/action/ks_action.h"
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
+#include "model/publication/ks_publication.h"
 
 namespace KS {
-class ErrorManager;
+class CKsSession;
 }
 
-// The main window; shows the errors and questions the error manager queues.
+namespace KSUI {
+class ActionsExecStatusesPage;
+class AnswerPage;
+class Banner;
+class BasePage;
+class HistoryPage;
+class HomePage;
+class IconIndexPage;
+class InstancePage;
+class LoginPage;
+class PollingHistoryPage;
+class PreviewPage;
+class ProfilePage;
+class ProjectListPage;
+class PublicationsPage;
+class RepliesPage;
+class RestitutionPage;
+class TemplatesPage;
+} // namespace KSUI
+
+// A main window: the top bar above one page at a time, with a history of pages.
 class KsMainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit KsMainWindow(KS::ErrorManager* errorManager, QWidget* parent = nullptr);
+    enum PageType
+    {
+        Login = 0,
+        Home,
+        Answer,
+        Projects,
+        Templates,
+        Publications,
+        Replies,
+        History,
+        Profile,
+        Preview,
+        Instances,
+        Restitution,
+        ActionsExecStatuses,
+        PollingHistory,
+        IconIndex
+    };
+    Q_ENUM(PageType)
+
+    explicit KsMainWindow(QWidget* parent = nullptr);
+    ~KsMainWindow() override;
+
+    void showPage(int type, bool addToHistory, bool force);
+    bool isCurrentPageRefreshing() const;
+    bool hasOpenedDocument() const;
+    QString openedDocumentPath() const;
+    bool closeQuestionnaire();
+    void openDocument(const QString& path, bool closeFirst, bool lockFile, bool newWindow);
+    void clearPagesAfterLogout();
+
+    // For the shell's own checks.
+    int currentPageType() const { return m_currentPageType; }
+    QWidget* currentPage() const { return m_currentPage; }
+    const QList<int>& history() const { return m_history; }
+    int historyIndex() const { return m_historyIndex; }
+    KSUI::Banner* banner() const { return m_banner; }
+    KSUI::LoginPage* loginPage() const { return m_loginPage; }
+    KSUI::AnswerPage* answerPage() const { return m_answerPage; }
+    // The page of a type, or null when it does not exist.
+    QWidget* page(int type) const;
+    const QList<KSUI::AnswerPage*>& answerWindows() const { return m_answerWindows; }
+    // The caption the top bar gets for a type.
+    static QString pageCaption(int type);
 
 signals:
-    // The user aborted on a certificate problem: the session must end.
-    void logoutRequested();
+    void languageChangeRequest(const QString& lang);
+    void loginSuccess(const KS::CKsSession& session);
+    void logoutRequest();
+    void closed();
+    void openLocalDocument();
 
-private slots:
-    void onErrorTriggered();
-    void onQuestionAsked(int kind);
+public slots:
+    void onShowHome();
+    void onShowLogin();
+    void onShowAnswer();
+    KSUI::AnswerPage* onShowAnswerWindow();
+    void onShowTemplates(KS::CKsProject* project);
+    void onShowMessages(KS::CKsProject* project, qint64 modelId);
+    void onShowActions(KS::CKsProject* project, qint64 modelId);
+    void onShowPublications(KS::CKsProject* project);
+    void onShowReplies(KS::CKsPublication* publication);
+    void onShowRepliesWithIds(qint64 projectId, qint64 modelId, const QString& publicationKey);
+    void onShowHistory(KS::CKsProject* project);
+    void onShowActionPreview(KS::CKsAction* action, qint64 statusId);
+    void onShowRestitution(KS::CKsPublication* publication);
+    void onShowRestitutionWithIds(qint64 projectId, qint64 modelId, const QString& restitutionKey);
+    void onShowActionsExecStatuses(KS::CKsProject* project, qint64 modelId);
+    void onShowLastPublication(KS::CKsModel* model);
+    void onShowInstances();
+    void onShowPollingHistory();
+    void onShowIconIndex();
+    void onShowPrevious();
+    void onShowNext();
+    void onShowPreviousAndRefresh();
+    void onClearPages();
+    void onProcessError();
+    void onProcessQuestion(int kind);
+    void beginRefresh();
+    void finishRefresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    KS::ErrorManager* m_errorManager;
+    void createLoginPage();
+    void createHomePage();
+    void createAnswerPage();
+    void createProjectListPage();
+    void createTemplatesPage();
+    void createPublicationsPage();
+    void createRepliesPage();
+    void createHistoryPage();
+    void createProfilePage();
+    void createPreviewPage();
+    void createInstancePage();
+    void createRestitutionPage();
+    void createActionsExecStatusesPage();
+    void createPollingHistoryPage();
+    void createIconIndexPage();
+    void connectRefreshSignals(KSUI::BasePage* page);
+    QWidget* ensurePage(int type);
+    void dropPreviewEntry();
+    void refreshCurrent(bool force);
+    void updateBannerForSession();
+    void resetAnswerPage();
+    void restoreGeometryFromSettings();
+
+    QWidget* m_pageHost = nullptr;
+    QVBoxLayout* m_hostLayout = nullptr;
+    QWidget* m_currentPage = nullptr;
+    KSUI::LoginPage* m_loginPage = nullptr;
+    KSUI::HomePage* m_homePage = nullptr;
+    KSUI::AnswerPage* m_answerPage = nullptr;
+    KSUI::ProjectListPage* m_projectListPage = nullptr;
+    KSUI::TemplatesPage* m_templatesPage = nullptr;
+    KSUI::PublicationsPage* m_publicationsPage = nullptr;
+    KSUI::RepliesPage* m_repliesPage = nullptr;
+    KSUI::HistoryPage* m_historyPage = nullptr;
+    KSUI::ProfilePage* m_profilePage = nullptr;
+    KSUI::PreviewPage* m_previewPage = nullptr;
+    KSUI::InstancePage* m_instancePage = nullptr;
+    KSUI::RestitutionPage* m_restitutionPage = nullptr;
+    KSUI::ActionsExecStatusesPage* m_actionsExecStatusesPage = nullptr;
+    KSUI::PollingHistoryPage* m_pollingHistoryPage = nullptr;
+    KSUI::IconIndexPage* m_iconIndexPage = nullptr;
+    KSUI::Banner* m_banner = nullptr;
+    int m_currentPageType = Login;
+    QList<int> m_history;
+    int m_historyIndex = -1;
+    QPixmap m_background;
+    QList<KSUI::AnswerPage*> m_answerWindows;
 };

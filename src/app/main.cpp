@@ -1,29 +1,34 @@
 #include "answer/credentials_dialog.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
+#include "app/startup.h"
 #include "office/office.h"
-#include "protocol/instances/ks_instance.h"
-
-#include <QStyleFactory>
+#include "sheet/cell_control_metrics.h"
+#include "sheet/formula/function_registry.h"
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Ferlon"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("ferlon.com"));
-    QCoreApplication::setApplicationName(QStringLiteral("ksanswer"));
-    QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
-    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-
-    KS::registerInstanceMetaTypes();
+    KS::prepareProcess();
     KS::installOfficeServices();
 
-    KS::KsApplication app(argc, argv);
-    KS::installCredentialsDialog();
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+    int code = 0;
+    {
+        KS::KsApplication app(argc, argv);
+        KS::installCredentialsDialog();
+        KS::applyStyleAndFonts(app);
+        KS::cellPaintStyle();
 
-    KsMainWindow window(app.errorManager());
-    window.show();
-    return app.exec();
+        if (app.isPrimaryInstance()) {
+            auto* window = new KsMainWindow(nullptr);
+            app.registerWindow(window);
+            const QStringList arguments = QCoreApplication::arguments();
+            if (arguments.size() > 1)
+                app.openTarget(window, arguments.at(1));
+            window->show();
+            code = app.exec();
+        }
+        KS::CFunctionRegistry::destroy();
+        KS::releaseCellPaintStyle();
+    }
+    return code;
 }

@@ -1,14 +1,31 @@
 #include "app/ks_application.h"
+#include "app/ks_main_window.h"
+#include "app/login_page.h"
+#include "app/startup.h"
 #include "core/app_context.h"
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
+#include "core/number/units.h"
 #include "core/settings/settings.h"
+#include "protocol/session/session_manager.h"
+#include "support/widget_env.h"
+#include "ui/kit/banner.h"
+#include "ui/kit/horizontal_padding_combo_box.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
 
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
+
+#include <stdexcept>
 
 // Runs against the one application object the process may have, built in main
 // below with an unknown stored language.
@@ -55,6 +72,137 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QObject", "Session has become invalid."),
                  QStringLiteral("Session has become invalid."));
     }
+
+    void switchingLanguageSwapsQtTranslator()
+    {
+        auto* app = KS::KsApplication::instance();
+        const QString english = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        app->loadLanguage(QStringLiteral("fr"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        app->loadLanguage(QStringLiteral("en"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), english);
+    }
+
+    void applicationFontIsPlatformSizePlusTwo_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<int>("expected");
+        // clang-format off
+        QTest::newRow("13 points") << 13 << 15;
+        QTest::newRow("11 points") << 11 << 13;
+        // clang-format on
+    }
+    void applicationFontIsPlatformSizePlusTwo()
+    {
+        QFETCH(int, platform);
+        QFETCH(int, expected);
+        QFont base(QStringLiteral("DejaVu Sans"), platform);
+        const QFont font = KS::applicationFont(base);
+        QCOMPARE(font.family(), QStringLiteral("Raleway"));
+        QCOMPARE(font.pointSize(), expected);
+        QCOMPARE(font.weight(), int(QFont::Normal));
+        QVERIFY(!font.italic());
+    }
+
+    void bundledRalewayIsTheApplicationFont()
+    {
+        const int platform = QApplication::font().pointSize();
+        KS::applyStyleAndFonts(*KS::KsApplication::instance());
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("Raleway"));
+        QCOMPARE(QApplication::font().pointSize(), platform + 2);
+        QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
+    }
+
+    void frenchChosenOnTheLoginPage()
+    {
+        auto* app = KS::KsApplication::instance();
+        KsMainWindow window;
+        app->registerWindow(&window);
+        QComboBox* languages = window.loginPage()->languageCombo();
+        languages->setCurrentIndex(languages->findData(QStringLiteral("fr")));
+        QCOMPARE(app->currentLanguage(), QStringLiteral("fr"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        QCOMPARE(QCoreApplication::translate("QObject", "Session has become invalid."),
+                 QStringLiteral("La session est devenue invalide."));
+        // The page follows at once through the language change event.
+        QTRY_COMPARE(window.loginPage()->connectButton()->text(), QStringLiteral("Connexion"));
+        QCOMPARE(KsMainWindow::pageCaption(KsMainWindow::Home), QStringLiteral("Accueil"));
+        languages->setCurrentIndex(languages->findData(QStringLiteral("en")));
+        QCOMPARE(app->currentLanguage(), QStringLiteral("en"));
+        QTRY_COMPARE(window.loginPage()->connectButton()->text(), QStringLiteral("Connect"));
+    }
+
+    void dataVaultThrowsWithoutSession()
+    {
+        auto* app = KS::KsApplication::instance();
+        QVERIFY(!app->hasDataVault());
+        try {
+            app->dataVault();
+            QFAIL("no exception");
+        } catch (const std::runtime_error& e) {
+            QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("Logout during refresh."));
+        }
+        app->deleteDataVault(); // only logs
+        QFile log(KS::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("Error while deleteting the data vault")));
+    }
+
+    void windowsRegisteredAndLogoutReturnsToLogin()
+    {
+        auto* app = KS::KsApplication::instance();
+        // The new session's cache asks for its messages; the made-up instance answers with an error box.
+        KSTest::ModalAnswerer closer([](QWidget* modal) { modal->close(); });
+        auto* first = new KsMainWindow;
+        auto* second = new KsMainWindow;
+        app->registerWindow(first);
+        app->registerWindow(second);
+        QCOMPARE(app->windows().size(), 2);
+        QCOMPARE(first->windowTitle(), QStringLiteral("KSAnswer"));
+        KS::KsInstanceParams instance;
+        instance.name = QStringLiteral("Acme");
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("alice"), instance, QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        emit first->loginSuccess(session);
+        QCOMPARE(first->currentPageType(), int(KsMainWindow::Home));
+        QCOMPARE(second->currentPageType(), int(KsMainWindow::Home));
+        QCOMPARE(second->windowTitle(), QStringLiteral("KSAnswer - Acme"));
+        // A window opened while the session is open starts at Home.
+        auto* third = new KsMainWindow;
+        app->registerWindow(third);
+        QCOMPARE(third->currentPageType(), int(KsMainWindow::Home));
+        emit second->logoutRequest();
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+        for (KsMainWindow* window : app->windows()) {
+            QCOMPARE(window->currentPageType(), int(KsMainWindow::Login));
+            QVERIFY(!window->page(KsMainWindow::Home));
+        }
+        QPointer<KsMainWindow> closing = third;
+        third->close();
+        QCOMPARE(app->windows().size(), 2);
+        QTRY_VERIFY(!closing);
+        delete first;
+        delete second;
+    }
+
+    void tabRouteTakesTabFirst()
+    {
+        QLineEdit a;
+        int routed = 0;
+        KS::KsApplication::setTabKeyRoute([&](QObject* receiver, QKeyEvent*) {
+            if (receiver != &a)
+                return false;
+            ++routed;
+            return true;
+        });
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(&a, &tab);
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+        QApplication::sendEvent(&a, &other);
+        QCOMPARE(routed, 1);
+        KS::KsApplication::setTabKeyRoute({});
+    }
 };
 
 int main(int argc, char** argv)
@@ -67,6 +215,7 @@ int main(int argc, char** argv)
         KS::appSettings().setValue(QStringLiteral("IHMLanguage"), QStringLiteral("xx"));
         KS::appSettings().sync();
     }
+    KS::setLogicalDpiOverride(96);
     KS::KsApplication app(argc, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);

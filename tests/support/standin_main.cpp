@@ -1,5 +1,8 @@
 // ks-standin: serves a script of canned replies on 127.0.0.1 so that the
 // application can be run against a local stand-in of the platform server.
+#include "core/settings/settings.h"
+#include "oidc_provider.h"
+#include "protocol/instances/ks_instance.h"
 #include "standin_script.h"
 #include "standin_server.h"
 
@@ -26,10 +29,60 @@ int main(int argc, char** argv)
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("lifetime"), QStringLiteral("Seconds before stopping (1-86400)."),
                       QStringLiteral("seconds"), QStringLiteral("3600")});
+    parser.addOption({QStringLiteral("oidc-provider"),
+                      QStringLiteral("Serve a stand-in identity provider instead of the server.")});
+    parser.addOption({QStringLiteral("register"),
+                      QStringLiteral("Add or update a server instance in the user's settings, then exit."),
+                      QStringLiteral("name=url")});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(QStringLiteral("register"))) {
+        QCoreApplication::setOrganizationName(QStringLiteral("Ferlon"));
+        KS::registerInstanceMetaTypes();
+        KS::KsInstanceList list;
+        list.load();
+        for (const QString& entry : parser.values(QStringLiteral("register"))) {
+            const int eq = entry.indexOf(QLatin1Char('='));
+            if (eq <= 0) {
+                err << "ks-standin: --register takes name=url\n";
+                return 2;
+            }
+            const QString name = entry.left(eq);
+            KS::KsInstance* instance = nullptr;
+            for (KS::KsInstance& i : list) {
+                if (i.name == name)
+                    instance = &i;
+            }
+            if (!instance) {
+                list.append(KS::KsInstance());
+                instance = &list.last();
+                instance->name = name;
+            }
+            instance->url = entry.mid(eq + 1);
+            instance->useHttp = true;
+            out << "ks-standin: registered " << name << Qt::endl;
+        }
+        list.save();
+        return 0;
+    }
+    bool lifetimeOk = false;
+    const int providerLifetime = parser.value(QStringLiteral("lifetime")).toInt(&lifetimeOk);
+    if (parser.isSet(QStringLiteral("oidc-provider"))) {
+        if (!lifetimeOk || providerLifetime < 1 || providerLifetime > 86400) {
+            err << "ks-standin: --lifetime must be between 1 and 86400\n";
+            return 2;
+        }
+        KSTest::OidcProvider provider;
+        if (!provider.start()) {
+            err << "ks-standin: the provider cannot listen\n";
+            return 1;
+        }
+        out << "ks-standin: provider " << provider.authorizeUrl() << " " << provider.tokenUrl() << Qt::endl;
+        QTimer::singleShot(providerLifetime * 1000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     if (!parser.isSet(QStringLiteral("script"))) {
         err << "ks-standin: --script is required\n";
         return 2;

@@ -103,3 +103,65 @@ void writeSequence(CXmlWriter& writer, const std::vector<SequenceEntry>& entries
 }
 
 } // namespace KS
+
+namespace KS {
+
+void registerSequenceEntryMetaType()
+{
+    static const bool done = [] {
+        const int id = qRegisterMetaType<SequenceEntry>("KS::SequenceEntry");
+        QMetaType::registerTypedef("SequenceEntry", id);
+        qRegisterMetaTypeStreamOperators<SequenceEntry>("KS::SequenceEntry");
+        qRegisterMetaTypeStreamOperators<SequenceEntry>("SequenceEntry");
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace KS
+
+QDataStream& operator<<(QDataStream& out, const KS::SequenceEntry& entry)
+{
+    const KS::CKsMessage& m = entry.message;
+    out << qint64(entry.AId) << qint32(entry.Type) << qint32(entry.ActType) << qint32(entry.Idx)
+        << entry.Filters << entry.DoSign << entry.DoCryptAnswer << qint32(entry.AutoSelect);
+    out << qint64(m.id()) << m.name() << m.subject() << m.bodyText() << m.cc() << m.bcc() << m.replyTo()
+        << m.toOverride() << qint32(m.type()) << qint32(m.autoTo()) << qint32(m.autoCc())
+        << qint32(m.autoBcc());
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, KS::SequenceEntry& entry)
+{
+    qint64 aid = 0;
+    qint64 messageId = 0;
+    qint32 type = 0, actType = 0, idx = 0, autoSelect = 0, messageType = 0, autoTo = 0, autoCc = 0,
+           autoBcc = 0;
+    bool filters = false, sign = false, crypt = false;
+    QString name, subject, body, cc, bcc, replyTo, toOverride;
+    in >> aid >> type >> actType >> idx >> filters >> sign >> crypt >> autoSelect;
+    in >> messageId >> name >> subject >> body >> cc >> bcc >> replyTo >> toOverride >> messageType >>
+        autoTo >> autoCc >> autoBcc;
+    entry.AId = aid;
+    entry.Type = type;
+    entry.ActType = static_cast<qint16>(actType);
+    entry.Idx = idx;
+    entry.Filters = filters;
+    entry.DoSign = sign;
+    entry.DoCryptAnswer = crypt;
+    entry.AutoSelect = autoSelect;
+    KS::CKsMessage& m = entry.message;
+    m.setId(messageId);
+    m.setName(name);
+    m.setSubject(subject);
+    m.setBodyText(body);
+    m.setCc(cc);
+    m.setBcc(bcc);
+    m.setReplyTo(replyTo);
+    m.setToOverride(toOverride);
+    m.setType(messageType);
+    m.setAutoTo(autoTo);
+    m.setAutoCc(autoCc);
+    m.setAutoBcc(autoBcc);
+    return in;
+}

@@ -2,6 +2,7 @@
 
 #include "model/message/ks_message.h"
 
+#include <QDataStream>
 #include <QMetaType>
 #include <QtGlobal>
 
@@ -50,6 +51,13 @@ void readSequence(const CSAXElement& list, std::vector<SequenceEntry>& entries);
 // One "Item" per entry; the caller opens and closes the list element.
 void writeSequence(CXmlWriter& writer, const std::vector<SequenceEntry>& entries);
 
+// Registers "KS::SequenceEntry" and its alias "SequenceEntry" with their stream operators.
+void registerSequenceEntryMetaType();
+
 } // namespace KS
+
+// The item-model form: the step's fields, then the message's id, name, texts and modes.
+QDataStream& operator<<(QDataStream& out, const KS::SequenceEntry& entry);
+QDataStream& operator>>(QDataStream& in, KS::SequenceEntry& entry);
 
 Q_DECLARE_METATYPE(KS::SequenceEntry)

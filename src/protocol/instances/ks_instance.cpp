@@ -261,8 +261,11 @@ void registerInstanceMetaTypes()
 {
     static const bool done = [] {
         qRegisterMetaType<KsInstanceParams>("KS::KsInstanceParams");
-        qRegisterMetaType<KsInstanceList>("KS::KsInstanceList");
+        const int id = qRegisterMetaType<KsInstanceList>("KS::KsInstanceList");
+        // Older stores name the type without its namespace.
+        QMetaType::registerTypedef("KsInstanceList", id);
         qRegisterMetaTypeStreamOperators<KsInstanceList>("KS::KsInstanceList");
+        qRegisterMetaTypeStreamOperators<KsInstanceList>("KsInstanceList");
         return true;
     }();
     Q_UNUSED(done);
@@ -284,8 +287,30 @@ QDataStream& operator<<(QDataStream& out, const KS::KsInstanceList& list)
     return out;
 }
 
+namespace {
+// Count, then each login; the list is emptied at the first read error.
+void readLogins(QDataStream& in, QStringList& logins)
+{
+    logins.clear();
+    qint32 count = 0;
+    in >> count;
+    for (qint32 l = 0; l < count && in.status() == QDataStream::Ok; ++l) {
+        QString login;
+        in >> login;
+        if (in.status() != QDataStream::Ok)
+            break;
+        logins.append(login);
+    }
+    if (in.status() != QDataStream::Ok)
+        logins.clear();
+}
+} // namespace
+
 QDataStream& operator>>(QDataStream& in, KS::KsInstanceList& list)
 {
+    const QDataStream::Status oldStatus = in.status();
+    if (!in.device() || !in.device()->isTransactionStarted())
+        in.resetStatus();
     list.clear();
     qint32 count = 0;
     in >> count;
@@ -293,23 +318,21 @@ QDataStream& operator>>(QDataStream& in, KS::KsInstanceList& list)
     for (qint32 n = 0; n < count && in.status() == QDataStream::Ok; ++n) {
         KS::KsInstance i;
         qint16 port = 0;
-        qint32 loginCount = 0;
         in >> i.name >> i.url >> i.server >> port >> i.useHttp >> i.securityMode >> i.useClientCertificate >>
-            i.certificateFilePath >> i.certificatePassword >> i.allowDifferentCertificateName >>
-            i.lastLogin >> loginCount;
+            i.certificateFilePath >> i.certificatePassword >> i.allowDifferentCertificateName >> i.lastLogin;
         i.port = static_cast<quint16>(port);
-        for (qint32 l = 0; l < loginCount && in.status() == QDataStream::Ok; ++l) {
-            QString login;
-            in >> login;
-            i.logins.append(login);
-        }
+        readLogins(in, i.logins);
         in >> i.lastUse;
-        if (in.status() != QDataStream::Ok)
-            break;
         i.logins.sort(Qt::CaseInsensitive);
+        if (in.status() != QDataStream::Ok) {
+            list.clear();
+            break;
+        }
         list.append(i);
     }
-    if (in.status() != QDataStream::Ok)
-        list.clear();
+    if (oldStatus != QDataStream::Ok) {
+        in.resetStatus();
+        in.setStatus(oldStatus);
+    }
     return in;
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QOAuth2AuthorizationCodeFlow>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+
+class QOAuthHttpServerReplyHandler;
+class QWebEngineView;
+
+namespace KSUI {
+
+// Obtains an access token from an instance's identity provider through the
+// authorization-code flow, with the provider's sign-in page in a window of its own.
+class OIDCWrapper : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 replyPort = 1337;
+
+    OIDCWrapper(const QString& authorizationUrl, const QString& accessTokenUrl, const QString& clientId,
+                const QString& scope, const QString& clientSharedKey, QObject* parent = nullptr);
+    ~OIDCWrapper() override;
+
+    QString token() const;
+    // True once granted, error or cancel was emitted.
+    bool isFinished() const { return m_finished; }
+
+    // Opens the provider's sign-in address; the default shows it in the wrapper's web view.
+    using BrowserOpener = std::function<void(const QUrl& url)>;
+    static void setBrowserOpener(const BrowserOpener& opener);
+
+    // The parameter rewriting done before each request: PKCE and the decoded code.
+    void modifyParameters(QAbstractOAuth::Stage stage, QVariantMap* parameters) const;
+    QWebEngineView* view() const { return m_view; }
+
+signals:
+    void granted();
+    void error(const QString& err, const QString& desc);
+    void cancel();
+
+public slots:
+    void grant();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void showView();
+    void load(const QUrl& url);
+
+private:
+    void finish();
+    void fail(const QString& err, const QString& desc);
+
+    QString m_authorizationUrl;
+    QString m_accessTokenUrl;
+    QString m_clientId;
+    QString m_scope;
+    QString m_clientSharedKey;
+    QOAuth2AuthorizationCodeFlow m_flow;
+    QOAuthHttpServerReplyHandler* m_replyHandler = nullptr;
+    QWebEngineView* m_view = nullptr;
+    QByteArray m_codeVerifier;
+    bool m_finished = false;
+};
+
+} // namespace KSUI

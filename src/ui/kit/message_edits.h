@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include <functional>
+
+class QMenu;
+
+namespace KSUI {
+
+// Line edit whose context menu the owner completes with message variables.
+class MessageLineEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit MessageLineEdit(QWidget* parent = nullptr);
+
+signals:
+    // The receiver adds its entries, shows and disposes of the menu, and calls `slot` with the choice.
+    void menuRequested(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot);
+
+public slots:
+    void insertVariable(const QString& var);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// Text edit counterpart of MessageLineEdit.
+class MessageTextEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit MessageTextEdit(QWidget* parent = nullptr);
+
+signals:
+    void menuRequested(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot);
+
+public slots:
+    void insertVariable(const QString& var);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// Asks for a non-empty comment; an empty accepted text is refused with a message.
+QString askComment(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                   bool* accepted = nullptr);
+
+} // namespace KSUI

@@ -1,0 +1,110 @@
+#include "oidc_provider.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+namespace KSTest {
+
+namespace {
+constexpr int kMaxRequestBytes = 64 * 1024;
+
+void respond(QTcpSocket* socket, const QByteArray& status, const QByteArray& headers, const QByteArray& body)
+{
+    socket->write("HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}
+} // namespace
+
+OidcProvider::OidcProvider(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &OidcProvider::onConnection);
+}
+
+OidcProvider::~OidcProvider() = default;
+
+bool OidcProvider::start(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 OidcProvider::port() const
+{
+    return m_server->serverPort();
+}
+
+QString OidcProvider::authorizeUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/authorize").arg(port());
+}
+
+QString OidcProvider::tokenUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/token").arg(port());
+}
+
+void OidcProvider::onConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { handle(socket); });
+    }
+}
+
+void OidcProvider::handle(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    if (buffer.size() > kMaxRequestBytes) {
+        respond(socket, "413 Payload Too Large", QByteArray(), QByteArray());
+        return;
+    }
+    const int headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    int length = 0;
+    for (const QByteArray& line : lines) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toInt();
+    }
+    if (length < 0 || length > kMaxRequestBytes || buffer.size() < headerEnd + 4 + length)
+        return;
+    const QByteArray body = buffer.mid(headerEnd + 4, length);
+    const QUrl target(QString::fromLatin1(requestLine.value(1)));
+
+    if (target.path() == QLatin1String("/authorize")) {
+        authorizeQuery = QUrlQuery(target);
+        QUrl redirect(authorizeQuery.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        const QByteArray state = QUrl::toPercentEncoding(
+            authorizeQuery.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QByteArray query = authorizeError.isEmpty() ? "code=" + encodedCode
+                                                    : "error=" + QUrl::toPercentEncoding(authorizeError) +
+                                                          "&error_description=denied";
+        query += "&state=" + state;
+        redirect.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+        respond(socket, "302 Found", "Location: " + redirect.toEncoded() + "\r\n", QByteArray());
+        return;
+    }
+    if (target.path() == QLatin1String("/token")) {
+        ++tokenRequests;
+        tokenForm = QUrlQuery(QString::fromUtf8(body).replace(QLatin1Char('+'), QLatin1Char(' ')));
+        if (!tokenError.isEmpty()) {
+            respond(socket, "400 Bad Request", "Content-Type: application/json\r\n",
+                    "{\"error\":\"" + tokenError.toUtf8() + "\"}");
+        } else {
+            respond(socket, "200 OK", "Content-Type: application/json\r\n",
+                    "{\"access_token\":\"" + accessToken.toUtf8() +
+                        "\",\"token_type\":\"bearer\",\"expires_in\":3600}");
+        }
+        emit tokenServed();
+        return;
+    }
+    respond(socket, "404 Not Found", QByteArray(), QByteArray());
+}
+
+} // namespace KSTest

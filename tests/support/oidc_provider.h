@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace KSTest {
+
+// A stand-in of an identity provider on 127.0.0.1: "/authorize" redirects at once
+// to the client's redirect address with a code (or an error) and the state it got;
+// "/token" answers JSON. Runs on the thread that owns it.
+class OidcProvider : public QObject
+{
+    Q_OBJECT
+public:
+    explicit OidcProvider(QObject* parent = nullptr);
+    ~OidcProvider() override;
+
+    bool start(quint16 port = 0);
+    quint16 port() const;
+    QString authorizeUrl() const;
+    QString tokenUrl() const;
+
+    // The code handed out, as it is put into the redirect (already percent-encoded).
+    QByteArray encodedCode = "abc%2Bdef";
+    QString accessToken = QStringLiteral("token-42");
+    // When set, the redirect carries this error instead of a code.
+    QString authorizeError;
+    // When set, the token endpoint answers 400 with this OAuth error.
+    QString tokenError;
+
+    // The last requests, for the test's checks.
+    QUrlQuery authorizeQuery;
+    QUrlQuery tokenForm;
+    int tokenRequests = 0;
+
+signals:
+    void tokenServed();
+
+private:
+    void onConnection();
+    void handle(QTcpSocket* socket);
+
+    QTcpServer* m_server = nullptr;
+    QMap<QTcpSocket*, QByteArray> m_buffers;
+};
+
+} // namespace KSTest

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+#include "core/number/units.h"
+#include "core/settings/settings.h"
+#include "core/ui/error_dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QMutex>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace KSTest {
+
+// A home folder of the test process's own, made before anything reads settings:
+// the settings store and the legacy instance files both live below it.
+inline QString privateHome()
+{
+    static QTemporaryDir home;
+    static const bool once = [] {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
+        return true;
+    }();
+    Q_UNUSED(once);
+    return home.path();
+}
+
+// What every widget test needs: private settings emptied for each test, the
+// resolution pinned to 96 DPI, and an error manager for the lower layers.
+class WidgetEnv
+{
+public:
+    explicit WidgetEnv(bool installContext = true) : m_installed(installContext)
+    {
+        const QString home = privateHome();
+        KS::appSettings().clear();
+        KS::appSettings().sync();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+             QStringLiteral("/Ferlon/Instances"))
+            .removeRecursively();
+        KS::setLogicalDpiOverride(96);
+        KSUI::installErrorDialogs();
+        if (m_installed) {
+            KS::AppContext::install(&errors, &logMutex);
+            KS::AppContext::clearRememberedAnswers();
+        }
+    }
+    ~WidgetEnv()
+    {
+        if (m_installed)
+            KS::AppContext::uninstall();
+    }
+    KS::ErrorManager errors;
+    QMutex logMutex;
+
+private:
+    bool m_installed;
+};
+
+// Answers every modal window that comes up while it lives: `answer` gets the
+// window and must close it. Polls from a timer because the modal loop blocks the caller.
+class ModalAnswerer
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // Spinners are modal windows too, but nobody answers them.
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || modal == m_last)
+                return;
+            m_last = modal;
+            ++count;
+            titles << modal->windowTitle();
+            m_answer(modal);
+        });
+        m_timer.start(10);
+    }
+    int count = 0;
+    QStringList titles;
+
+private:
+    std::function<void(QWidget*)> m_answer;
+    QPointer<QWidget> m_last;
+    QTimer m_timer;
+};
+
+// Saves what the widget shows under <build>/screenshots/<name>.png for review.
+inline bool saveScreenshot(QWidget* widget, const QString& name)
+{
+    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+    QDir dir(root + QStringLiteral("/screenshots"));
+    dir.mkpath(QStringLiteral("."));
+    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+}
+
+} // namespace KSTest
