@@ -1,4 +1,5 @@
 #include "answer/credentials_dialog.h"
+#include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
 #include "protocol/instances/ks_instance.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
 
     KS::KsApplication app(argc, argv);
     KS::installCredentialsDialog();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &KS::releaseSharedNetworkAccessManager);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
 
     KsMainWindow window(app.errorManager());

@@ -60,6 +60,14 @@ struct ReceivedRequest
     bool clientCertificate = false;
     // Logon only: the password the stand-in deciphered.
     QString password;
+    // Publication pages ("<path>/<page>/<token>"): the page word, the decoded
+    // token text and, for a multipart post, its one part.
+    QString page;
+    QString tokenText;
+    QString formField;
+    QString formFileName;
+    QByteArray formBytes;
+    bool multipart = false;
 };
 
 // A loopback stand-in of the platform server: HTTP/1.1 or length-prefixed TCP
@@ -109,6 +117,10 @@ public:
     // the account's reply when it matches, an ERR 3001 reply otherwise.
     void addAccount(const QString& login, const QString& password, const QByteArray& replyText);
 
+    // Replies of a publication page ("pubanswer", "pubref", ...), taken in order;
+    // the last one repeats. A page without a script answers 404.
+    void scriptPage(const QString& page, const QList<CannedReply>& replies);
+
     QList<ReceivedRequest> requests() const;
     int requestCount() const;
     int challengeCount() const; // 401 answers sent
@@ -117,6 +129,7 @@ public:
 private:
     friend class StandInWorker;
     CannedReply nextReply(const ReceivedRequest& request);
+    CannedReply nextPageReply(const QString& page);
     bool record(const ReceivedRequest& request);
     void countChallenge();
 
@@ -130,6 +143,8 @@ private:
     mutable QMutex m_mutex;
     QMap<int, QList<CannedReply>> m_script;
     QMap<int, int> m_taken;
+    QMap<QString, QList<CannedReply>> m_pageScript;
+    QMap<QString, int> m_pageTaken;
     QMap<QString, Account> m_accounts;
     CannedReply m_fallback;
     QList<ReceivedRequest> m_log;
