@@ -119,6 +119,7 @@ void BM_PythonSmtplib(benchmark::State& state)
     // Times only the build and delivery inside Python, not the interpreter start.
     const QString script = QStringLiteral(R"(
 import smtplib, sys, time
+from email import policy
 from email.mime.multipart import MIMEMultipart
 from email.mime.text import MIMEText
 from email.mime.application import MIMEApplication
@@ -131,7 +132,7 @@ with open(sys.argv[1], "rb") as fh:
 part["Content-Disposition"] = 'attachment; filename="answers.bin"'
 m.attach(part)
 with smtplib.SMTP("127.0.0.1", int(sys.argv[2])) as s:
-    s.sendmail("s@x.org", ["a@x.org"], m.as_bytes())
+    s.sendmail("s@x.org", ["a@x.org"], m.as_bytes(policy=policy.SMTP))
 print(time.perf_counter() - t)
 )");
     for (auto _ : state) {
