@@ -2,6 +2,7 @@
 #include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
+#include "office/office.h"
 #include "protocol/instances/ks_instance.h"
 
 #include <QStyleFactory>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
     KS::registerInstanceMetaTypes();
+    KS::installOfficeServices();
 
     KS::KsApplication app(argc, argv);
     KS::installCredentialsDialog();
