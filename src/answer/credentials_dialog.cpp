@@ -3,8 +3,10 @@
 #include "core/localization/localization.h"
 #include "protocol/transport/credentials_prompt.h"
 
-#include <QDialogButtonBox>
+#include "core/number/units.h"
+
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,15 +14,17 @@
 
 namespace KS {
 
-CDlgCredentialsDialog::CDlgCredentialsDialog(const QString& server, QWidget* parent, Qt::WindowFlags flags)
+CDlgCredentialsDialog::CDlgCredentialsDialog(const QString& askedFor, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
+    setMinimumWidth(scaleFrom96Dpi(300));
     setWindowTitle(loadString("strAuthentication"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(loadString("strDlgCredentialAskFor").arg(server), this);
+    auto* label = new QLabel(loadString("strDlgCredentialAskFor").arg(askedFor), this);
     label->setWordWrap(true);
     layout->addWidget(label);
+    layout->addSpacing(scaleFrom96Dpi(20));
     auto* form = new QFormLayout;
     m_user = new QLineEdit(this);
     m_user->setObjectName(QStringLiteral("userName"));
@@ -30,12 +34,20 @@ CDlgCredentialsDialog::CDlgCredentialsDialog(const QString& server, QWidget* par
     form->addRow(loadString("strUser"), m_user);
     form->addRow(loadString("strPassword"), m_password);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(loadString("strOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(loadString("strCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addSpacing(scaleFrom96Dpi(20));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(loadString("strOK"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(loadString("strCancel"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    grabGesture(Qt::TapAndHoldGesture);
 }
 
 QString CDlgCredentialsDialog::userName() const

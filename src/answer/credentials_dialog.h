@@ -11,7 +11,7 @@ class CDlgCredentialsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    CDlgCredentialsDialog(const QString& server, QWidget* parent = nullptr,
+    CDlgCredentialsDialog(const QString& askedFor, QWidget* parent = nullptr,
                           Qt::WindowFlags flags = Qt::WindowFlags());
 
     QString userName() const;

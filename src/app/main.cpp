@@ -1,9 +1,10 @@
 #include "answer/credentials_dialog.h"
+#include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
 #include "app/startup.h"
 #include "office/office.h"
-#include "sheet/cell_control_metrics.h"
+#include "sheet/store/cell_control_metrics.h"
 #include "sheet/formula/function_registry.h"
 
 int main(int argc, char* argv[])
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     {
         KS::KsApplication app(argc, argv);
         KS::installCredentialsDialog();
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &KS::releaseSharedNetworkAccessManager);
         KS::applyStyleAndFonts(app);
         KS::cellPaintStyle();
 

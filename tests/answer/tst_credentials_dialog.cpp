@@ -38,11 +38,11 @@ private slots:
         QTest::addColumn<QString>("cancel");
         QTest::newRow("en") << "en"
                             << "Authentication"
-                            << "Credentials required for https://h.example"
+                            << "The server at https://h.example requires a username and password."
                             << "Cancel";
         QTest::newRow("fr") << "fr"
                             << "Authentification"
-                            << "Identifiants requis pour https://h.example"
+                            << "Le serveur https://h.example demande un nom d'utilisateur et un mot de passe."
                             << "Annuler";
     }
 

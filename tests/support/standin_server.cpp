@@ -125,6 +125,8 @@ QByteArray reasonPhrase(int status)
         return "Not Found";
     case 413:
         return "Payload Too Large";
+    case 500:
+        return "Internal Server Error";
     default:
         return "Status";
     }
@@ -139,6 +141,60 @@ QByteArray httpResponse(int status, const QByteArray& body, const QByteArray& ex
     out += "Connection: close\r\n\r\n";
     out += body;
     return out;
+}
+
+// The publication pages of the old web mode: "<path>/<page>/<token>", the token
+// being Base64 with "-" and "_" for "+" and "/".
+bool readPageRequest(ReceivedRequest& request, const QString& basePath)
+{
+    static const QStringList pages{QStringLiteral("pubanswer"), QStringLiteral("pubaddrval"),
+                                   QStringLiteral("pubsyncdesc"), QStringLiteral("pubref")};
+    const QString prefix = basePath + QLatin1Char('/');
+    if (!request.path.startsWith(prefix))
+        return false;
+    const QStringList rest = request.path.mid(prefix.size()).split(QLatin1Char('/'));
+    if (rest.size() != 2 || !pages.contains(rest.at(0)))
+        return false;
+    request.page = rest.at(0);
+    QByteArray token = rest.at(1).toLatin1();
+    token.replace('-', '+').replace('_', '/');
+    request.tokenText = QString::fromUtf8(QByteArray::fromBase64(token));
+    const QByteArray type = request.contentType;
+    const int b = type.indexOf("boundary=");
+    if (!type.startsWith("multipart/form-data") || b < 0)
+        return true;
+    QByteArray boundary = type.mid(b + 9);
+    if (boundary.startsWith('"') && boundary.endsWith('"') && boundary.size() >= 2)
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray open = "--" + boundary + "\r\n";
+    const QByteArray& body = request.body;
+    if (!body.startsWith(open))
+        return true;
+    const int headerEnd = body.indexOf("\r\n\r\n", open.size());
+    const int close = body.indexOf("\r\n--" + boundary, headerEnd < 0 ? 0 : headerEnd);
+    if (headerEnd < 0 || close < 0)
+        return true;
+    request.multipart = true;
+    const QList<QByteArray> headers = body.mid(open.size(), headerEnd - open.size()).split('\n');
+    for (const QByteArray& h : headers) {
+        const QByteArray line = h.trimmed();
+        if (!line.toLower().startsWith("content-disposition:"))
+            continue;
+        for (const QByteArray& param : line.mid(20).split(';')) {
+            const QByteArray p = param.trimmed();
+            auto unquote = [](QByteArray v) {
+                if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                    v = v.mid(1, v.size() - 2);
+                return QString::fromUtf8(v);
+            };
+            if (p.startsWith("name="))
+                request.formField = unquote(p.mid(5));
+            else if (p.startsWith("filename="))
+                request.formFileName = unquote(p.mid(9));
+        }
+    }
+    request.formBytes = body.mid(headerEnd + 4, close - headerEnd - 4);
+    return true;
 }
 
 } // namespace
@@ -344,8 +400,10 @@ private:
         c.request.digestOk =
             c.request.digest ==
             QString::fromLatin1(QCryptographicHash::hash(c.request.body, QCryptographicHash::Sha1).toHex());
-        c.request.pathOk =
-            c.request.path == o.path + QLatin1String("/index.php") && c.request.method == "POST";
+        // A publication URL ending in "/" gives "//index.php"; the web server takes both.
+        c.request.pathOk = (c.request.path == o.path + QLatin1String("/index.php") ||
+                            c.request.path == o.path + QLatin1String("//index.php")) &&
+                           c.request.method == "POST";
         answer(socket, c);
     }
 
@@ -366,8 +424,13 @@ private:
         if (auto* ssl = qobject_cast<QSslSocket*>(socket))
             c.request.clientCertificate = !ssl->peerCertificate().isNull();
         const auto& o = m_owner->m_options;
+        const bool page = o.http && readPageRequest(c.request, o.path);
         if (!m_owner->record(c.request)) {
             socket->abort();
+            return;
+        }
+        if (page) {
+            respond(socket, c, m_owner->nextPageReply(c.request.page));
             return;
         }
         if (o.http && !c.request.pathOk) {
@@ -441,6 +504,26 @@ private:
             }
         });
         timer->start(intervalMs);
+    }
+
+    void respond(QTcpSocket* socket, Connection& c, const CannedReply& r)
+    {
+        switch (r.action) {
+        case CannedReply::Reply:
+        case CannedReply::RawFrame:
+            reply(socket, c, httpResponse(200, r.body));
+            break;
+        case CannedReply::HttpStatus:
+            reply(socket, c, httpResponse(r.httpStatus, r.body));
+            break;
+        case CannedReply::CloseSilently:
+            c.answered = true;
+            socket->disconnectFromHost();
+            break;
+        case CannedReply::Hang:
+            c.answered = true;
+            break;
+        }
     }
 
     void reply(QTcpSocket* socket, Connection& c, const QByteArray& bytes)
@@ -566,6 +649,26 @@ CannedReply StandInServer::nextReply(const ReceivedRequest& request)
     if (it == m_script.constEnd() || it->isEmpty())
         return m_fallback;
     int& taken = m_taken[request.code];
+    const CannedReply r = it->at(qMin(taken, it->size() - 1));
+    if (taken < it->size())
+        ++taken;
+    return r;
+}
+
+void StandInServer::scriptPage(const QString& page, const QList<CannedReply>& replies)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pageScript.insert(page, replies);
+    m_pageTaken.remove(page);
+}
+
+CannedReply StandInServer::nextPageReply(const QString& page)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_pageScript.constFind(page);
+    if (it == m_pageScript.constEnd() || it->isEmpty())
+        return CannedReply::status(404);
+    int& taken = m_pageTaken[page];
     const CannedReply r = it->at(qMin(taken, it->size() - 1));
     if (taken < it->size())
         ++taken;

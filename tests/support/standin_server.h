@@ -66,6 +66,14 @@ struct ReceivedRequest
     bool clientCertificate = false;
     // Logon only: the password the stand-in deciphered.
     QString password;
+    // Publication pages ("<path>/<page>/<token>"): the page word, the decoded
+    // token text and, for a multipart post, its one part.
+    QString page;
+    QString tokenText;
+    QString formField;
+    QString formFileName;
+    QByteArray formBytes;
+    bool multipart = false;
 };
 
 // A loopback stand-in of the platform server: HTTP/1.1 or length-prefixed TCP
@@ -121,6 +129,9 @@ public:
     // The client tables the table-data command (1049) may name; any other name
     // is refused. The stand-in never builds or runs SQL.
     void setClientTables(const QStringList& names);
+    // Replies of a publication page ("pubanswer", "pubref", ...), taken in order;
+    // the last one repeats. A page without a script answers 404.
+    void scriptPage(const QString& page, const QList<CannedReply>& replies);
 
     QList<ReceivedRequest> requests() const;
     // The requests of one command code, in arrival order.
@@ -132,6 +143,7 @@ public:
 private:
     friend class StandInWorker;
     CannedReply nextReply(const ReceivedRequest& request);
+    CannedReply nextPageReply(const QString& page);
     bool record(const ReceivedRequest& request);
     void countChallenge();
 
@@ -145,6 +157,8 @@ private:
     mutable QMutex m_mutex;
     QMap<int, QList<CannedReply>> m_script;
     QMap<int, int> m_taken;
+    QMap<QString, QList<CannedReply>> m_pageScript;
+    QMap<QString, int> m_pageTaken;
     QMap<QString, Account> m_accounts;
     QMap<QString, int> m_tokenPrivileges;
     QStringList m_clientTables;

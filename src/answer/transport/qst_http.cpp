@@ -1,0 +1,494 @@
+#include "answer/transport/qst_http.h"
+
+#include "answer/credentials_dialog.h"
+#include "answer/transport/progress_dialog.h"
+#include "core/localization/localization.h"
+#include "core/log/logger.h"
+#include "core/number/number_helpers.h"
+#include "core/settings/settings.h"
+#include "core/ui/override_cursor_guard.h"
+#include "core/xml/xml_writer.h"
+#include "protocol/transport/ssl_exceptions.h"
+#include "qst/package/server_sent_qst_info.h"
+
+#include <QSettings>
+#include <QApplication>
+#include <QAuthenticator>
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QtEndian>
+
+namespace KS {
+
+namespace {
+QNetworkAccessManager*& sharedManagerSlot()
+{
+    static QNetworkAccessManager* manager = nullptr;
+    return manager;
+}
+
+constexpr int kDefaultReadTimeoutMs = 60000;
+
+const QString kNoFullSync = QStringLiteral("Cannot full synchronize without New Web Mode");
+
+bool repoIsPlainField(const CKSServerSentQstInfo& info, QString& errorText)
+{
+    if (info.repo.contains(QLatin1Char('\t')) || info.repo.contains(QLatin1Char('\n')) ||
+        info.repo.contains(QLatin1Char('\r'))) {
+        errorText =
+            QStringLiteral("The repository name holds a tab or a line break: the request was not sent.");
+        return false;
+    }
+    return true;
+}
+
+// Text before the first NUL byte.
+QByteArray untilNul(const QByteArray& bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return nul < 0 ? bytes : bytes.left(nul);
+}
+} // namespace
+
+QNetworkAccessManager* sharedNetworkAccessManager()
+{
+    QNetworkAccessManager*& manager = sharedManagerSlot();
+    if (!manager)
+        manager = new QNetworkAccessManager;
+    return manager;
+}
+
+void releaseSharedNetworkAccessManager()
+{
+    delete sharedManagerSlot();
+    sharedManagerSlot() = nullptr;
+}
+
+CQstHTTP::CQstHTTP(QObject* parent, const char* titleKey) : QObject(parent)
+{
+    if (titleKey)
+        m_title = loadString(titleKey);
+    m_logPath = logFilePath();
+    QNetworkAccessManager* manager = sharedNetworkAccessManager();
+    connect(manager, &QNetworkAccessManager::authenticationRequired, this,
+            &CQstHTTP::slotAuthenticationRequired);
+    connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &CQstHTTP::slotProxyAuthenticationRequired);
+    connect(manager, &QNetworkAccessManager::sslErrors, this, &CQstHTTP::sslErrors);
+    applyProxySettings();
+}
+
+CQstHTTP::~CQstHTTP()
+{
+    // Only this transport's own connections: another transport keeps its own.
+    if (QNetworkAccessManager* manager = sharedManagerSlot())
+        disconnect(manager, nullptr, this, nullptr);
+}
+
+void CQstHTTP::applyProxySettings()
+{
+    QSettings& settings = appSettings();
+    const int mode = settings.value(QStringLiteral("ProxyMode"), 1).toInt();
+    QNetworkProxy proxy(QNetworkProxy::DefaultProxy);
+    if (mode == 0) {
+        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    } else if (mode == 2) {
+        const QString host = settings.value(QStringLiteral("ProxyServer")).toString();
+        const uint port = settings.value(QStringLiteral("ProxyPort")).toUInt();
+        if (!host.isEmpty() && port != 0)
+            proxy = QNetworkProxy(QNetworkProxy::HttpProxy, host, quint16(port));
+    }
+    QNetworkAccessManager* manager = sharedNetworkAccessManager();
+    if (!(manager->proxy() == proxy)) {
+        manager->setProxy(proxy);
+        writeLogEntry(LogInfo, m_logPath,
+                      QStringLiteral("Proxy settings: %1:%2").arg(proxy.hostName()).arg(proxy.port()));
+    }
+}
+
+QNetworkRequest CQstHTTP::makeRequest(const QString& url) const
+{
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    int timeout = appSettings().value(QStringLiteral("ReadTimeout"), kDefaultReadTimeoutMs).toInt();
+    if (timeout <= 0)
+        timeout = kDefaultReadTimeoutMs;
+    request.setTransferTimeout(timeout);
+    return request;
+}
+
+QPointer<CDlgProgressDialog> CQstHTTP::showProgress(QNetworkReply* reply)
+{
+    QPointer<CDlgProgressDialog> dialog = new CDlgProgressDialog(QApplication::activeWindow(), m_title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(reply, &QNetworkReply::downloadProgress, dialog.data(),
+            &CDlgProgressDialog::networkReplyProgress);
+    connect(reply, &QNetworkReply::finished, dialog.data(), [dialog] {
+        if (dialog) {
+            dialog->setRunning(false);
+            dialog->hide();
+        }
+    });
+    dialog->show();
+    return dialog;
+}
+
+void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
+{
+    m_replies.insert(reply);
+    QPointer<CDlgProgressDialog> dialog;
+    if (progress)
+        dialog = showProgress(reply);
+    // Bodies are kept in memory: a reply beyond the bound is cut off.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, body] {
+        if (m_oversized.contains(reply))
+            return;
+        if (body->size() + reply->bytesAvailable() > kMaxReplyBytes) {
+            m_oversized.insert(reply);
+            reply->abort();
+            return;
+        }
+        body->append(reply->readAll());
+    });
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    if (!m_oversized.contains(reply)) {
+        if (body->size() + reply->bytesAvailable() > kMaxReplyBytes)
+            m_oversized.insert(reply);
+        else
+            body->append(reply->readAll());
+    }
+    m_replies.remove(reply);
+    delete dialog.data();
+}
+
+int CQstHTTP::replyStatus(QNetworkReply* reply, QString& errorText)
+{
+    if (m_oversized.contains(reply)) {
+        errorText = QStringLiteral("The server reply exceeds %1 bytes.").arg(kMaxReplyBytes);
+        return int(QNetworkReply::UnknownContentError);
+    }
+    if (reply->error() == QNetworkReply::NoError)
+        return Success;
+    const int code = int(reply->error());
+    QString text = reply->errorString();
+    const QString ssl = m_sslText.value(reply);
+    if (!ssl.isEmpty())
+        text = ssl;
+    errorText = loadString("strHttpErrorNumber").arg(code) + text;
+    return code;
+}
+
+CommandResponse CQstHTTP::post(const CKSServerSentQstInfo& info, const QString& record, bool progress)
+{
+    const QByteArray body = record.toUtf8();
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex());
+    const QString alias = QString::fromLatin1(QUrl::toPercentEncoding(info.instanceName));
+    QNetworkRequest request = makeRequest(info.urlPublication + QStringLiteral("/index.php?alias=") + alias +
+                                          QStringLiteral("&c=") + digest);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+
+    QNetworkReply* reply = sharedNetworkAccessManager()->post(request, body);
+    QByteArray bytes;
+    waitFor(reply, progress, &bytes);
+
+    CommandResponse response;
+    QString errorText;
+    if (replyStatus(reply, errorText) != Success) {
+        response.text = errorText;
+        response.errorCode = kNetworkErrorCode;
+        response.status = ResponseStatus::ERR;
+    } else if (!parseResponseText(response, QString::fromUtf8(untilNul(bytes)))) {
+        response.text = loadString("strInvalidResponseFromServer");
+        response.errorCode = -1;
+        response.status = ResponseStatus::ERR;
+    }
+    m_sslText.remove(reply);
+    m_oversized.remove(reply);
+    delete reply;
+    return response;
+}
+
+CommandResponse CQstHTTP::postCommand(const CKSServerSentQstInfo& info, const QString& record)
+{
+    return post(info, record, true);
+}
+
+CommandResponse CQstHTTP::postCommandQuiet(const CKSServerSentQstInfo& info, const QString& record)
+{
+    return post(info, record, false);
+}
+
+QString CQstHTTP::buildDataDocument(const CKSServerSentQstInfo& info, const QString& path, bool withQId)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray data = file.readAll();
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        CXmlWriter writer(&buffer);
+        writer.writeStartElement(QStringLiteral("Root"));
+        writer.writeTextElement(QStringLiteral("RepoID"), info.repo);
+        writer.writeTextElement(QStringLiteral("CId"), QString::number(info.csntId));
+        if (withQId)
+            writer.writeTextElement(QStringLiteral("QId"), QString::number(info.qsntId));
+        writer.writeTextElement(QStringLiteral("Data"), QString::fromLatin1(data.toBase64()));
+        writer.writeEndElement();
+    }
+    buffer.close();
+    return QString::fromUtf8(out);
+}
+
+int CQstHTTP::sendDocument(const CKSServerSentQstInfo& info, const QString& code, const QString& path,
+                           bool withQId, bool quiet, QIODevice* output, QString& errorText)
+{
+    if (!repoIsPlainField(info, errorText))
+        return NotBuilt;
+    const QString document = buildDataDocument(info, path, withQId);
+    if (document.isEmpty())
+        return NotBuilt;
+    const QString record = code + QLatin1Char('\t') + document;
+    const CommandResponse response = quiet ? postCommandQuiet(info, record) : postCommand(info, record);
+    if (response.status == ResponseStatus::OK) {
+        if (!output)
+            return Success;
+        const auto decoded =
+            QByteArray::fromBase64Encoding(response.text.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            errorText = QStringLiteral("The synchronization reply is not valid Base64 data.");
+            return Failure;
+        }
+        if (output->write(*decoded) != decoded.decoded.size()) {
+            errorText = output->errorString();
+            return Failure;
+        }
+        return Success;
+    }
+    errorText = response.text;
+    return Failure;
+}
+
+int CQstHTTP::sendAnswer(const CKSServerSentQstInfo& info, const QString& path, QString& errorText)
+{
+    if (!info.newWebMode)
+        return postFileAndCheck(info.answerUrl(), path, QStringLiteral("answerfile"), errorText);
+    if (!repoIsPlainField(info, errorText))
+        return NotBuilt;
+    const QString document = buildDataDocument(info, path, false);
+    if (document.isEmpty())
+        return NotBuilt;
+    const CommandResponse response = postCommand(info, QStringLiteral("10\t") + document);
+    if (response.status == ResponseStatus::OK)
+        return Success;
+    errorText = response.text;
+    return response.errorCode == 3001 ? CampaignDeleted : Failure;
+}
+
+int CQstHTTP::sendValidation(const CKSServerSentQstInfo& info, const QString& path, QString& errorText)
+{
+    if (!info.newWebMode)
+        return postFileAndCheck(info.addressValidationUrl(), path, QStringLiteral("validationfile"),
+                                errorText);
+    return sendDocument(info, QStringLiteral("12"), path, false, false, nullptr, errorText);
+}
+
+int CQstHTTP::checkReference(const CKSServerSentQstInfo& info, QString& errorText)
+{
+    if (!info.newWebMode)
+        return getInt(info.referenceUrl(), errorText);
+    if (!repoIsPlainField(info, errorText))
+        return NotBuilt;
+    const QString tab = QStringLiteral("\t");
+    const CommandResponse response =
+        postCommand(info, QStringLiteral("4") + tab + info.repo + tab + QString::number(info.csntId) + tab +
+                              QString::number(info.qsntId));
+    if (response.status != ResponseStatus::OK) {
+        errorText = response.text;
+        return Failure;
+    }
+    bool ok = false;
+    const int status = response.text.toInt(&ok, 10);
+    return ok ? status : NotBuilt;
+}
+
+int CQstHTTP::synchronize(const CKSServerSentQstInfo& info, const QString& path, QIODevice* output,
+                          QString& errorText)
+{
+    if (!info.newWebMode)
+        return postSyncDescFile(info.syncDescriptionUrl(), path, output, errorText);
+    return sendDocument(info, QStringLiteral("18"), path, true, false, output, errorText);
+}
+
+int CQstHTTP::fullSynchronize(const CKSServerSentQstInfo& info, const QString& path, QIODevice* output,
+                              QString& errorText)
+{
+    if (!info.newWebMode) {
+        errorText = kNoFullSync;
+        return Failure;
+    }
+    return sendDocument(info, QStringLiteral("20"), path, true, true, output, errorText);
+}
+
+int CQstHTTP::postFile(const QString& url, const QString& path, const QString& fieldName, QByteArray& out,
+                       QString& errorText)
+{
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(
+        QNetworkRequest::ContentDispositionHeader,
+        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(fieldName, QFileInfo(path).fileName()));
+    auto* file = new QFile(path, multiPart);
+    // An unreadable file goes out as an empty part, as the web component expects a part.
+    if (file->open(QIODevice::ReadOnly))
+        part.setBodyDevice(file);
+    else
+        part.setBody(QByteArray());
+    multiPart->append(part);
+
+    QNetworkReply* reply = sharedNetworkAccessManager()->post(makeRequest(url), multiPart);
+    multiPart->setParent(reply);
+    QByteArray bytes;
+    waitFor(reply, true, &bytes);
+    const int status = replyStatus(reply, errorText);
+    if (status == Success)
+        out = bytes;
+    m_sslText.remove(reply);
+    m_oversized.remove(reply);
+    delete reply;
+    return status;
+}
+
+int CQstHTTP::postFileAndCheck(const QString& url, const QString& path, const QString& fieldName,
+                               QString& errorText)
+{
+    QByteArray reply;
+    const int status = postFile(url, path, fieldName, reply, errorText);
+    if (status != Success)
+        return status;
+    return parseOldReply(reply, errorText);
+}
+
+int CQstHTTP::postSyncDescFile(const QString& url, const QString& path, QIODevice* output, QString& errorText)
+{
+    QByteArray reply;
+    const int status = postFile(url, path, QStringLiteral("syncdescfile"), reply, errorText);
+    if (status == Success && output->write(reply) != reply.size()) {
+        errorText = output->errorString();
+        return Failure;
+    }
+    return status;
+}
+
+int CQstHTTP::getUrl(const QString& url, QByteArray& out, QString& errorText)
+{
+    QNetworkReply* reply = sharedNetworkAccessManager()->get(makeRequest(url));
+    QByteArray bytes;
+    waitFor(reply, true, &bytes);
+    const int status = replyStatus(reply, errorText);
+    if (status == Success)
+        out = bytes;
+    m_sslText.remove(reply);
+    m_oversized.remove(reply);
+    delete reply;
+    return status;
+}
+
+int CQstHTTP::getInt(const QString& url, QString& errorText)
+{
+    QByteArray reply;
+    const int status = getUrl(url, reply, errorText);
+    if (status != Success)
+        return status;
+    if (reply.size() != 4)
+        return Failure;
+    return qFromLittleEndian<qint32>(reply.constData());
+}
+
+int CQstHTTP::parseOldReply(const QByteArray& reply, QString& errorText)
+{
+    QByteArray text = reply;
+    text.replace("\r\n", "\n");
+    const QList<QByteArray> pieces = text.split('\n');
+    if (pieces.size() != 1) {
+        errorText = loadString("strHTTPInvalidResponse");
+        return Failure;
+    }
+    const QString line = QString::fromLatin1(untilNul(pieces.first()));
+    if (line.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0)
+        return Success;
+    const int space = line.indexOf(QLatin1Char(' '));
+    if (space <= 0) {
+        errorText = QStringLiteral("Error: %1").arg(line);
+        return Failure;
+    }
+    bool ok = false;
+    const QString head = line.left(space);
+    const int number = parseInt(head, &ok, true);
+    if (!ok)
+        errorText = QStringLiteral("Error: %1").arg(line);
+    else if (number < 0)
+        errorText = loadString("strSendErrorSizeTooBig").arg(line);
+    else
+        errorText = QStringLiteral("Error n°: %1").arg(number);
+    return Failure;
+}
+
+bool CQstHTTP::askCredentials(const QString& realm, QAuthenticator* authenticator)
+{
+    CDlgCredentialsDialog dialog(realm, qobject_cast<QWidget*>(parent()));
+    KSUI::COverrideCursorGuard cursor(Qt::ArrowCursor);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    authenticator->setUser(dialog.userName());
+    authenticator->setPassword(dialog.password());
+    return true;
+}
+
+void CQstHTTP::slotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
+{
+    if (!m_replies.contains(reply))
+        return;
+    askCredentials(authenticator->realm(), authenticator);
+}
+
+void CQstHTTP::slotProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator)
+{
+    Q_UNUSED(proxy);
+    // The shared manager names no reply here: answer only while a request of ours runs.
+    if (m_replies.isEmpty())
+        return;
+    askCredentials(authenticator->realm(), authenticator);
+}
+
+void CQstHTTP::sslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+    if (!m_replies.contains(reply))
+        return;
+    QStringList texts;
+    for (const QSslError& e : errors)
+        texts << e.errorString();
+    const QString list = texts.join(QLatin1Char('\n'));
+    writeLogEntry(LogWarning, m_logPath, QStringLiteral("One or more SSL errors has occurred:\n%1").arg(list));
+    const QUrl url = reply->url();
+    if (SslExceptions::isAccepted(url.host(), quint16(url.port(443)), certificateOf(errors)))
+        reply->ignoreSslErrors(errors);
+    else
+        m_sslText.insert(reply, list);
+}
+
+} // namespace KS

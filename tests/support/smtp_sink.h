@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace KSTest {
+
+// Debian's aiosmtpd run by /usr/bin/python3 on a free 127.0.0.1 port, with the
+// messages it received. Stops with the object.
+class SmtpSink
+{
+public:
+    struct Options
+    {
+        QString mode = QStringLiteral("plain"); // "plain", "smtps" or "starttls"
+        QString certFile;
+        QString keyFile;
+        QString user; // the one account it accepts
+        QString password;
+        bool authRequireTls = false;
+        int lifetimeSeconds = 120;
+        QString outputDir; // where messages are written; a temporary folder when empty
+    };
+
+    struct Message
+    {
+        QString mailFrom;
+        QStringList rcptTos;
+        QString login; // empty when the session did not authenticate
+        QByteArray data;
+    };
+
+    SmtpSink() = default;
+    ~SmtpSink();
+    SmtpSink(const SmtpSink&) = delete;
+    SmtpSink& operator=(const SmtpSink&) = delete;
+
+    bool start(const Options& options, QString* error = nullptr);
+    void stop();
+    quint16 port() const { return m_port; }
+    // Waits at most timeoutMs for the count of messages to reach n.
+    bool waitForMessages(int n, int timeoutMs = 20000);
+    QList<Message> messages() const { return m_messages; }
+
+private:
+    void readLines();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_process;
+    QByteArray m_buffer;
+    quint16 m_port = 0;
+    QList<Message> m_messages;
+};
+
+// Path of the sink script in the source tree.
+QString smtpSinkScript();
+
+} // namespace KSTest
