@@ -26,7 +26,7 @@ void KsMainWindow::onErrorTriggered()
 void KsMainWindow::onQuestionAsked(int kind)
 {
     const QVector<KS::ErrorRecord> records = m_errorManager->takeKind(kind);
-    if (kind != 3 || records.isEmpty())
+    if (kind != KS::ErrorKindSslQuestion || records.isEmpty())
         return;
     QString text;
     QString details;
