@@ -141,12 +141,12 @@ private slots:
     void queueOperations()
     {
         ErrorManager m;
-        m.appendRecord({QStringLiteral("a"), 0, 1});
-        m.appendRecord({QStringLiteral("b"), 3, 2});
-        m.appendRecord({QStringLiteral("c"), 0, 3});
+        m.appendRecord({QStringLiteral("a"), KS::ErrorKindServerReply, 1});
+        m.appendRecord({QStringLiteral("b"), KS::ErrorKindSslQuestion, 2});
+        m.appendRecord({QStringLiteral("c"), KS::ErrorKindServerReply, 3});
         QVERIFY(m.hasCode(2));
         QVERIFY(!m.hasCode(9));
-        const auto ssl = m.takeKind(3);
+        const auto ssl = m.takeKind(KS::ErrorKindSslQuestion);
         QCOMPARE(ssl.size(), 1);
         QCOMPARE(ssl.first().message, QStringLiteral("b"));
         const auto rest = m.snapshot();
@@ -163,8 +163,8 @@ private slots:
         KS::AppContext::install(nullptr, &m_logMutex);
         ErrorManager m;
         QSignalSpy triggered(&m, &ErrorManager::errorTriggered);
-        m.addError(QStringLiteral("anything"), 3035, 0, true);
-        m.addMessage(QStringLiteral("quiet one"), 1, false);
+        m.addError(QStringLiteral("anything"), 3035, KS::ErrorKindServerReply, true);
+        m.addMessage(QStringLiteral("quiet one"), KS::ErrorKindClient, false);
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(m.snapshot().size(), 2);
         QCOMPARE(m.snapshot().at(1).code, -1);

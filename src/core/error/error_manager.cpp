@@ -201,13 +201,13 @@ void ErrorManager::reportWarnings(const QString& title, QWidget* parent)
 
 void ErrorManager::reportError(const QString& title, const QString& text, QWidget* parent)
 {
-    addError(text, -1, 1, false);
+    addError(text, -1, ErrorKindClient, false);
     reportErrors(title, parent);
 }
 
 void ErrorManager::reportWarning(const QString& title, const QString& text, QWidget* parent)
 {
-    addError(text, -1, 1, false);
+    addError(text, -1, ErrorKindClient, false);
     reportWarnings(title, parent);
 }
 

@@ -10,8 +10,16 @@ class QWidget;
 
 namespace KS {
 
-// One queued error. Kinds: 0 error in a server reply, 1 message of the client,
-// 2 network or socket error, 3 SSL error answered as a question.
+// Kinds of queued errors (the kind argument and ErrorRecord::kind).
+enum ErrorKind : int
+{
+    ErrorKindServerReply = 0, // an error in a server reply
+    ErrorKindClient = 1,      // a message of the client
+    ErrorKindNetwork = 2,     // a network or socket error
+    ErrorKindSslQuestion = 3, // an SSL error answered as a question
+};
+
+// One queued error; kind is an ErrorKind.
 struct ErrorRecord
 {
     QString message;

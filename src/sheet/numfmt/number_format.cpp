@@ -16,7 +16,8 @@ const char* const kOperatorTexts[7] = {"", "=", "<>", "<", "<=", ">", ">="};
 
 QString operatorText(int op)
 {
-    return op >= 1 && op <= 6 ? QLatin1String(kOperatorTexts[op]) : QString();
+    return op >= ConditionEqual && op <= ConditionGreaterOrEqual ? QLatin1String(kOperatorTexts[op])
+                                                                 : QString();
 }
 
 // "General" as written in codes: the keyword with only its first letter upper case.
@@ -278,10 +279,11 @@ bool CNumberFormat::parse(QString& code)
             } else if (r == -3) {
                 error = true;
             } else {
-                if (i == 1 && op1 == 0)
-                    op1 = 5;
-                if (i == 2 && op2 == 0)
-                    op2 = 3;
+                // Without conditions the sections are: positive, negative, zero.
+                if (i == 1 && op1 == ConditionNone)
+                    op1 = ConditionGreater;
+                if (i == 2 && op2 == ConditionNone)
+                    op2 = ConditionLess;
                 if (!text.isEmpty()) {
                     const int at = scanner->scanFormat(text);
                     if (at != 0 || scanner->nResult == 0) {
@@ -342,8 +344,9 @@ bool CNumberFormat::parse(QString& code)
         }
     }
 
-    if (subFormats[2].symbols.isEmpty() && op1 == 5 && op2 == 0 && limit1 == 0 && limit2 == 0)
-        op1 = 6;
+    if (subFormats[2].symbols.isEmpty() && op1 == ConditionGreater && op2 == ConditionNone && limit1 == 0 &&
+        limit2 == 0)
+        op1 = ConditionGreaterOrEqual;
 
     if (error) {
         type = NUMBERFORMAT_UNDEFINED;
@@ -398,7 +401,8 @@ bool CNumberFormat::readXml(const CSAXElement& element)
         op2 = element.attributeInt(QStringLiteral("op2"), 0);
         limit2 = element.attributeDouble(QStringLiteral("lim2"), 0);
     }
-    if (op1 < 0 || op1 > 6 || op2 < 0 || op2 > 6 || !std::isfinite(limit1) || !std::isfinite(limit2))
+    if (op1 < ConditionNone || op1 > ConditionGreaterOrEqual || op2 < ConditionNone ||
+        op2 > ConditionGreaterOrEqual || !std::isfinite(limit1) || !std::isfinite(limit2))
         return refuse();
     // Counts beyond what a scan can produce would drive the renderers into huge
     // or undefined conversions.
@@ -560,7 +564,7 @@ QString CNumberFormat::sectionCode(int section, const CNumberFormatTable* target
 
 QString conditionText(int op, double limit, const QLocale& locale)
 {
-    if (op < 1 || op > 6)
+    if (op < ConditionEqual || op > ConditionGreaterOrEqual)
         return QString();
     // No group separator: the parse reads limits without one, and "1.000" would
     // come back as an unreadable limit in a culture whose decimal point is ",".
@@ -576,9 +580,11 @@ QString CNumberFormat::mappedFormatCode(const CNumberFormatTable* targetTable) c
     const int s2 = subFormats[2].symbols.size();
     const double l1 = std::fabs(limit1) < 1e-12 ? 0 : limit1;
     const double l2 = std::fabs(limit2) < 1e-12 ? 0 : limit2;
-    const bool single = s1 == 0 && op1 == 0;
-    const bool two = !single && s2 == 0 && op1 == 6 && l1 == 0 && op2 == 0 && l2 == 0;
-    const bool three = !single && !two && op1 == 5 && l1 == 0 && op2 == 3 && l2 == 0;
+    const bool single = s1 == 0 && op1 == ConditionNone;
+    const bool two =
+        !single && s2 == 0 && op1 == ConditionGreaterOrEqual && l1 == 0 && op2 == ConditionNone && l2 == 0;
+    const bool three =
+        !single && !two && op1 == ConditionGreater && l1 == 0 && op2 == ConditionLess && l2 == 0;
     const bool implicit = single || two || three;
 
     bool e[4] = {false, false, false, false};

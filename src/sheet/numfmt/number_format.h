@@ -49,6 +49,8 @@ public:
     bool formatText(const QString& value, QString& text, QColor& color) const;
     static QString generalText(double value, QChar decimalSeparator);
     QString formatGeneral(double value) const;
+    // 1 when the value meets the condition (a NumberFormatCondition), 0 when not,
+    // -1 for an operator outside the enumeration.
     static int matchesCondition(int op, double value, double limit);
 
     void reset();
@@ -75,8 +77,8 @@ public:
     SubFormat subFormats[4];
     double limit1 = 0;
     double limit2 = 0;
-    int op1 = 0;
-    int op2 = 0;
+    int op1 = ConditionNone; // NumberFormatCondition
+    int op2 = ConditionNone;
     CNumberFormatTable* table; // not owned; outlives the format
     unsigned type = NUMBERFORMAT_UNDEFINED;
 

@@ -130,17 +130,17 @@ int CNumberFormat::matchesCondition(int op, double value, double limit)
     const double e = std::max(std::min(std::fabs(value), std::fabs(limit)) * 1e-12, 1e-12);
     const double d = std::fabs(value - limit);
     switch (op) {
-    case 1:
+    case ConditionEqual:
         return d <= e;
-    case 2:
+    case ConditionNotEqual:
         return d > e;
-    case 3:
+    case ConditionLess:
         return value <= limit && d > e;
-    case 4:
+    case ConditionLessOrEqual:
         return value <= limit || d <= e;
-    case 5:
+    case ConditionGreater:
         return value > limit && d > e;
-    case 6:
+    case ConditionGreaterOrEqual:
         return value > limit || d <= e;
     default:
         return -1;

@@ -2,6 +2,18 @@
 
 namespace KS {
 
+// Operator of a section condition ("[>=100]"); ConditionNone for a section without one.
+enum NumberFormatCondition : int
+{
+    ConditionNone = 0,
+    ConditionEqual = 1,
+    ConditionNotEqual = 2,
+    ConditionLess = 3,
+    ConditionLessOrEqual = 4,
+    ConditionGreater = 5,
+    ConditionGreaterOrEqual = 6,
+};
+
 // Type of a whole format or of one section. Values are bits so that a date-time
 // section is the union of date and time.
 enum NumberFormatType : unsigned

@@ -56,11 +56,11 @@ std::unique_ptr<CDefinedName> CDefinedName::readXml(CWorkbook* workbook, const C
     auto formula = std::make_unique<CFormula>(workbook, nullptr, 0);
     if (!CFormula::parse(*formula, QLatin1Char('=') + element.text, LanguageEN, workbook->invariantCulture(),
                          false)) {
-        workbook->log(1, QStringLiteral("Invalid defined name formula: ") + element.text);
+        workbook->log(LogWarning, QStringLiteral("Invalid defined name formula: ") + element.text);
         return nullptr;
     }
     if (formula->hasRelativeReferences()) {
-        workbook->log(1, QStringLiteral("Invalid defined name, contains relative references"));
+        workbook->log(LogWarning, QStringLiteral("Invalid defined name, contains relative references"));
         return nullptr;
     }
     FormulaReference reference;
@@ -69,7 +69,7 @@ std::unique_ptr<CDefinedName> CDefinedName::readXml(CWorkbook* workbook, const C
         name->setReference(reference);
     } else if (formula->constantValue(constant)) {
         if (constant.isError() && constant.errorCode() == ErrorRef) {
-            workbook->log(1, QStringLiteral("Invalid defined name, #REF!"));
+            workbook->log(LogWarning, QStringLiteral("Invalid defined name, #REF!"));
             return nullptr;
         }
         name->setConstant(constant);

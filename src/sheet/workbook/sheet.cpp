@@ -349,8 +349,8 @@ void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row
     timer.start();
     if (m_workbook) {
         m_workbook->markCellDirty(cell);
-        m_workbook->log(3, QStringLiteral("Dependencies took %1 ms").arg(timer.elapsed()));
-        m_workbook->recalc(2, false);
+        m_workbook->log(LogTime, QStringLiteral("Dependencies took %1 ms").arg(timer.elapsed()));
+        m_workbook->recalc(RecalcDirty, false);
     }
     delete previous;
 }
@@ -412,7 +412,7 @@ void CSheet::clearCellInputs(const std::vector<Cell>& cells, bool recalculate)
             cell.clearValue();
     }
     if (recalculate && m_workbook && m_workbook->updateCount() <= 0)
-        m_workbook->recalc(2, false);
+        m_workbook->recalc(RecalcDirty, false);
 }
 
 void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const CellRange& block,

@@ -1,7 +1,6 @@
 #include "sheet/workbook/workbook.h"
 
 #include "core/ui/message_box.h"
-#include "core/ui/progress_stepper.h"
 #include "sheet/chart/chart.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -57,12 +56,9 @@ int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode
 }
 
 CWorkbook::CWorkbook(const QString& cultureName)
-    : backgroundColor(0xE3, 0xEB, 0xF1), defaultFont(QStringLiteral("Arial")),
-      m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
-      m_conditioningManager(this)
+    : m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
+      m_conditioningManager(this), m_services(services())
 {
-    fileReader = services().fileReader;
-    fileWriter = services().fileWriter;
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()
                              ? QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'))
@@ -78,7 +74,7 @@ CWorkbook::CWorkbook(const QString& cultureName)
                                                  QLocale::OmitGroupSeparator);
     m_valueManager.setCulture(m_culture, m_language);
     m_numberFormats.setPlainConventions(m_culture, m_language);
-    defaultFont.setPointSizeF(8 * 4.0 / 3.0);
+    m_defaultFont.setPointSizeF(8 * 4.0 / 3.0);
     static const QRgb accents[] = {0x4F81BD, 0xC0504D, 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646};
     for (int i = 0; i < 6; ++i)
         m_themeColors[4 + i].setRgb(qRed(accents[i]), qGreen(accents[i]), qBlue(accents[i]));
@@ -115,7 +111,7 @@ void CWorkbook::clearCells(CSheet* sheet)
 
 QColor CWorkbook::cellBackgroundColor(int, int) const
 {
-    return backgroundColor;
+    return m_backgroundColor;
 }
 
 bool CWorkbook::findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const
@@ -338,8 +334,8 @@ bool CWorkbook::hasSheetConditioning(CSheet* sheet)
 
 std::unique_ptr<IClipboardManager> CWorkbook::makeClipboardManager()
 {
-    if (clipboardFactory)
-        return clipboardFactory(this);
+    if (m_services.clipboardFactory)
+        return m_services.clipboardFactory(this);
     return std::make_unique<IClipboardManager>(this);
 }
 
@@ -363,7 +359,7 @@ void CWorkbook::endBracketQuietly()
 void CWorkbook::clear()
 {
     beginBracket();
-    listValueCache.clear();
+    m_listValueCache.clear();
     m_nameIndex.clear();
     // Formulas leave the index before their sheets delete them.
     m_dependencyIndex.clear();
@@ -465,7 +461,7 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
         while (m_activeIndex >= 0 && m_sheets[size_t(m_activeIndex)]->isHidden())
             --m_activeIndex;
     }
-    endUpdate(1, false);
+    endUpdate(RecalcAll, false);
     if (viewShown())
         m_view->rebuildTabs();
     CSheet* shownAfter = activeSheet();
@@ -510,7 +506,7 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
         for (CDataSource* source : s->dataSources())
             source->renameSheet(oldName, newName);
     }
-    endUpdate(1, true);
+    endUpdate(RecalcAll, true);
 }
 
 void CWorkbook::setSheetState(CSheet* sheet, int state)
@@ -596,9 +592,9 @@ bool CWorkbook::setActiveSheetIndex(int index)
 
 IWorkbookView* CWorkbook::createView(QWidget* parent)
 {
-    if (!viewFactory)
+    if (!m_services.viewFactory)
         return nullptr;
-    m_view = viewFactory(this, parent);
+    m_view = m_services.viewFactory(this, parent);
     if (m_view)
         m_view->hideView();
     return m_view;
@@ -719,8 +715,8 @@ int CWorkbook::load(const QString& path)
     QElapsedTimer timer;
     timer.start();
     // Without an installed reader nothing can be read.
-    const int code = fileReader ? fileReader(this, path) : -1;
-    log(3, QStringLiteral("Loading '%1' took %2 ms.").arg(path).arg(timer.elapsed()));
+    const int code = m_services.fileReader ? m_services.fileReader(this, path) : -1;
+    log(LogTime, QStringLiteral("Loading '%1' took %2 ms.").arg(path).arg(timer.elapsed()));
     m_packageImages.clear();
     if (code != 0) {
         endBracketQuietly();
@@ -731,7 +727,7 @@ int CWorkbook::load(const QString& path)
     }
     if (m_view)
         m_view->rebuildTabs();
-    endUpdate(1, false);
+    endUpdate(RecalcAll, false);
     m_flags &= quint8(~ViewUpdatesSuspended);
     return code;
 }
@@ -740,11 +736,11 @@ int CWorkbook::save(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    const int code = fileWriter ? fileWriter(this, path) : -1;
+    const int code = m_services.fileWriter ? m_services.fileWriter(this, path) : -1;
     if (code != 0)
-        log(2, QStringLiteral("File cannot be opened for saving."));
+        log(LogError, QStringLiteral("File cannot be opened for saving."));
     else
-        log(3, QStringLiteral("Saving '%1' took %2 ms.").arg(path).arg(timer.elapsed()));
+        log(LogTime, QStringLiteral("Saving '%1' took %2 ms.").arg(path).arg(timer.elapsed()));
     return code;
 }
 
@@ -785,36 +781,6 @@ std::shared_ptr<CPivotCacheDefinition> CWorkbook::pivotCacheById(int id) const
             return cache;
     }
     return nullptr;
-}
-
-void CWorkbook::beginProgress(int stages)
-{
-    if (m_progress)
-        m_progress->start(qMax(1, stages));
-}
-
-void CWorkbook::nextProgressStage()
-{
-    if (m_progress)
-        m_progress->nextStep();
-}
-
-void CWorkbook::startProgressSteps(int steps)
-{
-    if (m_progress)
-        m_progress->beginSubSteps(steps);
-}
-
-void CWorkbook::progressStep()
-{
-    if (m_progress)
-        m_progress->subStep();
-}
-
-void CWorkbook::hideProgress()
-{
-    if (m_progress)
-        m_progress->hide();
 }
 
 int CWorkbook::formulaCount() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/log/logger.h"
 #include "sheet/condfmt/conditional_format_manager.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -16,6 +17,7 @@
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/workbook_host.h"
+#include "sheet/workbook/workbook_progress.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,10 +40,6 @@ class QMenu;
 class QObject;
 class QPainter;
 class QWidget;
-
-namespace KSUI {
-class CProgressStepper;
-}
 
 namespace KS {
 
@@ -84,6 +82,14 @@ struct PackageImage
     QImage image;
 };
 
+// What endUpdate and recalc recalculate (their mode argument).
+enum RecalcMode : int
+{
+    RecalcNone = 0,
+    RecalcAll = 1,
+    RecalcDirty = 2,
+};
+
 // The calculation workbook: owns its sheets and what all of them share, batches
 // recalculation, and talks to its host through virtual hooks and callbacks.
 class CWorkbook : public CFormulaWorkbook
@@ -109,6 +115,7 @@ public:
     virtual QColor cellBackgroundColor(int column, int row) const;
     CSheet* sheetByName(const QString& name, CSheet* context) const override;
     virtual int sheetIndex(const CSheet* sheet) const;
+    // level: a LogLevel.
     virtual void log(int level, const QString& text);
     virtual bool showsCellMarks() const { return true; }
     virtual bool conditioningsEnabled() const { return true; }
@@ -182,6 +189,7 @@ public:
 
     // Batching and recalculation.
     int beginUpdate();
+    // mode: a RecalcMode.
     int endUpdate(int mode, bool rebuild);
     int updateCount() const { return m_updateCount; }
     void recalc(int mode, bool rebuild);
@@ -234,9 +242,6 @@ public:
     FormulaLanguage formulaLanguage() const override { return m_language; }
     bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
-    // The workbook's number formats, in its culture; cells point into it.
-    // Formula evaluations since the start of the current evaluation pass, full or
-    // dirty-only; every pass sets it back to 0.
 
     // Interned styles and the theme colour slots (0 dk1 ... 15 bg2).
     CStyleCache& styleCache() { return m_styleCache; }
@@ -255,15 +260,16 @@ public:
 
     // Lower-cased texts of the ranges data sources check values against; dropped
     // at every recalculation.
-    QHash<RangeRef, QSet<QString>> listValueCache;
+    QHash<RangeRef, QSet<QString>>& listValueCache() { return m_listValueCache; }
 
     // Progress, forwarded to the stepper when one is set.
-    void setProgressStepper(KSUI::CProgressStepper* stepper) { m_progress = stepper; }
-    void beginProgress(int stages);
-    void nextProgressStage();
-    void startProgressSteps(int steps);
-    void progressStep();
-    void hideProgress();
+    CWorkbookProgress& progress() { return m_progress; }
+    void setProgressStepper(KSUI::CProgressStepper* stepper) { m_progress.setStepper(stepper); }
+    void beginProgress(int stages) { m_progress.begin(stages); }
+    void nextProgressStage() { m_progress.nextStage(); }
+    void startProgressSteps(int steps) { m_progress.startSteps(steps); }
+    void progressStep() { m_progress.step(); }
+    void hideProgress() { m_progress.hide(); }
 
     // Host callbacks; each is called only when set.
     std::function<QImage(const QString&)> imageProvider;
@@ -276,24 +282,27 @@ public:
     std::function<void(CSheet*, bool)> activeSheetCallback;
     std::function<QString()> mailAddressCallback;
 
-    // Installed by the layers above at start-up; tests install their own.
-    std::function<IWorkbookView*(CWorkbook*, QWidget*)> viewFactory;
-    std::function<std::unique_ptr<IClipboardManager>(CWorkbook*)> clipboardFactory;
-    std::function<int(CWorkbook*, const QString&)> fileReader;
-    std::function<int(CWorkbook*, const QString&)> fileWriter;
-
-    // The services every workbook starts with, installed once at start-up by
-    // the layers above (the office library installs the file reader and writer).
+    // What the layers above provide: the grid view, the clipboard engine, the
+    // document reader and writer. Installed once at start-up (the office library
+    // installs the reader and writer); every workbook starts with a copy, which
+    // a host or a test may replace for one workbook.
     struct Services
     {
+        std::function<IWorkbookView*(CWorkbook*, QWidget*)> viewFactory;
+        std::function<std::unique_ptr<IClipboardManager>(CWorkbook*)> clipboardFactory;
         std::function<int(CWorkbook*, const QString&)> fileReader;
         std::function<int(CWorkbook*, const QString&)> fileWriter;
     };
     static void installServices(const Services& services);
     static const Services& services();
+    const Services& workbookServices() const { return m_services; }
+    void setServices(const Services& services) { m_services = services; }
 
-    QColor backgroundColor;
-    QFont defaultFont;
+    // Colour behind cells without a fill, and the font of the Normal style.
+    const QColor& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& colour) { m_backgroundColor = colour; }
+    const QFont& defaultFont() const { return m_defaultFont; }
+    void setDefaultFont(const QFont& font) { m_defaultFont = font; }
 
 private:
     static QString nameKey(const QString& name) { return name.toCaseFolded(); }
@@ -326,7 +335,11 @@ private:
     CConditioningManager m_conditioningManager;
     std::vector<std::shared_ptr<CPivotCacheDefinition>> m_pivotCaches;
     std::vector<PackageImage> m_packageImages;
-    KSUI::CProgressStepper* m_progress = nullptr;
+    CWorkbookProgress m_progress;
+    Services m_services;
+    QHash<RangeRef, QSet<QString>> m_listValueCache;
+    QColor m_backgroundColor{0xE3, 0xEB, 0xF1};
+    QFont m_defaultFont{QStringLiteral("Arial")};
     QSet<QPair<CSheet*, CellAddress>> m_dirtyCells;
     quint8 m_flags = 0;
     qint32 m_updateCount = 0;

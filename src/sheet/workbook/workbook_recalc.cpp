@@ -50,20 +50,20 @@ void evaluateInto(CFormula* f)
 
 void CWorkbook::recalc(int mode, bool rebuild)
 {
-    if (m_updateCount > 0 || mode == 0 || sheetCount() == 0)
+    if (m_updateCount > 0 || mode == RecalcNone || sheetCount() == 0)
         return;
     m_flags |= Recalculating;
-    if (mode == 2) {
+    if (mode == RecalcDirty) {
         recalcDirty(rebuild);
         m_flags &= quint8(~Recalculating);
         return;
     }
-    log(0, QStringLiteral("Recalc -------------------------------------"));
+    log(LogInfo, QStringLiteral("Recalc -------------------------------------"));
     m_dependencyIndex.clear();
     QElapsedTimer timer;
     timer.start();
     const std::vector<CFormula*> list = allFormulas(*this, &m_dependencyIndex);
-    log(3, QStringLiteral("Dependencies took: %1 ms").arg(timer.elapsed()));
+    log(LogTime, QStringLiteral("Dependencies took: %1 ms").arg(timer.elapsed()));
     evaluateAll(list);
     m_dirtyCells.clear();
     m_flags &= quint8(~Recalculating);
@@ -71,7 +71,7 @@ void CWorkbook::recalc(int mode, bool rebuild)
 
 void CWorkbook::recalcDirty(bool rebuild)
 {
-    log(3, QStringLiteral("Recalc dirty cells -------------------------------------"));
+    log(LogTime, QStringLiteral("Recalc dirty cells -------------------------------------"));
     if (rebuild)
         m_dependencyIndex.rebuild();
     QSet<CFormula*> formulas;
@@ -87,7 +87,7 @@ void CWorkbook::recalcDirty(bool rebuild)
     }
     propagateDirty(cells, formulas);
     orderAndEvaluate(formulas, changedCells);
-    log(0, QStringLiteral("Dirties: %1").arg(evaluationCount()));
+    log(LogInfo, QStringLiteral("Dirties: %1").arg(evaluationCount()));
     m_dirtyCells.clear();
 }
 
@@ -96,13 +96,13 @@ void CWorkbook::recalcVolatiles()
     if (m_updateCount > 0 || sheetCount() == 0)
         return;
     m_flags |= Recalculating;
-    log(0, QStringLiteral("Recalc volatiles -------------------------------------"));
+    log(LogInfo, QStringLiteral("Recalc volatiles -------------------------------------"));
     QElapsedTimer timer;
     timer.start();
     QSet<CFormula*> formulas;
     propagateDirty({}, formulas);
     evaluateAll(std::vector<CFormula*>(formulas.begin(), formulas.end()));
-    log(3, QStringLiteral("Recalc volatiles took: %1 ms").arg(timer.elapsed()));
+    log(LogTime, QStringLiteral("Recalc volatiles took: %1 ms").arg(timer.elapsed()));
     m_flags &= quint8(~Recalculating);
 }
 
@@ -152,7 +152,8 @@ void CWorkbook::orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vec
     QElapsedTimer total;
     total.start();
     const double pivots = evaluatePass(std::vector<CFormula*>(formulas.begin(), formulas.end()), false);
-    log(3, QStringLiteral("Evaluation took: %1 ms (Pivots %2 ms.)").arg(total.elapsed()).arg(pivots, 0, 'g'));
+    log(LogTime,
+        QStringLiteral("Evaluation took: %1 ms (Pivots %2 ms.)").arg(total.elapsed()).arg(pivots, 0, 'g'));
 }
 
 void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
@@ -160,11 +161,11 @@ void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
     QElapsedTimer total;
     total.start();
     const double pivots = evaluatePass(formulas, true);
-    log(3, QStringLiteral("Evaluation took: %1 ms (pivot %4).  Count=%3   MaxCallDepth=%2")
-               .arg(total.elapsed())
-               .arg(m_maxCallDepth)
-               .arg(formulas.size())
-               .arg(pivots, 0, 'g'));
+    log(LogTime, QStringLiteral("Evaluation took: %1 ms (pivot %4).  Count=%3   MaxCallDepth=%2")
+                     .arg(total.elapsed())
+                     .arg(m_maxCallDepth)
+                     .arg(formulas.size())
+                     .arg(pivots, 0, 'g'));
 }
 
 double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth)
@@ -174,7 +175,7 @@ double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trac
     QElapsedTimer timer;
     timer.start();
     const CCalcOrder order = buildOrder(formulas);
-    log(3, QStringLiteral("Order took(%2): %1 ms.").arg(timer.elapsed()).arg(order.formulas.size()));
+    log(LogTime, QStringLiteral("Order took(%2): %1 ms.").arg(timer.elapsed()).arg(order.formulas.size()));
     if (trackCallDepth)
         m_maxCallDepth = 0;
     for (CFormula* f : order.formulas) {
@@ -193,7 +194,7 @@ double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trac
 void CWorkbook::clearEvaluationCaches()
 {
     m_valueManager.clear();
-    listValueCache.clear();
+    m_listValueCache.clear();
 }
 
 void CWorkbook::afterEvaluation()
@@ -226,7 +227,7 @@ void CWorkbook::refreshPivotCaches()
     QElapsedTimer timer;
     timer.start();
     refreshAllPivotCaches();
-    log(3, QStringLiteral("Refresh pivots caches took: %1 ms").arg(timer.elapsed()));
+    log(LogTime, QStringLiteral("Refresh pivots caches took: %1 ms").arg(timer.elapsed()));
 }
 
 void CWorkbook::setChartsDirty()

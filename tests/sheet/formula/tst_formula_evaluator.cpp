@@ -246,7 +246,7 @@ void TestFormulaEvaluator::orderPlacesPrecedentsFirst()
     put(sheet, QStringLiteral("B1"), QStringLiteral("=5"));
     put(sheet, QStringLiteral("A2"), QStringLiteral("=B2"));
     put(sheet, QStringLiteral("B2"), QStringLiteral("=A2"));
-    book.endUpdate(0, false);
+    book.endUpdate(RecalcNone, false);
     CFormula* a1 = sheet->cell(1, 1).formula();
     CFormula* b1 = sheet->cell(2, 1).formula();
     CFormula* a2 = sheet->cell(1, 2).formula();
@@ -272,11 +272,11 @@ void TestFormulaEvaluator::deepChainOnDemandEndsInError()
     put(sheet, QStringLiteral("A1"), QStringLiteral("1"));
     for (int row = 2; row <= n; ++row)
         sheet->setCellInput(QStringLiteral("=A%1+1").arg(row - 1), 1, row);
-    book.endUpdate(0, false);
+    book.endUpdate(RecalcNone, false);
     for (int row = 2; row <= n; ++row)
         sheet->cell(1, row).formula()->setEvaluationState(CFormula::StatePending);
     QVERIFY(sheet->computedValue(1, n).isError());
-    book.recalc(1, false);
+    book.recalc(RecalcAll, false);
     QCOMPARE(describe(sheet->computedValue(1, n)), QStringLiteral("n:%1").arg(n));
 }
 

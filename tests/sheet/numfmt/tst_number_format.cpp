@@ -367,14 +367,30 @@ private slots:
         QCOMPARE(CNumberFormat::generalText(value, QLatin1Char('.')), text);
     }
 
+    void conditions_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<int>("expected");
+        // Values within 1e-12 of the limit count as equal to it.
+        // clang-format off
+        QTest::newRow("= within 1e-12")        << int(ConditionEqual)          << 1.0 << 1.0 + 1e-13 << 1;
+        QTest::newRow("< not within 1e-12")    << int(ConditionLess)           << 1.0 << 1.0 + 1e-13 << 0;
+        QTest::newRow("<= above")              << int(ConditionLessOrEqual)    << 2.0 << 1.0         << 0;
+        QTest::newRow(">= equal")              << int(ConditionGreaterOrEqual) << 1.0 << 1.0         << 1;
+        QTest::newRow("no operator")           << int(ConditionNone)           << 1.0 << 1.0         << -1;
+        QTest::newRow("operator out of range") << 7                            << 1.0 << 1.0         << -1;
+        // clang-format on
+    }
+
     void conditions()
     {
-        QCOMPARE(CNumberFormat::matchesCondition(1, 1.0, 1.0 + 1e-13), 1);
-        QCOMPARE(CNumberFormat::matchesCondition(3, 1.0, 1.0 + 1e-13), 0);
-        QCOMPARE(CNumberFormat::matchesCondition(4, 2.0, 1.0), 0);
-        QCOMPARE(CNumberFormat::matchesCondition(6, 1.0, 1.0), 1);
-        QCOMPARE(CNumberFormat::matchesCondition(0, 1.0, 1.0), -1);
-        QCOMPARE(CNumberFormat::matchesCondition(7, 1.0, 1.0), -1);
+        QFETCH(int, op);
+        QFETCH(double, value);
+        QFETCH(double, limit);
+        QFETCH(int, expected);
+        QCOMPARE(CNumberFormat::matchesCondition(op, value, limit), expected);
     }
 
     void approximateFraction()

@@ -82,19 +82,19 @@ void TestRecalculation::logLinesInOrder()
 {
     LoggingWorkbook book;
     QVERIFY(book.lines.isEmpty());
-    book.recalc(1, false); // no sheet: nothing, not even a log line
+    book.recalc(RecalcAll, false); // no sheet: nothing, not even a log line
     QVERIFY(book.lines.isEmpty());
     CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
     put(sheet, QStringLiteral("A1"), QStringLiteral("=1"));
     book.lines.clear();
-    book.recalc(1, false);
+    book.recalc(RecalcAll, false);
     QCOMPARE(book.lines.size(), 4);
     QCOMPARE(book.lines[0], QStringLiteral("0 Recalc -------------------------------------"));
     QVERIFY(book.lines[1].startsWith(QLatin1String("3 Dependencies took: ")));
     QVERIFY(book.lines[2].startsWith(QLatin1String("3 Order took(1): ")));
     QVERIFY(book.lines[3].contains(QLatin1String("Count=1   MaxCallDepth=1")));
     book.lines.clear();
-    book.recalc(2, false);
+    book.recalc(RecalcDirty, false);
     QCOMPARE(book.lines.size(), 4);
     QCOMPARE(book.lines[0], QStringLiteral("3 Recalc dirty cells -------------------------------------"));
     QVERIFY(book.lines[1].startsWith(QLatin1String("3 Order took(0): ")));
@@ -163,9 +163,9 @@ void TestRecalculation::passesEndWithChartsAndPivots()
     const QStringList tail = {QStringLiteral("chart First"), QStringLiteral("chart Second"),
                               QStringLiteral("cache 4"),     QStringLiteral("layout P1"),
                               QStringLiteral("layout P2"),   QStringLiteral("layout P3")};
-    for (int mode : {1, 2, 3}) {
+    for (int mode : {int(RecalcAll), int(RecalcDirty), -1}) {
         book.lines.clear();
-        if (mode == 3)
+        if (mode == -1) // the volatile cells only
             book.recalcVolatiles();
         else
             book.recalc(mode, false);
@@ -192,14 +192,14 @@ void TestRecalculation::batchedEditsRecalculateDependents()
     book.recalcVolatiles(); // inert inside the bracket
     QCOMPARE(sheet->store().values.find(3, 1).number(), 3.0);
     book.lines.clear();
-    book.endUpdate(2, false);
+    book.endUpdate(RecalcDirty, false);
     QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:21"));
     // Exactly the dependents: B1 and C1, not D1.
     QVERIFY(book.lines.contains(QStringLiteral("0 Dirties: 2")));
     // A dirty formula cell is recalculated itself.
     sheet->store().values.set(4, 1, CValue());
     book.markCellDirty(sheet->cell(4, 1));
-    book.recalc(2, false);
+    book.recalc(RecalcDirty, false);
     QCOMPARE(describe(sheet->store().values.find(4, 1)), QStringLiteral("n:7"));
 }
 
@@ -209,7 +209,7 @@ void TestRecalculation::cycleEndsInCircle()
     CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
     book.beginUpdate();
     putAll(sheet, QStringLiteral("A1==B1+1|B1==A1+1"));
-    book.endUpdate(1, false);
+    book.endUpdate(RecalcAll, false);
     QCOMPARE(describe(sheet->store().values.find(1, 1)), QStringLiteral("e:7"));
     QCOMPARE(describe(sheet->store().values.find(2, 1)), QStringLiteral("e:7"));
 }
@@ -236,7 +236,7 @@ void TestRecalculation::longChain()
     sheet->setCellInput(QStringLiteral("1"), 1, 1);
     for (int row = 2; row <= n; ++row)
         sheet->setCellInput(QStringLiteral("=A%1+1").arg(row - 1), 1, row);
-    book.endUpdate(1, false);
+    book.endUpdate(RecalcAll, false);
     QCOMPARE(sheet->store().values.find(1, n).number(), double(n));
     put(sheet, QStringLiteral("A1"), QStringLiteral("2"));
     QCOMPARE(sheet->store().values.find(1, n).number(), double(n + 1));
@@ -303,7 +303,7 @@ void TestRecalculation::rangeLookupsMatchEveryContainingKey()
             range = QString::number(r1) + QLatin1Char(':') + QString::number(r2);
         sheets[0]->setCellInput(QStringLiteral("=SUM(Sheet%1!%2)").arg(1 + i % 2).arg(range), 30, i);
     }
-    book.endUpdate(0, false);
+    book.endUpdate(RecalcNone, false);
     std::vector<RangeRef> keys;
     sheets[0]->store().formulas.forEach([&](CellAddress, CFormula* f) {
         for (const RangeRef& key : f->referencedRanges(sheets[0]))

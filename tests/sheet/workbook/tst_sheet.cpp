@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(s->cellControlKind(3, 3), 11);
         book.beginUpdate();
         QCOMPARE(s->cellControlKind(2, 2), 0);
-        book.endUpdate(0, false);
+        book.endUpdate(RecalcNone, false);
     }
 
     void typedEntries_data()

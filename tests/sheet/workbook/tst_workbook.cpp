@@ -93,7 +93,9 @@ private slots:
     {
         RecordingView view; // outlives the workbook, as a view owned by its parent widget
         CWorkbook book;
-        book.viewFactory = [&view](CWorkbook*, QWidget*) { return &view; };
+        CWorkbook::Services services;
+        services.viewFactory = [&view](CWorkbook*, QWidget*) { return &view; };
+        book.setServices(services);
         book.createView(nullptr);
         CSheet* s = book.insertSheet(QStringLiteral("Data"), -1);
         book.setSheetName(QStringLiteral("DATA"), s, false);
@@ -132,7 +134,9 @@ private slots:
     {
         RecordingView view; // outlives the workbook, as a view owned by its parent widget
         CWorkbook book;
-        book.viewFactory = [&view](CWorkbook*, QWidget*) { return &view; };
+        CWorkbook::Services services;
+        services.viewFactory = [&view](CWorkbook*, QWidget*) { return &view; };
+        book.setServices(services);
         book.createView(nullptr);
         addSheets(book, 3);
         book.sheet(0)->setStateFlags(CSheet::StateHidden);
@@ -156,24 +160,49 @@ private slots:
         QCOMPARE(book.beginUpdate(), 2);
         QVERIFY(book.isCellDirty(a)); // only the outermost begin forgets marks
         book.markCellDirty(b);
-        QCOMPARE(book.endUpdate(2, false), 1);
+        QCOMPARE(book.endUpdate(RecalcDirty, false), 1);
         QCOMPARE(book.dirtyCellCount(), 2);
         QVERIFY(!book.isCellInError(a));
-        QCOMPARE(book.endUpdate(2, false), 0);
+        QCOMPARE(book.endUpdate(RecalcDirty, false), 0);
         QCOMPARE(book.dirtyCellCount(), 0);
         book.markCellDirty(a);
-        QCOMPARE(book.endUpdate(2, false), 0); // an extra end still recalculates
+        QCOMPARE(book.endUpdate(RecalcDirty, false), 0); // an extra end still recalculates
         QCOMPARE(book.dirtyCellCount(), 0);
+    }
+
+    void installedServicesReachLaterWorkbooks()
+    {
+        const CWorkbook::Services saved = CWorkbook::services();
+        CWorkbook before;
+        CWorkbook::Services services;
+        services.fileReader = [](CWorkbook* wb, const QString&) {
+            wb->insertSheet(QStringLiteral("Read"), -1);
+            return 0;
+        };
+        CWorkbook::installServices(services);
+        CWorkbook after;
+        CWorkbook replaced;
+        replaced.setServices(CWorkbook::Services());
+        CWorkbook::installServices(saved);
+
+        QCOMPARE(before.load(QStringLiteral("/a.xlsx")), -1);
+        QCOMPARE(before.sheet(0)->name(), QStringLiteral("Feuil1"));
+        QCOMPARE(after.load(QStringLiteral("/a.xlsx")), 0);
+        QCOMPARE(after.sheetCount(), 1);
+        QCOMPARE(after.sheet(0)->name(), QStringLiteral("Read"));
+        QCOMPARE(replaced.load(QStringLiteral("/a.xlsx")), -1);
     }
 
     void failedLoadLeavesOneSheet()
     {
         CWorkbook book;
         addSheets(book, 3);
-        book.fileReader = [](CWorkbook* wb, const QString&) {
+        CWorkbook::Services services;
+        services.fileReader = [](CWorkbook* wb, const QString&) {
             wb->insertSheet(QStringLiteral("Half"), -1);
             return 3;
         };
+        book.setServices(services);
         QCOMPARE(book.load(QStringLiteral("/nonexistent.xlsx")), 3);
         QCOMPARE(book.sheetCount(), 1);
         QCOMPARE(book.sheet(0)->name(), QStringLiteral("Feuil1"));

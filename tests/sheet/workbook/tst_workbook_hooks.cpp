@@ -278,9 +278,11 @@ private slots:
         QFETCH(QStringList, boxes);
         CWorkbook book;
         CSheet* s = book.insertSheet("S", -1);
-        book.clipboardFactory = [code, refused](CWorkbook* b) {
+        CWorkbook::Services services;
+        services.clipboardFactory = [code, refused](CWorkbook* b) {
             return std::make_unique<FixedClipboard>(b, code, refused);
         };
+        book.setServices(services);
         BoxCatcher catcher;
         book.importCells(s->cell(1, 1), 0);
         QCOMPARE(catcher.texts, boxes);
@@ -333,7 +335,7 @@ private slots:
         QVERIFY(!book.isCellInError(first->cell(5, 5)));
         book.beginUpdate();
         QVERIFY(!book.isCellInError(first->cell(1, 3)));
-        book.endUpdate(0, false);
+        book.endUpdate(RecalcNone, false);
     }
 
     void pivotCachesFollowTheirTables()
@@ -366,10 +368,10 @@ private slots:
         book.renameSheet(c, "Data", nullptr, true);
         QCOMPARE(book.pivotCacheById(2)->sourceSheetName, QString("Data"));
 
-        book.listValueCache.insert(RangeRef(c, 4097, 4097), {"x"});
+        book.listValueCache().insert(RangeRef(c, 4097, 4097), {"x"});
         book.clear();
         QVERIFY(book.pivotCaches().empty());
-        QVERIFY(book.listValueCache.isEmpty());
+        QVERIFY(book.listValueCache().isEmpty());
     }
 
     void renameReachesSheetObjects()
@@ -386,14 +388,14 @@ private slots:
         auto* chart = new Chart(t);
         t->charts().push_back(chart);
 
-        book.listValueCache.insert(RangeRef(s, 4097, 4097), {"x"});
+        book.listValueCache().insert(RangeRef(s, 4097, 4097), {"x"});
         book.renameSheet(s, "Renamed", nullptr, true);
         QCOMPARE(link->renamedTo, QString("Renamed"));
         QCOMPARE(choices->renamedTo, QString("Renamed"));
         QCOMPARE(rule->renamedTo, QString("Renamed"));
         QCOMPARE(chart->renamedTo, QString("Renamed"));
         // The full recalculation that ends the rename drops the cached lists.
-        QVERIFY(book.listValueCache.isEmpty());
+        QVERIFY(book.listValueCache().isEmpty());
     }
 
     void progressGoesToTheStepper()
