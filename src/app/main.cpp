@@ -1,6 +1,7 @@
 #include "answer/credentials_dialog.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
+#include "office/xlsx/xlsx_reader.h"
 #include "protocol/instances/ks_instance.h"
 
 #include <QStyleFactory>
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
 
     KS::KsApplication app(argc, argv);
     KS::installCredentialsDialog();
+    KS::installXlsxFileReader();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
 
     KsMainWindow window(app.errorManager());

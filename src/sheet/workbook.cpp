@@ -7,6 +7,7 @@
 #include "sheet/clipboard_error_text.h"
 #include "sheet/data_source.h"
 #include "sheet/hyperlink.h"
+#include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/pivot/pivot_filter_popup.h"
@@ -19,6 +20,12 @@
 namespace KS {
 
 namespace {
+
+std::function<int(CWorkbook*, const QString&)>& defaultFileReader()
+{
+    static std::function<int(CWorkbook*, const QString&)> reader;
+    return reader;
+}
 
 FormulaLanguage languageFromCulture(const QString& cultureName)
 {
@@ -59,8 +66,9 @@ int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode
 CWorkbook::CWorkbook(const QString& cultureName)
     : backgroundColor(0xE3, 0xEB, 0xF1), defaultFont(QStringLiteral("Arial")),
       m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
-      m_conditioningManager(this)
+      m_conditioningManager(this), m_commentPool(std::make_unique<CommentPool>())
 {
+    fileReader = defaultFileReader();
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()
                              ? QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'))
@@ -380,6 +388,8 @@ void CWorkbook::clear()
         m_pivotCaches.pop_back();
     m_styleCache.clear();
     m_tableStyles.reset();
+    // Cells pointing into the pool went with their sheets.
+    m_commentPool->clear();
     m_dirtyCells.clear();
     m_activeIndex = -1;
     endBracketQuietly();
@@ -686,6 +696,11 @@ void CWorkbook::markCellDirty(const Cell& cell)
 bool CWorkbook::isCellDirty(const Cell& cell) const
 {
     return m_dirtyCells.contains(qMakePair(cell.sheet, cell.address));
+}
+
+void CWorkbook::setDefaultFileReader(const std::function<int(CWorkbook*, const QString&)>& reader)
+{
+    defaultFileReader() = reader;
 }
 
 int CWorkbook::load(const QString& path)

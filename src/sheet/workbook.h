@@ -47,6 +47,7 @@ namespace KS {
 
 class CNumberFormatTable;
 class IPivotFilterPopup;
+class CommentPool;
 
 // What the host shows in a radio group, a check box and a scroll bar cell.
 struct RadioGroupItems
@@ -210,7 +211,8 @@ public:
     bool isCellDirty(const Cell& cell) const;
     int dirtyCellCount() const { return m_dirtyCells.size(); }
 
-    // Files.
+    // Files. The layer that reads files installs its reader for every new workbook.
+    static void setDefaultFileReader(const std::function<int(CWorkbook*, const QString&)>& reader);
     int load(const QString& path);
     int save(const QString& path);
     void beginExport() { m_flags |= Exporting; }
@@ -253,6 +255,8 @@ public:
     CConditionalFormatManager& conditionalFormatManager() { return m_conditionalFormatManager; }
     CConditioningManager& conditioningManager() { return m_conditioningManager; }
     std::vector<PackageImage>& packageImages() { return m_packageImages; }
+    // Comment records shared by the cells of every sheet.
+    CommentPool& commentPool() { return *m_commentPool; }
 
     // Lower-cased texts of the ranges data sources check values against; dropped
     // at every recalculation.
@@ -280,6 +284,7 @@ public:
     // Installed by the layers above at start-up; tests install their own.
     std::function<IWorkbookView*(CWorkbook*, QWidget*)> viewFactory;
     std::function<std::unique_ptr<IClipboardManager>(CWorkbook*)> clipboardFactory;
+    // The reader a new workbook starts with (see setDefaultFileReader).
     std::function<int(CWorkbook*, const QString&)> fileReader;
     std::function<int(CWorkbook*, const QString&)> fileWriter;
 
@@ -325,6 +330,7 @@ private:
     CDefinedNameTable m_names;
     std::unordered_map<const CSheet*, std::unique_ptr<CDefinedNameTable>> m_sheetNames;
     quint32 m_maxCallDepth = 0;
+    std::unique_ptr<CommentPool> m_commentPool;
 };
 
 } // namespace KS
