@@ -70,6 +70,7 @@ private slots:
     void outOfRangeIndexesGiveDefaults();
     void rowsAndColumnsBeyondTheGridAreBounded();
     void hugeMergeIsRefused();
+    void repeatedColumnFormatsAreBounded();
 };
 
 void TestXlsxPackage::missingPartsGiveTheirCodes_data()
@@ -609,6 +610,22 @@ void TestXlsxPackage::hugeMergeIsRefused()
     QCOMPARE(workbook.sheet(0)->store().mergedCells.ranges().size(), size_t(1));
     QVERIFY(workbook.lines.contains(QStringLiteral("2 Invalid merge range: A1:EZZ1048575")));
     QVERIFY(workbook.lines.contains(QStringLiteral("2 Invalid merge range: C3")));
+}
+
+void TestXlsxPackage::repeatedColumnFormatsAreBounded()
+{
+    // 256 whole-grid "col" elements are taken, the 257th and later are not.
+    QByteArray cols = "<cols>";
+    for (int i = 1; i <= 300; ++i)
+        cols += i <= 256 ? "<col min=\"1\" max=\"16384\" width=\"3\"/>"
+                         : "<col min=\"1\" max=\"16384\" width=\"9\"/>";
+    cols += "</cols>";
+    PackageBuilder package = xlsxPackage({""});
+    package.add(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml("", cols));
+    LoggingWorkbook workbook;
+    QCOMPARE(readPackage(package, workbook), 0);
+    QCOMPARE(workbook.sheet(0)->columns().entry(7).size, 21);
+    QCOMPARE(workbook.lines.filter(QStringLiteral("too many column formats")).size(), 1);
 }
 
 QTEST_MAIN(TestXlsxPackage)

@@ -6,6 +6,7 @@
 #include "sheet/io/cell_comment.h"
 #include "sheet/io/comment_xml.h"
 #include "sheet/io/rtf_reader.h"
+#include "sheet/workbook.h"
 #include "support/package_builder.h"
 #include "support/xml_tree.h"
 
@@ -80,6 +81,7 @@ private slots:
 
     void writtenCommentText();
     void writtenVmlDrawing();
+    void sheetCommentsArePartAndDrawing();
     void vmlShapeFields_data();
     void vmlShapeFields();
     void vmlShapeIsSkippedWithoutItsData_data();
@@ -241,6 +243,34 @@ void TestCellComment::writtenVmlDrawing()
     // Compared tag by tag, so that a difference shows where it is.
     QCOMPARE(QString::fromUtf8(bytes).split(QLatin1Char('<')),
              QString::fromUtf8(expected).split(QLatin1Char('<')));
+}
+
+void TestCellComment::sheetCommentsArePartAndDrawing()
+{
+    KS::CWorkbook workbook(QStringLiteral("en-US"));
+    KS::CSheet* sheet = workbook.insertSheet(QStringLiteral("S"), -1);
+    QByteArray part;
+    QByteArray drawing;
+    QVERIFY(!KS::writeSheetComments(*sheet, part, drawing));
+    const CellComment* note =
+        workbook.commentPool().intern(comment({run(QStringLiteral("n"), 1, QStringLiteral("Tahoma"), 9)}));
+    sheet->cell(3, 5).setComment(note);
+    sheet->cell(1, 2).setComment(note);
+    QVERIFY(KS::writeSheetComments(*sheet, part, drawing));
+    const QByteArray run =
+        "<text><r><rPr><b/><sz val=\"9\"/><color rgb=\"000000\"/><rFont val=\"Tahoma\"/></rPr>"
+        "<t xml:space=\"preserve\">n</t></r></text>";
+    QVERIFY2(part.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"),
+             part.constData());
+    QVERIFY2(part.contains(
+                 "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors>"
+                 "<author>KS</author></authors><commentList><comment ref=\"A2\" authorId=\"0\">" +
+                 run + "</comment><comment ref=\"C5\" authorId=\"0\">" + run +
+                 "</comment></commentList></comments>"),
+             part.constData());
+    QVERIFY(drawing.contains("_x0000_s1025") && drawing.contains("_x0000_s1026"));
+    QVERIFY(drawing.indexOf("<x:Row>1</x:Row>") < drawing.indexOf("<x:Row>4</x:Row>"));
+    QVERIFY(drawing.endsWith("</xml>"));
 }
 
 void TestCellComment::vmlShapeFields_data()

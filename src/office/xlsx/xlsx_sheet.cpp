@@ -157,8 +157,10 @@ private:
 
     static constexpr qint64 kMaxMergeArea = qint64(1) << 24;
     static constexpr qint64 kMaxMergedCells = qint64(1) << 25;
+    static constexpr qint64 kMaxColumnsSet = qint64(kMaxColumn) * 256;
     int m_lastRow = 0;
     qint64 m_mergedArea = 0;
+    qint64 m_columnsSet = 0;
 };
 
 void CSAXSheetReader::startElement(CSAXElement& element, bool& collect)
@@ -350,6 +352,17 @@ void CSAXSheetReader::readColumn(const CSAXElement& element)
     last = qMin(last, kMaxColumn);
     if (first > last)
         return;
+    // Each "col" may cover the whole grid: a file repeating them cannot make the
+    // reader set columns without end.
+    if (m_columnsSet + (last - first + 1) > kMaxColumnsSet) {
+        if (m_columnsSet <= kMaxColumnsSet)
+            reader->log(
+                1,
+                QStringLiteral("Sheet %1: too many column formats, the rest is ignored").arg(sheet->name()));
+        m_columnsSet = kMaxColumnsSet + 1;
+        return;
+    }
+    m_columnsSet += last - first + 1;
     const bool hidden = element.attributeBool(QStringLiteral("hidden"), false);
     const bool collapsed = element.attributeBool(QStringLiteral("collapsed"), false);
     const int level = element.attributeInt(QStringLiteral("outlineLevel"), 0);

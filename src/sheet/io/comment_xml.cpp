@@ -4,6 +4,11 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/a1_reference.h"
 #include "sheet/io/color_reference.h"
+#include "sheet/sheet.h"
+
+#include <QBuffer>
+
+#include <algorithm>
 
 namespace KS {
 
@@ -255,6 +260,47 @@ void writeCommentText(CXmlWriter& writer, const CellComment& comment)
         writer.writeEndElement();
     }
     writer.writeEndElement();
+}
+
+bool writeSheetComments(const CSheet& sheet, QByteArray& commentsPart, QByteArray& drawingPart)
+{
+    std::vector<CellAddress> cells = sheet.store().comments.keys();
+    if (cells.empty())
+        return false;
+    std::sort(cells.begin(), cells.end(), [](CellAddress a, CellAddress b) {
+        return cellColumn(a) != cellColumn(b) ? cellColumn(a) < cellColumn(b) : cellRow(a) < cellRow(b);
+    });
+    CVmlCommentDrawing drawing;
+    commentsPart.clear();
+    QBuffer buffer(&commentsPart);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        CXmlWriter writer(&buffer, true);
+        writer.writeStartElement(QStringLiteral("comments"));
+        writer.writeAttribute(QStringLiteral("xmlns"),
+                              QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main"));
+        writer.writeStartElement(QStringLiteral("authors"));
+        writer.writeTextElement(QStringLiteral("author"), QStringLiteral("KS"));
+        writer.writeEndElement();
+        writer.writeStartElement(QStringLiteral("commentList"));
+        int number = 1025;
+        for (CellAddress cell : cells) {
+            const CellComment* comment = sheet.store().comments.findKey(cell);
+            if (!comment)
+                continue;
+            writer.writeStartElement(QStringLiteral("comment"));
+            writer.writeAttribute(QStringLiteral("ref"), cellAddressText(cell, false, false));
+            writer.writeAttribute(QStringLiteral("authorId"), QStringLiteral("0"));
+            writeCommentText(writer, *comment);
+            writer.writeEndElement();
+            drawing.appendShape(number++, cell, *comment);
+        }
+        writer.writeEndElement();
+        writer.writeEndElement();
+        writer.writeEndDocument();
+    }
+    drawingPart = drawing.finish();
+    return true;
 }
 
 CVmlCommentDrawing::CVmlCommentDrawing()

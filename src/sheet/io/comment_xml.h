@@ -62,6 +62,13 @@ int readCommentShapes(QuaZip* zip, const QString& partName, CommentShapes& resul
 // The "text" element of a comment, run by run.
 void writeCommentText(CXmlWriter& writer, const CellComment& comment);
 
+class CSheet;
+
+// The comments part and the VML drawing of a sheet's comments, as the writer
+// stores them ("xl/comments%1.xml", "xl/drawings/vmlDrawing%1.vml"); shapes are
+// numbered from 1025, comments go column by column. False when the sheet has none.
+bool writeSheetComments(const CSheet& sheet, QByteArray& commentsPart, QByteArray& drawingPart);
+
 // The legacy VML drawing of a sheet's comments, built shape by shape.
 class CVmlCommentDrawing
 {
