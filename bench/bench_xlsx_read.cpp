@@ -7,7 +7,7 @@
 // The packages are written by the deterministic generator below at first use,
 // into the temporary folder, and reused by later runs.
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/workbook.h"
+#include "sheet/workbook/workbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,8 +58,8 @@ bool addPart(QuaZip& zip, const QString& name, const QByteArray& bytes)
 QString generate(bool inlineStrings)
 {
     const QString path =
-        QDir::temp().filePath(inlineStrings ? QStringLiteral("ks_bench_xlsx_inline_v1.xlsx")
-                                            : QStringLiteral("ks_bench_xlsx_shared_v1.xlsx"));
+        QDir::temp().filePath(inlineStrings ? QStringLiteral("ks_bench_xlsx_inline_v2.xlsx")
+                                            : QStringLiteral("ks_bench_xlsx_shared_v2.xlsx"));
     if (QFile::exists(path))
         return path;
     Lcg random;
@@ -105,6 +105,26 @@ QString generate(bool inlineStrings)
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return QString();
+    // Content types and package relationships are not read here, but other
+    // programs (LibreOffice, for a comparison by hand) need them.
+    addPart(zip, QStringLiteral("[Content_Types].xml"),
+            QByteArray("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" "
+                       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                       "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                       "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                       "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>"));
+    addPart(
+        zip, QStringLiteral("_rels/.rels"),
+        QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                   "<Relationship Id=\"rId1\" Type=\"") +
+            kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
     addPart(zip, QStringLiteral("xl/workbook.xml"),
             QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRel +
                 "\"><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");

@@ -1,7 +1,7 @@
 // Package bytes into the XLSX reader in workbook mode, then in import mode:
 // whatever the bytes, the read ends with a code and no fault.
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/workbook.h"
+#include "sheet/workbook/workbook.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

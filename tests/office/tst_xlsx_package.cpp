@@ -1,9 +1,10 @@
 // The package level of the XLSX reader: result codes and their log lines, shared
 // strings, relationships, the theme part, the workbook part, and packages built
 // to hurt (inflate bombs, escaping targets, out-of-range numbers, DTDs).
+#include "office/office.h"
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/a1_reference.h"
-#include "sheet/value.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/value.h"
 #include "xlsx_test_package.h"
 
 #include <QBuffer>
@@ -470,7 +471,7 @@ void TestXlsxPackage::pivotCachesAreRefusedWithAText()
 
 void TestXlsxPackage::loadUsesTheInstalledReader()
 {
-    KS::installXlsxFileReader();
+    KS::installOfficeServices();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xlsx"));
     QVERIFY(xlsxPackage({"<row r=\"1\"><c r=\"A1\"><v>42</v></c></row>"}).write(path));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/workbook.h"
+#include "sheet/workbook/workbook.h"
 #include "support/package_builder.h"
 
 #include <QByteArray>

@@ -2,11 +2,11 @@
 
 #include "office/xlsx/xlsx_package_readers.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
-#include "sheet/defined_name.h"
+#include "sheet/workbook/defined_name.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/io/theme_xml.h"
-#include "sheet/spreadsheetml_vocabulary.h"
-#include "sheet/workbook.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/workbook.h"
 
 #include <QStringList>
 #include <quazip/quazip.h>
@@ -323,11 +323,6 @@ int readXlsxFile(CWorkbook* workbook, const QString& path)
 {
     CXLSXReader reader(workbook);
     return reader.read(path, CXLSXReader::ReadWorkbook);
-}
-
-void installXlsxFileReader()
-{
-    CWorkbook::setDefaultFileReader(&readXlsxFile);
 }
 
 } // namespace KS

@@ -2,8 +2,8 @@
 
 #include "core/file/inflate_budget.h"
 #include "core/xml/sax_reader.h"
-#include "sheet/cell_address.h"
-#include "sheet/cell_map.h"
+#include "sheet/value/cell_address.h"
+#include "sheet/store/cell_map.h"
 #include "sheet/io/number_format_reader.h"
 #include "sheet/io/style_xml.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -137,9 +137,8 @@ private:
     CInflateBudget m_budget;
 };
 
-// Reads an XLSX file into a workbook (the workbook load's reader).
+// Reads an XLSX file into a workbook: the workbook load's reader, installed by
+// installOfficeServices.
 int readXlsxFile(CWorkbook* workbook, const QString& path);
-// Makes readXlsxFile the file reader of every workbook created afterwards.
-void installXlsxFileReader();
 
 } // namespace KS

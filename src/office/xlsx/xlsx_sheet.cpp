@@ -4,15 +4,15 @@
 #include "core/text/text_helpers.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/a1_reference.h"
-#include "sheet/formula/localized_names.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/localized_names.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/io/comment_xml.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/spreadsheetml_vocabulary.h"
-#include "sheet/value_manager.h"
-#include "sheet/workbook.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/workbook.h"
 
 #include <QDate>
 #include <QSet>

@@ -2,8 +2,8 @@
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/io/theme_xml.h"
 #include "sheet/numfmt/number_format.h"
-#include "sheet/spreadsheetml_vocabulary.h"
-#include "sheet/workbook.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/workbook.h"
 
 namespace KS {
 

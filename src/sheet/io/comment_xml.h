@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/xml/sax_reader.h"
-#include "sheet/cell_address.h"
+#include "sheet/value/cell_address.h"
 #include "sheet/io/cell_comment.h"
 
 #include <QByteArray>

@@ -6,7 +6,7 @@
 #include "core/xml/sax_element.h"
 #include "core/xml/xml_writer.h"
 #include "sheet/io/color_reference.h"
-#include "sheet/spreadsheetml_vocabulary.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "sheet/io/color_reference.h"
 #include "sheet/style/drawing_color.h"
-#include "sheet/workbook.h"
+#include "sheet/workbook/workbook.h"
 
 namespace KS {
 
