@@ -2,11 +2,11 @@
 // tools/xlsx_fixtures/make_fixtures.py): what we read in each must be what its
 // producer reads in it (the committed <file>.expected.txt, one fact a line).
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/value/a1_reference.h"
-#include "sheet/workbook/defined_name.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/cell_comment.h"
+#include "sheet/value/a1_reference.h"
 #include "sheet/value/value.h"
+#include "sheet/workbook/defined_name.h"
 #include "xlsx_test_package.h"
 
 #include <QFile>

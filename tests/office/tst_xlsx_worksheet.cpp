@@ -4,11 +4,11 @@
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/value/a1_reference.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/io/style_xml.h"
 #include "sheet/numfmt/number_format.h"
+#include "sheet/value/a1_reference.h"
 #include "sheet/value/value.h"
 #include "xlsx_test_package.h"
 

@@ -2,10 +2,10 @@
 
 #include "office/xlsx/xlsx_package_readers.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
-#include "sheet/workbook/defined_name.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/io/theme_xml.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QStringList>

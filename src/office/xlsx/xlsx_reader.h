@@ -2,12 +2,12 @@
 
 #include "core/file/inflate_budget.h"
 #include "core/xml/sax_reader.h"
-#include "sheet/value/cell_address.h"
-#include "sheet/store/cell_map.h"
 #include "sheet/io/number_format_reader.h"
 #include "sheet/io/style_xml.h"
 #include "sheet/numfmt/number_format_table.h"
+#include "sheet/store/cell_map.h"
 #include "sheet/style/differential_style.h"
+#include "sheet/value/cell_address.h"
 
 #include <QByteArray>
 #include <QColor>

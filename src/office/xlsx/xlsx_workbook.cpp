@@ -1,9 +1,9 @@
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/value/a1_reference.h"
-#include "sheet/workbook/defined_name.h"
 #include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/value/a1_reference.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/workbook.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "core/number/number_helpers.h"
 #include "core/xml/xml_writer.h"
-#include "sheet/value/a1_reference.h"
 #include "sheet/io/color_reference.h"
+#include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 
 #include <QBuffer>

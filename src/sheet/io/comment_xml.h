@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/xml/sax_reader.h"
-#include "sheet/value/cell_address.h"
 #include "sheet/io/cell_comment.h"
+#include "sheet/value/cell_address.h"
 
 #include <QByteArray>
 #include <QHash>
