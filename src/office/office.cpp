@@ -1,18 +1,14 @@
 #include "office/office.h"
 
+#include "office/xlsx/xlsx_reader.h"
 #include "sheet/workbook/workbook.h"
 
 namespace KS {
 
 namespace {
 
-// No reader or writer of documents exists yet: both answer "cannot", as a
-// workbook without them does.
-int readDocument(CWorkbook*, const QString&)
-{
-    return -1;
-}
-
+// No writer of documents exists yet: it answers "cannot", as a workbook
+// without one does.
 int writeDocument(CWorkbook*, const QString&)
 {
     return -1;
@@ -23,7 +19,7 @@ int writeDocument(CWorkbook*, const QString&)
 void installOfficeServices()
 {
     CWorkbook::Services services = CWorkbook::services();
-    services.fileReader = readDocument;
+    services.fileReader = readXlsxFile;
     services.fileWriter = writeDocument;
     CWorkbook::installServices(services);
 }

@@ -1,5 +1,7 @@
 #include "core/xml/sax_reader.h"
 
+#include "core/file/inflate_budget.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -63,8 +65,8 @@ int CSAXParserBase::parseZipEntry(QuaZip* zip, const QString& entryName)
 {
     if (entryName.isEmpty() || !zip || !zip->setCurrentFile(entryName))
         return ParseNotFound;
-    QuaZipFile file(zip);
-    if (!file.open(QIODevice::ReadOnly) || file.getZipError() != UNZ_OK)
+    CBoundedZipEntry file(zip, CInflateBudget::current());
+    if (!file.openEntry(entryName))
         return ParseOpenFailed;
     return parseStream(&file);
 }
@@ -79,12 +81,24 @@ int CSAXParserBase::parseStream(QIODevice* device)
     if (reader.atEnd())
         return reader.hasError() ? ParseXmlError : ParseOk;
     bool first = true;
+    int collected = 0;
+    bool afterText = false;
 
     while (!reader.hasError() && !stopRequested) {
+        bool textToken = false;
         switch (reader.readNext()) {
         case QXmlStreamReader::Characters:
-            if (!nodeStack.empty())
-                nodeStack.back()->setText(reader.text().toString());
+            if (!nodeStack.empty()) {
+                if (joinAdjacentText && afterText)
+                    nodeStack.back()->text += reader.text();
+                else
+                    nodeStack.back()->setText(reader.text().toString());
+                textToken = true;
+            }
+            break;
+        case QXmlStreamReader::DTD:
+            if (refuseDtd)
+                reader.raiseError(QStringLiteral("document type declarations are not accepted"));
             break;
         case QXmlStreamReader::StartElement: {
             auto node = std::make_unique<CSAXElement>(reader.prefix().toString(), reader.name().toString());
@@ -96,6 +110,13 @@ int CSAXParserBase::parseStream(QIODevice* device)
             bool collect = false;
             startElement(*node, collect);
             CSAXElement* raw = node.get();
+            if (collect || capturing) {
+                collected = collect ? 1 : collected + 1;
+                if (maxCollectedElements > 0 && collected > maxCollectedElements) {
+                    reader.raiseError(QStringLiteral("element tree too large"));
+                    break;
+                }
+            }
             if (collect) {
                 // A new collected subtree; it is never attached to an enclosing one.
                 captureDepth = 0;
@@ -139,6 +160,7 @@ int CSAXParserBase::parseStream(QIODevice* device)
         default:
             break;
         }
+        afterText = textToken;
         if (reader.atEnd())
             break;
     }

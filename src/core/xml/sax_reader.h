@@ -45,6 +45,7 @@ public:
     virtual int parseFile(const QString& path);
     virtual int parse(const QByteArray& bytes);
     // `zip` must be open for reading; the entry is looked up with QuaZip's default case rule.
+    // The inflated bytes count against the thread's current CInflateBudget, if any.
     virtual int parseZipEntry(QuaZip* zip, const QString& entryName);
 
 protected:
@@ -59,6 +60,14 @@ protected:
     int captureDepth = -1;
     bool capturing = false;
     bool stopRequested = false; // set by a reader to end the parse early
+    // Readers of untrusted packages: a document type declaration makes the
+    // document malformed, and a collected tree of more elements than this bound
+    // ends the parse as malformed (0: no bound).
+    bool refuseDtd = false;
+    int maxCollectedElements = 0;
+    // Character data split into several tokens (a CDATA section inside text) is
+    // joined; text on both sides of a child element still keeps the last part.
+    bool joinAdjacentText = false;
 
 private:
     // Whether the node at `index` of nodeStack is owned by the node below it.

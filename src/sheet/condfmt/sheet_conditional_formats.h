@@ -1,8 +1,17 @@
 #pragma once
 
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
 namespace KS {
 
 class CSheet;
+class CWorkbook;
+class CSAXElement;
+class CDifferentialStyle;
 
 // A sheet's conditional formatting: its blocks of ranges and rules.
 class CSheetConditionalFormats
@@ -18,9 +27,18 @@ public:
     virtual void clear();
     // Replaces the blocks by copies of the source's and indexes the cells again.
     virtual void copyFrom(const CSheetConditionalFormats& source);
+    // One "conditionalFormatting" element (x14: the extension form) as a new
+    // block; false with a reason when it is not taken.
+    bool readConditionalFormatting(const CSAXElement& element, bool x14,
+                                   const std::vector<CDifferentialStyle>& dxfs,
+                                   const QVector<QColor>& palette, const QVector<QColor>& theme,
+                                   QString& error);
 
 private:
     CSheet* m_sheet;
 };
+
+// Rebuilds every sheet's cell-to-rule index after a load.
+void rebuildConditionalFormatIndexes(CWorkbook* workbook);
 
 } // namespace KS

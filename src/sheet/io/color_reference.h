@@ -31,5 +31,11 @@ CColorReference readColorAttributes(const CSAXElement& element);
 // indexes beyond either table give none.
 QColor resolveColor(const CColorReference& reference, const QVector<QColor>& palette,
                     const QVector<QColor>& theme);
+// Both steps on one colour element.
+QColor resolveColorElement(const CSAXElement& element, const QVector<QColor>& palette,
+                           const QVector<QColor>& theme);
+
+// The 56 default indexed colours 8 to 63 of SpreadsheetML, opaque.
+QVector<QColor> defaultIndexedPalette();
 
 } // namespace KS

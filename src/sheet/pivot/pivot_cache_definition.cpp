@@ -9,6 +9,13 @@ CPivotCacheDefinition::~CPivotCacheDefinition() = default;
 
 void CPivotCacheDefinition::refresh() {}
 
+// Until caches carry their fields and records, definitions from files are refused.
+bool CPivotCacheDefinition::readXml(const CSAXElement&, QString& error)
+{
+    error = QStringLiteral("pivot caches are not supported yet");
+    return false;
+}
+
 std::vector<CPivotTable*> CPivotCacheDefinition::pivotTables() const
 {
     std::vector<CPivotTable*> tables;

@@ -9,6 +9,7 @@ namespace KS {
 
 class CPivotTable;
 class CWorkbook;
+class CSAXElement;
 
 // A pivot cache shared by the pivot tables of all sheets that carry its id.
 class CPivotCacheDefinition
@@ -21,6 +22,8 @@ public:
 
     // Re-reads the records from the source range.
     virtual void refresh();
+    // Fills the cache from the root of its definition part; false with a reason.
+    bool readXml(const CSAXElement& root, QString& error);
 
     CWorkbook* workbook() const { return m_workbook; }
     qint32 cacheId() const { return m_cacheId; }

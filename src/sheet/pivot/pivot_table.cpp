@@ -15,4 +15,11 @@ void CPivotTable::applyTableStyle(const Cell& cell, CellRenderStyle& style) cons
 // Nothing to place until the tables carry their fields.
 void CPivotTable::layout() {}
 
+// Until pivot tables carry their fields, definitions from files are refused.
+int CPivotTable::readDefinition(const QByteArray&, INumberFormatReader*, bool, QString& error)
+{
+    error = QStringLiteral("pivot tables are not supported yet");
+    return 1000;
+}
+
 } // namespace KS

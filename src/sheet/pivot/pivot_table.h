@@ -2,11 +2,13 @@
 
 #include "sheet/value/cell_address.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace KS {
 
 class CSheet;
+class INumberFormatReader;
 struct Cell;
 struct CellRenderStyle;
 
@@ -26,6 +28,8 @@ public:
     virtual void applyTableStyle(const Cell& cell, CellRenderStyle& style) const;
     // Places the table's cells after its cache or its source changed.
     virtual void layout();
+    // Reads the definition part; 0, or the code of the failure with its reason.
+    int readDefinition(const QByteArray& bytes, INumberFormatReader* formats, bool noCache, QString& error);
 
     qint32 cacheId = -1;
     CellRange location;

@@ -16,4 +16,12 @@ void CTableStyleManager::reset()
 // The default pivot styles arrive with the pivot resources; until then there are none.
 void CTableStyleManager::loadDefaults() {}
 
+// Until table styles carry their elements, styles from files are refused.
+bool CTableStyleManager::readTableStyle(const CSAXElement&, const std::vector<CDifferentialStyle>&,
+                                        QString& error)
+{
+    error = QStringLiteral("table styles are not supported yet");
+    return false;
+}
+
 } // namespace KS

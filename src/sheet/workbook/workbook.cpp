@@ -2,6 +2,7 @@
 
 #include "core/ui/message_box.h"
 #include "sheet/chart/chart.h"
+#include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/pivot/pivot_filter_popup.h"
@@ -57,7 +58,8 @@ int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode
 
 CWorkbook::CWorkbook(const QString& cultureName)
     : m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
-      m_conditioningManager(this), m_services(services())
+      m_conditioningManager(this), m_services(services()),
+      m_commentPool(std::make_unique<CommentPool>())
 {
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()
@@ -379,6 +381,8 @@ void CWorkbook::clear()
         m_pivotCaches.pop_back();
     m_styleCache.clear();
     m_tableStyles.reset();
+    // Cells pointing into the pool went with their sheets.
+    m_commentPool->clear();
     m_dirtyCells.clear();
     m_activeIndex = -1;
     endBracketQuietly();

@@ -45,6 +45,7 @@ namespace KS {
 
 class CNumberFormatTable;
 class IPivotFilterPopup;
+class CommentPool;
 
 // What the host shows in a radio group, a check box and a scroll bar cell.
 struct RadioGroupItems
@@ -257,6 +258,8 @@ public:
     CConditionalFormatManager& conditionalFormatManager() { return m_conditionalFormatManager; }
     CConditioningManager& conditioningManager() { return m_conditioningManager; }
     std::vector<PackageImage>& packageImages() { return m_packageImages; }
+    // Comment records shared by the cells of every sheet.
+    CommentPool& commentPool() { return *m_commentPool; }
 
     // Lower-cased texts of the ranges data sources check values against; dropped
     // at every recalculation.
@@ -347,6 +350,7 @@ private:
     CDefinedNameTable m_names;
     std::unordered_map<const CSheet*, std::unique_ptr<CDefinedNameTable>> m_sheetNames;
     quint32 m_maxCallDepth = 0;
+    std::unique_ptr<CommentPool> m_commentPool;
 };
 
 } // namespace KS

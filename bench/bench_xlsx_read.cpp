@@ -1,0 +1,231 @@
+// Reading an XLSX workbook of 1,000,000 cells (100,000 rows x 10 columns; 70 %
+// numbers, a tenth of them dates; 30 % short strings, half of them from a pool
+// of 500 words), once with a shared-strings table and once with inline
+// strings. The floor is what no reader can avoid: inflating the same parts with
+// QuaZip and a bare QXmlStreamReader::readNext loop over them.
+//
+// The packages are written by the deterministic generator below at first use,
+// into the temporary folder, and reused by later runs.
+#include "office/xlsx/xlsx_reader.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QXmlStreamReader>
+#include <benchmark/benchmark.h>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 10;
+constexpr int kPoolWords = 500;
+
+const char* const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const char* const kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A 64-bit linear congruential generator: the same file on every machine.
+struct Lcg
+{
+    quint64 state = 0x2545F4914F6CDD1Dull;
+    quint32 next()
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return quint32(state >> 33);
+    }
+};
+
+QString poolWord(int i)
+{
+    static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "zo", "be"};
+    return QString::fromLatin1(syllables[i % 10]) + QLatin1String(syllables[(i / 10) % 10]) +
+           QLatin1String(syllables[(i / 100) % 10]);
+}
+
+bool addPart(QuaZip& zip, const QString& name, const QByteArray& bytes)
+{
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)))
+        return false;
+    file.write(bytes);
+    file.close();
+    return file.getZipError() == ZIP_OK;
+}
+
+QString generate(bool inlineStrings)
+{
+    const QString path =
+        QDir::temp().filePath(inlineStrings ? QStringLiteral("ks_bench_xlsx_inline_v2.xlsx")
+                                            : QStringLiteral("ks_bench_xlsx_shared_v2.xlsx"));
+    if (QFile::exists(path))
+        return path;
+    Lcg random;
+    QHash<QString, int> sharedIndex;
+    QStringList shared;
+    auto sharedOf = [&](const QString& s) {
+        auto it = sharedIndex.find(s);
+        if (it != sharedIndex.end())
+            return it.value();
+        shared << s;
+        return *sharedIndex.insert(s, shared.size() - 1);
+    };
+    QByteArray sheet;
+    sheet.reserve(60 << 20);
+    sheet += QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><worksheet xmlns=\"") +
+             kMain + "\"><sheetData>";
+    for (int r = 1; r <= kRows; ++r) {
+        sheet += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < kColumns; ++c) {
+            const QByteArray ref = QByteArray(1, char('A' + c)) + QByteArray::number(r);
+            const quint32 u = random.next() % 100;
+            if (u < 70) {
+                if (u < 7)
+                    sheet += "<c r=\"" + ref + "\" s=\"1\"><v>" +
+                             QByteArray::number(40000 + random.next() % 8000) + "</v></c>";
+                else
+                    sheet += "<c r=\"" + ref + "\"><v>" +
+                             QByteArray::number((random.next() % 2000000) / 100.0, 'g', 15) + "</v></c>";
+            } else {
+                const QString text = u < 85 ? poolWord(int(random.next() % kPoolWords))
+                                            : QStringLiteral("t%1c%2").arg(r).arg(c);
+                if (inlineStrings)
+                    sheet += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text.toUtf8() + "</t></is></c>";
+                else
+                    sheet +=
+                        "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(sharedOf(text)) + "</v></c>";
+            }
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return QString();
+    // Content types and package relationships are not read here, but other
+    // programs (LibreOffice, for a comparison by hand) need them.
+    addPart(zip, QStringLiteral("[Content_Types].xml"),
+            QByteArray("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" "
+                       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                       "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                       "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                       "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>"));
+    addPart(
+        zip, QStringLiteral("_rels/.rels"),
+        QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                   "<Relationship Id=\"rId1\" Type=\"") +
+            kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    addPart(zip, QStringLiteral("xl/workbook.xml"),
+            QByteArray("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" + kRel +
+                "\"><sheets><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    addPart(
+        zip, QStringLiteral("xl/_rels/workbook.xml.rels"),
+        QByteArray("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                   "<Relationship Id=\"rId1\" Type=\"") +
+            kRel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    addPart(zip, QStringLiteral("xl/styles.xml"),
+            QByteArray("<styleSheet xmlns=\"") + kMain +
+                "\"><fonts><font><sz val=\"11\"/><name "
+                "val=\"Carlito\"/></font></fonts><fills><fill><patternFill/></fill>"
+                "</fills><borders><border/></borders><cellStyleXfs><xf/></cellStyleXfs><cellXfs><xf/>"
+                "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs><cellStyles><cellStyle "
+                "name=\"Normal\" xfId=\"0\"/>"
+                "</cellStyles></styleSheet>");
+    if (!inlineStrings) {
+        QByteArray sst = QByteArray("<sst xmlns=\"") + kMain + "\">";
+        for (const QString& s : qAsConst(shared))
+            sst += "<si><t>" + s.toUtf8() + "</t></si>";
+        sst += "</sst>";
+        addPart(zip, QStringLiteral("xl/sharedStrings.xml"), sst);
+    }
+    addPart(zip, QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    zip.close();
+    return path;
+}
+
+void ensureApplication()
+{
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_xlsx_read";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+}
+
+void read(benchmark::State& state, bool inlineStrings)
+{
+    ensureApplication();
+    const QString path = generate(inlineStrings);
+    for (auto _ : state) {
+        auto workbook = std::make_unique<KS::CWorkbook>(QStringLiteral("en-US"));
+        {
+            KS::CXLSXReader reader(workbook.get());
+            const int code = reader.read(path, KS::CXLSXReader::ReadWorkbook);
+            if (code != 0 || workbook->sheet(0)->store().values.count() != quint32(kRows * kColumns))
+                state.SkipWithError("the workbook was not read whole");
+        }
+        state.PauseTiming(); // the workbook's teardown is not reading
+        workbook.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Inflate every part and walk its tokens: the least any reader must do.
+void floor(benchmark::State& state, bool inlineStrings)
+{
+    ensureApplication();
+    const QString path = generate(inlineStrings);
+    for (auto _ : state) {
+        QuaZip zip(path);
+        zip.open(QuaZip::mdUnzip);
+        qint64 tokens = 0;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFile file(&zip);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            QXmlStreamReader xml(bytes);
+            while (!xml.atEnd()) {
+                xml.readNext();
+                ++tokens;
+            }
+        }
+        benchmark::DoNotOptimize(tokens);
+    }
+}
+
+void readShared(benchmark::State& state)
+{
+    read(state, false);
+}
+void readInline(benchmark::State& state)
+{
+    read(state, true);
+}
+void floorShared(benchmark::State& state)
+{
+    floor(state, false);
+}
+void floorInline(benchmark::State& state)
+{
+    floor(state, true);
+}
+
+} // namespace
+
+BENCHMARK(floorShared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readShared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(floorInline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readInline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();

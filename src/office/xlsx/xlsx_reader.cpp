@@ -1,0 +1,328 @@
+#include "office/xlsx/xlsx_reader.h"
+
+#include "office/xlsx/xlsx_package_readers.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/io/color_reference.h"
+#include "sheet/io/theme_xml.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/defined_name.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QStringList>
+#include <quazip/quazip.h>
+#include <quazip/quazipdir.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
+
+namespace KS {
+
+namespace {
+
+const QLatin1String kTargetModeExternal("External");
+
+} // namespace
+
+QString decodeEscapedText(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        if (text.at(i) == QLatin1Char('_') && i + 6 < n && text.at(i + 1) == QLatin1Char('x') &&
+            text.at(i + 6) == QLatin1Char('_')) {
+            bool ok = false;
+            const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(ushort(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text.at(i);
+    }
+    return out;
+}
+
+void CSAXSharedStringReader::startElement(CSAXElement& element, bool& collect)
+{
+    int state = 0;
+    if (element.isRoot)
+        state = 1;
+    else if (!states.empty() && states.back() == 1 && element.name == QLatin1String("si"))
+        state = 2;
+    collect = state == 2;
+    states.push_back(state);
+}
+
+void CSAXSharedStringReader::endElement(CSAXElement& element)
+{
+    if (states.empty())
+        return;
+    if (states.back() == 2) {
+        QString text;
+        for (const auto& child : element.children) {
+            if (child->name == QLatin1String("t")) {
+                text += child->text;
+            } else if (child->name == QLatin1String("r")) {
+                if (const CSAXElement* t = child->findChild(QStringLiteral("t")))
+                    text += t->text;
+            }
+        }
+        m_reader->sharedStrings.push_back(decodeEscapedText(text));
+    }
+    states.pop_back();
+}
+
+void CSAXRelationsReader::startElement(CSAXElement& element, bool& collect)
+{
+    collect = element.isRoot;
+    states.push_back(element.isRoot ? 1 : 0);
+}
+
+void CSAXRelationsReader::endElement(CSAXElement& element)
+{
+    if (states.empty())
+        return;
+    if (states.back() == 1) {
+        for (const auto& child : element.children) {
+            XlsxRelationship relationship;
+            relationship.type = child->attributeValue(QStringLiteral("Type"));
+            relationship.id = child->attributeValue(QStringLiteral("Id"));
+            relationship.target = child->attributeValue(QStringLiteral("Target"));
+            relationship.external =
+                child->attributeValue(QStringLiteral("TargetMode")) == kTargetModeExternal;
+            m_result->insert(relationship.id, relationship);
+        }
+    }
+    states.pop_back();
+}
+
+QString relationshipsPartName(const QString& partName, int& slash)
+{
+    slash = qMax(partName.lastIndexOf(QLatin1Char('/')), partName.lastIndexOf(QLatin1Char('\\')));
+    if (slash < 0)
+        return QString();
+    return partName.left(slash + 1) + SML::relsFolder + partName.mid(slash + 1) + SML::relsExtension;
+}
+
+QString resolveRelationshipTarget(const QString& sourcePart, const QString& target, int slash)
+{
+    if (target.isEmpty())
+        return QString();
+    QString path = target;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A leading "/" counts from the package root; anything else from the source's folder.
+    if (!path.startsWith(QLatin1Char('/')) && slash >= 0)
+        path = sourcePart.left(slash + 1) + path;
+    QStringList segments;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            // Never above the root.
+            if (!segments.isEmpty())
+                segments.removeLast();
+            continue;
+        }
+        segments.append(part);
+    }
+    if (segments.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return QString();
+    return segments.join(QLatin1Char('/'));
+}
+
+CXLSXReader::CXLSXReader(CWorkbook* workbook)
+    : workbook(workbook), enUsFormats(workbook, QStringLiteral("en-US")), palette(defaultIndexedPalette())
+{
+}
+
+CXLSXReader::~CXLSXReader()
+{
+    delete zip;
+}
+
+void CXLSXReader::setInflateLimits(qint64 partLimit, qint64 totalLimit)
+{
+    m_budget = CInflateBudget(partLimit, totalLimit);
+}
+
+void CXLSXReader::log(int level, const QString& text) const
+{
+    if (workbook)
+        workbook->log(level, text);
+}
+
+CNumberFormat* CXLSXReader::numberFormat(int numFmtId)
+{
+    if (numFmtId < 0)
+        return nullptr;
+    return numberFormatsById.value(numFmtId, nullptr);
+}
+
+int CXLSXReader::openFile(const QString& fileName)
+{
+    delete zip;
+    zip = new QuaZip(fileName);
+    if (!zip->open(QuaZip::mdUnzip)) {
+        log(2, QStringLiteral("CXLSXReader[Error]: Could not open the file: ") + fileName);
+        return 1000;
+    }
+    return 0;
+}
+
+int CXLSXReader::openDevice(QIODevice* device)
+{
+    delete zip;
+    zip = nullptr;
+    if (!device || !device->seek(0)) {
+        log(2, QStringLiteral("CXLSXReader[Error]: Could not open device"));
+        return 1000;
+    }
+    zip = new QuaZip(device);
+    if (!zip->open(QuaZip::mdUnzip)) {
+        log(2, QStringLiteral("CXLSXReader[Error]: Could not open device"));
+        return 1000;
+    }
+    return 0;
+}
+
+int CXLSXReader::read(const QString& fileName, int readMode)
+{
+    const int code = openFile(fileName);
+    if (code != 0)
+        return code;
+    mode = readMode;
+    return readPackage();
+}
+
+int CXLSXReader::read(QIODevice* device, int readMode)
+{
+    const int code = openDevice(device);
+    if (code != 0)
+        return code;
+    mode = readMode;
+    return readPackage();
+}
+
+int CXLSXReader::budgetCode(int code) const
+{
+    if (!m_budget.exceeded())
+        return code;
+    log(2, QStringLiteral(
+               "CXLSXReader[Error]: the package inflates beyond its limits (%1 bytes a part, %2 in all) "
+               "at part %3")
+               .arg(m_budget.partLimit())
+               .arg(m_budget.totalLimit())
+               .arg(m_budget.exceededPart()));
+    return 1000;
+}
+
+int CXLSXReader::readPackage()
+{
+    CInflateBudgetScope scope(&m_budget);
+    {
+        CSAXSharedStringReader reader(this);
+        const int code = reader.parseZipEntry(zip, SML::xlSharedStringsXml);
+        if (m_budget.exceeded())
+            return budgetCode(code);
+        if (code != 0)
+            log(1, QStringLiteral("Shared Strings: file not found"));
+    }
+    int code = readThemePart();
+    if (code != 0 || m_budget.exceeded())
+        return budgetCode(code);
+    code = readStyles();
+    if (code != 0 || m_budget.exceeded())
+        return budgetCode(code);
+    code = readWorkbook();
+    if (code != 0 || m_budget.exceeded())
+        return budgetCode(code);
+    rebuildConditionalFormatIndexes(workbook);
+    return 0;
+}
+
+int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
+{
+    bytes.clear();
+    if (partName.isEmpty() || !zip || !zip->setCurrentFile(partName))
+        return 1000;
+    CBoundedZipEntry file(zip, &m_budget);
+    if (!file.openEntry(partName))
+        return 1000;
+    char block[16384];
+    for (;;) {
+        const qint64 got = file.read(block, sizeof block);
+        if (got < 0)
+            break;
+        if (got == 0 && file.atEnd())
+            break;
+        bytes.append(block, int(got));
+    }
+    if (file.overBudget() || zip->getZipError() != UNZ_OK) {
+        bytes.clear();
+        return 1000;
+    }
+    return 0;
+}
+
+int CXLSXReader::readThemePart()
+{
+    QuaZipDir dir(zip);
+    if (!dir.exists(SML::xlThemeFolder))
+        return 0;
+    if (!dir.cd(SML::xlThemeFolder))
+        return 0;
+    QStringList entries = dir.entryList(QStringList() << QStringLiteral("*.xml"), QDir::Files, QDir::Name);
+    dir.cd(QStringLiteral("/"));
+    if (entries.isEmpty())
+        return 0;
+    std::sort(entries.begin(), entries.end());
+    QByteArray bytes;
+    if (readEntry(SML::xlThemeFolder + entries.first(), bytes) != 0)
+        return 1000;
+    return readThemeColors(themeColors, bytes, workbook);
+}
+
+int CXLSXReader::readPartRelationships(const QString& partName, QHash<QString, PictureRelationship>& result)
+{
+    result.clear();
+    int slash = -1;
+    const QString relsName = relationshipsPartName(partName, slash);
+    if (relsName.isEmpty())
+        return 0;
+    QByteArray bytes;
+    if (readEntry(relsName, bytes) != 0)
+        return 0;
+    XlsxRelationships all;
+    CSAXRelationsReader reader(&all);
+    if (reader.parse(bytes) != 0)
+        return 3;
+    for (const XlsxRelationship& r : qAsConst(all)) {
+        if (r.external || r.type.isEmpty() || r.target.isEmpty())
+            continue;
+        const bool chart = r.type == SML::relChart;
+        if (!chart && r.type != SML::relImage)
+            continue;
+        const QString path = resolveRelationshipTarget(partName, r.target, slash);
+        if (!path.isEmpty())
+            result.insert(r.id, PictureRelationship{path, chart ? 1 : 0});
+    }
+    return 0;
+}
+
+const StyleXf* CXLSXReader::cellXf(int index) const
+{
+    return index >= 0 && size_t(index) < cellXfs.size() ? &cellXfs[size_t(index)] : nullptr;
+}
+
+int readXlsxFile(CWorkbook* workbook, const QString& path)
+{
+    CXLSXReader reader(workbook);
+    return reader.read(path, CXLSXReader::ReadWorkbook);
+}
+
+} // namespace KS

@@ -1,0 +1,862 @@
+#include "core/localization/localization.h"
+#include "core/number/number_helpers.h"
+#include "core/number/units.h"
+#include "core/text/text_helpers.h"
+#include "office/xlsx/xlsx_package_readers.h"
+#include "office/xlsx/xlsx_reader.h"
+#include "sheet/io/color_reference.h"
+#include "sheet/io/comment_xml.h"
+#include "sheet/numfmt/number_format.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/localized_names.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QDate>
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace KS {
+
+namespace {
+
+struct RowRecord
+{
+    double height = -1;
+    bool thickBottom = false;
+    bool thickTop = false;
+    bool visible = true;
+    bool collapsed = false;
+    bool customHeight = false;
+    quint8 outlineLevel = 0;
+};
+
+enum SheetState
+{
+    StateOther = 0,
+    StateRoot = 1,
+    StateSheetPr = 2,
+    StateSheetViews = 3,
+    StateSheetFormatPr = 4,
+    StateCols = 5,
+    StateCol = 6,
+    StateSheetData = 7,
+    StateRow = 8,
+    StateConditionalFormatting = 9,
+    StateExtLst = 10,
+    StateExt = 11,
+    StateX14ConditionalFormattings = 12,
+    StateMergeCells = 13,
+    StateMergeCell = 14,
+    StateDrawing = 15,
+};
+
+// trunc(x) of the column width rule, kept in range for absurd file values.
+int truncToInt(double x)
+{
+    if (!(x > -2147483648.0 && x < 2147483647.0))
+        return 0;
+    return int(x);
+}
+
+int widthToPixels(double width, int mdw)
+{
+    return truncToInt((width * 256 + truncToInt(128.0 / mdw)) * mdw / 256);
+}
+
+// An ISO 8601 date-time ("2020-01-01T10:30:00", a date or a time alone) as a
+// serial number from 1899-12-30; false when the text is not one.
+bool isoToSerial(const QString& text, double& serial)
+{
+    QString date = text.trimmed();
+    QString time;
+    const int t = date.indexOf(QLatin1Char('T'));
+    if (t >= 0) {
+        time = date.mid(t + 1);
+        date = date.left(t);
+    } else if (date.contains(QLatin1Char(':'))) {
+        time = date;
+        date.clear();
+    }
+    double days = 0;
+    if (!date.isEmpty()) {
+        const QDate d = QDate::fromString(date, Qt::ISODate);
+        if (!d.isValid())
+            return false;
+        days = double(QDate(1899, 12, 30).daysTo(d));
+    }
+    if (!time.isEmpty()) {
+        // A zone suffix does not move the wall-clock time Excel shows.
+        int end = time.size();
+        for (int i = 0; i < time.size(); ++i) {
+            const QChar c = time.at(i);
+            if (c == QLatin1Char('Z') || ((c == QLatin1Char('+') || c == QLatin1Char('-')) && i > 0)) {
+                end = i;
+                break;
+            }
+        }
+        time = time.left(end);
+        QTime clock = QTime::fromString(time, Qt::ISODateWithMs);
+        if (!clock.isValid())
+            clock = QTime::fromString(time, Qt::ISODate);
+        if (!clock.isValid())
+            return false;
+        days += clock.msecsSinceStartOfDay() / 86400000.0;
+    }
+    serial = days;
+    return true;
+}
+
+} // namespace
+
+using CSAXSheetReaderState = int;
+
+// The worksheet part: rows stream by one at a time; styles and row formats are
+// applied at the end of sheetData.
+class CSAXSheetReader : public CPackageSAXParser<CSAXSheetReaderState>
+{
+public:
+    CSAXSheetReader(CSheet* sheet, CXLSXReader* reader, XlsxRelationships* relationships)
+        : sheet(sheet), reader(reader), relationships(relationships), cellStyles(-1)
+    {
+    }
+    ~CSAXSheetReader() override = default;
+
+    CSheet* sheet;
+    CXLSXReader* reader;
+    XlsxRelationships* relationships;
+    QHash<int, CFormula*> sharedFormulas;
+    QHash<int, RowRecord> rows;
+    CCellMap<int> cellStyles;
+    QString legacyDrawingId;
+
+    int readCell(const CSAXElement& c, Cell cell, bool quotePrefix);
+    CValue readCellValue(const CSAXElement& v, Cell cell, int kind, bool quotePrefix);
+    int readSharedFormula(const CSAXElement& f, Cell cell, bool master);
+    void readSheetView(const CSAXElement& element);
+    void readSheetFormat(const CSAXElement& element);
+    void readColumn(const CSAXElement& element);
+    void readRow(const CSAXElement& element);
+    void readMergeCell(const CSAXElement& element);
+    void applyCellStyles();
+    void applyRows();
+
+protected:
+    void startElement(CSAXElement& element, bool& collect) override;
+    void endElement(CSAXElement& element) override;
+
+private:
+    bool workbookMode() const { return reader->mode == CXLSXReader::ReadWorkbook; }
+    void readConditionalFormatting(const CSAXElement& element, bool x14);
+    void storeFormula(Cell cell, const QString& text, CFormula** created);
+
+    static constexpr qint64 kMaxMergeArea = qint64(1) << 24;
+    static constexpr qint64 kMaxMergedCells = qint64(1) << 25;
+    static constexpr qint64 kMaxColumnsSet = qint64(kMaxColumn) * 256;
+    int m_lastRow = 0;
+    qint64 m_mergedArea = 0;
+    qint64 m_columnsSet = 0;
+};
+
+void CSAXSheetReader::startElement(CSAXElement& element, bool& collect)
+{
+    const int parent = states.empty() ? StateOther : states.back();
+    const QString& name = element.name;
+    int state = StateOther;
+    if (element.isRoot) {
+        state = StateRoot;
+    } else if (parent == StateRoot) {
+        if (name == QLatin1String("sheetPr"))
+            state = StateSheetPr;
+        else if (name == QLatin1String("sheetViews"))
+            state = StateSheetViews;
+        else if (name == QLatin1String("sheetFormatPr"))
+            state = StateSheetFormatPr;
+        else if (name == QLatin1String("cols"))
+            state = StateCols;
+        else if (name == QLatin1String("sheetData"))
+            state = StateSheetData;
+        else if (name == QLatin1String("conditionalFormatting"))
+            state = StateConditionalFormatting;
+        else if (name == QLatin1String("extLst"))
+            state = StateExtLst;
+        else if (name == QLatin1String("mergeCells"))
+            state = StateMergeCells;
+        else if (name == QLatin1String("drawing"))
+            state = StateDrawing;
+        else if (name == QLatin1String("legacyDrawing"))
+            legacyDrawingId = element.attributeValue(QStringLiteral("id"));
+    } else if (parent == StateCols && name == QLatin1String("col")) {
+        state = StateCol;
+    } else if (parent == StateSheetData && name == QLatin1String("row")) {
+        state = StateRow;
+    } else if (parent == StateExtLst && name == QLatin1String("ext")) {
+        state = StateExt;
+    } else if (parent == StateExt && name == QLatin1String("conditionalFormattings") &&
+               element.prefix == QLatin1String("x14")) {
+        state = StateX14ConditionalFormattings;
+    } else if (parent == StateMergeCells && name == QLatin1String("mergeCell")) {
+        state = StateMergeCell;
+    }
+    collect = !capturing &&
+              (state == StateSheetPr || state == StateSheetViews || state == StateSheetFormatPr ||
+               state == StateCol || state == StateRow || state == StateConditionalFormatting ||
+               state == StateX14ConditionalFormattings || state == StateMergeCell || state == StateDrawing);
+    states.push_back(state);
+}
+
+void CSAXSheetReader::endElement(CSAXElement& element)
+{
+    if (states.empty())
+        return;
+    const int state = states.back();
+    states.pop_back();
+    switch (state) {
+    case StateSheetPr:
+        if (workbookMode()) {
+            if (const CSAXElement* tab = element.findChild(QStringLiteral("tabColor")))
+                sheet->tabColor = resolveColorElement(*tab, reader->palette, reader->themeColors);
+        }
+        break;
+    case StateSheetViews:
+        readSheetView(element);
+        break;
+    case StateSheetFormatPr:
+        readSheetFormat(element);
+        break;
+    case StateCol:
+        readColumn(element);
+        break;
+    case StateRow:
+        readRow(element);
+        break;
+    case StateSheetData:
+        applyCellStyles();
+        applyRows();
+        sharedFormulas.clear();
+        rows.clear();
+        cellStyles.clear();
+        break;
+    case StateConditionalFormatting:
+        if (workbookMode())
+            readConditionalFormatting(element, false);
+        break;
+    case StateX14ConditionalFormattings:
+        if (workbookMode()) {
+            for (const auto& child : element.children) {
+                if (child->name == QLatin1String("conditionalFormatting"))
+                    readConditionalFormatting(*child, true);
+            }
+        }
+        break;
+    case StateMergeCell:
+        readMergeCell(element);
+        break;
+    case StateDrawing:
+        // Drawings are placed by the drawing step, which this reader does not carry yet.
+        break;
+    default:
+        break;
+    }
+}
+
+void CSAXSheetReader::readConditionalFormatting(const CSAXElement& element, bool x14)
+{
+    QString error;
+    if (!sheet->conditionalFormats().readConditionalFormatting(element, x14, reader->dxfs, reader->palette,
+                                                               reader->themeColors, error))
+        reader->log(1, loadString("strMFCReaderInvalidWarning").arg(sheet->name(), error));
+}
+
+void CSAXSheetReader::readSheetView(const CSAXElement& element)
+{
+    if (!workbookMode())
+        return;
+    const CSAXElement* view = element.findChild(QStringLiteral("sheetView"));
+    if (!view)
+        return;
+    const QString kind = view->attributeValue(QStringLiteral("view"));
+    const int viewKind = kind == QLatin1String("pageBreakPreview") ? 1
+                         : kind == QLatin1String("pageLayout")     ? 2
+                                                                   : 0;
+    CellAddress topLeft = 0;
+    if (!parseCellAddress(view->attributeValue(QStringLiteral("topLeftCell")), topLeft))
+        topLeft = 0;
+    static const char* const zoomNames[] = {"zoomScaleNormal", "zoomScaleSheetLayoutView",
+                                            "zoomScalePageLayoutView"};
+    const QString zoomName = QLatin1String(zoomNames[viewKind]);
+    if (view->hasAttribute(zoomName))
+        sheet->setZoom(view->attributeInt(zoomName, 100));
+    if (view->hasAttribute(QStringLiteral("zoomScale")))
+        sheet->setZoom(view->attributeInt(QStringLiteral("zoomScale"), 100));
+    if (view->hasAttribute(QStringLiteral("showZeros")))
+        sheet->showZeros = view->attributeBool(QStringLiteral("showZeros"), true) ? 1 : 0;
+    sheet->showGridLines = view->attributeBool(QStringLiteral("showGridLines"), true) ? 1 : 0;
+    sheet->showFormulas = view->attributeBool(QStringLiteral("showFormulas"), false) ? 1 : 0;
+    sheet->showHeaders = view->attributeBool(QStringLiteral("showRowColHeaders"), true) ? 1 : 0;
+    if (const CSAXElement* pane = view->findChild(QStringLiteral("pane"))) {
+        const QString paneState = pane->attributeValue(QStringLiteral("state"));
+        if (paneState == QLatin1String("frozen") || paneState == QLatin1String("frozenSplit")) {
+            const int xSplit = pane->attributeInt(QStringLiteral("xSplit"), 0);
+            const int ySplit = pane->attributeInt(QStringLiteral("ySplit"), 0);
+            const int column = cellColumn(topLeft);
+            const int row = cellRow(topLeft);
+            if (xSplit > 0 && xSplit <= kMaxColumn)
+                sheet->setFrozenColumnCount(column > 0 ? xSplit + column - 1 : xSplit);
+            if (ySplit > 0 && ySplit <= kMaxRow)
+                sheet->setFrozenRowCount(row > 0 ? ySplit + row - 1 : ySplit);
+        }
+    }
+}
+
+void CSAXSheetReader::readSheetFormat(const CSAXElement& element)
+{
+    if (!workbookMode())
+        return;
+    const int mdw = qMax(1, reader->maxDigitWidth);
+    if (element.hasAttribute(QStringLiteral("outlineLevelCol")))
+        sheet->columns().setMaxOutlineLevel(
+            quint8(element.attributeInt(QStringLiteral("outlineLevelCol"), 0)));
+    if (element.hasAttribute(QStringLiteral("outlineLevelRow")))
+        sheet->rows().setMaxOutlineLevel(quint8(element.attributeInt(QStringLiteral("outlineLevelRow"), 0)));
+    const double rowHeight = element.attributeDouble(QStringLiteral("defaultRowHeight"), 13.0);
+    if (rowHeight >= 0 && rowHeight <= 409.5)
+        sheet->rows().setDefaultSize(roundToInt(pointsToPixels(rowHeight)));
+    int columnSize;
+    if (element.hasAttribute(QStringLiteral("defaultColWidth"))) {
+        columnSize = widthToPixels(element.attributeDouble(QStringLiteral("defaultColWidth"), 0.0), mdw);
+    } else {
+        const int b = element.attributeInt(QStringLiteral("baseColWidth"), 8);
+        const double c = truncToInt((double(b) * mdw + 8) / mdw * 256) / 256.0;
+        columnSize = widthToPixels(c, mdw) + 5;
+    }
+    if (columnSize >= 0 && columnSize <= 65535)
+        sheet->columns().setDefaultSize(columnSize);
+}
+
+void CSAXSheetReader::readColumn(const CSAXElement& element)
+{
+    if (!workbookMode())
+        return;
+    int first = element.attributeInt(QStringLiteral("min"), 0);
+    int last = element.attributeInt(QStringLiteral("max"), 0);
+    if (last < first)
+        return;
+    // Files count columns up to 16,384; the grid ends at 4,095.
+    first = qMax(first, 1);
+    last = qMin(last, kMaxColumn);
+    if (first > last)
+        return;
+    // Each "col" may cover the whole grid: a file repeating them cannot make the
+    // reader set columns without end.
+    if (m_columnsSet + (last - first + 1) > kMaxColumnsSet) {
+        if (m_columnsSet <= kMaxColumnsSet)
+            reader->log(
+                1,
+                QStringLiteral("Sheet %1: too many column formats, the rest is ignored").arg(sheet->name()));
+        m_columnsSet = kMaxColumnsSet + 1;
+        return;
+    }
+    m_columnsSet += last - first + 1;
+    const bool hidden = element.attributeBool(QStringLiteral("hidden"), false);
+    const bool collapsed = element.attributeBool(QStringLiteral("collapsed"), false);
+    const int level = element.attributeInt(QStringLiteral("outlineLevel"), 0);
+    const int size =
+        widthToPixels(element.attributeDouble(QStringLiteral("width"), 0.0), qMax(1, reader->maxDigitWidth));
+    CHeaderModel& columns = sheet->columns();
+    for (int column = first; column <= last; ++column) {
+        columns.setVisible(column, !hidden);
+        columns.setCollapsed(column, collapsed);
+        columns.setOutlineLevel(column, quint8(level));
+        columns.setSize(column, qBound(0, size, 65535));
+    }
+}
+
+void CSAXSheetReader::readRow(const CSAXElement& element)
+{
+    RowRecord record;
+    // A row without "r" follows the previous one.
+    const int rowNumber = element.hasAttribute(QStringLiteral("r"))
+                              ? element.attributeInt(QStringLiteral("r"), 0)
+                              : m_lastRow + 1;
+    if (rowNumber < 1 || rowNumber > kMaxRow)
+        return;
+    m_lastRow = rowNumber;
+    record.visible = !element.attributeBool(QStringLiteral("hidden"), false);
+    record.thickBottom = element.attributeBool(QStringLiteral("thickBot"), false);
+    record.thickTop = element.attributeBool(QStringLiteral("thickTop"), false);
+    record.customHeight = element.attributeBool(QStringLiteral("customHeight"), false);
+    record.collapsed = element.attributeBool(QStringLiteral("collapsed"), false);
+    record.height = element.attributeDouble(QStringLiteral("ht"), -1.0);
+    record.outlineLevel = quint8(element.attributeInt(QStringLiteral("outlineLevel"), 0));
+    rows.insert(rowNumber, record);
+
+    int lastColumn = 0;
+    for (const auto& child : element.children) {
+        int column = 0;
+        int row = rowNumber;
+        const CSAXAttribute& ref = child->findAttribute(QStringLiteral("r"));
+        if (ref.name.isEmpty() && ref.value.isEmpty()) {
+            // A cell without "r" takes the next column.
+            column = lastColumn + 1;
+            if (column > kMaxColumn)
+                continue;
+        } else {
+            bool columnAbsolute = false, rowAbsolute = false;
+            if (!parseA1Parts(ref.value.constData(), ref.value.size(), column, row, columnAbsolute,
+                              rowAbsolute))
+                continue;
+        }
+        lastColumn = column;
+        Cell cell{sheet, makeCellAddress(column, row)};
+        const int s = child->attributeInt(QStringLiteral("s"), -1);
+        bool quotePrefix = false;
+        if (const StyleXf* xf = reader->cellXf(s)) {
+            quotePrefix = xf->quotePrefix;
+            cellStyles.set(column, row, s);
+            const auto style = reader->xfStyles.constFind(s);
+            if (style != reader->xfStyles.constEnd() && style->numFmtId >= 0) {
+                if (CNumberFormat* format = reader->numberFormatsById.value(style->numFmtId, nullptr))
+                    cell.setNumberFormat(format);
+            }
+        }
+        readCell(*child, cell, quotePrefix);
+    }
+}
+
+void CSAXSheetReader::storeFormula(Cell cell, const QString& text, CFormula** created)
+{
+    CFormula* formula = new CFormula(sheet->workbook(), sheet, cell.address);
+    CFormula::parse(*formula, QStringLiteral("=") + text, LanguageEN, sheet->workbook()->fileFormatSettings(),
+                    false);
+    if (created)
+        *created = formula;
+    cell.setFormula(formula);
+}
+
+int CSAXSheetReader::readCell(const CSAXElement& c, Cell cell, bool quotePrefix)
+{
+    const QString t = c.attributeValue(QStringLiteral("t"));
+    int kind = 0;
+    if (!c.hasAttribute(QStringLiteral("t")) || t == QLatin1String("n"))
+        kind = 1;
+    else if (t == QLatin1String("s"))
+        kind = 2;
+    else if (t == QLatin1String("str"))
+        kind = 3;
+    else if (t == QLatin1String("b"))
+        kind = 4;
+    else if (t == QLatin1String("d"))
+        kind = 5;
+    else if (t == QLatin1String("e"))
+        kind = 6;
+    else if (t == QLatin1String("inlineStr"))
+        kind = 7;
+    const CSAXElement* f = c.findChild(QStringLiteral("f"));
+    if (workbookMode() && f) {
+        if (f->attributeValue(QStringLiteral("t")) == QLatin1String("shared"))
+            return readSharedFormula(*f, cell, f->hasAttribute(QStringLiteral("ref")));
+        storeFormula(cell, f->text, nullptr);
+        return 0;
+    }
+    CValue value;
+    if (kind == 7) {
+        const CSAXElement* is = c.findChild(QStringLiteral("is"));
+        if (!is)
+            return 0;
+        // Text and runs, as in a shared string.
+        QString text;
+        bool any = false;
+        for (const auto& part : is->children) {
+            if (part->name == QLatin1String("t")) {
+                text += part->text;
+                any = true;
+            } else if (part->name == QLatin1String("r")) {
+                if (const CSAXElement* rt = part->findChild(QStringLiteral("t"))) {
+                    text += rt->text;
+                    any = true;
+                }
+            }
+        }
+        if (!any)
+            return 0;
+        value = CValue(decodeEscapedText(text));
+    } else {
+        const CSAXElement* v = c.findChild(QStringLiteral("v"));
+        if (!v)
+            return 0;
+        value = readCellValue(*v, cell, kind, quotePrefix);
+    }
+    cell.setValue(std::move(value));
+    CFormula* none = nullptr;
+    if (cell.hasFormula())
+        cell.setFormula(none);
+    return 0;
+}
+
+CValue CSAXSheetReader::readCellValue(const CSAXElement& v, Cell cell, int kind, bool quotePrefix)
+{
+    const QString& text = v.text;
+    CValue value;
+    switch (kind) {
+    case 2: {
+        bool ok = false;
+        const int index = parseInt(text, &ok);
+        // An index outside the table gives an empty cell.
+        if (!ok || index < 0 || size_t(index) >= reader->sharedStrings.size())
+            return value;
+        const QString& s = reader->sharedStrings[size_t(index)];
+        value = CValue(s);
+        bool number = false;
+        if (!quotePrefix && !isFormulaText(s)) {
+            parseInt(s, &number);
+            if (!number)
+                parseDouble(s, QLatin1Char('.'), &number);
+        }
+        if (quotePrefix || isFormulaText(s) || number)
+            value.setFlags(CValue::QuotePrefix);
+        break;
+    }
+    case 3:
+        value = CValue(decodeEscapedText(text));
+        break;
+    case 4:
+        value.setBoolean(text == QLatin1String("1") || text == QLatin1String("true"));
+        break;
+    case 5: {
+        bool ok = false;
+        double serial = parseDouble(text, QLatin1Char('.'), &ok);
+        if (!ok && !isoToSerial(text, serial))
+            serial = 0;
+        value.setNumber(serial);
+        value.setDisplayKind(CValue::KindDateTime);
+        break;
+    }
+    case 6: {
+        FormulaError code;
+        if (parseErrorLiteral(text, LanguageEN, code))
+            value.setError(int(code));
+        else
+            value = CValue(text);
+        break;
+    }
+    default: {
+        bool ok = false;
+        const double number = parseDouble(text, QLatin1Char('.'), &ok);
+        if (ok) {
+            value.setNumber(number);
+            if (const CNumberFormat* format = cell.numberFormat()) {
+                const int displayKind = format->displayKind();
+                if (displayKind != 0)
+                    value.setDisplayKind(quint8(displayKind));
+            }
+        } else {
+            value = CValue(text);
+        }
+        break;
+    }
+    }
+    if (!value.isEmpty() && !value.isString() && cell.hasTextFormat()) {
+        CValue text(valueToPlainText(sheet->workbook()->valueManager(), value));
+        text.setFlags(0);
+        return text;
+    }
+    return value;
+}
+
+int CSAXSheetReader::readSharedFormula(const CSAXElement& f, Cell cell, bool master)
+{
+    if (master) {
+        if (f.text.isEmpty()) {
+            reader->log(2, QStringLiteral("Cell: ") + cell.referenceText() +
+                               QStringLiteral(" => empty value for master shared formula"));
+            return 0;
+        }
+        const int si = f.attributeInt(QStringLiteral("si"), -1);
+        CFormula* formula = nullptr;
+        storeFormula(cell, f.text, &formula);
+        if (si >= 0 && cell.formula() == formula)
+            sharedFormulas.insert(si, formula);
+        return 0;
+    }
+    const int si = f.attributeInt(QStringLiteral("si"), -1);
+    CFormula* masterFormula = sharedFormulas.value(si, nullptr);
+    if (!masterFormula) {
+        reader->log(2, QStringLiteral("Cell: ") + cell.referenceText() +
+                           QStringLiteral(" => invalid shared formula index ") + QString::number(si));
+        return 0;
+    }
+    const Cell from = masterFormula->place();
+    std::unique_ptr<CFormula> copy = masterFormula->cloneMoved(sheet, cell.column() - from.column(),
+                                                               cell.row() - from.row(), &cell, false);
+    if (copy) {
+        CFormula* raw = copy.release();
+        cell.setFormula(raw);
+    }
+    return 0;
+}
+
+void CSAXSheetReader::readMergeCell(const CSAXElement& element)
+{
+    const QString ref = element.attributeValue(QStringLiteral("ref"));
+    QString sheetName;
+    CellRange range;
+    RangeFlags flags = 0;
+    if (!parseSheetRangeRef(ref, sheetName, range, flags)) {
+        reader->log(2, QStringLiteral("Invalid merge range: ") + ref);
+        return;
+    }
+    // Every merged cell gets a marker: a file cannot make the sheet mark billions.
+    const qint64 area = qint64(cellColumn(range.last) - cellColumn(range.first) + 1) *
+                        qint64(cellRow(range.last) - cellRow(range.first) + 1);
+    if (area > kMaxMergeArea || m_mergedArea + area > kMaxMergedCells) {
+        reader->log(2, QStringLiteral("Invalid merge range: ") + ref);
+        return;
+    }
+    m_mergedArea += area;
+    sheet->store().mergedCells.add(range);
+}
+
+void CSAXSheetReader::applyCellStyles()
+{
+    std::vector<CellAddress> keys = cellStyles.keys();
+    std::sort(keys.begin(), keys.end(), [](CellAddress a, CellAddress b) {
+        return cellColumn(a) != cellColumn(b) ? cellColumn(a) < cellColumn(b) : cellRow(a) < cellRow(b);
+    });
+    for (CellAddress key : keys) {
+        const int xf = cellStyles.findKey(key);
+        const auto found = reader->xfStyles.constFind(xf);
+        CellStyle style = found != reader->xfStyles.constEnd() ? found->style : XfStyle().style;
+        if (found == reader->xfStyles.constEnd())
+            style.borders = CellBorders(BorderNoLine);
+        reader->mergeNeighbourBorders(cellStyles, xf, cellColumn(key), cellRow(key), style);
+        Cell{sheet, key}.applyStyle(style, true);
+    }
+}
+
+void CSAXSheetReader::applyRows()
+{
+    CHeaderModel& header = sheet->rows();
+    const bool anyColumn = sheet->maxUsedColumn() > 0;
+    // Rows holding a wide bottom or top border, found in one pass over the styles.
+    QSet<int> wideBottom;
+    QSet<int> wideTop;
+    bool thickRows = false;
+    for (auto it = rows.constBegin(); it != rows.constEnd() && !thickRows; ++it)
+        thickRows = !it->customHeight && (it->thickBottom || it->thickTop);
+    if (thickRows) {
+        sheet->store().styles.forEach([&](CellAddress key, const CellStyle* style) {
+            if (!style)
+                return;
+            if (borderLineWidth(style->borders.bottom.lineStyle) > 1)
+                wideBottom.insert(cellRow(key));
+            if (borderLineWidth(style->borders.top.lineStyle) > 1)
+                wideTop.insert(cellRow(key));
+        });
+    }
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
+        const int row = it.key();
+        const RowRecord& r = it.value();
+        header.setVisible(row, r.visible);
+        header.setAutoSize(row, !r.customHeight);
+        header.setCollapsed(row, r.collapsed);
+        header.setOutlineLevel(row, r.outlineLevel);
+        if (!(r.height >= 0 && r.height <= 409.5 * 4))
+            continue;
+        double height = r.height;
+        if (!r.customHeight) {
+            if (r.thickBottom && (!anyColumn || !wideBottom.contains(row)))
+                height -= 0.75;
+            if (r.thickTop && (!anyColumn || !wideTop.contains(row)))
+                height -= 0.75;
+        }
+        header.setSize(row, qMax(0, roundToInt(pointsToPixels(height))));
+    }
+}
+
+const CellBorders* CXLSXReader::borderRecord(int xfIndex) const
+{
+    const StyleXf* xf = cellXf(xfIndex);
+    if (!xf)
+        return nullptr;
+    auto border = [&](int id) -> const CellBorders* {
+        return id >= 0 && size_t(id) < borders.size() ? &borders[size_t(id)] : nullptr;
+    };
+    if (xf->applyBorder)
+        return border(xf->borderId);
+    const StyleXf* parent =
+        xf->xfId >= 0 && size_t(xf->xfId) < cellStyleXfs.size() ? &cellStyleXfs[size_t(xf->xfId)] : nullptr;
+    if (parent && parent->applyBorder)
+        return border(xf->borderId != 0 ? xf->borderId : parent->borderId);
+    return nullptr;
+}
+
+void CXLSXReader::mergeNeighbourBorders(const CCellMap<int>& cellStyles, int xfIndex, int column, int row,
+                                        CellStyle& style) const
+{
+    const CellBorders* own = borderRecord(xfIndex);
+    if (!own)
+        return;
+    style.borders.left = own->left;
+    style.borders.top = own->top;
+    style.borders.right = own->right;
+    style.borders.bottom = own->bottom;
+    auto neighbour = [&](int c, int r) -> const CellBorders* {
+        const int xf = cellStyles.find(c, r);
+        return xf >= 0 ? borderRecord(xf) : nullptr;
+    };
+    auto mergeSide = [](BorderSide& side, const BorderSide* other) {
+        if (other && borderLineWeight(other->lineStyle) > borderLineWeight(side.lineStyle))
+            side = *other;
+        if (side.lineStyle == BorderNotSet)
+            side.lineStyle = BorderNoLine;
+    };
+    const CellBorders* left = column >= 2 ? neighbour(column - 1, row) : nullptr;
+    mergeSide(style.borders.left, left ? &left->right : nullptr);
+    const CellBorders* right = column <= kMaxColumn - 1 ? neighbour(column + 1, row) : nullptr;
+    mergeSide(style.borders.right, right ? &right->left : nullptr);
+    const CellBorders* top = row >= 2 ? neighbour(column, row - 1) : nullptr;
+    mergeSide(style.borders.top, top ? &top->bottom : nullptr);
+    const CellBorders* bottom = row <= kMaxRow - 1 ? neighbour(column, row + 1) : nullptr;
+    mergeSide(style.borders.bottom, bottom ? &bottom->top : nullptr);
+}
+
+int CXLSXReader::readSheet(const QString& partName, CSheet* sheet)
+{
+    XlsxRelationships sheetRelationships;
+    int slash = -1;
+    const QString relsName = relationshipsPartName(partName, slash);
+    if (!relsName.isEmpty()) {
+        CSAXRelationsReader relsReader(&sheetRelationships);
+        const int code = relsReader.parseZipEntry(zip, relsName);
+        if (code == 2 || code == 3)
+            return code;
+        for (XlsxRelationship& r : sheetRelationships)
+            r.target = r.external ? QString() : resolveRelationshipTarget(partName, r.target, slash);
+    }
+    QByteArray bytes;
+    if (readEntry(partName, bytes) != 0)
+        return 1000;
+    QString legacyDrawingId;
+    {
+        CSAXSheetReader sheetReader(sheet, this, &sheetRelationships);
+        const int code = sheetReader.parse(bytes);
+        if (code != 0)
+            return code;
+        legacyDrawingId = sheetReader.legacyDrawingId;
+    }
+    bytes.clear();
+    if (mode != ReadWorkbook)
+        return 0;
+    sheet->columns().normalizeCollapsedFlags();
+    sheet->rows().normalizeCollapsedFlags();
+
+    std::vector<CellAddress> textFormulas;
+    sheet->store().formulas.forEach([&](CellAddress key, CFormula* const&) {
+        if (Cell{sheet, key}.hasTextFormat())
+            textFormulas.push_back(key);
+    });
+    for (CellAddress key : textFormulas) {
+        Cell cell{sheet, key};
+        CFormula* formula = cell.formula();
+        if (!formula)
+            continue;
+        const QString text = formula->toString(workbook->formatSettings(), workbook->formulaLanguage(), true);
+        CFormula* none = nullptr;
+        cell.setFormula(none);
+        cell.setValue(CValue(text));
+        log(1, QStringLiteral("%1 has a formula and a text format: formula changed to string value.")
+                   .arg(cell.referenceText()));
+    }
+    for (const XlsxRelationship& r : qAsConst(sheetRelationships)) {
+        if (r.type == SML::relPivotTable && !r.target.isEmpty())
+            readPivotTable(r.target, sheet);
+    }
+    return readSheetComments(sheet, legacyDrawingId, sheetRelationships);
+}
+
+int CXLSXReader::readPivotTable(const QString& partName, CSheet* sheet)
+{
+    QByteArray bytes;
+    if (readEntry(partName, bytes) != 0)
+        return 1000;
+    auto table = std::make_unique<CPivotTable>(sheet, partName);
+    QString error;
+    const int code = table->readDefinition(bytes, this, false, error);
+    if (code != 0) {
+        if (!error.isEmpty())
+            log(1, QStringLiteral("Pivot table %1 not read: %2").arg(partName, error));
+        return code;
+    }
+    if (table->location.first == 0 || table->location.last == 0 || table->name().isEmpty() ||
+        !workbook->pivotCacheById(table->cacheId)) {
+        log(2, QStringLiteral("Invalid pivot table %1 ").arg(partName));
+        return 0;
+    }
+    sheet->pivotTables().push_back(table.release());
+    return 0;
+}
+
+int CXLSXReader::readSheetComments(CSheet* sheet, const QString& legacyDrawingId,
+                                   const XlsxRelationships& sheetRelationships)
+{
+    if (legacyDrawingId.isEmpty())
+        return 0;
+    const auto drawing = sheetRelationships.constFind(legacyDrawingId);
+    if (drawing == sheetRelationships.constEnd()) {
+        log(2, QStringLiteral("relation %1 not found").arg(legacyDrawingId));
+        return 0;
+    }
+    if (drawing->type != SML::relVmlDrawing) {
+        log(2, QStringLiteral("relation %1 not of type %2").arg(legacyDrawingId, SML::relVmlDrawing));
+        return 0;
+    }
+    const XlsxRelationship* comments = nullptr;
+    for (const XlsxRelationship& r : sheetRelationships) {
+        if (r.type == SML::relComments) {
+            comments = &r;
+            break;
+        }
+    }
+    if (!comments) {
+        log(2, QStringLiteral("comment relation %1 not found").arg(SML::relComments));
+        return 0;
+    }
+    CommentTexts texts;
+    int code = readCommentTexts(zip, comments->target, texts, palette, themeColors);
+    if (m_budget.exceeded())
+        return code == 0 ? 1000 : code;
+    // A broken comments part costs this sheet its comments only.
+    if (code != 0) {
+        log(2, QStringLiteral("Comments of sheet %1 not read: part %2 gave code %3")
+                   .arg(sheet->name(), comments->target)
+                   .arg(code));
+        return 0;
+    }
+    CommentShapes shapes;
+    readCommentShapes(zip, drawing->target, shapes, palette);
+    if (m_budget.exceeded())
+        return 1000;
+    for (auto it = texts.begin(); it != texts.end(); ++it) {
+        const auto shape = shapes.constFind(it.key());
+        if (shape == shapes.constEnd())
+            continue;
+        CellComment record;
+        record.rect = shape->rect;
+        record.inset = shape->inset;
+        record.fillColor = shape->fillColor;
+        record.alignment = shape->alignment;
+        record.runs = std::move(it.value());
+        record.buildHtml();
+        const CellComment* pooled = workbook->commentPool().intern(std::move(record));
+        Cell{sheet, it.key()}.setComment(pooled);
+    }
+    return 0;
+}
+
+} // namespace KS

@@ -1,0 +1,508 @@
+// Comment records: their HTML, popup style and size, the pool, the comments
+// part text and VML drawing as written, the VML note shapes as read, and the
+// RTF comments of questionnaire packages.
+#include "core/number/units.h"
+#include "core/xml/sax_element.h"
+#include "sheet/io/cell_comment.h"
+#include "sheet/io/comment_xml.h"
+#include "sheet/io/rtf_reader.h"
+#include "sheet/workbook/workbook.h"
+#include "support/package_builder.h"
+#include "support/xml_tree.h"
+
+#include <QBuffer>
+#include <QtTest>
+#include <quazip/quazip.h>
+
+using KS::CellComment;
+using KS::CommentRun;
+
+namespace {
+
+CommentRun run(const QString& text, int flags = 0, const QString& font = QString(), double size = 0,
+               const QColor& colour = QColor())
+{
+    CommentRun r;
+    r.text = text;
+    r.flags = flags;
+    r.fontFamily = font;
+    r.fontSize = size;
+    r.color = colour;
+    return r;
+}
+
+CellComment comment(std::vector<CommentRun> runs, int alignment = 0)
+{
+    CellComment c;
+    c.runs = std::move(runs);
+    c.alignment = alignment;
+    c.rect = QRect(QPoint(5925, 150), QPoint(16724, 6074));
+    c.fillColor = QColor(QStringLiteral("#ffffe1"));
+    c.buildHtml();
+    return c;
+}
+
+KS::CommentShapes readShapes(const QByteArray& vml)
+{
+    KSTest::PackageBuilder package;
+    package.add(QStringLiteral("xl/drawings/vmlDrawing1.vml"), vml);
+    QByteArray bytes = package.bytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QuaZip zip(&buffer);
+    zip.open(QuaZip::mdUnzip);
+    KS::CommentShapes shapes;
+    QVector<QColor> palette(56, QColor(Qt::black));
+    palette[10 - 8] = QColor(Qt::red);
+    KS::readCommentShapes(&zip, QStringLiteral("xl/drawings/vmlDrawing1.vml"), shapes, palette);
+    return shapes;
+}
+
+QByteArray vmlShape(const QByteArray& attributes, const QByteArray& inner)
+{
+    return "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+           "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><v:shape " +
+           attributes + ">" + inner + "</v:shape></xml>";
+}
+
+} // namespace
+
+class TestCellComment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runHtml_data();
+    void runHtml();
+    void documentHtml_data();
+    void documentHtml();
+    void popupStyleAndPixelSize();
+    void poolSharesEqualRecords();
+
+    void writtenCommentText();
+    void writtenVmlDrawing();
+    void sheetCommentsArePartAndDrawing();
+    void vmlShapeFields_data();
+    void vmlShapeFields();
+    void vmlShapeIsSkippedWithoutItsData_data();
+    void vmlShapeIsSkippedWithoutItsData();
+    void vmlPixelLengths();
+    void vmlWriteReadRoundTrip();
+
+    void rtfRuns();
+    void rtfColourTables_data();
+    void rtfColourTables();
+    void rtfEscapes_data();
+    void rtfEscapes();
+    void rtfNestedGroupsAndAlignment();
+    void rtfRefusesWhatIsNotADocument_data();
+    void rtfRefusesWhatIsNotADocument();
+    void rtfDeepNestingIsBounded();
+    void packageCommentBoxes();
+};
+
+void TestCellComment::runHtml_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    // clang-format off
+    QTest::newRow("bold Tahoma 9")      << 1  << "Tahoma"  << 9.0  << QColor(Qt::black) << "Note"   << "<span style=\"white-space:pre;font-size:12pt;font-family:Tahoma;color:#000000;font-weight:bold\" >Note</span>";
+    QTest::newRow("no font")            << 3  << ""        << 9.0  << QColor(Qt::red)   << "x"      << "<p style='white-space:pre'>x</p>";
+    QTest::newRow("empty, no font")     << 0  << ""        << 0.0  << QColor()          << ""       << "<p style='white-space:pre'></p>";
+    QTest::newRow("italic underline")   << 6  << "Arial"   << 10.5 << QColor()          << "y"      << "<span style=\"white-space:pre;font-size:14pt;font-family:Arial;color:#000000;font-style:italic;text-decoration:underline\" >y</span>";
+    QTest::newRow("underline strike")   << 12 << "Arial"   << 0.0  << QColor(0, 0x80, 0xff) << "z"  << "<span style=\"white-space:pre;font-size:0pt;font-family:Arial;color:#0080ff;text-decoration:underline,line-through\" >z</span>";
+    QTest::newRow("strike")             << 8  << "Arial"   << 12.0 << QColor()          << "s"      << "<span style=\"white-space:pre;font-size:16pt;font-family:Arial;color:#000000;text-decoration:line-through\" >s</span>";
+    QTest::newRow("markup escaped")     << 0  << "A<b>"    << 9.0  << QColor()          << "1<2&3"  << "<span style=\"white-space:pre;font-size:12pt;font-family:A&lt;b&gt;;color:#000000\" >1&lt;2&amp;3</span>";
+    QTest::newRow("markup, no font")    << 0  << ""        << 0.0  << QColor()          << "<i>"    << "<p style='white-space:pre'>&lt;i&gt;</p>";
+    // clang-format on
+}
+
+void TestCellComment::runHtml()
+{
+    QFETCH(int, flags);
+    QFETCH(QString, font);
+    QFETCH(double, size);
+    QFETCH(QColor, colour);
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    const CommentRun r = run(text, flags, font, size, colour);
+    QCOMPARE(r.toHtml(r.text), html);
+}
+
+void TestCellComment::documentHtml_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("html");
+    // clang-format off
+    QTest::newRow("no alignment")     << 0x00 << "<html><body><p style='white-space:pre'>a</p></body></html>";
+    QTest::newRow("vertical centre")  << 0x80 << "<html><body><p style='white-space:pre'>a</p></body></html>";
+    QTest::newRow("centre")           << 0x04 << "<html><style>body { text-align: center;}</style><body><p style='white-space:pre'>a</p></body></html>";
+    QTest::newRow("right")            << 0x02 << "<html><style>body { text-align: right;}</style><body><p style='white-space:pre'>a</p></body></html>";
+    QTest::newRow("centre and right") << 0x06 << "<html><style>body { text-align: center;}</style><body><p style='white-space:pre'>a</p></body></html>";
+    // clang-format on
+}
+
+void TestCellComment::documentHtml()
+{
+    QFETCH(int, alignment);
+    QFETCH(QString, html);
+    QCOMPARE(comment({run(QStringLiteral("a"))}, alignment).html, html);
+    QCOMPARE(comment({}, 0).html, QStringLiteral("<html><body></body></html>"));
+}
+
+void TestCellComment::popupStyleAndPixelSize()
+{
+    CellComment c = comment({});
+    c.fillColor.setAlpha(128);
+    QCOMPARE(c.popupStyleSheet(), QStringLiteral("background-color: rgba(255, 255, 225, 128);"));
+    KS::setLogicalDpiOverride(128);
+    // 108 x 59.25 points at 128 pixels per inch.
+    QCOMPARE(c.pixelSize(), QRect(0, 0, 192, 105));
+    KS::setLogicalDpiOverride(0);
+}
+
+void TestCellComment::poolSharesEqualRecords()
+{
+    KS::CommentPool pool;
+    const CellComment* a = pool.intern(comment({run(QStringLiteral("x"))}, 0x21));
+    const CellComment* b = pool.intern(comment({run(QStringLiteral("x"))}, 0x81));
+    QCOMPARE(a, b);
+    CellComment moved = comment({run(QStringLiteral("x"))});
+    moved.rect.setWidth(moved.rect.width() + 1);
+    const CellComment* c = pool.intern(std::move(moved));
+    QVERIFY(c != a);
+    CellComment coloured = comment({run(QStringLiteral("x"))});
+    coloured.fillColor.setAlpha(10);
+    QVERIFY(pool.intern(std::move(coloured)) != a);
+    QCOMPARE(pool.size(), 3);
+    QCOMPARE(a->runs.size(), size_t(1));
+    pool.clear();
+    QCOMPARE(pool.size(), 0);
+}
+
+void TestCellComment::writtenCommentText()
+{
+    const CellComment c =
+        comment({run(QStringLiteral("a\r\nb"), 15, QStringLiteral("Tahoma"), 9, QColor(0x12, 0xab, 0xef)),
+                 run(QStringLiteral(" x"))});
+    const QByteArray xml =
+        KSTest::writtenXml([&](KS::CXmlWriter& writer) { KS::writeCommentText(writer, c); });
+    QVERIFY2(
+        xml.endsWith(
+            "<text><r><rPr><b/><i/><strike/><u/><sz val=\"9\"/><color rgb=\"12ABEF\"/><rFont val=\"Tahoma\"/>"
+            "</rPr><t xml:space=\"preserve\">a&#10;b</t></r><r><rPr><sz val=\"0\"/><color rgb=\"000000\"/>"
+            "<rFont val=\"\"/></rPr><t xml:space=\"preserve\"> x</t></r></text>"),
+        xml.constData());
+}
+
+void TestCellComment::writtenVmlDrawing()
+{
+    KS::CVmlCommentDrawing drawing;
+    CellComment plain = comment({});
+    drawing.appendShape(1025, (5 << 12) | 3, plain); // C5
+    CellComment aligned = comment({}, 0x21);
+    aligned.inset = QRect(QPoint(100, 200), QPoint(449, 599));
+    aligned.fillColor.setAlpha(51);
+    drawing.appendShape(1026, (1 << 12) | 1, aligned);
+    const QByteArray bytes = drawing.finish();
+    QCOMPARE(drawing.finish(), bytes);
+    const QByteArray expected =
+        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap "
+        "v:ext=\"edit\" "
+        "data=\"1\"/></o:shapelayout><v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" "
+        "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" "
+        "o:connecttype=\"rect\"/></v:shapetype>"
+        "<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t202\" "
+        "style='position:absolute;margin-left:59.25pt;margin-top:1.5pt;"
+        "width:108pt;height:59.25pt;z-index:3;mso-wrap-style:tight;visibility:hidden' fillcolor=\"#ffffe1\" "
+        "o:insetmode=\"auto\"><v:fill  color2=\"#ffffe1\"/><v:shadow on=\"t\" color=\"black\" "
+        "obscured=\"t\"/>"
+        "<v:path o:connecttype=\"none\"/><v:textbox style='mso-direction-alt:auto' > <div "
+        "style='text-align:left'></div>"
+        "</v:textbox><x:ClientData ObjectType=\"Note\"> <x:MoveWithCells/> <x:SizeWithCells/> "
+        "<x:AutoFill>False</x:AutoFill>"
+        "<x:TextHAlign>Left</x:TextHAlign><x:TextVAlign>Top</x:TextVAlign> <x:Row>4</x:Row> "
+        "<x:Column>2</x:Column>"
+        "<x:Visible/></x:ClientData></v:shape>"
+        "<v:shape id=\"_x0000_s1026\" type=\"#_x0000_t202\" "
+        "style='position:absolute;margin-left:59.25pt;margin-top:1.5pt;"
+        "width:108pt;height:59.25pt;z-index:3;mso-wrap-style:tight;visibility:hidden' fillcolor=\"#ffffe1\" >"
+        "<v:fill opacity=\"0.2\" color2=\"#ffffe1\"/><v:shadow on=\"t\" color=\"black\" obscured=\"t\"/>"
+        "<v:path o:connecttype=\"none\"/><v:textbox style='mso-direction-alt:auto' "
+        "inset=\"1pt,2pt,3.5pt,4pt\"> "
+        "<div style='text-align:left'></div></v:textbox><x:ClientData ObjectType=\"Note\"> "
+        "<x:MoveWithCells/> "
+        "<x:SizeWithCells/> <x:AutoFill>False</x:AutoFill> <x:Row>0</x:Row> "
+        "<x:Column>0</x:Column><x:Visible/>"
+        "</x:ClientData></v:shape></xml>";
+    // Compared tag by tag, so that a difference shows where it is.
+    QCOMPARE(QString::fromUtf8(bytes).split(QLatin1Char('<')),
+             QString::fromUtf8(expected).split(QLatin1Char('<')));
+}
+
+void TestCellComment::sheetCommentsArePartAndDrawing()
+{
+    KS::CWorkbook workbook(QStringLiteral("en-US"));
+    KS::CSheet* sheet = workbook.insertSheet(QStringLiteral("S"), -1);
+    QByteArray part;
+    QByteArray drawing;
+    QVERIFY(!KS::writeSheetComments(*sheet, part, drawing));
+    const CellComment* note =
+        workbook.commentPool().intern(comment({run(QStringLiteral("n"), 1, QStringLiteral("Tahoma"), 9)}));
+    sheet->cell(3, 5).setComment(note);
+    sheet->cell(1, 2).setComment(note);
+    QVERIFY(KS::writeSheetComments(*sheet, part, drawing));
+    const QByteArray run =
+        "<text><r><rPr><b/><sz val=\"9\"/><color rgb=\"000000\"/><rFont val=\"Tahoma\"/></rPr>"
+        "<t xml:space=\"preserve\">n</t></r></text>";
+    QVERIFY2(part.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"),
+             part.constData());
+    QVERIFY2(part.contains(
+                 "<comments xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><authors>"
+                 "<author>KS</author></authors><commentList><comment ref=\"A2\" authorId=\"0\">" +
+                 run + "</comment><comment ref=\"C5\" authorId=\"0\">" + run +
+                 "</comment></commentList></comments>"),
+             part.constData());
+    QVERIFY(drawing.contains("_x0000_s1025") && drawing.contains("_x0000_s1026"));
+    QVERIFY(drawing.indexOf("<x:Row>1</x:Row>") < drawing.indexOf("<x:Row>4</x:Row>"));
+    QVERIFY(drawing.endsWith("</xml>"));
+}
+
+void TestCellComment::vmlShapeFields_data()
+{
+    QTest::addColumn<QByteArray>("attributes");
+    QTest::addColumn<QByteArray>("inner");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<int>("alignment");
+    // clang-format off
+    QTest::newRow("defaults")         << QByteArray("style='margin-left:1pt;width:2pt;height:3pt'")                           << QByteArray()                                                                  << QColor("#ffffe1")             << 0x21;
+    QTest::newRow("centre bottom")    << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"#00ff00\"")                  << QByteArray("<x:TextHAlign>Center</x:TextHAlign><x:TextVAlign>Bottom</x:TextVAlign>") << QColor(0, 255, 0)   << 0x44;
+    QTest::newRow("right centre")     << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"red\"")                      << QByteArray("<x:TextHAlign>Right</x:TextHAlign><x:TextVAlign>Center</x:TextVAlign>") << QColor(255, 0, 0)   << 0x82;
+    QTest::newRow("palette index")    << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"#abc [10]\"")                << QByteArray()                                                                  << QColor(Qt::red)               << 0x21;
+    QTest::newRow("system colour")    << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"infoBackground [80]\"")      << QByteArray()                                                                  << QColor("#ffffe1")             << 0x21;
+    QTest::newRow("bad colour")       << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"nonsense\"")                 << QByteArray()                                                                  << QColor()                      << 0x21;
+    QTest::newRow("opacity 0.5")      << QByteArray("style='x;width:2pt;height:3pt'")                                        << QByteArray("<v:fill opacity=\"0.5\"/>")                                       << QColor(255, 255, 225, 127)    << 0x21;
+    QTest::newRow("opacity 32768f")   << QByteArray("style='x;width:2pt;height:3pt'")                                        << QByteArray("<v:fill opacity=\"32768f\"/>")                                    << QColor(255, 255, 225, 127)    << 0x21;
+    QTest::newRow("opacity 1")        << QByteArray("style='x;width:2pt;height:3pt'")                                        << QByteArray("<v:fill opacity=\"1\"/>")                                         << QColor(255, 255, 225, 255)    << 0x21;
+    // clang-format on
+}
+
+void TestCellComment::vmlShapeFields()
+{
+    QFETCH(QByteArray, attributes);
+    QFETCH(QByteArray, inner);
+    QFETCH(QColor, fill);
+    QFETCH(int, alignment);
+    const KS::CommentShapes shapes =
+        readShapes(vmlShape(attributes, inner + "<x:ClientData ObjectType=\"Note\">" +
+                                            (inner.contains("TextHAlign") ? inner : QByteArray()) +
+                                            "<x:Row>4</x:Row><x:Column>2</x:Column></x:ClientData>"));
+    QCOMPARE(shapes.size(), 1);
+    const KS::CommentShape& shape = shapes.value((5 << 12) | 3);
+    QCOMPARE(shape.fillColor.isValid(), fill.isValid());
+    if (fill.isValid())
+        QCOMPARE(shape.fillColor.rgba(), fill.rgba());
+    QCOMPARE(shape.alignment, alignment);
+    QVERIFY(shape.inset.isNull());
+}
+
+void TestCellComment::vmlShapeIsSkippedWithoutItsData_data()
+{
+    QTest::addColumn<QByteArray>("shape");
+    // clang-format off
+    QTest::newRow("no width")        << vmlShape("style='margin-left:1pt;height:3pt'",              "<x:ClientData><x:Row>0</x:Row><x:Column>0</x:Column></x:ClientData>");
+    QTest::newRow("no unit")         << vmlShape("style='x;width:2;height:3'",                      "<x:ClientData><x:Row>0</x:Row><x:Column>0</x:Column></x:ClientData>");
+    QTest::newRow("key first")       << vmlShape("style='width:2pt;height:3pt'",                    "<x:ClientData><x:Row>0</x:Row><x:Column>0</x:Column></x:ClientData>");
+    QTest::newRow("no client data")  << vmlShape("style='x;width:2pt;height:3pt'",                  "");
+    QTest::newRow("row too far")     << vmlShape("style='x;width:2pt;height:3pt'",                  "<x:ClientData><x:Row>1048575</x:Row><x:Column>0</x:Column></x:ClientData>");
+    QTest::newRow("column too far")  << vmlShape("style='x;width:2pt;height:3pt'",                  "<x:ClientData><x:Row>0</x:Row><x:Column>4095</x:Column></x:ClientData>");
+    QTest::newRow("row not a number")<< vmlShape("style='x;width:2pt;height:3pt'",                  "<x:ClientData><x:Row>a</x:Row><x:Column>0</x:Column></x:ClientData>");
+    // clang-format on
+}
+
+void TestCellComment::vmlShapeIsSkippedWithoutItsData()
+{
+    QFETCH(QByteArray, shape);
+    QVERIFY(readShapes(shape).isEmpty());
+}
+
+void TestCellComment::vmlPixelLengths()
+{
+    // Writers that give pixels (openpyxl) keep their comments: 144 x 79 px is 108 x 59.25 pt.
+    const KS::CommentShapes shapes = readShapes(
+        vmlShape("style=\"position:absolute; margin-left:59.25pt;margin-top:1.5pt;width:144px;height:79px\"",
+                 "<x:ClientData><x:Row>0</x:Row><x:Column>0</x:Column></x:ClientData>"));
+    QCOMPARE(shapes.value((1 << 12) | 1).rect, QRect(QPoint(5925, 150), QPoint(16724, 6074)));
+}
+
+void TestCellComment::vmlWriteReadRoundTrip()
+{
+    KS::CVmlCommentDrawing drawing;
+    CellComment c = comment({}, 0x44);
+    c.fillColor = QColor(10, 20, 30);
+    drawing.appendShape(1025, (7 << 12) | 2, c);
+    const KS::CommentShapes shapes = readShapes(drawing.finish());
+    QCOMPARE(shapes.size(), 1);
+    const KS::CommentShape& shape = shapes.value((7 << 12) | 2);
+    QCOMPARE(shape.rect, c.rect);
+    QCOMPARE(shape.fillColor, c.fillColor);
+    QCOMPARE(shape.alignment, 0x44);
+}
+
+void TestCellComment::rtfRuns()
+{
+    KS::CRtfReader reader;
+    const std::vector<CommentRun> runs = reader.read(
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"
+                       "{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs20 Hello \\b\\cf1 world\\b0\\par}"));
+    QCOMPARE(runs.size(), size_t(3));
+    QCOMPARE(runs[0].text, QStringLiteral("Hello "));
+    QCOMPARE(runs[0].fontFamily, QStringLiteral("Arial"));
+    QCOMPARE(runs[0].fontSize, 10.0);
+    QVERIFY(!runs[0].color.isValid());
+    QCOMPARE(runs[0].flags, 0);
+    QCOMPARE(runs[1].text, QStringLiteral("world"));
+    QCOMPARE(runs[1].flags, int(CommentRun::Bold));
+    QCOMPARE(runs[1].color, QColor(Qt::red));
+    QCOMPARE(runs[2].text, QStringLiteral("\r\n"));
+    QCOMPARE(runs[2].flags, 0);
+    QCOMPARE(runs[2].color, QColor(Qt::red));
+    QCOMPARE(runs[2].fontFamily, QStringLiteral("Arial"));
+}
+
+void TestCellComment::rtfColourTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("colours");
+    // clang-format off
+    QTest::newRow("customary space")  << "{\\colortbl ;\\red255\\green0\\blue0;}"          << "#000000,#ff0000";
+    QTest::newRow("no space")         << "{\\colortbl;\\red255\\green0\\blue0;}"           << "#ff0000";
+    QTest::newRow("out of range")     << "{\\colortbl ;\\red300\\green0\\blue0;\\blue9;}"  << "#000000,invalid,#000009";
+    // clang-format on
+}
+
+void TestCellComment::rtfColourTables()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, colours);
+    KS::CRtfReader reader;
+    reader.read(QStringLiteral("{\\rtf1") + table + QStringLiteral(" x}"));
+    QStringList names;
+    for (const QColor& c : reader.colors)
+        names << (c.isValid() ? c.name() : QStringLiteral("invalid"));
+    QCOMPARE(names.join(QLatin1Char(',')), colours);
+}
+
+void TestCellComment::rtfEscapes_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("unicode, fallback ?")   << "\\u233?x"                                   << QString::fromUtf8("éx");
+    QTest::newRow("unicode, space, x")     << "\\u233 xy"                                  << QString::fromUtf8("éy");
+    QTest::newRow("unicode, uc0")          << "\\uc0\\u233 xy"                             << QString::fromUtf8("éxy");
+    QTest::newRow("unicode, uc2")          << "\\uc2\\u233\\'e9\\'e9z"                     << QString::fromUtf8("éz");
+    QTest::newRow("negative unicode")      << "\\u-3913?"                                  << QString(QChar(0xF0B7));
+    QTest::newRow("hex, default codec")    << "\\'e9"                                      << QString::fromUtf8("é");
+    QTest::newRow("hex, charset 204")      << "\\f1\\'e9"                                  << QString::fromUtf8("й");
+    QTest::newRow("literal braces")        << "a\\{b\\}c\\\\d"                             << "a{b}c\\d";
+    QTest::newRow("bullet, line breaks")   << "\\bullet\r\nx"                              << QString::fromUtf8("•x");
+    QTest::newRow("bad hex")               << "\\'zz"                                      << QString(QChar(0));
+    // clang-format on
+}
+
+void TestCellComment::rtfEscapes()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, text);
+    KS::CRtfReader reader;
+    const std::vector<CommentRun> runs =
+        reader.read(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}} ") +
+                    body + QLatin1Char('}'));
+    QString all;
+    for (const CommentRun& r : runs)
+        all += r.text;
+    QCOMPARE(all, text);
+}
+
+void TestCellComment::rtfNestedGroupsAndAlignment()
+{
+    KS::CRtfReader reader;
+    const std::vector<CommentRun> runs =
+        reader.read(QStringLiteral("{\\rtf1 plain {\\b bold} more\\qj\\qc\\par}"));
+    QString all;
+    for (const CommentRun& r : runs)
+        all += r.text;
+    QCOMPARE(all, QStringLiteral("plain  more\r\n"));
+    QCOMPARE(reader.alignment, 0x04);
+    // An extra closing brace hides what follows until an opening brace evens the count.
+    KS::CRtfReader unbalanced;
+    const std::vector<CommentRun> odd = unbalanced.read(QStringLiteral("{\\rtf1 a} hidden {b}"));
+    QString seen;
+    for (const CommentRun& r : odd)
+        seen += r.text;
+    QCOMPARE(seen, QStringLiteral("ab"));
+}
+
+void TestCellComment::rtfRefusesWhatIsNotADocument_data()
+{
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("short")         << "{\\rtf}";
+    QTest::newRow("version 2")     << "{\\rtf2 hello}";
+    QTest::newRow("no end brace")  << "{\\rtf1 hello";
+    QTest::newRow("plain text")    << "hello world";
+    // clang-format on
+}
+
+void TestCellComment::rtfRefusesWhatIsNotADocument()
+{
+    QFETCH(QString, text);
+    KS::CRtfReader reader;
+    QVERIFY(reader.read(text).empty());
+}
+
+void TestCellComment::rtfDeepNestingIsBounded()
+{
+    // Far deeper than any call stack would take, and longer than the cap.
+    const QString deep = QStringLiteral("{\\rtf1 top") + QString(200000, QLatin1Char('{')) +
+                         QStringLiteral("\\b x") + QString(200000, QLatin1Char('}')) + QLatin1Char('}');
+    KS::CRtfReader reader;
+    QVERIFY(reader.read(deep).empty());
+    const QString nested = QStringLiteral("{\\rtf1 top") + QString(5000, QLatin1Char('{')) +
+                           QStringLiteral("\\b x") + QString(5000, QLatin1Char('}')) + QLatin1Char('}');
+    QString all;
+    for (const CommentRun& r : reader.read(nested))
+        all += r.text;
+    QCOMPARE(all, QStringLiteral("top"));
+}
+
+void TestCellComment::packageCommentBoxes()
+{
+    KS::setLogicalDpiOverride(128);
+    const auto element =
+        KSTest::parseTree("<comment color=\"E1FFFF\" a=\"200\" r=\"10,20,109,59\" m=\"1,2\"/>");
+    QByteArray rtf("{\\rtf1\\qr{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs18 Hi}");
+    rtf.append('\0');
+    rtf.append("garbage");
+    const CellComment c = CellComment::readFromPackage(*element, rtf, 96);
+    // 10 px at 96 ppi: 1000 -> 1333 screen pixels at 128 -> 749.8 pt / 100, truncated.
+    // A box with fewer than four numbers reads 0, 0, -1, -1 before conversion.
+    QCOMPARE(c.rect, QRect(QPoint(749, 1499), QPoint(8174, 4424)));
+    QCOMPARE(c.inset, QRect(QPoint(0, 0), QPoint(-74, -74)));
+    QCOMPARE(c.fillColor.alpha(), 200);
+    QCOMPARE(c.alignment, 0x02);
+    QCOMPARE(c.runs.size(), size_t(1));
+    QCOMPARE(c.html, QStringLiteral(
+                         "<html><style>body { text-align: right;}</style><body><span style=\"white-space:pre;"
+                         "font-size:12pt;font-family:Tahoma;color:#000000\" >Hi</span></body></html>"));
+    KS::setLogicalDpiOverride(0);
+}
+
+QTEST_MAIN(TestCellComment)
+#include "tst_cell_comment.moc"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+namespace KSTest {
+
+// Builds zip packages entry by entry, exactly as given: any entry name (".."
+// and absolute names included), any bytes, stored or deflated, or raw
+// compressed data with the sizes and checksum the header should claim.
+class PackageBuilder
+{
+public:
+    enum Method
+    {
+        Deflated,
+        Stored,
+    };
+
+    // Adds or replaces an entry.
+    PackageBuilder& add(const QString& name, const QByteArray& bytes, Method method = Deflated);
+    // Raw deflate data written as is; the header claims `claimedSize` and `crc`.
+    PackageBuilder& addRawDeflated(const QString& name, const QByteArray& deflated, quint32 claimedSize,
+                                   quint32 crc);
+    PackageBuilder& remove(const QString& name);
+    bool contains(const QString& name) const;
+    QByteArray entry(const QString& name) const;
+
+    // Writes the zip; false when it cannot be written.
+    bool write(const QString& path) const;
+    bool write(QIODevice* device) const;
+    QByteArray bytes() const;
+
+    // Raw deflate (no zlib header) of bytes, for addRawDeflated.
+    static QByteArray rawDeflate(const QByteArray& bytes);
+    static quint32 crc32Of(const QByteArray& bytes);
+
+private:
+    struct Entry
+    {
+        QString name;
+        QByteArray bytes;
+        Method method = Deflated;
+        bool raw = false;
+        quint32 claimedSize = 0;
+        quint32 crc = 0;
+    };
+    std::vector<Entry> m_entries;
+};
+
+} // namespace KSTest
