@@ -56,6 +56,15 @@ inline QString describe(QRgb c)
     return QStringLiteral("#%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0'));
 }
 
+// Attributes of the last group the generator opened: the state of the last drawing.
+inline QString lastGroup(const QByteArray& svg)
+{
+    const int at = svg.lastIndexOf("<g ");
+    if (at < 0)
+        return QString();
+    return QString::fromUtf8(svg.mid(at, svg.indexOf('>', at) - at));
+}
+
 } // namespace emftest
 
 #define EMF_PROBE(image, x, y, colour)                                                                       \
