@@ -914,7 +914,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
         const quint32 cbBmi = r.u32();
         const quint32 offBits = r.u32();
         const quint32 cbBits = r.u32();
-        const QRect dest(xDest, yDest, cxDest, cyDest);
+        const EmfRect dest{xDest, yDest, cxDest, cyDest};
         if (type == 76) {
             if (!r.ok())
                 return;
@@ -929,7 +929,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
         if (!r.ok())
             return;
         const QByteArray dib = readDib(r, offBmi, cbBmi, offBits, cbBits, usage);
-        s.stretchBlt(dest, QRect(xSrc, ySrc, cxSrc, cySrc), xform, dib);
+        s.stretchBlt(dest, EmfRect{xSrc, ySrc, cxSrc, cySrc}, xform, dib);
         return;
     }
     if (type == 80) {
@@ -948,7 +948,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
         const quint32 scans = r.u32();
         if (!r.ok())
             return;
-        s.setDIBitsToDevice(QPoint(xDest, yDest), QRect(xSrc, ySrc, cxSrc, cySrc), usage, startScan, scans,
+        s.setDIBitsToDevice(QPoint(xDest, yDest), EmfRect{xSrc, ySrc, cxSrc, cySrc}, usage, startScan, scans,
                             decodeDib(r, offBmi, cbBmi, offBits, cbBits, usage));
         return;
     }
@@ -969,7 +969,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
         const qint32 cyDest = r.i32();
         if (!r.ok())
             return;
-        s.stretchDIBits(QRect(xDest, yDest, cxDest, cyDest), QRect(xSrc, ySrc, cxSrc, cySrc), usage,
+        s.stretchDIBits(EmfRect{xDest, yDest, cxDest, cyDest}, EmfRect{xSrc, ySrc, cxSrc, cySrc}, usage,
                         decodeDib(r, offBmi, cbBmi, offBits, cbBits, usage));
         return;
     }
@@ -995,7 +995,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
     const qint32 cySrc = r.i32();
     if (!r.ok())
         return;
-    s.alphaBlend(QRect(xDest, yDest, cxDest, cyDest), QRect(xSrc, ySrc, cxSrc, cySrc), constantAlpha,
+    s.alphaBlend(EmfRect{xDest, yDest, cxDest, cyDest}, EmfRect{xSrc, ySrc, cxSrc, cySrc}, constantAlpha,
                  alphaFormat, usage, readDib(r, offBmi, cbBmi, offBits, cbBits, usage));
 }
 

@@ -80,9 +80,17 @@ QString xmlSafe(const QString& text, bool attribute)
     return out;
 }
 
-QRect boxOf(const QRect& box)
+// QRect(x, y, w, h) when its far corner fits in int; nothing otherwise.
+bool fitRect(qint64 x, qint64 y, qint64 w, qint64 h, QRect* out)
 {
-    return box;
+    const qint64 lo = std::numeric_limits<int>::min();
+    const qint64 hi = std::numeric_limits<int>::max();
+    const qint64 x2 = x + w - 1;
+    const qint64 y2 = y + h - 1;
+    if (x2 < lo || x2 > hi || y2 < lo || y2 > hi || qAbs(x2 - x) >= hi || qAbs(y2 - y) >= hi)
+        return false;
+    *out = QRect(int(x), int(y), int(w), int(h));
+    return true;
 }
 
 QRectF realBox(const QRect& box)
@@ -162,9 +170,9 @@ bool CEmfSvgGenerator::begin(const EmfHeaderInfo& header, bool hasExtentRecord)
             const qint64 y = qint64(header.frame[1]) * header.device.height() / mmy;
             const qint64 w = (qint64(header.frame[2]) - header.frame[0] + 1) * header.device.width() / mmx;
             const qint64 h = (qint64(header.frame[3]) - header.frame[1] + 1) * header.device.height() / mmy;
-            const qint64 lim = std::numeric_limits<int>::max();
-            if (w > 0 && h > 0 && w <= lim && h <= lim && qAbs(x) <= lim && qAbs(y) <= lim)
-                generator.setViewBox(QRect(int(x), int(y), int(w), int(h)));
+            QRect box;
+            if (w > 0 && h > 0 && fitRect(x, y, w, h, &box))
+                generator.setViewBox(box);
         }
     }
     if (!output)
@@ -184,11 +192,11 @@ bool CEmfSvgGenerator::begin(const EmfHeaderInfo& header, bool hasExtentRecord)
     const QRect& b = header.bounds;
     const qint64 bw = qint64(b.right()) - b.left() + 1;
     const qint64 bh = qint64(b.bottom()) - b.top() + 1;
-    const qint64 lim = std::numeric_limits<int>::max();
-    const QRect frame(b.left(), b.top(), int(qBound<qint64>(1, bw, lim)), int(qBound<qint64>(1, bh, lim)));
+    QRect frame(0, 0, 1, 1);
+    const bool usable = bw > 0 && bh > 0 && fitRect(b.left(), b.top(), bw, bh, &frame);
     painter.setWindow(frame);
     painter.setViewport(frame);
-    dc.frameRect = (bw > 0 && bh > 0 && bw <= lim && bh <= lim) ? frame : QRect();
+    dc.frameRect = usable ? frame : QRect();
     painter.setClipping(true);
     return true;
 }
@@ -206,15 +214,18 @@ bool CEmfSvgGenerator::end()
 void CEmfSvgGenerator::applyWindow()
 {
     const EmfDcState& s = dc.state;
-    painter.setWindow(
-        QRect(s.windowOrigin.x(), s.windowOrigin.y(), s.windowExtent.width(), s.windowExtent.height()));
+    QRect r;
+    if (fitRect(s.windowOrigin.x(), s.windowOrigin.y(), s.windowExtent.width(), s.windowExtent.height(), &r))
+        painter.setWindow(r);
 }
 
 void CEmfSvgGenerator::applyViewport()
 {
     const EmfDcState& s = dc.state;
-    painter.setViewport(QRect(s.viewportOrigin.x(), s.viewportOrigin.y(), s.viewportExtent.width(),
-                              s.viewportExtent.height()));
+    QRect r;
+    if (fitRect(s.viewportOrigin.x(), s.viewportOrigin.y(), s.viewportExtent.width(),
+                s.viewportExtent.height(), &r))
+        painter.setViewport(r);
 }
 
 void CEmfSvgGenerator::recomputeScale()
@@ -963,7 +974,7 @@ void CEmfSvgGenerator::rectangle(const QRect& box)
         return;
     applyPen();
     applyBrush();
-    const QRect r = boxOf(box);
+    const QRectF r = realBox(box);
     painter.drawRects(&r, 1);
 }
 
@@ -981,7 +992,7 @@ void CEmfSvgGenerator::roundRect(const QRect& box, const QSize& corner)
         return;
     applyPen();
     applyBrush();
-    painter.drawRoundedRect(QRectF(boxOf(box)), qAbs(rx), qAbs(ry), Qt::AbsoluteSize);
+    painter.drawRoundedRect(realBox(box), qAbs(rx), qAbs(ry), Qt::AbsoluteSize);
 }
 
 void CEmfSvgGenerator::ellipse(const QRect& box)
@@ -994,7 +1005,7 @@ void CEmfSvgGenerator::ellipse(const QRect& box)
         return;
     applyPen();
     applyBrush();
-    painter.drawEllipse(boxOf(box));
+    painter.drawEllipse(realBox(box));
 }
 
 namespace {
@@ -1304,13 +1315,13 @@ void CEmfSvgGenerator::drawThroughTransform(const QImage& image, const QTransfor
     painter.restore();
 }
 
-void CEmfSvgGenerator::bitBlt(const QRect& dest, quint32 rop, const QTransform& xformSrc, quint32 usage,
+void CEmfSvgGenerator::bitBlt(const EmfRect& dest, quint32 rop, const QTransform& xformSrc, quint32 usage,
                               const QByteArray& dib)
 {
     if (rop == 0x00F00021u) {
         if (charge(kCallCost)) {
             applyBrush();
-            painter.fillRect(dest, painter.brush());
+            painter.fillRect(QRectF(dest.x, dest.y, dest.cx, dest.cy), painter.brush());
         }
     }
     if (dib.isEmpty())
@@ -1318,10 +1329,10 @@ void CEmfSvgGenerator::bitBlt(const QRect& dest, quint32 rop, const QTransform& 
     QImage image = decodeDib(dib);
     if (image.isNull())
         return;
-    if (dest.height() < 0)
+    if (dest.cy < 0)
         image = image.mirrored(false, true);
     image = usePalette(image, usage);
-    const QRectF target(dest.x(), dest.y(), dest.width(), dest.height());
+    const QRectF target(dest.x, dest.y, dest.cx, dest.cy);
     const QTransform linear(xformSrc.m11(), xformSrc.m12(), xformSrc.m21(), xformSrc.m22(), 0, 0);
     if (linear.isIdentity()) {
         drawImageInto(target, image, QRectF(image.rect()));
@@ -1331,11 +1342,10 @@ void CEmfSvgGenerator::bitBlt(const QRect& dest, quint32 rop, const QTransform& 
     drawThroughTransform(image, linear, QRectF(QPointF(0, 0), bounds.size()), target);
 }
 
-void CEmfSvgGenerator::drawStretched(const QRect& dest, const QRect& src, const QImage& image)
+void CEmfSvgGenerator::drawStretched(const EmfRect& dest, const EmfRect& src, const QImage& image)
 {
-    // dest and src carry (x, y, cx, cy) as the record gives them.
-    const qint64 xD = dest.x(), yD = dest.y(), cxD = dest.width(), cyD = dest.height();
-    const qint64 xS = src.x(), yS = src.y(), cxS = src.width(), cyS = src.height();
+    const qint64 xD = dest.x, yD = dest.y, cxD = dest.cx, cyD = dest.cy;
+    const qint64 xS = src.x, yS = src.y, cxS = src.cx, cyS = src.cy;
     qint64 sx = xS, sy = yS, sw = cxS, sh = cyS;
     if (cxS < 0 && cxD > 0) {
         sx = xS + cxS;
@@ -1352,14 +1362,14 @@ void CEmfSvgGenerator::drawStretched(const QRect& dest, const QRect& src, const 
     drawImageInto(target, image, QRectF(double(sx), double(sy), double(sw), double(sh)));
 }
 
-void CEmfSvgGenerator::stretchBlt(const QRect& dest, const QRect& src, const QTransform& xformSrc,
+void CEmfSvgGenerator::stretchBlt(const EmfRect& dest, const EmfRect& src, const QTransform& xformSrc,
                                   const QByteArray& dib)
 {
     QImage image = decodeDib(dib);
     if (image.isNull())
         return;
-    const bool flipX = qint64(dest.width()) * src.width() < 0;
-    const bool flipY = qint64(dest.height()) * src.height() < 0;
+    const bool flipX = qint64(dest.cx) * src.cx < 0;
+    const bool flipY = qint64(dest.cy) * src.cy < 0;
     const QTransform linear(xformSrc.m11(), xformSrc.m12(), xformSrc.m21(), xformSrc.m22(), 0, 0);
     if (linear.isIdentity()) {
         if (flipX || flipY)
@@ -1371,43 +1381,42 @@ void CEmfSvgGenerator::stretchBlt(const QRect& dest, const QRect& src, const QTr
     // mirroring, the rectangle rule picks the source and target.
     QTransform full = linear;
     full *= QTransform::fromScale(flipX ? -1 : 1, flipY ? -1 : 1);
-    const qint64 cxD = dest.width(), cyD = dest.height(), cxS = src.width(), cyS = src.height();
-    double sx = src.x(), sy = src.y(), sw = double(cxS), sh = double(cyS);
+    const qint64 cxD = dest.cx, cyD = dest.cy, cxS = src.cx, cyS = src.cy;
+    double sx = src.x, sy = src.y, sw = double(cxS), sh = double(cyS);
     if (cxS < 0 && cxD > 0) {
-        sx = double(src.x()) + cxS;
+        sx = double(src.x) + cxS;
         sw = double(-cxS);
     }
     if (cyS < 0 && cyD > 0) {
-        sy = double(src.y()) + cyS;
+        sy = double(src.y) + cyS;
         sh = double(-cyS);
     }
     const bool mirrorX = cxD < 0 && sw > 0;
     const bool mirrorY = cyD < 0 && sh > 0;
-    const QRectF target(double(mirrorX ? dest.x() + cxD : dest.x()),
-                        double(mirrorY ? dest.y() + cyD : dest.y()), double(mirrorX ? -cxD : cxD),
-                        double(mirrorY ? -cyD : cyD));
+    const QRectF target(double(mirrorX ? dest.x + cxD : dest.x), double(mirrorY ? dest.y + cyD : dest.y),
+                        double(mirrorX ? -cxD : cxD), double(mirrorY ? -cyD : cyD));
     drawThroughTransform(image, full, QRectF(sx, sy, sw, sh), target);
 }
 
-void CEmfSvgGenerator::stretchDIBits(const QRect& dest, const QRect& src, quint32 usage, QImage image)
+void CEmfSvgGenerator::stretchDIBits(const EmfRect& dest, const EmfRect& src, quint32 usage, QImage image)
 {
     if (image.isNull())
         return;
-    const bool flipX = qint64(dest.width()) * src.width() < 0;
-    const bool flipY = qint64(dest.height()) * src.height() < 0;
+    const bool flipX = qint64(dest.cx) * src.cx < 0;
+    const bool flipY = qint64(dest.cy) * src.cy < 0;
     if (flipX || flipY)
         image = image.mirrored(flipX, flipY);
     image = usePalette(image, usage);
     drawStretched(dest, src, image);
 }
 
-void CEmfSvgGenerator::alphaBlend(const QRect& dest, const QRect& src, quint8 constantAlpha,
+void CEmfSvgGenerator::alphaBlend(const EmfRect& dest, const EmfRect& src, quint8 constantAlpha,
                                   quint8 alphaFormat, quint32 usage, const QByteArray& dib)
 {
     QImage image = decodeDib(dib);
     if (image.isNull())
         return;
-    if (dest.height() < 0)
+    if (dest.cy < 0)
         image = image.mirrored(false, true);
     image = usePalette(image, usage);
     if (image.width() <= 0 || image.height() <= 0)
@@ -1431,7 +1440,7 @@ void CEmfSvgGenerator::alphaBlend(const QRect& dest, const QRect& src, quint8 co
     drawStretched(dest, src, blended);
 }
 
-void CEmfSvgGenerator::setDIBitsToDevice(const QPoint& dest, const QRect& src, quint32 usage,
+void CEmfSvgGenerator::setDIBitsToDevice(const QPoint& dest, const EmfRect& src, quint32 usage,
                                          quint32 startScan, quint32 scans, QImage image)
 {
     // The scan lines from startScan on are drawn at the destination point, one
@@ -1441,7 +1450,7 @@ void CEmfSvgGenerator::setDIBitsToDevice(const QPoint& dest, const QRect& src, q
     image = usePalette(image, usage);
     Q_UNUSED(startScan);
     Q_UNUSED(scans);
-    const QRectF source = QRectF(src.x(), src.y(), src.width(), src.height()).normalized();
+    const QRectF source = QRectF(src.x, src.y, src.cx, src.cy).normalized();
     const QRectF clipped = source.intersected(QRectF(image.rect()));
     if (clipped.isEmpty())
         return;

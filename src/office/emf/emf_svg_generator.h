@@ -59,6 +59,15 @@ struct EmfTriVertex
     quint16 alpha = 0;
 };
 
+// A position and size as a record gives them; may be negative or extreme.
+struct EmfRect
+{
+    qint32 x = 0;
+    qint32 y = 0;
+    qint32 cx = 0;
+    qint32 cy = 0;
+};
+
 struct EmfGradientRect
 {
     quint32 upperLeft = 0;
@@ -158,13 +167,14 @@ public:
 
     // Text and bitmaps.
     void extTextOut(const QPoint& reference, const QString& text, float exScale, float eyScale);
-    void bitBlt(const QRect& dest, quint32 rop, const QTransform& xformSrc, quint32 usage,
+    void bitBlt(const EmfRect& dest, quint32 rop, const QTransform& xformSrc, quint32 usage,
                 const QByteArray& dib);
-    void stretchBlt(const QRect& dest, const QRect& src, const QTransform& xformSrc, const QByteArray& dib);
-    void stretchDIBits(const QRect& dest, const QRect& src, quint32 usage, QImage image);
-    void alphaBlend(const QRect& dest, const QRect& src, quint8 constantAlpha, quint8 alphaFormat,
+    void stretchBlt(const EmfRect& dest, const EmfRect& src, const QTransform& xformSrc,
+                    const QByteArray& dib);
+    void stretchDIBits(const EmfRect& dest, const EmfRect& src, quint32 usage, QImage image);
+    void alphaBlend(const EmfRect& dest, const EmfRect& src, quint8 constantAlpha, quint8 alphaFormat,
                     quint32 usage, const QByteArray& dib);
-    void setDIBitsToDevice(const QPoint& dest, const QRect& src, quint32 usage, quint32 startScan,
+    void setDIBitsToDevice(const QPoint& dest, const EmfRect& src, quint32 usage, quint32 startScan,
                            quint32 scans, QImage image);
 
     // Charset of the selected font, for decoding 8-bit text.
@@ -190,7 +200,7 @@ private:
     void applyWindow();
     void recomputeScale();
     QImage usePalette(QImage image, quint32 usage) const;
-    void drawStretched(const QRect& dest, const QRect& src, const QImage& image);
+    void drawStretched(const EmfRect& dest, const EmfRect& src, const QImage& image);
     void drawImageInto(const QRectF& target, const QImage& image, const QRectF& source);
     void drawThroughTransform(const QImage& image, const QTransform& linear, const QRectF& source,
                               const QRectF& target);

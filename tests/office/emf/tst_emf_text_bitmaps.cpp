@@ -54,17 +54,14 @@ Body stretchDIBits(int xD, int yD, int cxD, int cyD, int xS, int yS, int cxS, in
     return r;
 }
 
-Body bitBlt(int x, int y, int cx, int cy, quint32 rop, const QByteArray& dib, int headerBytes)
+Body bitBlt(int x, int y, int cx, int cy, quint32 rop, const QByteArray& dib, int headerBytes,
+            QTransform xf = QTransform())
 {
     Body r;
-    r.rect(0, 0, 0, 0)
-        .i32s({x, y, cx, cy})
-        .u32(rop)
-        .i32(0)
-        .i32(0)
-        .xform(1, 0, 0, 1, 0, 0)
-        .color(0, 0, 0)
-        .u32(0);
+    r.rect(0, 0, 0, 0).i32s({x, y, cx, cy}).u32(rop).i32(0).i32(0);
+    r.xform(float(xf.m11()), float(xf.m12()), float(xf.m21()), float(xf.m22()), float(xf.dx()),
+            float(xf.dy()));
+    r.color(0, 0, 0).u32(0);
     if (dib.isEmpty())
         return r.u32(0).u32(0).u32(0).u32(0);
     r.u32(100)
@@ -208,6 +205,9 @@ private slots:
         QByteArray padded = quad.left(h) + QByteArray(12, '\x7f') + quad.mid(h);
         // clang-format off
         QTest::newRow("bitBlt, scaled tenfold")     << rec(76, bitBlt(10, 10, 20, 20, 0x00CC0020, quad, h)) << quadrants << QVector<QColor>{red, green, blue, yellow, white};
+        QTest::newRow("bitBlt, source turned a quarter") << rec(76, bitBlt(10, 10, 20, 20, 0x00CC0020, quad, h, QTransform(0, 1, -1, 0, 0, 0))) << quadrants << QVector<QColor>{blue, red, yellow, green, white};
+        QTest::newRow("bitBlt, source scaled: same picture") << rec(76, bitBlt(10, 10, 20, 20, 0x00CC0020, quad, h, QTransform(2, 0, 0, 3, 7, 7))) << quadrants << QVector<QColor>{red, green, blue, yellow, white};
+        QTest::newRow("stretchBlt, source turned a quarter") << rec(77, bitBlt(10, 10, 20, 20, 0x00CC0020, quad, h, QTransform(0, 1, -1, 0, 0, 0)).i32(2).i32(2)) << quadrants << QVector<QColor>{blue, red, yellow, green, white};
         QTest::newRow("bitBlt, negative height")    << rec(76, bitBlt(10, 30, 20, -20, 0x00CC0020, quad, h)) << quadrants << QVector<QColor>{blue, yellow, red, green, white};
         QTest::newRow("bitBlt PATCOPY, no bitmap")  << rec(76, bitBlt(10, 10, 20, 20, 0x00F00021, {}, 0)) << QVector<QPoint>{{20, 20}, {35, 35}} << QVector<QColor>{Qt::magenta, white};
         QTest::newRow("stretchDIBits")              << rec(81, stretchDIBits(10, 10, 20, 20, 0, 0, 2, 2, quad, h)) << quadrants << QVector<QColor>{red, green, blue, yellow, white};
