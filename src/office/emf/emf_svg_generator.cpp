@@ -89,7 +89,7 @@ bool fitRect(qint64 x, qint64 y, qint64 w, qint64 h, QRect* out)
     const qint64 y2 = y + h - 1;
     if (x2 < lo || x2 > hi || y2 < lo || y2 > hi || qAbs(x2 - x) >= hi || qAbs(y2 - y) >= hi)
         return false;
-    *out = QRect(int(x), int(y), int(w), int(h));
+    *out = QRect(QPoint(int(x), int(y)), QPoint(int(x2), int(y2)));
     return true;
 }
 
