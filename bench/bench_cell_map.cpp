@@ -1,4 +1,4 @@
-#include "sheet/cell_map.h"
+#include "sheet/store/cell_map.h"
 
 #include <benchmark/benchmark.h>
 

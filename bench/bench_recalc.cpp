@@ -1,4 +1,4 @@
-#include "sheet/workbook.h"
+#include "sheet/workbook/workbook.h"
 
 #include <benchmark/benchmark.h>
 

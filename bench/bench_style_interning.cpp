@@ -1,6 +1,6 @@
-#include "sheet/sheet.h"
 #include "sheet/style/style_cache.h"
-#include "sheet/workbook.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,6 +6,7 @@
 #include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
+#include "core/ui/error_dialogs.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -17,6 +18,7 @@ KsApplication::KsApplication(int& argc, char** argv)
 {
     // Before any command can run, the lower layers must reach the queue and the log lock.
     AppContext::install(m_errorManager.get(), &m_logMutex);
+    KSUI::installErrorDialogs();
     ensureUserGuid();
 
     const QString systemLanguage =

@@ -1,6 +1,7 @@
 #include "answer/credentials_dialog.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
+#include "office/office.h"
 #include "protocol/instances/ks_instance.h"
 
 #include <QStyleFactory>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 
     KS::registerInstanceMetaTypes();
+    KS::installOfficeServices();
 
     KS::KsApplication app(argc, argv);
     KS::installCredentialsDialog();

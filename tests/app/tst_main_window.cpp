@@ -2,6 +2,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/error_box.h"
+#include "core/ui/error_dialogs.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -42,7 +43,11 @@ private:
     QTemporaryDir m_tmp;
 
 private slots:
-    void initTestCase() { qputenv("TMPDIR", QFile::encodeName(m_tmp.path())); }
+    void initTestCase()
+    {
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        KSUI::installErrorDialogs(); // as the application does at start-up
+    }
 
     void sslQuestionIgnoredIsRemembered()
     {

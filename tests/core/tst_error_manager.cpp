@@ -2,6 +2,7 @@
 #include "core/error/error_manager.h"
 #include "core/log/logger.h"
 #include "core/ui/error_box.h"
+#include "core/ui/error_dialogs.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -75,6 +76,7 @@ private slots:
     {
         qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
         KS::detail::resetLogLocation();
+        KSUI::installErrorDialogs();
     }
 
     void errorTexts_data()

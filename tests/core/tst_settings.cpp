@@ -2,6 +2,7 @@
 #include "core/crypto/cipher_keys.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
+#include "core/ui/window_geometry.h"
 
 #include <QApplication>
 #include <QFile>

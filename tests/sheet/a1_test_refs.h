@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/a1_reference.h"
+#include "sheet/value/a1_reference.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "sheet/a1_reference.h"
 #include "sheet/formula/formula_workbook.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/numfmt/format_settings.h"
 #include "sheet/numfmt/format_settings_repository.h"
-#include "sheet/sheet.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/format_settings.h"
+#include "sheet/value/localized_names.h"
+#include "sheet/workbook/sheet.h"
 
 #include <QHash>
 #include <memory>

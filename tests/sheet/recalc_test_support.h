@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sheet/a1_reference.h"
-#include "sheet/value.h"
-#include "sheet/workbook.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/value.h"
+#include "sheet/workbook/workbook.h"
 
 #include "a1_test_refs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/value.h"
+#include "sheet/value/value.h"
 
 // A number value shown as the given kind (date, percent, ...).
 inline KS::CValue number(double x, quint8 kind = KS::CValue::KindNumber)

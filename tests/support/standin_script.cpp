@@ -1,5 +1,7 @@
 #include "standin_script.h"
 
+#include "standin_catalogue.h"
+
 #include <QFile>
 
 namespace KSTest {
@@ -78,6 +80,21 @@ bool StandInScript::parse(const QByteArray& text, QString* error)
                 return fail(QStringLiteral("account needs a login, a password and a reply"));
             m_accounts.append(
                 {QString::fromUtf8(unescape(login)), QString::fromUtf8(unescape(password)), unescape(rest)});
+        } else if (directive == "privilege") {
+            const QByteArray token = takeWord();
+            bool ok = false;
+            const int level = takeWord().toInt(&ok);
+            if (token.isEmpty() || !ok)
+                return fail(QStringLiteral("privilege needs a token and a level"));
+            m_privileges.insert(QString::fromUtf8(token), level);
+        } else if (directive == "catalogue") {
+            m_catalogue = true;
+        } else if (directive == "tables") {
+            m_hasTables = true;
+            for (const QByteArray& name : rest.simplified().split(' ')) {
+                if (!name.isEmpty())
+                    m_tables << QString::fromUtf8(name);
+            }
         } else if (directive == "fallback") {
             m_hasFallback = true;
             m_fallback = unescape(rest);
@@ -115,12 +132,22 @@ void StandInScript::applyOptions(StandInServer::Options* options) const
 
 void StandInScript::applyTo(StandInServer& server) const
 {
+    if (m_catalogue) {
+        for (const auto& entry : replyCatalogue()) {
+            if (!m_replies.contains(entry.first))
+                server.script(entry.first, entry.second);
+        }
+    }
     for (auto it = m_replies.constBegin(); it != m_replies.constEnd(); ++it)
         server.script(it.key(), it.value());
     for (const Account& a : m_accounts)
         server.addAccount(a.login, a.password, a.reply);
     if (m_hasFallback)
         server.setFallback(CannedReply::text(m_fallback));
+    for (auto it = m_privileges.constBegin(); it != m_privileges.constEnd(); ++it)
+        server.setTokenPrivilege(it.key(), it.value());
+    if (m_hasTables)
+        server.setClientTables(m_tables);
 }
 
 } // namespace KSTest

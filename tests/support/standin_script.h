@@ -12,6 +12,9 @@ namespace KSTest {
 //   hang <code>             never answer
 //   account <login> <password> <reply text>   logon reply for these credentials
 //   fallback <text>         reply of codes without a script
+//   privilege <token> <n>   privilege of a session token (developer lists need 3)
+//   tables <name>...        the client tables the table-data command may name
+//   catalogue               a reply for every command code of a manager's session
 // Texts take \t, \n, \r and \\ escapes. Lines starting with '#' are comments.
 class StandInScript
 {
@@ -35,6 +38,10 @@ private:
     QString m_path;
     QMap<int, QList<CannedReply>> m_replies;
     QList<Account> m_accounts;
+    QMap<QString, int> m_privileges;
+    bool m_catalogue = false;
+    QStringList m_tables;
+    bool m_hasTables = false;
     bool m_hasFallback = false;
     QByteArray m_fallback;
 };

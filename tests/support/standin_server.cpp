@@ -17,6 +17,8 @@
 #include <QUrlQuery>
 #include <QtEndian>
 
+#include <memory>
+
 namespace KSTest {
 
 CannedReply CannedReply::text(const QByteArray& body)
@@ -54,6 +56,24 @@ CannedReply CannedReply::status(int httpStatus, const QByteArray& body)
     CannedReply r;
     r.action = HttpStatus;
     r.httpStatus = httpStatus;
+    r.body = body;
+    return r;
+}
+
+CannedReply CannedReply::trickle(const QByteArray& body, int chunks, int intervalMs)
+{
+    CannedReply r;
+    r.action = Trickle;
+    r.body = body;
+    r.chunks = qBound(1, chunks, 1000);
+    r.intervalMs = qBound(0, intervalMs, 10000);
+    return r;
+}
+
+CannedReply CannedReply::unsized(const QByteArray& body)
+{
+    CannedReply r;
+    r.action = Unsized;
     r.body = body;
     return r;
 }
@@ -385,7 +405,42 @@ private:
         case CannedReply::Hang:
             c.answered = true;
             break;
+        case CannedReply::Trickle: {
+            QByteArray bytes;
+            if (o.http) {
+                bytes = httpResponse(200, r.body);
+            } else {
+                bytes = QByteArray(4, '\0');
+                qToLittleEndian<qint32>(r.body.size(), bytes.data());
+                bytes += r.body;
+            }
+            trickle(socket, c, bytes, r.chunks, r.intervalMs);
+            break;
         }
+        case CannedReply::Unsized:
+            reply(socket, c,
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" +
+                      r.body);
+            break;
+        }
+    }
+
+    // Sends the bytes in pieces on a timer; the connection's idle timer restarts with each.
+    void trickle(QTcpSocket* socket, Connection& c, const QByteArray& bytes, int chunks, int intervalMs)
+    {
+        c.answered = true;
+        const int piece = qMax(1, (bytes.size() + chunks - 1) / chunks);
+        auto* timer = new QTimer(socket);
+        auto offset = std::make_shared<int>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, piece, offset] {
+            socket->write(bytes.mid(*offset, piece));
+            *offset += piece;
+            if (*offset >= bytes.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(intervalMs);
     }
 
     void reply(QTcpSocket* socket, Connection& c, const QByteArray& bytes)
@@ -500,6 +555,13 @@ CannedReply StandInServer::nextReply(const ReceivedRequest& request)
             return CannedReply::text(it->reply);
         return CannedReply::text("ERR\t3001\tBad login or password");
     }
+    // The developer lists need privilege 3 or more.
+    const QString token = request.fields.value(1);
+    const bool developerList = request.code == 1115 || request.code == 1122 || request.code == 1124;
+    if (developerList && m_tokenPrivileges.contains(token) && m_tokenPrivileges.value(token) < 3)
+        return CannedReply::text("ERR\t1003\tInsufficient privilege");
+    if (request.code == 1049 && m_tablesChecked && !m_clientTables.contains(request.fields.value(3)))
+        return CannedReply::text("ERR\t1004\tUnknown table");
     const auto it = m_script.constFind(request.code);
     if (it == m_script.constEnd() || it->isEmpty())
         return m_fallback;
@@ -523,6 +585,30 @@ void StandInServer::countChallenge()
 {
     QMutexLocker lock(&m_mutex);
     ++m_challenges;
+}
+
+void StandInServer::setTokenPrivilege(const QString& token, int privilege)
+{
+    QMutexLocker lock(&m_mutex);
+    m_tokenPrivileges.insert(token, privilege);
+}
+
+void StandInServer::setClientTables(const QStringList& names)
+{
+    QMutexLocker lock(&m_mutex);
+    m_clientTables = names;
+    m_tablesChecked = true;
+}
+
+QList<ReceivedRequest> StandInServer::requestsOf(int code) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<ReceivedRequest> out;
+    for (const ReceivedRequest& r : m_log) {
+        if (r.code == code)
+            out << r;
+    }
+    return out;
 }
 
 QList<ReceivedRequest> StandInServer::requests() const

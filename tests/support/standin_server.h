@@ -24,18 +24,24 @@ struct CannedReply
         RawFrame,      // TCP: the given length field, then the bytes as they are
         CloseSilently, // close the connection without answering
         Hang,          // keep the connection open without answering
-        HttpStatus     // HTTP: this status line with the text as body
+        HttpStatus,    // HTTP: this status line with the text as body
+        Trickle,       // the reply in `chunks` pieces, one every `intervalMs`
+        Unsized        // HTTP: the body without a Content-Length, ended by the close
     };
     Action action = Reply;
     QByteArray body;
     qint32 announcedLength = 0;
     int httpStatus = 200;
+    int chunks = 1;
+    int intervalMs = 0;
 
     static CannedReply text(const QByteArray& body);
     static CannedReply frame(qint32 announcedLength, const QByteArray& bytes);
     static CannedReply close();
     static CannedReply hang();
     static CannedReply status(int httpStatus, const QByteArray& body = QByteArray());
+    static CannedReply trickle(const QByteArray& body, int chunks, int intervalMs);
+    static CannedReply unsized(const QByteArray& body);
 };
 
 // What the stand-in received, for the test's assertions.
@@ -109,7 +115,16 @@ public:
     // the account's reply when it matches, an ERR 3001 reply otherwise.
     void addAccount(const QString& login, const QString& password, const QByteArray& replyText);
 
+    // Privilege of the session holding this token; the developer lists (1115,
+    // 1122, 1124) are refused below 3. Tokens without one are not checked.
+    void setTokenPrivilege(const QString& token, int privilege);
+    // The client tables the table-data command (1049) may name; any other name
+    // is refused. The stand-in never builds or runs SQL.
+    void setClientTables(const QStringList& names);
+
     QList<ReceivedRequest> requests() const;
+    // The requests of one command code, in arrival order.
+    QList<ReceivedRequest> requestsOf(int code) const;
     int requestCount() const;
     int challengeCount() const; // 401 answers sent
     void clearLog();
@@ -131,6 +146,9 @@ private:
     QMap<int, QList<CannedReply>> m_script;
     QMap<int, int> m_taken;
     QMap<QString, Account> m_accounts;
+    QMap<QString, int> m_tokenPrivileges;
+    QStringList m_clientTables;
+    bool m_tablesChecked = false;
     CannedReply m_fallback;
     QList<ReceivedRequest> m_log;
     int m_challenges = 0;

@@ -2,13 +2,8 @@
 
 #include "core/app_context.h"
 #include "core/log/logger.h"
-#include "core/number/units.h"
-#include "core/ui/error_box.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QStyle>
 
 namespace KS {
 
@@ -39,6 +34,12 @@ QString codeText(int code)
     default:
         return QString();
     }
+}
+
+ErrorDialogs& installedDialogs()
+{
+    static ErrorDialogs dialogs;
+    return dialogs;
 }
 
 } // namespace
@@ -174,11 +175,10 @@ void ErrorManager::showErrors(QWidget* parent, const QString& title, bool critic
     }
     if (text.isEmpty())
         return;
-    const QIcon icon = QApplication::style()->standardIcon(critical ? QStyle::SP_MessageBoxCritical
-                                                                    : QStyle::SP_MessageBoxWarning);
-    KSUI::ErrorBox box(icon, title, text, QDialogButtonBox::Ok, parent, Qt::Dialog);
-    box.setDetailedText(details);
-    box.exec();
+    const ErrorDialogs& dialogs = installedDialogs();
+    // Queued errors were logged as they came; without dialogs there is nothing more to show.
+    if (dialogs.showErrors)
+        dialogs.showErrors(parent, title, text, details, critical);
 }
 
 void ErrorManager::report(const QString& title, QWidget* parent, bool critical)
@@ -214,9 +214,14 @@ void ErrorManager::reportWarning(const QString& title, const QString& text, QWid
 void ErrorManager::showInformation(const QString& title, const QString& text, QWidget* parent)
 {
     logMessage(LogInfo, text);
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent, Qt::Dialog);
-    box.setBaseSize(scaleSizeFrom96Dpi(300, 200));
-    box.exec();
+    const ErrorDialogs& dialogs = installedDialogs();
+    if (dialogs.showInformation)
+        dialogs.showInformation(parent, title, text);
+}
+
+void ErrorManager::setDialogs(const ErrorDialogs& dialogs)
+{
+    installedDialogs() = dialogs;
 }
 
 } // namespace KS

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class QWidget;
 
@@ -16,6 +17,16 @@ struct ErrorRecord
     QString message;
     int kind = 0;
     int code = -1;
+};
+
+// How errors and information reach the user. The widget library installs its
+// dialogs at start-up (KSUI::installErrorDialogs); until then both only reach the log.
+struct ErrorDialogs
+{
+    std::function<void(QWidget* parent, const QString& title, const QString& text, const QString& details,
+                       bool critical)>
+        showErrors;
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> showInformation;
 };
 
 // The program-wide queue of errors and pending questions; safe to fill from any
@@ -48,6 +59,8 @@ public:
     void reportError(const QString& title, const QString& text, QWidget* parent = nullptr);
     void reportWarning(const QString& title, const QString& text, QWidget* parent = nullptr);
     void showInformation(const QString& title, const QString& text, QWidget* parent = nullptr);
+
+    static void setDialogs(const ErrorDialogs& dialogs);
 
 signals:
     void questionAsked(int kind);

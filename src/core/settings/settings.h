@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class QSettings;
-class QWidget;
 
 namespace KS {
 
@@ -39,9 +38,6 @@ constexpr const char keyRecentXlsxFiles[] = "recentXlsxFiles";
 QSettings& appSettings();
 
 bool isMessageTypeUnset();
-
-void saveWindowGeometry(QWidget* widget, const QString& group);
-void restoreWindowGeometry(QWidget* widget, const QString& group);
 
 // Each call builds a fresh settings cipher (AES-256, CBC, PKCS#7, IV prefix).
 // Stored values that cannot be deciphered give an empty result and a warning

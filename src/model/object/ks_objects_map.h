@@ -69,6 +69,9 @@ public:
             delete object;
     }
 
+    // Announces and deletes every object under the id.
+    void remove(KsId id) { removeStale(id); }
+
     // Empties the map without deleting anything; the caller takes the objects.
     QList<T*> takeAll()
     {

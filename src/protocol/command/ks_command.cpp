@@ -54,7 +54,66 @@ QString CKsCommand::buildRequest(const CKsSession& session)
 
 void CKsCommand::prepareParams()
 {
+    clearParams();
+}
+
+void CKsCommand::clearParams()
+{
     m_params.clear();
+    m_documentParams.clear();
+}
+
+void CKsCommand::addDocument(const QString& document)
+{
+    m_documentParams << m_params.size();
+    m_params << document;
+}
+
+QStringList CKsCommand::plainFields() const
+{
+    if (m_documentParams.isEmpty())
+        return m_params;
+    QStringList plain;
+    for (int i = 0; i < m_params.size(); ++i) {
+        if (!m_documentParams.contains(i))
+            plain << m_params.at(i);
+    }
+    return plain;
+}
+
+bool CKsCommand::isPlainField(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0x0000:
+        case 0x0009:
+        case 0x000A:
+        case 0x000B:
+        case 0x000C:
+        case 0x000D:
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+namespace {
+qint64 g_maxReplySize = CKsCommand::maxFrameSize;
+}
+
+qint64 CKsCommand::maxReplySize()
+{
+    return g_maxReplySize;
+}
+
+void CKsCommand::setMaxReplySize(qint64 bytes)
+{
+    g_maxReplySize = qBound<qint64>(1, bytes, maxFrameSize);
 }
 
 void CKsCommand::setReply(ResponseStatus status, int errorCode, const QString& responseText)
@@ -90,10 +149,10 @@ bool CKsCommand::checkCall(const CKsSession& session, bool reportErrors)
 
 bool CKsCommand::checkFields()
 {
-    // A TAB or a line break would add fields to the request on the server's side.
+    // A TAB, a line break or a NUL would add or cut fields on the server's side.
     const QStringList fields = plainFields();
     for (const QString& f : fields) {
-        if (f.contains(QLatin1Char('\t')) || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))) {
+        if (!isPlainField(f)) {
             queueMessage(tr("A request parameter holds a tab or a line break; nothing was sent."), 1,
                          m_reportErrors);
             return false;
@@ -111,9 +170,12 @@ bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteAr
 {
     if (!checkCall(session, reportErrors))
         return false;
+    resetReply();
+    m_tooLarge = false;
     m_reportErrors = reportErrors;
+    m_documentParams.clear();
     prepareParams();
-    if (!checkFields())
+    if (!readyToSend() || !checkFields())
         return false;
     body = requestBody(session);
     return true;

@@ -62,6 +62,12 @@ public:
 
     // Largest reply frame the TCP transport accepts.
     static constexpr qint32 maxFrameSize = 256 * 1024 * 1024;
+    // Largest reply either transport reads; at most maxFrameSize. Tests lower it.
+    static qint64 maxReplySize();
+    static void setMaxReplySize(qint64 bytes);
+    // Text that can travel as one plain request field: no TAB, no line break of
+    // any kind (LF, CR, VT, FF, NEL, LS, PS) and no NUL.
+    static bool isPlainField(const QString& text);
 
 signals:
     void cmdResponseReceived(bool netError);
@@ -79,8 +85,17 @@ public slots:
 
 protected:
     QStringList& mutableParams() { return m_params; }
-    // Texts written into the request as they are; none may hold a TAB or a line break.
-    virtual QStringList plainFields() const { return m_params; }
+    // Parameter building: plain fields and XML documents (whose writer already
+    // escapes TAB and line breaks).
+    void clearParams();
+    void addParam(const QString& value) { m_params << value; }
+    void addParam(qint64 value) { m_params << QString::number(value); }
+    void addFlag(bool value) { m_params << (value ? QStringLiteral("1") : QStringLiteral("0")); }
+    void addDocument(const QString& document);
+    // Texts written into the request as they are; each must pass isPlainField.
+    virtual QStringList plainFields() const;
+    // False stops the call after prepareParams; the command has said why.
+    virtual bool readyToSend() const { return true; }
     void setReply(ResponseStatus status, int errorCode, const QString& responseText);
 
 private:
@@ -105,10 +120,14 @@ private:
     bool handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
     void queueWrongSize();
     void queueReadTimeout();
+    void queueTooLarge();
+    void startIdleTimer(QTimer* timer, int idleMs);
+    bool takeHttpBytes(QNetworkReply* reply);
     void emitResponse(bool netError);
     bool frameComplete() const;
 
     QStringList m_params;
+    QList<int> m_documentParams; // indexes of m_params holding XML documents
     QString m_responseText;
     int m_errorCode = -1;
     ResponseStatus m_status = ResponseStatus::INVALID;
@@ -131,6 +150,9 @@ private:
     quint16 m_peerPort = 0;
     bool m_allowNameMismatch = false;
     QTimer* m_readTimer = nullptr;
+    bool m_tooLarge = false;
+    qint64 m_callStartMs = 0;
+    int m_idleMs = 0;
 };
 
 // A command about one object, sent as its id.

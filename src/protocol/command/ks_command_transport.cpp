@@ -14,6 +14,7 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -34,6 +35,13 @@ namespace KS {
 namespace {
 constexpr int kOwnManagerTransferTimeoutMs = 600000;
 constexpr int kSslErrorsAccepted = 0; // number of the remembered answer "ignore SSL errors"
+// A TCP reply may take this long in all, however steadily its bytes arrive.
+constexpr qint64 kTcpTotalCapMs = 3600000;
+
+qint64 totalCapMs(int idleMs)
+{
+    return qMax<qint64>(kTcpTotalCapMs, qint64(idleMs) * 10);
+}
 
 bool onGuiThread()
 {
@@ -93,6 +101,17 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
 
     QNetworkReply* reply = manager->post(request, body);
     connect(reply, &QNetworkReply::errorOccurred, this, &CKsCommand::onNetworkErrorOccurred);
+    // Bytes are moved out of the reply as they arrive, so a reply past the bound
+    // is stopped there and never held twice.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxReplySize() && !m_tooLarge) {
+            m_tooLarge = true;
+            queueTooLarge();
+            reply->abort();
+        }
+    });
+    connect(reply, &QIODevice::readyRead, this, [this, reply] { takeHttpBytes(reply); });
     if (call != HttpCall::Own)
         connect(reply, &QNetworkReply::sslErrors, this, &CKsCommand::onSslErrors);
     if (call == HttpCall::Async) {
@@ -107,7 +126,7 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
     if (!reply->isFinished())
         loop.exec();
 
-    if (!guard || m_networkError || guard->error() != QNetworkReply::NoError) {
+    if (!guard || m_tooLarge || m_networkError || guard->error() != QNetworkReply::NoError) {
         // The error was queued once by onNetworkErrorOccurred; a caller-managed
         // call still gets it shown when it asked for that.
         if (call == HttpCall::With && m_reportErrors)
@@ -116,9 +135,37 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
             guard->deleteLater();
         return false;
     }
-    m_receiveBuffer += guard->readAll();
+    const bool taken = takeHttpBytes(guard);
     guard->deleteLater();
+    if (!taken)
+        return false;
     return processResponse();
+}
+
+bool CKsCommand::takeHttpBytes(QNetworkReply* reply)
+{
+    if (m_tooLarge)
+        return false;
+    if (m_receiveBuffer.size() + reply->bytesAvailable() > maxReplySize()) {
+        m_tooLarge = true;
+        queueTooLarge();
+        reply->abort();
+        return false;
+    }
+    m_receiveBuffer += reply->readAll();
+    return true;
+}
+
+void CKsCommand::queueTooLarge()
+{
+    queueError(tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize()), -1, 2,
+               m_reportErrors);
+}
+
+void CKsCommand::startIdleTimer(QTimer* timer, int idleMs)
+{
+    const qint64 left = totalCapMs(idleMs) - (QDateTime::currentMSecsSinceEpoch() - m_callStartMs);
+    timer->start(int(qBound<qint64>(1, qMin<qint64>(idleMs, left), idleMs)));
 }
 
 bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& body)
@@ -232,7 +279,11 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
     connect(this, &CKsCommand::socketReadFinished, &loop, &QEventLoop::quit);
-    timer.start(qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout()));
+    // The time-out counts from the last byte received, within a total cap.
+    m_idleMs = qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout());
+    m_callStartMs = QDateTime::currentMSecsSinceEpoch();
+    connect(m_socket, &QIODevice::readyRead, &timer, [this, &timer] { startIdleTimer(&timer, m_idleMs); });
+    startIdleTimer(&timer, m_idleMs);
     loop.exec();
     const bool timedOut = !timer.isActive();
     // Bytes that arrived together with the close are still to be read.
@@ -274,7 +325,13 @@ bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArra
         m_networkError = true;
         emitResponse(true);
     });
-    m_readTimer->start(qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout()));
+    m_idleMs = qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout());
+    m_callStartMs = QDateTime::currentMSecsSinceEpoch();
+    connect(m_socket, &QIODevice::readyRead, m_readTimer, [this] {
+        if (m_readTimer->isActive())
+            startIdleTimer(m_readTimer, m_idleMs);
+    });
+    startIdleTimer(m_readTimer, m_idleMs);
     return true;
 }
 
@@ -282,7 +339,8 @@ void CKsCommand::onNetworkErrorOccurred(QNetworkReply::NetworkError code)
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     const QString text = reply ? reply->errorString() : QString();
-    queueError(text, int(code), 2, false);
+    if (!m_tooLarge) // the bound's own error is already queued
+        queueError(text, int(code), 2, false);
     m_networkError = true;
     emitResponse(true);
     if (reply)
@@ -295,9 +353,10 @@ void CKsCommand::onNetworkReplyFinished()
         auto* reply = qobject_cast<QNetworkReply*>(sender());
         if (m_networkError || !reply)
             return;
-        m_receiveBuffer += reply->readAll();
+        const bool taken = takeHttpBytes(reply);
         reply->deleteLater();
-        processResponse();
+        if (taken)
+            processResponse();
         return;
     }
     if (m_readTimer)
@@ -328,7 +387,7 @@ void CKsCommand::onSocketReadyRead()
         m_expectedSize = qFromLittleEndian<qint32>(m_receiveBuffer.constData());
         m_receiveBuffer.remove(0, 4);
         m_lengthKnown = true;
-        if (m_expectedSize < 0 || m_expectedSize > maxFrameSize) {
+        if (m_expectedSize < 0 || m_expectedSize > maxReplySize()) {
             // Such a frame can never complete; end the exchange now.
             m_frameError = true;
             emit socketReadFinished();

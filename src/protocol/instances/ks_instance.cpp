@@ -68,14 +68,31 @@ KsInstance readLegacyFile(const QString& path)
     return instance;
 }
 
+bool instanceTextsValid(const KsInstance& instance)
+{
+    QStringList texts{instance.name, instance.url, instance.server, instance.certificateFilePath,
+                      instance.lastLogin};
+    texts += instance.logins;
+    return std::all_of(texts.cbegin(), texts.cend(), isValidInstanceValue);
+}
+
 void writeLegacyFile(const QDir& dir, const KsInstance& instance)
 {
-    const QString path = dir.absoluteFilePath(safeBaseName(instance.name) + QStringLiteral(".conf"));
+    // A line break would add a line, and so a setting, to the file.
+    if (!instanceTextsValid(instance)) {
+        qWarning("Instance file not written: a value holds a line break");
+        return;
+    }
+    // Joined by hand: QDir takes a name starting with ':' for a resource path.
+    const QString path =
+        dir.absolutePath() + QLatin1Char('/') + safeBaseName(instance.name) + QStringLiteral(".conf");
     if (QFileInfo(path).absolutePath() != dir.absolutePath())
         return;
     QFile file(path);
+    // Logins and the enciphered certificate password are for the user alone.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << "Name=" << instance.name << '\n';
@@ -124,6 +141,26 @@ void KsInstance::setLogins(const QStringList& list)
     logins.sort(Qt::CaseInsensitive);
 }
 
+bool isValidInstanceValue(const QString& value)
+{
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case 0x0000:
+        case 0x000A:
+        case 0x000B:
+        case 0x000C:
+        case 0x000D:
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 QString KsInstanceList::legacyDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -164,6 +201,8 @@ void KsInstanceList::save() const
     } else {
         dir.mkpath(QStringLiteral("."));
     }
+    QFile::setPermissions(dir.absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const KsInstance& instance : *this)
         writeLegacyFile(dir, instance);
 }

@@ -57,6 +57,10 @@ private:
     KsInstance m_miss;
 };
 
+// False for a text holding a line break of any kind or a NUL: such a value is
+// refused where it is set, and never written to a legacy file.
+bool isValidInstanceValue(const QString& value);
+
 // Registers "KS::KsInstanceList" with its stream operators, and "KS::KsInstanceParams".
 void registerInstanceMetaTypes();
 

@@ -1,6 +1,9 @@
 #include "protocol/logon/ks_command_logon.h"
 
 #include "core/settings/settings.h"
+#include "protocol/command/error_queue.h"
+
+#include <QCoreApplication>
 
 namespace KS {
 
@@ -8,6 +11,17 @@ namespace {
 QStringList replyFields(const QString& text)
 {
     return text.split(QLatin1Char('\t'), Qt::KeepEmptyParts);
+}
+
+// Every later request carries the token as a plain field.
+bool acceptToken(const QString& token)
+{
+    if (CKsCommand::isPlainField(token))
+        return true;
+    queueMessage(QCoreApplication::translate(
+                     "KS::CKsCommand", "The server sent an unusable session token; the logon was ended."),
+                 1, true);
+    return false;
 }
 } // namespace
 
@@ -50,6 +64,8 @@ CKsSession CKsCommandLogon::runLogon(const KsInstanceParams& instance)
             login = f.last();
         }
     }
+    if (!acceptToken(f.at(0)))
+        return CKsSession();
     return CKsSession(f.at(0), login, instance, rights, profile);
 }
 
@@ -72,6 +88,8 @@ CKsSession CKsCommandLogonOAuth::runLogon(const KsInstanceParams& instance)
     m_serverDateTime = QDateTime::fromString(f.at(3), Qt::ISODate);
     m_mustChangePassword = f.at(4).toInt() != 0;
     const QString rights = f.size() >= 6 ? f.at(5) : QString();
+    if (!acceptToken(f.at(0)))
+        return CKsSession();
     return CKsSession(f.at(0), m_login, instance, rights, profile);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/base_drawing.h"
+#include "sheet/drawing/base_drawing.h"
 
 namespace KS {
 

@@ -1,6 +1,6 @@
 #include "sheet/condfmt/conditional_format_manager.h"
 
-#include "sheet/cell_render_style.h"
+#include "sheet/style/cell_render_style.h"
 
 namespace KS {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "sheet/cell_address.h"
-#include "sheet/formula/formula_error.h"
 #include "sheet/formula/formula_ref.h"
-#include "sheet/range_ref.h"
-#include "sheet/range_ref_set.h"
-#include "sheet/value.h"
+#include "sheet/value/cell_address.h"
+#include "sheet/value/formula_error.h"
+#include "sheet/value/range_ref.h"
+#include "sheet/value/range_ref_set.h"
+#include "sheet/value/value.h"
 
 #include <QHash>
 #include <QSet>

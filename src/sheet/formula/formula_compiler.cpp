@@ -1,11 +1,11 @@
-#include "sheet/a1_reference.h"
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_tokenizer.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/formula/function_registry.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/numfmt/format_settings.h"
 #include "sheet/numfmt/format_settings_repository.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/format_settings.h"
+#include "sheet/value/localized_names.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,11 @@
-#include "sheet/defined_name.h"
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/numfmt/number_format.h"
-#include "sheet/sheet.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
-#include "sheet/workbook.h"
+#include "sheet/workbook/defined_name.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 #include <memory>
 #include <vector>
@@ -94,9 +93,8 @@ void resetNestedEvaluationCount()
 CValue CFormula::evaluate(const Cell* context, bool keepReference, int columnOffset, int rowOffset)
 {
     const Cell ctx = context ? *context : place();
-    CWorkbook* book = ctx.sheet ? ctx.sheet->workbook() : (m_owner ? m_owner->workbook() : nullptr);
-    if (book)
-        ++book->evaluationCount;
+    if (m_workbook)
+        m_workbook->countEvaluation();
     if (!context)
         ++t_nestedEvaluations;
 

@@ -2,10 +2,10 @@
 #include "sheet/formula/formula_tokenizer.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/formula/function_registry.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/numfmt/format_settings.h"
 #include "sheet/numfmt/format_settings_repository.h"
-#include "sheet/sheet.h"
+#include "sheet/value/format_settings.h"
+#include "sheet/value/localized_names.h"
+#include "sheet/workbook/sheet.h"
 
 #include <deque>
 

@@ -1,8 +1,8 @@
 #include "sheet/formula/formula_ref.h"
 
-#include "sheet/a1_reference.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/sheet.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/localized_names.h"
+#include "sheet/workbook/sheet.h"
 
 namespace KS {
 

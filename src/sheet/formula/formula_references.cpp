@@ -1,7 +1,7 @@
-#include "sheet/a1_reference.h"
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_workbook.h"
-#include "sheet/sheet.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/workbook/sheet.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "sheet/formula/formula_tokenizer.h"
 
 #include "core/number/number_helpers.h"
-#include "sheet/a1_reference.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/numfmt/format_settings.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/format_settings.h"
+#include "sheet/value/localized_names.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/cell_address.h"
+#include "sheet/value/cell_address.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sheet/formula/formula_error.h"
 #include "sheet/formula/formula_ref.h"
+#include "sheet/value/formula_error.h"
 
 #include <QString>
 
@@ -48,6 +48,14 @@ public:
     virtual FormulaLanguage formulaLanguage() const = 0;
     // Set while an XLSX package is written: future functions get "_xlfn.".
     virtual bool isWritingXlsx() const = 0;
+
+    // Evaluations since the counter was last reset, for the recalculation log.
+    int evaluationCount() const { return m_evaluationCount; }
+    void countEvaluation() { ++m_evaluationCount; }
+    void resetEvaluationCount() { m_evaluationCount = 0; }
+
+private:
+    int m_evaluationCount = 0;
 };
 
 } // namespace KS

@@ -1,6 +1,6 @@
 #include "sheet/formula/function.h"
 
-#include "sheet/formula/formula_error.h"
+#include "sheet/value/formula_error.h"
 
 namespace KS {
 

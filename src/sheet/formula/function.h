@@ -1,8 +1,9 @@
 #pragma once
 
-#include "sheet/cell_address.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/value.h"
+#include "sheet/formula/function_table.h"
+#include "sheet/value/cell_address.h"
+#include "sheet/value/localized_names.h"
+#include "sheet/value/value.h"
 
 #include <QString>
 #include <vector>

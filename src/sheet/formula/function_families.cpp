@@ -1,8 +1,8 @@
 #include "sheet/formula/function_families.h"
 
-#include "sheet/formula/formula_error.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/function_table.h"
+#include "sheet/value/formula_error.h"
 
 namespace KS {
 

@@ -1,10 +1,31 @@
 #include "sheet/formula/function_table.h"
 
+#include <vector>
+
 namespace KS {
 
 const FunctionRow* functionRow(int id)
 {
     return (id >= 1 && id <= kFunctionCount) ? &functionRows[id - 1] : nullptr;
+}
+
+const NameRow& functionNameRow(int id)
+{
+    static const NameRow empty;
+    static const std::vector<NameRow> rows = [] {
+        std::vector<NameRow> built;
+        built.reserve(kFunctionCount);
+        for (const FunctionRow& f : functionRows) {
+            NameRow row;
+            for (int i = 0; i < kNameLanguageCount; ++i)
+                row[i] = QString::fromUtf8(f.names[i]);
+            built.push_back(row);
+        }
+        return built;
+    }();
+    if (id < 1 || id > kFunctionCount)
+        return empty;
+    return rows[id - 1];
 }
 
 QString functionCategory(int id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/value/localized_names.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -35,5 +37,8 @@ const FunctionRow* functionRow(int id);
 
 // The category text of a function id ("Math & Trigo", ...), empty outside 1 to 185.
 QString functionCategory(int id);
+
+// Names of the function with this id (1-185); a row of empty texts otherwise.
+const NameRow& functionNameRow(int id);
 
 } // namespace KS

@@ -1,7 +1,7 @@
 #include "sheet/io/color_reference.h"
 
 #include "core/xml/sax_element.h"
-#include "sheet/spreadsheetml_vocabulary.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
 
 namespace KS {
 

@@ -4,7 +4,7 @@
 #include "core/xml/sax_element.h"
 #include "core/xml/xml_writer.h"
 #include "sheet/io/color_reference.h"
-#include "sheet/spreadsheetml_vocabulary.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
 
 namespace KS {
 

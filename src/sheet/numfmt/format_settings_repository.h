@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/numfmt/format_settings.h"
+#include "sheet/value/format_settings.h"
 
 #include <QHash>
 #include <QString>

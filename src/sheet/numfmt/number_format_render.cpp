@@ -2,7 +2,7 @@
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_scanner.h"
 #include "sheet/numfmt/number_format_table.h"
-#include "sheet/serial_date.h"
+#include "sheet/value/serial_date.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "sheet/numfmt/number_format_scanner.h"
 
 #include "core/number/number_helpers.h"
-#include "sheet/formula/localized_names.h"
 #include "sheet/numfmt/number_format_table.h"
+#include "sheet/value/localized_names.h"
 
 #include <QLocale>
 

@@ -3,11 +3,9 @@
 #include "core/number/number_helpers.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_scanner.h"
-#include "sheet/serial_date.h"
-#include "sheet/sheet.h"
-#include "sheet/value.h"
-#include "sheet/value_text.h"
-#include "sheet/workbook.h"
+#include "sheet/value/serial_date.h"
+#include "sheet/value/value.h"
+#include "sheet/value/value_text.h"
 
 #include <QLocale>
 #include <cmath>
@@ -311,10 +309,8 @@ CNumberFormat* CNumberFormatTable::implicitFormat(const CValue& value) const
 
 QString CNumberFormatTable::plainText(const CValue& value, bool& ok) const
 {
-    if (m_owner) {
-        const CValueManager& context = m_owner->valueManager();
-        return valueToPlainTextWith(value, context.formatSettings(), context.formulaLanguage(), ok);
-    }
+    if (m_hasPlainConventions)
+        return valueToPlainTextWith(value, m_plainSettings, m_plainLanguage, ok);
     // A table without a workbook only converts codes; it speaks English words.
     CFormatSettings settings = m_culture;
     settings.m_Locale.setNumberOptions(settings.m_Locale.numberOptions() | QLocale::OmitGroupSeparator);
@@ -385,36 +381,6 @@ QString CNumberFormatTable::formatValue(const CValue& value, const CNumberFormat
     QString source;
     if (chosen->isTextFormat())
         source = value.isString() ? value.text() : plainText(value, ok);
-    return formatWithChosen(value, chosen, source, color);
-}
-
-QString CNumberFormatTable::formatCellValue(const Cell& cell, const CNumberFormat* format, QColor& color,
-                                            bool useEditText) const
-{
-    color = QColor();
-    const CValue& value = cell.value();
-    if (value.isEmpty())
-        return QString();
-    if (!m_owner)
-        return CNumberFormatScanner::overflowText();
-    if (!cell.sheet->showZeros) {
-        if ((value.isNumber() && value.number() == 0) || (value.isBoolean() && !value.boolean()))
-            return QString();
-    }
-    const CNumberFormat* chosen = format ? format : implicitFormat(value);
-    bool ok = false;
-    if (!chosen)
-        return plainText(value, ok);
-    QString source;
-    if (chosen->isTextFormat()) {
-        if (useEditText)
-            source = cell.sheet->cellEditText(cell.column(), cell.row());
-        else if (value.isString())
-            source = value.text();
-        else
-            // A number or a word held by a text-format cell still shows.
-            source = plainText(value, ok);
-    }
     return formatWithChosen(value, chosen, source, color);
 }
 

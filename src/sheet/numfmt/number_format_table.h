@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/numfmt/culture_settings.h"
+#include "sheet/value/formula_error.h"
 
 #include <QColor>
 #include <QString>
@@ -54,6 +55,14 @@ public:
     void standardNumFmts(CNumberFormat* (&formats)[50]);
 
     CWorkbook* owner() const { return m_owner; }
+    // The culture and formula language of plain text (the workbook's); until
+    // they are set the table speaks English words.
+    void setPlainConventions(const CFormatSettings& settings, FormulaLanguage language)
+    {
+        m_plainSettings = settings;
+        m_plainLanguage = language;
+        m_hasPlainConventions = true;
+    }
     CNumberFormatScanner* scanner() const { return m_scanner.get(); }
     const CCultureSettings& culture() const { return m_culture; }
     QChar hundredthSecondSeparator() const { return m_hundredthSecondSeparator; }
@@ -70,6 +79,10 @@ private:
                              QColor& color) const;
 
     CWorkbook* m_owner;
+    // Conventions of plain text, handed over by the owning workbook.
+    CFormatSettings m_plainSettings;
+    FormulaLanguage m_plainLanguage = LanguageEN;
+    bool m_hasPlainConventions = false;
     std::unique_ptr<CNumberFormatScanner> m_scanner;
     CCultureSettings m_culture;
     QChar m_hundredthSecondSeparator = QChar(0);

@@ -1,7 +1,7 @@
 #include "sheet/pivot/pivot_cache_definition.h"
 
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/workbook.h"
+#include "sheet/workbook/workbook.h"
 
 namespace KS {
 

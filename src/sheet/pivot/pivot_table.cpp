@@ -1,6 +1,6 @@
 #include "sheet/pivot/pivot_table.h"
 
-#include "sheet/cell_render_style.h"
+#include "sheet/style/cell_render_style.h"
 
 namespace KS {
 

@@ -3,7 +3,7 @@
 #include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/xml_writer.h"
-#include "sheet/spreadsheetml_vocabulary.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
 
 #include <QHash>
 #include <algorithm>

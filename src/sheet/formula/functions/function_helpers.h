@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sheet/formula/function.h"
-#include "sheet/value.h"
+#include "sheet/value/value.h"
 
 #include <functional>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/function_table.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/range_values.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
+#include "sheet/value/localized_names.h"
+#include "sheet/workbook/range_values.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 namespace KS {
 

@@ -1,13 +1,13 @@
 #include "sheet/formula/functions/sum_functions.h"
 
-#include "sheet/criterion.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/function_table.h"
-#include "sheet/formula/localized_names.h"
-#include "sheet/range_values.h"
-#include "sheet/sheet.h"
-#include "sheet/value_manager.h"
-#include "sheet/value_operators.h"
+#include "sheet/value/localized_names.h"
+#include "sheet/workbook/criterion.h"
+#include "sheet/workbook/range_values.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
 
 #include <cmath>
 

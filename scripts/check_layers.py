@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""Fails on any #include in src/ that goes up a layer.
+
+Between libraries the layers are the ks_layer(...) lines of src/CMakeLists.txt:
+a library may include its own headers and those of the libraries it depends on,
+directly or through them. Inside the spreadsheet library its folders are ordered
+(SHEET_ORDER, lowest first): a folder may include its own headers and those of
+the folders before it.
+
+Usage: check_layers.py <repository root>. Prints one line per upward include,
+"path:line: ...", and exits 1 when there is any.
+"""
+
+import os
+import re
+import sys
+
+# Lowest first. A folder not listed here is an error, so a new folder has to
+# take its place in the order before it can hold code.
+SHEET_ORDER = [
+    "value",     # addresses, ranges, A1 text, values and their text, serial dates, vocabulary
+    "numfmt",    # number formats and culture settings
+    "style",     # cell styles, colours, the style cache
+    "io",        # element-level XML of styles and colours
+    "formula",   # formula language: tokenizer, compiler, printer, evaluator, functions
+    "rules",     # conditionings, validation, hyperlinks, data sources
+    "drawing",   # drawings and images anchored to cells
+    "condfmt",   # conditional formats
+    "pivot",     # pivot tables and caches
+    "chart",     # charts
+    "store",     # cell map, cell store, merges, headers, the sheet
+    "workbook",  # workbook, recalculation, defined names, value manager
+]
+
+# Deliberate upward includes: (including file or folder, included file or
+# folder) -> reason. Paths are under src/; a folder ends with "/".
+EXCEPTIONS = {
+    ("sheet/formula/formula_evaluator.cpp", "sheet/workbook/"):
+        "evaluation reads cells through their sheet and values through the workbook's value context",
+    ("sheet/formula/functions/", "sheet/workbook/"):
+        "worksheet functions read ranges, criteria and values the way the evaluator does",
+    ("sheet/formula/formula_printer.cpp", "sheet/workbook/sheet.h"):
+        "references print with their sheet's name",
+    ("sheet/formula/formula_ref.cpp", "sheet/workbook/sheet.h"):
+        "references move with their sheet's name",
+    ("sheet/formula/formula_references.cpp", "sheet/workbook/sheet.h"):
+        "references compare sheets by name",
+    ("sheet/pivot/pivot_cache_definition.cpp", "sheet/workbook/workbook.h"):
+        "a cache finds the pivot tables of every sheet that use it",
+    ("sheet/drawing/base_image.cpp", "sheet/workbook/sheet.h"):
+        "an image is copied into the drawings of its target sheet",
+    ("sheet/rules/conditioning_manager.cpp", "sheet/workbook/workbook.h"):
+        "conditionings are switched on and off for the whole workbook",
+    ("sheet/rules/validation_constraint.cpp", "sheet/workbook/sheet.h"):
+        "a constraint's container walks its sheet's validation map",
+    ("sheet/store/header_model.cpp", "sheet/workbook/sheet.h"):
+        "header sizes scale with their sheet's zoom",
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def matches(path, pattern):
+    return path.startswith(pattern) if pattern.endswith("/") else path == pattern
+
+
+def excepted(rel, target):
+    return any(matches(rel, mine) and matches(target, theirs) for mine, theirs in EXCEPTIONS)
+
+
+def parse_layers(cmake_text):
+    """Library name -> (folder, direct dependencies) from the ks_layer lines."""
+    layers = {}
+    for m in re.finditer(r"^ks_layer\(([^)]*)\)", cmake_text, re.M):
+        words = m.group(1).split()
+        target, folder = words[0], words[1]
+        deps, mode = [], None
+        for w in words[2:]:
+            if w in ("DEPS", "PRIVATE_DEPS", "QT", "PRIVATE_QT", "EXCLUDE"):
+                mode = w
+            elif mode in ("DEPS", "PRIVATE_DEPS"):
+                deps.append(w)
+        layers[target] = (folder, deps)
+    return layers
+
+
+def closure(layers):
+    """Library -> every library it may include: itself and what lies below it."""
+    result = {}
+
+    def visit(lib, seen):
+        if lib in result:
+            return result[lib]
+        if lib in seen:
+            raise SystemExit("cycle in the layer table at " + lib)
+        below = {lib}
+        for dep in layers.get(lib, ("", []))[1]:
+            below |= visit(dep, seen | {lib})
+        result[lib] = below
+        return below
+
+    for lib in layers:
+        visit(lib, set())
+    return result
+
+
+def library_of(path, folders):
+    """The library whose folder is the longest prefix of a path under src/."""
+    best = None
+    for folder, lib in folders.items():
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best[0]):
+                best = (folder, lib)
+    return best[1] if best else None
+
+
+def sheet_folder(path):
+    parts = path.split("/")
+    if len(parts) < 3 or parts[0] != "sheet":
+        return None
+    return parts[1]
+
+
+def check(root):
+    src = os.path.join(root, "src")
+    with open(os.path.join(src, "CMakeLists.txt"), encoding="utf-8") as f:
+        layers = parse_layers(f.read())
+    below = closure(layers)
+    folders = {folder: lib for lib, (folder, _) in layers.items()}
+    problems = []
+    for dirpath, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, src)
+            if rel == "app/main.cpp":
+                continue  # the executable sits above every library
+            lib = library_of(rel, folders)
+            with open(full, encoding="utf-8") as f:
+                lines = f.readlines()
+            for number, line in enumerate(lines, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                target = m.group(1)
+                if not os.path.isfile(os.path.join(src, target)):
+                    continue  # generated (ui_*.h) or relative to the file's folder
+                where = "src/%s:%d" % (rel, number)
+                if excepted(rel, target):
+                    continue
+                other = library_of(target, folders)
+                if lib is None or other is None:
+                    problems.append("%s: %s is outside every library of src/CMakeLists.txt" % (where, target))
+                    continue
+                if other not in below[lib]:
+                    problems.append("%s: %s (%s) includes %s of %s, which is not below it"
+                                    % (where, rel, lib, target, other))
+                    continue
+                if lib == other == "ks_sheet":
+                    mine, theirs = sheet_folder(rel), sheet_folder(target)
+                    for folder in (mine, theirs):
+                        if folder not in SHEET_ORDER:
+                            problems.append("%s: sheet folder %r has no place in the folder order"
+                                            % (where, folder))
+                    if mine in SHEET_ORDER and theirs in SHEET_ORDER and \
+                            SHEET_ORDER.index(theirs) > SHEET_ORDER.index(mine):
+                        problems.append("%s: sheet/%s includes %s, from the higher folder sheet/%s"
+                                        % (where, mine, target, theirs))
+    for (rel, target), reason in EXCEPTIONS.items():
+        for path in (rel, target):
+            if not os.path.exists(os.path.join(src, path)):
+                problems.append("the exception for %s -> %s names %s, which no longer exists (%s)"
+                                % (rel, target, path, reason))
+    return problems
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    problems = check(root)
+    for p in problems:
+        print(p)
+    if problems:
+        print("%d upward include(s)" % len(problems))
+        return 1
+    print("layer rule holds")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,427 @@
+#include "model/vault/data_vault.h"
+
+#include "model/commands/action_commands.h"
+#include "model/commands/get_list_command.h"
+#include "model/commands/model_edit_commands.h"
+#include "model/commands/model_view_commands.h"
+#include "protocol/commands/answer_commands.h"
+#include "protocol/commands/edit_commands.h"
+#include "protocol/commands/file_commands.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/session/ks_session.h"
+#include "protocol/session/session_manager.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace KS {
+
+DataVault::DataVault(CKsSession* session, QNetworkAccessManager* manager)
+    : QObject(nullptr), m_session(session), m_manager(manager)
+{
+    m_messages.setAppendMode(true);
+}
+
+DataVault::~DataVault()
+{
+    // Commands still in flight are deleted when they end; their replies go nowhere.
+    for (auto it = m_inFlight.constBegin(); it != m_inFlight.constEnd(); ++it) {
+        CKsCommand* command = it.key();
+        disconnect(command, nullptr, this, nullptr);
+        connect(command, &CKsCommand::cmdResponseReceived, command, &QObject::deleteLater);
+    }
+    m_inFlight.clear();
+    cacheTearingDown = true;
+    m_projects.clear();
+    m_messages.clear();
+    m_notifications.clear();
+    cacheTearingDown = false;
+}
+
+bool DataVault::loggedIn() const
+{
+    return m_session && !m_session->token.isEmpty();
+}
+
+bool DataVault::hasSession() const
+{
+    return loggedIn() && CKsCommand::checkSession();
+}
+
+void DataVault::send(CKsCommand* command, QObject* parent, bool waiting)
+{
+    std::unique_ptr<CKsCommand> owned(command);
+    if (!loggedIn())
+        return;
+    InFlight entry;
+    entry.parent = parent;
+    entry.hasParent = parent != nullptr;
+    m_inFlight.insert(command, entry);
+    connect(command, &CKsCommand::cmdResponseReceived, this, &DataVault::onHttpResponseReceived,
+            Qt::DirectConnection);
+    owned.release();
+    const bool started = waiting ? command->execWith(m_manager, *m_session, true, -1)
+                                 : command->execAsync(m_manager, *m_session, true, -1);
+    // A call that never announced its end (refused before sending) is released
+    // here; so is a waiting call whose reply did not reach the handler.
+    if ((waiting || !started) && m_inFlight.contains(command))
+        release(command);
+}
+
+void DataVault::release(CKsCommand* command)
+{
+    m_inFlight.remove(command);
+    disconnect(command, nullptr, this, nullptr);
+    // The transport may still be on the stack of this command.
+    command->deleteLater();
+}
+
+void DataVault::onHttpResponseReceived(bool netError)
+{
+    auto* command = qobject_cast<CKsCommand*>(sender());
+    if (!command || !m_inFlight.contains(command))
+        return;
+    const InFlight entry = m_inFlight.value(command);
+    // A reply whose project or model was deleted meanwhile is dropped.
+    if (!netError && (!entry.hasParent || entry.parent))
+        handle(command);
+    release(command);
+}
+
+void DataVault::handle(CKsCommand* command)
+{
+    const int code = command->code();
+    if (code == 1097) {
+        if (auto* view = qobject_cast<KsCommandViewModelNoRights*>(command))
+            view->updateModel();
+        return;
+    }
+    auto* list = qobject_cast<CKsCommandGetListBase*>(command);
+    if (!list)
+        return;
+    list->readIntoTarget();
+    CKsObject* parent = list->parentObject();
+    switch (code) {
+    case 1108:
+        emit notificationListUpdated();
+        break;
+    case 1115:
+    case 1125:
+        emit projectListUpdated();
+        break;
+    case 1122:
+    case 1126:
+        if (auto* project = dynamic_cast<CKsProject*>(parent)) {
+            project->adoptModels();
+            emit project->modelListUpdated(command->callerFlag());
+        }
+        break;
+    case 1123:
+        if (auto* model = dynamic_cast<CKsModel*>(parent))
+            model->adoptActions();
+        break;
+    case 1124:
+    case 1127:
+        if (auto* model = dynamic_cast<CKsModel*>(parent))
+            model->rebuildPublicationLists();
+        break;
+    case 1150:
+        if (auto* model = dynamic_cast<CKsModel*>(parent))
+            model->adoptTriggers();
+        break;
+    default:
+        break;
+    }
+}
+
+CKsUserList& DataVault::users(bool force)
+{
+    if (loggedIn() && (force || m_users.users.isEmpty())) {
+        CKsCommandUserList command;
+        if (command.exec(*m_session, true, -1) && command.isOk())
+            m_users = userListFromCommand(command);
+    }
+    return m_users;
+}
+
+CKsGroupList& DataVault::groups(bool force)
+{
+    if (loggedIn() && (force || m_groups.groups.empty())) {
+        CKsCommandGroupList command;
+        if (command.exec(*m_session, true, -1) && command.isOk())
+            m_groups = CKsGroupList(command);
+    }
+    return m_groups;
+}
+
+TableList& DataVault::dbTables(bool force)
+{
+    if (loggedIn() && (force || m_tables.tables.empty())) {
+        CKsCommandGetDbTableList command;
+        if (command.exec(*m_session, true, -1) && command.isOk()) {
+            TableList read;
+            if (command.tablesFromResponse(&read))
+                m_tables = read;
+        }
+    }
+    return m_tables;
+}
+
+CKsModelGroupMapping DataVault::userRights(qint64 userId)
+{
+    if (!loggedIn())
+        return CKsModelGroupMapping();
+    CKsCommandViewUserRights command(userId);
+    if (!command.exec(*m_session, true, -1) || !command.isOk())
+        return CKsModelGroupMapping();
+    return CKsModelGroupMapping(command);
+}
+
+ViewTableData DataVault::tableData(const QString& tableName, int lineCount)
+{
+    if (!loggedIn())
+        return ViewTableData();
+    KSCommandViewTableData command(tableName, lineCount);
+    command.exec(*m_session, true, -1);
+    return tableDataFromCommand(command);
+}
+
+CKsProject* DataVault::projectById(qint64 id)
+{
+    if (m_projects.isEmpty())
+        pullProjects();
+    return m_projects.value(id);
+}
+
+void DataVault::pullProjects()
+{
+    send(new CKsCommandGetProjects(nullptr, &m_projects, true), nullptr, false);
+}
+
+void DataVault::pullMessages()
+{
+    if (m_messages.isEmpty())
+        send(new CKsCommandGetMessages(nullptr, &m_messages, true), nullptr, false);
+}
+
+void DataVault::pullNotifications()
+{
+    send(new CKsCommandGetNotifications(nullptr, &m_notifications, true), nullptr, false);
+}
+
+void DataVault::pullProjectModels(CKsProject* project, bool pullModels)
+{
+    if (!project)
+        return;
+    auto* command = new CKsCommandGetModels(project, &project->models(), false);
+    command->setCallerFlag(pullModels);
+    send(command, project, false);
+}
+
+void DataVault::pullModels(CKsProject* project, bool force)
+{
+    if (!project || !loggedIn() || (!force && !project->models().isEmpty()))
+        return;
+    QPointer<CKsProject> guard(project);
+    send(new CKsCommandGetModels(project, &project->models(), false), project, true);
+    if (!guard)
+        return;
+    // Models can go while a view waits: walk guarded copies of the list.
+    QList<QPointer<CKsModel>> models;
+    for (CKsModel* model : project->models().values())
+        models << model;
+    for (const QPointer<CKsModel>& model : qAsConst(models)) {
+        if (!model)
+            continue;
+        emit model->aboutToBeUpdated();
+        send(new KsCommandViewModelNoRights(model, true, false), model, true);
+    }
+}
+
+void DataVault::pullActions(CKsModel* model, bool force)
+{
+    if (model && (force || model->actions().isEmpty()))
+        send(new CKsCommandGetActions(model, &model->actions(), false), model, true);
+}
+
+void DataVault::pullModelActions(CKsModel* model, bool flag)
+{
+    if (!model)
+        return;
+    auto* command = new CKsCommandGetActions(model, &model->actions(), false);
+    command->setCallerFlag(flag);
+    send(command, model, false);
+}
+
+void DataVault::pullModelTriggers(CKsModel* model, bool flag)
+{
+    if (!model)
+        return;
+    auto* command = new CKsCommandGetTriggers(model, &model->triggers(), false);
+    command->setCallerFlag(flag);
+    send(command, model, false);
+}
+
+void DataVault::pullPublications(CKsModel* model, bool force)
+{
+    if (model && (force || model->campaigns().isEmpty() || model->restitutions().isEmpty()))
+        send(new CKsCommandGetPublications(model, &model->publications(), true), model, true);
+}
+
+void DataVault::pullModelPublications(CKsModel* model, bool flag)
+{
+    if (!model)
+        return;
+    auto* command = new CKsCommandGetPublications(model, &model->publications(), true);
+    command->setCallerFlag(flag);
+    send(command, model, false);
+}
+
+void DataVault::pullModelDetails(CKsModel* model, bool first, bool second)
+{
+    if (!model || !loggedIn())
+        return;
+    emit model->aboutToBeUpdated();
+    send(new KsCommandViewModelNoRights(model, first, second), model, false);
+}
+
+bool DataVault::refreshAction(CKsAction* action)
+{
+    if (!action || !loggedIn())
+        return false;
+    CKsCommandViewAction command(action->id());
+    if (!command.exec(*m_session, true, -1) || !command.isOk())
+        return false;
+    command.fillAction(action);
+    if (action->config())
+        m_tables.tables = action->config()->metadata.clientTables;
+    return true;
+}
+
+bool DataVault::refreshTrigger(CKsTrigger* trigger)
+{
+    if (!trigger || !loggedIn())
+        return false;
+    CKsCommandViewTrigger command(trigger->id());
+    if (!command.exec(*m_session, true, -1) || !command.isOk())
+        return false;
+    command.fillFromResponse(trigger);
+    return true;
+}
+
+bool DataVault::refreshDbModelAndMetadata(CKsAction* action)
+{
+    if (!action || !action->config() || !loggedIn())
+        return false;
+    CKsCommandGetDbModelAndMetadata command(action->modelId());
+    const CKsSession session = CSessionManager::instance()->sessionCopy();
+    if (!command.exec(session, true, -1) || !command.isOk())
+        return false;
+    command.metadataFromResponse(&action->config()->metadata);
+    m_tables.tables = action->config()->metadata.clientTables;
+    return true;
+}
+
+bool DataVault::saveUsers(const CKsUserList& users)
+{
+    if (!loggedIn())
+        return false;
+    for (const CKsUser& user : users.users) {
+        CKsCommandEditUser command(user);
+        if (!command.exec(*m_session, true, -1) || !command.isOk())
+            return false;
+    }
+    m_users = users;
+    return true;
+}
+
+bool DataVault::saveUserRights(qint64 userId, const CKsModelGroupMapping& mapping)
+{
+    if (!loggedIn())
+        return false;
+    CKsCommandEditUserRights command(userId, &mapping);
+    return command.exec(*m_session, true, -1) && command.isOk();
+}
+
+bool DataVault::saveGroups(const CKsGroupList& groups)
+{
+    if (&groups != &m_groups)
+        m_groups = groups;
+    if (!loggedIn())
+        return false;
+    CKsCommandEditGroups command(m_groups);
+    return command.exec(*m_session, true, -1) && command.isOk();
+}
+
+void DataVault::addGroup(const QString& name, int privilege)
+{
+    CKsGroup group(0);
+    group.setName(name);
+    group.privilege = privilege;
+    m_groups.groups.push_back(group);
+}
+
+void DataVault::setGroup(int index, const CKsGroup& group)
+{
+    if (index < 0 || std::size_t(index) >= m_groups.groups.size())
+        throw std::out_of_range("DataVault::setGroup: no such group");
+    m_groups.groups[std::size_t(index)] = group;
+}
+
+void DataVault::deleteGroup(const CKsGroup& group)
+{
+    if (!loggedIn())
+        return;
+    CKsCommandDeleteGroup command(group);
+    if (!command.exec(*m_session, true, -1) || !command.isOk())
+        return;
+    auto& list = m_groups.groups;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const CKsGroup& g) { return g.id() == group.id(); }),
+        list.end());
+}
+
+void DataVault::deleteNotification(CKsNotification* notification)
+{
+    if (!notification || !loggedIn() || !m_notifications.contains(notification->id()))
+        return;
+    const KsId id = notification->id();
+    CKsCommandDeleteNotification command(id);
+    if (!command.exec(*m_session, true, -1) || !command.isOk())
+        return;
+    m_notifications.remove(id);
+}
+
+namespace {
+std::unique_ptr<DataVault>& vaultSlot()
+{
+    static std::unique_ptr<DataVault> vault;
+    return vault;
+}
+} // namespace
+
+DataVault& dataVault()
+{
+    if (!vaultSlot())
+        throw std::runtime_error("Logout during refresh.");
+    return *vaultSlot();
+}
+
+bool hasDataVault()
+{
+    return vaultSlot() != nullptr;
+}
+
+DataVault* createDataVault(CKsSession* session, QNetworkAccessManager* manager)
+{
+    vaultSlot().reset();
+    vaultSlot() = std::make_unique<DataVault>(session, manager);
+    return vaultSlot().get();
+}
+
+void destroyDataVault()
+{
+    vaultSlot().reset();
+}
+
+} // namespace KS

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "model/database/table.h"
+#include "model/database/view_table_data.h"
+#include "model/group/groups.h"
+#include "model/message/ks_message.h"
+#include "model/notification/notification.h"
+#include "model/object/ks_objects_map.h"
+#include "model/project/ks_project.h"
+#include "protocol/user/ks_user.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class QNetworkAccessManager;
+
+namespace KS {
+
+class CKsAction;
+class CKsCommand;
+class CKsSession;
+class CKsTrigger;
+
+// The client's cache of the server lists the manager pages share; one per login.
+class DataVault : public QObject
+{
+    Q_OBJECT
+public:
+    // Sends nothing; lists fill on demand.
+    DataVault(CKsSession* session, QNetworkAccessManager* manager);
+    ~DataVault() override;
+
+    bool hasSession() const;
+
+    CKsUserList& users(bool force);
+    CKsGroupList& groups(bool force);
+    TableList& dbTables(bool force);
+    CKsModelGroupMapping userRights(qint64 userId);
+    ViewTableData tableData(const QString& tableName, int lineCount);
+    // Starts a background project pull on an empty map: a first call returns null.
+    CKsProject* projectById(qint64 id);
+
+    void pullProjects();
+    void pullMessages();
+    void pullNotifications();
+    void pullProjectModels(CKsProject* project, bool pullModels);
+    void pullModels(CKsProject* project, bool force);
+    void pullActions(CKsModel* model, bool force);
+    void pullModelActions(CKsModel* model, bool flag);
+    void pullModelTriggers(CKsModel* model, bool flag);
+    void pullPublications(CKsModel* model, bool force);
+    void pullModelPublications(CKsModel* model, bool flag);
+    void pullModelDetails(CKsModel* model, bool first, bool second);
+
+    bool refreshAction(CKsAction* action);
+    bool refreshTrigger(CKsTrigger* trigger);
+    bool refreshDbModelAndMetadata(CKsAction* action);
+
+    bool saveUsers(const CKsUserList& users);
+    bool saveUserRights(qint64 userId, const CKsModelGroupMapping& mapping);
+    bool saveGroups(const CKsGroupList& groups);
+    void addGroup(const QString& name, int privilege);
+    // Throws std::out_of_range for an index outside the groups.
+    void setGroup(int index, const CKsGroup& group);
+    // Removed here only when the server accepted the deletion.
+    void deleteGroup(const CKsGroup& group);
+    void deleteNotification(CKsNotification* notification);
+
+    // Commands sent and not yet ended; a page may show a spinner while above 0.
+    int pendingCommands() const { return m_inFlight.size(); }
+
+    CKsObjectsMap<CKsProject>& projects() { return m_projects; }
+    CKsMessageMap& messages() { return m_messages; }
+    CKsObjectsMap<CKsNotification>& notifications() { return m_notifications; }
+
+signals:
+    void projectListUpdated();
+    void notificationListUpdated();
+
+public slots:
+    void onHttpResponseReceived(bool netError);
+
+private:
+    struct InFlight
+    {
+        QPointer<QObject> parent; // the project or model whose map the reply fills
+        bool hasParent = false;
+    };
+
+    bool loggedIn() const;
+    // Takes ownership of the command; waiting pulls return after the reply was handled.
+    void send(CKsCommand* command, QObject* parent, bool waiting);
+    void handle(CKsCommand* command);
+    void release(CKsCommand* command);
+
+    CKsSession* m_session;
+    CKsGroupList m_groups;
+    CKsUserList m_users;
+    TableList m_tables;
+    CKsObjectsMap<CKsProject> m_projects;
+    CKsMessageMap m_messages;
+    CKsObjectsMap<CKsNotification> m_notifications;
+    QNetworkAccessManager* m_manager;
+    QHash<CKsCommand*, InFlight> m_inFlight;
+};
+
+// The vault of the current login; throws std::runtime_error("Logout during
+// refresh.") when there is none.
+DataVault& dataVault();
+bool hasDataVault();
+// Built by the application after a login (replacing any previous vault) and
+// destroyed at logout.
+DataVault* createDataVault(CKsSession* session, QNetworkAccessManager* manager);
+void destroyDataVault();
+
+} // namespace KS

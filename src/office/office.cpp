@@ -1,0 +1,43 @@
+#include "office/office.h"
+
+#include "office/emf/emf_converter.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QBuffer>
+
+namespace KS {
+
+namespace {
+
+// No reader or writer of documents exists yet: both answer "cannot", as a
+// workbook without them does.
+int readDocument(CWorkbook*, const QString&)
+{
+    return -1;
+}
+
+int writeDocument(CWorkbook*, const QString&)
+{
+    return -1;
+}
+
+bool emfToSvg(const QByteArray& emf, QByteArray* svg)
+{
+    QBuffer buffer(svg);
+    // Destroyed before the buffer it may still write into.
+    CEmfConverter converter;
+    return converter.convert(emf, &buffer);
+}
+
+} // namespace
+
+void installOfficeServices()
+{
+    CWorkbook::Services services = CWorkbook::services();
+    services.fileReader = readDocument;
+    services.fileWriter = writeDocument;
+    services.emfToSvg = emfToSvg;
+    CWorkbook::installServices(services);
+}
+
+} // namespace KS

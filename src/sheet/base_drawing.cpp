@@ -1,9 +1,0 @@
-#include "sheet/base_drawing.h"
-
-namespace KS {
-
-CBaseDrawing::~CBaseDrawing() = default;
-
-void CBaseDrawing::shiftReferences(CSheet*, const CellRange&, int) {}
-
-} // namespace KS

@@ -1,7 +1,0 @@
-#include "sheet/hyperlink.h"
-
-namespace KS {
-
-CHyperlink::~CHyperlink() = default;
-
-} // namespace KS

@@ -1,0 +1,7 @@
+#include "sheet/rules/hyperlink.h"
+
+namespace KS {
+
+CHyperlink::~CHyperlink() = default;
+
+} // namespace KS

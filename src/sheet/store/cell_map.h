@@ -1,0 +1,418 @@
+#pragma once
+
+#include "core/number/number_helpers.h"
+#include "sheet/value/cell_address.h"
+#include "sheet/value/value.h"
+
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace KS {
+
+// What a map does with the elements it drops. The value form and the pointer
+// maps that only refer to their objects do nothing; owning maps free them.
+struct CellMapNotOwned
+{
+    static constexpr bool owns = false;
+    template <typename T> static void destroy(T&) {}
+};
+
+struct CellMapOwned
+{
+    static constexpr bool owns = true;
+    template <typename T> static void destroy(T* object) { delete object; }
+};
+
+// A vector of owned objects: the elements go from the last to the first, then
+// the vector itself.
+struct CellMapOwnedVector
+{
+    static constexpr bool owns = true;
+    template <typename V> static void destroy(V* vector)
+    {
+        if (!vector)
+            return;
+        for (auto it = vector->rbegin(); it != vector->rend(); ++it)
+            delete *it;
+        delete vector;
+    }
+};
+
+// Storing the default entry erases. An empty value with a display kind is kept.
+template <typename T> inline bool isCellMapDefault(const T& element, const T& defaultEntry)
+{
+    return element == defaultEntry;
+}
+template <> inline bool isCellMapDefault<CValue>(const CValue& element, const CValue& defaultEntry)
+{
+    // The default is the empty value, so equality is type and display kind.
+    return element.isEmpty() && defaultEntry.isEmpty() && element.displayKind() == defaultEntry.displayKind();
+}
+
+// Sparse cell-keyed hash map. The value form (T not a pointer) answers a default
+// entry for absent cells; the pointer form answers null and either owns its
+// objects or only refers to them, as Policy says.
+template <typename T, typename Policy = CellMapNotOwned> class CCellMap
+{
+    static_assert(std::is_pointer<T>::value || !Policy::owns, "only pointer maps own their elements");
+
+public:
+    static constexpr int kInitialPrimeIndex = 7;
+    static constexpr int kLastPrimeIndex = 18;
+
+    CCellMap() : CCellMap(T{}) {}
+    explicit CCellMap(const T& defaultEntry) : m_default(defaultEntry)
+    {
+        m_bucketCount = quint32(primeBelowPowerOfTwo(m_primeIndex));
+        m_buckets = new Node*[m_bucketCount]();
+    }
+    ~CCellMap()
+    {
+        clear();
+        delete[] m_buckets;
+    }
+
+    CCellMap(const CCellMap& other) : m_default(other.m_default)
+    {
+        m_bucketCount = quint32(primeBelowPowerOfTwo(m_primeIndex));
+        m_buckets = new Node*[m_bucketCount]();
+        *this = other;
+    }
+
+    // Rebuilds every chain with copies of the source's nodes; extents are copied
+    // by the caller (copyExtentsFrom). Owning maps clone their objects instead.
+    CCellMap& operator=(const CCellMap& other)
+    {
+        static_assert(!Policy::owns, "owning maps are copied object by object");
+        if (this == &other)
+            return *this;
+        freeNodes();
+        delete[] m_buckets;
+        m_bucketCount = other.m_bucketCount;
+        m_primeIndex = other.m_primeIndex;
+        m_count = other.m_count;
+        m_buckets = new Node*[m_bucketCount]();
+        for (quint32 b = 0; b < m_bucketCount; ++b) {
+            Node** tail = &m_buckets[b];
+            for (const Node* n = other.m_buckets[b]; n; n = n->next) {
+                *tail = new Node{nullptr, n->element, n->key};
+                tail = &(*tail)->next;
+            }
+        }
+        m_cursor = nullptr;
+        m_cursorBucket = 0;
+        m_iterating = false;
+        return *this;
+    }
+
+    void copyExtentsFrom(const CCellMap& other)
+    {
+        m_maxColumn = other.m_maxColumn;
+        m_maxRow = other.m_maxRow;
+        m_columnValid = other.m_columnValid;
+        m_rowValid = other.m_rowValid;
+    }
+
+    static CellAddress makeKey(int column, int row)
+    {
+        return (CellAddress(quint32(row) & 0xFFFFFu) << 12) | (quint32(column) & 0xFFFu);
+    }
+    static quint32 hashKey(CellAddress key) { return (key & 0xFFFu) + 83u * (key >> 12); }
+
+    const T& find(int column, int row) const { return findKey(makeKey(column, row)); }
+    const T& findKey(CellAddress key) const
+    {
+        for (const Node* n = m_buckets[hashKey(key) % m_bucketCount]; n; n = n->next) {
+            if (n->key == key)
+                return n->element;
+        }
+        return m_default;
+    }
+    bool contains(int column, int row) const { return findNode(makeKey(column, row)) != nullptr; }
+
+    void set(int column, int row, const T& element)
+    {
+        T copy(element);
+        store(column, row, std::move(copy));
+    }
+    void set(int column, int row, T&& element) { store(column, row, std::move(element)); }
+
+    // Unlinks the entry and hands its element to the caller without freeing it;
+    // the extents follow as for an erase.
+    T take(int column, int row)
+    {
+        const CellAddress key = makeKey(column, row);
+        Node** link = findLink(key);
+        if (!link)
+            return m_default;
+        Node* n = *link;
+        T element = std::move(n->element);
+        *link = n->next;
+        delete n;
+        --m_count;
+        if (m_columnValid)
+            m_columnValid = m_maxColumn > cellColumn(key);
+        if (m_rowValid)
+            m_rowValid = m_maxRow > cellRow(key);
+        return element;
+    }
+
+    // Moves the entry at one packed address to another; the caller marks the
+    // extents invalid afterwards.
+    void moveEntry(CellAddress from, CellAddress to)
+    {
+        from = makeKey(cellColumn(from), cellRow(from));
+        to = makeKey(cellColumn(to), cellRow(to));
+        if (from == to)
+            return;
+        Node** link = findLink(from);
+        if (!link) {
+            erase(to);
+            return;
+        }
+        growIfNeeded();
+        link = findLink(from);
+        Node* source = *link;
+        Node* target = findNode(to);
+        if (target) {
+            if (Policy::owns && !(target->element == source->element))
+                Policy::destroy(target->element);
+            target->element = std::move(source->element);
+        } else {
+            Node*& head = m_buckets[hashKey(to) % m_bucketCount];
+            head = new Node{head, std::move(source->element), to};
+            ++m_count;
+        }
+        *link = source->next;
+        delete source;
+        --m_count;
+    }
+
+    void clear()
+    {
+        freeNodes();
+        for (quint32 b = 0; b < m_bucketCount; ++b)
+            m_buckets[b] = nullptr;
+        m_count = 0;
+        m_cursor = nullptr;
+        m_cursorBucket = 0;
+        m_maxColumn = 0;
+        m_maxRow = 0;
+        m_columnValid = true;
+        m_rowValid = true;
+    }
+
+    int maxColumn() const
+    {
+        if (!m_columnValid) {
+            m_maxColumn = 0;
+            for (quint32 b = 0; b < m_bucketCount; ++b)
+                for (const Node* n = m_buckets[b]; n; n = n->next)
+                    m_maxColumn = qMax(m_maxColumn, cellColumn(n->key));
+            m_columnValid = true;
+        }
+        return m_maxColumn;
+    }
+    int maxRow() const
+    {
+        if (!m_rowValid) {
+            m_maxRow = 0;
+            for (quint32 b = 0; b < m_bucketCount; ++b)
+                for (const Node* n = m_buckets[b]; n; n = n->next)
+                    m_maxRow = qMax(m_maxRow, cellRow(n->key));
+            m_rowValid = true;
+        }
+        return m_maxRow;
+    }
+    void invalidateExtents()
+    {
+        m_columnValid = false;
+        m_rowValid = false;
+    }
+
+    // The map's single cursor: firstEntry, nextEntry until false, finishIteration.
+    bool firstEntry(CellAddress& key, T*& element)
+    {
+        m_iterating = true;
+        m_cursor = nullptr;
+        m_cursorBucket = 0;
+        return nextEntry(key, element);
+    }
+    bool nextEntry(CellAddress& key, T*& element)
+    {
+        if (m_cursor && m_cursor->next) {
+            m_cursor = m_cursor->next;
+        } else {
+            quint32 b = m_cursor ? m_cursorBucket + 1 : m_cursorBucket;
+            m_cursor = nullptr;
+            for (; b < m_bucketCount; ++b) {
+                if (m_buckets[b]) {
+                    m_cursor = m_buckets[b];
+                    break;
+                }
+            }
+            m_cursorBucket = b;
+            if (!m_cursor)
+                return false;
+        }
+        key = m_cursor->key;
+        element = &m_cursor->element;
+        return true;
+    }
+    void finishIteration() { m_iterating = false; }
+    bool isIterating() const { return m_iterating; }
+
+    // Keys in visiting order: walks that may change the map go over this copy.
+    std::vector<CellAddress> keys() const
+    {
+        std::vector<CellAddress> out;
+        out.reserve(m_count);
+        for (quint32 b = 0; b < m_bucketCount; ++b)
+            for (const Node* n = m_buckets[b]; n; n = n->next)
+                out.push_back(n->key);
+        return out;
+    }
+
+    // Calls f(key, element) for every entry in visiting order; f must not change
+    // the map.
+    template <typename F> void forEach(F&& f) const
+    {
+        for (quint32 b = 0; b < m_bucketCount; ++b)
+            for (const Node* n = m_buckets[b]; n; n = n->next)
+                f(n->key, n->element);
+    }
+
+    quint32 count() const { return m_count; }
+    quint32 bucketCount() const { return m_bucketCount; }
+    int primeIndex() const { return m_primeIndex; }
+    const T& defaultEntry() const { return m_default; }
+
+private:
+    struct Node
+    {
+        Node* next;
+        T element;
+        CellAddress key;
+    };
+
+    void store(int column, int row, T&& element)
+    {
+        const CellAddress key = makeKey(column, row);
+        const int c = cellColumn(key);
+        const int r = cellRow(key);
+        const bool erases = isCellMapDefault(element, m_default);
+        if (m_columnValid) {
+            if (!erases)
+                m_maxColumn = qMax(m_maxColumn, c);
+            else
+                m_columnValid = m_maxColumn > c;
+        }
+        if (m_rowValid) {
+            if (!erases)
+                m_maxRow = qMax(m_maxRow, r);
+            else
+                m_rowValid = m_maxRow > r;
+        }
+        if (erases) {
+            erase(key);
+            return;
+        }
+        growIfNeeded();
+        if (Node* n = findNode(key)) {
+            if (Policy::owns && !(n->element == element))
+                Policy::destroy(n->element);
+            n->element = std::move(element);
+            return;
+        }
+        Node*& head = m_buckets[hashKey(key) % m_bucketCount];
+        head = new Node{head, std::move(element), key};
+        ++m_count;
+    }
+
+    void erase(CellAddress key)
+    {
+        Node** link = findLink(key);
+        if (!link)
+            return;
+        Node* n = *link;
+        *link = n->next;
+        Policy::destroy(n->element);
+        delete n;
+        --m_count;
+    }
+
+    Node* findNode(CellAddress key) const
+    {
+        for (Node* n = m_buckets[hashKey(key) % m_bucketCount]; n; n = n->next) {
+            if (n->key == key)
+                return n;
+        }
+        return nullptr;
+    }
+    Node** findLink(CellAddress key)
+    {
+        for (Node** link = &m_buckets[hashKey(key) % m_bucketCount]; *link; link = &(*link)->next) {
+            if ((*link)->key == key)
+                return link;
+        }
+        return nullptr;
+    }
+
+    void growIfNeeded()
+    {
+        if (m_primeIndex >= kLastPrimeIndex || m_count < m_bucketCount)
+            return;
+        ++m_primeIndex;
+        const quint32 newCount = quint32(primeBelowPowerOfTwo(m_primeIndex));
+        Node** buckets = new Node*[newCount]();
+        std::vector<Node**> tails(newCount);
+        for (quint32 b = 0; b < newCount; ++b)
+            tails[b] = &buckets[b];
+        // Appending node by node keeps each run of equal hashes in its order.
+        for (quint32 b = 0; b < m_bucketCount; ++b) {
+            Node* n = m_buckets[b];
+            while (n) {
+                Node* next = n->next;
+                const quint32 nb = hashKey(n->key) % newCount;
+                n->next = nullptr;
+                *tails[nb] = n;
+                tails[nb] = &n->next;
+                n = next;
+            }
+        }
+        delete[] m_buckets;
+        m_buckets = buckets;
+        m_bucketCount = newCount;
+        m_cursor = nullptr;
+        m_cursorBucket = 0;
+    }
+
+    void freeNodes()
+    {
+        for (quint32 b = 0; b < m_bucketCount; ++b) {
+            Node* n = m_buckets[b];
+            while (n) {
+                Node* next = n->next;
+                Policy::destroy(n->element);
+                delete n;
+                n = next;
+            }
+        }
+    }
+
+    Node** m_buckets = nullptr;
+    Node* m_cursor = nullptr;
+    quint32 m_bucketCount = 0;
+    int m_primeIndex = kInitialPrimeIndex;
+    quint32 m_cursorBucket = 0;
+    quint32 m_count = 0;
+    bool m_iterating = false;
+    T m_default;
+    mutable int m_maxColumn = 0;
+    mutable int m_maxRow = 0;
+    mutable bool m_columnValid = true;
+    mutable bool m_rowValid = true;
+};
+
+} // namespace KS

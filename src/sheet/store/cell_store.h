@@ -1,0 +1,62 @@
+#pragma once
+
+#include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_cell_info.h"
+#include "sheet/rules/conditioning.h"
+#include "sheet/store/cell_map.h"
+#include "sheet/store/custom_cell_info.h"
+#include "sheet/store/merged_cells.h"
+#include "sheet/value/value.h"
+
+#include <vector>
+
+namespace KS {
+
+class CSheet;
+struct CellStyle;
+class CNumberFormat;
+struct CellComment;
+class CDataSource;
+class CMFCRule;
+class CHyperlink;
+class CValidationConstraint;
+
+using ConditionalFormatList = std::vector<CMFCRule*>;
+using ConditioningList = std::vector<CConditioning*>;
+
+// Deletes the vector, never the rules it points to.
+struct CellMapOwnedListOnly
+{
+    static constexpr bool owns = true;
+    static void destroy(ConditionalFormatList* list) { delete list; }
+};
+
+// One map per kind of cell data of a sheet, in a fixed order.
+class CCellStore
+{
+public:
+    explicit CCellStore(CSheet* owner);
+    ~CCellStore();
+    CCellStore(const CCellStore&) = delete;
+    CCellStore& operator=(const CCellStore&) = delete;
+
+    void clear();
+
+    CSheet* owner;
+    CCellMap<CValue> values;
+    CCellMap<CFormula*, CellMapOwned> formulas;
+    CCellMap<const CellStyle*> styles;
+    CCellMap<const CNumberFormat*> numberFormats;
+    CCellMap<CCustomCellInfo*, CellMapOwned> cellInfos;
+    CMergedCells mergedCells;
+    CCellMap<const CellComment*> comments;
+    CCellMap<CDataSource*> dataSources;
+    CCellMap<LockFormulaEntry*> lockRules;
+    CCellMap<ConditionalFormatList*, CellMapOwnedListOnly> conditionalFormats;
+    CCellMap<CPivotCellInfo*, CellMapOwned> pivotCells;
+    CCellMap<CHyperlink*> hyperlinks;
+    CCellMap<ConditioningList*, CellMapOwnedVector> conditionings;
+    CCellMap<CValidationConstraint*> validations;
+};
+
+} // namespace KS

@@ -1,0 +1,152 @@
+#include "core/text/text_helpers.h"
+#include "sheet/condfmt/conditional_format_manager.h"
+#include "sheet/formula/formula.h"
+#include "sheet/numfmt/number_format.h"
+#include "sheet/numfmt/number_format_table.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/style/cell_render_style.h"
+#include "sheet/style/cell_style.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QColor>
+
+namespace KS {
+
+bool Cell::parseInputValue(const QString& text, CValue& value, const CValueManager& manager) const
+{
+    const bool textFormatted = hasTextFormat();
+    value.clear();
+    const bool plain = textFormatted || !isFormulaText(text);
+    if (!plain)
+        return false;
+    if (!text.isEmpty())
+        value = manager.parseInput(text, textFormatted);
+    const CNumberFormat* format = sheet ? numberFormat() : nullptr;
+    const int kind = format ? format->displayKind() : 0;
+    // Only numbers take the format's kind; texts, booleans, errors and the
+    // empty value keep none.
+    if (kind != 0)
+        value.setDisplayKind(value.isNumber() ? quint8(kind) : quint8(0));
+    return true;
+}
+
+bool Cell::parseInputValue(const QString& text, CValue& value) const
+{
+    return parseInputValue(text, value, valueManagerOf(*this));
+}
+
+CFormula* Cell::parseInput(const QString& text, CValue& value, const CValueManager& manager,
+                           const CFormatSettings& culture) const
+{
+    if (parseInputValue(text, value, manager))
+        return nullptr;
+    CWorkbook* workbook = sheet ? sheet->workbook() : nullptr;
+    auto* formula = new CFormula(workbook, sheet, address);
+    CFormula::parse(*formula, text, manager.formulaLanguage(), culture, false);
+    return formula;
+}
+
+CFormula* Cell::parseInput(const QString& text, CValue& value) const
+{
+    CWorkbook* workbook = sheet ? sheet->workbook() : nullptr;
+    if (!workbook) {
+        value.clear();
+        if (parseInputValue(text, value))
+            return nullptr;
+        auto* formula = new CFormula(nullptr, sheet, address);
+        return formula;
+    }
+    return parseInput(text, value, workbook->valueManager(), workbook->culture());
+}
+
+QString Cell::editText() const
+{
+    return sheet->cellEditText(column(), row());
+}
+
+namespace {
+
+bool rangeHolds(const CellRange& range, int column, int row)
+{
+    return range.first != 0 && column >= cellColumn(range.first) && column <= cellColumn(range.last) &&
+           row >= cellRow(range.first) && row <= cellRow(range.last);
+}
+
+// The value through the workbook's number-format table; cells outside a
+// workbook show their display text.
+QString formatThroughTable(const Cell& cell, QColor& color)
+{
+    color = QColor();
+    if (CWorkbook* workbook = cell.sheet->workbook())
+        return workbook->numberFormats().formatCellValue(cell, cell.numberFormat(), color, false);
+    return valueToDisplayText(valueManagerOf(cell), cell.value());
+}
+
+} // namespace
+
+QString Cell::formattedText(QColor& color) const
+{
+    color = QColor();
+    CWorkbook* workbook = sheet->workbook();
+    bool ruleApplied = false;
+    QColor ruleColor;
+    if (workbook && hasConditionalFormats()) {
+        CellRenderStyle local;
+        ruleApplied = applyConditionalFormats(workbook->conditionalFormatManager(), *this, local);
+        if (local.style)
+            ruleColor = local.style->textColor;
+    }
+    const QString text = formatThroughTable(*this, color);
+    // A colour set by a rule wins over a colour section of the format.
+    if (ruleApplied && ruleColor != style().textColor)
+        color = ruleColor;
+    return text;
+}
+
+CPivotTable* Cell::pivotTable() const
+{
+    for (CPivotTable* table : sheet->pivotTables()) {
+        if (rangeHolds(table->location, column(), row()) ||
+            rangeHolds(table->pageFieldRange, column(), row()))
+            return table;
+    }
+    return nullptr;
+}
+
+QString Cell::renderText(CellRenderStyle& renderStyle) const
+{
+    const CellStyle& own = style();
+    renderStyle.style = &own;
+    CPivotTable* table = pivotTable();
+    if (table)
+        table->applyTableStyle(*this, renderStyle);
+    CWorkbook* workbook = sheet->workbook();
+    if (workbook && hasConditionalFormats())
+        applyConditionalFormats(workbook->conditionalFormatManager(), *this, renderStyle);
+    else if (!table)
+        renderStyle.reset(*this);
+    const QColor& styleColor = renderStyle.style->textColor;
+    renderStyle.textColor = styleColor.rgba();
+    renderStyle.textColorSet = styleColor.isValid();
+    QString text;
+    if (sheet->showFormulas) {
+        text = editText();
+    } else {
+        QColor formatColor;
+        text = formatThroughTable(*this, formatColor);
+        if (formatColor.isValid()) {
+            renderStyle.textColor = formatColor.rgba();
+            renderStyle.textColorSet = true;
+        }
+    }
+    // A font colour changed by a table style or a rule wins over the format's.
+    if (styleColor != own.textColor) {
+        renderStyle.textColor = styleColor.rgba();
+        renderStyle.textColorSet = styleColor.isValid();
+    }
+    return text;
+}
+
+} // namespace KS

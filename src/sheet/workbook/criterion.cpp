@@ -1,0 +1,330 @@
+#include "sheet/workbook/criterion.h"
+
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QRegExp>
+#include <cstdlib>
+
+namespace KS {
+
+CMatchMask::CMatchMask(qint64 rowCount, qint64 columnCount, qint64 storedRowCount, qint64 storedColumnCount)
+    : cells(rowCount * columnCount), rows(rowCount), columns(columnCount), storedRows(storedRowCount),
+      storedColumns(storedColumnCount)
+{
+    const qint64 stored = storedRows * storedColumns;
+    bits = static_cast<quint32*>(std::calloc(size_t(stored / 32 + 1), sizeof(quint32)));
+}
+
+CMatchMask::~CMatchMask()
+{
+    std::free(bits);
+}
+
+bool CMatchMask::test(qint64 n) const
+{
+    if (rows <= 0)
+        return false;
+    const qint64 column = n / rows;
+    const qint64 row = n % rows;
+    if (row >= storedRows || column >= storedColumns)
+        return outsideMatches;
+    const qint64 index = column * storedRows + row;
+    return bits[index / 32] & (1u << (index % 32));
+}
+
+void CMatchMask::setStored(qint64 column, qint64 row)
+{
+    const qint64 index = column * storedRows + row;
+    bits[index / 32] |= 1u << (index % 32);
+}
+
+// One wildcard element: a literal character (folded), any one, or any run.
+struct CCriterion::Pattern
+{
+    QString text;
+};
+
+namespace {
+
+enum class WildKind
+{
+    Literal,
+    AnyOne,
+    AnyRun,
+};
+
+struct WildToken
+{
+    WildKind kind;
+    QChar ch;
+};
+
+std::vector<WildToken> wildTokens(const QString& pattern)
+{
+    std::vector<WildToken> tokens;
+    tokens.reserve(size_t(pattern.size()));
+    const QString folded = pattern.toCaseFolded();
+    for (int i = 0; i < folded.size(); ++i) {
+        const QChar c = folded.at(i);
+        if (c == QLatin1Char('~') && i + 1 < folded.size() &&
+            (folded.at(i + 1) == QLatin1Char('*') || folded.at(i + 1) == QLatin1Char('?'))) {
+            tokens.push_back({WildKind::Literal, folded.at(++i)});
+        } else if (c == QLatin1Char('*')) {
+            tokens.push_back({WildKind::AnyRun, c});
+        } else if (c == QLatin1Char('?')) {
+            tokens.push_back({WildKind::AnyOne, c});
+        } else {
+            tokens.push_back({WildKind::Literal, c});
+        }
+    }
+    return tokens;
+}
+
+bool hasWildcard(const QString& text)
+{
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+} // namespace
+
+bool wildcardMatches(const QString& pattern, const QString& text)
+{
+    const std::vector<WildToken> p = wildTokens(pattern);
+    const QString t = text.toCaseFolded();
+    size_t pi = 0;
+    int ti = 0;
+    // Resume point after the last "*": only one is ever kept, so no exponential backtracking.
+    size_t starP = size_t(-1);
+    int starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() &&
+            (p[pi].kind == WildKind::AnyOne || (p[pi].kind == WildKind::Literal && p[pi].ch == t.at(ti)))) {
+            ++pi;
+            ++ti;
+        } else if (pi < p.size() && p[pi].kind == WildKind::AnyRun) {
+            starP = pi++;
+            starT = ti;
+        } else if (starP != size_t(-1)) {
+            pi = starP + 1;
+            ti = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].kind == WildKind::AnyRun)
+        ++pi;
+    return pi == p.size();
+}
+
+QString wildcardToRegExp(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool escaped = i > 0 && text.at(i - 1) == QLatin1Char('~');
+        if (c == QLatin1Char('*') || c == QLatin1Char('?')) {
+            if (escaped) {
+                out.chop(QRegExp::escape(QStringLiteral("~")).size());
+                out += QLatin1Char('\\');
+                out += c;
+            } else {
+                out += c == QLatin1Char('*') ? QStringLiteral(".*") : QStringLiteral(".{1,1}");
+            }
+        } else {
+            out += QRegExp::escape(QString(c));
+        }
+    }
+    return out;
+}
+
+CCriterion::CCriterion(CWorkbook* workbook) : m_workbook(workbook)
+{
+    m_masks.max_load_factor(1.0f);
+}
+
+CCriterion::~CCriterion() = default;
+
+const CValueManager& CCriterion::manager() const
+{
+    if (m_manager)
+        return *m_manager;
+    if (m_workbook)
+        return m_workbook->valueManager();
+    return valueManagerOf(Cell());
+}
+
+void CCriterion::set(const CValue& value, int mode, const CValueManager* valueManager)
+{
+    m_manager = valueManager;
+    m_operand = value;
+    m_operator = OpEqual;
+    m_mode = mode;
+    m_pattern.reset();
+    if (!value.isString() || value.text().isEmpty())
+        return;
+    QString text = value.text();
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+        text = text.mid(1, text.size() - 2);
+    if (!(mode & ModeLiteral)) {
+        if (text.startsWith(QLatin1Char('='))) {
+            text.remove(0, 1);
+        } else if (text.startsWith(QLatin1String(">="))) {
+            m_operator = OpGreaterOrEqual;
+            text.remove(0, 2);
+        } else if (text.startsWith(QLatin1Char('>'))) {
+            m_operator = OpGreater;
+            text.remove(0, 1);
+        } else if (text.startsWith(QLatin1String("<>"))) {
+            m_operator = OpNotEqual;
+            text.remove(0, 2);
+        } else if (text.startsWith(QLatin1String("<="))) {
+            m_operator = OpLessOrEqual;
+            text.remove(0, 2);
+        } else if (text.startsWith(QLatin1Char('<'))) {
+            m_operator = OpLess;
+            text.remove(0, 1);
+        }
+    }
+    if (m_operator == OpEqual && hasWildcard(text)) {
+        m_pattern = std::make_unique<Pattern>();
+        m_pattern->text = text;
+        return;
+    }
+    if (mode & ModeLiteral)
+        return;
+    if (text.isEmpty()) {
+        m_operand.clear();
+    } else if (text.startsWith(QLatin1Char('\''))) {
+        m_operand.setString(text);
+    } else {
+        m_operand = manager().parseInput(text, false);
+        m_operand.setFlags(0);
+    }
+}
+
+bool CCriterion::test(int c) const
+{
+    switch (m_operator) {
+    case OpEqual:
+        return c == 0;
+    case OpNotEqual:
+        return c != 0;
+    case OpGreaterOrEqual:
+        return c >= 0;
+    case OpLessOrEqual:
+        return c <= 0;
+    case OpGreater:
+        return c > 0;
+    default:
+        return c < 0;
+    }
+}
+
+bool CCriterion::matches(const CValue& v) const
+{
+    if (m_pattern) {
+        if (!v.isString() || !wildcardMatches(m_pattern->text, v.text()))
+            return false;
+        return !v.text().isEmpty() || !(m_mode & ModeBlankIsNotEmptyText);
+    }
+    if (m_operand.isError()) {
+        if (v.isError())
+            return test(errorTypeNumber(v) - errorTypeNumber(m_operand));
+        return m_operator == OpNotEqual;
+    }
+    if (m_operand.isReference() || v.isError() || v.isReference())
+        return false;
+    if (v.isEmpty() || (v.isString() && v.text().isEmpty())) {
+        if (m_operand.isString() && m_operand.text().isEmpty()) {
+            if (v.isEmpty() && (m_mode & ModeBlankIsNotEmptyText))
+                return false;
+            return m_operator == OpEqual;
+        }
+        return m_operator == OpNotEqual;
+    }
+    if (m_operand.isNumber()) {
+        if (m_operator == OpEqual && v.isString()) {
+            bool ok = false;
+            const double x = textToNumberInWorkbook(manager(), v.text(), ok);
+            if (!ok)
+                return false;
+            CValue number;
+            number.setNumber(x);
+            return test(CValue::compare(number, m_operand, false));
+        }
+        if (m_operator != OpEqual && !v.isNumber())
+            return false;
+    }
+    return test(CValue::compare(v, m_operand, false));
+}
+
+const CMatchMask* CCriterion::matchMask(const RangeRef& range)
+{
+    const auto found = m_masks.find(range);
+    if (found != m_masks.end())
+        return found->second.get();
+    const CellRange area = range.clippedToUsedArea();
+    const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
+    const int r1 = cellRow(area.first), r2 = cellRow(area.last);
+    const qint64 rows = qMax<qint64>(0, qint64(r2) - r1 + 1);
+    const qint64 columns = qMax<qint64>(0, qint64(c2) - c1 + 1);
+    // Only the part holding content is stored, so a huge range costs its used part.
+    const int lastRow = range.sheet ? qMin(r2, range.sheet->maxContentRow()) : 0;
+    const int lastColumn = range.sheet ? qMin(c2, range.sheet->maxContentColumn()) : 0;
+    const qint64 storedRows = qMax<qint64>(0, qint64(lastRow) - r1 + 1);
+    const qint64 storedColumns = qMax<qint64>(0, qint64(lastColumn) - c1 + 1);
+    auto mask = std::make_unique<CMatchMask>(rows, columns, storedRows, storedColumns);
+    for (qint64 c = 0; c < storedColumns; ++c) {
+        for (qint64 r = 0; r < storedRows; ++r) {
+            if (matches(range.sheet->computedValue(int(c1 + c), int(r1 + r)))) {
+                mask->setStored(c, r);
+                ++mask->matches;
+            }
+        }
+    }
+    // Cells past the content are blank: they match only an empty-text operand.
+    const qint64 outside = mask->cells - storedRows * storedColumns;
+    if (outside > 0 && m_operand.isString() && m_operand.text().isEmpty() && matches(CValue())) {
+        mask->outsideMatches = true;
+        mask->matches += outside;
+    }
+    const CMatchMask* raw = mask.get();
+    m_masks.emplace(range, std::move(mask));
+    return raw;
+}
+
+CMatchMask* combineMasks(const std::vector<const CMatchMask*>& masks)
+{
+    const CMatchMask* first = masks.front();
+    // Ranges of one shape can hold different amounts of content (other start
+    // rows, other sheets): the widest stored part decides where bits are needed.
+    qint64 storedRows = 0, storedColumns = 0;
+    for (const CMatchMask* m : masks) {
+        storedRows = qMax(storedRows, m->storedRows);
+        storedColumns = qMax(storedColumns, m->storedColumns);
+    }
+    auto* out = new CMatchMask(first->rows, first->columns, storedRows, storedColumns);
+    out->outsideMatches = true;
+    for (const CMatchMask* m : masks)
+        out->outsideMatches = out->outsideMatches && m->outsideMatches;
+    for (qint64 c = 0; c < storedColumns; ++c) {
+        for (qint64 r = 0; r < storedRows; ++r) {
+            const qint64 n = c * first->rows + r;
+            bool all = true;
+            for (const CMatchMask* m : masks) {
+                if (!m->test(n)) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                out->setStored(c, r);
+        }
+    }
+    return out;
+}
+
+} // namespace KS

@@ -1,0 +1,267 @@
+#include "sheet/workbook/range_values.h"
+
+#include "sheet/formula/formula.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/value_operators.h"
+
+namespace KS {
+
+const CValue& CValue::resolveReference(const CValue& value, const Cell& context, bool singleLineOnly)
+{
+    if (!value.isReference())
+        return value;
+    const RangeRef ref = value.reference();
+    if (!ref.sheet)
+        return valueError();
+    const int c1 = cellColumn(ref.first), c2 = cellColumn(ref.last);
+    const int r1 = cellRow(ref.first), r2 = cellRow(ref.last);
+    if (ref.first == ref.last)
+        return ref.sheet->computedValue(c1, r1);
+    const int column = cellColumn(context.address);
+    const int row = cellRow(context.address);
+    const bool inColumns = column >= c1 && column <= c2;
+    const bool inRows = row >= r1 && row <= r2;
+    if (r1 == r2)
+        return inColumns ? ref.sheet->computedValue(column, r1) : valueError();
+    if (c1 == c2)
+        return inRows ? ref.sheet->computedValue(c1, row) : valueError();
+    if (!singleLineOnly && inColumns && inRows)
+        return ref.sheet->computedValue(column, row);
+    return valueError();
+}
+
+std::vector<CValue> CValue::expandToVector(const CValue& value)
+{
+    std::vector<CValue> out;
+    if (!value.isReference()) {
+        out.push_back(value);
+        return out;
+    }
+    const RangeRef ref = value.reference();
+    if (!ref.sheet)
+        return out;
+    const CellRange area = ref.clippedToUsedArea();
+    const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
+    const int r1 = cellRow(area.first), r2 = cellRow(area.last);
+    if (c2 < c1 || r2 < r1)
+        return out;
+    out.reserve(size_t(qint64(c2 - c1 + 1) * (r2 - r1 + 1)));
+    for (int c = c1; c <= c2; ++c)
+        for (int r = r1; r <= r2; ++r)
+            out.push_back(ref.sheet->computedValue(c, r));
+    return out;
+}
+
+namespace {
+
+bool callsSubtotal(CSheet* sheet, int column, int row)
+{
+    const CFormula* formula = sheet->store().formulas.find(column, row);
+    return formula && (formula->flags() & CFormula::CallsSubtotal);
+}
+
+void walk(const CValueManager& manager, CValue& accumulator, const CValue& value, ValueStep step,
+          void* userData, bool skipSubtotals)
+{
+    if (accumulator.isError())
+        return;
+    if (!value.isReference()) {
+        step(accumulator, value, manager, userData);
+        return;
+    }
+    const RangeRef ref = value.reference();
+    if (!ref.sheet)
+        return;
+    if (ref.first == ref.last) {
+        const int c = cellColumn(ref.first), r = cellRow(ref.first);
+        if (skipSubtotals && callsSubtotal(ref.sheet, c, r))
+            return;
+        step(accumulator, ref.sheet->computedValue(c, r), manager, userData);
+        return;
+    }
+    const CellRange area = ref.clippedToUsedArea();
+    const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
+    const int r1 = cellRow(area.first), r2 = cellRow(area.last);
+    for (int c = c1; c <= c2; ++c) {
+        for (int r = r1; r <= r2; ++r) {
+            if (skipSubtotals && callsSubtotal(ref.sheet, c, r))
+                continue;
+            const CValue& cellValue = ref.sheet->computedValue(c, r);
+            step(accumulator, cellValue, manager, userData);
+            if (accumulator.displayKind() == CValue::KindNone)
+                accumulator.setDisplayKind(accumulator.isString() ? quint8(0) : cellValue.displayKind());
+            if (accumulator.isError())
+                return;
+        }
+    }
+}
+
+void walkArguments(const CValueManager& manager, CValue& accumulator, const std::vector<CValue>& arguments,
+                   ValueStep step, void* userData, bool skipSubtotals)
+{
+    for (const CValue& argument : arguments) {
+        if (accumulator.isError())
+            return;
+        walk(manager, accumulator, argument, step, userData, skipSubtotals);
+    }
+}
+
+bool isCircle(const CValue& v)
+{
+    return v.isError() && v.errorCode() == ErrorCircle;
+}
+
+void countNumberStep(CValue& acc, const CValue& v, const CValueManager&, void*)
+{
+    if (isCircle(v))
+        acc = v;
+    else if (v.isNumber())
+        acc.setNumber(acc.number() + 1);
+}
+
+void countValueStep(CValue& acc, const CValue& v, const CValueManager&, void*)
+{
+    if (isCircle(v))
+        acc = v;
+    else if (!v.isEmpty())
+        acc.setNumber(acc.number() + 1);
+}
+
+void sumStep(CValue& acc, const CValue& v, const CValueManager& manager, void*)
+{
+    if (v.isError())
+        acc = v;
+    else if (v.isNumber())
+        acc = addValues(manager, acc, v);
+}
+
+void sumAStep(CValue& acc, const CValue& v, const CValueManager& manager, void*)
+{
+    if (v.isError()) {
+        acc = v;
+        return;
+    }
+    double x = 0;
+    if (v.isBoolean())
+        x = v.boolean() ? 1 : 0;
+    else if (v.isNumber())
+        x = v.number();
+    else if (!v.isEmpty())
+        return;
+    acc = addValues(manager, acc, makeNumber(x));
+}
+
+void sumSquareStep(CValue& acc, const CValue& v, const CValueManager& manager, void*)
+{
+    if (v.isError())
+        acc = v;
+    else if (v.isNumber())
+        acc = addValues(manager, acc, squareValue(manager, v));
+}
+
+template <int Sign> void extremeStep(CValue& acc, const CValue& v, const CValueManager&, void*)
+{
+    if (v.isError()) {
+        acc = v;
+        return;
+    }
+    if (!v.isNumber())
+        return;
+    if (acc.isEmpty() || CValue::compare(v, acc, false) * Sign > 0)
+        acc = v;
+    acc.setDisplayKind(CValue::KindNumber);
+}
+
+CValue fold(const CValueManager& manager, const std::vector<CValue>& arguments, CValue start, ValueStep step,
+            bool skip)
+{
+    walkArguments(manager, start, arguments, step, nullptr, skip);
+    return start;
+}
+
+CValue extreme(const CValueManager& manager, const std::vector<CValue>& arguments, ValueStep step, bool skip)
+{
+    CValue acc = fold(manager, arguments, CValue(), step, skip);
+    if (acc.isEmpty() && !skip)
+        acc = makeNumber(0);
+    return acc;
+}
+
+} // namespace
+
+void forEachValue(const CValueManager& manager, CValue& accumulator, const CValue& value, ValueStep step,
+                  void* userData)
+{
+    walk(manager, accumulator, value, step, userData, false);
+}
+
+void forEachValueSkippingSubtotals(const CValueManager& manager, CValue& accumulator, const CValue& value,
+                                   ValueStep step, void* userData)
+{
+    walk(manager, accumulator, value, step, userData, true);
+}
+
+void forEachArgumentValue(const CValueManager& manager, CValue& accumulator,
+                          const std::vector<CValue>& arguments, ValueStep step, void* userData)
+{
+    walkArguments(manager, accumulator, arguments, step, userData, false);
+}
+
+void forEachArgumentValueSkippingSubtotals(const CValueManager& manager, CValue& accumulator,
+                                           const std::vector<CValue>& arguments, ValueStep step,
+                                           void* userData)
+{
+    walkArguments(manager, accumulator, arguments, step, userData, true);
+}
+
+CValue countNumbers(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), countNumberStep, false);
+}
+CValue countNumbersSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), countNumberStep, true);
+}
+CValue countValues(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), countValueStep, false);
+}
+CValue countValuesSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), countValueStep, true);
+}
+CValue sumNumbers(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), sumStep, false);
+}
+CValue sumNumbersSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), sumStep, true);
+}
+CValue sumValuesA(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), sumAStep, false);
+}
+CValue sumSquares(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return fold(m, a, makeNumber(0), sumSquareStep, false);
+}
+CValue maxNumber(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return extreme(m, a, extremeStep<1>, false);
+}
+CValue maxNumberSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return extreme(m, a, extremeStep<1>, true);
+}
+CValue minNumber(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return extreme(m, a, extremeStep<-1>, false);
+}
+CValue minNumberSkippingSubtotals(const CValueManager& m, const std::vector<CValue>& a)
+{
+    return extreme(m, a, extremeStep<-1>, true);
+}
+
+} // namespace KS

@@ -1,0 +1,221 @@
+#pragma once
+
+#include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/rules/validation_constraint.h"
+#include "sheet/store/cell_store.h"
+#include "sheet/store/header_model.h"
+#include "sheet/value/cell_address.h"
+
+#include <QColor>
+#include <QString>
+#include <vector>
+
+namespace KS {
+
+class CWorkbook;
+class CSheet;
+class CBaseImage;
+class CChart;
+class CPivotTable;
+class CSAXElement;
+
+// Protection record of a sheet; the sheet only stores and copies it.
+struct SheetProtection
+{
+    QString saltValue;
+    QString hashValue;
+    qint32 spinCount = 100000;
+    quint32 options = 3; // selecting locked and unlocked cells stays allowed
+    bool isProtected = false;
+
+    // Reads the attributes of a questionnaire sheet element; absent ones give 0.
+    void readXml(const CSAXElement& element);
+};
+
+// Unset when either corner is 0; empty when unset or reversed.
+bool isRangeEmpty(const CellRange& range);
+
+class PrintArea
+{
+public:
+    explicit PrintArea(CSheet* sheet) : m_sheet(sheet) {}
+
+    const CellRange& range() const { return m_range; }
+    bool isEmpty() const { return isRangeEmpty(m_range); }
+    bool setText(const QString& text);
+    QString text() const;
+    void moveBy(int columns, int rows);
+    void normalize();
+    void clear() { m_range = CellRange(); }
+
+private:
+    CSheet* m_sheet;
+    CellRange m_range;
+};
+
+// The selected ranges of a sheet, in the order they were selected.
+class CSelection
+{
+public:
+    explicit CSelection(CSheet* sheet) : m_sheet(sheet) {}
+
+    const std::vector<CellRange>& ranges() const { return m_ranges; }
+    void addRange(const CellRange& range) { m_ranges.push_back(range); }
+    void clear() { m_ranges.clear(); }
+    // Column by column within each range, covered cells of merges left out.
+    std::vector<Cell> collectCells() const;
+
+private:
+    CSheet* m_sheet;
+    std::vector<CellRange> m_ranges;
+};
+
+// One worksheet of a workbook: header models, cell store, selection, print area,
+// view settings, protection and state.
+class CSheet
+{
+public:
+    enum StateFlag
+    {
+        StateHidden = 0x1,
+        StateHiddenByConditioning = 0x2,
+    };
+
+    explicit CSheet(CWorkbook* workbook);
+    // A sheet outside any workbook, known only by its name (reference texts).
+    explicit CSheet(const QString& name);
+    virtual ~CSheet();
+    CSheet(const CSheet&) = delete;
+    CSheet& operator=(const CSheet&) = delete;
+
+    virtual void clear();
+    virtual void copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, bool renameReferences);
+    // A new picture bound to this sheet, owned by the caller.
+    virtual CBaseImage* createDrawing();
+    virtual bool isCellLocked(int column, int row) const;
+    virtual bool hasComponents() const { return false; }
+    virtual bool isCellEditable(int column, int row) const;
+    virtual bool hasCellActions(int column, int row) const;
+    virtual int patternLineNumber(int column, int row) const;
+    virtual int componentId(int column, int row) const;
+    virtual bool multitabItemName(int offset, QString& itemName, int sheetOffset, QString& sheetName,
+                                  bool withSheet) const;
+    virtual bool findMultitabSheet(const QString& groupName, const QString& itemName, int n,
+                                   QString& sheetName) const;
+    virtual int currentItemIndex() const { return -1; }
+    virtual bool multitabSheetName(int item, const QString& groupName, int n, QString& sheetName) const;
+
+    // Size in bytes of a file attached to the cell; -1 when the cell carries none.
+    virtual int attachmentSize(int column, int row) const;
+
+    CWorkbook* workbook() const { return m_workbook; }
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+
+    CHeaderModel& columns() { return m_columns; }
+    const CHeaderModel& columns() const { return m_columns; }
+    CHeaderModel& rows() { return m_rows; }
+    const CHeaderModel& rows() const { return m_rows; }
+    CCellStore& store() { return m_store; }
+    const CCellStore& store() const { return m_store; }
+    CSelection& selection() { return m_selection; }
+    PrintArea& printArea() { return m_printArea; }
+    const PrintArea& printArea() const { return m_printArea; }
+    SheetProtection& protection() { return m_protection; }
+    const SheetProtection& protection() const { return m_protection; }
+    Cell cell(int column, int row) { return Cell{this, makeCellAddress(column, row)}; }
+    // The cell's style, or the workbook's default record when it has none.
+    const CellStyle& findCellStyle(int column, int row) const;
+
+    // Highest used column and row; pivot cells are not counted.
+    int maxUsedColumn() const;
+    int maxUsedRow() const;
+    // Highest column and row holding a value or a formula; 0 for an empty sheet.
+    virtual int maxContentColumn() const;
+    virtual int maxContentRow() const;
+
+    void setCellInput(const QString& text, int column, int row);
+    const CValue& computedValue(int column, int row);
+    QString cellEditText(int column, int row) const;
+    int cellControlKind(int column, int row) const;
+    void clearCellInputs(const std::vector<Cell>& cells, bool recalculate);
+    // Rewrites references in the sheets after rows of this sheet were inserted
+    // (count > 0) or deleted (count < 0) at block; formulas and conditionings inside
+    // shiftedArea are moved by the caller and left alone here.
+    void shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const CellRange& block,
+                                 const CellRange& shiftedArea, int count, bool keepClean);
+
+    // Owned lists; the cell maps only point into them.
+    CSheetConditionalFormats& conditionalFormats() { return m_conditionalFormats; }
+    const CSheetConditionalFormats& conditionalFormats() const { return m_conditionalFormats; }
+    std::vector<CDataSource*>& dataSources() { return m_dataSources; }
+    const std::vector<CDataSource*>& dataSources() const { return m_dataSources; }
+    std::vector<CHyperlink*>& hyperlinks() { return m_hyperlinks; }
+    const std::vector<CHyperlink*>& hyperlinks() const { return m_hyperlinks; }
+    std::vector<LockFormulaEntry*>& lockRules() { return m_lockRules; }
+    const std::vector<LockFormulaEntry*>& lockRules() const { return m_lockRules; }
+    CValidationContainer& validations() { return m_validations; }
+    const CValidationContainer& validations() const { return m_validations; }
+    std::vector<CBaseImage*>& pictures() { return m_pictures; }
+    const std::vector<CBaseImage*>& pictures() const { return m_pictures; }
+    std::vector<CChart*>& charts() { return m_charts; }
+    const std::vector<CChart*>& charts() const { return m_charts; }
+    std::vector<CPivotTable*>& pivotTables() { return m_pivotTables; }
+    const std::vector<CPivotTable*>& pivotTables() const { return m_pivotTables; }
+
+    double zoomFactor() const { return m_zoomFactor; }
+    int zoomPercent() const { return m_zoomPercent; }
+    void setZoom(int percent);
+    int frozenColumnCount() const { return m_frozenColumns; }
+    int frozenRowCount() const { return m_frozenRows; }
+    void setFrozenColumnCount(int n);
+    void setFrozenRowCount(int n);
+    int frozenPaneKind() const;
+
+    int stateMask() const { return m_stateMask; }
+    void setStateMask(int mask) { m_stateMask = mask; } // the workbook's setSheetState calls this
+    bool isHidden() const { return m_stateMask & (StateHidden | StateHiddenByConditioning); }
+    void setStateFlags(int bits);
+    void clearStateFlags(int bits);
+    bool isActive() const;
+    bool isHiddenByConditioning(int column, int row) const;
+
+    QColor tabColor;
+    quint8 showHeaders = 1;
+    quint8 showZeros = 1;
+    quint8 showGridLines = 1;
+    quint8 showFormulas = 0;
+    quint8 allowResizeColumns = 1;
+    quint8 allowResizeRows = 1;
+    quint8 allowCopyToClipboard = 1;
+    quint8 hideKind = 0;
+    quint8 scrollBars = 3;
+
+private:
+    void storeContent(CFormula* formula, CValue&& value, int column, int row);
+    void deleteOwnedObjects();
+
+    CWorkbook* m_workbook = nullptr;
+    QString m_name;
+    CHeaderModel m_columns;
+    CHeaderModel m_rows;
+    CCellStore m_store;
+    CSelection m_selection;
+    PrintArea m_printArea;
+    CSheetConditionalFormats m_conditionalFormats;
+    std::vector<CDataSource*> m_dataSources;
+    std::vector<CHyperlink*> m_hyperlinks;
+    std::vector<LockFormulaEntry*> m_lockRules;
+    CValidationContainer m_validations;
+    std::vector<CBaseImage*> m_pictures;
+    std::vector<CChart*> m_charts;
+    std::vector<CPivotTable*> m_pivotTables;
+    SheetProtection m_protection;
+    double m_zoomFactor = 1.0;
+    qint32 m_zoomPercent = 100;
+    qint32 m_frozenColumns = 0;
+    qint32 m_frozenRows = 0;
+    qint32 m_stateMask = 0;
+};
+
+} // namespace KS

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "sheet/numfmt/format_settings_repository.h"
+#include "sheet/value/formula_error.h"
+#include "sheet/value/range_ref.h"
+#include "sheet/value/value.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace KS {
+
+class CWorkbook;
+class CCriterion;
+
+// The value context of a workbook: the culture conventions and formula language
+// through which values are read from text and written as text, and the range
+// and criterion caches of one evaluation pass.
+class CValueManager
+{
+public:
+    // The values of a referenced range, loaded cell by cell on first use.
+    class CCachedVectorValue
+    {
+    public:
+        struct Entry
+        {
+            CValue value;
+            bool loaded = false;
+        };
+
+        explicit CCachedVectorValue(const RangeRef& key);
+        // Index runs column by column over the clipped area.
+        const CValue& valueAt(qint64 index);
+        qint64 size() const { return qint64(entries.size()); }
+        int rowCount() const { return m_rows; }
+        int columnCount() const { return m_columns; }
+
+        std::vector<Entry> entries;
+        RangeRef key;
+        CellRange area;
+
+    private:
+        int m_rows = 0;
+        int m_columns = 0;
+    };
+
+    explicit CValueManager(CWorkbook* workbook = nullptr);
+    ~CValueManager();
+    CValueManager(const CValueManager&) = delete;
+    CValueManager& operator=(const CValueManager&) = delete;
+
+    CWorkbook* workbook() const { return m_workbook; }
+    const CFormatSettings& formatSettings() const { return m_settings; }
+    FormulaLanguage formulaLanguage() const { return m_language; }
+    void setCulture(const CFormatSettings& settings, FormulaLanguage language)
+    {
+        m_settings = settings;
+        m_language = language;
+    }
+
+    std::shared_ptr<CCachedVectorValue> cachedVector(const RangeRef& key);
+    // Owned by the manager; valid until the next clear.
+    CCriterion* criterion(const CValue& value, int mode);
+    void clear();
+
+    // Typed-input reading with the workbook's conventions.
+    CValue parseInput(const QString& text, bool forceText) const;
+
+    int criterionCount() const { return int(m_criteria.size()); }
+    int cachedVectorCount() const { return int(m_vectors.size()); }
+
+private:
+    struct CriterionKey
+    {
+        CValue value;
+        int mode = 0;
+        bool operator==(const CriterionKey& other) const
+        {
+            // Value equality includes the display kind: 5 and the date 5 differ.
+            return mode == other.mode && value == other.value;
+        }
+    };
+    struct CriterionKeyHash
+    {
+        size_t operator()(const CriterionKey& key) const
+        {
+            return CValue::keyHash(key.value) + quint32(key.mode) * 5u;
+        }
+    };
+    struct RangeRefHash
+    {
+        size_t operator()(const RangeRef& key) const { return key.hash(); }
+    };
+
+    CWorkbook* m_workbook = nullptr;
+    std::unordered_map<CriterionKey, std::unique_ptr<CCriterion>, CriterionKeyHash> m_criteria;
+    std::unordered_map<RangeRef, std::shared_ptr<CCachedVectorValue>, RangeRefHash> m_vectors;
+    CFormatSettings m_settings;
+    FormulaLanguage m_language = LanguageEN;
+};
+
+// Text forms with the workbook's conventions: plain (concatenation and the text
+// functions), display, and display without the percent scaling.
+QString valueToPlainText(const CValueManager& manager, const CValue& value, bool* ok = nullptr);
+QString valueToDisplayText(const CValueManager& manager, const CValue& value, bool* ok = nullptr);
+QString valueToDisplayTextNoPercent(const CValueManager& manager, const CValue& value, bool* ok = nullptr);
+
+// The manager of a cell's workbook; an en-US manager for cells outside any workbook.
+CValueManager& valueManagerOf(const Cell& cell);
+
+} // namespace KS

@@ -1,0 +1,341 @@
+#pragma once
+
+#include "sheet/condfmt/conditional_format_manager.h"
+#include "sheet/formula/formula_workbook.h"
+#include "sheet/numfmt/number_format_table.h"
+#include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/pivot/table_style_manager.h"
+#include "sheet/rules/conditioning_manager.h"
+#include "sheet/style/drawing_color.h"
+#include "sheet/style/style_cache.h"
+#include "sheet/value/format_settings.h"
+#include "sheet/value/range_ref.h"
+#include "sheet/value/range_ref_set.h"
+#include "sheet/workbook/defined_name.h"
+#include "sheet/workbook/dependency_index.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/value_manager.h"
+#include "sheet/workbook/workbook_host.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class QComboBox;
+class QRect;
+class QIODevice;
+class QMenu;
+class QObject;
+class QPainter;
+class QWidget;
+
+namespace KSUI {
+class CProgressStepper;
+}
+
+namespace KS {
+
+class CNumberFormatTable;
+class IPivotFilterPopup;
+
+// What the host shows in a radio group, a check box and a scroll bar cell.
+struct RadioGroupItems
+{
+    QStringList items;
+    int selected = 0;
+};
+
+struct CheckBoxState
+{
+    QString caption;
+    int state = 0;
+};
+
+struct ScrollBarState
+{
+    double minimum = 0;
+    double maximum = 0;
+    double value = 0;
+};
+
+// A constraint of the workbook whose check fails at a cell, with its first failing rule.
+struct InvalidCell
+{
+    Cell cell;
+    CValidationConstraint* constraint = nullptr;
+    int rule = -1;
+};
+
+// An image the reader gathered for chart picture fills.
+struct PackageImage
+{
+    QString name;
+    QString path;
+    QImage image;
+};
+
+// The calculation workbook: owns its sheets and what all of them share, batches
+// recalculation, and talks to its host through virtual hooks and callbacks.
+class CWorkbook : public CFormulaWorkbook
+{
+public:
+    enum Flag : quint8
+    {
+        ViewUpdatesSuspended = 0x1,
+        Recalculating = 0x2,
+        Exporting = 0x4,
+    };
+
+    explicit CWorkbook(const QString& cultureName = QString());
+    virtual ~CWorkbook();
+    CWorkbook(const CWorkbook&) = delete;
+    CWorkbook& operator=(const CWorkbook&) = delete;
+
+    // Host hooks, in slot order.
+    virtual CSheet* createSheet();
+    virtual CSheet* sheet(int index) const { return m_sheets[size_t(index)]; }
+    virtual int sheetCount() const { return int(m_sheets.size()); }
+    virtual void clearCells(CSheet* sheet);
+    virtual QColor cellBackgroundColor(int column, int row) const;
+    CSheet* sheetByName(const QString& name, CSheet* context) const override;
+    virtual int sheetIndex(const CSheet* sheet) const;
+    virtual void log(int level, const QString& text);
+    virtual bool showsCellMarks() const { return true; }
+    virtual bool conditioningsEnabled() const { return true; }
+    virtual int defaultControlKind() const { return 1; }
+    virtual void fillCompleter(const Cell& cell, QObject* editor);
+    virtual void fillComboBox(const Cell& cell, QComboBox* combo);
+    virtual void reserved1() {}
+    virtual void reserved2() {}
+    virtual void showPivotFilter(const Cell& cell, IPivotFilterPopup* popup);
+    virtual bool acceptCellInput(const Cell& cell, const QString& text, bool flag);
+    virtual void pivotFilterChanged(const Cell& cell, const QString& text);
+    virtual std::pair<int, int> radioGroupState(CSheet* sheet, int column, int row);
+    virtual RadioGroupItems radioGroupItems(CSheet* sheet, int column, int row);
+    virtual CheckBoxState checkBoxState(CSheet* sheet, int column, int row);
+    virtual std::pair<int, int> attachmentLayout(CSheet* sheet, int column, int row, const QRect& rect,
+                                                 const QFont& font, int flag);
+    virtual ScrollBarState scrollBarState(CSheet* sheet, int column, int row);
+    // The range a named data source stands for; the empty range when the name means nothing.
+    virtual RangeRef dataSourceAskQst(CSheet* sheet, const QString& name);
+    virtual void paintCellControl(QPainter* painter, QFont* font, const QRect& rect, CSheet* sheet,
+                                  int column, int row, int zoomPercent);
+    virtual bool isCellInError(const Cell& cell) const;
+    virtual void activeSheetChanged(CSheet* sheet, bool flag);
+    virtual void invalidFormula() {}
+    virtual void notifyChanged();
+    virtual bool showSheetMenu(CSheet* sheet);
+    virtual void showCellMenu(const Cell& cell);
+    virtual bool acceptListChoice(const Cell& cell, int index, const CValue& value);
+    virtual bool acceptCheckBoxInput(const Cell& cell, int state, const CValue& value);
+    virtual bool attachmentClicked(const Cell& cell, int x, int y, int flags);
+    virtual bool hyperlinkClicked(const Cell& cell);
+    virtual int acceptScrollBarInput(const Cell& cell, int action, const QRect& rect, int step, double value);
+    virtual bool headerItemChanged(CHeaderModel* model, int index);
+    virtual bool headerChanged(CHeaderModel* model);
+    virtual void importCells(const Cell& target, int mode);
+    virtual QString userMailAddress() const { return QString(); }
+    virtual bool checkSession() const { return false; }
+    virtual bool hasSheetConditioning(CSheet* sheet);
+
+    void clear();
+
+    // Sheets.
+    CSheet* insertSheet(const QString& name, int index);
+    void removeSheet(CSheet* sheet, int mode);
+    void setSheetName(const QString& name, CSheet* sheet, bool notifyView);
+    void renameSheet(CSheet* sheet, const QString& newName, const std::vector<CSheet*>* sheets,
+                     bool renameReferences);
+    void renameSheetReferences(const QString& oldName, const QString& newName,
+                               const std::vector<CSheet*>* sheets);
+    void setSheetState(CSheet* sheet, int state);
+    CSheet* firstVisibleSheet(bool fromEnd) const;
+    const std::vector<CSheet*>& removedSheets() const { return m_removedSheets; }
+
+    // Active sheet and view.
+    bool setActiveSheet(CSheet* sheet);
+    CSheet* activeSheet() const;
+    int activeSheetIndex() const { return m_activeIndex; }
+    bool setActiveSheetIndex(int index);
+    IWorkbookView* createView(QWidget* parent);
+    IWorkbookView* view() const { return m_view; }
+    void refreshView();
+    bool isViewEditing() const;
+    bool goToCell(const Cell& cell);
+    void suspendViewUpdates() { m_flags |= ViewUpdatesSuspended; }
+    void resumeViewUpdates() { m_flags &= quint8(~ViewUpdatesSuspended); }
+    void nextSheet();
+    void previousSheet();
+    void focusView();
+    void pasteAtSelection(CSheet* sheet, bool mode);
+    bool renderToPng(QIODevice* device, int width, double scale);
+
+    // Batching and recalculation.
+    int beginUpdate();
+    int endUpdate(int mode, bool rebuild);
+    int updateCount() const { return m_updateCount; }
+    void recalc(int mode, bool rebuild);
+    void markCellDirty(const Cell& cell);
+    void markCellDirtyAt(CSheet* sheet, CellAddress address) { markCellDirty(Cell{sheet, address}); }
+    void recalcDirty(bool rebuild);
+    void recalcVolatiles();
+    void propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas);
+    void orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells);
+    void evaluateAll(const std::vector<CFormula*>& formulas);
+    // Orders the formulas, evaluates those still waiting and ends the pass; the pivot time in ms.
+    double evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth);
+    void clearEvaluationCaches();
+    double refreshPivots();
+    void refreshPivotCaches();
+    void refreshAllPivotCaches();
+    void setChartsDirty();
+    std::vector<Cell> volatileCells() const;
+    std::vector<Cell> dependentCells(const Cell& cell);
+    CDependencyIndex& dependencyIndex() { return m_dependencyIndex; }
+    // Workbook-level defined names; sheet-level ones are kept per sheet.
+    CDefinedNameTable& names() { return m_names; }
+    CDefinedNameTable& sheetNames(const CSheet* sheet);
+    // Largest number of evaluations one formula set off in the last full pass.
+    quint32 maxCallDepth() const { return m_maxCallDepth; }
+    bool isCellDirty(const Cell& cell) const;
+    int dirtyCellCount() const { return m_dirtyCells.size(); }
+
+    // Files.
+    int load(const QString& path);
+    int save(const QString& path);
+    void beginExport() { m_flags |= Exporting; }
+    void endExport() { m_flags &= quint8(~Exporting); }
+    quint8 flags() const { return m_flags; }
+
+    std::vector<Cell> errorCells() const;
+    std::vector<InvalidCell> invalidCells() const;
+    int formulaCount() const;
+    int valueCount() const;
+
+    const CFormatSettings& culture() const { return m_culture; }
+    const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
+    FormulaLanguage language() const { return m_language; }
+    CNumberFormatTable& numberFormats() { return m_numberFormats; }
+    const CNumberFormatTable& numberFormats() const { return m_numberFormats; }
+    // What formulas read of their workbook.
+    bool findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const override;
+    const CFormatSettings& formatSettings() const override { return m_culture; }
+    const CFormatSettings& fileFormatSettings() const override { return m_invariantCulture; }
+    FormulaLanguage formulaLanguage() const override { return m_language; }
+    bool isWritingXlsx() const override { return m_flags & Exporting; }
+    CValueManager& valueManager() { return m_valueManager; }
+    // The workbook's number formats, in its culture; cells point into it.
+    // Formula evaluations since the start of the current evaluation pass, full or
+    // dirty-only; every pass sets it back to 0.
+
+    // Interned styles and the theme colour slots (0 dk1 ... 15 bg2).
+    CStyleCache& styleCache() { return m_styleCache; }
+    const CStyleCache& styleCache() const { return m_styleCache; }
+    CDrawingColor* themeColor(int slot) { return &m_themeColors[slot]; }
+    CDrawingColor* themeColors() { return m_themeColors; }
+    void setThemeColor(int slot, const CDrawingColor& colour) { m_themeColors[slot] = colour; }
+
+    // Shared pivot caches, styles and managers.
+    std::shared_ptr<CPivotCacheDefinition> pivotCacheById(int id) const;
+    std::vector<std::shared_ptr<CPivotCacheDefinition>>& pivotCaches() { return m_pivotCaches; }
+    CTableStyleManager& tableStyles() { return m_tableStyles; }
+    CConditionalFormatManager& conditionalFormatManager() { return m_conditionalFormatManager; }
+    CConditioningManager& conditioningManager() { return m_conditioningManager; }
+    std::vector<PackageImage>& packageImages() { return m_packageImages; }
+
+    // Lower-cased texts of the ranges data sources check values against; dropped
+    // at every recalculation.
+    QHash<RangeRef, QSet<QString>> listValueCache;
+
+    // Progress, forwarded to the stepper when one is set.
+    void setProgressStepper(KSUI::CProgressStepper* stepper) { m_progress = stepper; }
+    void beginProgress(int stages);
+    void nextProgressStage();
+    void startProgressSteps(int steps);
+    void progressStep();
+    void hideProgress();
+
+    // Host callbacks; each is called only when set.
+    std::function<QImage(const QString&)> imageProvider;
+    std::function<bool(const Cell&)> cellMenuCallback;
+    std::function<bool(CSheet*)> sheetMenuCallback;
+    std::function<void(const Cell&, QMenu*)> commandMenuCallback;
+    std::function<QString(const Cell&)> cellMessageCallback;
+    std::function<void(bool)> editingStateCallback;
+    std::function<void()> changedCallback;
+    std::function<void(CSheet*, bool)> activeSheetCallback;
+    std::function<QString()> mailAddressCallback;
+
+    // Installed by the layers above at start-up; tests install their own.
+    std::function<IWorkbookView*(CWorkbook*, QWidget*)> viewFactory;
+    std::function<std::unique_ptr<IClipboardManager>(CWorkbook*)> clipboardFactory;
+    std::function<int(CWorkbook*, const QString&)> fileReader;
+    std::function<int(CWorkbook*, const QString&)> fileWriter;
+
+    // The services every workbook starts with, installed once at start-up by
+    // the layers above (the office library installs the file reader and writer).
+    struct Services
+    {
+        std::function<int(CWorkbook*, const QString&)> fileReader;
+        std::function<int(CWorkbook*, const QString&)> fileWriter;
+        // EMF bytes of a picture into an SVG document; false when refused.
+        std::function<bool(const QByteArray& emf, QByteArray* svg)> emfToSvg;
+    };
+    static void installServices(const Services& services);
+    static const Services& services();
+
+    QColor backgroundColor;
+    QFont defaultFont;
+
+private:
+    static QString nameKey(const QString& name) { return name.toCaseFolded(); }
+    // The caches emptied and the rules and charts that show results marked stale.
+    void afterEvaluation();
+    void eraseNameEntry(CSheet* sheet);
+    void beginBracket();
+    void endBracketQuietly();
+    bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
+    std::unique_ptr<IClipboardManager> makeClipboardManager();
+
+    void addDependentsClosure(const std::vector<CFormula*>& found, CRangeRefSet& seen,
+                              QSet<CFormula*>& formulas);
+    void forgetSheetFormulas(CSheet* sheet);
+
+    std::vector<CSheet*> m_sheets;
+    std::vector<CSheet*> m_removedSheets;
+    QHash<QString, CSheet*> m_nameIndex;
+    CFormatSettings m_culture;
+    CFormatSettings m_invariantCulture;
+    CNumberFormatTable m_numberFormats;
+    FormulaLanguage m_language = LanguageEN;
+    CValueManager m_valueManager;
+    IWorkbookView* m_view = nullptr;
+    CDrawingColor m_themeColors[16];
+    qint32 m_activeIndex = 0;
+    CStyleCache m_styleCache;
+    CTableStyleManager m_tableStyles;
+    CConditionalFormatManager m_conditionalFormatManager;
+    CConditioningManager m_conditioningManager;
+    std::vector<std::shared_ptr<CPivotCacheDefinition>> m_pivotCaches;
+    std::vector<PackageImage> m_packageImages;
+    KSUI::CProgressStepper* m_progress = nullptr;
+    QSet<QPair<CSheet*, CellAddress>> m_dirtyCells;
+    quint8 m_flags = 0;
+    qint32 m_updateCount = 0;
+    CDependencyIndex m_dependencyIndex{this};
+    CDefinedNameTable m_names;
+    std::unordered_map<const CSheet*, std::unique_ptr<CDefinedNameTable>> m_sheetNames;
+    quint32 m_maxCallDepth = 0;
+};
+
+} // namespace KS

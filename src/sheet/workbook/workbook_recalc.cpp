@@ -1,0 +1,263 @@
+#include "sheet/chart/chart.h"
+#include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QElapsedTimer>
+
+namespace KS {
+
+namespace {
+
+std::vector<CFormula*> allFormulas(CWorkbook& workbook, CDependencyIndex* index)
+{
+    std::vector<CFormula*> list;
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        auto& formulas = workbook.sheet(i)->store().formulas;
+        list.reserve(list.size() + formulas.count());
+        CellAddress key = 0;
+        CFormula** formula = nullptr;
+        for (bool more = formulas.firstEntry(key, formula); more; more = formulas.nextEntry(key, formula)) {
+            list.push_back(*formula);
+            if (index)
+                index->addFormula(*formula);
+        }
+        formulas.finishIteration();
+    }
+    return list;
+}
+
+CCalcOrder buildOrder(const std::vector<CFormula*>& list)
+{
+    CCalcOrder order;
+    order.formulas.reserve(list.size());
+    order.visited.reserve(list.size());
+    for (CFormula* f : list)
+        f->setEvaluationState(CFormula::StatePending);
+    for (CFormula* f : list)
+        CFormula::addToOrder(f, order);
+    return order;
+}
+
+void evaluateInto(CFormula* f)
+{
+    CValue v = f->evaluate(nullptr, false, 0, 0);
+    if (f->belongsToCell())
+        f->owner()->store().values.set(cellColumn(f->cell()), cellRow(f->cell()), std::move(v));
+}
+
+} // namespace
+
+void CWorkbook::recalc(int mode, bool rebuild)
+{
+    if (m_updateCount > 0 || mode == 0 || sheetCount() == 0)
+        return;
+    m_flags |= Recalculating;
+    if (mode == 2) {
+        recalcDirty(rebuild);
+        m_flags &= quint8(~Recalculating);
+        return;
+    }
+    log(0, QStringLiteral("Recalc -------------------------------------"));
+    m_dependencyIndex.clear();
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<CFormula*> list = allFormulas(*this, &m_dependencyIndex);
+    log(3, QStringLiteral("Dependencies took: %1 ms").arg(timer.elapsed()));
+    evaluateAll(list);
+    m_dirtyCells.clear();
+    m_flags &= quint8(~Recalculating);
+}
+
+void CWorkbook::recalcDirty(bool rebuild)
+{
+    log(3, QStringLiteral("Recalc dirty cells -------------------------------------"));
+    if (rebuild)
+        m_dependencyIndex.rebuild();
+    QSet<CFormula*> formulas;
+    std::vector<Cell> cells;
+    std::vector<Cell> changedCells;
+    for (const auto& key : m_dirtyCells) {
+        const Cell cell{key.first, key.second};
+        if (CFormula* f = cell.formula())
+            formulas.insert(f);
+        else
+            changedCells.push_back(cell);
+        cells.push_back(cell);
+    }
+    propagateDirty(cells, formulas);
+    orderAndEvaluate(formulas, changedCells);
+    log(0, QStringLiteral("Dirties: %1").arg(evaluationCount()));
+    m_dirtyCells.clear();
+}
+
+void CWorkbook::recalcVolatiles()
+{
+    if (m_updateCount > 0 || sheetCount() == 0)
+        return;
+    m_flags |= Recalculating;
+    log(0, QStringLiteral("Recalc volatiles -------------------------------------"));
+    QElapsedTimer timer;
+    timer.start();
+    QSet<CFormula*> formulas;
+    propagateDirty({}, formulas);
+    evaluateAll(std::vector<CFormula*>(formulas.begin(), formulas.end()));
+    log(3, QStringLiteral("Recalc volatiles took: %1 ms").arg(timer.elapsed()));
+    m_flags &= quint8(~Recalculating);
+}
+
+void CWorkbook::propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas)
+{
+    CRangeRefSet seen;
+    std::vector<RangeRef> queries;
+    for (const Cell& cell : cells) {
+        const RangeRef key(cell.sheet, cell.address, cell.address);
+        if (seen.insert(key))
+            queries.push_back(key);
+    }
+    std::vector<CFormula*> found;
+    m_dependencyIndex.dependents(queries, found);
+    for (CFormula* f : found)
+        formulas.insert(f);
+    addDependentsClosure(found, seen, formulas);
+}
+
+void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, CRangeRefSet& seen,
+                                     QSet<CFormula*>& formulas)
+{
+    // Level by level with a loop: long chains must not deepen the stack.
+    std::vector<CFormula*> found = first;
+    std::vector<RangeRef> next;
+    while (true) {
+        next.clear();
+        for (CFormula* f : found) {
+            if (!f->belongsToCell())
+                continue;
+            const RangeRef key(f->owner(), f->cell(), f->cell());
+            if (seen.insert(key))
+                next.push_back(key);
+        }
+        if (next.empty())
+            return;
+        found.clear();
+        m_dependencyIndex.dependents(next, found);
+        for (CFormula* f : found)
+            formulas.insert(f);
+    }
+}
+
+void CWorkbook::orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells)
+{
+    Q_UNUSED(changedCells);
+    QElapsedTimer total;
+    total.start();
+    const double pivots = evaluatePass(std::vector<CFormula*>(formulas.begin(), formulas.end()), false);
+    log(3, QStringLiteral("Evaluation took: %1 ms (Pivots %2 ms.)").arg(total.elapsed()).arg(pivots, 0, 'g'));
+}
+
+void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
+{
+    QElapsedTimer total;
+    total.start();
+    const double pivots = evaluatePass(formulas, true);
+    log(3, QStringLiteral("Evaluation took: %1 ms (pivot %4).  Count=%3   MaxCallDepth=%2")
+               .arg(total.elapsed())
+               .arg(m_maxCallDepth)
+               .arg(formulas.size())
+               .arg(pivots, 0, 'g'));
+}
+
+double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth)
+{
+    resetEvaluationCount();
+    clearEvaluationCaches();
+    QElapsedTimer timer;
+    timer.start();
+    const CCalcOrder order = buildOrder(formulas);
+    log(3, QStringLiteral("Order took(%2): %1 ms.").arg(timer.elapsed()).arg(order.formulas.size()));
+    if (trackCallDepth)
+        m_maxCallDepth = 0;
+    for (CFormula* f : order.formulas) {
+        if (f->evaluationState() != CFormula::StateOrdered)
+            continue;
+        if (trackCallDepth)
+            resetNestedEvaluationCount();
+        evaluateInto(f);
+        if (trackCallDepth)
+            m_maxCallDepth = qMax(m_maxCallDepth, nestedEvaluationCount());
+    }
+    afterEvaluation();
+    return refreshPivots();
+}
+
+void CWorkbook::clearEvaluationCaches()
+{
+    m_valueManager.clear();
+    listValueCache.clear();
+}
+
+void CWorkbook::afterEvaluation()
+{
+    clearEvaluationCaches();
+    resetConditionalFormatResults(m_conditionalFormatManager);
+    setChartsDirty();
+}
+
+double CWorkbook::refreshPivots()
+{
+    QElapsedTimer timer;
+    timer.start();
+    refreshAllPivotCaches();
+    for (int i = 0; i < sheetCount(); ++i) {
+        for (CPivotTable* table : sheet(i)->pivotTables())
+            table->layout();
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void CWorkbook::refreshAllPivotCaches()
+{
+    for (const auto& cache : m_pivotCaches)
+        cache->refresh();
+}
+
+void CWorkbook::refreshPivotCaches()
+{
+    QElapsedTimer timer;
+    timer.start();
+    refreshAllPivotCaches();
+    log(3, QStringLiteral("Refresh pivots caches took: %1 ms").arg(timer.elapsed()));
+}
+
+void CWorkbook::setChartsDirty()
+{
+    for (int i = 0; i < sheetCount(); ++i) {
+        for (CChart* chart : sheet(i)->charts())
+            chart->setDirty();
+    }
+}
+
+std::vector<Cell> CWorkbook::volatileCells() const
+{
+    std::vector<Cell> cells;
+    for (int i = 0; i < sheetCount(); ++i) {
+        CSheet* s = sheet(i);
+        s->store().formulas.forEach([&](CellAddress address, CFormula* f) {
+            if (f->flags() & CFormula::Volatile)
+                cells.push_back(Cell{s, address});
+        });
+    }
+    return cells;
+}
+
+std::vector<Cell> CWorkbook::dependentCells(const Cell& cell)
+{
+    QSet<CFormula*> formulas;
+    propagateDirty({cell}, formulas);
+    std::vector<Cell> cells;
+    for (CFormula* f : formulas)
+        cells.push_back(f->place());
+    return cells;
+}
+
+} // namespace KS

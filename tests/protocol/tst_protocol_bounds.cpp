@@ -1,0 +1,256 @@
+// Limits the client keeps against a hostile or broken server, and the private
+// files it writes.
+#include "core/settings/settings.h"
+#include "protocol/command/reply_reader.h"
+#include "protocol/commands/answer_commands.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/logon/ks_command_logon.h"
+#include "protocol/session/ks_session.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using KSTest::CannedReply;
+using KSTest::StandInServer;
+
+namespace {
+
+KS::CKsSession sessionOn(const KS::KsInstanceParams& instance)
+{
+    KS::CKsSession s(QStringLiteral("jdoe"), instance);
+    s.token = QStringLiteral("tok");
+    return s;
+}
+
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 0777);
+}
+
+struct CountingLoader
+{
+    int children = -1;
+    void loadFromXml(const KS::CSAXElement& root) { children = int(root.children.size()); }
+};
+
+QByteArray elementWithAttributes(int count)
+{
+    QByteArray xml = "<R><E";
+    for (int i = 0; i < count; ++i)
+        xml += " a" + QByteArray::number(i) + "=\"=\"";
+    return xml + "/></R>";
+}
+
+} // namespace
+
+class TestProtocolBounds : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ProtocolEnv>();
+        QVERIFY(m_http.start());
+        StandInServer::Options tcp;
+        tcp.http = false;
+        m_tcp = std::make_unique<StandInServer>(tcp);
+        QVERIFY(m_tcp->start());
+    }
+    void init()
+    {
+        m_env->errors.clear();
+        m_http.clearLog();
+        KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
+    }
+    void cleanupTestCase()
+    {
+        KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
+        m_tcp.reset();
+        m_http.stop();
+        m_env.reset();
+    }
+
+    void httpReplyPastTheBoundIsRefused()
+    {
+        KS::CKsCommand::setMaxReplySize(64 * 1024);
+        m_http.script(1060, "OK\t" + QByteArray(200 * 1024, 'x'));
+        KS::CKsCommandUserList command;
+        QVERIFY(!command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QVERIFY(command.responseText().isEmpty());
+        const auto errors = m_env->errors.snapshot();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().message.contains(QStringLiteral("larger than 65536 bytes")));
+
+        // A reply within the bound still reads.
+        m_http.script(1060, "OK\t" + QByteArray(1000, 'x'));
+        QVERIFY(command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QCOMPARE(command.responseText().size(), 1000);
+    }
+
+    void unsizedHttpReplyIsStoppedAtTheBound()
+    {
+        // No length announced: the bytes are counted as they arrive.
+        KS::CKsCommand::setMaxReplySize(64 * 1024);
+        m_http.script(1060, {CannedReply::unsized("OK\t" + QByteArray(300 * 1024, 'x'))});
+        KS::CKsCommandUserList command;
+        QVERIFY(!command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QVERIFY(m_env->errors.snapshot().first().message.contains(QStringLiteral("larger than 65536 bytes")));
+        m_http.script(1060, {CannedReply::unsized("OK\tsmall")});
+        QVERIFY(command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QCOMPARE(command.responseText(), QStringLiteral("small"));
+    }
+
+    void asyncHttpReplyPastTheBoundEndsWithAnError()
+    {
+        KS::CKsCommand::setMaxReplySize(64 * 1024);
+        m_http.script(1060, "OK\t" + QByteArray(200 * 1024, 'x'));
+        QNetworkAccessManager manager;
+        KS::CKsCommandUserList command;
+        QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY(command.execAsync(&manager, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), true);
+        QVERIFY(command.responseText().isEmpty());
+    }
+
+    void tcpTimeOutCountsIdleTime()
+    {
+        KS::appSettings().setValue(KS::keyReadTimeout, 1000);
+        const KS::CKsSession session = sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp));
+        // Ten pieces 200 ms apart: 2 s in all, never a second without a byte.
+        m_tcp->script(1060, {CannedReply::trickle("OK\t" + QByteArray(600, 'y'), 10, 200)});
+        KS::CKsCommandUserList slow;
+        QVERIFY(slow.exec(session, false, -1));
+        QCOMPARE(slow.responseText().size(), 600);
+
+        m_tcp->script(1060, {CannedReply::hang()});
+        KS::CKsCommandUserList silent;
+        QVERIFY(!silent.exec(session, false, -1));
+        QCOMPARE(m_env->errors.snapshot().last().message,
+                 QStringLiteral("The server did not answer in time"));
+        KS::appSettings().remove(KS::keyReadTimeout);
+    }
+
+    void asyncTcpTimeOutCountsIdleTime()
+    {
+        KS::appSettings().setValue(KS::keyReadTimeout, 1000);
+        m_tcp->script(1060, {CannedReply::trickle("OK\t" + QByteArray(600, 'y'), 10, 200)});
+        KS::CKsCommandUserList slow;
+        QSignalSpy done(&slow, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY(slow.execAsync(nullptr, sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp)), false, -1));
+        QVERIFY(done.wait(10000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(slow.responseText().size(), 600);
+        KS::appSettings().remove(KS::keyReadTimeout);
+    }
+
+    void sessionTokenMustBeAPlainField_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << QByteArray("T0k") << true;
+        QTest::newRow("line feed") << QByteArray("T0k\nX") << false;
+        QTest::newRow("line separator") << QByteArray("T0k\xe2\x80\xa8X") << false;
+    }
+    void sessionTokenMustBeAPlainField()
+    {
+        QFETCH(QByteArray, token);
+        m_http.addAccount(QStringLiteral("jdoe"), QStringLiteral("pw"),
+                          "OK\t" + token + "\t1\t2024-01-01T00:00:00\t0");
+        KS::CKsCommandLogon logon;
+        logon.setLogin(QStringLiteral("jdoe"));
+        logon.setPassword(QStringLiteral("pw"));
+        const KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(m_http));
+        QFETCH(bool, accepted);
+        QCOMPARE(!session.token.isEmpty(), accepted);
+        QCOMPARE(m_env->errors.snapshot().isEmpty(), accepted);
+    }
+
+    void elementsWithTooManyAttributesAreRefused_data()
+    {
+        QTest::addColumn<int>("attributes");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the bound") << KS::maxReplyAttributes << true;
+        QTest::newRow("past the bound") << KS::maxReplyAttributes + 1 << false;
+        QTest::newRow("tens of thousands") << 40000 << false;
+    }
+    void elementsWithTooManyAttributesAreRefused()
+    {
+        QFETCH(int, attributes);
+        CountingLoader loader;
+        const bool read = KS::readReplyDocument(
+            QStringLiteral("x\t") + QString::fromLatin1(elementWithAttributes(attributes)), &loader, 1);
+        QTEST(read, "read");
+        QCOMPARE(loader.children, read ? 1 : -1);
+    }
+
+    void attributeCountSkipsTextCommentsAndQuotes()
+    {
+        // '=' in text, comments, CDATA, declarations and quoted values are not attributes.
+        const QByteArray noise = QByteArray(1000, '=');
+        const QByteArray xml = "<?xml version=\"1.0\"?><!-- " + noise + " --><R a=\"" + noise +
+                               "\"><![CDATA[<e " + noise + ">]]>" + noise + "</R>";
+        QVERIFY(KS::replyDocumentBounded(xml));
+    }
+
+    void instanceFilesArePrivate()
+    {
+        KS::KsInstanceList list;
+        KS::KsInstance plain;
+        plain.name = QStringLiteral("Prod");
+        plain.url = QStringLiteral("https://ks.example.org");
+        plain.setLastLogin(QStringLiteral("jdoe"));
+        KS::KsInstance colon;
+        colon.name = QStringLiteral(":colon");
+        colon.url = QStringLiteral("https://c.example.org");
+        list << plain << colon;
+        list.save();
+        const QString dir = KS::KsInstanceList::legacyDirectory();
+        QCOMPARE(modeOf(dir), 0700);
+        QCOMPARE(modeOf(dir + QStringLiteral("/Prod.conf")), 0600);
+        QCOMPARE(modeOf(dir + QStringLiteral("/:colon.conf")), 0600);
+    }
+
+    void instanceValuesWithLineBreaksAreNeverWritten_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("line feed") << QStringLiteral("https://x.example.org\nSecurityMode=0");
+        QTest::newRow("carriage return") << QStringLiteral("https://x.example.org\rSecurityMode=0");
+        QTest::newRow("paragraph separator")
+            << QString(QStringLiteral("https://x.example.org") + QChar(0x2029));
+    }
+    void instanceValuesWithLineBreaksAreNeverWritten()
+    {
+        QFETCH(QString, url);
+        QVERIFY(!KS::isValidInstanceValue(url));
+        QVERIFY(KS::isValidInstanceValue(QStringLiteral("https://x.example.org/a=b")));
+        KS::KsInstanceList list;
+        KS::KsInstance bad;
+        bad.name = QStringLiteral("Tls");
+        bad.useHttp = false;
+        bad.securityMode = true;
+        bad.url = url;
+        list << bad;
+        list.save();
+        QVERIFY(!QFile::exists(KS::KsInstanceList::legacyDirectory() + QStringLiteral("/Tls.conf")));
+    }
+
+private:
+    std::unique_ptr<KSTest::ProtocolEnv> m_env;
+    StandInServer m_http;
+    std::unique_ptr<StandInServer> m_tcp;
+};
+
+QTEST_MAIN(TestProtocolBounds)
+#include "tst_protocol_bounds.moc"

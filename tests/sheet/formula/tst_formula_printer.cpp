@@ -1,0 +1,305 @@
+#include "sheet/formula/formula.h"
+#include "sheet/formula/function_registry.h"
+#include "sheet/formula_listing.h"
+#include "sheet/formula_test_workbook.h"
+#include "sheet/value/localized_names.h"
+
+#include <QtTest>
+
+using namespace KS;
+
+namespace {
+
+CFormatSettings culture(const QString& name)
+{
+    return formatSettingsRepository().formatSettings(name);
+}
+
+} // namespace
+
+class TestFormulaPrinter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void print_data()
+    {
+        QTest::addColumn<QString>("fromCulture");
+        QTest::addColumn<int>("fromLanguage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("toCulture");
+        QTest::addColumn<int>("toLanguage");
+        QTest::addColumn<QString>("expected");
+
+        const QString us = QStringLiteral("en-US"), fr = QStringLiteral("fr-FR"),
+                      de = QStringLiteral("de-DE");
+        QTest::newRow("precedence") << us << 0 << "=1+2*3" << us << 0 << "=1+2*3";
+        QTest::newRow("group") << us << 0 << "=(1+2)*3" << us << 0 << "=(1+2)*3";
+        QTest::newRow("spaces dropped") << us << 0 << "= 1 +  2 * A1 " << us << 0 << "=1+2*A1";
+        QTest::newRow("fr to file form") << fr << 0 << "=SUM(A1:B2;3)" << us << 0 << "=SUM(A1:B2,3)";
+        QTest::newRow("fr to French") << fr << 0 << "=SUM(A1:B2;3)" << fr << 4 << "=SOMME(A1:B2;3)";
+        QTest::newRow("de to Spanish")
+            << de << 5 << "=WENN(A1>0;MITTELWERT(B:B);#NV)" << us << 9 << "=SI(A1>0,PROMEDIO(B:B),#N/A)";
+        QTest::newRow("decimal point") << us << 0 << "=1234567.5" << us << 0 << "=1234567.5";
+        QTest::newRow("decimal comma") << us << 0 << "=1234567.5" << de << 0 << "=1234567,5";
+        QTest::newRow("15 digits") << us << 0 << "=0.30000000000000004" << us << 0 << "=0.3";
+        QTest::newRow("large number") << us << 0 << "=1E+20*2" << us << 0 << "=1E+20*2";
+        QTest::newRow("quotes doubled")
+            << us << 0 << "=\"He said \"\"hi\"\"\"" << us << 0 << "=\"He said \"\"hi\"\"\"";
+        QTest::newRow("quote character") << us << 0 << "=\"\"\"\"" << us << 0 << "=\"\"\"\"";
+        QTest::newRow("empty and char") << us << 0 << "=\"\"&\"x\"" << us << 0 << "=\"\"&\"x\"";
+        QTest::newRow("missing argument") << us << 0 << "=IF(A1,,2)" << us << 0 << "=IF(A1,,2)";
+        QTest::newRow("missing in French") << us << 0 << "=IF(A1,,2)" << fr << 4 << "=SI(A1;;2)";
+        QTest::newRow("true") << us << 0 << "=TRUE" << fr << 4 << "=VRAI";
+        QTest::newRow("true called") << us << 0 << "=TRUE()" << fr << 4 << "=VRAI()";
+        QTest::newRow("error literal") << us << 0 << "=#N/A" << de << 5 << "=#NV";
+        QTest::newRow("quoted sheet") << us << 0 << "='My Sheet'!A1" << us << 0 << "='My Sheet'!A1";
+        QTest::newRow("plain sheet") << us << 0 << "=data!A1" << us << 0 << "=data!A1";
+        QTest::newRow("sheet like a cell") << us << 0 << "='A1'!A1" << us << 0 << "='A1'!A1";
+        QTest::newRow("apostrophe in sheet") << us << 0 << "='It''s'!A1" << us << 0 << "='It''s'!A1";
+        QTest::newRow("references") << us << 0 << "=A1:B2+a:c+2:5+$A$1+$B2:C$3" << us << 0
+                                    << "=A1:B2+A:C+2:5+$A$1+$B2:C$3";
+        QTest::newRow("unknown function") << us << 0 << "=NoSuch(1)" << fr << 4 << "=NoSuch(1)";
+        QTest::newRow("names as written")
+            << us << 0 << "=myName+Sheet1!Total" << us << 0 << "=myName+Sheet1!Total";
+        QTest::newRow("operators") << us << 0 << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6" << us << 0
+                                   << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6";
+        QTest::newRow("union and range") << fr << 4 << "=SOMME((A1;B1:C2));A1:INDEX(B:B;2)" << us << 0
+                                         << "=SUM((A1,B1:C2)),A1:INDEX(B:B,2)";
+        QTest::newRow("spanish literal") << us << 0 << "=#VALUE!" << us << 9 << "=#¡VALOR!";
+        QTest::newRow("cell, blank, name") << us << 0 << "=A1 :my.name" << de << 0 << "=A1:my.name";
+        QTest::newRow("name, blank, cell") << us << 0 << "=total :A1" << us << 0 << "=total:A1";
+        QTest::newRow("fraction before range colon") << us << 0 << "=1.5:A1" << de << 0 << "=1,5:A1";
+        QTest::newRow("number after range") << us << 0 << "=A1:B2:1" << us << 0 << "=A1:B2:1";
+        QTest::newRow("dotted function after range colon")
+            << us << 0 << "=A1:OFFSET(A1,1,1)" << de << 5 << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
+    }
+
+    void print()
+    {
+        QFETCH(QString, fromCulture);
+        QFETCH(int, fromLanguage);
+        QFETCH(QString, text);
+        QFETCH(QString, toCulture);
+        QFETCH(int, toLanguage);
+        QFETCH(QString, expected);
+        CFormula formula(nullptr, nullptr, 0);
+        QVERIFY(CFormula::parse(formula, text, FormulaLanguage(fromLanguage), culture(fromCulture), false));
+        const CFormatSettings target = culture(toCulture);
+        const QString printed = formula.toString(target, toLanguage, true);
+        QCOMPARE(printed, expected);
+        QCOMPARE(formula.toString(target, toLanguage, false), expected.mid(1));
+
+        // What is printed reads back to the same code.
+        CFormula again(nullptr, nullptr, 0);
+        QVERIFY(CFormula::parse(again, printed, FormulaLanguage(toLanguage), target, false));
+        QVERIFY(again == formula);
+    }
+
+    void offsetsAndSheetNames()
+    {
+        const CFormatSettings us = culture(QStringLiteral("en-US"));
+        CFormula formula(nullptr, nullptr, 0);
+        QVERIFY(CFormula::parse(formula, QStringLiteral("=A1+$B$2"), LanguageEN, us, false));
+        QCOMPARE(formula.toString(us, LanguageEN, true, 1, 1), QStringLiteral("=B2+$B$2"));
+        QCOMPARE(formula.toString(us, LanguageDE, true, -1, 0), QStringLiteral("=#BEZUG!+$B$2"));
+
+        CSheet sheet(QStringLiteral("Main"));
+        QVERIFY(
+            CFormula::parse(formula, QStringLiteral("=Other!A1+main!A1+A1:B2+B:B"), LanguageEN, us, false));
+        QCOMPARE(formula.toString(us, LanguageEN, true, 0, 1, &sheet),
+                 QStringLiteral("=Other!A1+main!A2+A2:B3+B:B"));
+        QCOMPARE(formula.toString(us, LanguageEN, true, 1, 0), QStringLiteral("=Other!B1+main!B1+B1:C2+C:C"));
+
+        SheetNameMap names;
+        names.insert(QStringLiteral("other"), QStringLiteral("Shown name"));
+        QCOMPARE(formula.toString(us, LanguageEN, false, 0, 0, nullptr, &names),
+                 QStringLiteral("'Shown name'!A1+main!A1+A1:B2+B:B"));
+    }
+
+    void futureNames()
+    {
+        const CFunctionRegistry* registry = CFunctionRegistry::instance();
+        const CFunction* future = nullptr;
+        for (int id = 1; id <= registry->count() && !future; ++id) {
+            if (registry->functionById(id)->isFutureName)
+                future = registry->functionById(id);
+        }
+        QVERIFY(future);
+        FormulaTestWorkbook workbook;
+        CFormula formula(&workbook, nullptr, 0);
+        const QString text = QStringLiteral("=%1(A1)+SUM(1)").arg(future->name(LanguageEN));
+        QVERIFY(CFormula::parse(formula, text, false));
+        const CFormatSettings& file = workbook.fileFormatSettings();
+        QCOMPARE(formula.toString(file, LanguageEN, true), text);
+
+        workbook.setWritingXlsx(true);
+        const QString written = formula.toString(file, LanguageEN, false);
+        QCOMPARE(written, QStringLiteral("_xlfn.%1(A1)+SUM(1)").arg(future->name(LanguageEN)));
+        CFormula read(&workbook, nullptr, 0);
+        QVERIFY(CFormula::parse(read, QLatin1Char('=') + written, LanguageEN, file, false));
+        QVERIFY(read == formula);
+        QCOMPARE(read.codes(), formula.codes());
+    }
+
+    // Every function, TRUE, FALSE and error literal printed in every language
+    // reads back in that language to the same code.
+    void everyLanguageRoundTrip()
+    {
+        const CFunctionRegistry* registry = CFunctionRegistry::instance();
+        QStringList parts;
+        for (int id = 1; id <= registry->count(); ++id)
+            parts << registry->functionById(id)->name(LanguageEN) + QStringLiteral("(1,A1)");
+        for (int code = 0; code < kFormulaErrorCount; ++code)
+            parts << localizedName(code, LanguageEN);
+        parts << QStringLiteral("TRUE") << QStringLiteral("FALSE") << QStringLiteral("2.5");
+        const QString text = QLatin1Char('=') + parts.join(QLatin1Char('&'));
+        const CFormatSettings us = culture(QStringLiteral("en-US"));
+        CFormula formula(nullptr, nullptr, 0);
+        QVERIFY(CFormula::parse(formula, text, LanguageEN, us, false));
+        QVERIFY(codeListing(formula).count(QStringLiteral("Unknown")) == 0);
+
+        const char* const cultures[kFormulaLanguageCount] = {"en-GB", "da-DK", "nl-NL", "fi-FI",
+                                                             "fr-FR", "de-DE", "it-IT", "nb-NO",
+                                                             "pt-PT", "es-ES", "sv-SE"};
+        for (int language = 0; language < kFormulaLanguageCount; ++language) {
+            const CFormatSettings settings = culture(QString::fromLatin1(cultures[language]));
+            const QString printed = formula.toString(settings, language, true);
+            CFormula again(nullptr, nullptr, 0);
+            QVERIFY2(CFormula::parse(again, printed, FormulaLanguage(language), settings, false),
+                     qPrintable(printed));
+            QVERIFY2(again == formula, qPrintable(printed));
+            QCOMPARE(again.toString(us, LanguageEN, true), text);
+        }
+    }
+
+    // Numbers, lists and ranges printed with each culture's separators read
+    // back with them.
+    void everyCultureRoundTrip()
+    {
+        const CFormatSettings us = culture(QStringLiteral("en-US"));
+        CFormula formula(nullptr, nullptr, 0);
+        const QString text = QStringLiteral("=SUM(1.25,A1:B2,0.000015,(C1,C2),1E+300)&\"a,b;c\"");
+        QVERIFY(CFormula::parse(formula, text, LanguageEN, us, false));
+        const QStringList names = formatSettingsRepository().cultureNames();
+        QCOMPARE(names.size(), 277);
+        for (const QString& name : names) {
+            const CFormatSettings settings = culture(name);
+            FormulaLanguage language = LanguageEN;
+            languageIndex(name, language);
+            const QString printed = formula.toString(settings, language, true);
+            CFormula again(nullptr, nullptr, 0);
+            QVERIFY2(CFormula::parse(again, printed, language, settings, false),
+                     qPrintable(name + QLatin1Char(' ') + printed));
+            QVERIFY2(again == formula, qPrintable(name + QLatin1Char(' ') + printed));
+        }
+    }
+
+    // Short texts from a small alphabet of formula characters: each one the
+    // compiler accepts prints as a text that compiles and prints the same again,
+    // in the culture's own form and in the file form.
+    void sweep_data()
+    {
+        QTest::addColumn<QString>("cultureName");
+        QTest::newRow("en-US") << "en-US";
+        QTest::newRow("fr-FR") << "fr-FR";
+        QTest::newRow("de-DE") << "de-DE";
+    }
+
+    void sweep()
+    {
+        QFETCH(QString, cultureName);
+        const CFormatSettings settings = culture(cultureName);
+        const CFormatSettings file = culture(QStringLiteral("en-US"));
+        FormulaLanguage language = LanguageEN;
+        QVERIFY(languageIndex(cultureName, language));
+        const QStringList alphabet = {QStringLiteral("1"),
+                                      QStringLiteral("A"),
+                                      QStringLiteral("B2"),
+                                      QStringLiteral(":"),
+                                      QStringLiteral(" "),
+                                      QString(settings.m_DecimalSeparator),
+                                      QString(settings.m_ListSeparator),
+                                      QStringLiteral("("),
+                                      QStringLiteral(")"),
+                                      QStringLiteral("%"),
+                                      QStringLiteral("$")};
+        QStringList level{QString()};
+        QStringList texts;
+        for (int length = 1; length <= 4; ++length) {
+            QStringList next;
+            for (const QString& prefix : level) {
+                for (const QString& piece : alphabet)
+                    next << prefix + piece;
+            }
+            texts += next;
+            level = next;
+        }
+
+        // Printed, compiled again and printed again: the same text.
+        auto readsBack = [](const CFormula& formula, const CFormatSettings& format, FormulaLanguage in,
+                            QString& printed) {
+            printed = formula.toString(format, in, true);
+            CFormula again(nullptr, nullptr, 0);
+            return CFormula::parse(again, printed, in, format, false) &&
+                   again.toString(format, in, true) == printed;
+        };
+        int accepted = 0;
+        for (const QString& body : texts) {
+            const QString text = QLatin1Char('=') + body;
+            CFormula formula(nullptr, nullptr, 0);
+            if (!CFormula::parse(formula, text, language, settings, false))
+                continue;
+            ++accepted;
+            QString printed;
+            QVERIFY2(readsBack(formula, settings, language, printed), qPrintable(text + " -> " + printed));
+            QVERIFY2(readsBack(formula, file, LanguageEN, printed), qPrintable(text + " -> " + printed));
+        }
+        // The alphabet must reach the compiler, not only the tokenizer's refusals.
+        QVERIFY(accepted > texts.size() / 20);
+    }
+
+    void notPrintable()
+    {
+        const CFormatSettings fr = culture(QStringLiteral("fr-FR"));
+        CFormula formula(nullptr, nullptr, 0);
+        QCOMPARE(formula.toString(fr, LanguageFR, true), QStringLiteral("=#SYNTAXE!"));
+        QCOMPARE(formula.toString(fr, LanguageFR, false), QStringLiteral("#SYNTAXE!"));
+        QVERIFY(!CFormula::parse(formula, QStringLiteral("=1+"), LanguageEN, fr, false));
+        QCOMPARE(formula.toString(fr, LanguageEN, true), QStringLiteral("=#SYNTAX!"));
+        QCOMPARE(formula.toString(fr, 42, true), QStringLiteral("="));
+    }
+
+    void workbookTextAndDebugLines()
+    {
+        FormulaTestWorkbook workbook(QStringLiteral("fr-FR"));
+        CSheet* sheet = workbook.addSheet(QStringLiteral("Feuil1"));
+        CFormula formula(&workbook, sheet, makeCellAddress(1, 1));
+        QVERIFY(
+            CFormula::parse(formula, QStringLiteral("=SI(VRAI;\"oui\";2,5)+Feuil1!$A$1:B2+#N/A+Nom"), false));
+        QCOMPARE(formula.workbookText(), QStringLiteral("=SI(VRAI;\"oui\";2,5)+Feuil1!$A$1:B2+#N/A+Nom"));
+        QCOMPARE(formula.debugLines(), QStringList({
+                                           QStringLiteral("Constants : 3"),
+                                           QStringLiteral("0: oui"),
+                                           QStringLiteral("1: 2.5"),
+                                           QStringLiteral("2: Nom"),
+                                           QStringLiteral("Depedencies: 1"),
+                                           QStringLiteral("  0: Feuil1!$A$1:B2"),
+                                           QStringLiteral("Codes: 11"),
+                                           QStringLiteral("  0: Function name #73"),
+                                           QStringLiteral("  1: Boolean VRAI"),
+                                           QStringLiteral("  2: Load value #0"),
+                                           QStringLiteral("  3: Load value #1"),
+                                           QStringLiteral("  4: Function #3"),
+                                           QStringLiteral("  5: Range #0"),
+                                           QStringLiteral("  6: Add"),
+                                           QStringLiteral("  7: Error #N/A"),
+                                           QStringLiteral("  8: Add"),
+                                           QStringLiteral("  9: Defined Name #2"),
+                                           QStringLiteral("  10: Add"),
+                                       }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormulaPrinter)
+#include "tst_formula_printer.moc"

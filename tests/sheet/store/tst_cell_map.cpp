@@ -1,0 +1,279 @@
+#include "sheet/store/cell_map.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QtTest>
+
+using namespace KS;
+
+namespace {
+
+// Counts its deletions so double or missing deletes show.
+struct Tracked
+{
+    explicit Tracked(int* deaths) : m_deaths(deaths) {}
+    ~Tracked() { ++*m_deaths; }
+    int* m_deaths;
+};
+
+class TrackedInfo : public CCustomCellInfo
+{
+public:
+    explicit TrackedInfo(int* deaths) : m_deaths(deaths) {}
+    ~TrackedInfo() override { ++*m_deaths; }
+    int controlKind() const override { return 7; }
+    CCustomCellInfo* clone() const override { return new TrackedInfo(m_deaths); }
+    bool isAnswerCell() const override { return false; }
+    bool defaultValue(CValue& value) const override
+    {
+        value.setNumber(42);
+        return true;
+    }
+    int* m_deaths;
+};
+
+} // namespace
+
+class TestCellMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void absentCellsReadDefaults()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        const Cell c = sheet->cell(3, 4);
+        QVERIFY(c.value().isEmpty());
+        QCOMPARE(int(c.mergeMarker()), 0);
+        QVERIFY(!c.formula());
+        QVERIFY(!c.cellInfo());
+        QVERIFY(!c.styleEntry());
+        QVERIFY(!c.pivotHeader());
+        QVERIFY(!c.conditionings());
+        QVERIFY(c.isUncovered());
+        QVERIFY(c.isBlank());
+        QCOMPARE(sheet->maxUsedColumn(), 0);
+        QCOMPARE(sheet->maxUsedRow(), 0);
+    }
+
+    void storingDefaultErases()
+    {
+        CCellMap<CValue> map;
+        CValue v;
+        v.setNumber(1);
+        map.set(5, 5, v);
+        QCOMPARE(map.count(), 1u);
+        map.set(5, 5, CValue());
+        QCOMPARE(map.count(), 0u);
+        map.set(6, 6, CValue());
+        QCOMPARE(map.count(), 0u);
+
+        // An empty value with a display kind is a real entry.
+        CValue kinded;
+        kinded.setDisplayKind(CValue::KindDate);
+        map.set(2, 2, kinded);
+        QCOMPARE(map.count(), 1u);
+        QCOMPARE(int(map.find(2, 2).displayKind()), int(CValue::KindDate));
+    }
+
+    void extentsFollowStoresAndErases()
+    {
+        CCellMap<CValue> map;
+        CValue v;
+        v.setNumber(1);
+        map.set(3, 10, v);
+        map.set(8, 2, v);
+        QCOMPARE(map.maxColumn(), 8);
+        QCOMPARE(map.maxRow(), 10);
+
+        // Erasing the extreme cell forces a recomputation.
+        map.set(8, 2, CValue());
+        QCOMPARE(map.maxColumn(), 3);
+        map.set(3, 10, CValue());
+        QCOMPARE(map.maxRow(), 0);
+        QCOMPARE(map.maxColumn(), 0);
+
+        // Erasing beyond the maximum on an absent cell still recomputes, to the same answer.
+        map.set(2, 2, v);
+        map.set(50, 50, CValue());
+        QCOMPARE(map.maxColumn(), 2);
+        QCOMPARE(map.maxRow(), 2);
+    }
+
+    void growthSteps()
+    {
+        CCellMap<quint8> map(quint8(0));
+        QCOMPARE(map.bucketCount(), 127u);
+        for (int i = 1; i <= 127; ++i)
+            map.set(1, i, quint8(1));
+        QCOMPARE(map.bucketCount(), 127u);
+        map.set(2, 1, quint8(1));
+        QCOMPARE(map.bucketCount(), 251u);
+        for (int i = 1; i <= 127; ++i)
+            QCOMPARE(int(map.find(1, i)), 1);
+
+        // The last size is 262,139 buckets; beyond it chains grow.
+        for (int r = 1; r <= 300; ++r)
+            for (int c = 1; c <= 1000; ++c)
+                map.set(c, r, quint8(2));
+        QCOMPARE(map.bucketCount(), 262139u);
+        QCOMPARE(map.primeIndex(), 18);
+        QCOMPARE(map.count(), 300000u);
+        QCOMPARE(int(map.find(1000, 300)), 2);
+
+        map.clear();
+        QCOMPARE(map.bucketCount(), 262139u);
+        QCOMPARE(map.count(), 0u);
+        QCOMPARE(map.maxColumn(), 0);
+        QCOMPARE(map.maxRow(), 0);
+    }
+
+    void sharedHashToldApartByKey()
+    {
+        CCellMap<CValue> map;
+        CValue a;
+        a.setNumber(1);
+        CValue b;
+        b.setNumber(2);
+        map.set(5, 10, a);
+        map.set(5 + 83, 9, b);
+        QCOMPARE(map.find(5, 10).number(), 1.0);
+        QCOMPARE(map.find(88, 9).number(), 2.0);
+        map.set(5, 10, CValue());
+        QCOMPARE(map.find(88, 9).number(), 2.0);
+        QVERIFY(map.find(5, 10).isEmpty());
+    }
+
+    void iterationVisitsEveryEntryOnce()
+    {
+        CCellMap<quint8> map(quint8(0));
+        for (int i = 1; i <= 500; ++i)
+            map.set(i % 40 + 1, i, quint8(1));
+        QSet<CellAddress> seen;
+        CellAddress key = 0;
+        quint8* element = nullptr;
+        for (bool more = map.firstEntry(key, element); more; more = map.nextEntry(key, element))
+            seen.insert(key);
+        map.finishIteration();
+        QCOMPARE(seen.size(), 500);
+        QCOMPARE(map.keys().size(), size_t(500));
+    }
+
+    void ownedObjectsDeletedOnce()
+    {
+        int deaths = 0;
+        {
+            CCellMap<Tracked*, CellMapOwned> map;
+            auto* t = new Tracked(&deaths);
+            map.set(1, 1, t);
+            map.set(1, 1, t); // the same object: kept
+            QCOMPARE(deaths, 0);
+            map.set(1, 1, new Tracked(&deaths));
+            QCOMPARE(deaths, 1);
+            map.set(1, 1, nullptr);
+            QCOMPARE(deaths, 2);
+            map.set(2, 2, new Tracked(&deaths));
+            map.set(3, 3, new Tracked(&deaths));
+            map.moveEntry(makeCellAddress(2, 2), makeCellAddress(3, 3));
+            QCOMPARE(deaths, 3);
+            QVERIFY(!map.find(2, 2));
+            QVERIFY(map.find(3, 3));
+            map.moveEntry(makeCellAddress(9, 9), makeCellAddress(3, 3));
+            QCOMPARE(deaths, 4);
+            map.set(4, 4, new Tracked(&deaths));
+        }
+        QCOMPARE(deaths, 5);
+    }
+
+    void ownedVectorsDeletedOnce()
+    {
+        int deaths = 0;
+        {
+            CCellMap<std::vector<Tracked*>*, CellMapOwnedVector> map;
+            auto* list = new std::vector<Tracked*>{new Tracked(&deaths), new Tracked(&deaths)};
+            map.set(1, 1, list);
+            map.set(1, 1, list);
+            QCOMPARE(deaths, 0);
+            map.set(1, 1, new std::vector<Tracked*>{new Tracked(&deaths)});
+            QCOMPARE(deaths, 2);
+        }
+        QCOMPARE(deaths, 3);
+    }
+
+    void cellInfoThroughAccessors()
+    {
+        int deaths = 0;
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        const Cell c = sheet->cell(2, 2);
+        CCustomCellInfo* holder = new TrackedInfo(&deaths);
+        CCustomCellInfo* same = holder;
+        c.setCellInfo(holder);
+        QVERIFY(!holder);
+        QCOMPARE(c.controlKind(), 7);
+        holder = same;
+        c.setCellInfo(holder);
+        QCOMPARE(deaths, 0);
+        book.clear();
+        QCOMPARE(deaths, 1);
+    }
+
+    void copyAssignmentSharesPointersAndCopiesValues()
+    {
+        CCellMap<CValue> a;
+        CValue text(QStringLiteral("abc"));
+        a.set(4, 7, text);
+        CCellMap<CValue> b;
+        b = a;
+        b.copyExtentsFrom(a);
+        a.set(4, 7, CValue());
+        QCOMPARE(b.find(4, 7).text(), QStringLiteral("abc"));
+        QCOMPARE(b.maxRow(), 7);
+    }
+
+    void pivotCellsDoNotCountInExtents()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        sheet->store().pivotCells.set(9, 9, new CPivotCellInfo);
+        QCOMPARE(sheet->maxUsedColumn(), 0);
+        QCOMPARE(sheet->maxUsedRow(), 0);
+        CValue v;
+        v.setNumber(1);
+        sheet->cell(3, 5).setValue(v);
+        sheet->store().mergedCells.add(makeRange(1, 1, 6, 2));
+        QCOMPARE(sheet->maxUsedColumn(), 6);
+        QCOMPARE(sheet->maxUsedRow(), 5);
+        QCOMPARE(sheet->maxContentColumn(), 3);
+    }
+
+    void blankAndVisible()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("Data", -1);
+        const Cell c = sheet->cell(2, 3);
+        c.setValue(CValue(QString()));
+        QVERIFY(c.isBlank());
+        CValue zero;
+        zero.setNumber(0);
+        c.setValue(zero);
+        QVERIFY(!c.isBlank());
+        CValue no;
+        no.setBoolean(false);
+        c.setValue(no);
+        QVERIFY(!c.isBlank());
+
+        QVERIFY(c.isVisible());
+        sheet->columns().setVisible(2, false);
+        QVERIFY(!c.isVisible());
+        sheet->columns().setVisible(2, true);
+        sheet->rows().setFilteredOut(3, true);
+        QVERIFY(!c.isVisible());
+        QCOMPARE(c.referenceText(), QStringLiteral("Data!B3"));
+        QVERIFY(!Cell{}.hasFormula());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCellMap)
+#include "tst_cell_map.moc"

@@ -1,0 +1,418 @@
+#include "core/xml/sax_element.h"
+#include "sheet/chart/chart.h"
+#include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/recalc_test_support.h"
+#include "sheet/workbook/defined_name.h"
+
+#include <QColor>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QtTest>
+#include <iterator>
+
+using namespace KS;
+
+// Dependency index, dirty and full recalculation, defined names and typed input.
+class TestRecalculation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typedInputEndToEnd_data();
+    void typedInputEndToEnd();
+    void logLinesInOrder();
+    void passesEndWithChartsAndPivots();
+    void batchedEditsRecalculateDependents();
+    void cycleEndsInCircle();
+    void volatileFormulasAlwaysRecalculate();
+    void longChain();
+    void indexMatchesRangesAndSheets();
+    void rangeLookupsMatchEveryContainingKey();
+    void removedFormulasLeaveTheIndex();
+    void definedNames();
+};
+
+void TestRecalculation::typedInputEndToEnd_data()
+{
+    QTest::addColumn<QString>("culture");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("en-US") << "en-US"
+                           << "=SUM(A1:A3)*2"
+                           << "13";
+    QTest::newRow("fr-FR") << "fr-FR"
+                           << "=SOMME(A1:A3)*2"
+                           << "13";
+}
+
+void TestRecalculation::typedInputEndToEnd()
+{
+    QFETCH(QString, culture);
+    QFETCH(QString, formula);
+    QFETCH(QString, text);
+    LoggingWorkbook book(culture);
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    const bool french = culture.startsWith(QLatin1String("fr"));
+    put(sheet, QStringLiteral("A1"), french ? QStringLiteral("1,5") : QStringLiteral("1.5"));
+    put(sheet, QStringLiteral("A2"), QStringLiteral("2"));
+    put(sheet, QStringLiteral("C1"), formula);
+    put(sheet, QStringLiteral("A3"), QStringLiteral("3")); // recalculates C1
+    QColor color;
+    QCOMPARE(sheet->cell(3, 1).formattedText(color), text);
+    QCOMPARE(sheet->cell(3, 1).editText(), formula);
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("A1"))), QStringLiteral("n:1.5"));
+
+    // Quote prefix, percent, a lone "=" and a broken formula.
+    put(sheet, QStringLiteral("B1"), QStringLiteral("'=A1"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("B1"))), QStringLiteral("s:=A1"));
+    QCOMPARE(sheet->cell(2, 1).editText(), QStringLiteral("'=A1"));
+    put(sheet, QStringLiteral("B2"), QStringLiteral("50%"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("B2"))), QStringLiteral("n:0.5"));
+    QCOMPARE(int(valueAt(sheet, QStringLiteral("B2")).displayKind()), int(CValue::KindPercent));
+    put(sheet, QStringLiteral("B3"), QStringLiteral("="));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("B3"))), QStringLiteral("s:="));
+    put(sheet, QStringLiteral("B4"), QStringLiteral("=1+"));
+    QVERIFY(sheet->cell(2, 4).hasFormula());
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("B4"))), QStringLiteral("e:0"));
+}
+
+void TestRecalculation::logLinesInOrder()
+{
+    LoggingWorkbook book;
+    QVERIFY(book.lines.isEmpty());
+    book.recalc(1, false); // no sheet: nothing, not even a log line
+    QVERIFY(book.lines.isEmpty());
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    put(sheet, QStringLiteral("A1"), QStringLiteral("=1"));
+    book.lines.clear();
+    book.recalc(1, false);
+    QCOMPARE(book.lines.size(), 4);
+    QCOMPARE(book.lines[0], QStringLiteral("0 Recalc -------------------------------------"));
+    QVERIFY(book.lines[1].startsWith(QLatin1String("3 Dependencies took: ")));
+    QVERIFY(book.lines[2].startsWith(QLatin1String("3 Order took(1): ")));
+    QVERIFY(book.lines[3].contains(QLatin1String("Count=1   MaxCallDepth=1")));
+    book.lines.clear();
+    book.recalc(2, false);
+    QCOMPARE(book.lines.size(), 4);
+    QCOMPARE(book.lines[0], QStringLiteral("3 Recalc dirty cells -------------------------------------"));
+    QVERIFY(book.lines[1].startsWith(QLatin1String("3 Order took(0): ")));
+    QVERIFY(book.lines[2].startsWith(QLatin1String("3 Evaluation took: ")));
+    QCOMPARE(book.lines[3], QStringLiteral("0 Dirties: 0"));
+    book.lines.clear();
+    book.recalcVolatiles();
+    QCOMPARE(book.lines.size(), 4);
+    QCOMPARE(book.lines[0], QStringLiteral("0 Recalc volatiles -------------------------------------"));
+    QVERIFY(book.lines[3].startsWith(QLatin1String("3 Recalc volatiles took: ")));
+}
+
+namespace {
+
+// Pivot caches, pivot tables and charts that note in the workbook's log what
+// the end of a pass asked of them.
+class NotingCache : public CPivotCacheDefinition
+{
+public:
+    NotingCache(LoggingWorkbook* book, qint32 id) : CPivotCacheDefinition(book, id), m_book(book) {}
+    void refresh() override { m_book->lines << QStringLiteral("cache %1").arg(cacheId()); }
+
+private:
+    LoggingWorkbook* m_book;
+};
+
+class NotingPivot : public CPivotTable
+{
+public:
+    NotingPivot(LoggingWorkbook* book, CSheet* sheet, const QString& name)
+        : CPivotTable(sheet, name), m_book(book)
+    {
+    }
+    void layout() override { m_book->lines << QStringLiteral("layout ") + name(); }
+
+private:
+    LoggingWorkbook* m_book;
+};
+
+class NotingChart : public CChart
+{
+public:
+    NotingChart(LoggingWorkbook* book, CSheet* sheet) : CChart(sheet), m_book(book) {}
+    void setDirty() override { m_book->lines << QStringLiteral("chart ") + sheet()->name(); }
+
+private:
+    LoggingWorkbook* m_book;
+};
+
+} // namespace
+
+// Every pass ends with the charts marked, then the caches refreshed and the
+// tables laid out, sheet by sheet, before the evaluation line.
+void TestRecalculation::passesEndWithChartsAndPivots()
+{
+    LoggingWorkbook book;
+    CSheet* first = book.insertSheet(QStringLiteral("First"), -1);
+    CSheet* second = book.insertSheet(QStringLiteral("Second"), -1);
+    first->charts().push_back(new NotingChart(&book, first));
+    second->charts().push_back(new NotingChart(&book, second));
+    first->pivotTables().push_back(new NotingPivot(&book, first, QStringLiteral("P1")));
+    second->pivotTables().push_back(new NotingPivot(&book, second, QStringLiteral("P2")));
+    second->pivotTables().push_back(new NotingPivot(&book, second, QStringLiteral("P3")));
+    book.pivotCaches().push_back(std::make_shared<NotingCache>(&book, 4));
+    put(first, QStringLiteral("A1"), QStringLiteral("=NOW()"));
+    const QStringList tail = {QStringLiteral("chart First"), QStringLiteral("chart Second"),
+                              QStringLiteral("cache 4"),     QStringLiteral("layout P1"),
+                              QStringLiteral("layout P2"),   QStringLiteral("layout P3")};
+    for (int mode : {1, 2, 3}) {
+        book.lines.clear();
+        if (mode == 3)
+            book.recalcVolatiles();
+        else
+            book.recalc(mode, false);
+        const int at = book.lines.indexOf(QStringLiteral("chart First"));
+        QVERIFY2(at > 0, qPrintable(book.lines.join(QLatin1Char('|'))));
+        QCOMPARE(book.lines.mid(at, tail.size()), tail);
+        QVERIFY(book.lines.value(at + tail.size()).startsWith(QLatin1String("3 Evaluation took: ")));
+    }
+    book.lines.clear();
+    book.refreshPivotCaches();
+    QCOMPARE(book.lines.size(), 2);
+    QCOMPARE(book.lines[0], QStringLiteral("cache 4"));
+    QVERIFY(book.lines[1].startsWith(QLatin1String("3 Refresh pivots caches took: ")));
+}
+
+void TestRecalculation::batchedEditsRecalculateDependents()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    putAll(sheet, QStringLiteral("A1=1|B1==A1*2|C1==B1+1|D1==7"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:3"));
+    book.beginUpdate();
+    put(sheet, QStringLiteral("A1"), QStringLiteral("10"));
+    book.recalcVolatiles(); // inert inside the bracket
+    QCOMPARE(sheet->store().values.find(3, 1).number(), 3.0);
+    book.lines.clear();
+    book.endUpdate(2, false);
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:21"));
+    // Exactly the dependents: B1 and C1, not D1.
+    QVERIFY(book.lines.contains(QStringLiteral("0 Dirties: 2")));
+    // A dirty formula cell is recalculated itself.
+    sheet->store().values.set(4, 1, CValue());
+    book.markCellDirty(sheet->cell(4, 1));
+    book.recalc(2, false);
+    QCOMPARE(describe(sheet->store().values.find(4, 1)), QStringLiteral("n:7"));
+}
+
+void TestRecalculation::cycleEndsInCircle()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    book.beginUpdate();
+    putAll(sheet, QStringLiteral("A1==B1+1|B1==A1+1"));
+    book.endUpdate(1, false);
+    QCOMPARE(describe(sheet->store().values.find(1, 1)), QStringLiteral("e:7"));
+    QCOMPARE(describe(sheet->store().values.find(2, 1)), QStringLiteral("e:7"));
+}
+
+void TestRecalculation::volatileFormulasAlwaysRecalculate()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    putAll(sheet, QStringLiteral("A1==RAND()|B1==A1|Z9=1"));
+    QCOMPARE(book.volatileCells().size(), size_t(1));
+    const std::vector<Cell> dependents = book.dependentCells(sheet->cell(26, 9));
+    QCOMPARE(dependents.size(), size_t(2)); // the volatile formula and its dependent
+    book.lines.clear();
+    put(sheet, QStringLiteral("Z9"), QStringLiteral("2"));
+    QVERIFY(book.lines.contains(QStringLiteral("0 Dirties: 2")));
+}
+
+void TestRecalculation::longChain()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    const int n = 100000;
+    book.beginUpdate();
+    sheet->setCellInput(QStringLiteral("1"), 1, 1);
+    for (int row = 2; row <= n; ++row)
+        sheet->setCellInput(QStringLiteral("=A%1+1").arg(row - 1), 1, row);
+    book.endUpdate(1, false);
+    QCOMPARE(sheet->store().values.find(1, n).number(), double(n));
+    put(sheet, QStringLiteral("A1"), QStringLiteral("2"));
+    QCOMPARE(sheet->store().values.find(1, n).number(), double(n + 1));
+}
+
+void TestRecalculation::indexMatchesRangesAndSheets()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    CSheet* other = book.insertSheet(QStringLiteral("Sheet2"), -1);
+    put(sheet, QStringLiteral("Z1"), QStringLiteral("=A1+SUM(B1:B10)+SUM(D:D)"));
+    CFormula* f = sheet->cell(26, 1).formula();
+    auto found = [&](CSheet* s, const QString& a1) {
+        std::vector<CFormula*> out;
+        book.dependencyIndex().dependents({RangeRef(s, cellAt(a1), cellAt(a1))}, out);
+        return std::count(out.begin(), out.end(), f);
+    };
+    QCOMPARE(found(sheet, QStringLiteral("A1")), 1L);
+    QCOMPARE(found(sheet, QStringLiteral("B5")), 1L);
+    QCOMPARE(found(sheet, QStringLiteral("C5")), 0L);
+    QCOMPARE(found(sheet, QStringLiteral("D900000")), 1L);
+    QCOMPARE(found(other, QStringLiteral("B5")), 0L);
+
+    // Nine cells in a 5 x 5 area split the root leaf; nine in one column never do.
+    CQuadNode* root = new CQuadLeaf(1, 1, 5, 5);
+    for (int i = 0; i < 9; ++i) {
+        CQuadNode* node = root->insert(RangeRef(sheet, makeCellAddress(1 + i % 5, 1 + i / 5), 0));
+        if (node != root) {
+            delete root;
+            root = node;
+        }
+    }
+    QVERIFY(dynamic_cast<CQuadBranch*>(root));
+    std::vector<RangeRef> hits;
+    root->query(CQuadNode::Rect{1, 1, 5, 5}, sheet, hits);
+    QCOMPARE(hits.size(), size_t(9));
+    delete root;
+    CQuadNode* thin = new CQuadLeaf(1, 1, 1, 9);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(thin->insert(RangeRef(sheet, makeCellAddress(1, 1 + i), 0)), thin);
+    delete thin;
+}
+
+// Ranges of every height around the power-of-two row blocks, whole columns and
+// rows, on two sheets: a few changed cells and a large batch must both find
+// exactly the keys that hold a changed cell.
+void TestRecalculation::rangeLookupsMatchEveryContainingKey()
+{
+    LoggingWorkbook book;
+    CSheet* sheets[2] = {book.insertSheet(QStringLiteral("Sheet1"), -1),
+                         book.insertSheet(QStringLiteral("Sheet2"), -1)};
+    QRandomGenerator random(7);
+    const int heights[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 63, 64, 65, 1000};
+    book.beginUpdate();
+    for (int i = 1; i <= 300; ++i) {
+        const int c1 = 1 + int(random.bounded(12)), r1 = 1 + int(random.bounded(1100));
+        const int c2 = c1 + 1 + int(random.bounded(3));
+        const int r2 = r1 + heights[random.bounded(int(std::size(heights)))] - 1;
+        QString range = columnLetters(c1) + QString::number(r1) + QLatin1Char(':') + columnLetters(c2) +
+                        QString::number(r2);
+        if (i % 25 == 0)
+            range = columnLetters(c1) + QLatin1Char(':') + columnLetters(c1);
+        else if (i % 25 == 1)
+            range = QString::number(r1) + QLatin1Char(':') + QString::number(r2);
+        sheets[0]->setCellInput(QStringLiteral("=SUM(Sheet%1!%2)").arg(1 + i % 2).arg(range), 30, i);
+    }
+    book.endUpdate(0, false);
+    std::vector<RangeRef> keys;
+    sheets[0]->store().formulas.forEach([&](CellAddress, CFormula* f) {
+        for (const RangeRef& key : f->referencedRanges(sheets[0]))
+            keys.push_back(key);
+    });
+    QCOMPARE(keys.size(), size_t(300));
+    auto expected = [&](const std::vector<RangeRef>& queries) {
+        QSet<RangeRef> out;
+        for (const RangeRef& key : keys) {
+            for (const RangeRef& q : queries) {
+                const int c = cellColumn(q.first), r = cellRow(q.first);
+                if (q.sheet == key.sheet && c >= cellColumn(key.first) && c <= cellColumn(key.last) &&
+                    r >= cellRow(key.first) && r <= cellRow(key.last))
+                    out.insert(key);
+            }
+        }
+        return out;
+    };
+    auto found = [&](const std::vector<RangeRef>& queries) {
+        const std::vector<RangeRef> result = book.dependencyIndex().matchingKeys(queries);
+        [&] { QCOMPARE(result.front(), RangeRef()); }();
+        const QSet<RangeRef> set(result.begin() + 1, result.end());
+        [&] { QCOMPARE(set.size(), int(result.size()) - 1); }();
+        return set;
+    };
+    std::vector<RangeRef> batch;
+    for (int i = 0; i < 400; ++i) {
+        const RangeRef q(sheets[random.bounded(2)],
+                         makeCellAddress(1 + int(random.bounded(16)), 1 + int(random.bounded(1200))), 0);
+        QCOMPARE(found({q}), expected({q}));
+        batch.push_back(q);
+    }
+    QCOMPARE(found({batch.begin(), batch.begin() + 3}), expected({batch.begin(), batch.begin() + 3}));
+    // More cells than range keys: the batch goes through the short-lived tree.
+    QCOMPARE(found(batch), expected(batch));
+    const RangeRef far(sheets[1], makeCellAddress(5, kMaxRow), 0);
+    QCOMPARE(found({far}), expected({far}));
+}
+
+void TestRecalculation::removedFormulasLeaveTheIndex()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    CSheet* second = book.insertSheet(QStringLiteral("Sheet2"), -1);
+    put(sheet, QStringLiteral("B1"), QStringLiteral("=A1:A5"));
+    put(second, QStringLiteral("B1"), QStringLiteral("=Sheet1!A1"));
+    QCOMPARE(book.dependencyIndex().multiCellKeyCount(), 1);
+    put(sheet, QStringLiteral("B1"), QStringLiteral("x"));
+    QCOMPARE(book.dependencyIndex().multiCellKeyCount(), 0);
+    book.removeSheet(second, 0);
+    // Nothing stale is left: an edit reaches no deleted formula.
+    put(sheet, QStringLiteral("A1"), QStringLiteral("3"));
+    QCOMPARE(book.dependencyIndex().keyCount(), 0);
+}
+
+void TestRecalculation::definedNames()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    book.insertSheet(QStringLiteral("Sheet2"), -1);
+    const std::vector<QString> sheetNames{QStringLiteral("Sheet1"), QStringLiteral("Sheet2"),
+                                          QStringLiteral("Sheet3")};
+    auto read = [&](const QString& name, const QString& text, const QString& local = QString()) {
+        CSAXElement element(QString(), QStringLiteral("definedName"));
+        element.addAttribute(QStringLiteral("name"), name);
+        if (!local.isEmpty())
+            element.addAttribute(QStringLiteral("localSheetId"), local);
+        element.setText(text);
+        return CDefinedName::readXml(&book, element, sheetNames);
+    };
+    QVERIFY(!read(QStringLiteral("r"), QStringLiteral("Sheet1!A1")));
+    QVERIFY(book.lines.last().contains(QLatin1String("relative references")));
+    QVERIFY(!read(QStringLiteral("r"), QStringLiteral("#REF!")));
+    QVERIFY(!read(QStringLiteral("r"), QStringLiteral("SUM(")));
+    std::unique_ptr<CDefinedName> local = read(QStringLiteral("l"), QStringLiteral("1"), QStringLiteral("2"));
+    QVERIFY(local && local->isLocal);
+    QCOMPARE(local->localSheetName, QStringLiteral("Sheet3"));
+
+    std::unique_ptr<CDefinedName> data = read(QStringLiteral("Data"), QStringLiteral("Sheet1!$A$1:$A$3"));
+    std::unique_ptr<CDefinedName> answer = read(QStringLiteral("Answer"), QStringLiteral("42"));
+    std::unique_ptr<CDefinedName> total =
+        read(QStringLiteral("Total"), QStringLiteral("SUM(Sheet1!$A$1:$A$3)"));
+    QCOMPARE(int(data->kind()), int(CDefinedName::KindReference));
+    QCOMPARE(int(answer->kind()), int(CDefinedName::KindConstant));
+    QCOMPARE(int(total->kind()), int(CDefinedName::KindFormula));
+    bool ok = false;
+    QCOMPARE(data->definitionText(&book, nullptr, ok), QStringLiteral("Sheet1!$A$1:$A$3"));
+    QVERIFY(ok);
+    QVERIFY(book.names().insert(data).second);
+    QVERIFY(book.names().insert(answer).second);
+    QVERIFY(book.names().insert(total).second);
+    std::unique_ptr<CDefinedName> again = read(QStringLiteral("DATA"), QStringLiteral("7"));
+    QVERIFY(!book.names().insert(again).second);
+    QVERIFY(book.names().find(QStringLiteral("dAtA")));
+
+    putAll(sheet, QStringLiteral("A1=1|A2=2|A3=3"));
+    put(sheet, QStringLiteral("C1"), QStringLiteral("=SUM(data)+answer+total"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:54"));
+    put(sheet, QStringLiteral("A3"), QStringLiteral("4")); // found through the name's range
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:56"));
+    // A name is never called like a function, whatever its value.
+    put(sheet, QStringLiteral("D1"), QStringLiteral("=answer (3)"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("e:4"));
+    const Cell context = sheet->cell(5, 5);
+    QVERIFY(book.names().find(QStringLiteral("Data"))->evaluate(context, 0, 0).isReference());
+    book.names().find(QStringLiteral("Data"))->renameSheet(QStringLiteral("Sheet1"), QStringLiteral("Gone"));
+    QCOMPARE(describe(book.names().find(QStringLiteral("Data"))->evaluate(context, 0, 0)),
+             QStringLiteral("e:6"));
+}
+
+QTEST_GUILESS_MAIN(TestRecalculation)
+#include "tst_recalculation.moc"

@@ -1,0 +1,424 @@
+#include "core/localization/localization.h"
+#include "core/ui/error_box.h"
+#include "core/ui/progress_stepper.h"
+#include "sheet/chart/chart.h"
+#include "sheet/pivot/pivot_filter_popup.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/rules/data_source.h"
+#include "sheet/rules/hyperlink.h"
+#include "sheet/value/clipboard_error_text.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QtTest>
+
+using namespace KS;
+
+namespace {
+
+class Choices : public CDataSource
+{
+public:
+    Choices(const Cell& anchor, const QStringList& items) : CDataSource(anchor), m_items(items) {}
+    CDataSource* clone(const Cell& target) const override { return new Choices(target, m_items); }
+    QStringList listValues(const Cell&, bool* resolved) const override
+    {
+        if (resolved)
+            *resolved = true;
+        return m_items;
+    }
+    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
+    QString renamedTo;
+
+private:
+    QStringList m_items;
+};
+
+class Link : public CHyperlink
+{
+public:
+    explicit Link(const Cell& anchor) : CHyperlink(anchor) {}
+    CHyperlink* clone(const Cell& target) const override { return new Link(target); }
+    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
+    QString renamedTo;
+};
+
+class Rule : public LockFormulaEntry
+{
+public:
+    explicit Rule(const Cell& anchor) : LockFormulaEntry(anchor) {}
+    bool isLocked(const Cell&) const override { return false; }
+    LockFormulaEntry* clone(const Cell& anchor) const override { return new Rule(anchor); }
+    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
+    QString renamedTo;
+};
+
+class Chart : public CChart
+{
+public:
+    explicit Chart(CSheet* sheet) : CChart(sheet) {}
+    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
+    QString renamedTo;
+};
+
+// Fails at the cells of one row, passes elsewhere; the failing rule is the second.
+class RowCheck : public CValidationConstraint
+{
+public:
+    RowCheck(const Cell& anchor, int failingRow) : CValidationConstraint(anchor), m_row(failingRow) {}
+    CValidationConstraint* clone(const Cell& target) const override { return new RowCheck(target, m_row); }
+    int checkAt(const Cell& asking, int& rule) const override
+    {
+        rule = asking.row() == m_row ? 1 : -1;
+        return asking.row() == m_row ? 1 : 0;
+    }
+
+private:
+    int m_row;
+};
+
+class SheetHiding : public CConditioning
+{
+public:
+    CConditioning* clone(CSheet*, CellAddress, int, int) const override { return new SheetHiding; }
+    void shiftReferences(const CellRange&, int) override {}
+    bool isSheetConditioning() const override { return true; }
+};
+
+class NoConditionings : public CWorkbook
+{
+public:
+    bool conditioningsEnabled() const override { return false; }
+};
+
+class Popup : public IPivotFilterPopup
+{
+public:
+    void load(CPivotFieldFilter* f, const Cell& c) override
+    {
+        ++loads;
+        field = f;
+        cell = c;
+    }
+    int loads = 0;
+    CPivotFieldFilter* field = nullptr;
+    Cell cell;
+};
+
+// Answers a fixed read code and a fixed number of refused values.
+class FixedClipboard : public IClipboardManager
+{
+public:
+    FixedClipboard(CWorkbook* book, int code, int refused)
+        : IClipboardManager(book), m_code(code), m_refused(refused)
+    {
+    }
+    int readClipboard(const Cell& target, std::vector<ClipboardEntry>& values, int) override
+    {
+        values.push_back(ClipboardEntry{target, CValue()});
+        return m_code;
+    }
+    int applyValues(std::vector<ClipboardEntry>&, int) override { return m_refused; }
+
+private:
+    int m_code;
+    int m_refused;
+};
+
+// Closes every warning box shown while it lives and keeps their texts.
+class BoxCatcher
+{
+public:
+    BoxCatcher()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (++m_ticks > 500) {
+                m_timer.stop();
+                return;
+            }
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_timer;
+    int m_ticks = 0;
+};
+
+} // namespace
+
+class TestWorkbookHooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(CLocalization::instance().setLanguageExact("en")); }
+
+    void neutralDefaults()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        QCOMPARE(book.radioGroupState(s, 1, 1), std::make_pair(0, 0));
+        const RadioGroupItems radio = book.radioGroupItems(s, 1, 1);
+        QVERIFY(radio.items.isEmpty());
+        QCOMPARE(radio.selected, 0);
+        const CheckBoxState check = book.checkBoxState(s, 1, 1);
+        QVERIFY(check.caption.isEmpty());
+        QCOMPARE(check.state, 0);
+        QCOMPARE(book.attachmentLayout(s, 1, 1, QRect(0, 0, 10, 10), QFont(), 0), std::make_pair(0, 0));
+        const ScrollBarState bar = book.scrollBarState(s, 1, 1);
+        QCOMPARE(bar.minimum + bar.maximum + bar.value, 0.0);
+        QCOMPARE(book.dataSourceAskQst(s, "Anything"), RangeRef());
+        QVERIFY(book.attachmentClicked(s->cell(1, 1), 0, 0, 0));
+        QCOMPARE(book.acceptScrollBarInput(s->cell(1, 1), 0, QRect(), 1, 2.0), 1);
+    }
+
+    void sheetConditionings()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        QVERIFY(!book.hasSheetConditioning(s));
+        s->cell(2, 2).setConditionings(new ConditioningList{new SheetHiding});
+        QVERIFY(book.hasSheetConditioning(s));
+        QVERIFY(!book.hasSheetConditioning(book.insertSheet("T", -1)));
+
+        NoConditionings off;
+        CSheet* t = off.insertSheet("S", -1);
+        t->cell(2, 2).setConditionings(new ConditioningList{new SheetHiding});
+        QVERIFY(!off.hasSheetConditioning(t));
+    }
+
+    void fillComboBox_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("current");
+        QTest::newRow("match") << "beta" << 1;
+        QTest::newRow("first of twins") << "alpha" << 0;
+        QTest::newRow("case differs") << "BETA" << -1;
+        QTest::newRow("empty cell") << "" << -1;
+    }
+    void fillComboBox()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, current);
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        Choices choices(s->cell(2, 2), {"alpha", "beta", "alpha"});
+        s->cell(2, 2).setDataSource(&choices);
+        s->setCellInput(input, 2, 2);
+
+        QComboBox combo;
+        combo.addItem("stale");
+        combo.setProperty("internalChange", false);
+        QVariantList flagsSeen;
+        connect(&combo, QOverload<int>::of(&QComboBox::currentIndexChanged), [&](int) {
+            // Clearing comes before the filling the flag covers.
+            if (combo.count() > 0)
+                flagsSeen << combo.property("internalChange");
+        });
+        book.fillComboBox(s->cell(2, 2), &combo);
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.currentIndex(), current);
+        QVERIFY(!flagsSeen.isEmpty());
+        for (const QVariant& flag : flagsSeen)
+            QCOMPARE(flag.toBool(), true);
+        QCOMPARE(combo.property("internalChange").toBool(), false);
+
+        // Without a data source the combo is only cleared.
+        book.fillComboBox(s->cell(3, 3), &combo);
+        QCOMPARE(combo.count(), 0);
+    }
+
+    void showPivotFilter()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        auto* field = reinterpret_cast<CPivotFieldFilter*>(&book); // any distinct address
+        auto* page = new CPivotCellInfo;
+        page->kind = CPivotCellInfo::KindPageFilter;
+        page->field = field;
+        s->store().pivotCells.set(1, 1, page);
+        auto* plain = new CPivotCellInfo;
+        plain->field = field;
+        s->store().pivotCells.set(1, 2, plain);
+
+        Popup popup;
+        book.showPivotFilter(s->cell(1, 3), &popup);
+        QCOMPARE(popup.loads, 0);
+        book.showPivotFilter(s->cell(1, 1), &popup);
+        QCOMPARE(popup.loads, 1);
+        QCOMPARE(popup.field, field);
+        QCOMPARE(popup.cell.address, s->cell(1, 1).address);
+        book.showPivotFilter(s->cell(1, 2), &popup);
+        QCOMPARE(popup.loads, 2);
+        QVERIFY(!popup.field);
+    }
+
+    void importCellsWarnings_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("read error") << 7 << 0 << QStringList{"Cannot paste: the merged cells do not match."};
+        QTest::newRow("refused values") << 0 << 3 << QStringList{"3 invalids"};
+        QTest::newRow("all taken") << 0 << 0 << QStringList();
+    }
+    void importCellsWarnings()
+    {
+        QFETCH(int, code);
+        QFETCH(int, refused);
+        QFETCH(QStringList, boxes);
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        book.clipboardFactory = [code, refused](CWorkbook* b) {
+            return std::make_unique<FixedClipboard>(b, code, refused);
+        };
+        BoxCatcher catcher;
+        book.importCells(s->cell(1, 1), 0);
+        QCOMPARE(catcher.texts, boxes);
+    }
+
+    void clipboardErrorTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ok") << 0 << "OK";
+        QTest::newRow("6 shares 5") << 6 << "Cannot paste into a multiple selection.";
+        QTest::newRow("10 shares 8") << 10 << "Cannot paste: the selection is too large.";
+        QTest::newRow("first pattern code") << 11 << "Cannot paste: the paste point is outside the pattern.";
+        QTest::newRow("last pattern code") << 19 << "Cannot paste: no line can be added to this pattern.";
+        QTest::newRow("unknown") << 20 << "Cannot paste (error 20).";
+        QTest::newRow("negative") << -2 << "Cannot paste (error -2).";
+    }
+    void clipboardErrorTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(clipboardErrorText(code), text);
+    }
+
+    void invalidCellsAndErrorMarks()
+    {
+        CWorkbook book;
+        CSheet* first = book.insertSheet("A", -1);
+        CSheet* second = book.insertSheet("B", -1);
+        auto* check = new RowCheck(first->cell(1, 1), 3);
+        first->validations().add(check);
+        for (int row = 1; row <= 4; ++row)
+            first->cell(1, row).setValidationConstraint(check);
+        auto* other = new RowCheck(second->cell(2, 2), 2);
+        second->validations().add(other);
+        second->cell(2, 2).setValidationConstraint(other);
+        CValidationConstraint::rebuildCellIndex(first->validations());
+        CValidationConstraint::rebuildCellIndex(second->validations());
+
+        const std::vector<InvalidCell> invalid = book.invalidCells();
+        QCOMPARE(invalid.size(), size_t(2));
+        QCOMPARE(invalid[0].cell.sheet, first);
+        QCOMPARE(invalid[0].cell.address, first->cell(1, 3).address);
+        QCOMPARE(invalid[0].constraint, check);
+        QCOMPARE(invalid[0].rule, 1);
+        QCOMPARE(invalid[1].cell.sheet, second);
+
+        QVERIFY(book.isCellInError(first->cell(1, 3)));
+        QVERIFY(!book.isCellInError(first->cell(1, 2)));
+        QVERIFY(!book.isCellInError(first->cell(5, 5)));
+        book.beginUpdate();
+        QVERIFY(!book.isCellInError(first->cell(1, 3)));
+        book.endUpdate(0, false);
+    }
+
+    void pivotCachesFollowTheirTables()
+    {
+        CWorkbook book;
+        CSheet* a = book.insertSheet("A", -1);
+        CSheet* b = book.insertSheet("B", -1);
+        CSheet* c = book.insertSheet("C", -1);
+        for (int id : {1, 2}) {
+            auto cache = std::make_shared<CPivotCacheDefinition>(&book, id);
+            cache->sourceSheetName = "C";
+            book.pivotCaches().push_back(cache);
+        }
+        auto addTable = [](CSheet* s, int id) {
+            auto* table = new CPivotTable(s, "P");
+            table->cacheId = id;
+            s->pivotTables().push_back(table);
+        };
+        addTable(a, 1);
+        addTable(b, 2);
+        addTable(c, 2);
+        QCOMPARE(book.pivotCacheById(2)->pivotTables().size(), size_t(2));
+
+        book.removeSheet(a, 0);
+        QVERIFY(!book.pivotCacheById(1));
+        QVERIFY(book.pivotCacheById(2));
+        book.removeSheet(b, 1); // kept aside, its table no longer counts
+        QCOMPARE(book.pivotCacheById(2)->pivotTables().size(), size_t(1));
+
+        book.renameSheet(c, "Data", nullptr, true);
+        QCOMPARE(book.pivotCacheById(2)->sourceSheetName, QString("Data"));
+
+        book.listValueCache.insert(RangeRef(c, 4097, 4097), {"x"});
+        book.clear();
+        QVERIFY(book.pivotCaches().empty());
+        QVERIFY(book.listValueCache.isEmpty());
+    }
+
+    void renameReachesSheetObjects()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        CSheet* t = book.insertSheet("T", -1);
+        auto* link = new Link(t->cell(1, 1));
+        t->hyperlinks().push_back(link);
+        auto* choices = new Choices(t->cell(1, 2), {});
+        t->dataSources().push_back(choices);
+        auto* rule = new Rule(t->cell(1, 3));
+        t->lockRules().push_back(rule);
+        auto* chart = new Chart(t);
+        t->charts().push_back(chart);
+
+        book.listValueCache.insert(RangeRef(s, 4097, 4097), {"x"});
+        book.renameSheet(s, "Renamed", nullptr, true);
+        QCOMPARE(link->renamedTo, QString("Renamed"));
+        QCOMPARE(choices->renamedTo, QString("Renamed"));
+        QCOMPARE(rule->renamedTo, QString("Renamed"));
+        QCOMPARE(chart->renamedTo, QString("Renamed"));
+        // The full recalculation that ends the rename drops the cached lists.
+        QVERIFY(book.listValueCache.isEmpty());
+    }
+
+    void progressGoesToTheStepper()
+    {
+        CWorkbook book;
+        book.beginProgress(4); // no stepper: nothing happens
+        book.progressStep();
+
+        QWidget parent;
+        KSUI::CProgressStepper stepper(&parent);
+        QProgressBar& bar = *stepper.progressBar();
+        book.setProgressStepper(&stepper);
+        book.beginProgress(4);
+        QCOMPARE(bar.maximum(), 1000);
+        QCOMPARE(bar.value(), 0);
+        book.nextProgressStage();
+        QCOMPARE(bar.value(), 250);
+        book.startProgressSteps(5);
+        for (int i = 0; i < 5; ++i)
+            book.progressStep();
+        QCOMPARE(bar.value(), 500);
+        book.hideProgress();
+        QVERIFY(bar.isHidden());
+    }
+};
+
+QTEST_MAIN(TestWorkbookHooks)
+#include "tst_workbook_hooks.moc"
