@@ -1,7 +1,10 @@
 #include "office/office.h"
 
+#include "office/emf/emf_converter.h"
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/workbook/workbook.h"
+
+#include <QBuffer>
 
 namespace KS {
 
@@ -14,6 +17,14 @@ int writeDocument(CWorkbook*, const QString&)
     return -1;
 }
 
+bool emfToSvg(const QByteArray& emf, QByteArray* svg)
+{
+    QBuffer buffer(svg);
+    // Destroyed before the buffer it may still write into.
+    CEmfConverter converter;
+    return converter.convert(emf, &buffer);
+}
+
 } // namespace
 
 void installOfficeServices()
@@ -21,6 +32,7 @@ void installOfficeServices()
     CWorkbook::Services services = CWorkbook::services();
     services.fileReader = readXlsxFile;
     services.fileWriter = writeDocument;
+    services.emfToSvg = emfToSvg;
     CWorkbook::installServices(services);
 }
 

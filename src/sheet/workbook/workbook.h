@@ -295,6 +295,8 @@ public:
         std::function<std::unique_ptr<IClipboardManager>(CWorkbook*)> clipboardFactory;
         std::function<int(CWorkbook*, const QString&)> fileReader;
         std::function<int(CWorkbook*, const QString&)> fileWriter;
+        // EMF bytes of a picture into an SVG document; false when refused.
+        std::function<bool(const QByteArray& emf, QByteArray* svg)> emfToSvg;
     };
     static void installServices(const Services& services);
     static const Services& services();
