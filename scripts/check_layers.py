@@ -55,6 +55,12 @@ EXCEPTIONS = {
         "a constraint's container walks its sheet's validation map",
     ("sheet/store/header_model.cpp", "sheet/workbook/sheet.h"):
         "header sizes scale with their sheet's zoom",
+    ("sheet/drawing/base_image.cpp", "sheet/workbook/workbook.h"):
+        "EMF bytes reach the converter through the services the workbook holds",
+    ("sheet/io/theme_xml.cpp", "sheet/workbook/workbook.h"):
+        "a theme part sets the workbook's theme colour slots (a package part: its home is src/office)",
+    ("sheet/io/comment_xml.cpp", "sheet/workbook/sheet.h"):
+        "the comments part is written from a sheet's comments (a package part: its home is src/office)",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
