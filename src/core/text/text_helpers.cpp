@@ -31,4 +31,24 @@ QDateTime utcDateTime(const QString& isoText)
     return t;
 }
 
+bool hasLineBreakOrNul(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case 0x0000:
+        case 0x000A:
+        case 0x000B:
+        case 0x000C:
+        case 0x000D:
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace KS

@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/text/text_helpers.h"
 #include "core/ui/wait_cursor.h"
 #include "protocol/command/error_queue.h"
 #include "protocol/command/session_commands.h"
@@ -83,23 +84,7 @@ QStringList CKsCommand::plainFields() const
 
 bool CKsCommand::isPlainField(const QString& text)
 {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case 0x0000:
-        case 0x0009:
-        case 0x000A:
-        case 0x000B:
-        case 0x000C:
-        case 0x000D:
-        case 0x0085:
-        case 0x2028:
-        case 0x2029:
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
+    return !text.contains(QLatin1Char('\t')) && !hasLineBreakOrNul(text);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "core/file/file_helpers.h"
 #include "core/settings/settings.h"
+#include "core/text/text_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,22 +144,7 @@ void KsInstance::setLogins(const QStringList& list)
 
 bool isValidInstanceValue(const QString& value)
 {
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case 0x0000:
-        case 0x000A:
-        case 0x000B:
-        case 0x000C:
-        case 0x000D:
-        case 0x0085:
-        case 0x2028:
-        case 0x2029:
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
+    return !hasLineBreakOrNul(value);
 }
 
 QString KsInstanceList::legacyDirectory()
