@@ -1,4 +1,5 @@
 #include "forward_proxy.h"
+#include "worker_thread.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -201,19 +202,9 @@ bool ForwardProxy::start(QString* error)
 {
     if (m_thread)
         return true;
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("ks-proxy"));
     m_worker = new ForwardProxyWorker(this);
-    m_worker->moveToThread(m_thread);
-    m_thread->start();
-    bool ok = false;
-    QString message;
-    QMetaObject::invokeMethod(m_worker, "listen", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ok),
-                              Q_ARG(QString*, &message));
-    if (!ok) {
-        if (error)
-            *error = message;
-        stop();
+    if (!startWorkerThread(m_thread, m_worker, QStringLiteral("ks-proxy"), error)) {
+        m_worker = nullptr;
         return false;
     }
     m_port = m_worker->m_port;
@@ -222,16 +213,8 @@ bool ForwardProxy::start(QString* error)
 
 void ForwardProxy::stop()
 {
-    if (!m_thread)
-        return;
-    QMetaObject::invokeMethod(m_worker, "release", Qt::BlockingQueuedConnection,
-                              Q_ARG(QThread*, QThread::currentThread()));
-    m_thread->quit();
-    m_thread->wait(10000);
-    delete m_worker;
+    stopWorkerThread(m_thread, m_worker);
     m_worker = nullptr;
-    delete m_thread;
-    m_thread = nullptr;
 }
 
 QList<ForwardProxy::Relayed> ForwardProxy::log() const

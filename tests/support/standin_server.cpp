@@ -1,4 +1,5 @@
 #include "standin_server.h"
+#include "worker_thread.h"
 
 #include "core/settings/settings.h"
 
@@ -558,19 +559,9 @@ bool StandInServer::start(QString* error)
 {
     if (m_thread)
         return true;
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("ks-standin"));
     m_worker = new StandInWorker(this);
-    m_worker->moveToThread(m_thread);
-    m_thread->start();
-    bool ok = false;
-    QString message;
-    QMetaObject::invokeMethod(m_worker, "listen", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ok),
-                              Q_ARG(QString*, &message));
-    if (!ok) {
-        if (error)
-            *error = message;
-        stop();
+    if (!startWorkerThread(m_thread, m_worker, QStringLiteral("ks-standin"), error)) {
+        m_worker = nullptr;
         return false;
     }
     m_port = m_worker->m_port;
@@ -579,16 +570,8 @@ bool StandInServer::start(QString* error)
 
 void StandInServer::stop()
 {
-    if (!m_thread)
-        return;
-    QMetaObject::invokeMethod(m_worker, "release", Qt::BlockingQueuedConnection,
-                              Q_ARG(QThread*, QThread::currentThread()));
-    m_thread->quit();
-    m_thread->wait(10000);
-    delete m_worker;
+    stopWorkerThread(m_thread, m_worker);
     m_worker = nullptr;
-    delete m_thread;
-    m_thread = nullptr;
 }
 
 quint16 StandInServer::port() const
