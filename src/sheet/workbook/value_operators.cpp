@@ -236,62 +236,65 @@ CValue powerValues(const CValueManager& m, const CValue& a, const CValue& b)
     return binary(m, a, b, Op::Power);
 }
 
-CValue negateValue(const CValueManager& manager, const CValue& a)
+namespace {
+
+// Errors pass through; any other operand is read as a number (#VALUE! when it
+// cannot be) and handed to f.
+template <typename F> CValue unaryNumber(const CValueManager& manager, const CValue& a, F f)
 {
     if (a.isError())
         return a;
     double x = 0;
     if (!operandToDouble(manager, a, x))
         return CValue::valueError();
+    return f(x);
+}
+
+CValue plainNumber(double x)
+{
     CValue out;
-    out.setNumber(-x);
+    out.setNumber(x);
+    return out;
+}
+
+// A sign change keeps how the operand was shown (a date stays a date); text
+// read as a number shows as a number.
+CValue numberShownAs(double x, const CValue& a)
+{
+    CValue out;
+    out.setNumber(x);
     out.setDisplayKind(a.isString() ? quint8(CValue::KindNumber) : a.displayKind());
     return out;
+}
+
+} // namespace
+
+CValue negateValue(const CValueManager& manager, const CValue& a)
+{
+    return unaryNumber(manager, a, [&a](double x) { return numberShownAs(-x, a); });
 }
 
 CValue squareValue(const CValueManager& manager, const CValue& a)
 {
-    if (a.isError())
-        return a;
-    double x = 0;
-    if (!operandToDouble(manager, a, x))
-        return CValue::valueError();
-    const double result = x * x;
-    if (std::isnan(result))
-        return makeError(ErrorNum);
-    CValue out;
-    out.setNumber(result);
-    return out;
+    return unaryNumber(manager, a, [](double x) {
+        const double result = x * x;
+        return std::isnan(result) ? makeError(ErrorNum) : plainNumber(result);
+    });
 }
 
 CValue squareRootValue(const CValueManager& manager, const CValue& a)
 {
-    if (a.isError())
-        return a;
-    double x = 0;
-    if (!operandToDouble(manager, a, x))
-        return CValue::valueError();
-    if (x < 0)
-        return makeError(ErrorNum);
-    const double root = std::sqrt(x);
-    if (!std::isfinite(root))
-        return makeError(ErrorNum);
-    CValue out;
-    out.setNumber(root);
-    return out;
+    return unaryNumber(manager, a, [](double x) {
+        if (x < 0)
+            return makeError(ErrorNum);
+        const double root = std::sqrt(x);
+        return std::isfinite(root) ? plainNumber(root) : makeError(ErrorNum);
+    });
 }
 
 CValue absValue(const CValueManager& manager, const CValue& a)
 {
-    if (a.isError())
-        return a;
-    double x = 0;
-    if (!operandToDouble(manager, a, x))
-        return CValue::valueError();
-    CValue out;
-    out.setNumber(std::fabs(x));
-    out.setDisplayKind(a.isString() ? quint8(CValue::KindNumber) : a.displayKind());
-    return out;
+    return unaryNumber(manager, a, [&a](double x) { return numberShownAs(std::fabs(x), a); });
 }
 
 // Comparison and hashing.
