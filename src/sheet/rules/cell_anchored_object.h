@@ -33,6 +33,12 @@ public:
     virtual ~CCellAnchoredObject();
     virtual void renameSheet(const QString& oldName, const QString& newName) = 0;
 
+    // Follows rows inserted (count > 0) or deleted (count < 0) at area of the
+    // edited sheet: the object's formulas, then its anchor when the anchor lies in
+    // the part of the edited sheet that moves.
+    static void shiftRows(CCellAnchoredObject* object, CSheet* visited, CSheet* edited, const CellRange& area,
+                          int count);
+
     CellOffset offsetTo(const Cell& cell) const;
     // The formula as seen from the asking cell, printed with "=" in the workbook's
     // conventions and formula language, or in the given ones.
