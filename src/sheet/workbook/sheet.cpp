@@ -99,21 +99,6 @@ void PrintArea::normalize()
         m_range = m_sheet->store().mergedCells.expandRange(m_range);
 }
 
-std::vector<Cell> CSelection::collectCells() const
-{
-    std::vector<Cell> cells;
-    for (const CellRange& r : m_ranges) {
-        for (int c = cellColumn(r.first); c <= cellColumn(r.last); ++c) {
-            for (int row = cellRow(r.first); row <= cellRow(r.last); ++row) {
-                const Cell cell{m_sheet, makeCellAddress(c, row)};
-                if (cell.isUncovered())
-                    cells.push_back(cell);
-            }
-        }
-    }
-    return cells;
-}
-
 CSheet::CSheet(CWorkbook* workbook)
     : m_workbook(workbook), m_columns(this, CHeaderModel::Columns, scaleFromDpi(85, 96)),
       m_rows(this, CHeaderModel::Rows, scaleFromDpi(20, 96)), m_store(this), m_selection(this),
@@ -222,7 +207,7 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
     source.m_store.conditionings.forEach([this](CellAddress key, ConditioningList* list) {
         auto* copy = new ConditioningList;
         for (CConditioning* c : *list)
-            copy->push_back(c->clone(this, key, 0, 0));
+            copy->push_back(c->cloneAt(Cell{this, key}, 0, 0));
         m_store.conditionings.set(cellColumn(key), cellRow(key), copy);
     });
 

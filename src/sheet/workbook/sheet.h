@@ -5,6 +5,7 @@
 #include "sheet/store/cell_store.h"
 #include "sheet/store/header_model.h"
 #include "sheet/value/cell_address.h"
+#include "sheet/workbook/selection.h"
 
 #include <QColor>
 #include <QString>
@@ -53,23 +54,6 @@ private:
     CellRange m_range;
 };
 
-// The selected ranges of a sheet, in the order they were selected.
-class CSelection
-{
-public:
-    explicit CSelection(CSheet* sheet) : m_sheet(sheet) {}
-
-    const std::vector<CellRange>& ranges() const { return m_ranges; }
-    void addRange(const CellRange& range) { m_ranges.push_back(range); }
-    void clear() { m_ranges.clear(); }
-    // Column by column within each range, covered cells of merges left out.
-    std::vector<Cell> collectCells() const;
-
-private:
-    CSheet* m_sheet;
-    std::vector<CellRange> m_ranges;
-};
-
 // One worksheet of a workbook: header models, cell store, selection, print area,
 // view settings, protection and state.
 class CSheet
@@ -95,6 +79,9 @@ public:
     virtual bool isCellLocked(int column, int row) const;
     virtual bool hasComponents() const { return false; }
     virtual bool isCellEditable(int column, int row) const;
+    // The next (or previous) editable cell of the used area for Tab, wrapping at
+    // its edges and skipping hidden or very narrow headers; no cell when none.
+    Cell nextEditableCell(int column, int row, bool backward, bool includeStart) const;
     virtual bool hasCellActions(int column, int row) const;
     virtual int patternLineNumber(int column, int row) const;
     virtual int componentId(int column, int row) const;

@@ -1,0 +1,122 @@
+#include "ui/kit/filter_item_list_model.h"
+
+#include "ui/kit/variant_set.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+namespace KSUI {
+
+FilterItemListModel::FilterItemListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+FilterItemListModel::FilterItemListModel(const QVariantList& values, QObject* parent)
+    : QAbstractListModel(parent), m_values(values), m_states(values.size(), qMakePair(true, true))
+{
+}
+
+int FilterItemListModel::rowCount(const QModelIndex&) const
+{
+    return m_values.size();
+}
+
+QVariant FilterItemListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_values.size())
+        return QVariant();
+    const QVariant& value = m_values.at(index.row());
+    if (role == rawValueRole)
+        return value;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (value.type() == QVariant::DateTime)
+            return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
+        if (value.type() == QVariant::Date)
+            return QLocale::system().toString(value.toDate(), QLocale::ShortFormat);
+        return value.toString();
+    case Qt::CheckStateRole:
+        return int(m_states.at(index.row()).first ? Qt::Checked : Qt::Unchecked);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant FilterItemListModel::headerData(int, Qt::Orientation, int) const
+{
+    return QVariant();
+}
+
+Qt::ItemFlags FilterItemListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_values.size())
+        return Qt::ItemIsSelectable;
+    return m_states.at(index.row()).second ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::ItemIsSelectable;
+}
+
+bool FilterItemListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= m_values.size() || role != Qt::CheckStateRole ||
+        !m_states.at(index.row()).second)
+        return true;
+    m_states[index.row()].first = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+void FilterItemListModel::setValues(const QVariantList& values)
+{
+    beginResetModel();
+    m_values = values;
+    m_states = QVector<QPair<bool, bool>>(values.size(), qMakePair(true, true));
+    endResetModel();
+}
+
+QVariantList FilterItemListModel::checkedValues() const
+{
+    QVariantList result;
+    for (int i = 0; i < m_values.size(); ++i)
+        if (m_states.at(i).first)
+            result << m_values.at(i);
+    return result;
+}
+
+void FilterItemListModel::setCheckedValues(const QVariantList& list)
+{
+    const VariantSet wanted = toVariantSet(list);
+    for (int i = 0; i < m_values.size(); ++i)
+        m_states[i].first = wanted.contains(VariantKey{m_values.at(i)});
+    emitAllChanged();
+}
+
+void FilterItemListModel::setDisabledValues(const QVariantList& list)
+{
+    const VariantSet disabled = toVariantSet(list);
+    for (int i = 0; i < m_values.size(); ++i)
+        m_states[i].second = !disabled.contains(VariantKey{m_values.at(i)});
+    emitAllChanged();
+}
+
+void FilterItemListModel::emitAllChanged()
+{
+    if (!m_values.isEmpty())
+        emit dataChanged(index(0, 0), index(m_values.size() - 1, 0));
+}
+
+QVariant FlagEnableSortProxyModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
+}
+
+bool FlagEnableSortProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const auto enabled = [](const QModelIndex& i) {
+        return i.model() && (i.model()->flags(i) & Qt::ItemIsEnabled);
+    };
+    const bool l = enabled(left);
+    const bool r = enabled(right);
+    if (l != r)
+        return l;
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
+} // namespace KSUI

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPair>
+#include <QSortFilterProxyModel>
+#include <QVariantList>
+#include <QVector>
+
+namespace KSUI {
+
+// The distinct values of one column, each with a checked and an enabled flag.
+class FilterItemListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit FilterItemListModel(QObject* parent = nullptr);
+    FilterItemListModel(const QVariantList& values, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    void setValues(const QVariantList& values);
+    QVariantList checkedValues() const;
+    void setCheckedValues(const QVariantList& list);
+    void setDisabledValues(const QVariantList& list);
+
+    // The role under which data() gives the stored value unformatted.
+    int rawValueRole = Qt::UserRole;
+
+private:
+    void emitAllChanged();
+
+    QVariantList m_values;
+    QVector<QPair<bool, bool>> m_states; // checked, enabled
+};
+
+// Sorts enabled items before disabled ones, then by the usual order.
+class FlagEnableSortProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+};
+
+} // namespace KSUI

@@ -1,0 +1,63 @@
+#include "ui/kit/variant_set.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+namespace KSUI {
+
+uint qHash(const VariantKey& key, uint)
+{
+    const QVariant& v = key.value;
+    switch (v.type()) {
+    case QVariant::Bool:
+    case QVariant::Int:
+    case QVariant::UInt:
+    case QVariant::Char:
+        return v.toUInt();
+    case QVariant::LongLong:
+    case QVariant::ULongLong: {
+        const quint64 n = v.toULongLong();
+        return uint((n >> 31) ^ n);
+    }
+    case QVariant::Double:
+        return ::qHash(v.toDouble(), 0);
+    case QVariant::String:
+        return ::qHash(v.toString(), 0);
+    case QVariant::Date:
+        return ::qHash(v.toDate(), 0);
+    case QVariant::Time:
+        return ::qHash(v.toTime(), 0);
+    case QVariant::DateTime:
+        return ::qHash(v.toDateTime(), 0);
+    case QVariant::StringList: {
+        uint h = 0;
+        for (const QString& s : v.toStringList())
+            h ^= ::qHash(s, 0) + 0x9e3779b9 + (h << 6) + (h >> 2);
+        return h;
+    }
+    default:
+        return 1;
+    }
+}
+
+VariantSet toVariantSet(const QVariantList& values)
+{
+    VariantSet set;
+    set.reserve(values.size());
+    for (const QVariant& v : values)
+        set.insert(VariantKey{v});
+    return set;
+}
+
+QVariantList toVariantList(const VariantSet& set)
+{
+    QVariantList list;
+    list.reserve(set.size());
+    for (const VariantKey& k : set)
+        list << k.value;
+    return list;
+}
+
+} // namespace KSUI
