@@ -117,6 +117,9 @@ public:
     int loadPivotCache(XlsxRelationship& relationship, unsigned cacheId);
     int readSheet(const QString& partName, CSheet* sheet);
     int readPivotTable(const QString& partName, CSheet* sheet);
+    // The pictures of a drawing part placed on the sheet: the relationships'
+    // code, 1000 when the part cannot be read, else the XML code.
+    int readDrawing(const QString& partName, CSheet* sheet);
     int readSheetComments(CSheet* sheet, const QString& legacyDrawingId,
                           const XlsxRelationships& sheetRelationships);
     void mergeNeighbourBorders(const CCellMap<int>& cellStyles, int xfIndex, int column, int row,

@@ -134,6 +134,7 @@ public:
     QHash<int, RowRecord> rows;
     CCellMap<int> cellStyles;
     QString legacyDrawingId;
+    QString drawingId;
 
     int readCell(const CSAXElement& c, Cell cell, bool quotePrefix);
     CValue readCellValue(const CSAXElement& v, Cell cell, int kind, bool quotePrefix);
@@ -258,7 +259,7 @@ void CSAXSheetReader::endElement(CSAXElement& element)
         readMergeCell(element);
         break;
     case StateDrawing:
-        // Drawings are placed by the drawing step, which this reader does not carry yet.
+        drawingId = element.attributeValue(QStringLiteral("id"));
         break;
     default:
         break;
@@ -743,12 +744,14 @@ int CXLSXReader::readSheet(const QString& partName, CSheet* sheet)
     if (readEntry(partName, bytes) != 0)
         return 1000;
     QString legacyDrawingId;
+    QString drawingId;
     {
         CSAXSheetReader sheetReader(sheet, this, &sheetRelationships);
         const int code = sheetReader.parse(bytes);
         if (code != 0)
             return code;
         legacyDrawingId = sheetReader.legacyDrawingId;
+        drawingId = sheetReader.drawingId;
     }
     bytes.clear();
     if (mode != ReadWorkbook)
@@ -777,6 +780,11 @@ int CXLSXReader::readSheet(const QString& partName, CSheet* sheet)
         if (r.type == SML::relPivotTable && !r.target.isEmpty())
             readPivotTable(r.target, sheet);
     }
+    const auto drawing = sheetRelationships.constFind(drawingId);
+    // A drawing part that cannot be read costs the sheet its pictures only.
+    if (!drawingId.isEmpty() && drawing != sheetRelationships.constEnd() &&
+        drawing->type == SML::relDrawing && !drawing->target.isEmpty())
+        readDrawing(drawing->target, sheet);
     return readSheetComments(sheet, legacyDrawingId, sheetRelationships);
 }
 

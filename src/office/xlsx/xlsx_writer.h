@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,23 @@ struct XLSXRelationship
     QString type;
     QString target;
 };
+
+// A from or to marker of a drawing anchor: 0-based column and row, offsets in EMU.
+struct DrawingMarker
+{
+    int column = 0;
+    int row = 0;
+    int columnOffset = 0;
+    int rowOffset = 0;
+    bool operator==(const DrawingMarker& o) const
+    {
+        return column == o.column && row == o.row && columnOffset == o.columnOffset &&
+               rowOffset == o.rowOffset;
+    }
+};
+
+class CBaseDrawing;
+class CBaseImage;
 
 // One defined name as it will be written.
 struct DefinedNameExportRecord
@@ -126,6 +144,14 @@ public:
     void writeComments(CSheet* sheet, int number);
     void writeDataValidations(CSheet* sheet, CXmlWriter& xml);
 
+    void writeDrawing(CSheet* sheet, int number);
+    QString addImageMedia(std::vector<XLSXRelationship>& records, const CBaseImage& picture);
+    QString addPictureMedia(std::vector<XLSXRelationship>& records, const QImage& image,
+                            const QString& format);
+    std::pair<DrawingMarker, DrawingMarker> anchorMarkers(const CBaseDrawing& drawing) const;
+    static void writeMarker(CXmlWriter& xml, const DrawingMarker& marker, const QString& name);
+    DrawingMarker pixelPointToMarker(int x, int y, const CSheet& sheet) const;
+
     CWorkbook* workbook;
     const CXLSXExportContext* exportContext;
     QuaZip* package = nullptr;
@@ -143,6 +169,8 @@ public:
 
 private:
     void writeContentTypes();
+    QString addMedia(std::vector<XLSXRelationship>& records, const QByteArray& bytes,
+                     const QString& extension);
     void writePackageRelationships();
     bool partFailed = false;
     // Stand-in sheet written when every sheet is excluded.

@@ -243,6 +243,14 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
     writeDataValidations(sheet, xml);
 
     int k = 1;
+    if (sheet->drawingCount() > 0) {
+        const QString drawingId = QStringLiteral("rId%1").arg(k++);
+        relationships.push_back({drawingId, kRelationshipPrefix + QStringLiteral("drawing"),
+                                 QStringLiteral("../drawings/drawing%1.xml").arg(number)});
+        xml.writeEmptyElement(QStringLiteral("drawing"));
+        xml.writeAttribute(QStringLiteral("r:id"), drawingId);
+        writeDrawing(sheet, number);
+    }
     if (sheet->store().comments.count() > 0) {
         const QString commentsId = QStringLiteral("rId%1").arg(k);
         const QString drawingId = QStringLiteral("rId%1").arg(k + 1);
