@@ -5,6 +5,7 @@ Run once by hand; the output is committed. Each seed exercises one area of the
 reader so mutations start from every path: shared strings, styles and theme,
 formulas, merges and views, comments with their VML box, odd targets.
 """
+import base64
 import os
 import zipfile
 
@@ -117,6 +118,45 @@ def main():
                            ("xl/styles.xml", STYLES), ("x/s.xml", sheet('<row r="1"><c r="A1"><v>1</v></c></row>')),
                            ("xl/s2.xml", sheet(''))])
     write("dtd.xlsx", base(["D"], ['<?xml version="1.0"?><!DOCTYPE w [<!ENTITY e "x">]>' + sheet('')]))
+    write("drawing.xlsx", drawing_parts())
+
+
+# A 1x1 PNG, used by the pictures of the drawing seed.
+PNG = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")
+
+
+def marker(name, col, col_off, row, row_off):
+    return ("<xdr:%s><xdr:col>%d</xdr:col><xdr:colOff>%d</xdr:colOff><xdr:row>%d</xdr:row>"
+            "<xdr:rowOff>%d</xdr:rowOff></xdr:%s>") % (name, col, col_off, row, row_off, name)
+
+
+def drawing_parts():
+    pic = ('<xdr:pic><xdr:nvPicPr><xdr:cNvPr id="1" name="Image 1"/><xdr:cNvPicPr/></xdr:nvPicPr>'
+           '<xdr:blipFill><a:blip r:embed="%s"/></xdr:blipFill></xdr:pic><xdr:clientData/>')
+    frame = ('<xdr:graphicFrame macro=""><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/'
+             '2006/chart"><c:chart xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" r:id="rId3"/>'
+             '</a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/>')
+    drawing = ('<xdr:wsDr xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing" '
+               'xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" '
+               'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+               '<xdr:twoCellAnchor>' + marker("from", 1, 0, 2, 0) + marker("to", 3, 9525, 5, 0) + pic % "rId1" +
+               '</xdr:twoCellAnchor><xdr:twoCellAnchor editAs="absolute">' + marker("from", 0, 2000000, 0, 0) +
+               marker("to", 4, 0, 4, 0) + pic % "rId2" + '</xdr:twoCellAnchor><xdr:oneCellAnchor>' +
+               marker("from", 2, 0, 1, 0) + '<xdr:ext cx="914400" cy="457200"/>' + pic % "rId1" +
+               '</xdr:oneCellAnchor><xdr:oneCellAnchor>' + marker("from", 0, 0, 0, 0) +
+               '<xdr:ext cx="10" cy="10"/>' + frame + '</xdr:oneCellAnchor>'
+               '<xdr:absoluteAnchor><xdr:pos x="0" y="0"/><xdr:ext cx="5" cy="5"/></xdr:absoluteAnchor></xdr:wsDr>')
+    parts = base(["P"], [sheet('<row r="2" hidden="1"/>', '<cols><col min="2" max="2" width="3" hidden="1" '
+                                                         'customWidth="1"/></cols>', '<drawing r:id="rId1"/>')])
+    parts += [("xl/worksheets/_rels/sheet1.xml.rels", rels([rels_item(1, "drawing", "../drawings/drawing1.xml")])),
+              ("xl/drawings/drawing1.xml", drawing),
+              ("xl/drawings/_rels/drawing1.xml.rels",
+               rels([rels_item(1, "image", "../media/image1.png"), rels_item(2, "image", "../media/image2.emf"),
+                     rels_item(3, "chart", "../charts/chart1.xml")])),
+              ("xl/media/image1.png", PNG), ("xl/media/image2.emf", b"\x01\x00\x00\x00" + b"\x00" * 84),
+              ("xl/charts/chart1.xml", '<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"/>'),
+              ("xl/charts/_rels/chart1.xml.rels", rels([rels_item(1, "image", "../media/image1.png")]))]
+    return parts
 
 
 if __name__ == "__main__":
