@@ -66,6 +66,15 @@ QByteArray dataOf(const QString& document)
     return QByteArray::fromBase64(document.mid(start, document.indexOf("</Data>") - start).toLatin1());
 }
 
+// A ".checkmail" file holding the bytes, in the folder.
+QString fileWith(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    QFile f(dir.filePath("x.checkmail"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return f.fileName();
+}
+
 void setSerial(const QString& serial)
 {
     KS::setMachineSerialSource([serial] { return serial; });
@@ -210,11 +219,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         QTemporaryDir dir;
-        const QString path = dir.filePath("x.checkmail");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = fileWith(dir, bytes);
         QString text;
         QVERIFY(!KS::readValidationFile(path, text));
         QCOMPARE(text, error);
@@ -237,11 +242,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, validatedAt);
         QTemporaryDir dir;
-        const QString path = dir.filePath("x.checkmail");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = fileWith(dir, bytes);
         QString error;
         QVERIFY2(KS::readValidationFile(path, error), qPrintable(error));
         QDateTime validated;
