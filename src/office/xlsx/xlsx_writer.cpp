@@ -1,5 +1,7 @@
 #include "office/xlsx/xlsx_writer.h"
 
+#include "office/xlsx/xlsx_part_buffer.h"
+
 #include "core/localization/localization.h"
 #include "core/number/number_helpers.h"
 #include "core/xml/xml_writer.h"
@@ -281,21 +283,16 @@ void CXLSXWriter::writeRelationships(const std::vector<XLSXRelationship>& record
 {
     if (records.empty())
         return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CXmlWriter xml(&buffer, true);
-    xml.writeStartElement(SML::Relationships);
-    xml.writeAttribute(SML::xmlns, kPackageRelationshipsNs);
+    XlsxPartBuffer part;
+    CXmlWriter& xml = part.xml;
+    part.startRoot(SML::Relationships, kPackageRelationshipsNs);
     for (const XLSXRelationship& record : records) {
         xml.writeEmptyElement(SML::Relationship);
         xml.writeAttribute(SML::Id, record.id);
         xml.writeAttribute(SML::Type, record.type);
         xml.writeAttribute(SML::Target, record.target);
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    writePart(partName, bytes);
+    writePart(partName, part.finish());
 }
 
 void CXLSXWriter::addOverride(const QString& partName, const QString& contentType)
@@ -327,12 +324,9 @@ void CXLSXWriter::writeContentTypes()
         {"emf",  "image/x-emf"},
     };
     // clang-format on
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CXmlWriter xml(&buffer, true);
-    xml.writeStartElement(SML::Types);
-    xml.writeAttribute(SML::xmlns, kContentTypesNs);
+    XlsxPartBuffer part;
+    CXmlWriter& xml = part.xml;
+    part.startRoot(SML::Types, kContentTypesNs);
     for (const auto& row : defaults) {
         xml.writeEmptyElement(SML::Default);
         xml.writeAttribute(SML::Extension, QLatin1String(row[0]));
@@ -343,9 +337,7 @@ void CXLSXWriter::writeContentTypes()
         xml.writeAttribute(SML::PartName, entry.first);
         xml.writeAttribute(SML::ContentType, entry.second);
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    writePart(QStringLiteral("[Content_Types].xml"), bytes);
+    writePart(QStringLiteral("[Content_Types].xml"), part.finish());
 }
 
 // ---------------------------------------------------------------------------
@@ -457,13 +449,9 @@ void CXLSXWriter::writeSharedStrings()
 {
     sharedStrings.clear();
     int next = 0;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CXmlWriter xml(&buffer, true);
-    xml.writeStartElement(SML::sst);
-    xml.writeAttribute(SML::xmlns, SML::spreadsheetMlNamespace);
-    writeNamespaceDeclaration(xml, SML::mc);
+    XlsxPartBuffer part;
+    CXmlWriter& xml = part.xml;
+    part.startRoot(SML::sst, SML::spreadsheetMlNamespace, {SML::mc});
     for (CSheet* sheet : sheets) {
         const CCellStore& store = sheet->store();
         // In row order, so that the indexes do not depend on hashing.
@@ -497,9 +485,7 @@ void CXLSXWriter::writeSharedStrings()
             sharedStrings.insert(text, next++);
         }
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    writePart(SML::xlSharedStringsXml, bytes);
+    writePart(SML::xlSharedStringsXml, part.finish());
 }
 
 // ---------------------------------------------------------------------------
@@ -509,13 +495,9 @@ void CXLSXWriter::writeWorkbook()
 {
     std::vector<XLSXRelationship> relationships;
     QHash<const CSheet*, int> sheetIndex;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CXmlWriter xml(&buffer, true);
-    xml.writeStartElement(SML::workbook);
-    xml.writeAttribute(SML::xmlns, SML::spreadsheetMlNamespace);
-    writeNamespaceDeclaration(xml, SML::r);
+    XlsxPartBuffer part;
+    CXmlWriter& xml = part.xml;
+    part.startRoot(SML::workbook, SML::spreadsheetMlNamespace, {SML::r});
 
     // activeTab counts the written sheets only, and must name a visible one.
     const CSheet* active = workbook->activeSheet();
@@ -556,9 +538,7 @@ void CXLSXWriter::writeWorkbook()
     writeDefinedNames(xml, sheetIndex);
     if (!workbook->pivotCaches().empty())
         workbook->log(LogWarning, QStringLiteral("Pivot caches are not written"));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    writePart(SML::xlWorkbookXml, bytes);
+    writePart(SML::xlWorkbookXml, part.finish());
     writeRelationships(relationships, SML::xlWorkbookRels);
 }
 

@@ -2,6 +2,8 @@
 // the parts a sheet refers to (comments, drawings).
 #include "office/xlsx/xlsx_writer.h"
 
+#include "office/xlsx/xlsx_part_buffer.h"
+
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
 #include "core/text/text_helpers.h"
@@ -35,6 +37,17 @@ int writtenSize(const HeaderEntry& entry)
 bool isPlainEntry(const HeaderEntry& entry)
 {
     return (entry.flags & kFlagMask) == HeaderEntry::DefaultSized && entry.outlineLevel == 0;
+}
+
+// "hidden", "outlineLevel" and "collapsed" of a column run or a row.
+void writeHeaderFlags(CXmlWriter& xml, const HeaderEntry& entry)
+{
+    if (entry.flags & kShownHidden)
+        xml.writeAttribute(SML::hidden, SML::oneText);
+    if (entry.outlineLevel > 0)
+        xml.writeAttributeInt(SML::outlineLevel, entry.outlineLevel);
+    if (entry.flags & HeaderEntry::Collapsed)
+        xml.writeAttribute(SML::collapsed, SML::oneText);
 }
 
 QString pointsText(int pixels)
@@ -107,12 +120,7 @@ void CXLSXWriter::writeColumns(CXmlWriter& xml, const CHeaderModel& columns)
             xml.writeAttributeDouble(SML::width, pixelsToColumnWidth(size));
             if (size != defaultEntry.size)
                 xml.writeAttribute(SML::customWidth, SML::oneText);
-            if (entry.flags & kShownHidden)
-                xml.writeAttribute(SML::hidden, SML::oneText);
-            if (entry.outlineLevel > 0)
-                xml.writeAttributeInt(SML::outlineLevel, entry.outlineLevel);
-            if (entry.flags & HeaderEntry::Collapsed)
-                xml.writeAttribute(SML::collapsed, SML::oneText);
+            writeHeaderFlags(xml, entry);
         }
         first = last + 1;
     }
@@ -130,25 +138,16 @@ void CXLSXWriter::writeRowStart(CXmlWriter& xml, int row, const CHeaderModel& ro
         xml.writeAttribute(SML::ht, pointsText(size));
         xml.writeAttribute(SML::customHeight, SML::oneText);
     }
-    if (entry.flags & kShownHidden)
-        xml.writeAttribute(SML::hidden, SML::oneText);
-    if (entry.outlineLevel > 0)
-        xml.writeAttributeInt(SML::outlineLevel, entry.outlineLevel);
-    if (entry.flags & HeaderEntry::Collapsed)
-        xml.writeAttribute(SML::collapsed, SML::oneText);
+    writeHeaderFlags(xml, entry);
 }
 
 void CXLSXWriter::writeSheet(CSheet* sheet, int number)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CXmlWriter xml(&buffer, true);
+    XlsxPartBuffer part;
+    CXmlWriter& xml = part.xml;
     std::vector<XLSXRelationship> relationships;
 
-    xml.writeStartElement(SML::worksheet);
-    xml.writeAttribute(SML::xmlns, SML::spreadsheetMlNamespace);
-    writeNamespaceDeclaration(xml, SML::r);
+    part.startRoot(SML::worksheet, SML::spreadsheetMlNamespace, {SML::r});
 
     if (sheet->tabColor.isValid()) {
         xml.writeStartElement(SML::sheetPr);
@@ -258,11 +257,8 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
         workbook->log(LogWarning,
                       QStringLiteral("Pivot tables of sheet %1 are not written").arg(sheet->name()));
 
-    xml.writeEndElement();
-    xml.writeEndDocument();
-
     writeRelationships(relationships, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number));
-    writePart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), bytes);
+    writePart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), part.finish());
     addOverride(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(number),
                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     if (sheet->store().comments.count() > 0)

@@ -2,6 +2,8 @@
 // that the cells of the written sheets use.
 #include "office/xlsx/xlsx_writer.h"
 
+#include "office/xlsx/xlsx_part_buffer.h"
+
 #include "core/number/number_helpers.h"
 #include "core/text/text_helpers.h"
 #include "core/xml/xml_writer.h"
@@ -219,13 +221,9 @@ CNumberFormatTable& enUsFormats()
 
 void CXLSXWriter::writeStyles()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    CXmlWriter xml(&buffer, true);
-    xml.writeStartElement(SML::styleSheet);
-    xml.writeAttribute(SML::xmlns, SML::spreadsheetMlNamespace);
-    writeNamespaceDeclaration(xml, SML::mc);
+    XlsxPartBuffer part;
+    CXmlWriter& xml = part.xml;
+    part.startRoot(SML::styleSheet, SML::spreadsheetMlNamespace, {SML::mc});
 
     // Number formats: the eight basic ones and five named codes are built in.
     numberFormatIds.clear();
@@ -375,9 +373,7 @@ void CXLSXWriter::writeStyles()
     xml.writeAttribute(QStringLiteral("customBuiltin"), SML::oneText);
     xml.writeEndElement();
 
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    writePart(SML::xlStylesXml, bytes);
+    writePart(SML::xlStylesXml, part.finish());
 }
 
 } // namespace KS

@@ -28,18 +28,6 @@ using namespace KSTest;
 
 namespace {
 
-KS::CellAddress at(const char* a1)
-{
-    KS::CellAddress address = 0;
-    KS::parseCellAddress(QString::fromLatin1(a1), address);
-    return address;
-}
-
-KS::Cell cellOf(KS::CSheet* sheet, const char* a1)
-{
-    return KS::Cell{sheet, at(a1)};
-}
-
 void setValue(KS::CSheet* sheet, const char* a1, const KS::CValue& value)
 {
     cellOf(sheet, a1).setValue(value);
@@ -234,9 +222,6 @@ QStringList layoutFacts(KS::CWorkbook& workbook)
 // Line by line, so that a failure names the first fact that differs.
 void compareLines(const QStringList& actual, const QStringList& expected)
 {
-    if (actual != expected && qEnvironmentVariableIsSet("KS_DUMP"))
-        qDebug().noquote() << actual.join(QLatin1Char('\n')) << "\n====\n"
-                           << expected.join(QLatin1Char('\n'));
     for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)
         QCOMPARE(actual[i], expected[i]);
     QCOMPARE(actual.size(), expected.size());
@@ -302,8 +287,10 @@ void TestXlsxWriter::roundTripOfFixtures()
     QCOMPARE(first.load(fixture(file)), 0);
     const QString path = dir.filePath(QStringLiteral("again.xlsx"));
     QCOMPARE(first.save(path), 0);
-    if (qEnvironmentVariableIsSet("KS_DUMP"))
-        QFile::copy(path, QStringLiteral("/tmp/h19_rt_") + file);
+    // For tools/xlsx_fixtures/libreoffice_check.sh, which has LibreOffice read them.
+    const QString keep = qEnvironmentVariable("KS_KEEP_WRITTEN");
+    if (!keep.isEmpty())
+        QFile::copy(path, QDir(keep).filePath(QStringLiteral("rewritten_") + file));
     LoggingWorkbook second;
     QCOMPARE(second.load(path), 0);
     compareLines(workbookFacts(second), workbookFacts(first));

@@ -166,4 +166,16 @@ QMap<QString, QByteArray> zipEntries(const QString& path)
     return entries;
 }
 
+KS::CellAddress at(const char* a1)
+{
+    KS::CellAddress address = 0;
+    KS::parseCellAddress(QString::fromLatin1(a1), address);
+    return address;
+}
+
+KS::Cell cellOf(KS::CSheet* sheet, const char* a1)
+{
+    return KS::Cell{sheet, at(a1)};
+}
+
 } // namespace KSTest

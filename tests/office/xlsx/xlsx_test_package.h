@@ -51,4 +51,8 @@ QStringList workbookFacts(KS::CWorkbook& workbook);
 // Every entry of a zip file by name; empty when the file is not a zip.
 QMap<QString, QByteArray> zipEntries(const QString& path);
 
+// The address and the cell of an A1 text.
+KS::CellAddress at(const char* a1);
+KS::Cell cellOf(KS::CSheet* sheet, const char* a1);
+
 } // namespace KSTest
