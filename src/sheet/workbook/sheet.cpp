@@ -441,11 +441,11 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
         for (LockFormulaEntry* rule : s->m_lockRules)
             rule->shiftReferences(s, this, block, count);
         for (CValidationConstraint* constraint : s->m_validations.constraints())
-            CCellAnchoredObject::shiftRows(constraint, s, this, block, count);
+            CCellAnchoredObject::shiftRows(*constraint, s, this, block, count);
         for (CHyperlink* link : s->m_hyperlinks)
-            CCellAnchoredObject::shiftRows(link, s, this, block, count);
+            CCellAnchoredObject::shiftRows(*link, s, this, block, count);
         for (CDataSource* source : s->m_dataSources)
-            CCellAnchoredObject::shiftRows(source, s, this, block, count);
+            CCellAnchoredObject::shiftRows(*source, s, this, block, count);
 
         if (s != this)
             continue;

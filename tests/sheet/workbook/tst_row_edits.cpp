@@ -13,33 +13,16 @@ using namespace KS;
 
 namespace {
 
-class Source : public CDataSource
-{
-public:
-    explicit Source(const Cell& anchor) : CDataSource(anchor) {}
-    CDataSource* clone(const Cell& target) const override { return new Source(target); }
-};
-
-class Link : public CHyperlink
-{
-public:
-    explicit Link(const Cell& anchor) : CHyperlink(anchor) {}
-    CHyperlink* clone(const Cell& target) const override { return new Link(target); }
-};
-
-// Counts the shifts it receives and the anchor it is given.
+// Counts the shifts it receives.
 class Marker : public CConditioning
 {
 public:
-    CConditioning* clone(CSheet*, CellAddress, int, int rowOffset) const override
-    {
-        auto* copy = new Marker;
-        copy->clonedWithRows = rowOffset;
-        return copy;
-    }
+    explicit Marker(const Cell& home) : CConditioning(home) {}
+    QString typeName() const override { return QStringLiteral("marker"); }
+    QString targetText() const override { return QString(); }
+    CConditioning* cloneAt(const Cell& cell, int, int) const override { return new Marker(cell); }
     void shiftReferences(const CellRange&, int count) override { shifted += count; }
     int shifted = 0;
-    int clonedWithRows = 0;
 };
 
 QString text(CSheet* sheet, const QString& a1)
@@ -123,10 +106,13 @@ private slots:
         LoggingWorkbook book;
         CSheet* s = book.insertSheet("Data", -1);
         putAll(s, "A1=1|A2=2|A3=3|A4=4|A5=5|A6=6|B1==SUM(A1:A6)|B6==A6+A1|C5==A2");
-        auto* source = new Source(at(s, "A6"));
+        // A list of the cells below the band: its range follows the rows.
+        auto* source = new CDataSource(at(s, "A6"), CDataSource::RangeReference);
+        source->rangeFirst = cellAt("A5");
+        source->rangeLast = cellAt("A6");
         s->dataSources().push_back(source);
         at(s, "A6").setDataSource(source);
-        auto* link = new Link(at(s, "A6"));
+        auto* link = new CHyperlink(at(s, "A6"));
         s->hyperlinks().push_back(link);
         at(s, "A6").setHyperlink(link);
         book.recalc(RecalcAll, false);
@@ -144,6 +130,8 @@ private slots:
         QCOMPARE(at(s, "A3").hyperlink(), static_cast<CHyperlink*>(link));
         QCOMPARE(source->anchor.address, cellAt("A3"));
         QCOMPARE(link->anchor.address, cellAt("A3"));
+        QCOMPARE(source->rangeFirst, cellAt("A2"));
+        QCOMPARE(source->rangeLast, cellAt("A3"));
         for (const char* vacated : {"A4", "A5", "A6", "B6", "C5"}) {
             const Cell cell = at(s, vacated);
             QVERIFY2(!cell.dataSource() && !cell.hyperlink() && !cell.hasFormula() && cell.value().isEmpty(),
@@ -224,7 +212,7 @@ private slots:
         CellStyle bold = book.styleCache().defaultStyle;
         bold.font.setBold(true);
         at(s, "A3").applyStyle(bold, true);
-        auto* list = new ConditioningList{new Marker};
+        auto* list = new ConditioningList{new Marker(at(s, "A4"))};
         at(s, "A4").setConditionings(list);
 
         s->insertRows(rangeAt("A2:D2"), 3);
@@ -234,6 +222,7 @@ private slots:
         QCOMPARE(at(s, "A7").conditionings(), list);
         QVERIFY(!at(s, "A4").conditionings());
         QCOMPARE(static_cast<Marker*>(list->front())->shifted, 3);
+        QCOMPARE(list->front()->home.address, cellAt("A7"));
 
         // Deleting cells with conditionings over cells without leaves none behind.
         s->deleteRows(rangeAt("A7:D7"));
