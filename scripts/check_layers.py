@@ -53,6 +53,8 @@ EXCEPTIONS = {
         "conditionings are switched on and off for the whole workbook",
     ("sheet/rules/validation_constraint.cpp", "sheet/workbook/sheet.h"):
         "a constraint's container walks its sheet's validation map",
+    ("sheet/rules/", "sheet/workbook/"):
+        "rules read cells, values and sheets through their workbook, as formulas do",
     ("sheet/store/header_model.cpp", "sheet/workbook/sheet.h"):
         "header sizes scale with their sheet's zoom",
     ("sheet/drawing/base_image.cpp", "sheet/workbook/workbook.h"):

@@ -284,8 +284,10 @@ int CXLSXReader::readWorkbook()
             workbook->setActiveSheet(workbook->firstVisibleSheet(false));
     }
     if (mode == ReadClipboard && oleSizeFirst != 0 && oleSizeLast != 0) {
-        if (CSheet* active = workbook->activeSheet())
-            active->selection().addRange(CellRange{oleSizeFirst, oleSizeLast});
+        if (CSheet* active = workbook->activeSheet()) {
+            active->selection().appendRange(CellRange{oleSizeFirst, oleSizeLast});
+            active->selection().updateKind();
+        }
     }
     return 0;
 }

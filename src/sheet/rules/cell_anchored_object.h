@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/value/cell_address.h"
+#include "sheet/value/value.h"
 
 #include <QString>
 
@@ -33,12 +34,27 @@ public:
     virtual ~CCellAnchoredObject();
     virtual void renameSheet(const QString& oldName, const QString& newName) = 0;
 
+    // Follows rows inserted (count > 0) or deleted (count < 0) at area of the
+    // edited sheet: the object's formulas, then its anchor when the anchor lies in
+    // the part of the edited sheet that moves.
+    static void shiftRows(CCellAnchoredObject* object, CSheet* visited, CSheet* edited, const CellRange& area,
+                          int count);
+
     CellOffset offsetTo(const Cell& cell) const;
+    // The formula's value for the asking cell, a final reference read as its value.
+    CValue evaluateAt(const Cell& cell, CFormula& formula) const;
     // The formula as seen from the asking cell, printed with "=" in the workbook's
     // conventions and formula language, or in the given ones.
     QString formulaTextAt(const Cell& cell, const CFormula& formula) const;
     QString formulaTextAt(const Cell& cell, const CFormula& formula, const CFormatSettings& settings,
                           int language) const;
+
+    // The object's references follow the edit; its anchor moves when it lies on
+    // the edited sheet in the area's columns, not below the sheet's last used row
+    // (taken before cells move): at or below the first row for an insertion,
+    // below the last row for a deletion.
+    static void shiftRows(CCellAnchoredObject& object, CSheet* visited, CSheet* edited, const CellRange& area,
+                          int count);
 
     Cell anchor;
 

@@ -3,8 +3,6 @@
 namespace KS {
 
 CCustomCellInfo::~CCustomCellInfo() = default;
-CConditioning::~CConditioning() = default;
-LockFormulaEntry::~LockFormulaEntry() = default;
 
 CCellStore::CCellStore(CSheet* sheet) : owner(sheet), mergedCells(sheet) {}
 

@@ -5,8 +5,10 @@
 #include "sheet/store/cell_store.h"
 #include "sheet/store/header_model.h"
 #include "sheet/value/cell_address.h"
+#include "sheet/workbook/selection.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace KS {
 
 class CWorkbook;
 class CSheet;
+class CBaseDrawing;
 class CBaseImage;
 class CChart;
 class CPivotTable;
@@ -53,23 +56,6 @@ private:
     CellRange m_range;
 };
 
-// The selected ranges of a sheet, in the order they were selected.
-class CSelection
-{
-public:
-    explicit CSelection(CSheet* sheet) : m_sheet(sheet) {}
-
-    const std::vector<CellRange>& ranges() const { return m_ranges; }
-    void addRange(const CellRange& range) { m_ranges.push_back(range); }
-    void clear() { m_ranges.clear(); }
-    // Column by column within each range, covered cells of merges left out.
-    std::vector<Cell> collectCells() const;
-
-private:
-    CSheet* m_sheet;
-    std::vector<CellRange> m_ranges;
-};
-
 // One worksheet of a workbook: header models, cell store, selection, print area,
 // view settings, protection and state.
 class CSheet
@@ -95,6 +81,9 @@ public:
     virtual bool isCellLocked(int column, int row) const;
     virtual bool hasComponents() const { return false; }
     virtual bool isCellEditable(int column, int row) const;
+    // The next (or previous) editable cell of the used area for Tab, wrapping at
+    // its edges and skipping hidden or very narrow headers; no cell when none.
+    Cell nextEditableCell(int column, int row, bool backward, bool includeStart) const;
     virtual bool hasCellActions(int column, int row) const;
     virtual int patternLineNumber(int column, int row) const;
     virtual int componentId(int column, int row) const;
@@ -145,6 +134,27 @@ public:
     void shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const CellRange& block,
                                  const CellRange& shiftedArea, int count, bool keepClean);
 
+    // Structural edits within the block's columns. An insertion that would carry
+    // used cells past the last row, or a block outside the grid, is refused with a
+    // log line and changes nothing.
+    void insertRows(const CellRange& block, int count);
+    void deleteRows(const CellRange& block);
+    // Copies of pattern line 1 (the block) below it; see the pattern builder.
+    void InsertPatternsBelow(const CellRange& block, int count, int afterLine, bool refreshAll,
+                             bool fixLastBorder, bool sameSheetOnly);
+    void copyPatternFormatsBelow(const CellRange& block, int copies, bool fixLastBorder);
+
+    // Pictures first, then charts.
+    int drawingCount() const;
+    CBaseDrawing* drawingAt(int index) const;
+    // Every drawing by ascending z-order.
+    std::vector<CBaseDrawing*> drawings() const;
+    // Pixel rectangle (inclusive edges) in the sheet's pixel space, header strips
+    // included when shown; at zoom 100 when unzoomed.
+    QRect drawingRect(const CBaseDrawing* drawing, bool unzoomed) const;
+    int maxUsedColumnWithDrawings() const;
+    int maxUsedRowWithDrawings() const;
+
     // Owned lists; the cell maps only point into them.
     CSheetConditionalFormats& conditionalFormats() { return m_conditionalFormats; }
     const CSheetConditionalFormats& conditionalFormats() const { return m_conditionalFormats; }
@@ -192,6 +202,8 @@ public:
     quint8 scrollBars = 3;
 
 private:
+    // insertRows; false when the insertion was refused.
+    bool insertRowsChecked(const CellRange& block, int count);
     void storeContent(CFormula* formula, CValue&& value, int column, int row);
     void deleteOwnedObjects();
 

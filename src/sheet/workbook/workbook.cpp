@@ -58,8 +58,7 @@ int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode
 
 CWorkbook::CWorkbook(const QString& cultureName)
     : m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
-      m_conditioningManager(this), m_services(services()),
-      m_commentPool(std::make_unique<CommentPool>())
+      m_conditioningManager(this), m_services(services()), m_commentPool(std::make_unique<CommentPool>())
 {
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()
@@ -509,6 +508,12 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
             rule->renameSheet(oldName, newName);
         for (CDataSource* source : s->dataSources())
             source->renameSheet(oldName, newName);
+        for (CValidationConstraint* constraint : s->validations().constraints())
+            constraint->renameSheet(oldName, newName);
+        s->store().conditionings.forEach([&](CellAddress, ConditioningList* conditionings) {
+            for (CConditioning* c : *conditionings)
+                c->renameSheet(oldName, newName);
+        });
     }
     endUpdate(RecalcAll, true);
 }

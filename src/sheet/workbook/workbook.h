@@ -234,6 +234,13 @@ public:
     const CFormatSettings& culture() const { return m_culture; }
     const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
     FormulaLanguage language() const { return m_language; }
+    // The language of function names, words and errors in texts; the value
+    // context follows it.
+    void setLanguage(FormulaLanguage language)
+    {
+        m_language = language;
+        m_valueManager.setCulture(m_valueManager.formatSettings(), language);
+    }
     CNumberFormatTable& numberFormats() { return m_numberFormats; }
     const CNumberFormatTable& numberFormats() const { return m_numberFormats; }
     // What formulas read of their workbook.

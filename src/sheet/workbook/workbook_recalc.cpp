@@ -53,6 +53,7 @@ void CWorkbook::recalc(int mode, bool rebuild)
     if (m_updateCount > 0 || mode == RecalcNone || sheetCount() == 0)
         return;
     m_flags |= Recalculating;
+    m_conditioningManager.rebuild();
     if (mode == RecalcDirty) {
         recalcDirty(rebuild);
         m_flags &= quint8(~Recalculating);
@@ -66,6 +67,8 @@ void CWorkbook::recalc(int mode, bool rebuild)
     log(LogTime, QStringLiteral("Dependencies took: %1 ms").arg(timer.elapsed()));
     evaluateAll(list);
     m_dirtyCells.clear();
+    m_conditioningManager.applySheetConditionings();
+    m_conditioningManager.applyHeaderConditionings(nullptr, nullptr);
     m_flags &= quint8(~Recalculating);
 }
 
@@ -89,6 +92,9 @@ void CWorkbook::recalcDirty(bool rebuild)
     orderAndEvaluate(formulas, changedCells);
     log(LogInfo, QStringLiteral("Dirties: %1").arg(evaluationCount()));
     m_dirtyCells.clear();
+    const std::vector<CFormula*> recalculated(formulas.begin(), formulas.end());
+    m_conditioningManager.applySheetConditionings();
+    m_conditioningManager.applyHeaderConditionings(&recalculated, &changedCells);
 }
 
 void CWorkbook::recalcVolatiles()

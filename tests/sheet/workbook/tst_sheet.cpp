@@ -1,4 +1,5 @@
 #include "core/number/units.h"
+#include "sheet/rules/conditional_formula.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -8,18 +9,6 @@
 #include <QtTest>
 
 using namespace KS;
-
-namespace {
-
-class Locked : public LockFormulaEntry
-{
-public:
-    explicit Locked(const Cell& anchor = Cell()) : LockFormulaEntry(anchor) {}
-    bool isLocked(const Cell&) const override { return true; }
-    LockFormulaEntry* clone(const Cell& anchor) const override { return new Locked(anchor); }
-};
-
-} // namespace
 
 class TestSheet : public QObject
 {
@@ -243,10 +232,12 @@ private slots:
         v.setNumber(1);
         for (int row = 1; row <= 3; ++row)
             s->cell(1, row).setValue(v);
-        Locked rule;
+        LockFormulaEntry rule(s->cell(1, 2));
+        QString error;
+        QVERIFY(rule.condition.setFromText(CConditionalFormula::Expression, 0, "=TRUE", QString(), error));
         s->cell(1, 2).setLockFormula(&rule);
         s->rows().setFilteredOut(3, true);
-        s->selection().addRange(rangeAt("A1:A3"));
+        s->selection().appendRange(rangeAt("A1:A3"));
         book.clearCells(s);
         QVERIFY(s->cell(1, 1).value().isEmpty());
         QCOMPARE(s->cell(1, 2).value().number(), 1.0);

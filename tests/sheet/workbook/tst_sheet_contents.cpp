@@ -1,8 +1,10 @@
 #include "sheet/chart/chart.h"
 #include "sheet/drawing/base_image.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/rules/conditioning.h"
 #include "sheet/rules/data_source.h"
 #include "sheet/rules/hyperlink.h"
+#include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -15,71 +17,25 @@ using namespace KS;
 
 namespace {
 
-int g_live = 0;
-
-// What a shift handed to an object: the owner, the edited sheet and the count.
-struct ShiftCall
+// A lock rule that always locks.
+LockFormulaEntry* alwaysLocked(const Cell& anchor)
 {
-    CSheet* owner;
-    CSheet* edited;
-    int count;
-};
+    auto* rule = new LockFormulaEntry(anchor);
+    QString error;
+    if (!rule->condition.setFromText(CConditionalFormula::Expression, 0, "=TRUE", QString(), error))
+        qFatal("lock condition in test does not compile");
+    return rule;
+}
 
-class Link : public CHyperlink
+CSheetConditioning* conditioningAt(const Cell& home, const QString& text)
 {
-public:
-    explicit Link(const Cell& anchor) : CHyperlink(anchor) { ++g_live; }
-    ~Link() override { --g_live; }
-    CHyperlink* clone(const Cell& target) const override { return new Link(target); }
-    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
-    void shiftReferences(CSheet* owner, CSheet* edited, const CellRange&, int count) override
-    {
-        shifts.push_back({owner, edited, count});
-    }
-    QString renamedTo;
-    std::vector<ShiftCall> shifts;
-};
-
-class Source : public CDataSource
-{
-public:
-    explicit Source(const Cell& anchor) : CDataSource(anchor) { ++g_live; }
-    ~Source() override { --g_live; }
-    CDataSource* clone(const Cell& target) const override { return new Source(target); }
-};
-
-class Rule : public LockFormulaEntry
-{
-public:
-    explicit Rule(const Cell& anchor) : LockFormulaEntry(anchor) { ++g_live; }
-    ~Rule() override { --g_live; }
-    bool isLocked(const Cell&) const override { return true; }
-    LockFormulaEntry* clone(const Cell& anchor) const override { return new Rule(anchor); }
-};
-
-class Failing : public CValidationConstraint
-{
-public:
-    explicit Failing(const Cell& anchor) : CValidationConstraint(anchor) { ++g_live; }
-    ~Failing() override { --g_live; }
-    CValidationConstraint* clone(const Cell& target) const override { return new Failing(target); }
-    int checkAt(const Cell&, int& rule) const override
-    {
-        rule = 0;
-        return 1;
-    }
-};
-
-class Shifted : public CConditioning
-{
-public:
-    explicit Shifted(int* counter) : m_counter(counter) {}
-    CConditioning* clone(CSheet*, CellAddress, int, int) const override { return new Shifted(m_counter); }
-    void shiftReferences(const CellRange&, int) override { ++*m_counter; }
-
-private:
-    int* m_counter;
-};
+    QString error;
+    auto* c = CSheetConditioning::create(home, text, home.sheet->workbook()->formatSettings(),
+                                         home.sheet->workbook()->formulaLanguage(), error);
+    if (!c)
+        qFatal("conditioning in test does not compile");
+    return c;
+}
 
 void putFormula(CSheet* sheet, const char* cell, const char* target, const QString& sheetName = QString())
 {
@@ -102,82 +58,89 @@ class TestSheetContents : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { g_live = 0; }
-
     void copyClonesAnchoredObjects()
     {
-        {
-            CWorkbook book;
-            CSheet* source = book.insertSheet("S", -1);
-            CSheet* copy = book.insertSheet("D", -1);
+        CWorkbook book;
+        CSheet* source = book.insertSheet("S", -1);
+        CSheet* copy = book.insertSheet("D", -1);
 
-            auto* link = new Link(source->cell(2, 2));
-            source->hyperlinks().push_back(link);
-            source->cell(2, 2).setHyperlink(link);
-            source->cell(2, 3).setHyperlink(link);
-            // An entry pointing at an object the sheet does not own.
-            Link stray(source->cell(5, 5));
-            source->cell(5, 5).setHyperlink(&stray);
+        auto* link = new CHyperlink(source->cell(2, 2));
+        QVERIFY(link->setTargetText("=A1"));
+        source->hyperlinks().push_back(link);
+        source->cell(2, 2).setHyperlink(link);
+        source->cell(2, 3).setHyperlink(link);
+        // An entry pointing at an object the sheet does not own.
+        CHyperlink stray(source->cell(5, 5));
+        source->cell(5, 5).setHyperlink(&stray);
 
-            auto* list = new Source(source->cell(3, 1));
-            source->dataSources().push_back(list);
-            for (int row = 1; row <= 3; ++row)
-                source->cell(3, row).setDataSource(list);
-            auto* rule = new Rule(source->cell(1, 1));
-            source->lockRules().push_back(rule);
-            source->cell(1, 1).setLockFormula(rule);
-            auto* constraint = new Failing(source->cell(4, 4));
-            source->validations().add(constraint);
-            source->cell(4, 4).setValidationConstraint(constraint);
-            source->pictures().push_back(new CBaseImage(source));
-            source->charts().push_back(new CChart(source));
-            source->pivotTables().push_back(new CPivotTable(source, "P"));
+        CDataSource* list = CDataSource::fromText("x;y", source->cell(3, 1));
+        source->dataSources().push_back(list);
+        for (int row = 1; row <= 3; ++row)
+            source->cell(3, row).setDataSource(list);
+        LockFormulaEntry* rule = alwaysLocked(source->cell(1, 1));
+        source->lockRules().push_back(rule);
+        source->cell(1, 1).setLockFormula(rule);
+        auto* constraint = new CValidationConstraint(source->cell(4, 4));
+        QString error;
+        QVERIFY(constraint->addRule("=FALSE", "=\"bad\"", {ValidationTarget{cellAt("D4"), 0, 0}}, error));
+        source->validations().add(constraint);
+        source->cell(4, 4).setValidationConstraint(constraint);
+        source->cell(6, 6).setConditionings(
+            new ConditioningList{conditioningAt(source->cell(6, 6), "=F7>0")});
+        source->pictures().push_back(new CBaseImage(source));
+        source->charts().push_back(new CChart(source));
+        source->pivotTables().push_back(new CPivotTable(source, "P"));
 
-            copy->copyFrom(*source, nullptr, false);
-            QCOMPARE(g_live, 2 * 4 + 1);
+        copy->copyFrom(*source, nullptr, false);
 
-            QCOMPARE(copy->hyperlinks().size(), size_t(1));
-            CHyperlink* linkCopy = copy->hyperlinks().front();
-            QVERIFY(linkCopy != link);
-            QCOMPARE(linkCopy->anchor.sheet, copy);
-            QCOMPARE(linkCopy->anchor.address, cellAt("B2"));
-            QCOMPARE(copy->cell(2, 2).hyperlink(), linkCopy);
-            QCOMPARE(copy->cell(2, 3).hyperlink(), linkCopy);
-            QVERIFY(!copy->cell(5, 5).hyperlink());
+        QCOMPARE(copy->hyperlinks().size(), size_t(1));
+        CHyperlink* linkCopy = copy->hyperlinks().front();
+        QVERIFY(linkCopy != link);
+        QCOMPARE(linkCopy->anchor.sheet, copy);
+        QCOMPARE(linkCopy->anchor.address, cellAt("B2"));
+        QCOMPARE(copy->cell(2, 2).hyperlink(), linkCopy);
+        QCOMPARE(copy->cell(2, 3).hyperlink(), linkCopy);
+        QCOMPARE(linkCopy->targetText(copy->cell(2, 3)), QString("=A2"));
+        QVERIFY(!copy->cell(5, 5).hyperlink());
 
-            QCOMPARE(copy->dataSources().size(), size_t(1));
-            for (int row = 1; row <= 3; ++row)
-                QCOMPARE(copy->cell(3, row).dataSource(), copy->dataSources().front());
-            QVERIFY(copy->cell(1, 1).isLocked());
-            QCOMPARE(copy->cell(1, 1).lockFormula()->anchor.sheet, copy);
+        QCOMPARE(copy->dataSources().size(), size_t(1));
+        for (int row = 1; row <= 3; ++row)
+            QCOMPARE(copy->cell(3, row).dataSource(), copy->dataSources().front());
+        QCOMPARE(copy->dataSources().front()->listValues(copy->cell(3, 2)), QStringList({"x", "y"}));
+        QVERIFY(copy->cell(1, 1).isLocked());
+        QCOMPARE(copy->cell(1, 1).lockFormula()->anchor.sheet, copy);
 
-            QCOMPARE(copy->validations().size(), 1);
-            QCOMPARE(copy->cell(4, 4).validationConstraint(), copy->validations().at(0));
-            // The copy's index was rebuilt, so the check reaches the cloned constraint.
-            QVERIFY(book.isCellInError(copy->cell(4, 4)));
-            QVERIFY(!book.isCellInError(copy->cell(4, 5)));
+        QCOMPARE(copy->validations().size(), 1);
+        QCOMPARE(copy->cell(4, 4).validationConstraint(), copy->validations().at(0));
+        // The copy's index was rebuilt, so the check reaches the cloned constraint.
+        QVERIFY(book.isCellInError(copy->cell(4, 4)));
+        QVERIFY(!book.isCellInError(copy->cell(4, 5)));
 
-            QCOMPARE(copy->pictures().size(), size_t(1));
-            QCOMPARE(copy->pictures().front()->sheet(), copy);
-            QCOMPARE(copy->charts().size(), size_t(1));
-            QCOMPARE(copy->charts().front()->sheet(), copy);
-            QVERIFY(copy->pivotTables().empty());
+        ConditioningList* conditionings = copy->cell(6, 6).conditionings();
+        QVERIFY(conditionings && conditionings->size() == 1);
+        QCOMPARE(conditionings->front()->home.sheet, copy);
+        QCOMPARE(conditionings->front()->targetText(), QString("D"));
 
-            // Copying again replaces the clones; removing the source leaves the copy whole.
-            copy->copyFrom(*source, nullptr, false);
-            QCOMPARE(g_live, 2 * 4 + 1);
-            book.removeSheet(source, 0);
-            QCOMPARE(g_live, 4 + 1);
-            QCOMPARE(copy->cell(2, 3).hyperlink()->anchor.address, cellAt("B2"));
+        QCOMPARE(copy->pictures().size(), size_t(1));
+        QCOMPARE(copy->pictures().front()->sheet(), copy);
+        QCOMPARE(copy->charts().size(), size_t(1));
+        QCOMPARE(copy->charts().front()->sheet(), copy);
+        QVERIFY(copy->pivotTables().empty());
 
-            copy->clear();
-            QCOMPARE(g_live, 1);
-            QVERIFY(copy->hyperlinks().empty());
-            QVERIFY(copy->pictures().empty());
-            QCOMPARE(copy->validations().size(), 0);
-            QVERIFY(!copy->cell(2, 2).hyperlink());
-        }
-        QCOMPARE(g_live, 0);
+        // Copying again replaces the clones; removing the source leaves the copy whole.
+        copy->copyFrom(*source, nullptr, false);
+        QCOMPARE(copy->hyperlinks().size(), size_t(1));
+        book.removeSheet(source, 0);
+        QCOMPARE(copy->cell(2, 3).hyperlink()->anchor.address, cellAt("B2"));
+        QVERIFY(copy->cell(1, 1).isLocked());
+
+        copy->clear();
+        QVERIFY(copy->hyperlinks().empty());
+        QVERIFY(copy->dataSources().empty());
+        QVERIFY(copy->lockRules().empty());
+        QVERIFY(copy->pictures().empty());
+        QCOMPARE(copy->validations().size(), 0);
+        QVERIFY(!copy->cell(2, 2).hyperlink());
     }
 
     void shiftReferencesInSheets_data()
@@ -201,12 +164,13 @@ private slots:
         putFormula(edited, "A10", "A5"); // inside the area the caller moves itself
         putFormula(other, "B1", "A5", "s");
         putFormula(other, "B2", "A5"); // T's own A5
-        auto* link = new Link(other->cell(1, 1));
+        auto* link = new CHyperlink(other->cell(1, 1));
+        QVERIFY(link->setTargetText("=S!A5"));
         other->hyperlinks().push_back(link);
-        int outside = 0;
-        int inside = 0;
-        edited->cell(1, 1).setConditionings(new ConditioningList{new Shifted(&outside)});
-        edited->cell(1, 4).setConditionings(new ConditioningList{new Shifted(&inside)});
+        CSheetConditioning* outside = conditioningAt(edited->cell(1, 1), "=A5>0");
+        CSheetConditioning* inside = conditioningAt(edited->cell(1, 4), "=A5>0");
+        edited->cell(1, 1).setConditionings(new ConditioningList{outside});
+        edited->cell(1, 4).setConditionings(new ConditioningList{inside});
 
         if (suspended)
             book.suspendViewUpdates();
@@ -221,12 +185,9 @@ private slots:
         QCOMPARE(book.isCellDirty(other->cell(2, 1)), dirty);
         QVERIFY(!book.isCellDirty(other->cell(2, 2)));
         QVERIFY(!book.isCellDirty(edited->cell(1, 10)));
-        QCOMPARE(link->shifts.size(), size_t(1));
-        QCOMPARE(link->shifts.front().owner, other);
-        QCOMPARE(link->shifts.front().edited, edited);
-        QCOMPARE(link->shifts.front().count, 2);
-        QCOMPARE(outside, 1);
-        QCOMPARE(inside, 0);
+        QCOMPARE(link->targetText(other->cell(1, 1)), QString("='S'!A7"));
+        QCOMPARE(outside->formula()->workbookText(), QString("=A7>0"));
+        QCOMPARE(inside->formula()->workbookText(), QString("=A5>0"));
     }
 
     void formulaSeenFromAskingCells_data()
@@ -247,7 +208,7 @@ private slots:
         QFETCH(QString, text);
         CWorkbook book("en-US");
         CSheet* s = book.insertSheet("S", -1);
-        Link link(s->cell(2, 2));
+        CHyperlink link(s->cell(2, 2));
         CFormula formula(&book, s, 0);
         QVERIFY(CFormula::parse(formula, "=A1+$A$1", false));
         CellAddress at = 0;

@@ -4,8 +4,11 @@
 #include "sheet/chart/chart.h"
 #include "sheet/pivot/pivot_filter_popup.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/rules/conditioning.h"
 #include "sheet/rules/data_source.h"
 #include "sheet/rules/hyperlink.h"
+#include "sheet/rules/validation_constraint.h"
+#include "sheet/value/a1_reference.h"
 #include "sheet/value/clipboard_error_text.h"
 #include "sheet/workbook/workbook.h"
 
@@ -18,43 +21,6 @@ using namespace KS;
 
 namespace {
 
-class Choices : public CDataSource
-{
-public:
-    Choices(const Cell& anchor, const QStringList& items) : CDataSource(anchor), m_items(items) {}
-    CDataSource* clone(const Cell& target) const override { return new Choices(target, m_items); }
-    QStringList listValues(const Cell&, bool* resolved) const override
-    {
-        if (resolved)
-            *resolved = true;
-        return m_items;
-    }
-    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
-    QString renamedTo;
-
-private:
-    QStringList m_items;
-};
-
-class Link : public CHyperlink
-{
-public:
-    explicit Link(const Cell& anchor) : CHyperlink(anchor) {}
-    CHyperlink* clone(const Cell& target) const override { return new Link(target); }
-    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
-    QString renamedTo;
-};
-
-class Rule : public LockFormulaEntry
-{
-public:
-    explicit Rule(const Cell& anchor) : LockFormulaEntry(anchor) {}
-    bool isLocked(const Cell&) const override { return false; }
-    LockFormulaEntry* clone(const Cell& anchor) const override { return new Rule(anchor); }
-    void renameSheet(const QString&, const QString& newName) override { renamedTo = newName; }
-    QString renamedTo;
-};
-
 class Chart : public CChart
 {
 public:
@@ -63,29 +29,24 @@ public:
     QString renamedTo;
 };
 
-// Fails at the cells of one row, passes elsewhere; the failing rule is the second.
-class RowCheck : public CValidationConstraint
+// Passes a first rule, then fails at the attached cells whose own value is "bad".
+CValidationConstraint* failingOnBad(const Cell& anchor)
 {
-public:
-    RowCheck(const Cell& anchor, int failingRow) : CValidationConstraint(anchor), m_row(failingRow) {}
-    CValidationConstraint* clone(const Cell& target) const override { return new RowCheck(target, m_row); }
-    int checkAt(const Cell& asking, int& rule) const override
-    {
-        rule = asking.row() == m_row ? 1 : -1;
-        return asking.row() == m_row ? 1 : 0;
-    }
+    auto* constraint = new CValidationConstraint(anchor);
+    const QString self = cellAddressText(anchor.address, false, false);
+    QString error;
+    if (!constraint->addRule("=TRUE", "=\"never\"", {ValidationTarget{anchor.address, 0, 0}}, error) ||
+        !constraint->addRule("=" + self + "<>\"bad\"", "=\"bad value\"",
+                             {ValidationTarget{anchor.address, 0, 0}}, error))
+        qFatal("constraint in test does not compile");
+    return constraint;
+}
 
-private:
-    int m_row;
-};
-
-class SheetHiding : public CConditioning
+CSheetConditioning* hidingSheet(const Cell& home)
 {
-public:
-    CConditioning* clone(CSheet*, CellAddress, int, int) const override { return new SheetHiding; }
-    void shiftReferences(const CellRange&, int) override {}
-    bool isSheetConditioning() const override { return true; }
-};
+    QString error;
+    return CSheetConditioning::create(home, "=TRUE", home.sheet->workbook()->formatSettings(), 0, error);
+}
 
 class NoConditionings : public CWorkbook
 {
@@ -186,13 +147,13 @@ private slots:
         CWorkbook book;
         CSheet* s = book.insertSheet("S", -1);
         QVERIFY(!book.hasSheetConditioning(s));
-        s->cell(2, 2).setConditionings(new ConditioningList{new SheetHiding});
+        s->cell(2, 2).setConditionings(new ConditioningList{hidingSheet(s->cell(2, 2))});
         QVERIFY(book.hasSheetConditioning(s));
         QVERIFY(!book.hasSheetConditioning(book.insertSheet("T", -1)));
 
         NoConditionings off;
         CSheet* t = off.insertSheet("S", -1);
-        t->cell(2, 2).setConditionings(new ConditioningList{new SheetHiding});
+        t->cell(2, 2).setConditionings(new ConditioningList{hidingSheet(t->cell(2, 2))});
         QVERIFY(!off.hasSheetConditioning(t));
     }
 
@@ -211,8 +172,8 @@ private slots:
         QFETCH(int, current);
         CWorkbook book;
         CSheet* s = book.insertSheet("S", -1);
-        Choices choices(s->cell(2, 2), {"alpha", "beta", "alpha"});
-        s->cell(2, 2).setDataSource(&choices);
+        std::unique_ptr<CDataSource> choices(CDataSource::fromText("alpha;beta;alpha", s->cell(2, 2)));
+        s->cell(2, 2).setDataSource(choices.get());
         s->setCellInput(input, 2, 2);
 
         QComboBox combo;
@@ -312,13 +273,15 @@ private slots:
         CWorkbook book;
         CSheet* first = book.insertSheet("A", -1);
         CSheet* second = book.insertSheet("B", -1);
-        auto* check = new RowCheck(first->cell(1, 1), 3);
+        CValidationConstraint* check = failingOnBad(first->cell(1, 1));
         first->validations().add(check);
         for (int row = 1; row <= 4; ++row)
             first->cell(1, row).setValidationConstraint(check);
-        auto* other = new RowCheck(second->cell(2, 2), 2);
+        first->setCellInput("bad", 1, 3);
+        CValidationConstraint* other = failingOnBad(second->cell(2, 2));
         second->validations().add(other);
         second->cell(2, 2).setValidationConstraint(other);
+        second->setCellInput("bad", 2, 2);
         CValidationConstraint::rebuildCellIndex(first->validations());
         CValidationConstraint::rebuildCellIndex(second->validations());
 
@@ -379,20 +342,35 @@ private slots:
         CWorkbook book;
         CSheet* s = book.insertSheet("S", -1);
         CSheet* t = book.insertSheet("T", -1);
-        auto* link = new Link(t->cell(1, 1));
+        auto* link = new CHyperlink(t->cell(1, 1));
+        QVERIFY(link->setTargetText("=S!A1"));
         t->hyperlinks().push_back(link);
-        auto* choices = new Choices(t->cell(1, 2), {});
+        CDataSource* choices = CDataSource::fromText("S!A1:A3", t->cell(1, 2));
         t->dataSources().push_back(choices);
-        auto* rule = new Rule(t->cell(1, 3));
+        auto* rule = new LockFormulaEntry(t->cell(1, 3));
+        QString error;
+        QVERIFY(rule->condition.setFromText(CConditionalFormula::Expression, 0, "=S!A1>0", QString(), error));
         t->lockRules().push_back(rule);
+        auto* constraint = new CValidationConstraint(t->cell(1, 4));
+        QVERIFY(constraint->addRule("=A1>0", "=\"x\"", {}, error));
+        // Constraint rules refuse sheet names when typed; files may still carry them.
+        QVERIFY(CFormula::parse(*constraint->rules.front().condition, "=S!A1>0", false));
+        t->validations().add(constraint);
+        auto* hiding = new CSheetConditioning(t->cell(1, 5));
+        hiding->setFormula(std::make_unique<CFormula>(&book, nullptr, 0));
+        QVERIFY(CFormula::parse(*hiding->formula(), "=S!A1>0", false));
+        t->cell(1, 5).setConditionings(new ConditioningList{hiding});
         auto* chart = new Chart(t);
         t->charts().push_back(chart);
 
         book.listValueCache().insert(RangeRef(s, 4097, 4097), {"x"});
         book.renameSheet(s, "Renamed", nullptr, true);
-        QCOMPARE(link->renamedTo, QString("Renamed"));
-        QCOMPARE(choices->renamedTo, QString("Renamed"));
-        QCOMPARE(rule->renamedTo, QString("Renamed"));
+        QCOMPARE(link->targetText(t->cell(1, 1)), QString("=Renamed!A1"));
+        QCOMPARE(choices->name, QString("Renamed"));
+        QCOMPARE(rule->firstOperandText(book.formatSettings(), 0, t->cell(1, 3), true),
+                 QString("=Renamed!A1>0"));
+        QCOMPARE(constraint->rules.front().conditionText(t->cell(1, 4)), QString("=Renamed!A1>0"));
+        QCOMPARE(hiding->formula()->workbookText(), QString("=Renamed!A1>0"));
         QCOMPARE(chart->renamedTo, QString("Renamed"));
         // The full recalculation that ends the rename drops the cached lists.
         QVERIFY(book.listValueCache().isEmpty());
