@@ -147,16 +147,6 @@ signals:
     void shouldGoToPrevious();
 };
 
-class InstancePage : public BasePage
-{
-    Q_OBJECT
-public:
-    explicit InstancePage(QWidget* parent = nullptr) : BasePage(tr("Instances"), parent) {}
-signals:
-    void shouldGoToPrevious();
-    void shouldGoToLogin();
-};
-
 class RestitutionPage : public BasePage
 {
     Q_OBJECT
