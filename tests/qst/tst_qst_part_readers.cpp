@@ -352,7 +352,8 @@ private slots:
         QCOMPARE(int(sheet->hyperlinks().size()), 1); // the bad one takes no number
         QCOMPARE(sheet->cell(2, 2).hyperlink(), sheet->hyperlinks().front());
         QCOMPARE(sheet->hyperlinks().front()->anchor.address, makeCellAddress(2, 2));
-        QCOMPARE(sheet->hyperlinks().front()->targetText(sheet->cell(2, 2)), QStringLiteral("qstp://Sheet1"));
+        QCOMPARE(sheet->hyperlinks().front()->targetValue(sheet->cell(2, 2)).text(),
+                 QStringLiteral("qstp://Sheet1"));
         QVERIFY(doc.logHas("ERR Invalid hyperlink"));
         QVERIFY(doc.logHas("WARN sheets/sheet0.xml: cell C2 names no hyperlink 1"));
         QVERIFY(doc.logHas("WARN sheets/sheet0.xml: cell C2 names no lock rule 1"));
@@ -432,7 +433,7 @@ private slots:
         auto* columns = dynamic_cast<CHeaderConditioning*>(list->at(1));
         auto* rows = dynamic_cast<CHeaderConditioning*>(list->at(2));
         QVERIFY(columns && columns->isWholeColumnTarget());
-        QCOMPARE(columns->targetText(), QStringLiteral("$B:$D"));
+        QCOMPARE(columns->targetText(), QStringLiteral("B:D"));
         QVERIFY(rows && rows->isWholeRowTarget());
         QVERIFY(doc.logHas("ERR Invalid header conditioning range: B2"));
         QVERIFY(doc.logHas("ERR Invalid conditioning type: x"));
