@@ -30,7 +30,7 @@ bool CQstCellInfo::defaultValue(CValue& value) const
     return true;
 }
 
-bool CQstCellInfo::isExportable() const
+bool CQstCellInfo::exportsValue() const
 {
     return !m_component || !m_component->isNotExported();
 }
