@@ -30,7 +30,7 @@ bool CQstCellInfo::defaultValue(CValue& value) const
     return true;
 }
 
-bool CQstCellInfo::exportsValue() const
+bool CQstCellInfo::isExportable() const
 {
     return !m_component || !m_component->isNotExported();
 }

@@ -18,7 +18,7 @@ public:
     CCustomCellInfo* clone() const override;
     bool isAnswerCell() const override;
     bool defaultValue(CValue& value) const override;
-    bool exportsValue() const override;
+    bool isExportable() const override;
 
     CQstComponentDefinition* component() const { return m_component; }
     void setComponent(CQstComponentDefinition* component) { m_component = component; }

@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(c->qst(), &doc->qst);
         CQstCellInfo info(c);
         QCOMPARE(info.isAnswerCell(), answerCell);
-        QVERIFY(!info.exportsValue());
+        QVERIFY(!info.isExportable());
     }
 
     void attributes()
