@@ -8,6 +8,7 @@
 // into the temporary folder, and reused by later runs.
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/workbook/workbook.h"
+#include "xlsx_bench_data.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,30 +21,14 @@
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kColumns = 10;
-constexpr int kPoolWords = 500;
+using KSBench::Lcg;
+using KSBench::poolWord;
+constexpr int kRows = KSBench::kXlsxRows;
+constexpr int kColumns = KSBench::kXlsxColumns;
+constexpr int kPoolWords = KSBench::kXlsxPoolWords;
 
 const char* const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 const char* const kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
-// A 64-bit linear congruential generator: the same file on every machine.
-struct Lcg
-{
-    quint64 state = 0x2545F4914F6CDD1Dull;
-    quint32 next()
-    {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return quint32(state >> 33);
-    }
-};
-
-QString poolWord(int i)
-{
-    static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "zo", "be"};
-    return QString::fromLatin1(syllables[i % 10]) + QLatin1String(syllables[(i / 10) % 10]) +
-           QLatin1String(syllables[(i / 100) % 10]);
-}
 
 bool addPart(QuaZip& zip, const QString& name, const QByteArray& bytes)
 {

@@ -8,6 +8,7 @@
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_dialogs.h"
+#include "core/ui/message_box.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/transport/credentials_prompt.h"
@@ -30,6 +31,12 @@ KsApplication::TabKeyRoute& tabKeyRoute()
 {
     static KsApplication::TabKeyRoute route;
     return route;
+}
+
+KsApplication::ValidationFileHandler& validationFileHandler()
+{
+    static KsApplication::ValidationFileHandler handler;
+    return handler;
 }
 
 QString systemLanguageCode()
@@ -98,6 +105,23 @@ void KsApplication::setQuestionAnswer(int key, bool answer)
 void KsApplication::setTabKeyRoute(const TabKeyRoute& route)
 {
     tabKeyRoute() = route;
+}
+
+void KsApplication::setValidationFileHandler(const ValidationFileHandler& handler)
+{
+    validationFileHandler() = handler;
+}
+
+bool KsApplication::openValidationFile(const QString& path)
+{
+    QString error;
+    const bool validated = validationFileHandler() && validationFileHandler()(path, error);
+    if (validated)
+        KSUI::showInformationBox(nullptr, loadString("strMailValidationSuccess"));
+    else
+        KSUI::showErrorBox(nullptr,
+                           error.isEmpty() ? loadString("strMailValidationWrongSpecialFile") : error);
+    return validated;
 }
 
 void KsApplication::loadLanguage(const QString& code)
@@ -170,8 +194,11 @@ bool KsApplication::openTarget(KsMainWindow* window, const QString& target)
         logMessage(LogWarning, QStringLiteral("Links are not handled by this version: ") + target);
         return false;
     }
-    if (target.endsWith(QLatin1String(".qstx"), Qt::CaseInsensitive) ||
-        target.endsWith(QLatin1String(".checkmail"), Qt::CaseInsensitive)) {
+    if (target.endsWith(QLatin1String(".checkmail"), Qt::CaseInsensitive)) {
+        openValidationFile(target);
+        return true;
+    }
+    if (target.endsWith(QLatin1String(".qstx"), Qt::CaseInsensitive)) {
         window->openDocument(target, false, true, false);
         return true;
     }

@@ -55,6 +55,13 @@ public:
     using TabKeyRoute = std::function<bool(QObject* receiver, QKeyEvent* event)>;
     static void setTabKeyRoute(const TabKeyRoute& route);
 
+    // The answering layer installs the reader of ".checkmail" files: true when the
+    // file validated the address, else false with the text to show.
+    using ValidationFileHandler = std::function<bool(const QString& path, QString& errorText)>;
+    static void setValidationFileHandler(const ValidationFileHandler& handler);
+    // Reads a ".checkmail" file through the handler and tells the user the outcome.
+    static bool openValidationFile(const QString& path);
+
     bool event(QEvent* event) override;
     bool notify(QObject* receiver, QEvent* event) override;
 

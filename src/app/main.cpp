@@ -1,11 +1,12 @@
 #include "answer/credentials_dialog.h"
+#include "answer/transport/address_validation.h"
 #include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
 #include "app/startup.h"
 #include "office/office.h"
-#include "sheet/store/cell_control_metrics.h"
 #include "sheet/formula/function_registry.h"
+#include "sheet/store/cell_control_metrics.h"
 
 int main(int argc, char* argv[])
 {
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     {
         KS::KsApplication app(argc, argv);
         KS::installCredentialsDialog();
+        KS::KsApplication::setValidationFileHandler(&KS::readValidationFile);
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &KS::releaseSharedNetworkAccessManager);
         KS::applyStyleAndFonts(app);
         KS::cellPaintStyle();

@@ -2,6 +2,7 @@
 
 #include "office/emf/emf_converter.h"
 #include "office/xlsx/xlsx_reader.h"
+#include "office/xlsx/xlsx_writer.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QBuffer>
@@ -9,13 +10,6 @@
 namespace KS {
 
 namespace {
-
-// No writer of documents exists yet: it answers "cannot", as a workbook
-// without one does.
-int writeDocument(CWorkbook*, const QString&)
-{
-    return -1;
-}
 
 bool emfToSvg(const QByteArray& emf, QByteArray* svg)
 {
@@ -31,7 +25,7 @@ void installOfficeServices()
 {
     CWorkbook::Services services = CWorkbook::services();
     services.fileReader = readXlsxFile;
-    services.fileWriter = writeDocument;
+    services.fileWriter = writeXlsxFile;
     services.emfToSvg = emfToSvg;
     CWorkbook::installServices(services);
 }

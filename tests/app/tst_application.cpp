@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -202,6 +203,41 @@ private slots:
         QApplication::sendEvent(&a, &other);
         QCOMPARE(routed, 1);
         KS::KsApplication::setTabKeyRoute({});
+    }
+
+    void checkmailFilesGoToTheInstalledReader_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("accepted") << true << "Your email address has been validated.";
+        QTest::newRow("refused") << false << "Invalid User GUID";
+    }
+
+    void checkmailFilesGoToTheInstalledReader()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(QString, shown);
+        KS::CLocalization::instance().setLanguageExact(QStringLiteral("en"));
+        QStringList paths;
+        KS::KsApplication::setValidationFileHandler([&](const QString& path, QString& error) {
+            paths << path;
+            if (!accepted)
+                error = QStringLiteral("Invalid User GUID");
+            return accepted;
+        });
+        QStringList texts;
+        KSTest::ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                texts << box->text();
+            modal->close();
+        });
+        auto* window = new KsMainWindow;
+        QVERIFY(KS::KsApplication::instance()->openTarget(window, QStringLiteral("/tmp/Answer.CHECKMAIL")));
+        QCOMPARE(paths, QStringList{QStringLiteral("/tmp/Answer.CHECKMAIL")});
+        QCOMPARE(texts, QStringList{shown});
+        QVERIFY(window->currentPageType() != int(KsMainWindow::Answer)); // no questionnaire was opened
+        delete window;
+        KS::KsApplication::setValidationFileHandler({});
     }
 };
 

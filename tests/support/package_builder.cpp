@@ -1,6 +1,7 @@
 #include "support/package_builder.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -45,6 +46,14 @@ PackageBuilder& PackageBuilder::remove(const QString& name)
     return *this;
 }
 
+QStringList PackageBuilder::names() const
+{
+    QStringList result;
+    for (const Entry& e : m_entries)
+        result.append(e.name);
+    return result;
+}
+
 bool PackageBuilder::contains(const QString& name) const
 {
     for (const Entry& e : m_entries) {
@@ -66,11 +75,17 @@ QByteArray PackageBuilder::entry(const QString& name) const
 bool PackageBuilder::write(QIODevice* device) const
 {
     QuaZip zip(device);
+    if (m_nameEncoding == Utf8Names)
+        zip.setUtf8Enabled(true);
+    else
+        zip.setFileNameCodec("IBM 850");
     if (!zip.open(QuaZip::mdCreate))
         return false;
     for (const Entry& e : m_entries) {
         QuaZipFile file(&zip);
         QuaZipNewInfo info(e.name);
+        // A fixed date keeps packages built twice byte for byte alike.
+        info.dateTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
         bool ok;
         if (e.raw) {
             info.uncompressedSize = e.claimedSize;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,6 +21,21 @@ public:
         Deflated,
         Stored,
     };
+    // How entry names are written: in code page IBM 850 (no flag) or in UTF-8
+    // with the zip's UTF-8 flag.
+    enum NameEncoding
+    {
+        Ibm850Names,
+        Utf8Names,
+    };
+
+    PackageBuilder& setNameEncoding(NameEncoding encoding)
+    {
+        m_nameEncoding = encoding;
+        return *this;
+    }
+    // Entry names in the order they were first added.
+    QStringList names() const;
 
     // Adds or replaces an entry.
     PackageBuilder& add(const QString& name, const QByteArray& bytes, Method method = Deflated);
@@ -50,6 +66,7 @@ private:
         quint32 crc = 0;
     };
     std::vector<Entry> m_entries;
+    NameEncoding m_nameEncoding = Ibm850Names;
 };
 
 } // namespace KSTest

@@ -1,69 +1,126 @@
 #include "core/ui/error_box.h"
 
+#include "core/number/units.h"
+#include "core/ui/safe_text_document.h"
+
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace KSUI {
 
-ErrorBox::ErrorBox(const QIcon& icon, const QString& title, const QString& text,
-                   QDialogButtonBox::StandardButtons buttons, QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags)
+QPixmap iconPixmap(const QIcon& icon, int extent)
 {
-    setWindowTitle(title);
+    const QPixmap pixmap = icon.pixmap(extent, extent);
+    if (pixmap.isNull() || pixmap.size() == QSize(extent, extent))
+        return pixmap;
+    return pixmap.scaled(extent, extent, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+ErrorBox::ErrorBox(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
     auto* layout = new QVBoxLayout(this);
+    setMinimumWidth(KS::scaleFrom96Dpi(400));
     auto* top = new QHBoxLayout;
-    auto* iconLabel = new QLabel(this);
-    const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    iconLabel->setPixmap(icon.pixmap(extent, extent));
-    iconLabel->setAlignment(Qt::AlignTop);
-    top->addWidget(iconLabel);
-    m_text = new QLabel(text, this);
-    m_text->setWordWrap(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    top->addWidget(m_text, 1);
+    m_icon = new QLabel(this);
+    m_icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    top->addWidget(m_icon, 1, Qt::AlignTop);
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    m_text->setFrameShape(QFrame::NoFrame);
+    m_text->viewport()->setAutoFillBackground(false);
+    m_text->setWordWrapMode(QTextOption::WordWrap);
+    m_text->setMinimumWidth(KS::scaleFrom96Dpi(300));
+    top->addWidget(m_text);
     layout->addLayout(top);
 
-    m_details = new QPlainTextEdit(this);
+    m_buttons = new QDialogButtonBox(this);
+    layout->addWidget(m_buttons);
+    m_separator = new QFrame(this);
+    m_separator->setFrameShape(QFrame::HLine);
+    m_separator->setFrameShadow(QFrame::Sunken);
+    m_separator->hide();
+    layout->addWidget(m_separator);
+    m_details = new QTextEdit(this);
+    useSafeDocument(m_details);
     m_details->setReadOnly(true);
+    m_details->setFocusPolicy(Qt::NoFocus);
     m_details->hide();
     layout->addWidget(m_details);
 
-    m_buttons = new QDialogButtonBox(buttons, this);
-    layout->addWidget(m_buttons);
-    connect(m_buttons, &QDialogButtonBox::clicked, this, [this](QAbstractButton* b) {
-        if (b == m_detailsButton)
-            return;
-        m_clicked = m_buttons->standardButton(b);
-        const QDialogButtonBox::ButtonRole role = m_buttons->buttonRole(b);
-        done(role == QDialogButtonBox::RejectRole || role == QDialogButtonBox::NoRole ? QDialog::Rejected
-                                                                                      : QDialog::Accepted);
-    });
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_buttons, &QDialogButtonBox::clicked, this,
+            [this](QAbstractButton* b) { m_clicked = m_buttons->standardButton(b); });
 }
 
-void ErrorBox::setDetailedText(const QString& details)
+ErrorBox::ErrorBox(const QIcon& icon, const QString& title, const QString& text,
+                   QDialogButtonBox::StandardButtons buttons, QWidget* parent, Qt::WindowFlags flags)
+    : ErrorBox(parent, flags)
 {
-    m_details->setPlainText(details);
-    if (details.isEmpty() || m_detailsButton)
-        return;
-    m_detailsButton = m_buttons->addButton(tr("Show Detail ..."), QDialogButtonBox::ActionRole);
-    connect(m_detailsButton, &QPushButton::clicked, this, [this] {
-        m_details->setVisible(!m_details->isVisible());
-        adjustSize();
-    });
+    setWindowTitle(title);
+    m_text->setPlainText(text);
+    if (icon.isNull()) {
+        m_icon->hide();
+    } else {
+        m_icon->setPixmap(iconPixmap(icon, 64));
+        setWindowIcon(icon);
+    }
+    m_buttons->setStandardButtons(buttons);
+}
+
+void ErrorBox::setText(const QString& text)
+{
+    m_text->setPlainText(text);
 }
 
 QString ErrorBox::text() const
 {
-    return m_text->text();
+    return m_text->toPlainText();
 }
 
 QString ErrorBox::detailedText() const
 {
     return m_details->toPlainText();
+}
+
+void ErrorBox::setDetailedText(const QString& details)
+{
+    if (Qt::mightBeRichText(details))
+        m_details->setHtml(details);
+    else
+        m_details->setPlainText(details);
+    if (details.isEmpty()) {
+        if (m_detailsButton) {
+            m_buttons->removeButton(m_detailsButton);
+            delete m_detailsButton;
+            m_detailsButton = nullptr;
+        }
+        return;
+    }
+    if (!m_detailsButton) {
+        m_detailsButton = m_buttons->addButton(tr("Show Detail ..."), QDialogButtonBox::ActionRole);
+        connect(m_detailsButton, &QPushButton::clicked, this, &ErrorBox::onShowDetailClicked);
+    }
+    const QString firstLine = details.section(QLatin1Char('\n'), 0, 0);
+    const int width = m_details->fontMetrics().horizontalAdvance(firstLine) + KS::scaleFrom96Dpi(50);
+    m_details->setMinimumWidth(qBound(KS::scaleFrom96Dpi(350), width, KS::scaleFrom96Dpi(600)));
+}
+
+void ErrorBox::onShowDetailClicked()
+{
+    if (m_detailsButton) {
+        const bool show = m_details->isHidden();
+        m_separator->setVisible(show);
+        m_details->setVisible(show);
+        m_detailsButton->setText(show ? tr("Hide Details...") : tr("Show Details..."));
+    }
+    adjustSize();
 }
 
 } // namespace KSUI

@@ -4,35 +4,51 @@
 #include <QDialogButtonBox>
 #include <QIcon>
 
+class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTextEdit;
 
 namespace KSUI {
 
-// Modal box with an icon, a text, a button box and optional details shown on demand.
+// The icon as a square pixmap of the given side; standard icons may come smaller than asked.
+QPixmap iconPixmap(const QIcon& icon, int extent);
+
+// The client's message box: an icon, a message, standard buttons and optional
+// details behind a toggle button.
 class ErrorBox : public QDialog
 {
     Q_OBJECT
 public:
+    explicit ErrorBox(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::Dialog);
     ErrorBox(const QIcon& icon, const QString& title, const QString& text,
              QDialogButtonBox::StandardButtons buttons, QWidget* parent = nullptr,
              Qt::WindowFlags flags = Qt::Dialog);
 
-    // Adds a "Show Detail ..." button revealing the text; nothing for an empty text.
+    void setText(const QString& text);
+    // Plain or rich text; an empty text removes the toggle button.
     void setDetailedText(const QString& details);
 
     QString text() const;
     QString detailedText() const;
     QDialogButtonBox* buttonBox() const { return m_buttons; }
-    // The button the user chose, or NoButton.
+    // The standard button last clicked, or NoButton.
     QDialogButtonBox::StandardButton clickedButton() const { return m_clicked; }
+    QPushButton* detailsButton() const { return m_detailsButton; }
+    QTextEdit* detailsArea() const { return m_details; }
+    QLabel* iconLabel() const { return m_icon; }
+
+public slots:
+    void onShowDetailClicked();
 
 private:
-    QLabel* m_text = nullptr;
-    QPlainTextEdit* m_details = nullptr;
-    QPushButton* m_detailsButton = nullptr;
+    QLabel* m_icon = nullptr;
+    QPlainTextEdit* m_text = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
+    QFrame* m_separator = nullptr;
+    QTextEdit* m_details = nullptr;
+    QPushButton* m_detailsButton = nullptr;
     QDialogButtonBox::StandardButton m_clicked = QDialogButtonBox::NoButton;
 };
 

@@ -101,6 +101,10 @@ int CSAXParserBase::parseStream(QIODevice* device)
                 reader.raiseError(QStringLiteral("document type declarations are not accepted"));
             break;
         case QXmlStreamReader::StartElement: {
+            if (maxDepth > 0 && int(nodeStack.size()) >= maxDepth) {
+                reader.raiseError(QStringLiteral("elements nested too deeply"));
+                break;
+            }
             auto node = std::make_unique<CSAXElement>(reader.prefix().toString(), reader.name().toString());
             node->setRoot(first);
             const QXmlStreamAttributes attrs = reader.attributes();

@@ -65,6 +65,8 @@ protected:
     // ends the parse as malformed (0: no bound).
     bool refuseDtd = false;
     int maxCollectedElements = 0;
+    // Elements open at once beyond this bound make the document malformed (0: no bound).
+    int maxDepth = 0;
     // Character data split into several tokens (a CDATA section inside text) is
     // joined; text on both sides of a child element still keeps the last part.
     bool joinAdjacentText = false;

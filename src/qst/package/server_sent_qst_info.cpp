@@ -49,7 +49,20 @@ void CKSServerSentQstInfo::setTokenNumberSource(TokenNumberSource source)
 
 void CKSServerSentQstInfo::reset()
 {
-    *this = CKSServerSentQstInfo();
+    csntId = 0;
+    qsntId = 0;
+    repo.clear();
+    sentAddress.clear();
+    consoAddr.clear();
+    urlPublication.clear();
+    documentName.clear();
+    instanceName.clear();
+    publicationFlags = 0;
+    requiresValidationAddress = false;
+    newWebMode = false;
+    authMode = 0;
+    forcePreview = false;
+    restitution = false;
 }
 
 void CKSServerSentQstInfo::readXml(const CSAXElement& root)

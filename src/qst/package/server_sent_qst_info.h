@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qst/qst_object.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,13 +13,14 @@ class CSAXElement;
 // What the server added to a questionnaire it sent ("ksserverinfo.xml"): the ids
 // it knows the questionnaire by, where answers go and how the publication's web
 // component is reached.
-class CKSServerSentQstInfo
+class CKSServerSentQstInfo : public CQstObject
 {
 public:
-    CKSServerSentQstInfo() = default;
+    explicit CKSServerSentQstInfo(CQst* owner = nullptr) : CQstObject(owner) {}
 
     void reset();
     void readXml(const CSAXElement& root);
+    void loadFromXml(const CSAXElement& root) { readXml(root); }
     // An id of 0 or 2^60 - 1, or no repository or consolidation address.
     bool isIncomplete() const;
     static bool isInvalidId(qint64 id);

@@ -6,7 +6,9 @@ CChart::~CChart() = default;
 
 CChart* CChart::cloneForSheet(CSheet* sheet) const
 {
-    return new CChart(sheet);
+    auto* copy = new CChart(sheet);
+    copyPlacementTo(*copy);
+    return copy;
 }
 
 void CChart::renameSheet(const QString&, const QString&) {}

@@ -3,6 +3,7 @@
 #include "sheet/drawing/base_drawing.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -11,35 +12,43 @@ class QSvgRenderer;
 
 namespace KS {
 
-// A picture of a sheet.
+// A picture of a sheet: a raster image, or vector data (EMF shown through SVG).
 class CBaseImage : public CBaseDrawing
 {
 public:
     explicit CBaseImage(CSheet* sheet) : CBaseDrawing(sheet) {}
     ~CBaseImage() override;
 
-    // A new picture made by the target sheet's createDrawing, carrying this one's content.
-    CBaseImage* cloneTo(CSheet* target) const;
+    void paint(QPainter* painter, const QRect& target) override;
 
-    virtual QString imageFormat() const { return m_format; }
-    // Held as vector data (EMF shown through SVG).
+    // Stores a raster image; the picture stops being vector data.
+    virtual void setImage(const QImage& image, const QString& format);
+    virtual const QImage& image() const { return m_image; }
+    virtual const QString& imageFormat() const { return m_format; }
     virtual bool isVector() const { return m_vector; }
     // The picture's bytes as given, written back unchanged.
-    virtual QByteArray imageData() const { return m_data; }
+    virtual const QByteArray& imageData() const { return m_data; }
     // Keeps EMF bytes and converts them for display through the workbook
-    // services; false, with nothing kept, when they are refused.
+    // services. False when they cannot be shown: the bytes are still kept for
+    // saving and a placeholder is painted.
     virtual bool setImageData(const QByteArray& bytes);
+
+    // A new picture made by the target sheet's createDrawing, carrying this one's content.
+    CBaseImage* cloneTo(CSheet* target) const;
     const std::shared_ptr<QSvgRenderer>& svgRenderer() const { return m_renderer; }
+    // Bytes are kept that could not be shown.
+    bool showsPlaceholder() const { return !m_vector && m_image.isNull() && !m_data.isEmpty(); }
 
 protected:
     // Copies what the picture carries into a picture of another sheet.
     virtual void copyContentTo(CBaseImage& target) const;
 
 private:
+    QImage m_image;
+    std::shared_ptr<QSvgRenderer> m_renderer;
     QByteArray m_data;
     QString m_format;
     bool m_vector = false;
-    std::shared_ptr<QSvgRenderer> m_renderer;
 };
 
 } // namespace KS

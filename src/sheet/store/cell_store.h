@@ -6,6 +6,7 @@
 #include "sheet/store/cell_map.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/store/merged_cells.h"
+#include "sheet/style/cell_style.h"
 #include "sheet/value/value.h"
 
 #include <vector>
@@ -41,6 +42,13 @@ public:
     CCellStore& operator=(const CCellStore&) = delete;
 
     void clear();
+
+    // Structural edits: moves every kind of content of source to destination (same
+    // column, count rows apart) and hands back source's style for the caller to
+    // apply once merges have moved; area is the edited block.
+    CellStyle moveCell(CellAddress source, CellAddress destination, const CellRange& area, int count);
+    // Empties a vacated cell and gives it the default style.
+    void resetCell(CellAddress cell);
 
     CSheet* owner;
     CCellMap<CValue> values;

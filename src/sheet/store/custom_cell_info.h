@@ -8,6 +8,7 @@
 namespace KS {
 
 struct Cell;
+class CXLSXWriter;
 
 // Per-cell object through which the questionnaire and the clipboard attach their
 // own data and answers to a cell; the sheet's cell-info map owns it.
@@ -21,15 +22,18 @@ public:
     // The value a cleared cell takes; false when it takes none.
     virtual bool defaultValue(CValue& value) const = 0;
     virtual bool isLocked() const { return false; }
-    virtual bool exportFormula(void* context, const Cell& cell, QString& text) const
+    // The formula a package writer puts in the cell in place of its content;
+    // false when there is none.
+    virtual bool exportFormula(const CXLSXWriter* writer, const Cell& cell, QString& text) const
     {
-        Q_UNUSED(context);
+        Q_UNUSED(writer);
         Q_UNUSED(cell);
         Q_UNUSED(text);
         return false;
     }
     virtual void setData(const QByteArray& bytes) { m_data = bytes; }
-    virtual bool isExportable() const { return true; }
+    // False when the cell's value stays out of exported files.
+    virtual bool exportsValue() const { return true; }
 
     const QByteArray& data() const { return m_data; }
 

@@ -105,7 +105,7 @@ CValue CDefinedName::evaluate(const Cell& cell, int columnOffset, int rowOffset)
     }
 }
 
-QString CDefinedName::definitionText(CWorkbook* workbook, const SheetNameMap* sheetNames, bool& ok) const
+QString CDefinedName::fileText(CWorkbook* workbook, const SheetNameMap* sheetNames, bool& ok) const
 {
     ok = false;
     switch (m_kind) {

@@ -38,7 +38,7 @@ public:
                                                  const std::vector<QString>& sheetNames);
 
     CValue evaluate(const Cell& cell, int columnOffset, int rowOffset) const;
-    QString definitionText(CWorkbook* workbook, const SheetNameMap* sheetNames, bool& ok) const;
+    QString fileText(CWorkbook* workbook, const SheetNameMap* sheetNames, bool& ok) const;
     std::unique_ptr<CDefinedName> clone(CWorkbook* workbook) const;
     void renameSheet(const QString& oldName, const QString& newName);
     void shiftReferences(const CSheet* formulaSheet, const CSheet* editedSheet, const CellRange& area,

@@ -313,7 +313,7 @@ bool CDumpManager::writeDefinedNames(const QString& path, QString& error) const
             QString line = n->name;
             if (owner)
                 line += QLatin1Char('\t') + owner->name();
-            lines.append(line + QLatin1Char('\t') + n->definitionText(m_workbook, nullptr, ok));
+            lines.append(line + QLatin1Char('\t') + n->fileText(m_workbook, nullptr, ok));
         }
     };
     addTable(m_workbook->names(), nullptr);

@@ -10,6 +10,7 @@
 #include "sheet/style/style_cache.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value_text.h"
+#include "sheet/workbook/structural_edit.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/value_operators.h"
 #include "sheet/workbook/workbook.h"
@@ -421,9 +422,13 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
             if (s == this && inShiftedArea(key))
                 continue;
             CFormula* formula = s->m_store.formulas.findKey(key);
-            if (!formula->referencesShiftedArea(s, this, block))
+            if (!formula->referencesShiftedArea(s, this, block)) {
+                // Names read through it may have moved with the edit.
+                if (formula->flags() & CFormula::UsesReferenceNames)
+                    refileFormula(m_workbook, formula, [] {});
                 continue;
-            formula->shiftReferences(s, this, block, count);
+            }
+            refileFormula(m_workbook, formula, [&] { formula->shiftReferences(s, this, block, count); });
             if (markDirty)
                 m_workbook->markCellDirty(Cell{s, key});
         }
@@ -431,11 +436,11 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
         for (LockFormulaEntry* rule : s->m_lockRules)
             rule->shiftReferences(s, this, block, count);
         for (CValidationConstraint* constraint : s->m_validations.constraints())
-            constraint->shiftReferences(s, this, block, count);
+            CCellAnchoredObject::shiftRows(constraint, s, this, block, count);
         for (CHyperlink* link : s->m_hyperlinks)
-            link->shiftReferences(s, this, block, count);
+            CCellAnchoredObject::shiftRows(link, s, this, block, count);
         for (CDataSource* source : s->m_dataSources)
-            source->shiftReferences(s, this, block, count);
+            CCellAnchoredObject::shiftRows(source, s, this, block, count);
 
         if (s != this)
             continue;

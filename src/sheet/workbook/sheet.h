@@ -8,6 +8,7 @@
 #include "sheet/workbook/selection.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace KS {
 
 class CWorkbook;
 class CSheet;
+class CBaseDrawing;
 class CBaseImage;
 class CChart;
 class CPivotTable;
@@ -132,6 +134,27 @@ public:
     void shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const CellRange& block,
                                  const CellRange& shiftedArea, int count, bool keepClean);
 
+    // Structural edits within the block's columns. An insertion that would carry
+    // used cells past the last row, or a block outside the grid, is refused with a
+    // log line and changes nothing.
+    void insertRows(const CellRange& block, int count);
+    void deleteRows(const CellRange& block);
+    // Copies of pattern line 1 (the block) below it; see the pattern builder.
+    void InsertPatternsBelow(const CellRange& block, int count, int afterLine, bool refreshAll,
+                             bool fixLastBorder, bool sameSheetOnly);
+    void copyPatternFormatsBelow(const CellRange& block, int copies, bool fixLastBorder);
+
+    // Pictures first, then charts.
+    int drawingCount() const;
+    CBaseDrawing* drawingAt(int index) const;
+    // Every drawing by ascending z-order.
+    std::vector<CBaseDrawing*> drawings() const;
+    // Pixel rectangle (inclusive edges) in the sheet's pixel space, header strips
+    // included when shown; at zoom 100 when unzoomed.
+    QRect drawingRect(const CBaseDrawing* drawing, bool unzoomed) const;
+    int maxUsedColumnWithDrawings() const;
+    int maxUsedRowWithDrawings() const;
+
     // Owned lists; the cell maps only point into them.
     CSheetConditionalFormats& conditionalFormats() { return m_conditionalFormats; }
     const CSheetConditionalFormats& conditionalFormats() const { return m_conditionalFormats; }
@@ -179,6 +202,8 @@ public:
     quint8 scrollBars = 3;
 
 private:
+    // insertRows; false when the insertion was refused.
+    bool insertRowsChecked(const CellRange& block, int count);
     void storeContent(CFormula* formula, CValue&& value, int column, int row);
     void deleteOwnedObjects();
 

@@ -36,7 +36,7 @@ private slots:
         QVERIFY(picture->svgRenderer() && picture->svgRenderer()->isValid());
     }
 
-    void refusedBytesLeaveNoPicture_data()
+    void refusedBytesAreKeptForSaving_data()
     {
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QByteArray>("bytes");
@@ -46,7 +46,7 @@ private slots:
         QTest::newRow("no converter installed") << false << EmfBuilder().eof().bytes();
         // clang-format on
     }
-    void refusedBytesLeaveNoPicture()
+    void refusedBytesAreKeptForSaving()
     {
         QFETCH(bool, installed);
         QFETCH(QByteArray, bytes);
@@ -57,7 +57,9 @@ private slots:
         std::unique_ptr<KS::CBaseImage> picture(sheet->createDrawing());
         QVERIFY(!picture->setImageData(bytes));
         QVERIFY(!picture->isVector());
-        QVERIFY(picture->imageData().isEmpty());
+        // Kept so that a save writes the picture back; a placeholder is shown.
+        QCOMPARE(picture->imageData(), bytes);
+        QVERIFY(picture->showsPlaceholder());
         QVERIFY(!picture->svgRenderer());
     }
 };

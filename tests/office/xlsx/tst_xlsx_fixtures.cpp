@@ -34,46 +34,6 @@ QStringList expectedFacts(const QString& path)
     return lines;
 }
 
-// The same facts, in the same form, as the producers' reports.
-QStringList readFacts(KS::CWorkbook& workbook)
-{
-    QStringList sheets;
-    QStringList facts;
-    for (int i = 0; i < workbook.sheetCount(); ++i) {
-        KS::CSheet* sheet = workbook.sheet(i);
-        const QString name = sheet->name();
-        sheets << QStringLiteral("sheet %1 %2").arg(name, sheet->stateMask() & 1 ? "hidden" : "visible");
-        auto ref = [&](KS::CellAddress key) {
-            return name + QLatin1Char('!') + KS::cellAddressText(key, false, false);
-        };
-        sheet->store().formulas.forEach([&](KS::CellAddress key, KS::CFormula* const& formula) {
-            facts << QStringLiteral("formula %1 %2")
-                         .arg(ref(key), formula->toString(workbook.fileFormatSettings(), 0, true));
-        });
-        sheet->store().values.forEach([&](KS::CellAddress key, const KS::CValue& v) {
-            if (sheet->store().formulas.findKey(key))
-                return;
-            if (v.isNumber())
-                facts << QStringLiteral("number %1 %2").arg(ref(key), QString::asprintf("%.15g", v.number()));
-            else if (v.isBoolean())
-                facts << QStringLiteral("boolean %1 %2").arg(ref(key), v.boolean() ? "TRUE" : "FALSE");
-            else if (v.isString())
-                facts << QStringLiteral("string %1 %2")
-                             .arg(ref(key), v.text().replace(QLatin1Char('\n'), QLatin1String("\\n")));
-            else
-                facts << QStringLiteral("other %1").arg(ref(key));
-        });
-        for (const KS::CellRange& range : sheet->store().mergedCells.ranges())
-            facts << QStringLiteral("merge %1!%2").arg(name, KS::rangeText(range, 0));
-    }
-    for (KS::CDefinedName* name : workbook.names().entries()) {
-        bool ok = false;
-        facts << QStringLiteral("name %1 %2").arg(name->name, name->definitionText(&workbook, nullptr, ok));
-    }
-    std::sort(facts.begin(), facts.end());
-    return sheets + facts;
-}
-
 } // namespace
 
 class TestXlsxFixtures : public QObject
@@ -104,7 +64,7 @@ void TestXlsxFixtures::producersAgree()
     KSTest::LoggingWorkbook workbook;
     KS::CXLSXReader reader(&workbook);
     QCOMPARE(reader.read(fixture(file), KS::CXLSXReader::ReadWorkbook), 0);
-    const QStringList ours = readFacts(workbook);
+    const QStringList ours = KSTest::workbookFacts(workbook);
     const QStringList theirs = expectedFacts(fixture(file + QStringLiteral(".expected.txt")));
     QCOMPARE(ours.join(QLatin1Char('\n')), theirs.join(QLatin1Char('\n')));
     QCOMPARE(workbook.activeSheetIndex(), 0);

@@ -19,18 +19,6 @@ using KS::CValue;
 
 namespace {
 
-KS::CellAddress at(const char* a1)
-{
-    KS::CellAddress address = 0;
-    KS::parseCellAddress(QString::fromLatin1(a1), address);
-    return address;
-}
-
-KS::Cell cellOf(KS::CSheet* sheet, const char* a1)
-{
-    return KS::Cell{sheet, at(a1)};
-}
-
 CValue valueAt(KS::CWorkbook& workbook, const char* a1, int sheet = 0)
 {
     return workbook.sheet(sheet)->store().values.findKey(at(a1));

@@ -1,6 +1,15 @@
 #include "xlsx_test_package.h"
 
 #include "office/xlsx/xlsx_reader.h"
+#include "sheet/formula/formula.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/value.h"
+#include "sheet/workbook/defined_name.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <algorithm>
 
 #include <QBuffer>
 
@@ -101,6 +110,72 @@ int readPackage(const PackageBuilder& package, KS::CWorkbook& workbook, int mode
     buffer.open(QIODevice::ReadOnly);
     KS::CXLSXReader reader(&workbook);
     return reader.read(&buffer, mode);
+}
+
+// The same facts, in the same form, as the producers' reports.
+QStringList workbookFacts(KS::CWorkbook& workbook)
+{
+    QStringList sheets;
+    QStringList facts;
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        KS::CSheet* sheet = workbook.sheet(i);
+        const QString name = sheet->name();
+        sheets << QStringLiteral("sheet %1 %2").arg(name, sheet->stateMask() & 1 ? "hidden" : "visible");
+        auto ref = [&](KS::CellAddress key) {
+            return name + QLatin1Char('!') + KS::cellAddressText(key, false, false);
+        };
+        sheet->store().formulas.forEach([&](KS::CellAddress key, KS::CFormula* const& formula) {
+            facts << QStringLiteral("formula %1 %2")
+                         .arg(ref(key), formula->toString(workbook.fileFormatSettings(), 0, true));
+        });
+        sheet->store().values.forEach([&](KS::CellAddress key, const KS::CValue& v) {
+            if (sheet->store().formulas.findKey(key))
+                return;
+            if (v.isNumber())
+                facts << QStringLiteral("number %1 %2").arg(ref(key), QString::asprintf("%.15g", v.number()));
+            else if (v.isBoolean())
+                facts << QStringLiteral("boolean %1 %2").arg(ref(key), v.boolean() ? "TRUE" : "FALSE");
+            else if (v.isString())
+                facts << QStringLiteral("string %1 %2")
+                             .arg(ref(key), v.text().replace(QLatin1Char('\n'), QLatin1String("\\n")));
+            else
+                facts << QStringLiteral("other %1").arg(ref(key));
+        });
+        for (const KS::CellRange& range : sheet->store().mergedCells.ranges())
+            facts << QStringLiteral("merge %1!%2").arg(name, KS::rangeText(range, 0));
+    }
+    for (KS::CDefinedName* name : workbook.names().entries()) {
+        bool ok = false;
+        facts << QStringLiteral("name %1 %2").arg(name->name, name->fileText(&workbook, nullptr, ok));
+    }
+    std::sort(facts.begin(), facts.end());
+    return sheets + facts;
+}
+
+QMap<QString, QByteArray> zipEntries(const QString& path)
+{
+    QMap<QString, QByteArray> entries;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            entries.insert(zip.getCurrentFileName(), file.readAll());
+    }
+    return entries;
+}
+
+KS::CellAddress at(const char* a1)
+{
+    KS::CellAddress address = 0;
+    KS::parseCellAddress(QString::fromLatin1(a1), address);
+    return address;
+}
+
+KS::Cell cellOf(KS::CSheet* sheet, const char* a1)
+{
+    return KS::Cell{sheet, at(a1)};
 }
 
 } // namespace KSTest

@@ -4,6 +4,7 @@
 #include "support/package_builder.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QStringList>
 
 namespace KSTest {
@@ -42,5 +43,16 @@ PackageBuilder xlsxPackage(const QList<QByteArray>& sheetData);
 
 // Reads the package from memory into the workbook; the reader's code.
 int readPackage(const PackageBuilder& package, KS::CWorkbook& workbook, int mode = 0);
+
+// Sheets, then values, formulas, merges and names, one sorted fact a line, in
+// the form of the fixtures' producer reports.
+QStringList workbookFacts(KS::CWorkbook& workbook);
+
+// Every entry of a zip file by name; empty when the file is not a zip.
+QMap<QString, QByteArray> zipEntries(const QString& path);
+
+// The address and the cell of an A1 text.
+KS::CellAddress at(const char* a1);
+KS::Cell cellOf(KS::CSheet* sheet, const char* a1);
 
 } // namespace KSTest

@@ -390,7 +390,7 @@ void TestRecalculation::definedNames()
     QCOMPARE(int(answer->kind()), int(CDefinedName::KindConstant));
     QCOMPARE(int(total->kind()), int(CDefinedName::KindFormula));
     bool ok = false;
-    QCOMPARE(data->definitionText(&book, nullptr, ok), QStringLiteral("Sheet1!$A$1:$A$3"));
+    QCOMPARE(data->fileText(&book, nullptr, ok), QStringLiteral("Sheet1!$A$1:$A$3"));
     QVERIFY(ok);
     QVERIFY(book.names().insert(data).second);
     QVERIFY(book.names().insert(answer).second);

@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""Times other writers on the cells of bench_xlsx_write (the same generator).
+
+    /usr/bin/python3 bench/xlsx_write_peers.py [openpyxl] [libreoffice]
+
+openpyxl: write-only workbook, append rows, save. LibreOffice: headless soffice
+through UNO, one setDataArray over A1:J100000, then store as XLSX; the start
+of soffice is not counted. Run by hand; CI runs none of this.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+ROWS, COLUMNS, POOL = 100000, 10, 500
+SYLLABLES = ["ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "zo", "be"]
+
+
+def pool_word(i):
+    return SYLLABLES[i % 10] + SYLLABLES[(i // 10) % 10] + SYLLABLES[(i // 100) % 10]
+
+
+def rows():
+    state = 0x2545F4914F6CDD1D
+    mask = (1 << 64) - 1
+
+    def nxt():
+        nonlocal state
+        state = (state * 6364136223846793005 + 1442695040888963407) & mask
+        return state >> 33
+
+    out = []
+    for r in range(1, ROWS + 1):
+        row = []
+        for c in range(COLUMNS):
+            u = nxt() % 100
+            if u < 70:
+                row.append(float(40000 + nxt() % 8000) if u < 7 else (nxt() % 2000000) / 100.0)
+            else:
+                row.append(pool_word(nxt() % POOL) if u < 85 else "t%dc%d" % (r, c))
+        out.append(row)
+    return out
+
+
+def time_openpyxl(data, path):
+    import openpyxl
+    start = time.perf_counter()
+    wb = openpyxl.Workbook(write_only=True)
+    ws = wb.create_sheet("Data")
+    for row in data:
+        ws.append(row)
+    wb.save(path)
+    return time.perf_counter() - start
+
+
+def time_libreoffice(data, path):
+    import uno
+    from com.sun.star.beans import PropertyValue
+    profile = tempfile.mkdtemp(prefix="ks_lo_profile_")
+    proc = subprocess.Popen(["soffice", "--headless", "--invisible", "--norestore",
+                             "-env:UserInstallation=file://" + profile,
+                             "--accept=socket,host=127.0.0.1,port=2083;urp;"])
+    try:
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        for _ in range(600):
+            try:
+                ctx = resolver.resolve("uno:socket,host=127.0.0.1,port=2083;urp;StarOffice.ComponentContext")
+                break
+            except Exception:
+                time.sleep(0.5)
+        desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        hidden = PropertyValue()
+        hidden.Name, hidden.Value = "Hidden", True
+        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (hidden,))
+        cells = tuple(tuple(row) for row in data)
+        start = time.perf_counter()
+        sheet = doc.Sheets.getByIndex(0)
+        sheet.getCellRangeByName("A1:J%d" % ROWS).setDataArray(cells)
+        fmt = PropertyValue()
+        fmt.Name, fmt.Value = "FilterName", "Calc MS Excel 2007 XML"
+        doc.storeToURL("file://" + path, (fmt,))
+        elapsed = time.perf_counter() - start
+        doc.close(True)
+        return elapsed
+    finally:
+        proc.terminate()
+        proc.wait(60)
+
+
+def main():
+    which = sys.argv[1:] or ["openpyxl", "libreoffice"]
+    data = rows()
+    out = tempfile.mkdtemp(prefix="ks_peers_")
+    for name in which:
+        path = os.path.join(out, name + ".xlsx")
+        seconds = {"openpyxl": time_openpyxl, "libreoffice": time_libreoffice}[name](data, path)
+        print("%s %.0f ms %d bytes" % (name, seconds * 1000, os.path.getsize(path)))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,276 @@
+#include "answer/dialogs/constraint_errors_dialog.h"
+
+#include "core/localization/localization.h"
+#include "core/number/units.h"
+#include "qst/check/answer_check_result.h"
+#include "sheet/rules/validation_constraint.h"
+#include "sheet/store/custom_cell_info.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
+#include "ui/kit/popup_frame.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace KS {
+
+namespace {
+QString sheetName(const CSheet* sheet)
+{
+    return sheet ? sheet->name() : QString();
+}
+
+ConstraintTarget cellTarget(const Cell& cell)
+{
+    return ConstraintTarget{CDlgConstraintErrors::linkText(cell), cell,
+                            CDlgConstraintErrors::linkColour(cell)};
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CConstraintErrorModel::CConstraintErrorModel(const std::vector<ConstraintErrorEntry>* entries,
+                                             QObject* parent)
+    : QAbstractTableModel(parent), m_entries(entries)
+{
+}
+
+CConstraintErrorModel::~CConstraintErrorModel() = default;
+
+int CConstraintErrorModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_entries ? 0 : int(m_entries->size());
+}
+
+int CConstraintErrorModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant CConstraintErrorModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const ConstraintErrorEntry& entry = (*m_entries)[size_t(index.row())];
+    if (role == Qt::DisplayRole || role == kEntryRole) {
+        switch (index.column()) {
+        case 0:
+            return entry.sheetName;
+        case 1:
+            return entry.message;
+        case 2:
+            return index.row();
+        default:
+            return QVariant();
+        }
+    }
+    if (role == Qt::TextAlignmentRole && index.column() >= 0 && index.column() < 3)
+        return index.column() == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
+    return QVariant();
+}
+
+QVariant CConstraintErrorModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section;
+    switch (section) {
+    case 0:
+        return loadString("strSheet");
+    case 1:
+        return loadString("strConstraint");
+    case 2:
+        return loadString("strConstraintTargets");
+    default:
+        return QVariant();
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+CConstraintDelegate::CConstraintDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+    m_linkFont.setPointSizeF(pointsToPixelsAt96Dpi(9));
+    m_linkFont.setWeight(QFont::Bold);
+    m_linkFont.setUnderline(true);
+    m_plainFont.setPointSizeF(pointsToPixelsAt96Dpi(9));
+}
+
+int CConstraintDelegate::textMargin()
+{
+    return QApplication::style()->pixelMetric(QStyle::PM_HeaderMargin);
+}
+
+const ConstraintErrorEntry* CConstraintDelegate::entryOf(const QModelIndex& index) const
+{
+    auto* dialog = qobject_cast<CDlgConstraintErrors*>(parent());
+    if (!dialog)
+        return nullptr;
+    bool ok = false;
+    const int row = index.data(CConstraintErrorModel::kEntryRole).toInt(&ok);
+    if (!ok || row < 0 || size_t(row) >= dialog->entries().size())
+        return nullptr;
+    return &dialog->entries()[size_t(row)];
+}
+
+void CConstraintDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
+{
+    painter->save();
+    QRect rect = option.rect.adjusted(textMargin(), 0, 0, 0);
+    if (index.column() == 2) {
+        if (const ConstraintErrorEntry* entry = entryOf(index)) {
+            const QFontMetrics metrics(m_linkFont);
+            painter->setFont(m_linkFont);
+            for (const ConstraintTarget& target : entry->targets) {
+                painter->setPen(target.colour);
+                painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, target.text);
+                rect.setLeft(rect.left() + metrics.horizontalAdvance(target.text) +
+                             metrics.horizontalAdvance(QLatin1Char(' ')));
+            }
+        }
+    } else if (index.column() == 0 || index.column() == 1) {
+        painter->setFont(m_plainFont);
+        painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+    }
+    painter->restore();
+}
+
+int CConstraintDelegate::targetAt(const ConstraintErrorEntry& entry, const QRect& cellRect,
+                                  const QPoint& point) const
+{
+    // The same origin as painting, so what is hit is what is drawn.
+    QRect rect = cellRect.adjusted(textMargin(), 0, 0, 0);
+    const QFontMetrics metrics(m_linkFont);
+    for (size_t i = 0; i < entry.targets.size(); ++i) {
+        const QString& text = entry.targets[i].text;
+        if (metrics.boundingRect(rect, Qt::AlignLeft | Qt::AlignVCenter, text).contains(point))
+            return int(i);
+        rect.setLeft(rect.left() + metrics.horizontalAdvance(text) +
+                     metrics.horizontalAdvance(QLatin1Char(' ')));
+    }
+    return -1;
+}
+
+bool CConstraintDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index)
+{
+    auto* dialog = qobject_cast<CDlgConstraintErrors*>(parent());
+    if (!dialog)
+        return true;
+    if (index.column() != 2) {
+        dialog->setCursor(Qt::ArrowCursor);
+        return true;
+    }
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonPress)
+        return true;
+    const ConstraintErrorEntry* entry = entryOf(index);
+    const QPoint point = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+    const int hit = entry ? targetAt(*entry, option.rect, point) : -1;
+    if (event->type() == QEvent::MouseMove) {
+        dialog->setCursor(hit >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return true;
+    }
+    if (hit >= 0) {
+        const Cell& cell = entry->targets[size_t(hit)].cell;
+        if (cell.sheet && cell.sheet->workbook())
+            cell.sheet->workbook()->goToCell(cell);
+        dialog->close();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+CDlgConstraintErrors::CDlgConstraintErrors(const AnswerCheckResult& result, QWidget* parent,
+                                           Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    setAttribute(Qt::WA_MouseTracking);
+    QFont headerFont;
+    headerFont.setPointSizeF(pointsToPixelsAt96Dpi(10));
+    headerFont.setWeight(QFont::Bold);
+    resize(scaleFrom96Dpi(1024), scaleFrom96Dpi(768));
+    buildRows(result);
+
+    auto* model = new CConstraintErrorModel(&m_entries, this);
+    auto* layout = new QVBoxLayout(this);
+    m_table = new QTableView;
+    m_table->setMouseTracking(true);
+    m_table->setItemDelegate(new CConstraintDelegate(this));
+    m_table->verticalHeader()->hide();
+    m_table->grabGesture(Qt::TapAndHoldGesture);
+
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(model);
+    m_proxy->setDynamicSortFilter(true);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_table->setModel(m_proxy);
+
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
+    m_table->horizontalHeader()->setFont(headerFont);
+    layout->addWidget(new KSUI::ResizeTableWrapperWidget(m_table, this));
+
+    auto* buttons = new QHBoxLayout;
+    auto* close = new QPushButton(loadString("strClose"), this);
+    close->setObjectName(QStringLiteral("close"));
+    connect(close, &QPushButton::clicked, this, [this] { done(0); });
+    buttons->addWidget(close);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+}
+
+QString CDlgConstraintErrors::linkText(const Cell& cell)
+{
+    return cellAddressText(cell.address, false, false);
+}
+
+QColor CDlgConstraintErrors::linkColour(const Cell& cell)
+{
+    const CCustomCellInfo* info = cell.sheet ? cell.cellInfo() : nullptr;
+    if (!info || info->controlKind() == 0 || cell.isLocked() || cell.isConditionHidden())
+        return QColor(Qt::darkGray);
+    return QColor(Qt::darkBlue);
+}
+
+void CDlgConstraintErrors::buildRows(const AnswerCheckResult& result)
+{
+    m_entries.clear();
+    for (const AnswerCheckResult::ComponentError& e : result.componentErrors)
+        m_entries.push_back({sheetName(e.sheet), e.message, {cellTarget(Cell{e.sheet, e.cell})}});
+    for (const AnswerCheckResult::ConstraintFailure& f : result.constraintFailures) {
+        ConstraintErrorEntry entry;
+        entry.sheetName = sheetName(f.cell.sheet);
+        if (f.constraint)
+            entry.message = f.constraint->messageAt(f.cell);
+        std::vector<CellAddress> targets;
+        if (f.cell.sheet)
+            CValidationConstraint::checkCell(f.cell.sheet->validations(), f.cell.address, nullptr, &targets);
+        for (CellAddress address : targets) {
+            const Cell target{f.cell.sheet, address};
+            entry.targets.push_back(
+                {loadString("strConstraintGotoCell") + cellAddressText(address, false, false), target,
+                 linkColour(target)});
+        }
+        m_entries.push_back(std::move(entry));
+    }
+    // Pattern errors need the pattern's sheet, which the questionnaire model gives.
+    for (const AnswerCheckResult::MultitabItemError& e : result.multitabItemErrors) {
+        m_entries.push_back({sheetName(e.sheet),
+                             loadString("strMultitabgroupSourceConstraintErrorItemNotAllowed").arg(e.item),
+                             {cellTarget(Cell{e.sheet, e.cell})}});
+    }
+}
+
+} // namespace KS

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/xml/xml_writer.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+#include <initializer_list>
+
+namespace KS {
+
+void writeNamespaceDeclaration(CXmlWriter& xml, const QString& prefix);
+
+// One XML part of a package built in memory: standalone declaration first,
+// then the root element with its default namespace and declared prefixes.
+class XlsxPartBuffer
+{
+public:
+    XlsxPartBuffer() : m_buffer(&m_bytes), xml((m_buffer.open(QIODevice::WriteOnly), &m_buffer), true) {}
+
+    void startRoot(const QString& name, const QString& defaultNamespace,
+                   std::initializer_list<QString> prefixes = {})
+    {
+        xml.writeStartElement(name);
+        xml.writeAttribute(QStringLiteral("xmlns"), defaultNamespace);
+        for (const QString& prefix : prefixes)
+            writeNamespaceDeclaration(xml, prefix);
+    }
+    // Ends every open element and gives the document.
+    const QByteArray& finish()
+    {
+        xml.writeEndDocument();
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+
+public:
+    CXmlWriter xml;
+};
+
+} // namespace KS

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "sheet/formula/formula.h"
+#include "sheet/io/number_format_writer.h"
+#include "sheet/value/cell_address.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QuaZip;
+
+namespace KS {
+
+class CWorkbook;
+class CSheet;
+class CXmlWriter;
+class CHeaderModel;
+struct CellStyle;
+
+// One entry of a relationships part.
+struct XLSXRelationship
+{
+    QString id;
+    QString type;
+    QString target;
+};
+
+// One defined name as it will be written.
+struct DefinedNameExportRecord
+{
+    QString text; // the definition; empty when the record names `cell`
+    QString name;
+    CSheet* sheet = nullptr;
+    CellAddress cell = 0;
+    qint32 localSheetId = -1;
+    bool local = false;
+    bool reportInvalid = false;
+};
+
+// What the questionnaire export adds to a package: exported sheet names (keys
+// case-folded), texts put into cells while writing, repeated row blocks for the
+// validations, and names of its own.
+struct CXLSXExportContext
+{
+    struct CellText
+    {
+        CSheet* sheet = nullptr;
+        CellAddress cell = 0;
+        QString text;
+    };
+    struct RepeatedBlock
+    {
+        CSheet* sheet = nullptr;
+        CellRange master;
+        CellRange whole;
+    };
+
+    SheetNameMap sheetNames;
+    std::vector<CellText> cellTexts;
+    std::vector<RepeatedBlock> repeatedBlocks;
+    std::vector<DefinedNameExportRecord> extraNames;
+};
+
+// The identity of one written cell format.
+struct StyleKey
+{
+    const CNumberFormat* format = nullptr;
+    const CellStyle* style = nullptr;
+    bool quotePrefix = false;
+    bool locked = true;
+
+    static StyleKey fromCell(const Cell& cell);
+    bool operator==(const StyleKey& other) const
+    {
+        return format == other.format && style == other.style && quotePrefix == other.quotePrefix &&
+               locked == other.locked;
+    }
+};
+uint qHash(const StyleKey& key, uint seed = 0);
+
+// Writes a whole workbook as an XLSX package. Made for one package.
+class CXLSXWriter : public INumberFormatWriter
+{
+public:
+    CXLSXWriter(CWorkbook* workbook, const CXLSXExportContext* exportContext);
+    ~CXLSXWriter() override;
+    CXLSXWriter(const CXLSXWriter&) = delete;
+    CXLSXWriter& operator=(const CXLSXWriter&) = delete;
+
+    // Written through a temporary file renamed over the target only when every
+    // part was stored: 0, else -1 with the old file left in place.
+    int saveToFile(const QString& path);
+    // The whole package onto an open device; false when a part could not be stored.
+    bool write(QIODevice* device);
+
+    int numberFormatId(const CNumberFormat* format) const override;
+    QString exportedSheetName(const QString& name) const;
+    // false when the entry cannot be stored; the write then fails.
+    bool writePart(const QString& partName, const QByteArray& data);
+    void writeRelationships(const std::vector<XLSXRelationship>& records, const QString& partName);
+    void addOverride(const QString& partName, const QString& contentType);
+
+    // The cells written (mode 0) or styled (mode 1), sorted by row then column.
+    std::vector<CellAddress> collectCells(CSheet* sheet, int mode) const;
+    void writeCell(CXmlWriter& xml, const Cell& cell);
+    void writeSharedStrings();
+    int sharedStringIndex(const QString& text) const { return sharedStrings.value(text, 0); }
+
+    void writeWorkbook();
+    void writeDefinedNames(CXmlWriter& xml, const QHash<const CSheet*, int>& sheetIndex);
+
+    void writeStyles();
+
+    void writeSheet(CSheet* sheet, int number);
+    void writeColumns(CXmlWriter& xml, const CHeaderModel& columns);
+    void writeRowStart(CXmlWriter& xml, int row, const CHeaderModel& rows);
+    double pixelsToColumnWidth(int pixels) const;
+    void writeComments(CSheet* sheet, int number);
+
+    CWorkbook* workbook;
+    const CXLSXExportContext* exportContext;
+    QuaZip* package = nullptr;
+    std::vector<CSheet*> sheets;
+    QHash<QString, int> sharedStrings;
+    QHash<StyleKey, int> xfIndexByKey;
+    std::vector<std::pair<QString, QString>> contentTypeOverrides;
+    QHash<QByteArray, int> mediaNumbers;
+    QHash<const CNumberFormat*, int> numberFormatIds;
+    QStringList messages;
+    int maxDigitWidth = 7;
+    int nextChartNumber = 1;
+    int nextImageNumber = 1;
+    int nextPivotTableNumber = 1;
+
+private:
+    void writeContentTypes();
+    void writePackageRelationships();
+    bool partFailed = false;
+    // Stand-in sheet written when every sheet is excluded.
+    std::unique_ptr<CSheet> m_placeholderSheet;
+};
+
+// Declares a known namespace prefix ("a", "c", "mc", "r", "xdr"); others write nothing.
+void writeNamespaceDeclaration(CXmlWriter& xml, const QString& prefix);
+
+// Text for XML 1.0 character data: characters it cannot carry become _xHHHH_,
+// and an underscore that would read as such an escape becomes _x005F_.
+QString escapeXmlText(const QString& text);
+
+// The workbook save's writer, installed by installOfficeServices.
+int writeXlsxFile(CWorkbook* workbook, const QString& path);
+
+} // namespace KS

@@ -1,0 +1,280 @@
+// The worksheet parts: views, columns, rows and cells, protection, merges and
+// the parts a sheet refers to (comments, drawings).
+#include "office/xlsx/xlsx_writer.h"
+
+#include "office/xlsx/xlsx_part_buffer.h"
+
+#include "core/number/number_helpers.h"
+#include "core/number/units.h"
+#include "core/text/text_helpers.h"
+#include "core/xml/xml_writer.h"
+#include "sheet/io/comment_xml.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QBuffer>
+#include <QSet>
+
+#include <cmath>
+
+namespace KS {
+
+namespace {
+
+const QString kRelationshipPrefix =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+
+constexpr quint8 kFlagMask = 0x3f;
+constexpr quint8 kShownHidden = HeaderEntry::Hidden | HeaderEntry::HiddenByConditioning;
+
+// Size as written: 0 for an entry hidden in any way.
+int writtenSize(const HeaderEntry& entry)
+{
+    return entry.isHidden() ? 0 : entry.size;
+}
+
+bool isPlainEntry(const HeaderEntry& entry)
+{
+    return (entry.flags & kFlagMask) == HeaderEntry::DefaultSized && entry.outlineLevel == 0;
+}
+
+// "hidden", "outlineLevel" and "collapsed" of a column run or a row.
+void writeHeaderFlags(CXmlWriter& xml, const HeaderEntry& entry)
+{
+    if (entry.flags & kShownHidden)
+        xml.writeAttribute(SML::hidden, SML::oneText);
+    if (entry.outlineLevel > 0)
+        xml.writeAttributeInt(SML::outlineLevel, entry.outlineLevel);
+    if (entry.flags & HeaderEntry::Collapsed)
+        xml.writeAttribute(SML::collapsed, SML::oneText);
+}
+
+QString pointsText(int pixels)
+{
+    return doubleToString(pixelsToPoints(pixels));
+}
+
+// Bits of the allowed-operations mask, in the order the attributes are written.
+struct ProtectionAttribute
+{
+    const char* name;
+    int bit;
+};
+// clang-format off
+const ProtectionAttribute kProtectionAttributes[] = {
+    {"selectLockedCells",   0},
+    {"selectUnlockedCells", 1},
+    {"objects",             13},
+    {"scenarios",           14},
+    {"formatCells",         2},
+    {"formatColumns",       3},
+    {"formatRows",          4},
+    {"insertColumns",       5},
+    {"insertRows",          6},
+    {"insertHyperlinks",    7},
+    {"deleteColumns",       8},
+    {"deleteRows",          9},
+    {"sort",                10},
+    {"autoFilter",          11},
+    {"pivotTables",         12},
+};
+// clang-format on
+
+} // namespace
+
+double CXLSXWriter::pixelsToColumnWidth(int pixels) const
+{
+    const double width = std::ceil(double(pixels) * 100 / qMax(1, maxDigitWidth)) / 100;
+    return width < 0 ? 0 : width;
+}
+
+void CXLSXWriter::writeColumns(CXmlWriter& xml, const CHeaderModel& columns)
+{
+    const int count = columns.storedCount();
+    if (count < 2)
+        return;
+    const HeaderEntry& defaultEntry = columns.defaultEntry();
+    bool started = false;
+    int first = 1;
+    while (first < count) {
+        const HeaderEntry& entry = columns.entry(first);
+        int last = first;
+        while (last + 1 < count) {
+            const HeaderEntry& nextEntry = columns.entry(last + 1);
+            if (nextEntry.size != entry.size || (nextEntry.flags & kFlagMask) != (entry.flags & kFlagMask) ||
+                nextEntry.outlineLevel != entry.outlineLevel)
+                break;
+            ++last;
+        }
+        if (!isPlainEntry(entry)) {
+            // An empty "cols" is refused by Excel: started with the first run written.
+            if (!started) {
+                xml.writeStartElement(SML::cols);
+                started = true;
+            }
+            const int size = writtenSize(entry);
+            xml.writeEmptyElement(SML::col);
+            xml.writeAttributeInt(SML::min, first);
+            xml.writeAttributeInt(SML::max, last);
+            xml.writeAttributeDouble(SML::width, pixelsToColumnWidth(size));
+            if (size != defaultEntry.size)
+                xml.writeAttribute(SML::customWidth, SML::oneText);
+            writeHeaderFlags(xml, entry);
+        }
+        first = last + 1;
+    }
+    if (started)
+        xml.writeEndElement();
+}
+
+void CXLSXWriter::writeRowStart(CXmlWriter& xml, int row, const CHeaderModel& rows)
+{
+    const HeaderEntry& entry = rows.entry(row);
+    xml.writeStartElement(SML::row);
+    xml.writeAttributeInt(SML::r, row);
+    const int size = writtenSize(entry);
+    if (size != rows.defaultEntry().size) {
+        xml.writeAttribute(SML::ht, pointsText(size));
+        xml.writeAttribute(SML::customHeight, SML::oneText);
+    }
+    writeHeaderFlags(xml, entry);
+}
+
+void CXLSXWriter::writeSheet(CSheet* sheet, int number)
+{
+    XlsxPartBuffer part;
+    CXmlWriter& xml = part.xml;
+    std::vector<XLSXRelationship> relationships;
+
+    part.startRoot(SML::worksheet, SML::spreadsheetMlNamespace, {SML::r});
+
+    if (sheet->tabColor.isValid()) {
+        xml.writeStartElement(SML::sheetPr);
+        xml.writeValueElement(SML::tabColor, SML::rgb,
+                              colorHexString(sheet->tabColor, QColor::HexArgb).toUpper());
+        xml.writeEndElement();
+    }
+
+    xml.writeStartElement(SML::sheetViews);
+    xml.writeStartElement(SML::sheetView);
+    if (sheet->zoomPercent() != 100) {
+        xml.writeAttributeInt(SML::zoomScale, sheet->zoomPercent());
+        xml.writeAttributeInt(SML::zoomScaleNormal, sheet->zoomPercent());
+    }
+    xml.writeAttributeBool(SML::showGridLines, sheet->showGridLines);
+    xml.writeAttributeBool(SML::showZeros, sheet->showZeros);
+    xml.writeAttributeBool(SML::showFormulas, sheet->showFormulas);
+    xml.writeAttributeBool(SML::showRowColHeaders, sheet->showHeaders);
+    xml.writeAttribute(SML::workbookViewId, QStringLiteral("0"));
+    const int frozenColumns = sheet->frozenColumnCount();
+    const int frozenRows = sheet->frozenRowCount();
+    if (frozenColumns > 0 || frozenRows > 0) {
+        xml.writeEmptyElement(SML::pane);
+        if (frozenColumns > 0)
+            xml.writeAttributeInt(SML::xSplit, frozenColumns);
+        if (frozenRows > 0)
+            xml.writeAttributeInt(SML::ySplit, frozenRows);
+        xml.writeAttribute(SML::topLeftCell,
+                           cellAddressText(frozenColumns + 1, frozenRows + 1, false, false));
+        xml.writeAttribute(SML::state, SML::frozen);
+    }
+    xml.writeEndElement();
+    xml.writeEndElement();
+
+    const CHeaderModel& rows = sheet->rows();
+    const CHeaderModel& columns = sheet->columns();
+    xml.writeEmptyElement(SML::sheetFormatPr);
+    xml.writeAttribute(SML::defaultRowHeight, pointsText(rows.defaultSize()));
+    xml.writeAttributeDouble(SML::defaultColWidth, pixelsToColumnWidth(columns.defaultSize()));
+    if (rows.maxOutlineLevel() > 0)
+        xml.writeAttributeInt(SML::outlineLevelRow, rows.maxOutlineLevel());
+    if (columns.maxOutlineLevel() > 0)
+        xml.writeAttributeInt(SML::outlineLevelCol, columns.maxOutlineLevel());
+
+    writeColumns(xml, columns);
+
+    xml.writeStartElement(SML::sheetData);
+    const std::vector<CellAddress> cells = collectCells(sheet, 0);
+    const int lastRow =
+        cells.empty() ? rows.storedCount() - 1 : qMax(rows.storedCount(), cellRow(cells.back()));
+    size_t next = 0;
+    for (int row = 1; row <= lastRow; ++row) {
+        const HeaderEntry& entry = rows.entry(row);
+        const bool hasCell = next < cells.size() && cellRow(cells[next]) == row;
+        if (!hasCell && isPlainEntry(entry))
+            continue;
+        writeRowStart(xml, row, rows);
+        for (; next < cells.size() && cellRow(cells[next]) == row; ++next)
+            writeCell(xml, Cell{sheet, cells[next]});
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+
+    const SheetProtection& protection = sheet->protection();
+    if (protection.isProtected) {
+        xml.writeEmptyElement(SML::sheetProtection);
+        xml.writeAttribute(SML::sheet, SML::oneText);
+        xml.writeAttribute(QStringLiteral("algorithmName"), QStringLiteral("SHA-1"));
+        xml.writeAttribute(SML::saltValue, protection.saltValue);
+        xml.writeAttribute(SML::hashValue, protection.hashValue);
+        xml.writeAttributeInt(SML::spinCount, protection.spinCount);
+        for (const ProtectionAttribute& attribute : kProtectionAttributes) {
+            const bool allowed = protection.options & (1u << attribute.bit);
+            xml.writeAttribute(QLatin1String(attribute.name),
+                               allowed ? QStringLiteral("0") : QStringLiteral("1"));
+        }
+    }
+
+    const std::vector<CellRange>& merges = sheet->store().mergedCells.ranges();
+    if (!merges.empty()) {
+        xml.writeStartElement(SML::mergeCells);
+        QSet<QPair<CellAddress, CellAddress>> written;
+        for (const CellRange& range : merges) {
+            if (written.contains(qMakePair(range.first, range.last)))
+                continue;
+            written.insert(qMakePair(range.first, range.last));
+            xml.writeEmptyElement(SML::mergeCell);
+            xml.writeAttribute(SML::ref, rangeText(range, 0));
+        }
+        xml.writeEndElement();
+    }
+
+    int k = 1;
+    if (sheet->store().comments.count() > 0) {
+        const QString commentsId = QStringLiteral("rId%1").arg(k);
+        const QString drawingId = QStringLiteral("rId%1").arg(k + 1);
+        relationships.push_back({commentsId, kRelationshipPrefix + QStringLiteral("comments"),
+                                 QStringLiteral("../comments%1.xml").arg(number)});
+        relationships.push_back({drawingId, kRelationshipPrefix + QStringLiteral("vmlDrawing"),
+                                 QStringLiteral("../drawings/vmlDrawing%1.vml").arg(number)});
+        xml.writeEmptyElement(SML::legacyDrawing);
+        xml.writeAttribute(QStringLiteral("r:id"), drawingId);
+        writeComments(sheet, number);
+        k += 2;
+    }
+    if (!sheet->pivotTables().empty())
+        workbook->log(LogWarning,
+                      QStringLiteral("Pivot tables of sheet %1 are not written").arg(sheet->name()));
+
+    writeRelationships(relationships, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number));
+    writePart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), part.finish());
+    addOverride(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(number),
+                QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
+    if (sheet->store().comments.count() > 0)
+        addOverride(
+            QStringLiteral("/xl/comments%1.xml").arg(number),
+            QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml"));
+}
+
+void CXLSXWriter::writeComments(CSheet* sheet, int number)
+{
+    QByteArray comments;
+    QByteArray drawing;
+    if (!writeSheetComments(*sheet, comments, drawing))
+        return;
+    writePart(QStringLiteral("xl/comments%1.xml").arg(number), comments);
+    writePart(QStringLiteral("xl/drawings/vmlDrawing%1.vml").arg(number), drawing);
+}
+
+} // namespace KS

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "qst/qst_object.h"
+#include "sheet/value/value.h"
+
+#include <QString>
+
+namespace KS {
+
+class CSAXElement;
+class CSheet;
+struct Cell;
+
+// Bounds and type of the values an edit or combo component takes.
+struct ValueConstraint
+{
+    double min = 0;
+    double max = 0;
+    qint32 maxLength = 50; // 0 or less: no limit
+    bool hasMin = false;
+    bool hasMax = false;
+    qint32 type = 0; // 0 text, 1 integer, 2 number
+
+    void readXml(const CSAXElement& element);
+};
+
+// The control a questionnaire cell carries; one definition is shared by every
+// cell (and pattern line) that names it.
+class CQstComponentDefinition : public CQstObject
+{
+public:
+    enum Kind
+    {
+        KindControl = 0,
+        KindEdit = 1,
+        KindCombo = 2,
+        KindDate = 3,
+        KindTime = 4,
+        KindRadioGroup = 5,
+        KindAttachment = 6,
+        KindCheckBox = 7,
+        KindHyperlink = 8,
+        KindScrollBar = 9,
+    };
+
+    explicit CQstComponentDefinition(CQst* owner);
+    ~CQstComponentDefinition() override;
+
+    virtual void readXml(const CSAXElement& element);
+    virtual int kind() const { return KindControl; }
+    virtual const CValue* defaultValue() { return nullptr; }
+    virtual bool hasValueType() const { return false; }
+    virtual bool canBeMandatory() const { return true; }
+    virtual bool isEditable() const { return true; }
+    virtual bool isOutputOnly() const { return false; }
+    virtual bool isControl() const { return false; }
+    virtual bool checkMandatory(CSheet* sheet, int column, int row) const;
+
+    // The component for a type letter of the components part; null for an unknown letter.
+    static CQstComponentDefinition* create(const QString& letter, CQst* owner);
+
+    const QString& name() const { return m_name; }
+    const QString& label() const { return m_label; }
+    bool isMandatory() const { return m_mandatory; }
+    bool isSyncMarked() const { return m_syncMarked; }
+    bool isNotExported() const { return m_notExported; }
+    bool isNotImported() const { return m_notImported; }
+
+protected:
+    QString m_name;
+    QString m_label;
+    bool m_mandatory = false;
+    bool m_syncMarked = true;
+    bool m_notExported = false;
+    bool m_notImported = false;
+};
+
+class CQstComponentControl : public CQstComponentDefinition
+{
+public:
+    using CQstComponentDefinition::CQstComponentDefinition;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindControl; }
+    bool canBeMandatory() const override { return false; }
+    bool isEditable() const override { return false; }
+    bool isOutputOnly() const override { return true; }
+    bool isControl() const override { return true; }
+    int maxLength() const { return m_maxLength; }
+    bool send() const { return m_send; }
+
+private:
+    qint32 m_maxLength = 250;
+    bool m_send = true;
+};
+
+class CQstComponentEdit : public CQstComponentDefinition
+{
+public:
+    using CQstComponentDefinition::CQstComponentDefinition;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindEdit; }
+    bool hasValueType() const override { return m_constraint.type != 0; }
+    const ValueConstraint& constraint() const { return m_constraint; }
+
+private:
+    ValueConstraint m_constraint;
+};
+
+class CQstComponentCombo : public CQstComponentDefinition
+{
+public:
+    using CQstComponentDefinition::CQstComponentDefinition;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindCombo; }
+    bool hasValueType() const override { return m_editable && m_constraint.type != 0; }
+    const ValueConstraint& constraint() const { return m_constraint; }
+    quint8 sort() const { return m_sort; }
+    bool isEditableText() const { return m_editable; }
+
+private:
+    ValueConstraint m_constraint;
+    quint8 m_sort = 0;
+    bool m_editable = false;
+};
+
+class CQstComponentDate : public CQstComponentDefinition
+{
+public:
+    using CQstComponentDefinition::CQstComponentDefinition;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindDate; }
+    bool hasValueType() const override { return true; }
+    double min() const { return m_min; }
+    double max() const { return m_max; }
+    bool hasMin() const { return m_hasMin; }
+    bool hasMax() const { return m_hasMax; }
+
+protected:
+    double m_min = 0;
+    double m_max = 0;
+    bool m_hasMin = false;
+    bool m_hasMax = false;
+};
+
+class CQstComponentTime : public CQstComponentDate
+{
+public:
+    using CQstComponentDate::CQstComponentDate;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindTime; }
+};
+
+class CQstComponentRadioGroup : public CQstComponentDefinition
+{
+public:
+    using CQstComponentDefinition::CQstComponentDefinition;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindRadioGroup; }
+    int cols() const { return m_cols; }
+
+private:
+    qint32 m_cols = 1;
+};
+
+class CQstComponentAttachment : public CQstComponentDefinition
+{
+public:
+    using CQstComponentDefinition::CQstComponentDefinition;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindAttachment; }
+    bool isEditable() const override { return !m_readOnly; }
+    double maxMegabytes() const { return m_maxMegabytes; }
+    const QString& filter() const { return m_filter; }
+    bool isReadOnly() const { return m_readOnly; }
+    bool send() const { return m_send; }
+    bool drawImageInsteadOfIcon() const { return m_drawImage; }
+    bool keepImageProportion() const { return m_keepProportion; }
+    bool stretch() const { return m_stretch; }
+    bool noSaveIcon() const { return m_noSaveIcon; }
+
+private:
+    double m_maxMegabytes = 0;
+    QString m_filter;
+    bool m_readOnly = false;
+    bool m_send = true;
+    bool m_drawImage = false;
+    bool m_keepProportion = false;
+    bool m_stretch = false;
+    bool m_noSaveIcon = false;
+};
+
+class CQstComponentCheckBox : public CQstComponentDefinition
+{
+public:
+    using CQstComponentDefinition::CQstComponentDefinition;
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindCheckBox; }
+    const CValue* defaultValue() override;
+    bool hasValueType() const override { return true; }
+    const QString& caption() const { return m_caption; }
+
+private:
+    QString m_caption;
+};
+
+class CQstComponentHyperlink : public CQstComponentDefinition
+{
+public:
+    explicit CQstComponentHyperlink(CQst* owner);
+    int kind() const override { return KindHyperlink; }
+    bool canBeMandatory() const override { return false; }
+    bool isEditable() const override { return false; }
+    bool isOutputOnly() const override { return true; }
+};
+
+class CQstComponentScrollBar : public CQstComponentDefinition
+{
+public:
+    explicit CQstComponentScrollBar(CQst* owner);
+    void readXml(const CSAXElement& element) override;
+    int kind() const override { return KindScrollBar; }
+    const CValue* defaultValue() override;
+    bool canBeMandatory() const override { return false; }
+    int defaultPosition() const;
+    int position(const Cell& cell) const;
+    int min() const { return m_min; }
+    int max() const { return m_max; }
+    int incr() const { return m_incr; }
+    int value() const { return m_value; }
+    quint8 direction() const { return m_direction; }
+    quint8 defType() const { return m_defType; }
+
+private:
+    qint32 m_min = 0;
+    qint32 m_max = 100;
+    qint32 m_incr = 1;
+    qint32 m_value = 0;
+    CValue m_defaultValueCache;
+    quint8 m_direction = 0;
+    quint8 m_defType = 0;
+};
+
+} // namespace KS

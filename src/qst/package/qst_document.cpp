@@ -1,0 +1,121 @@
+#include "qst/package/qst_document.h"
+
+#include "qst/component_definition.h"
+#include "qst/package/qst_reader.h"
+#include "qst/qst_sheet.h"
+
+#include <QFile>
+#include <QWidget>
+
+namespace KS {
+
+CQst::CQst(const QString& cultureName)
+    : properties(this), serverInfo(this), m_workbook(std::make_unique<CQstWorkbook>(this, cultureName))
+{
+    properties.reset();
+    serverInfo.reset();
+    m_workbook->insertSheet(QStringLiteral("Feuil1"), -1);
+}
+
+CQst::~CQst()
+{
+    while (!m_components.empty())
+        m_components.pop_back();
+    m_workbook.reset();
+}
+
+void CQst::clear()
+{
+    m_workbook->clear();
+    properties.reset();
+    serverInfo.reset();
+    while (!m_components.empty())
+        m_components.pop_back();
+    preview = false;
+    definitionEntries.clear();
+    comment.clear();
+    numberFormatIds.clear();
+}
+
+bool CQst::isBusy() const
+{
+    return m_workbook->isViewEditing() || (m_workbook->flags() & CWorkbook::ViewUpdatesSuspended) ||
+           m_workbook->updateCount() > 0;
+}
+
+int CQst::load(const QString& path, QString& errorText)
+{
+    if (isBusy())
+        return LoadBusy;
+    m_workbook->log(LogInfo, QString(75, QLatin1Char('*')));
+    m_workbook->log(LogInfo, QStringLiteral("Loading '%1'").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadCannotOpen;
+    // Refused before reading: a package over the size bound never enters memory.
+    if (file.size() > CQstReader::kMaxPackageBytes) {
+        if (errorText.isEmpty())
+            errorText = CQstReader::fallbackErrorText(LoadDecompressError);
+        return LoadDecompressError;
+    }
+    const QByteArray bytes = file.readAll();
+    CQstReader reader(this);
+    return reader.load(bytes, errorText);
+}
+
+int CQst::loadFromData(const QByteArray& bytes, QString& errorText)
+{
+    if (isBusy())
+        return LoadBusy;
+    CQstReader reader(this);
+    return reader.load(bytes, errorText);
+}
+
+bool CQst::isPreviewMode() const
+{
+    if (preview || serverInfo.isIncomplete() || serverInfo.forcePreview)
+        return true;
+    return serverInfo.restitution;
+}
+
+bool CQst::isRestitution() const
+{
+    return !serverInfo.isIncomplete() && serverInfo.restitution;
+}
+
+CQstComponentDefinition* CQst::componentAt(const Cell& cell) const
+{
+    return componentAt(cell.sheet, cell.column(), cell.row());
+}
+
+CQstComponentDefinition* CQst::componentAt(CSheet* sheet, int column, int row) const
+{
+    auto* qstSheet = dynamic_cast<CQstSheet*>(sheet);
+    return qstSheet ? qstSheet->componentAt(column, row) : nullptr;
+}
+
+void CQst::addComponent(CQstComponentDefinition* definition)
+{
+    m_components.emplace_back(definition);
+}
+
+IWorkbookView* CQst::createView(QWidget* parent)
+{
+    return m_workbook->createView(parent);
+}
+
+void CQst::hideView()
+{
+    if (IWorkbookView* view = m_workbook->view())
+        view->hideView();
+}
+
+void CQst::showView()
+{
+    if (IWorkbookView* view = m_workbook->view()) {
+        if (QWidget* widget = view->widget())
+            widget->show();
+    }
+}
+
+} // namespace KS

@@ -1,0 +1,425 @@
+#include "qst/package/qst_part_readers.h"
+
+#include "core/number/number_helpers.h"
+#include "core/xml/sax_element.h"
+#include "qst/component_definition.h"
+#include "qst/package/qst_document.h"
+#include "sheet/io/cell_comment.h"
+#include "sheet/workbook/workbook.h"
+
+namespace KS {
+
+namespace {
+const QString kName = QStringLiteral("name");
+
+// The state of an element whose parent has `parentState`, from the names
+// recognised under the document element; 0 for any other element.
+int stateUnderRoot(const std::deque<int>& states, const CSAXElement& element,
+                   std::initializer_list<std::pair<const char*, int>> names)
+{
+    if (states.empty() || states.back() != 1)
+        return 0;
+    for (const auto& entry : names) {
+        if (element.name == QLatin1String(entry.first))
+            return entry.second;
+    }
+    return 0;
+}
+
+QColor colorAttribute(const CSAXElement& element, const char* name)
+{
+    return element.attributeColor(QString::fromLatin1(name), QColor());
+}
+} // namespace
+
+BorderSide parseBorderSide(const QString& text)
+{
+    BorderSide side;
+    const int comma = text.indexOf(QLatin1Char(','));
+    const QString style = comma < 0 ? text : text.left(comma);
+    bool ok = false;
+    const int lineStyle = parseInt(style, &ok);
+    side.lineStyle = ok && lineStyle >= 0 && lineStyle <= BorderNotSet ? qint8(lineStyle) : 0;
+    if (comma >= 0) {
+        const QColor colour = colorFromHexRef(text.midRef(comma + 1));
+        if (colour.isValid()) {
+            side.rgb = colour.rgba();
+            side.hasColor = 1;
+        }
+    }
+    return side;
+}
+
+// workbook.xml
+
+void CQstSAXWorkbookReader::startElement(CSAXElement& element, bool& collect)
+{
+    int state = element.isRoot ? 1 : stateUnderRoot(states, element, {{"sheets", 2}, {"definedNames", 3}});
+    collect = state == 2 || state == 3;
+    states.push_back(state);
+}
+
+void CQstSAXWorkbookReader::endElement(CSAXElement& element)
+{
+    const int state = states.empty() ? 0 : states.back();
+    if (!states.empty())
+        states.pop_back();
+    if (state == 2)
+        readSheets(element);
+    else if (state == 3)
+        readDefinedNames(element);
+}
+
+void CQstSAXWorkbookReader::readSheets(const CSAXElement& element)
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    for (const auto& child : element.children) {
+        if (wb->sheetCount() >= CQstReader::kMaxSheets) {
+            m_reader->setInvalid(QStringLiteral("more than %1 sheets").arg(CQstReader::kMaxSheets));
+            stopRequested = true;
+            return;
+        }
+        wb->insertSheet(child->attributeValue(kName), -1);
+    }
+}
+
+void CQstSAXWorkbookReader::readDefinedNames(const CSAXElement& element)
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    const std::vector<QString> noSheetNames;
+    for (const auto& child : element.children) {
+        const QString nameText = child->attributeValue(kName);
+        std::unique_ptr<CDefinedName> name = CDefinedName::readXml(wb, *child, noSheetNames);
+        if (!name) {
+            wb->log(LogWarning,
+                    QStringLiteral("Skipped invalid defined name '%1': %2").arg(nameText, child->text));
+            continue;
+        }
+        if (name->kind() == CDefinedName::KindReference && name->reference() &&
+            !name->reference()->sheetName.isEmpty() &&
+            !wb->sheetByName(name->reference()->sheetName, nullptr)) {
+            wb->log(LogWarning, QStringLiteral("Skipped defined name '%1': %2 missing sheet %3")
+                                    .arg(nameText, child->text, name->reference()->sheetName));
+            continue;
+        }
+        if (child->hasAttribute(QStringLiteral("localSheetId"))) {
+            const int id = child->attributeInt(QStringLiteral("localSheetId"), 0);
+            if (id < 0 || id >= wb->sheetCount()) {
+                wb->log(LogWarning,
+                        QStringLiteral("Skipped invalid defined name '%1': %2, localId out of range")
+                            .arg(nameText, child->text));
+                continue;
+            }
+            wb->sheetNames(wb->sheet(id)).insert(name);
+        } else {
+            wb->names().insert(name);
+        }
+    }
+}
+
+// styles.xml
+
+CQstSAXStylesReader::CQstSAXStylesReader(CQstReader* reader) : m_reader(reader)
+{
+    CQstWorkbook* wb = reader->workbook();
+    CNumberFormatTable& table = wb->numberFormats();
+    table.resetToBasicFormats();
+    QHash<const CNumberFormat*, int>& ids = reader->document()->numberFormatIds;
+    ids.clear();
+    reader->numberFormatsById.clear();
+    for (int i = 0; i < table.count(); ++i) {
+        ids.insert(table.format(i), i);
+        reader->numberFormatsById.push_back(table.format(i));
+    }
+}
+
+void CQstSAXStylesReader::startElement(CSAXElement& element, bool& collect)
+{
+    int state = 0;
+    if (element.isRoot) {
+        state = 1;
+    } else if (!states.empty() && states.back() == 3) {
+        state = 4;
+    } else if (!states.empty() && states.back() == 5) {
+        state = 6;
+    } else if (!states.empty() && states.back() == 7) {
+        state = 8;
+    } else {
+        state =
+            stateUnderRoot(states, element,
+                           {{"fonts", 2}, {"formats", 3}, {"styles", 5}, {"dstyles", 7}, {"tableStyles", 9}});
+    }
+    collect = state == 2 || state == 4 || state == 9;
+    states.push_back(state);
+}
+
+void CQstSAXStylesReader::endElement(CSAXElement& element)
+{
+    const int state = states.empty() ? 0 : states.back();
+    if (!states.empty())
+        states.pop_back();
+    switch (state) {
+    case 2:
+        readFonts(element);
+        break;
+    case 4:
+        readFormat(element);
+        break;
+    case 6:
+        readCellStyle(element);
+        break;
+    case 8:
+        readDifferentialStyle(element);
+        break;
+    case 9:
+        readTableStyles(element);
+        break;
+    default:
+        break;
+    }
+}
+
+void CQstSAXStylesReader::readFonts(const CSAXElement& element)
+{
+    for (const auto& child : element.children) {
+        FontEntry entry;
+        entry.font.setFamily(child->attributeValue(kName));
+        const int sz = child->attributeInt(QStringLiteral("sz"), 0);
+        if (sz > 0)
+            entry.font.setPointSizeF(sz * 4.0 / 3.0);
+        entry.font.setWeight(child->attributeBool(QStringLiteral("b"), false) ? QFont::Bold : QFont::Normal);
+        entry.font.setItalic(child->attributeBool(QStringLiteral("i"), false));
+        entry.font.setUnderline(child->attributeBool(QStringLiteral("u"), false));
+        entry.font.setStrikeOut(child->attributeBool(QStringLiteral("s"), false));
+        entry.colour = colorAttribute(*child, "color");
+        entry.rotation = child->attributeInt(QStringLiteral("rot"), 0);
+        m_fonts.push_back(entry);
+    }
+}
+
+void CQstSAXStylesReader::readFormat(const CSAXElement& element)
+{
+    CNumberFormatTable& table = m_reader->workbook()->numberFormats();
+    CNumberFormat* format = table.addFormatFromElement(element);
+    if (format)
+        m_reader->document()->numberFormatIds.insert(format, table.count() - 1);
+    else
+        m_reader->warnSkipped(QStringLiteral("styles.xml: number format %1 cannot be read")
+                                  .arg(m_reader->numberFormatsById.size()));
+    m_reader->numberFormatsById.push_back(format);
+}
+
+void CQstSAXStylesReader::readCellStyle(const CSAXElement& element)
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    CellStyle style;
+    style.font = QFont();
+    style.borders = CellBorders(BorderNoLine);
+    if (element.hasAttribute(QStringLiteral("fontIdx"))) {
+        const int index = element.attributeInt(QStringLiteral("fontIdx"), 0);
+        if (index >= 0 && index < int(m_fonts.size())) {
+            style.font = m_fonts[size_t(index)].font;
+            style.textColor = m_fonts[size_t(index)].colour;
+            style.textRotation = m_fonts[size_t(index)].rotation;
+        } else {
+            m_reader->warnSkipped(QStringLiteral("styles.xml: style %1 names no font %2")
+                                      .arg(m_reader->cellStyles.size())
+                                      .arg(index));
+        }
+    }
+    style.horizontalAlignment = qint8(element.attributeInt(QStringLiteral("Halign"), 0));
+    style.verticalAlignment = qint8(element.attributeInt(QStringLiteral("Valign"), 2));
+    style.indent = qint8(element.attributeInt(QStringLiteral("indent"), 0));
+    style.wrapText = element.attributeBool(QStringLiteral("wb"), false) ? 1 : 0;
+    style.pattern = qint8(element.attributeInt(QStringLiteral("brush"), 0));
+    const QColor foreground = colorAttribute(element, "fgColor");
+    const QColor background = colorAttribute(element, "bkColor");
+    // As in a SpreadsheetML pattern fill, a solid fill is drawn in its foreground colour.
+    if (style.pattern == PatternSolid) {
+        style.fillColor = foreground.isValid() ? foreground : background;
+    } else {
+        style.patternColor = foreground;
+        style.fillColor = background;
+    }
+    const auto border = [&element](const char* name, BorderSide& side) {
+        const QString key = QString::fromLatin1(name);
+        if (element.hasAttribute(key))
+            side = parseBorderSide(element.attributeValue(key));
+    };
+    border("bLeft", style.borders.left);
+    border("bTop", style.borders.top);
+    border("bRight", style.borders.right);
+    border("bBottom", style.borders.bottom);
+
+    CellStyle& defaultStyle = wb->styleCache().defaultStyle;
+    if (m_reader->cellStyles.empty()) {
+        defaultStyle.font = style.font;
+        defaultStyle.textColor = style.textColor;
+        defaultStyle.patternColor = style.patternColor;
+        defaultStyle.fillColor = style.fillColor;
+        defaultStyle.borders = style.borders;
+        defaultStyle.textRotation = style.textRotation;
+        defaultStyle.horizontalAlignment = style.horizontalAlignment;
+        defaultStyle.verticalAlignment = style.verticalAlignment;
+        defaultStyle.indent = style.indent;
+        defaultStyle.wrapText = style.wrapText;
+        defaultStyle.pattern = style.pattern;
+    }
+    if (style == defaultStyle)
+        m_reader->cellStyles.push_back(nullptr);
+    else
+        m_reader->cellStyles.push_back(wb->styleCache().cellStyles.intern(style));
+}
+
+void CQstSAXStylesReader::readDifferentialStyle(const CSAXElement& element)
+{
+    CDifferentialStyle dxf;
+    const auto has = [&element](const char* name) { return element.hasAttribute(QString::fromLatin1(name)); };
+    if (has("fc")) {
+        dxf.fontColor = colorAttribute(element, "fc");
+        dxf.mask |= DxfFontColor;
+    }
+    if (has("fs")) {
+        const int fs = element.attributeInt(QStringLiteral("fs"), 0);
+        dxf.fontFlags = quint32(fs) & 0xF;
+        if (fs & 3)
+            dxf.mask |= DxfBoldItalic;
+        if (fs & 12)
+            dxf.mask |= DxfUnderlineStrike;
+    }
+    if (has("brush")) {
+        dxf.pattern = quint8(element.attributeInt(QStringLiteral("brush"), 0));
+        dxf.mask |= DxfPattern;
+    }
+    if (has("fgColor")) {
+        dxf.patternColor = colorAttribute(element, "fgColor");
+        dxf.mask |= DxfPatternColor;
+    }
+    if (has("bkColor")) {
+        dxf.fillColor = colorAttribute(element, "bkColor");
+        dxf.mask |= DxfFillColor;
+    }
+    const auto border = [&](const char* name, BorderSide& side, quint32 bit) {
+        if (has(name)) {
+            side = parseBorderSide(element.attributeValue(QString::fromLatin1(name)));
+            dxf.mask |= bit;
+        }
+    };
+    border("bLeft", dxf.borders.left, DxfLeftBorder);
+    border("bRight", dxf.borders.right, DxfRightBorder);
+    border("bTop", dxf.borders.top, DxfTopBorder);
+    border("bBottom", dxf.borders.bottom, DxfBottomBorder);
+    m_reader->differentialStyles.push_back(dxf);
+}
+
+void CQstSAXStylesReader::readTableStyles(const CSAXElement& element)
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    for (const auto& child : element.children) {
+        QString error;
+        if (!wb->tableStyles().readTableStyle(*child, m_reader->differentialStyles, error))
+            m_reader->warnSkipped(QStringLiteral("styles.xml: table style '%1' skipped: %2")
+                                      .arg(child->attributeValue(kName), error));
+    }
+}
+
+// tables.xml
+
+void CQstSAXTablesReader::startElement(CSAXElement& element, bool& collect)
+{
+    int state = 0;
+    if (element.isRoot) {
+        state = 1;
+    } else if (!states.empty() && states.back() == 2) {
+        state = 6;
+    } else if (!states.empty() && states.back() == 3) {
+        state = 7;
+    } else if (!states.empty() && states.back() == 5) {
+        state = 8;
+    } else if (!states.empty() && states.back() == 4) {
+        state = 9;
+    } else {
+        state =
+            stateUnderRoot(states, element, {{"comments", 2}, {"mfcs", 3}, {"transpos", 4}, {"locks", 5}});
+    }
+    collect = state == 7 || state == 8 || state == 9;
+    states.push_back(state);
+}
+
+void CQstSAXTablesReader::endElement(CSAXElement& element)
+{
+    const int state = states.empty() ? 0 : states.back();
+    if (!states.empty())
+        states.pop_back();
+    CQstWorkbook* wb = m_reader->workbook();
+    switch (state) {
+    case 6:
+        readComment(element);
+        break;
+    case 7:
+        // The list keeps its number so that later lists keep theirs.
+        ++m_listCounter;
+        if (!m_listsLogged) {
+            m_listsLogged = true;
+            wb->log(LogWarning, QStringLiteral("tables.xml: conditional format lists cannot be read yet"));
+        }
+        break;
+    case 8:
+        if (!m_locksLogged) {
+            m_locksLogged = true;
+            wb->log(LogWarning, QStringLiteral("tables.xml: lock rules cannot be read yet"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CQstSAXTablesReader::readComment(const CSAXElement& element)
+{
+    QByteArray rtf;
+    m_reader->readEntry(QStringLiteral("comments/%1.rtf").arg(m_reader->cellComments.size()), rtf);
+    CellComment comment = CellComment::readFromPackage(element, rtf, m_reader->document()->properties.ppi);
+    m_reader->cellComments.push_back(m_reader->workbook()->commentPool().intern(std::move(comment)));
+}
+
+// components.xml
+
+void CQstSAXComponentsReader::startElement(CSAXElement& element, bool& collect)
+{
+    const int state = element.isRoot ? 1 : stateUnderRoot(states, element, {{"components", 2}});
+    collect = state == 2;
+    states.push_back(state);
+}
+
+void CQstSAXComponentsReader::endElement(CSAXElement& element)
+{
+    const int state = states.empty() ? 0 : states.back();
+    if (!states.empty())
+        states.pop_back();
+    if (state != 2)
+        return;
+    CQst* document = m_reader->document();
+    for (const auto& child : element.children) {
+        const QString letter = child->attributeValue(QStringLiteral("t"));
+        CQstComponentDefinition* component = CQstComponentDefinition::create(letter, document);
+        if (!component) {
+            m_reader->workbook()->log(LogError, QStringLiteral("Invalid component type: %1").arg(letter));
+            continue;
+        }
+        std::unique_ptr<CQstComponentDefinition> owned(component);
+        component->readXml(*child);
+        document->addComponent(owned.release());
+    }
+}
+
+// containers.xml
+
+void CQstSAXContainersReader::startElement(CSAXElement&, bool& collect)
+{
+    collect = false;
+}
+
+void CQstSAXContainersReader::endElement(CSAXElement&) {}
+
+} // namespace KS

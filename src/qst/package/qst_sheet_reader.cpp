@@ -1,0 +1,424 @@
+#include "qst/package/qst_sheet_reader.h"
+
+#include "core/number/number_helpers.h"
+#include "core/xml/sax_element.h"
+#include "qst/component_definition.h"
+#include "qst/package/qst_document.h"
+#include "qst/qst_cell_info.h"
+#include "qst/qst_sheet.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/formula/formula.h"
+#include "sheet/io/color_reference.h"
+#include "sheet/value/a1_reference.h"
+
+namespace KS {
+
+namespace {
+// A merge may not cover more cells than this; one forged range could otherwise
+// mark most of the grid cell by cell.
+constexpr qint64 kMaxMergeCells = qint64(1) << 24;
+
+bool inGrid(int column, int row)
+{
+    return column >= 1 && column <= kMaxColumn && row >= 1 && row <= kMaxRow;
+}
+
+int rootChildState(const QString& name)
+{
+    static const QHash<QString, int> states = {
+        {QStringLiteral("view"), 2},
+        {QStringLiteral("rows"), 3},
+        {QStringLiteral("merges"), 5},
+        {QStringLiteral("hyperlinks"), 6},
+        {QStringLiteral("valconstraints"), 8},
+        {QStringLiteral("datasources"), 10},
+        {QStringLiteral("pictures"), 12},
+        {QStringLiteral("charts"), 13},
+        {QStringLiteral("pivotTables"), 14},
+        {QStringLiteral("sheetProtection"), 15},
+        {QStringLiteral("conditionalFormatting"), 16},
+        {QStringLiteral("extLst"), 17},
+    };
+    return states.value(name, 0);
+}
+} // namespace
+
+CSAXQstSheetReader::CSAXQstSheetReader(CQstSheet* sheet, CQstReader* reader, bool answersMode)
+    : m_sheet(sheet), m_reader(reader), m_answersMode(answersMode)
+{
+}
+
+int CSAXQstSheetReader::readSheet(CQstSheet* sheet, CQstReader* reader, const QByteArray& bytes,
+                                  bool answersMode)
+{
+    CSAXQstSheetReader sheetReader(sheet, reader, answersMode);
+    const int code = sheetReader.parse(bytes);
+    if (code == 0)
+        sheetReader.closeSheet();
+    else
+        reader->workbook()->log(
+            LogWarning,
+            QStringLiteral("%1: malformed XML, the rest of the part is skipped").arg(sheetReader.partName()));
+    reader->finishPart(sheetReader.partName());
+    return toLoadResult(code);
+}
+
+QString CSAXQstSheetReader::partName() const
+{
+    const int index = m_sheet->workbook()->sheetIndex(m_sheet);
+    return (m_answersMode ? QStringLiteral("answers/sheets/sheet%1.xml")
+                          : QStringLiteral("sheets/sheet%1.xml"))
+        .arg(index);
+}
+
+bool CSAXQstSheetReader::parseSpan(const QString& text, int& first, int& last)
+{
+    bool ok = false;
+    const int dots = text.indexOf(QLatin1String(".."));
+    if (dots < 0) {
+        first = last = parseInt(text, &ok);
+        return ok;
+    }
+    bool ok2 = false;
+    first = parseInt(text.left(dots), &ok);
+    last = parseInt(text.mid(dots + 2), &ok2);
+    return ok && ok2;
+}
+
+void CSAXQstSheetReader::startElement(CSAXElement& element, bool& collect)
+{
+    const int parent = states.empty() ? -1 : states.back();
+    int state = 0;
+    if (element.isRoot)
+        state = 1;
+    else if (parent == 1)
+        state = rootChildState(element.name);
+    else if (parent == 3)
+        state = 4;
+    else if (parent == 17)
+        state = 18;
+    else if (parent == 18 && element.prefix == QLatin1String("x14") &&
+             element.name == QLatin1String("conditionalFormattings"))
+        state = 19;
+    collect = state == 2 || state == 4 || state == 5 || state == 15 || state == 16 || state == 19;
+    states.push_back(state);
+}
+
+void CSAXQstSheetReader::endElement(CSAXElement& element)
+{
+    const int state = states.empty() ? 0 : states.back();
+    if (!states.empty())
+        states.pop_back();
+    if (state == 2) {
+        readView(element);
+        if (m_answersMode)
+            stopRequested = true;
+        return;
+    }
+    if (state == 16) {
+        readConditionalFormatting(element, false);
+        return;
+    }
+    if (state == 19) {
+        for (const auto& child : element.children) {
+            if (child->name == QLatin1String("conditionalFormatting"))
+                readConditionalFormatting(*child, true);
+        }
+        return;
+    }
+    if (m_answersMode)
+        return;
+    switch (state) {
+    case 4:
+        readRow(element);
+        break;
+    case 5:
+        readMerges(element);
+        break;
+    case 6:
+        notReadable(QStringLiteral("hyperlinks"));
+        break;
+    case 8:
+        notReadable(QStringLiteral("validation constraints"));
+        break;
+    case 10:
+        notReadable(QStringLiteral("data sources"));
+        break;
+    case 12:
+        notReadable(QStringLiteral("pictures"));
+        break;
+    case 13:
+        notReadable(QStringLiteral("charts"));
+        break;
+    case 14:
+        notReadable(QStringLiteral("pivot tables"));
+        break;
+    case 15:
+        m_sheet->protection().readXml(element);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSAXQstSheetReader::notReadable(const QString& what)
+{
+    if (m_notReadableLogged.contains(what))
+        return;
+    m_notReadableLogged.insert(what);
+    m_reader->workbook()->log(LogWarning, QStringLiteral("%1: %2 cannot be read yet").arg(partName(), what));
+}
+
+void CSAXQstSheetReader::readView(const CSAXElement& element)
+{
+    CQstSheet* sheet = m_sheet;
+    if (element.attributeBool(QStringLiteral("hidden"), false))
+        sheet->setStateFlags(1);
+    else
+        sheet->clearStateFlags(1);
+    sheet->setZoom(element.attributeInt(QStringLiteral("zoom"), 100));
+    sheet->showHeaders = element.attributeBool(QStringLiteral("headers"), false);
+    sheet->showFormulas = element.attributeBool(QStringLiteral("formulas"), false);
+    sheet->showGridLines = element.attributeBool(QStringLiteral("grid"), false);
+    sheet->scrollBars = quint8(element.attributeInt(QStringLiteral("scroll"), 0));
+    sheet->showZeros = element.attributeBool(QStringLiteral("zero"), false);
+    sheet->printable = element.attributeBool(QStringLiteral("printable"), false);
+    const QString area = element.attributeValue(QStringLiteral("area"));
+    if (sheet->printArea().setText(area) && !sheet->printArea().isEmpty()) {
+        CellRange range = sheet->printArea().range();
+        range = sheet->store().mergedCells.expandRange(range);
+        sheet->printArea().setText(rangeText(range, 0));
+    }
+    sheet->tabColor = element.attributeColor(QStringLiteral("tabcolor"), QColor());
+    sheet->hideKind = quint8(element.attributeInt(QStringLiteral("eit"), 0));
+    sheet->allowResizeColumns = element.attributeBool(QStringLiteral("AllowResizeCols"), false);
+    sheet->allowResizeRows = element.attributeBool(QStringLiteral("AllowResizeRows"), false);
+    sheet->allowCopyToClipboard = element.attributeBool(QStringLiteral("AllowCopyToClipBoard"), true);
+
+    const CSAXElement* cols = element.findChild(QStringLiteral("cols"));
+    const CSAXElement* rows = element.findChild(QStringLiteral("rows"));
+    if (cols)
+        readHeader(*cols, sheet->columns(), sheet->allowResizeColumns, kMaxColumn);
+    if (rows)
+        readHeader(*rows, sheet->rows(), sheet->allowResizeRows, kMaxRow);
+    if (!cols || !rows)
+        m_reader->warnSkipped(QStringLiteral("%1: view without \"cols\" or \"rows\"").arg(partName()));
+    const int frozenColumns = element.attributeInt(QStringLiteral("flapCol"), 0);
+    const int frozenRows = element.attributeInt(QStringLiteral("flapRow"), 0);
+    if (frozenColumns >= 0)
+        sheet->setFrozenColumnCount(frozenColumns);
+    if (frozenRows >= 0)
+        sheet->setFrozenRowCount(frozenRows);
+}
+
+void CSAXQstSheetReader::readHeader(const CSAXElement& element, CHeaderModel& header, bool allowResize,
+                                    int lastIndex)
+{
+    const int ppi = element.attributeInt(QStringLiteral("ppi"), 0);
+    header.setMaxOutlineLevel(quint8(element.attributeInt(QStringLiteral("level"), 0)));
+    const CQstProperties& properties = m_reader->document()->properties;
+    const bool readSizes = !(m_answersMode && (!allowResize || ppi == 0));
+    if (readSizes)
+        header.setDefaultSize(properties.toScreenPixels(element.attributeInt(QStringLiteral("sz"), 0), ppi));
+    for (const auto& entry : element.children) {
+        int first = 0;
+        int last = 0;
+        if (!parseSpan(entry->attributeValue(QStringLiteral("span")), first, last)) {
+            m_reader->warnSkipped(QStringLiteral("%1: header entry without a span").arg(partName()));
+            continue;
+        }
+        if (last < first)
+            continue;
+        // File indexes are 0-based, the header's 1-based; spans are clipped to the grid.
+        const int from = qMax(first, 0) + 1;
+        const int to = qMin(qint64(last) + 1, qint64(lastIndex));
+        if (from > to) {
+            m_reader->warnSkipped(QStringLiteral("%1: header span %2..%3 outside the grid")
+                                      .arg(partName())
+                                      .arg(first)
+                                      .arg(last));
+            continue;
+        }
+        const int sz = entry->attributeInt(QStringLiteral("sz"), -1);
+        const int size = sz >= 0 ? properties.toScreenPixels(sz, ppi) : header.defaultSize();
+        const bool hidden = entry->attributeBool(QStringLiteral("hidden"), false);
+        const int level = entry->attributeInt(QStringLiteral("level"), 0);
+        const bool collapsed = entry->attributeBool(QStringLiteral("collapsed"), false);
+        const bool marks = entry->attributeBool(QStringLiteral("b3815"), false) || !m_answersMode;
+        for (int i = from; i <= to; ++i) {
+            if (readSizes && size != header.defaultSize())
+                header.setSize(i, size);
+            if (!marks)
+                continue;
+            if (hidden)
+                header.setVisible(i, false);
+            if (level != 0)
+                header.setOutlineLevel(i, level);
+            if (collapsed)
+                header.setCollapsed(i, true);
+        }
+    }
+}
+
+void CSAXQstSheetReader::readRow(const CSAXElement& element)
+{
+    const int row = element.attributeInt(QStringLiteral("r"), 0);
+    if (row < 1 || row > kMaxRow) {
+        m_reader->warnSkipped(QStringLiteral("%1: row %2 outside the grid").arg(partName()).arg(row));
+        return;
+    }
+    for (const auto& cell : element.children)
+        readCell(*cell, row);
+}
+
+void CSAXQstSheetReader::readCell(const CSAXElement& element, int row)
+{
+    int column = kMaxColumn;
+    int s = -1, f = -1, ct = -1, m = -1, l = -1, h = -1, d = -1, v = -1, q = -1;
+    for (const CSAXAttribute& attribute : element.attributes) {
+        const QString& name = attribute.name;
+        if (name.size() == 1) {
+            switch (name.at(0).unicode()) {
+            case 'c':
+                column = attribute.toInt();
+                break;
+            case 's':
+                s = attribute.toInt();
+                break;
+            case 'f':
+                f = attribute.toInt();
+                break;
+            case 'm':
+                m = attribute.toInt();
+                break;
+            case 'l':
+                l = attribute.toInt();
+                break;
+            case 'h':
+                h = attribute.toInt();
+                break;
+            case 'd':
+                d = attribute.toInt();
+                break;
+            case 'v':
+                v = attribute.toInt();
+                break;
+            case 'q':
+                q = attribute.toInt();
+                break;
+            default:
+                break;
+            }
+        } else if (name == QLatin1String("ct")) {
+            ct = attribute.toInt();
+        }
+    }
+    if (!inGrid(column, row)) {
+        m_reader->warnSkipped(QStringLiteral("%1: cell at column %2 of row %3 outside the grid")
+                                  .arg(partName())
+                                  .arg(column)
+                                  .arg(row));
+        return;
+    }
+    const Cell cell{m_sheet, makeCellAddress(column, row)};
+    const QString at =
+        QStringLiteral("%1: cell %2").arg(partName(), cellAddressText(column, row, false, false));
+    const auto miss = [this, &at](const char* what, int index) {
+        m_reader->warnSkipped(QStringLiteral("%1 names no %2 %3").arg(at, QLatin1String(what)).arg(index));
+    };
+    if (s >= 0) {
+        if (s < int(m_reader->cellStyles.size()))
+            cell.setStyle(m_reader->cellStyles[size_t(s)]);
+        else
+            miss("style", s);
+    }
+    if (f >= 0) {
+        if (const CNumberFormat* format = m_reader->numberFormat(f))
+            cell.setNumberFormat(format);
+        else
+            miss("number format", f);
+    }
+    if (ct >= 0) {
+        if (ct < int(m_reader->cellComments.size()))
+            cell.setComment(m_reader->cellComments[size_t(ct)]);
+        else
+            miss("comment", ct);
+    }
+    if (m >= 0) {
+        m_cellRulesSeen = true;
+        notReadable(QStringLiteral("cell conditional formats"));
+    }
+    if (l >= 0)
+        notReadable(QStringLiteral("lock rules"));
+    if (h >= 0 || d >= 0 || v >= 0)
+        notReadable(QStringLiteral("cell hyperlinks, data sources and constraints"));
+    if (q >= 0) {
+        const auto& components = m_reader->document()->components();
+        if (q < int(components.size())) {
+            auto* info = dynamic_cast<CQstCellInfo*>(cell.cellInfo());
+            if (info) {
+                info->setComponent(components[size_t(q)].get());
+            } else {
+                CCustomCellInfo* created = new CQstCellInfo(components[size_t(q)].get());
+                cell.setCellInfo(created);
+            }
+        } else {
+            miss("component", q);
+        }
+    }
+    if (element.findChild(QStringLiteral("conds")))
+        notReadable(QStringLiteral("conditionings"));
+    if (const CSAXElement* formulaElement = element.findChild(QStringLiteral("f"))) {
+        CQstWorkbook* wb = m_reader->workbook();
+        CFormula* formula = new CFormula(wb, m_sheet, cell.address);
+        // Stored whatever the outcome: a formula that does not compile shows its error.
+        CFormula::parse(*formula, QStringLiteral("=") + formulaElement->text, LanguageEN,
+                        wb->fileFormatSettings(), false);
+        cell.setFormula(formula);
+    } else if (const CSAXElement* valueElement = element.findChild(QStringLiteral("v"))) {
+        CValue value;
+        value.readXml(*valueElement, m_reader->workbook()->fileFormatSettings());
+        cell.setValue(std::move(value));
+    }
+}
+
+void CSAXQstSheetReader::readMerges(const CSAXElement& element)
+{
+    for (const auto& child : element.children) {
+        const QString text = child->attributeValue(QStringLiteral("r"));
+        const QStringList parts = text.split(QLatin1Char(','));
+        bool ok = parts.size() == 4;
+        int n[4] = {0, 0, 0, 0};
+        for (int i = 0; ok && i < 4; ++i)
+            n[i] = parseInt(parts.at(i).trimmed(), &ok);
+        if (!ok || n[2] < n[0] || n[3] < n[1])
+            continue;
+        if (!inGrid(n[0], n[1]) || !inGrid(n[2], n[3])) {
+            m_reader->warnSkipped(QStringLiteral("%1: merge %2 outside the grid").arg(partName(), text));
+            continue;
+        }
+        if (qint64(n[2] - n[0] + 1) * qint64(n[3] - n[1] + 1) > kMaxMergeCells) {
+            m_reader->warnSkipped(QStringLiteral("%1: merge %2 too large").arg(partName(), text));
+            continue;
+        }
+        m_sheet->store().mergedCells.add(makeRange(n[0], n[1], n[2], n[3]));
+    }
+}
+
+void CSAXQstSheetReader::readConditionalFormatting(const CSAXElement& element, bool x14)
+{
+    QString reason;
+    if (!m_sheet->conditionalFormats().readConditionalFormatting(
+            element, x14, m_reader->differentialStyles, defaultIndexedPalette(), QVector<QColor>(), reason))
+        m_reader->workbook()->log(
+            LogError,
+            QStringLiteral("Sheet: %1 => invalid conditional format: %2").arg(m_sheet->name(), reason));
+}
+
+void CSAXQstSheetReader::closeSheet()
+{
+    m_sheet->columns().normalizeCollapsedFlags();
+    m_sheet->rows().normalizeCollapsedFlags();
+}
+
+} // namespace KS

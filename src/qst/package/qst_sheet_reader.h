@@ -1,0 +1,51 @@
+#pragma once
+
+#include "qst/package/qst_reader.h"
+
+#include <QSet>
+
+namespace KS {
+
+class CQstSheet;
+class CHeaderModel;
+struct Cell;
+
+using QstSheetReaderState = int;
+
+// "sheets/sheet%1.xml" in definitions mode, "answers/sheets/sheet%1.xml" in
+// answers mode (the view and conditional formats only).
+class CSAXQstSheetReader : public CQstPartParser<QstSheetReaderState>
+{
+public:
+    CSAXQstSheetReader(CQstSheet* sheet, CQstReader* reader, bool answersMode);
+
+    // Reads the bytes into the sheet; a load result (4 for malformed XML), which
+    // the package reader does not look at.
+    static int readSheet(CQstSheet* sheet, CQstReader* reader, const QByteArray& bytes, bool answersMode);
+    // "a..b" or "a" (0-based); false when neither.
+    static bool parseSpan(const QString& text, int& first, int& last);
+
+protected:
+    void startElement(CSAXElement& element, bool& collect) override;
+    void endElement(CSAXElement& element) override;
+
+private:
+    void readView(const CSAXElement& element);
+    void readHeader(const CSAXElement& element, CHeaderModel& header, bool allowResize, int lastIndex);
+    void readRow(const CSAXElement& element);
+    void readCell(const CSAXElement& element, int row);
+    void readMerges(const CSAXElement& element);
+    void readConditionalFormatting(const CSAXElement& element, bool x14);
+    void closeSheet();
+    // One WARN line a part for a kind of content that cannot be read yet.
+    void notReadable(const QString& what);
+    QString partName() const;
+
+    CQstSheet* m_sheet;
+    CQstReader* m_reader;
+    bool m_answersMode;
+    bool m_cellRulesSeen = false;
+    QSet<QString> m_notReadableLogged;
+};
+
+} // namespace KS

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QPixmap>
+
+namespace KSUI {
+
+// The top of a screenshot scaled to the contents, framed, with an optional lock badge.
+class ScreenshotWidget : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ScreenshotWidget(QWidget* parent = nullptr);
+    void setPixmap(const QPixmap& pixmap) { m_pixmap = pixmap; }
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_pixmap;
+    bool m_locked = false;
+};
+
+// A check box drawn as a 40 x 20 switch.
+class StyledCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    explicit StyledCheckBox(bool fillIndicator, QWidget* parent = nullptr);
+};
+
+} // namespace KSUI

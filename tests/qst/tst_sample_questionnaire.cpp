@@ -1,0 +1,66 @@
+// The bundled sample questionnaire: the committed file is what the builder
+// makes today, and it loads.
+#include "qst_test_document.h"
+
+#include "qst/component_definition.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtTest>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+QMap<QString, QByteArray> entries(const QByteArray& bytes)
+{
+    QMap<QString, QByteArray> result;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QuaZip zip(&buffer);
+    zip.setFileNameCodec("IBM 850");
+    if (!zip.open(QuaZip::mdUnzip))
+        return result;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            result.insert(zip.getCurrentFileName(), file.readAll());
+    }
+    return result;
+}
+} // namespace
+
+class TestSampleQuestionnaire : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void committedSampleIsCurrent()
+    {
+        QFile file(QStringLiteral(KS_SAMPLE_QSTX));
+        QVERIFY2(file.open(QIODevice::ReadOnly),
+                 "examples/sample.qstx is missing: run tools/sample_qstx/generate.sh");
+        const QMap<QString, QByteArray> committed = entries(file.readAll());
+        const QMap<QString, QByteArray> rebuilt = entries(KSTest::sampleQuestionnaire().bytes());
+        QCOMPARE(committed.keys(), rebuilt.keys());
+        for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+            QVERIFY2(committed.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    void sampleLoads()
+    {
+        LoggedQst doc;
+        QString error;
+        QCOMPARE(doc.qst.load(QStringLiteral(KS_SAMPLE_QSTX), error), 0);
+        QCOMPARE(doc.sheetNames(), (QStringList{"Questionnaire", "Survey"}));
+        QCOMPARE(int(doc.qst.components().size()), 12);
+        KS::CSheet* sheet = doc.qst.workbook()->sheet(0);
+        QCOMPARE(doc.qst.componentAt(sheet, 2, 3)->name(), QStringLiteral("Name"));
+        QColor colour;
+        QCOMPARE(sheet->cell(2, 12).formattedText(colour), QStringLiteral("1500.00"));
+        QVERIFY(sheet->cell(2, 10).comment());
+        QVERIFY(doc.qst.isPreview()); // no server information
+    }
+};
+
+QTEST_MAIN(TestSampleQuestionnaire)
+#include "tst_sample_questionnaire.moc"

@@ -1,0 +1,132 @@
+#include "support/qst_package.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
+namespace KSTest {
+
+namespace {
+// A small arrow drawn here, so that the sample carries no picture from elsewhere.
+QByteArray nextPagePicture()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    // Fixed resolution: the default follows the screen, and the bytes would too.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2E, 0x75, 0xB6));
+    const QPoint arrow[] = {QPoint(6, 4), QPoint(26, 16), QPoint(6, 28)};
+    painter.drawPolygon(arrow, 3);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString label(const QString& text)
+{
+    return QStringLiteral("<c c=\"1\" s=\"2\"><v t=\"3\">%1</v></c>").arg(text.toHtmlEscaped());
+}
+
+QString row(int r, const QString& cells)
+{
+    return QStringLiteral("<r r=\"%1\">%2</r>").arg(r).arg(cells);
+}
+
+// The view both sheets share: headers and grid shown, wider first two columns.
+const char* const kView =
+    "<view zoom=\"100\" headers=\"1\" grid=\"1\" zero=\"1\" printable=\"1\" "
+    "AllowResizeCols=\"1\" AllowResizeRows=\"1\">"
+    "<cols ppi=\"96\" sz=\"80\"><c span=\"0\" sz=\"200\"/><c span=\"1\" sz=\"220\"/></cols>"
+    "<rows ppi=\"96\" sz=\"20\"><r span=\"0\" sz=\"32\"/></rows></view>";
+} // namespace
+
+PackageBuilder sampleQuestionnaire()
+{
+    QstPackage package;
+    package.props(QStringLiteral("version=\"8\" ppi=\"96\" AllowExcelExport=\"1\" AskSaveAfterSend=\"1\""),
+                  QStringLiteral("<DesignVersion>1.0</DesignVersion>"
+                                 "<model id=\"1A\" repo=\"demo\"><name>Exemple / Sample</name></model>"));
+    package.sheets({QStringLiteral("Questionnaire"), QStringLiteral("Survey")},
+                   QStringLiteral("<name name=\"Rate\">0.2</name>"
+                                  "<name name=\"Countries\">Survey!$A$20:$A$22</name>"));
+    package.styles(QStringLiteral(
+        "<fonts><f name=\"Arial\" sz=\"10\"/><f name=\"Arial\" sz=\"14\" b=\"1\" color=\"7f3f1f\"/>"
+        "<f name=\"Arial\" sz=\"10\" i=\"1\"/></fonts>"
+        "<styles><s fontIdx=\"0\"/><s fontIdx=\"1\" Halign=\"2\" brush=\"0\" fgColor=\"f0e6dc\" "
+        "bBottom=\"2,7f3f1f\"/><s fontIdx=\"2\" Valign=\"1\"/><s fontIdx=\"0\" brush=\"0\" "
+        "fgColor=\"ccffff\" "
+        "bLeft=\"1,808080\" bTop=\"1,808080\" bRight=\"1,808080\" bBottom=\"1,808080\"/></styles>"
+        "<dstyles><d fc=\"0000ff\" fs=\"1\"/></dstyles>"));
+    package.tables(QStringLiteral("<comments><c r=\"0,0,180,60\" color=\"e1ffff\" a=\"255\"/></comments>"));
+    package.part(
+        QStringLiteral("comments/0.rtf"),
+        QByteArray("{\\rtf1\\ansi Montant en euros, sans centimes.\\par Amount in euros, no cents.}"));
+    package.components(QStringLiteral(
+        "<c t=\"o\" h=\"Total\" d=\"Total\" maxlength=\"20\" send=\"1\"/>"
+        "<c t=\"e\" h=\"Name\" d=\"Nom\" m=\"1\"><constraint type=\"0\" maxlength=\"40\"/></c>"
+        "<c t=\"c\" h=\"Country\" d=\"Pays\" sort=\"1\"/>"
+        "<c t=\"d\" h=\"Birth\" d=\"Date de naissance\" min=\"1\" max=\"73050\"/>"
+        "<c t=\"t\" h=\"Arrival\" d=\"Heure d'arrivée\" min=\"0.25\" max=\"0.75\"/>"
+        "<c t=\"r\" h=\"Satisfaction\" d=\"Satisfaction\" cols=\"3\"/>"
+        "<c t=\"a\" h=\"Document\" d=\"Pièce jointe\" max=\"2\">*.pdf</c>"
+        "<c t=\"k\" h=\"Agree\" d=\"Accord\">J'accepte / I agree</c>"
+        "<c t=\"h\" h=\"Next\" d=\"Suite\"/>"
+        "<c t=\"s\" h=\"Score\" d=\"Note\" min=\"0\" max=\"10\" incr=\"1\" value=\"5\" defType=\"2\"/>"
+        "<c t=\"e\" h=\"Amount\" d=\"Montant\"><constraint type=\"2\" min=\"0\" max=\"100000\"/></c>"
+        "<c t=\"c\" h=\"City\" d=\"City\" edit=\"1\"/>"));
+
+    const QString answer = QStringLiteral("<c c=\"2\" s=\"3\" q=\"%1\"/>");
+    package.sheet(
+        0,
+        QString::fromLatin1(kView) +
+            QStringLiteral("<datasources><s c=\"B4\" t=\"4\"><v t=\"3\">France</v><v t=\"3\">Belgique</v>"
+                           "<v t=\"3\">Suisse</v></s></datasources>") +
+            QStringLiteral("<rows>") +
+            row(1, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Enquête de satisfaction</v></c>")) +
+            row(3, label(QStringLiteral("Nom")) + answer.arg(1)) +
+            row(4, label(QStringLiteral("Pays")) + QStringLiteral("<c c=\"2\" s=\"3\" d=\"0\" q=\"2\"/>")) +
+            row(5, label(QStringLiteral("Date de naissance")) +
+                       QStringLiteral("<c c=\"2\" s=\"3\" f=\"4\" q=\"3\"/>")) +
+            row(6, label(QStringLiteral("Heure d'arrivée")) +
+                       QStringLiteral("<c c=\"2\" s=\"3\" f=\"5\" q=\"4\"/>")) +
+            row(7, label(QStringLiteral("Satisfaction")) + answer.arg(5)) +
+            row(8, label(QStringLiteral("Pièce jointe")) + answer.arg(6)) +
+            row(9, label(QStringLiteral("Conditions")) +
+                       QStringLiteral("<c c=\"2\" s=\"3\" q=\"7\"><v t=\"1\">0</v></c>")) +
+            row(10, label(QStringLiteral("Montant (€)")) +
+                        QStringLiteral("<c c=\"2\" s=\"3\" ct=\"0\" q=\"10\"><v>1250</v></c>")) +
+            row(11, label(QStringLiteral("Taux")) + QStringLiteral("<c c=\"2\" f=\"2\"><f>Rate</f></c>")) +
+            row(12, label(QStringLiteral("Total TTC")) +
+                        QStringLiteral("<c c=\"2\" f=\"1\" q=\"0\"><f>B10*(1+B11)</f></c>")) +
+            row(14, QStringLiteral("<c c=\"1\" s=\"2\"><v t=\"3\">Page suivante</v></c>"
+                                   "<c c=\"2\" h=\"0\" q=\"8\"><v t=\"3\">Survey</v></c>")) +
+            QStringLiteral("</rows><merges><m r=\"1,1,2,1\"/></merges>"
+                           "<hyperlinks><l c=\"B14\"><f>\"qstp://Survey\"</f></l></hyperlinks>"
+                           "<conditionalFormatting sqref=\"B12\"><cfRule type=\"cellIs\" dxfId=\"0\" "
+                           "priority=\"1\" operator=\"greaterThan\"><formula>1000</formula></cfRule>"
+                           "</conditionalFormatting>"));
+    package.sheet(
+        1,
+        QString::fromLatin1(kView) +
+            QStringLiteral("<datasources><s c=\"B3\" t=\"2\" v=\"Survey!A20:A22\"/></datasources>") +
+            QStringLiteral("<rows>") +
+            row(1, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Satisfaction survey</v></c>")) +
+            row(3, label(QStringLiteral("City")) + QStringLiteral("<c c=\"2\" s=\"3\" d=\"0\" q=\"11\"/>")) +
+            row(4, label(QStringLiteral("Score (0-10)")) + answer.arg(9)) +
+            row(5, label(QStringLiteral("Share")) + QStringLiteral("<c c=\"2\" f=\"2\"><f>B4/10</f></c>")) +
+            row(20, QStringLiteral("<c c=\"1\"><v t=\"3\">Paris</v></c>")) +
+            row(21, QStringLiteral("<c c=\"1\"><v t=\"3\">Brussels</v></c>")) +
+            row(22, QStringLiteral("<c c=\"1\"><v t=\"3\">Geneva</v></c>")) + QStringLiteral("</rows>"));
+    package.part(QStringLiteral("medias/next.png"), nextPagePicture(), PackageBuilder::Stored);
+    package.containers(QString());
+    return package.zip();
+}
+
+} // namespace KSTest
