@@ -34,35 +34,24 @@ private:
     int m_kind;
 };
 
-class AlwaysLocked : public LockFormulaEntry
+LockFormulaEntry* alwaysLocked(const Cell& anchor)
 {
-public:
-    using LockFormulaEntry::LockFormulaEntry;
-    bool isLocked(const Cell&) const override { return true; }
-    LockFormulaEntry* clone(const Cell& anchor) const override { return new AlwaysLocked(anchor); }
-};
+    auto* rule = new LockFormulaEntry(anchor);
+    QString error;
+    if (!rule->condition.setFromText(CConditionalFormula::Expression, 0, "=TRUE", QString(), error))
+        qFatal("lock condition in test does not compile");
+    return rule;
+}
 
 // A constraint whose one rule fails with its message.
-class FailingConstraint : public CValidationConstraint
+CValidationConstraint* failingConstraint(const Cell& anchor, const QString& message)
 {
-public:
-    FailingConstraint(const Cell& anchor, QString message) : CValidationConstraint(anchor), m_message(message)
-    {
-    }
-    CValidationConstraint* clone(const Cell& target) const override
-    {
-        return new FailingConstraint(target, m_message);
-    }
-    int checkAt(const Cell&, int& rule) const override
-    {
-        rule = 0;
-        return 1;
-    }
-    QString messageAt(const Cell&) const override { return m_message; }
-
-private:
-    QString m_message;
-};
+    auto* constraint = new CValidationConstraint(anchor);
+    QString error;
+    if (!constraint->addRule("=FALSE", message, {ValidationTarget{anchor.address, 0, 0}}, error))
+        qFatal("constraint in test does not compile");
+    return constraint;
+}
 
 // Where the workbook asked its view to go.
 class RecordingView : public IWorkbookView
@@ -137,10 +126,10 @@ private slots:
         bind(Cell{m_identity, at("C6")}, 0); // display only
         bind(Cell{m_budget, at("B7")}, 2);
         bind(Cell{m_hidden, at("A1")}, 1);
-        auto* lock = new AlwaysLocked(Cell{m_identity, at("C5")});
+        LockFormulaEntry* lock = alwaysLocked(Cell{m_identity, at("C5")});
         m_identity->lockRules().push_back(lock);
         Cell{m_identity, at("C5")}.setLockFormula(lock);
-        auto* total = new FailingConstraint(Cell{m_budget, at("B7")}, "Total must be 100");
+        CValidationConstraint* total = failingConstraint(Cell{m_budget, at("B7")}, "Total must be 100");
         m_budget->validations().add(total);
         Cell{m_budget, at("B7")}.setValidationConstraint(total);
         CValidationConstraint::rebuildCellIndex(m_budget->validations());

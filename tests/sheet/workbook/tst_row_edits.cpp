@@ -1,4 +1,5 @@
 #include "sheet/drawing/base_image.h"
+#include "sheet/rules/conditioning.h"
 #include "sheet/rules/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/style/style_cache.h"
@@ -12,18 +13,6 @@
 using namespace KS;
 
 namespace {
-
-// Counts the shifts it receives.
-class Marker : public CConditioning
-{
-public:
-    explicit Marker(const Cell& home) : CConditioning(home) {}
-    QString typeName() const override { return QStringLiteral("marker"); }
-    QString targetText() const override { return QString(); }
-    CConditioning* cloneAt(const Cell& cell, int, int) const override { return new Marker(cell); }
-    void shiftReferences(const CellRange&, int count) override { shifted += count; }
-    int shifted = 0;
-};
 
 QString text(CSheet* sheet, const QString& a1)
 {
@@ -212,7 +201,11 @@ private slots:
         CellStyle bold = book.styleCache().defaultStyle;
         bold.font.setBold(true);
         at(s, "A3").applyStyle(bold, true);
-        auto* list = new ConditioningList{new Marker(at(s, "A4"))};
+        QString error;
+        CSheetConditioning* marker =
+            CSheetConditioning::create(at(s, "A4"), "=A9>0", book.formatSettings(), 0, error);
+        QVERIFY(marker);
+        auto* list = new ConditioningList{marker};
         at(s, "A4").setConditionings(list);
 
         s->insertRows(rangeAt("A2:D2"), 3);
@@ -221,8 +214,7 @@ private slots:
         QVERIFY(!at(s, "A3").style().font.bold());
         QCOMPARE(at(s, "A7").conditionings(), list);
         QVERIFY(!at(s, "A4").conditionings());
-        QCOMPARE(static_cast<Marker*>(list->front())->shifted, 3);
-        QCOMPARE(list->front()->home.address, cellAt("A7"));
+        QCOMPARE(marker->formula()->workbookText(), QStringLiteral("=A12>0"));
 
         // Deleting cells with conditionings over cells without leaves none behind.
         s->deleteRows(rangeAt("A7:D7"));
