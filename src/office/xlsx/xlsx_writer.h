@@ -2,6 +2,7 @@
 
 #include "sheet/formula/formula.h"
 #include "sheet/io/number_format_writer.h"
+#include "sheet/rules/data_source.h"
 #include "sheet/value/cell_address.h"
 
 #include <QByteArray>
@@ -85,7 +86,7 @@ struct StyleKey
 uint qHash(const StyleKey& key, uint seed = 0);
 
 // Writes a whole workbook as an XLSX package. Made for one package.
-class CXLSXWriter : public INumberFormatWriter
+class CXLSXWriter : public INumberFormatWriter, public IValidationExportTarget
 {
 public:
     CXLSXWriter(CWorkbook* workbook, const CXLSXExportContext* exportContext);
@@ -100,7 +101,8 @@ public:
     bool write(QIODevice* device);
 
     int numberFormatId(const CNumberFormat* format) const override;
-    QString exportedSheetName(const QString& name) const;
+    QString exportedSheetName(const QString& name) const override;
+    void addExportMessage(const QString& text) override { messages << text; }
     // false when the entry cannot be stored; the write then fails.
     bool writePart(const QString& partName, const QByteArray& data);
     void writeRelationships(const std::vector<XLSXRelationship>& records, const QString& partName);
@@ -122,6 +124,7 @@ public:
     void writeRowStart(CXmlWriter& xml, int row, const CHeaderModel& rows);
     double pixelsToColumnWidth(int pixels) const;
     void writeComments(CSheet* sheet, int number);
+    void writeDataValidations(CSheet* sheet, CXmlWriter& xml);
 
     CWorkbook* workbook;
     const CXLSXExportContext* exportContext;

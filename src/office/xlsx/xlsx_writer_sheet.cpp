@@ -240,6 +240,8 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
         xml.writeEndElement();
     }
 
+    writeDataValidations(sheet, xml);
+
     int k = 1;
     if (sheet->store().comments.count() > 0) {
         const QString commentsId = QStringLiteral("rId%1").arg(k);
@@ -265,6 +267,88 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
         addOverride(
             QStringLiteral("/xl/comments%1.xml").arg(number),
             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml"));
+}
+
+void CXLSXWriter::writeDataValidations(CSheet* sheet, CXmlWriter& xml)
+{
+    // Cells grouped by their source, groups in the order of their first cell.
+    std::vector<CellAddress> keys = sheet->store().dataSources.keys();
+    std::sort(keys.begin(), keys.end());
+    QHash<const CDataSource*, std::vector<CellAddress>> groups;
+    std::vector<const CDataSource*> order;
+    for (CellAddress key : keys) {
+        const CDataSource* source = sheet->store().dataSources.findKey(key);
+        if (!source)
+            continue;
+        std::vector<CellAddress>& cells = groups[source];
+        if (cells.empty())
+            order.push_back(source);
+        cells.push_back(key);
+    }
+    if (order.empty())
+        return;
+    std::vector<const CXLSXExportContext::RepeatedBlock*> blocks;
+    if (exportContext) {
+        for (const CXLSXExportContext::RepeatedBlock& block : exportContext->repeatedBlocks) {
+            if (block.sheet == sheet)
+                blocks.push_back(&block);
+        }
+    }
+    auto inside = [](const CellRange& range, CellAddress cell) {
+        return cellColumn(cell) >= cellColumn(range.first) && cellColumn(cell) <= cellColumn(range.last) &&
+               cellRow(cell) >= cellRow(range.first) && cellRow(cell) <= cellRow(range.last);
+    };
+    // Built apart: a source that gives no list writes nothing, and an empty
+    // "dataValidations" is refused by Excel.
+    XlsxPartBuffer fragment;
+    CXmlWriter& out = fragment.xml;
+    out.writeStartElement(QStringLiteral("dataValidations"));
+    for (const CDataSource* source : order) {
+        const std::vector<CellAddress>& cells = groups[source];
+        const CellAddress first = cells.front();
+        const CXLSXExportContext::RepeatedBlock* block = nullptr;
+        for (const CXLSXExportContext::RepeatedBlock* candidate : blocks) {
+            if (inside(candidate->whole, first)) {
+                block = candidate;
+                break;
+            }
+        }
+        if (!block || source->isRelative()) {
+            for (CellAddress cell : cells)
+                source->writeXlsxValidation(Cell{sheet, cell}, out, *this,
+                                            cellAddressText(cell, false, false));
+            continue;
+        }
+        if (!inside(block->master, first)) {
+            workbook->log(LogWarning, QStringLiteral("Not a master"));
+            continue;
+        }
+        CellRange range{first, first};
+        CellRange merged;
+        if (sheet->store().mergedCells.findAt(first, merged)) {
+            if (merged.first != first)
+                continue; // a covered cell of a merge
+            range = merged;
+        }
+        // One range down the repetitions when the cell spans the block's height,
+        // else the cell in every repetition.
+        const int blockHeight = cellRow(block->master.last) - cellRow(block->master.first);
+        const int lastRow = cellRow(block->whole.last);
+        QString sqref;
+        if (cellRow(range.last) - cellRow(range.first) == blockHeight) {
+            sqref = rangeText(CellRange{range.first, makeCellAddress(cellColumn(range.last), lastRow)}, 0);
+        } else {
+            sqref = cellAddressText(first, false, false);
+            for (int row = cellRow(first) + blockHeight + 1; row <= lastRow; row += blockHeight + 1)
+                sqref += QLatin1Char(' ') + cellAddressText(cellColumn(first), row, false, false);
+        }
+        source->writeXlsxValidation(Cell{sheet, first}, out, *this, sqref);
+    }
+    const QByteArray& bytes = fragment.finish();
+    if (!bytes.contains("<dataValidation "))
+        return;
+    xml.writeCharacters(QString()); // closes the start tag before the raw bytes
+    xml.device()->write(bytes.mid(bytes.indexOf("?>") + 2));
 }
 
 void CXLSXWriter::writeComments(CSheet* sheet, int number)

@@ -9,6 +9,7 @@
 #include "sheet/formula/formula.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/number_format.h"
+#include "sheet/rules/data_source.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value.h"
@@ -77,7 +78,7 @@ public:
     bool isAnswerCell() const override { return true; }
     bool defaultValue(KS::CValue&) const override { return false; }
     bool isLocked() const override { return false; }
-    bool exportsValue() const override { return m_exports; }
+    bool isExportable() const override { return m_exports; }
 
 private:
     bool m_exports;
@@ -258,6 +259,7 @@ private slots:
     void definedNamesAndPrintAreas();
     void columnsRowsPanesProtection();
     void exportContext();
+    void validationsOverRepeatedBlocks();
     void saveFailures();
 };
 
@@ -730,6 +732,53 @@ void TestXlsxWriter::exportContext()
     QVERIFY(data->store().values.findKey(at("D4")).isEmpty());
     QCOMPARE(data->store().values.findKey(at("B1")).flags(), quint8(0));
     QVERIFY(!(workbook.flags() & KS::CWorkbook::Exporting));
+}
+
+// A list source on the given cells, owned by the sheet.
+void addSource(KS::CSheet* sheet, const QString& text, std::initializer_list<const char*> cells)
+{
+    KS::CDataSource* source = KS::CDataSource::fromText(text, cellOf(sheet, *cells.begin()));
+    QVERIFY(source);
+    sheet->dataSources().push_back(source);
+    for (const char* a1 : cells)
+        cellOf(sheet, a1).setDataSource(source);
+}
+
+void TestXlsxWriter::validationsOverRepeatedBlocks()
+{
+    QTemporaryDir dir;
+    LoggingWorkbook workbook;
+    KS::CSheet* sheet = workbook.insertSheet(QStringLiteral("Form"), 0);
+    sheet->store().mergedCells.add(KS::makeRange(3, 2, 3, 4));
+    // A block of rows 2-4 repeated four times (rows 2-13).
+    addSource(sheet, QStringLiteral("yes;no"), {"C2"});            // merged over the block's height
+    addSource(sheet, QStringLiteral("low;high"), {"D2"});          // one row of the block
+    addSource(sheet, QStringLiteral("$F$1:$F$3"), {"E6"});         // first cell outside the master rows
+    addSource(sheet, QStringLiteral("F1:F3"), {"G2", "G3"});       // relative: one validation a cell
+    addSource(sheet, QStringLiteral("red;green"), {"A20", "B20"}); // outside any block
+    KS::CXLSXExportContext context;
+    context.repeatedBlocks.push_back({sheet, KS::makeRange(1, 2, 10, 4), KS::makeRange(1, 2, 10, 13)});
+    const QString path = writeToTemp(workbook, dir, QStringLiteral("v.xlsx"), &context);
+    const QString xml = part(zipEntries(path), QStringLiteral("xl/worksheets/sheet1.xml"));
+    QStringList found;
+    QRegularExpression validation(
+        QStringLiteral("<dataValidation [^>]*sqref=\"([^\"]+)\"><formula1>([^<]*)</formula1>"));
+    for (auto it = validation.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found << m.captured(1) + QStringLiteral(" = ") + m.captured(2);
+    }
+    // clang-format off
+    QCOMPARE(found, QStringList({
+        "C2:C13 = &quot;yes,no&quot;",
+        "D2 D5 D8 D11 = &quot;low,high&quot;",
+        "G2 = F1:F3",
+        "G3 = F2:F4",
+        "A20 = &quot;red,green&quot;",
+        "B20 = &quot;red,green&quot;",
+    }));
+    // clang-format on
+    QVERIFY(workbook.lines.contains(QStringLiteral("1 Not a master")));
+    QVERIFY(xml.indexOf(QLatin1String("</mergeCells><dataValidations>")) > 0);
 }
 
 void TestXlsxWriter::saveFailures()
