@@ -24,7 +24,7 @@ std::unique_ptr<CWorkbook> patternWorkbook(int rows)
     book->beginUpdate();
     sheet->setCellInput(QStringLiteral("1"), 1, 1);
     sheet->setCellInput(QStringLiteral("=A1*2"), 2, 1);
-    sheet->setCellInput(QStringLiteral("=SUM($A$1:A1)"), 3, 1);
+    sheet->setCellInput(QStringLiteral("=A1+B1"), 3, 1);
     sheet->setCellInput(QStringLiteral("line"), 4, 1);
     for (int r = 2; r <= rows + 1; ++r) {
         sheet->setCellInput(QString::number(r), 1, r);
@@ -108,6 +108,9 @@ void BM_RowInsertionInFormulaSheet(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PatternLinesOneByOne)
+    ->Args({100, 5000})
+    ->Args({100, 10000})
+    ->Args({200, 10000})
     ->Args({250, 10000})
     ->Args({500, 10000})
     ->Args({1000, 10000})

@@ -663,4 +663,49 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>KSUI::ValidationDialog</name>
+    <message numerus="yes">
+        <source>Validation of %Ln entities</source>
+        <translation>
+            <numerusform>Validation of %Ln entity</numerusform>
+            <numerusform>Validation of %Ln entities</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>There are %Ln selected entities</source>
+        <translation>
+            <numerusform>There is %Ln selected entity</numerusform>
+            <numerusform>There are %Ln selected entities</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %Ln can be validated</source>
+        <translation>
+            <numerusform>, %Ln can be validated</numerusform>
+            <numerusform>, %Ln can be validated</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %Ln can be invalidated</source>
+        <translation>
+            <numerusform>, %Ln can be invalidated</numerusform>
+            <numerusform>, %Ln can be invalidated</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> (%Ln have no response)</source>
+        <translation>
+            <numerusform> (%Ln has no response)</numerusform>
+            <numerusform> (%Ln have no response)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SqlCreationDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>SQL script</translation>
+    </message>
+</context>
 </TS>

@@ -813,4 +813,80 @@
         <translation>Aucun utilisateur ne correspond à l&apos;identifiant de cette session.</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::ValidationDialog</name>
+    <message numerus="yes">
+        <source>Validation of %Ln entities</source>
+        <translation>
+            <numerusform>Validation de %Ln entité</numerusform>
+            <numerusform>Validation de %Ln entités</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>There are %Ln selected entities</source>
+        <translation>
+            <numerusform>%Ln entité sélectionnée</numerusform>
+            <numerusform>%Ln entités sélectionnées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %Ln can be validated</source>
+        <translation>
+            <numerusform>, %Ln peut être validée</numerusform>
+            <numerusform>, %Ln peuvent être validées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %Ln can be invalidated</source>
+        <translation>
+            <numerusform>, %Ln peut être invalidée</numerusform>
+            <numerusform>, %Ln peuvent être invalidées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> (%Ln have no response)</source>
+        <translation>
+            <numerusform> (%Ln sans réponse)</numerusform>
+            <numerusform> (%Ln sans réponse)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Enter validation comment</source>
+        <translation>Saisissez le commentaire de validation</translation>
+    </message>
+    <message>
+        <source>Enter invalidation comment</source>
+        <translation>Saisissez le commentaire d'invalidation</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Valider</translation>
+    </message>
+    <message>
+        <source>Invalidate</source>
+        <translation>Invalider</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SqlCreationDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Script SQL</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ErrorBox</name>
+    <message>
+        <source>Show Details...</source>
+        <translation>Afficher les détails...</translation>
+    </message>
+    <message>
+        <source>Hide Details...</source>
+        <translation>Masquer les détails...</translation>
+    </message>
+</context>
 </TS>

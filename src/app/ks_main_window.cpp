@@ -1,5 +1,6 @@
 #include "app/ks_main_window.h"
 
+#include "app/instance_page.h"
 #include "app/login_page.h"
 #include "app/shell_pages.h"
 #include "core/app_context.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ui/kit/base_page.h"
 
 #include "model/action/ks_action.h"
@@ -26,13 +28,18 @@ signals:
     void shouldGoToRestitution(qint64 projectId, qint64 modelId, const QString& restitutionKey);
 };
 
-// The questionnaire page; until the questionnaire model exists it only remembers the path.
+// The questionnaire page. The body that shows an opened questionnaire comes from
+// the answering layer, which installs its factory at start-up.
 class AnswerPage : public BasePage
 {
     Q_OBJECT
 public:
+    using BodyFactory = std::function<QWidget*(AnswerPage* page, const QString& path)>;
+    static void setBodyFactory(BodyFactory factory);
+
     explicit AnswerPage(QWidget* parent = nullptr) : BasePage(tr("Answer"), parent) {}
     QString openedQstPath() const { return m_path; }
+    QWidget* body() const { return m_body; }
     // False when the user refuses to close the open questionnaire.
     virtual bool closeQst();
     bool openDocument(const QString& path, bool closeFirst, bool lockFile);
@@ -44,6 +51,7 @@ signals:
 
 private:
     QString m_path;
+    QWidget* m_body = nullptr;
 };
 
 class ProjectListPage : public BasePage
@@ -145,16 +153,6 @@ signals:
     void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
                              bool hasRights, bool showValidation, bool showDraft, bool campaignClosed);
     void shouldGoToPrevious();
-};
-
-class InstancePage : public BasePage
-{
-    Q_OBJECT
-public:
-    explicit InstancePage(QWidget* parent = nullptr) : BasePage(tr("Instances"), parent) {}
-signals:
-    void shouldGoToPrevious();
-    void shouldGoToLogin();
 };
 
 class RestitutionPage : public BasePage

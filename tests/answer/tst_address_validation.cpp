@@ -59,18 +59,25 @@ QByteArray record(const QString& address, const QString& guid, const QString& ma
            field(machineId);
 }
 
+// The file carried by the data document of a new-mode request.
+QByteArray dataOf(const QString& document)
+{
+    const int start = document.indexOf("<Data>") + 6;
+    return QByteArray::fromBase64(document.mid(start, document.indexOf("</Data>") - start).toLatin1());
+}
+
+// A ".checkmail" file holding the bytes, in the folder.
+QString fileWith(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    QFile f(dir.filePath("x.checkmail"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return f.fileName();
+}
+
 void setSerial(const QString& serial)
 {
     KS::setMachineSerialSource([serial] { return serial; });
-}
-// The Subject header of a raw message, its encoded word decoded.
-QString subjectOf(const QByteArray& message)
-{
-    const int start = message.indexOf("\r\nSubject: ") + 11;
-    const QByteArray value = message.mid(start, message.indexOf("\r\n", start) - start);
-    if (value.startsWith("=?utf-8?B?") && value.endsWith("?="))
-        return QString::fromUtf8(QByteArray::fromBase64(value.mid(10, value.size() - 12)));
-    return QString::fromUtf8(value);
 }
 } // namespace
 
@@ -212,11 +219,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         QTemporaryDir dir;
-        const QString path = dir.filePath("x.checkmail");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = fileWith(dir, bytes);
         QString text;
         QVERIFY(!KS::readValidationFile(path, text));
         QCOMPARE(text, error);
@@ -239,11 +242,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, validatedAt);
         QTemporaryDir dir;
-        const QString path = dir.filePath("x.checkmail");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        const QString path = fileWith(dir, bytes);
         QString error;
         QVERIFY2(KS::readValidationFile(path, error), qPrintable(error));
         QDateTime validated;
@@ -354,7 +353,7 @@ private slots:
         const KSTest::SmtpSink::Message m = m_sink.messages().last();
         QCOMPARE(m.mailFrom, kAddress);
         QCOMPARE(m.rcptTos, QStringList{kAddress});
-        QCOMPARE(subjectOf(m.data), QString("Korvane: settings test"));
+        QCOMPARE(KSTest::messageSubject(m.data), QString("Korvane: settings test"));
         QVERIFY(m.data.contains("filename=\"Answer.checkmail\""));
         QVERIFY(!QFile::exists(KS::validationFilePath())); // removed after sending
 
@@ -362,7 +361,7 @@ private slots:
         const QString path = dir.filePath("Answer.checkmail");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(attachment(m.data, "Answer.checkmail"));
+        f.write(KSTest::messageAttachment(m.data, "Answer.checkmail"));
         f.close();
         QVERIFY2(KS::readValidationFile(path, error), qPrintable(error));
     }
@@ -439,9 +438,7 @@ private slots:
         QByteArray file;
         if (newMode) {
             QCOMPARE(r.code, 12);
-            const QString doc = r.fields.value(1);
-            const int start = doc.indexOf("<Data>") + 6;
-            file = QByteArray::fromBase64(doc.mid(start, doc.indexOf("</Data>") - start).toLatin1());
+            file = dataOf(r.fields.value(1));
         } else {
             QCOMPARE(r.page, QString("pubaddrval"));
             QCOMPARE(r.formField, QString("validationfile"));
@@ -549,10 +546,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         KS::ValidationRecord rec;
         QString error;
-        const QString doc = server.requests().last().fields.value(1);
-        const int start = doc.indexOf("<Data>") + 6;
-        QVERIFY(KS::parseValidationRecord(
-            QByteArray::fromBase64(doc.mid(start, doc.indexOf("</Data>") - start).toLatin1()), rec, error));
+        QVERIFY(KS::parseValidationRecord(dataOf(server.requests().last().fields.value(1)), rec, error));
         QCOMPARE(rec.address, QString("bob@example.org"));
     }
 
@@ -574,17 +568,6 @@ private:
         s.setValue("SMTP Server", "127.0.0.1");
         s.setValue("SMTP Port", m_sink.port());
         s.setValue("SMTP SSL Mode", 0);
-    }
-
-    // The decoded bytes of a Base64 attachment of a raw message.
-    static QByteArray attachment(const QByteArray& message, const QByteArray& name)
-    {
-        const int at = message.indexOf("filename=\"" + name + "\"");
-        if (at < 0)
-            return QByteArray();
-        const int start = message.indexOf("\r\n\r\n", at) + 4;
-        const int end = message.indexOf("\r\n--", start);
-        return QByteArray::fromBase64(message.mid(start, end - start).replace("\r\n", ""));
     }
 
     static StandInServer::Options webOptions()

@@ -116,15 +116,6 @@ struct Witness
     QStringList shown;
     KSTest::ModalAnswerer answerer;
 };
-// The Subject header of a raw message, its encoded word decoded.
-QString subjectOf(const QByteArray& message)
-{
-    const int start = message.indexOf("\r\nSubject: ") + 11;
-    const QByteArray value = message.mid(start, message.indexOf("\r\n", start) - start);
-    if (value.startsWith("=?utf-8?B?") && value.endsWith("?="))
-        return QString::fromUtf8(QByteArray::fromBase64(value.mid(10, value.size() - 12)));
-    return QString::fromUtf8(value);
-}
 } // namespace
 
 // The send road against the stand-in and a real SMTP server: the publication
@@ -308,7 +299,7 @@ private slots:
         const KSTest::SmtpSink::Message m = m_sink.messages().last();
         QCOMPARE(m.mailFrom, kAddress);
         QCOMPARE(m.rcptTos, QStringList{kConso});
-        QCOMPARE(subjectOf(m.data), QString("Korvane Answer Environment R1 Report 26,1000"));
+        QCOMPARE(KSTest::messageSubject(m.data), QString("Korvane Answer Environment R1 Report 26,1000"));
         QVERIFY(m.data.contains("\r\n\r\nAnswer"));
         QVERIFY(m.data.contains("From: =?utf-8?B?S29ydmFuZQ==?= <ann@example.org>\r\n")); // "Korvane"
         QVERIFY(m.data.contains("filename=\"answer.xdat\""));
@@ -316,7 +307,7 @@ private slots:
         QTemporaryDir dir;
         QFile f(dir.filePath("answer.xdat"));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(attachment(m.data, "answer.xdat"));
+        f.write(KSTest::messageAttachment(m.data, "answer.xdat"));
         f.close();
         QCOMPARE(infosOf(f.fileName()), QString("0,1"));
         QCOMPARE(KS::AnswerSender::answersPackagePath(), KS::logDirectory() + "/answer.xdat");
@@ -510,16 +501,6 @@ private:
         for (int v : values)
             out << QString::number(v);
         return out.join(',');
-    }
-
-    static QByteArray attachment(const QByteArray& message, const QByteArray& name)
-    {
-        const int at = message.indexOf("filename=\"" + name + "\"");
-        if (at < 0)
-            return QByteArray();
-        const int start = message.indexOf("\r\n\r\n", at) + 4;
-        const int end = message.indexOf("\r\n--", start);
-        return QByteArray::fromBase64(message.mid(start, end - start).replace("\r\n", ""));
     }
 
     static StandInServer::Options webOptions()

@@ -1,7 +1,7 @@
 #include "answer/dialogs/constraint_errors_dialog.h"
 #include "core/localization/localization.h"
 #include "qst/check/answer_check_result.h"
-#include "sheet/rules/conditioning.h"
+#include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/value/a1_reference.h"
@@ -9,11 +9,13 @@
 #include "sheet/workbook/workbook.h"
 #include "sheet/workbook/workbook_host.h"
 #include "support/widget_env.h"
+#include "ui/kit/filter_selection_popup.h"
+#include "ui/kit/filterable_header_view.h"
+#include "ui/kit/generic_filter_proxy_model.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QtTest>
 
@@ -34,35 +36,6 @@ private:
     int m_kind;
 };
 
-class AlwaysLocked : public LockFormulaEntry
-{
-public:
-    using LockFormulaEntry::LockFormulaEntry;
-    bool isLocked(const Cell&) const override { return true; }
-    LockFormulaEntry* clone(const Cell& anchor) const override { return new AlwaysLocked(anchor); }
-};
-
-// A constraint whose one rule fails with its message.
-class FailingConstraint : public CValidationConstraint
-{
-public:
-    FailingConstraint(const Cell& anchor, QString message) : CValidationConstraint(anchor), m_message(message)
-    {
-    }
-    CValidationConstraint* clone(const Cell& target) const override
-    {
-        return new FailingConstraint(target, m_message);
-    }
-    int checkAt(const Cell&, int& rule) const override
-    {
-        rule = 0;
-        return 1;
-    }
-    QString messageAt(const Cell&) const override { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // Where the workbook asked its view to go.
 class RecordingView : public IWorkbookView
@@ -137,13 +110,19 @@ private slots:
         bind(Cell{m_identity, at("C6")}, 0); // display only
         bind(Cell{m_budget, at("B7")}, 2);
         bind(Cell{m_hidden, at("A1")}, 1);
-        auto* lock = new AlwaysLocked(Cell{m_identity, at("C5")});
+        QString error;
+        auto* lock = new LockFormulaEntry(Cell{m_identity, at("C5")});
+        QVERIFY(lock->condition.setFromText(CConditionalFormula::Expression, 0, "=TRUE", QString(), error));
         m_identity->lockRules().push_back(lock);
         Cell{m_identity, at("C5")}.setLockFormula(lock);
-        auto* total = new FailingConstraint(Cell{m_budget, at("B7")}, "Total must be 100");
+        // A rule that always fails, marking two cells, and one that marks none.
+        auto* total = new CValidationConstraint(Cell{m_budget, at("B7")});
+        QVERIFY2(total->addRule("=FALSE", "=\"Total must be 100\"",
+                                {ValidationTarget{at("B7"), 0, 0}, ValidationTarget{at("C7"), 0, 0}}, error),
+                 qPrintable(error));
+        QVERIFY2(total->addRule("=FALSE", "=\"Nothing marked\"", {}, error), qPrintable(error));
         m_budget->validations().add(total);
         Cell{m_budget, at("B7")}.setValidationConstraint(total);
-        CValidationConstraint::rebuildCellIndex(m_budget->validations());
     }
 
     void cleanup()
@@ -164,8 +143,8 @@ private slots:
             "Identity | Mandatory answer | C5/gray",
             "Identity | Value not in list | C6/gray",
             "Identity | Mandatory answer | D9/gray",
-            "Budget | Total must be 100 | Go to cell B7/blue",
-            "Identity | Total must be 100 | ",
+            "Budget | Total must be 100 | Go to cell B7/blue Go to cell C7/gray",
+            "Budget | Total must be 100 | ",
             "Budget | Item \"Paris\" is not allowed | B7/blue",
         };
         // clang-format on
@@ -200,18 +179,21 @@ private slots:
     void sortingAndFilteringKeepEachRowsEntry()
     {
         CDlgConstraintErrors dialog(sample());
-        QSortFilterProxyModel* p = dialog.proxy();
+        KSUI::CGenericFilterProxyModel* p = dialog.proxy();
         QCOMPARE(dialog.table()->horizontalHeader()->sortIndicatorSection(), 0);
         QCOMPARE(p->index(0, 0).data().toString(), QString("Budget")); // sorted by sheet at first
-        QCOMPARE(p->index(2, 0).data().toString(), QString("Identity"));
+        QCOMPARE(p->index(3, 0).data().toString(), QString("Identity"));
         p->sort(2, Qt::AscendingOrder); // the build order
         for (int row = 0; row < p->rowCount(); ++row)
             QCOMPARE(p->index(row, 2).data(Qt::UserRole + 1).toInt(), row);
-        p->setFilterKeyColumn(1);
-        p->setFilterFixedString("total");
-        QCOMPARE(p->rowCount(), 2);
+        auto* header = qobject_cast<KSUI::FilterableHeaderView*>(dialog.table()->horizontalHeader());
+        QVERIFY(header);
+        QVERIFY(header->isFilterEnabled(0) && header->isFilterEnabled(1) && !header->isFilterEnabled(2));
+        header->setSectionFilter(0, {"Budget"});
+        QCOMPARE(p->rowCount(), 3);
         QCOMPARE(p->index(1, 2).data(Qt::UserRole + 1).toInt(), 5);
-        QCOMPARE(dialog.entries()[5].sheetName, QString("Identity"));
+        QCOMPARE(p->index(2, 2).data(Qt::UserRole + 1).toInt(), 6);
+        QCOMPARE(dialog.entries()[6].message, QString("Item \"Paris\" is not allowed"));
     }
 
     void linksArePaintedWhereTheyAreHit()
@@ -347,7 +329,7 @@ private:
                              {m_identity, at("C6"), "Value not in list"},
                              {m_identity, at("D9"), "Mandatory answer"}};
         r.constraintFailures = {{Cell{m_budget, at("B7")}, m_budget->validations().at(0), 0},
-                                {Cell{m_identity, at("A2")}, m_budget->validations().at(0), 0}};
+                                {Cell{m_budget, at("B7")}, m_budget->validations().at(0), 1}};
         r.multitabItemErrors = {{"Paris", m_budget, at("B7")}};
         return r;
     }

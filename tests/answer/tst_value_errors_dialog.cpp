@@ -6,9 +6,11 @@
 #include "sheet/workbook/value_errors.h"
 #include "sheet/workbook/workbook.h"
 #include "support/widget_env.h"
+#include "ui/kit/filter_selection_popup.h"
+#include "ui/kit/filterable_header_view.h"
+#include "ui/kit/generic_filter_proxy_model.h"
 
 #include <QHeaderView>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QtTest>
 
@@ -129,9 +131,11 @@ private slots:
         // Sorted by cell, whatever the sheet order.
         QCOMPARE(rowsOf(*dialog.proxy()),
                  QStringList({"A!A1 | Value | #NAME? | #NAME?", "B!A1 | Value | #REF! | #REF!"}));
-        dialog.proxy()->setFilterKeyColumn(3);
-        dialog.proxy()->setFilterFixedString("#ref");
-        QCOMPARE(dialog.proxy()->rowCount(), 1);
+        auto* header = qobject_cast<KSUI::FilterableHeaderView*>(dialog.table()->horizontalHeader());
+        QVERIFY(header);
+        QVERIFY(!header->isFilterEnabled(0) && header->isFilterEnabled(1) && header->isFilterEnabled(3));
+        header->setSectionFilter(3, {"#REF!"});
+        QCOMPARE(rowsOf(*dialog.proxy()), QStringList{"B!A1 | Value | #REF! | #REF!"});
     }
 
 private:

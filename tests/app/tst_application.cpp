@@ -8,6 +8,7 @@
 #include "core/number/units.h"
 #include "core/settings/settings.h"
 #include "protocol/session/session_manager.h"
+#include "core/ui/error_box.h"
 #include "support/widget_env.h"
 #include "ui/kit/banner.h"
 #include "ui/kit/horizontal_padding_combo_box.h"
@@ -229,6 +230,8 @@ private slots:
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal))
                 texts << box->text();
+            else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
+                texts << error->text();
             modal->close();
         });
         auto* window = new KsMainWindow;

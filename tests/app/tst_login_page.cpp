@@ -53,7 +53,8 @@ struct Shown
 
 bool hasIcon(QWidget* box, QStyle::StandardPixmap which)
 {
-    const QImage wanted = QApplication::style()->standardIcon(which).pixmap(32).toImage();
+    // The box shows its icon at 64 x 64.
+    const QImage wanted = KSUI::iconPixmap(QApplication::style()->standardIcon(which), 64).toImage();
     for (QLabel* label : box->findChildren<QLabel*>()) {
         const QPixmap pix = label->pixmap(Qt::ReturnByValue);
         if (!pix.isNull() && pix.toImage().convertToFormat(wanted.format()) == wanted)

@@ -9,6 +9,11 @@
 #include "qst/qst_sheet.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/number_format.h"
+#include "sheet/rules/conditional_formula.h"
+#include "sheet/rules/conditioning.h"
+#include "sheet/rules/data_source.h"
+#include "sheet/rules/hyperlink.h"
+#include "sheet/rules/validation_constraint.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QtTest>
@@ -318,23 +323,120 @@ private slots:
         QVERIFY(log.contains("WARN sheets/sheet0.xml: 50 more skipped entries not listed"));
     }
 
-    void rulesNotReadableYet()
+    void notReadableYet()
     {
         LoggedQst doc;
         QCOMPARE(doc.load(QstPackage()
-                              .tables("<mfcs><l><e s=\"0\" t=\"1\" op=\"5\"><v>1</v></e></l></mfcs><locks><k "
-                                      "t=\"2\"><f>A1</f></k></locks>")
-                              .sheet(0, "<hyperlinks><l c=\"A1\"><f>\"x\"</f></l></hyperlinks>"
-                                        "<conditionalFormatting sqref=\"A1\"/>" +
-                                            oneCell("<c c=\"1\" m=\"0\" l=\"0\"/><c c=\"2\" m=\"0\"/>"))),
+                              .tables("<mfcs><l><e s=\"0\" t=\"1\" op=\"5\"><v>1</v></e></l></mfcs>")
+                              .sheet(0, "<conditionalFormatting sqref=\"A1\"/>" +
+                                            oneCell("<c c=\"1\" m=\"0\"/><c c=\"2\" m=\"0\"/>"))),
                  0);
         const QStringList log = doc.log();
         QVERIFY(log.contains("WARN tables.xml: conditional format lists cannot be read yet"));
-        QVERIFY(log.contains("WARN tables.xml: lock rules cannot be read yet"));
-        QVERIFY(log.contains("WARN sheets/sheet0.xml: hyperlinks cannot be read yet"));
         QCOMPARE(log.filter("cell conditional formats cannot be read yet").size(), 1);
         QVERIFY(log.contains(
             "ERR Sheet: Sheet1 => invalid conditional format: conditional formats are not supported yet"));
+    }
+
+    void hyperlinksAndLocks()
+    {
+        LoggedQst doc;
+        QCOMPARE(
+            doc.load(QstPackage()
+                         .tables("<locks><k t=\"2\"><f>A1&gt;0</f></k></locks>")
+                         .sheet(0, "<hyperlinks><l c=\"not a cell\"><f>\"x\"</f></l><l c=\"Other!$B$2\">"
+                                   "<f>\"qstp://Sheet1\"</f></l></hyperlinks>" +
+                                       oneCell("<c c=\"2\" h=\"0\" l=\"0\"/><c c=\"3\" h=\"1\" l=\"1\"/>"))),
+            0);
+        CSheet* sheet = sheet0(doc);
+        QCOMPARE(int(sheet->hyperlinks().size()), 1); // the bad one takes no number
+        QCOMPARE(sheet->cell(2, 2).hyperlink(), sheet->hyperlinks().front());
+        QCOMPARE(sheet->hyperlinks().front()->anchor.address, makeCellAddress(2, 2));
+        QCOMPARE(sheet->hyperlinks().front()->targetValue(sheet->cell(2, 2)).text(),
+                 QStringLiteral("qstp://Sheet1"));
+        QVERIFY(doc.logHas("ERR Invalid hyperlink"));
+        QVERIFY(doc.logHas("WARN sheets/sheet0.xml: cell C2 names no hyperlink 1"));
+        QVERIFY(doc.logHas("WARN sheets/sheet0.xml: cell C2 names no lock rule 1"));
+
+        const Cell locked = sheet->cell(2, 2);
+        QVERIFY(locked.lockFormula());
+        QVERIFY(!locked.isLocked()); // A1 is empty
+        CValue one;
+        one.setNumber(1);
+        sheet->cell(1, 1).setValue(one);
+        QVERIFY(locked.isLocked()); // the rule reads A1 from its anchor, not moved
+    }
+
+    void dataSources()
+    {
+        LoggedQst doc;
+        QCOMPARE(
+            doc.load(
+                QstPackage()
+                    .sheets({"Sheet1", "Lists"})
+                    .sheet(0,
+                           oneCell("<c c=\"1\" f=\"2\"/>", 1) +
+                               "<datasources><s c=\"A1\" t=\"4\"><v>1.5</v><v t=\"3\">x</v></s>"
+                               "<s c=\"bad\" t=\"4\"/><s c=\"B1\" t=\"2\" v=\"Lists!$A$1:$A$3\"/>"
+                               "<s c=\"C1\" t=\"9\"/><s c=\"D1\" t=\"1\"><v>Countries</v></s></datasources>" +
+                               oneCell("<c c=\"2\" d=\"2\"/><c c=\"3\" d=\"1\"/><c c=\"4\" d=\"4\"/>"))),
+            0);
+        CSheet* sheet = sheet0(doc);
+        const auto& sources = sheet->dataSources();
+        QCOMPARE(int(sources.size()), 4);
+        QCOMPARE(sources[0]->values, (QStringList{"150%", "x"}));
+        QCOMPARE(int(sources[1]->kind), int(CDataSource::RangeReference));
+        QCOMPARE(sources[1]->name, QStringLiteral("Lists"));
+        QVERIFY(sources[1]->rangeFirst == makeCellAddress(1, 1) &&
+                sources[1]->rangeLast == makeCellAddress(1, 3));
+        QCOMPARE(int(sources[2]->kind), int(CDataSource::None));
+        QCOMPARE(sources[3]->name, QStringLiteral("Countries")); // "v" read from a child
+        QVERIFY(!sheet->cell(2, 2).dataSource());                // the empty entry gives none
+        QCOMPARE(sheet->cell(3, 2).dataSource(), sources[1]);
+        QVERIFY(doc.logHas("ERR Invalid data source"));
+        QVERIFY(doc.logHas("WARN sheets/sheet0.xml: cell D2 names no data source 4"));
+    }
+
+    void constraints()
+    {
+        LoggedQst doc;
+        QCOMPARE(
+            doc.load(QstPackage().sheet(
+                0,
+                "<valconstraints><v c=\"B2\"><r t=\"B2;C3\"><f>B2&gt;0</f><msgv t=\"3\">positive</msgv></r>"
+                "<r t=\"B2\"><f>B2&lt;10</f></r></v><v c=\"?\"/></valconstraints>" +
+                    oneCell("<c c=\"2\" v=\"0\"><v>-1</v></c>"))),
+            0);
+        CSheet* sheet = sheet0(doc);
+        QCOMPARE(sheet->validations().size(), 1);
+        CValidationConstraint* constraint = sheet->validations().at(0);
+        QCOMPARE(int(constraint->rules.size()), 1);
+        QCOMPARE(sheet->cell(2, 2).validationConstraint(), constraint);
+        QCOMPARE(constraint->messageAt(sheet->cell(2, 2)), QStringLiteral("positive"));
+        QVERIFY(doc.logHas("ERR Invalid constraint"));
+        QVERIFY(doc.logHas("WARN sheets/sheet0.xml: incomplete constraint rule at B2"));
+    }
+
+    void conditionings()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(QstPackage().sheet(0, oneCell("<c c=\"1\"><conds><c type=\"s\"><cf>A2=1</cf></c><c "
+                                                        "type=\"h\" target=\"B:D\"><cf>TRUE</cf></c>"
+                                                        "<c type=\"h\" target=\"$2:$4\"><cf>TRUE</cf></c><c "
+                                                        "type=\"h\" target=\"B2\"><cf>TRUE</cf></c>"
+                                                        "<c type=\"x\"><cf>TRUE</cf></c></conds></c>"))),
+                 0);
+        const std::vector<CConditioning*>* list = sheet0(doc)->cell(1, 2).conditionings();
+        QVERIFY(list);
+        QCOMPARE(int(list->size()), 3);
+        QVERIFY(list->at(0)->isSheetConditioning());
+        auto* columns = dynamic_cast<CHeaderConditioning*>(list->at(1));
+        auto* rows = dynamic_cast<CHeaderConditioning*>(list->at(2));
+        QVERIFY(columns && columns->isWholeColumnTarget());
+        QCOMPARE(columns->targetText(), QStringLiteral("B:D"));
+        QVERIFY(rows && rows->isWholeRowTarget());
+        QVERIFY(doc.logHas("ERR Invalid header conditioning range: B2"));
+        QVERIFY(doc.logHas("ERR Invalid conditioning type: x"));
     }
 
     void protection()

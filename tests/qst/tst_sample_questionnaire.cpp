@@ -58,6 +58,9 @@ private slots:
         QColor colour;
         QCOMPARE(sheet->cell(2, 12).formattedText(colour), QStringLiteral("1500.00"));
         QVERIFY(sheet->cell(2, 10).comment());
+        QVERIFY(sheet->cell(2, 4).dataSource());
+        QVERIFY(sheet->cell(2, 14).hyperlink());
+        QVERIFY(sheet->cell(2, 10).validationConstraint());
         QVERIFY(doc.qst.isPreview()); // no server information
     }
 };

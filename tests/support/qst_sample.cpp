@@ -86,7 +86,11 @@ PackageBuilder sampleQuestionnaire()
     package.sheet(
         0,
         QString::fromLatin1(kView) +
-            QStringLiteral("<datasources><s c=\"B4\" t=\"4\"><v t=\"3\">France</v><v t=\"3\">Belgique</v>"
+            QStringLiteral("<hyperlinks><l c=\"B14\"><f>\"qstp://Survey\"</f></l></hyperlinks>"
+                           "<valconstraints><v c=\"B10\"><r t=\"B10\"><f>B10&gt;=0</f>"
+                           "<msgv t=\"3\">Le montant doit être positif / The amount must be positive</msgv>"
+                           "</r></v></valconstraints>"
+                           "<datasources><s c=\"B4\" t=\"4\"><v t=\"3\">France</v><v t=\"3\">Belgique</v>"
                            "<v t=\"3\">Suisse</v></s></datasources>") +
             QStringLiteral("<rows>") +
             row(1, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Enquête de satisfaction</v></c>")) +
@@ -101,14 +105,13 @@ PackageBuilder sampleQuestionnaire()
             row(9, label(QStringLiteral("Conditions")) +
                        QStringLiteral("<c c=\"2\" s=\"3\" q=\"7\"><v t=\"1\">0</v></c>")) +
             row(10, label(QStringLiteral("Montant (€)")) +
-                        QStringLiteral("<c c=\"2\" s=\"3\" ct=\"0\" q=\"10\"><v>1250</v></c>")) +
+                        QStringLiteral("<c c=\"2\" s=\"3\" ct=\"0\" v=\"0\" q=\"10\"><v>1250</v></c>")) +
             row(11, label(QStringLiteral("Taux")) + QStringLiteral("<c c=\"2\" f=\"2\"><f>Rate</f></c>")) +
             row(12, label(QStringLiteral("Total TTC")) +
                         QStringLiteral("<c c=\"2\" f=\"1\" q=\"0\"><f>B10*(1+B11)</f></c>")) +
             row(14, QStringLiteral("<c c=\"1\" s=\"2\"><v t=\"3\">Page suivante</v></c>"
                                    "<c c=\"2\" h=\"0\" q=\"8\"><v t=\"3\">Survey</v></c>")) +
             QStringLiteral("</rows><merges><m r=\"1,1,2,1\"/></merges>"
-                           "<hyperlinks><l c=\"B14\"><f>\"qstp://Survey\"</f></l></hyperlinks>"
                            "<conditionalFormatting sqref=\"B12\"><cfRule type=\"cellIs\" dxfId=\"0\" "
                            "priority=\"1\" operator=\"greaterThan\"><formula>1000</formula></cfRule>"
                            "</conditionalFormatting>"));

@@ -61,4 +61,25 @@ private:
 // Path of the sink script in the source tree.
 QString smtpSinkScript();
 
+// The Subject header of a raw message, a Base64 encoded word decoded.
+inline QString messageSubject(const QByteArray& message)
+{
+    const int start = message.indexOf("\r\nSubject: ") + 11;
+    const QByteArray value = message.mid(start, message.indexOf("\r\n", start) - start);
+    if (value.startsWith("=?utf-8?B?") && value.endsWith("?="))
+        return QString::fromUtf8(QByteArray::fromBase64(value.mid(10, value.size() - 12)));
+    return QString::fromUtf8(value);
+}
+
+// The decoded bytes of the Base64 attachment of a raw message named `name`.
+inline QByteArray messageAttachment(const QByteArray& message, const QByteArray& name)
+{
+    const int at = message.indexOf("filename=\"" + name + "\"");
+    if (at < 0)
+        return QByteArray();
+    const int start = message.indexOf("\r\n\r\n", at) + 4;
+    const int end = message.indexOf("\r\n--", start);
+    return QByteArray::fromBase64(message.mid(start, end - start).replace("\r\n", ""));
+}
+
 } // namespace KSTest

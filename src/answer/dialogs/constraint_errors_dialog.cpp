@@ -8,6 +8,9 @@
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/kit/filter_selection_popup.h"
+#include "ui/kit/filterable_header_view.h"
+#include "ui/kit/generic_filter_proxy_model.h"
 #include "ui/kit/popup_frame.h"
 
 #include <QApplication>
@@ -16,7 +19,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -211,11 +213,17 @@ CDlgConstraintErrors::CDlgConstraintErrors(const AnswerCheckResult& result, QWid
     m_table->verticalHeader()->hide();
     m_table->grabGesture(Qt::TapAndHoldGesture);
 
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new KSUI::CGenericFilterProxyModel(this);
     m_proxy->setSourceModel(model);
     m_proxy->setDynamicSortFilter(true);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_table->setModel(m_proxy);
+
+    auto* header = new KSUI::FilterableHeaderView(Qt::Horizontal, m_table);
+    m_table->setHorizontalHeader(header);
+    header->setFilterEnabled(2, false);
+    connect(header, &KSUI::FilterableHeaderView::filterUpdated, m_proxy,
+            &KSUI::CGenericFilterProxyModel::updateFilter);
 
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(0, Qt::AscendingOrder);
@@ -255,8 +263,8 @@ void CDlgConstraintErrors::buildRows(const AnswerCheckResult& result)
         if (f.constraint)
             entry.message = f.constraint->messageAt(f.cell);
         std::vector<CellAddress> targets;
-        if (f.cell.sheet)
-            CValidationConstraint::checkCell(f.cell.sheet->validations(), f.cell.address, nullptr, &targets);
+        if (f.cell.sheet && f.constraint && f.rule >= 0 && size_t(f.rule) < f.constraint->rules.size())
+            targets = f.constraint->rules[size_t(f.rule)].targetCells(f.cell);
         for (CellAddress address : targets) {
             const Cell target{f.cell.sheet, address};
             entry.targets.push_back(

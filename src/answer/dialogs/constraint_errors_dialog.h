@@ -10,8 +10,11 @@
 
 #include <vector>
 
-class QSortFilterProxyModel;
 class QTableView;
+
+namespace KSUI {
+class CGenericFilterProxyModel;
+}
 
 namespace KS {
 
@@ -83,7 +86,7 @@ public:
 
     const std::vector<ConstraintErrorEntry>& entries() const { return m_entries; }
     QTableView* table() const { return m_table; }
-    QSortFilterProxyModel* proxy() const { return m_proxy; }
+    KSUI::CGenericFilterProxyModel* proxy() const { return m_proxy; }
 
     static QString linkText(const Cell& cell);
     static QColor linkColour(const Cell& cell);
@@ -92,7 +95,7 @@ private:
     void buildRows(const AnswerCheckResult& result);
 
     QTableView* m_table = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    KSUI::CGenericFilterProxyModel* m_proxy = nullptr;
     std::vector<ConstraintErrorEntry> m_entries;
 };
 

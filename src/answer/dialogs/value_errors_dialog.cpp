@@ -5,10 +5,12 @@
 #include "sheet/value/localized_names.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/kit/filter_selection_popup.h"
+#include "ui/kit/filterable_header_view.h"
+#include "ui/kit/generic_filter_proxy_model.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 
 namespace KS {
@@ -72,11 +74,16 @@ CDlgValueErrors::CDlgValueErrors(const std::vector<Cell>& cells, QWidget* parent
     setMinimumSize(scaleFrom96Dpi(600), scaleFrom96Dpi(400));
     m_model = new CValueErrorsModel(&cells, this);
     m_table = new QTableView;
-    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy = new KSUI::CGenericFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setDynamicSortFilter(true);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_table->setModel(m_proxy);
+    auto* header = new KSUI::FilterableHeaderView(Qt::Horizontal, m_table);
+    m_table->setHorizontalHeader(header);
+    header->setFilterEnabled(0, false);
+    connect(header, &KSUI::FilterableHeaderView::filterUpdated, m_proxy,
+            &KSUI::CGenericFilterProxyModel::updateFilter);
     m_table->verticalHeader()->hide();
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(0, Qt::AscendingOrder);

@@ -7,8 +7,11 @@
 
 #include <vector>
 
-class QSortFilterProxyModel;
 class QTableView;
+
+namespace KSUI {
+class CGenericFilterProxyModel;
+}
 
 namespace KS {
 
@@ -40,12 +43,12 @@ public:
                     Qt::WindowFlags flags = Qt::WindowFlags());
 
     QTableView* table() const { return m_table; }
-    QSortFilterProxyModel* proxy() const { return m_proxy; }
+    KSUI::CGenericFilterProxyModel* proxy() const { return m_proxy; }
 
 private:
     QTableView* m_table = nullptr;
     CValueErrorsModel* m_model = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    KSUI::CGenericFilterProxyModel* m_proxy = nullptr;
 };
 
 } // namespace KS

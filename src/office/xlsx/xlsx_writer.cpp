@@ -351,7 +351,7 @@ std::vector<CellAddress> CXLSXWriter::collectCells(CSheet* sheet, int mode) cons
     store.values.forEach([&](CellAddress key, const CValue& value) {
         if (mode == 0) {
             const CCustomCellInfo* info = store.cellInfos.findKey(key);
-            if (!info || info->exportsValue())
+            if (!info || info->isExportable())
                 cells.push_back(key);
         } else if (value.flags() != 0 || value.displayKind() >= 2) {
             cells.push_back(key);
@@ -391,7 +391,7 @@ void CXLSXWriter::writeCell(CXmlWriter& xml, const Cell& cell)
             xml.writeEndElement();
             return;
         }
-        if (!info->exportsValue()) {
+        if (!info->isExportable()) {
             xml.writeEndElement();
             return;
         }
@@ -463,7 +463,7 @@ void CXLSXWriter::writeSharedStrings()
                 continue;
             // A value kept out of the file must not reach it through the table.
             const CCustomCellInfo* info = store.cellInfos.findKey(key);
-            if (info && !info->exportsValue())
+            if (info && !info->isExportable())
                 continue;
             QString text = value.text();
             if (const CFormula* formula = store.formulas.findKey(key)) {

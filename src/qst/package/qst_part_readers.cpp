@@ -4,7 +4,10 @@
 #include "core/xml/sax_element.h"
 #include "qst/component_definition.h"
 #include "qst/package/qst_document.h"
+#include "sheet/formula/cell_content.h"
+#include "sheet/formula/formula.h"
 #include "sheet/io/cell_comment.h"
+#include "sheet/rules/conditional_formula.h"
 #include "sheet/workbook/workbook.h"
 
 namespace KS {
@@ -364,15 +367,41 @@ void CQstSAXTablesReader::endElement(CSAXElement& element)
             wb->log(LogWarning, QStringLiteral("tables.xml: conditional format lists cannot be read yet"));
         }
         break;
-    case 8:
-        if (!m_locksLogged) {
-            m_locksLogged = true;
-            wb->log(LogWarning, QStringLiteral("tables.xml: lock rules cannot be read yet"));
-        }
+    case 8: {
+        std::unique_ptr<CConditionalFormula> condition = readConditionalFormula(wb, element);
+        CConditionalFormulaLock lock(wb);
+        lock.assign(*condition);
+        m_reader->lockFormulas.push_back(std::make_unique<LockFormulaEntry>(wb, lock));
         break;
+    }
     default:
         break;
     }
+}
+
+std::unique_ptr<CConditionalFormula> CQstSAXTablesReader::readConditionalFormula(CWorkbook* workbook,
+                                                                                 const CSAXElement& element)
+{
+    const int type = quint8(element.attributeInt(QStringLiteral("t"), 0));
+    const int op = type == 1 ? element.attributeInt(QStringLiteral("op"), 0) : 3;
+    std::unique_ptr<CellContent> operands[2];
+    for (const auto& child : element.children) {
+        const QString& name = child->name;
+        const int index = name.endsWith(QLatin1Char('2')) ? 1 : 0;
+        const QString base = index == 1 ? name.left(name.size() - 1) : name;
+        if (base == QLatin1String("f") && (name.size() == 1 || index == 1)) {
+            auto* formula = new CFormula(workbook, nullptr, 0);
+            CFormula::parse(*formula, QStringLiteral("=") + child->text, LanguageEN,
+                            workbook->fileFormatSettings(), false);
+            operands[index] = std::make_unique<CellContent>(CellContent::fromFormula(formula));
+        } else if (base == QLatin1String("v") && (name.size() == 1 || index == 1)) {
+            CValue value;
+            value.readXml(*child, workbook->fileFormatSettings());
+            operands[index] = std::make_unique<CellContent>(CellContent::fromValue(std::move(value)));
+        }
+    }
+    return std::unique_ptr<CConditionalFormula>(
+        CConditionalFormula::create(workbook, type, op, std::move(operands[0]), std::move(operands[1])));
 }
 
 void CQstSAXTablesReader::readComment(const CSAXElement& element)

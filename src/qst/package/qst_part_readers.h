@@ -8,6 +8,8 @@
 namespace KS {
 
 struct BorderSide;
+class CConditionalFormula;
+class CWorkbook;
 
 // Reads a part's root element into an object through its readXml.
 template <typename T> class CQstRootReader : public CQstPartParser<bool>
@@ -97,12 +99,15 @@ protected:
     void startElement(CSAXElement& element, bool& collect) override;
     void endElement(CSAXElement& element) override;
 
+    // A condition from "t", "op" and the operand children "f", "v", "f2", "v2".
+    static std::unique_ptr<CConditionalFormula> readConditionalFormula(CWorkbook* workbook,
+                                                                       const CSAXElement& element);
+
 private:
     void readComment(const CSAXElement& element);
     CQstReader* m_reader;
     int m_listCounter = 0;
     bool m_listsLogged = false;
-    bool m_locksLogged = false;
 };
 
 // "components.xml": one component definition per child of each "components".

@@ -7,6 +7,7 @@
 #include "qst/package/qst_sheet_reader.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/validation_constraint.h"
 
 #include <QBuffer>
@@ -480,6 +481,7 @@ int CQstReader::readStylesPart()
 int CQstReader::readTablesPart()
 {
     cellComments.clear();
+    lockFormulas.clear();
     QByteArray bytes;
     int result = readEntry(QStringLiteral("tables.xml"), bytes);
     if (result != LoadOk)

@@ -22,6 +22,7 @@ namespace KS {
 
 class CQst;
 class CQstWorkbook;
+class LockFormulaEntry;
 struct CellStyle;
 struct CellComment;
 
@@ -129,6 +130,8 @@ public:
     // the later ones keep their ids.
     std::vector<CNumberFormat*> numberFormatsById;
     QHash<QString, QByteArray> medias; // key: "../" + entry name, case-folded
+    // Lock rules of tables.xml without anchor; cells get clones anchored at them.
+    std::vector<std::unique_ptr<LockFormulaEntry>> lockFormulas;
     CNumberFormatTable chartNumberFormats;
     QStringList entries;
     int activeSheetIndex = 0;

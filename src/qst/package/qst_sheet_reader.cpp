@@ -7,9 +7,17 @@
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/color_reference.h"
+#include "sheet/numfmt/number_format.h"
+#include "sheet/rules/conditional_formula.h"
+#include "sheet/rules/conditioning.h"
+#include "sheet/rules/data_source.h"
+#include "sheet/rules/hyperlink.h"
+#include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/value_manager.h"
 
 namespace KS {
 
@@ -95,12 +103,15 @@ void CSAXQstSheetReader::startElement(CSAXElement& element, bool& collect)
         state = rootChildState(element.name);
     else if (parent == 3)
         state = 4;
+    else if (parent == 6 || parent == 8 || parent == 10)
+        state = parent + 1;
     else if (parent == 17)
         state = 18;
     else if (parent == 18 && element.prefix == QLatin1String("x14") &&
              element.name == QLatin1String("conditionalFormattings"))
         state = 19;
-    collect = state == 2 || state == 4 || state == 5 || state == 15 || state == 16 || state == 19;
+    collect = state == 2 || state == 4 || state == 5 || state == 7 || state == 9 || state == 11 ||
+              state == 15 || state == 16 || state == 19;
     states.push_back(state);
 }
 
@@ -135,14 +146,14 @@ void CSAXQstSheetReader::endElement(CSAXElement& element)
     case 5:
         readMerges(element);
         break;
-    case 6:
-        notReadable(QStringLiteral("hyperlinks"));
+    case 7:
+        readHyperlink(element);
         break;
-    case 8:
-        notReadable(QStringLiteral("validation constraints"));
+    case 9:
+        readConstraint(element);
         break;
-    case 10:
-        notReadable(QStringLiteral("data sources"));
+    case 11:
+        readDataSource(element);
         break;
     case 12:
         notReadable(QStringLiteral("pictures"));
@@ -348,10 +359,37 @@ void CSAXQstSheetReader::readCell(const CSAXElement& element, int row)
         m_cellRulesSeen = true;
         notReadable(QStringLiteral("cell conditional formats"));
     }
-    if (l >= 0)
-        notReadable(QStringLiteral("lock rules"));
-    if (h >= 0 || d >= 0 || v >= 0)
-        notReadable(QStringLiteral("cell hyperlinks, data sources and constraints"));
+    if (l >= 0) {
+        if (l < int(m_reader->lockFormulas.size())) {
+            LockFormulaEntry* rule = m_reader->lockFormulas[size_t(l)]->clone(cell);
+            m_sheet->lockRules().push_back(rule);
+            cell.setLockFormula(rule);
+        } else {
+            miss("lock rule", l);
+        }
+    }
+    if (h >= 0) {
+        if (h < int(m_sheet->hyperlinks().size()))
+            cell.setHyperlink(m_sheet->hyperlinks()[size_t(h)]);
+        else
+            miss("hyperlink", h);
+    }
+    if (d >= 0) {
+        if (d < int(m_sheet->dataSources().size())) {
+            // An entry of an unknown kind keeps its number and gives no data source.
+            CDataSource* source = m_sheet->dataSources()[size_t(d)];
+            if (source && source->kind != CDataSource::None)
+                cell.setDataSource(source);
+        } else {
+            miss("data source", d);
+        }
+    }
+    if (v >= 0) {
+        if (v < m_sheet->validations().size())
+            cell.setValidationConstraint(m_sheet->validations().at(v));
+        else
+            miss("validation constraint", v);
+    }
     if (q >= 0) {
         const auto& components = m_reader->document()->components();
         if (q < int(components.size())) {
@@ -366,8 +404,8 @@ void CSAXQstSheetReader::readCell(const CSAXElement& element, int row)
             miss("component", q);
         }
     }
-    if (element.findChild(QStringLiteral("conds")))
-        notReadable(QStringLiteral("conditionings"));
+    if (const CSAXElement* conds = element.findChild(QStringLiteral("conds")))
+        readConditionings(*conds, cell);
     if (const CSAXElement* formulaElement = element.findChild(QStringLiteral("f"))) {
         CQstWorkbook* wb = m_reader->workbook();
         CFormula* formula = new CFormula(wb, m_sheet, cell.address);
@@ -380,6 +418,180 @@ void CSAXQstSheetReader::readCell(const CSAXElement& element, int row)
         value.readXml(*valueElement, m_reader->workbook()->fileFormatSettings());
         cell.setValue(std::move(value));
     }
+}
+
+std::unique_ptr<CFormula> CSAXQstSheetReader::compileLoose(const QString& text) const
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    auto formula = std::make_unique<CFormula>(wb, nullptr, 0);
+    CFormula::parse(*formula, QStringLiteral("=") + text, LanguageEN, wb->fileFormatSettings(), false);
+    return formula;
+}
+
+bool CSAXQstSheetReader::anchorCell(const CSAXElement& element, Cell& cell) const
+{
+    QString sheetName;
+    CellAddress address = 0;
+    bool columnAbsolute = false;
+    bool rowAbsolute = false;
+    if (!parseSheetCellRef(element.attributeValue(QStringLiteral("c")), sheetName, address, columnAbsolute,
+                           rowAbsolute))
+        return false;
+    cell = Cell{m_sheet, address};
+    return true;
+}
+
+void CSAXQstSheetReader::readConditionings(const CSAXElement& conds, const Cell& cell)
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    auto list = std::make_unique<std::vector<CConditioning*>>();
+    for (const auto& child : conds.children) {
+        const QString type = child->attributeValue(QStringLiteral("type"));
+        const CSAXElement* cf = child->findChild(QStringLiteral("cf"));
+        if (type != QLatin1String("s") && type != QLatin1String("h")) {
+            wb->log(LogError, QStringLiteral("Invalid conditioning type: %1").arg(type));
+            continue;
+        }
+        if (!cf) {
+            m_reader->warnSkipped(QStringLiteral("%1: conditioning without a formula").arg(partName()));
+            continue;
+        }
+        QString error;
+        CConditioning* made = nullptr;
+        if (type == QLatin1String("s")) {
+            made = CSheetConditioning::create(cell, cf->text, wb->fileFormatSettings(), LanguageEN, error);
+        } else {
+            const QString target = child->attributeValue(QStringLiteral("target"));
+            QString sheetName;
+            CellRange range;
+            RangeFlags flags = 0;
+            if (!parseSheetColumnRange(target, sheetName, range, flags) &&
+                !parseSheetRowRange(target, sheetName, range, flags)) {
+                wb->log(LogError, QStringLiteral("Invalid header conditioning range: %1").arg(target));
+                continue;
+            }
+            made = CHeaderConditioning::create(cell, cf->text, range, flags, wb->fileFormatSettings(),
+                                               LanguageEN, error);
+        }
+        if (made)
+            list->push_back(made);
+        else
+            m_reader->warnSkipped(QStringLiteral("%1: conditioning skipped: %2").arg(partName(), error));
+    }
+    if (!list->empty())
+        cell.setConditionings(list.release());
+}
+
+void CSAXQstSheetReader::readHyperlink(const CSAXElement& element)
+{
+    Cell cell;
+    if (!anchorCell(element, cell)) {
+        m_reader->workbook()->log(LogError, QStringLiteral("Invalid hyperlink"));
+        return;
+    }
+    const CSAXElement* target = element.findChild(QStringLiteral("f"));
+    auto* link = new CHyperlink(cell);
+    // Without a target the link keeps its number and leads nowhere.
+    if (target)
+        link->setTargetText(QStringLiteral("=") + target->text, m_reader->workbook()->fileFormatSettings(),
+                            LanguageEN);
+    else
+        m_reader->warnSkipped(QStringLiteral("%1: hyperlink without a target").arg(partName()));
+    m_sheet->hyperlinks().push_back(link);
+}
+
+void CSAXQstSheetReader::readConstraint(const CSAXElement& element)
+{
+    Cell cell;
+    if (!anchorCell(element, cell)) {
+        m_reader->workbook()->log(LogError, QStringLiteral("Invalid constraint"));
+        return;
+    }
+    auto* constraint = new CValidationConstraint(cell);
+    for (const auto& child : element.children) {
+        const CSAXElement* condition = child->findChild(QStringLiteral("f"));
+        const CSAXElement* messageFormula = child->findChild(QStringLiteral("msgf"));
+        const CSAXElement* messageValue = child->findChild(QStringLiteral("msgv"));
+        if (!condition || (!messageFormula && !messageValue)) {
+            m_reader->warnSkipped(QStringLiteral("%1: incomplete constraint rule at %2")
+                                      .arg(partName(), cellAddressText(cell.address, false, false)));
+            continue;
+        }
+        std::unique_ptr<CellContent> message;
+        if (messageFormula) {
+            message = std::make_unique<CellContent>(
+                CellContent::fromFormula(compileLoose(messageFormula->text).release()));
+        } else {
+            CValue value;
+            value.readXml(*messageValue, m_reader->workbook()->fileFormatSettings());
+            message = std::make_unique<CellContent>(CellContent::fromValue(std::move(value)));
+        }
+        ValidationRule rule(constraint);
+        rule.set(child->attributeValue(QStringLiteral("t")), compileLoose(condition->text),
+                 std::move(message));
+        constraint->rules.push_back(std::move(rule));
+    }
+    m_sheet->validations().add(constraint);
+}
+
+void CSAXQstSheetReader::readDataSource(const CSAXElement& element)
+{
+    Cell cell;
+    if (!anchorCell(element, cell)) {
+        m_reader->workbook()->log(LogError, QStringLiteral("Invalid data source"));
+        return;
+    }
+    // "v" is the attribute, else the text of a child of that name.
+    QString text = element.attributeValue(QStringLiteral("v"));
+    if (!element.hasAttribute(QStringLiteral("v")))
+        text = element.childText(QStringLiteral("v"));
+    CQstWorkbook* wb = m_reader->workbook();
+    const int kind = element.attributeInt(QStringLiteral("t"), 0);
+    CDataSource* source = nullptr;
+    switch (kind) {
+    case CDataSource::NamedSource:
+        source = new CDataSource(cell, CDataSource::NamedSource);
+        source->name = text;
+        break;
+    case CDataSource::RangeReference: {
+        source = new CDataSource(cell, CDataSource::RangeReference);
+        QString sheetName;
+        CellRange range;
+        RangeFlags flags = 0;
+        if (parseSheetRangeRef(text, sheetName, range, flags)) {
+            source->name = sheetName;
+            source->rangeFirst = range.first;
+            source->rangeLast = range.last;
+            source->refFlags = RangeFlags(flags & 0xF);
+        }
+        break;
+    }
+    case CDataSource::Formula:
+        source = new CDataSource(cell, CDataSource::Formula);
+        if (!element.children.empty())
+            source->formula = compileLoose(element.children.front()->text);
+        else
+            m_reader->warnSkipped(
+                QStringLiteral("%1: formula data source without a formula").arg(partName()));
+        break;
+    case CDataSource::ValueList: {
+        source = new CDataSource(cell, CDataSource::ValueList);
+        const CNumberFormat* format = cell.numberFormat();
+        const int displayKind = format ? format->displayKind() : 0;
+        for (const auto& child : element.children) {
+            CValue value;
+            value.readXml(*child, wb->fileFormatSettings());
+            if (displayKind != 0 && !value.isString())
+                value.setDisplayKind(quint8(displayKind));
+            source->values.append(valueToDisplayText(wb->valueManager(), value));
+        }
+        break;
+    }
+    default:
+        source = new CDataSource(cell, CDataSource::None);
+        break;
+    }
+    m_sheet->dataSources().push_back(source);
 }
 
 void CSAXQstSheetReader::readMerges(const CSAXElement& element)

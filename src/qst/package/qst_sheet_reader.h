@@ -4,10 +4,13 @@
 
 #include <QSet>
 
+#include <memory>
+
 namespace KS {
 
 class CQstSheet;
 class CHeaderModel;
+class CFormula;
 struct Cell;
 
 using QstSheetReaderState = int;
@@ -35,6 +38,13 @@ private:
     void readRow(const CSAXElement& element);
     void readCell(const CSAXElement& element, int row);
     void readMerges(const CSAXElement& element);
+    void readHyperlink(const CSAXElement& element);
+    void readConstraint(const CSAXElement& element);
+    void readDataSource(const CSAXElement& element);
+    void readConditionings(const CSAXElement& conds, const Cell& cell);
+    // The anchor cell named by "c"; false when it is no cell reference.
+    bool anchorCell(const CSAXElement& element, Cell& cell) const;
+    std::unique_ptr<CFormula> compileLoose(const QString& text) const;
     void readConditionalFormatting(const CSAXElement& element, bool x14);
     void closeSheet();
     // One WARN line a part for a kind of content that cannot be read yet.

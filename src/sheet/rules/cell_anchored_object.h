@@ -34,12 +34,6 @@ public:
     virtual ~CCellAnchoredObject();
     virtual void renameSheet(const QString& oldName, const QString& newName) = 0;
 
-    // Follows rows inserted (count > 0) or deleted (count < 0) at area of the
-    // edited sheet: the object's formulas, then its anchor when the anchor lies in
-    // the part of the edited sheet that moves.
-    static void shiftRows(CCellAnchoredObject* object, CSheet* visited, CSheet* edited, const CellRange& area,
-                          int count);
-
     CellOffset offsetTo(const Cell& cell) const;
     // The formula's value for the asking cell, a final reference read as its value.
     CValue evaluateAt(const Cell& cell, CFormula& formula) const;

@@ -2,7 +2,6 @@
 
 #include "core/localization/localization.h"
 #include "sheet/formula/formula.h"
-#include "sheet/formula/formula_tokenizer.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -241,18 +240,11 @@ std::unique_ptr<CFormula> compileConditioningFormula(CFormulaWorkbook* workbook,
         return nullptr;
     }
     const QString formulaText = text.startsWith(QLatin1Char('=')) ? text : QLatin1Char('=') + text;
-    CFormulaTokenizer tokenizer;
-    const bool tokenized = tokenizer.tokenize(formulaText, settings, false);
-    if (tokenized && tokenizer.hasSheetQualifiedReference()) {
-        error = loadString("strErrorExplicitSheetReference");
-        return nullptr;
-    }
-    auto formula = std::make_unique<CFormula>(workbook, nullptr, 0);
-    if (!tokenized || !CFormula::compile(*formula, tokenizer, FormulaLanguage(language))) {
+    std::unique_ptr<CellContent> content =
+        CellContent::parse(workbook, formulaText, settings, language, false, 0, error);
+    if (content && !content->isFormula()) // "=" alone
         error = loadString("strErrorInvalidFormula");
-        return nullptr;
-    }
-    return formula;
+    return std::unique_ptr<CFormula>(content ? content->takeFormula() : nullptr);
 }
 
 } // namespace KS

@@ -59,7 +59,9 @@ template <typename T, typename Policy = CellMapNotOwned> class CCellMap
 
 public:
     static constexpr int kInitialPrimeIndex = 7;
-    static constexpr int kLastPrimeIndex = 18;
+    // The map keeps growing with its content: capped, chains of big sheets grow
+    // long and every lookup of a range walk pays for them.
+    static constexpr int kLastPrimeIndex = 31;
 
     CCellMap() : CCellMap(T{}) {}
     explicit CCellMap(const T& defaultEntry) : m_default(defaultEntry)

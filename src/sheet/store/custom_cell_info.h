@@ -33,7 +33,7 @@ public:
     }
     virtual void setData(const QByteArray& bytes) { m_data = bytes; }
     // False when the cell's value stays out of exported files.
-    virtual bool exportsValue() const { return true; }
+    virtual bool isExportable() const { return true; }
 
     const QByteArray& data() const { return m_data; }
 

@@ -75,6 +75,9 @@ void Cell::setFormula(CFormula*& holder) const
     CFormula* previous = sheet->store().formulas.find(column(), row());
     if (previous && previous != formula && sheet->workbook())
         sheet->workbook()->dependencyIndex().removeFormula(previous);
+    // A formula placed without being filed: the next full recalculation files it.
+    if (formula && sheet->workbook() && !sheet->workbook()->dependencyIndex().contains(formula))
+        sheet->workbook()->dependencyIndex().markIncomplete();
     sheet->store().formulas.set(column(), row(), formula);
 }
 

@@ -1,4 +1,3 @@
-#include "sheet/rules/cell_anchored_object.h"
 #include "sheet/store/cell_store.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/workbook/sheet.h"
@@ -51,8 +50,10 @@ CellStyle CCellStore::moveCell(CellAddress source, CellAddress destination, cons
     if (ConditioningList* list = conditionings.find(sc, sr)) {
         conditionings.moveEntry(source, destination);
         conditionings.invalidateExtents();
-        for (CConditioning* c : *list)
+        for (CConditioning* c : *list) {
             c->shiftReferences(area, count);
+            c->home = Cell{owner, destination};
+        }
     } else {
         conditionings.set(dc, dr, nullptr);
     }
@@ -81,21 +82,6 @@ void CCellStore::resetCell(CellAddress address)
     lockRules.set(c, r, nullptr);
     cellInfos.set(c, r, nullptr);
     conditionings.set(c, r, nullptr);
-}
-
-void CCellAnchoredObject::shiftRows(CCellAnchoredObject* object, CSheet* visited, CSheet* edited,
-                                    const CellRange& area, int count)
-{
-    object->shiftReferences(visited, edited, area, count);
-    if (object->anchor.sheet != edited || count == 0)
-        return;
-    const int column = object->anchor.column(), row = object->anchor.row();
-    if (column < cellColumn(area.first) || column > cellColumn(area.last) || row > edited->maxUsedRow())
-        return;
-    const bool moves = count > 0 ? row >= cellRow(area.first) : row > cellRow(area.last);
-    // The edit was refused beforehand when used cells would leave the grid.
-    if (moves && row + count >= 1 && row + count <= kMaxRow)
-        object->anchor.address = makeCellAddress(column, row + count);
 }
 
 } // namespace KS

@@ -41,12 +41,6 @@ void CMatchMask::setStored(qint64 column, qint64 row)
     bits[index / 32] |= 1u << (index % 32);
 }
 
-// One wildcard element: a literal character (folded), any one, or any run.
-struct CCriterion::Pattern
-{
-    QString text;
-};
-
 namespace {
 
 enum class WildKind
@@ -56,11 +50,22 @@ enum class WildKind
     AnyRun,
 };
 
+// One wildcard element: a literal character (folded), any one, or any run.
 struct WildToken
 {
     WildKind kind;
     QChar ch;
 };
+
+} // namespace
+
+// Tokenized once, so that a scan over many cells does no work on the pattern.
+struct CCriterion::Pattern
+{
+    std::vector<WildToken> tokens;
+};
+
+namespace {
 
 std::vector<WildToken> wildTokens(const QString& pattern)
 {
@@ -90,18 +95,35 @@ bool hasWildcard(const QString& text)
 
 } // namespace
 
-bool wildcardMatches(const QString& pattern, const QString& text)
+namespace {
+
+// Plain ASCII folds as lower case; any other text is folded as a whole, as
+// QString does it (some characters fold to several).
+bool isAscii(const QString& text)
 {
-    const std::vector<WildToken> p = wildTokens(pattern);
-    const QString t = text.toCaseFolded();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+QChar foldAscii(QChar c)
+{
+    const ushort u = c.unicode();
+    return u >= 'A' && u <= 'Z' ? QChar(ushort(u + 32)) : c;
+}
+
+template <typename At> bool matchTokens(const std::vector<WildToken>& p, int size, At at)
+{
     size_t pi = 0;
     int ti = 0;
     // Resume point after the last "*": only one is ever kept, so no exponential backtracking.
     size_t starP = size_t(-1);
     int starT = 0;
-    while (ti < t.size()) {
+    while (ti < size) {
         if (pi < p.size() &&
-            (p[pi].kind == WildKind::AnyOne || (p[pi].kind == WildKind::Literal && p[pi].ch == t.at(ti)))) {
+            (p[pi].kind == WildKind::AnyOne || (p[pi].kind == WildKind::Literal && p[pi].ch == at(ti)))) {
             ++pi;
             ++ti;
         } else if (pi < p.size() && p[pi].kind == WildKind::AnyRun) {
@@ -117,6 +139,23 @@ bool wildcardMatches(const QString& pattern, const QString& text)
     while (pi < p.size() && p[pi].kind == WildKind::AnyRun)
         ++pi;
     return pi == p.size();
+}
+
+bool tokensMatch(const std::vector<WildToken>& p, const QString& text)
+{
+    if (isAscii(text)) {
+        const QChar* t = text.constData();
+        return matchTokens(p, text.size(), [t](int i) { return foldAscii(t[i]); });
+    }
+    const QString t = text.toCaseFolded();
+    return matchTokens(p, t.size(), [&t](int i) { return t.at(i); });
+}
+
+} // namespace
+
+bool wildcardMatches(const QString& pattern, const QString& text)
+{
+    return tokensMatch(wildTokens(pattern), text);
 }
 
 QString wildcardToRegExp(const QString& text)
@@ -147,7 +186,7 @@ CCriterion::CCriterion(CWorkbook* workbook) : m_workbook(workbook)
 
 CCriterion::~CCriterion() = default;
 
-const CValueManager& CCriterion::manager() const
+CValueManager& CCriterion::manager() const
 {
     if (m_manager)
         return *m_manager;
@@ -156,7 +195,7 @@ const CValueManager& CCriterion::manager() const
     return valueManagerOf(Cell());
 }
 
-void CCriterion::set(const CValue& value, int mode, const CValueManager* valueManager)
+void CCriterion::set(const CValue& value, int mode, CValueManager* valueManager)
 {
     m_manager = valueManager;
     m_operand = value;
@@ -190,7 +229,7 @@ void CCriterion::set(const CValue& value, int mode, const CValueManager* valueMa
     }
     if (m_operator == OpEqual && hasWildcard(text)) {
         m_pattern = std::make_unique<Pattern>();
-        m_pattern->text = text;
+        m_pattern->tokens = wildTokens(text);
         return;
     }
     if (mode & ModeLiteral)
@@ -225,8 +264,12 @@ bool CCriterion::test(int c) const
 
 bool CCriterion::matches(const CValue& v) const
 {
+    // A number against a number operand, the common case of a scan, goes straight
+    // to the comparison the general path below ends in.
+    if (v.isNumber() && m_operand.isNumber())
+        return test(compareNumbers(v.number(), m_operand.number()));
     if (m_pattern) {
-        if (!v.isString() || !wildcardMatches(m_pattern->text, v.text()))
+        if (!v.isString() || !tokensMatch(m_pattern->tokens, v.text()))
             return false;
         return !v.text().isEmpty() || !(m_mode & ModeBlankIsNotEmptyText);
     }
@@ -266,20 +309,15 @@ const CMatchMask* CCriterion::matchMask(const RangeRef& range)
     const auto found = m_masks.find(range);
     if (found != m_masks.end())
         return found->second.get();
-    const CellRange area = range.clippedToUsedArea();
-    const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
-    const int r1 = cellRow(area.first), r2 = cellRow(area.last);
-    const qint64 rows = qMax<qint64>(0, qint64(r2) - r1 + 1);
-    const qint64 columns = qMax<qint64>(0, qint64(c2) - c1 + 1);
-    // Only the part holding content is stored, so a huge range costs its used part.
-    const int lastRow = range.sheet ? qMin(r2, range.sheet->maxContentRow()) : 0;
-    const int lastColumn = range.sheet ? qMin(c2, range.sheet->maxContentColumn()) : 0;
-    const qint64 storedRows = qMax<qint64>(0, qint64(lastRow) - r1 + 1);
-    const qint64 storedColumns = qMax<qint64>(0, qint64(lastColumn) - c1 + 1);
-    auto mask = std::make_unique<CMatchMask>(rows, columns, storedRows, storedColumns);
+    // The pass's copy of the range: many criteria over one range read its cells once.
+    const std::shared_ptr<CValueManager::CCachedVectorValue> cells = manager().cachedVector(range);
+    const qint64 storedRows = cells->storedRowCount();
+    const qint64 storedColumns = cells->storedColumnCount();
+    auto mask =
+        std::make_unique<CMatchMask>(cells->rowCount(), cells->columnCount(), storedRows, storedColumns);
     for (qint64 c = 0; c < storedColumns; ++c) {
         for (qint64 r = 0; r < storedRows; ++r) {
-            if (matches(range.sheet->computedValue(int(c1 + c), int(r1 + r)))) {
+            if (matches(cells->valueAt(c, r))) {
                 mask->setStored(c, r);
                 ++mask->matches;
             }
@@ -315,7 +353,7 @@ CMatchMask* combineMasks(const std::vector<const CMatchMask*>& masks)
             const qint64 n = c * first->rows + r;
             bool all = true;
             for (const CMatchMask* m : masks) {
-                if (!m->test(n)) {
+                if (!(m->rows == first->rows ? m->testAt(c, r) : m->test(n))) {
                     all = false;
                     break;
                 }

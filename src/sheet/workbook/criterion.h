@@ -26,6 +26,14 @@ public:
 
     // Cell n of the range, counted column by column.
     bool test(qint64 n) const;
+    // The cell at offsets from the range's first cell.
+    bool testAt(qint64 column, qint64 row) const
+    {
+        if (row >= storedRows || column >= storedColumns)
+            return outsideMatches;
+        const qint64 index = column * storedRows + row;
+        return bits[index / 32] & (1u << (index % 32));
+    }
     void setStored(qint64 column, qint64 row);
 
     quint32* bits = nullptr;
@@ -63,8 +71,9 @@ public:
     CCriterion(const CCriterion&) = delete;
     CCriterion& operator=(const CCriterion&) = delete;
 
-    // The manager reads the operand; null means the workbook's.
-    void set(const CValue& value, int mode, const CValueManager* manager = nullptr);
+    // The manager reads the operand and holds the pass's range values; null
+    // means the workbook's.
+    void set(const CValue& value, int mode, CValueManager* manager = nullptr);
     bool matches(const CValue& value) const;
     const CMatchMask* matchMask(const RangeRef& range);
 
@@ -80,10 +89,10 @@ private:
         size_t operator()(const RangeRef& key) const { return key.hash(); }
     };
     bool test(int c) const;
-    const CValueManager& manager() const;
+    CValueManager& manager() const;
 
     CWorkbook* m_workbook = nullptr;
-    const CValueManager* m_manager = nullptr;
+    CValueManager* m_manager = nullptr;
     std::unique_ptr<Pattern> m_pattern;
     CValue m_operand;
     int m_mode = 0;

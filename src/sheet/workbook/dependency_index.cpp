@@ -130,6 +130,7 @@ void CDependencyIndex::rebuild()
             addFormula(*formula);
         formulas.finishIteration();
     }
+    setComplete();
 }
 
 void CDependencyIndex::clear()

@@ -71,6 +71,14 @@ public:
     std::vector<RangeRef> matchingKeys(const std::vector<RangeRef>& queries) const;
     bool hasSeveralDependents(const RangeRef& key) const;
     bool contains(const CFormula* formula) const;
+    int formulaCount() const { return int(m_filed.size()); }
+    // Complete while every formula of the workbook is filed under the ranges it
+    // reads now. Formula input keeps it so; anything that places formulas or
+    // changes what their references resolve to without filing marks it
+    // incomplete, and the next full recalculation rebuilds.
+    bool isComplete() const { return m_complete; }
+    void setComplete() { m_complete = true; }
+    void markIncomplete() { m_complete = false; }
     int keyCount() const { return int(m_keys.size()); }
     int multiCellKeyCount() const { return int(m_multiCellKeys.size()); }
 
@@ -92,6 +100,7 @@ private:
     // The keys each formula was filed under, so that it leaves exactly those
     // lists even after sheets were renamed or removed.
     std::unordered_map<const CFormula*, std::vector<RangeRef>> m_filed;
+    bool m_complete = true;
 };
 
 } // namespace KS

@@ -11,7 +11,7 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QTextCodec>
 #include <QTextStream>
 #include <algorithm>
@@ -68,25 +68,24 @@ class DumpFile
 public:
     DumpFile(const QString& path, bool utf16) : m_file(path), m_stream(&m_file)
     {
-        m_open = m_file.open(QIODevice::WriteOnly);
+        m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         m_stream.setCodec(utf16 ? "UTF-16LE" : "UTF-8");
         m_stream.setGenerateByteOrderMark(true);
     }
     bool isOpen() const { return m_open; }
     void writeLine(const QString& line) { m_stream << line << QStringLiteral("\r\n"); }
-    // False when any byte failed to reach the disk; the old file then stays.
-    bool commit()
+    // False when any byte failed to reach the file (a full disk).
+    bool close()
     {
         m_stream.flush();
-        if (m_stream.status() != QTextStream::Ok) {
-            m_file.cancelWriting();
-            return false;
-        }
-        return m_file.commit();
+        const bool written =
+            m_stream.status() == QTextStream::Ok && m_file.flush() && m_file.error() == QFileDevice::NoError;
+        m_file.close();
+        return written && m_file.error() == QFileDevice::NoError;
     }
 
 private:
-    QSaveFile m_file;
+    QFile m_file;
     QTextStream m_stream;
     bool m_open = false;
 };
@@ -156,7 +155,7 @@ bool CDumpManager::writeRows(const QString& path, std::vector<DumpRow>& rows, QS
     std::sort(rows.begin(), rows.end(), compareDumpRows);
     for (const DumpRow& row : rows)
         file.writeLine(sheetCellText(row.sheetName, row.cell, false, false) + QLatin1Char('\t') + row.text);
-    if (!file.commit()) {
+    if (!file.close()) {
         error = QStringLiteral("Dumpvalues[err]: could not write file: ") + path;
         return false;
     }
@@ -328,7 +327,7 @@ bool CDumpManager::writeDefinedNames(const QString& path, QString& error) const
     }
     for (const QString& line : lines)
         file.writeLine(line);
-    if (!file.commit()) {
+    if (!file.close()) {
         error = QStringLiteral("DefinedNames[err]: could not write file: ") + path;
         return false;
     }

@@ -177,6 +177,8 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
 
     m_store.values = source.m_store.values;
     m_store.values.copyExtentsFrom(source.m_store.values);
+    if (m_workbook)
+        m_workbook->dependencyIndex().markIncomplete();
     source.m_store.formulas.forEach([this](CellAddress key, CFormula* formula) {
         m_store.formulas.set(cellColumn(key), cellRow(key), formula->clone(m_workbook, this, key));
     });
@@ -324,10 +326,11 @@ void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row
         m_workbook->dependencyIndex().removeFormula(previous);
     if (formula) {
         cell.clearValue();
-        CFormula* holder = formula;
-        cell.setFormula(holder);
+        // Filed before it is placed, so the index stays complete.
         if (m_workbook)
             m_workbook->dependencyIndex().addFormula(formula);
+        CFormula* holder = formula;
+        cell.setFormula(holder);
     } else {
         cell.setValue(std::move(value));
     }
@@ -404,6 +407,8 @@ void CSheet::clearCellInputs(const std::vector<Cell>& cells, bool recalculate)
 void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const CellRange& block,
                                      const CellRange& shiftedArea, int count, bool keepClean)
 {
+    if (m_workbook && m_workbook->dependencyIndex().formulaCount() > 0)
+        m_workbook->dependencyIndex().markIncomplete();
     auto inShiftedArea = [&shiftedArea](CellAddress key) {
         const int c = cellColumn(key), r = cellRow(key);
         return c >= cellColumn(shiftedArea.first) && c <= cellColumn(shiftedArea.last) &&
@@ -436,11 +441,11 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
         for (LockFormulaEntry* rule : s->m_lockRules)
             rule->shiftReferences(s, this, block, count);
         for (CValidationConstraint* constraint : s->m_validations.constraints())
-            CCellAnchoredObject::shiftRows(constraint, s, this, block, count);
+            CCellAnchoredObject::shiftRows(*constraint, s, this, block, count);
         for (CHyperlink* link : s->m_hyperlinks)
-            CCellAnchoredObject::shiftRows(link, s, this, block, count);
+            CCellAnchoredObject::shiftRows(*link, s, this, block, count);
         for (CDataSource* source : s->m_dataSources)
-            CCellAnchoredObject::shiftRows(source, s, this, block, count);
+            CCellAnchoredObject::shiftRows(*source, s, this, block, count);
 
         if (s != this)
             continue;

@@ -106,7 +106,7 @@ void copyPatternCell(CSheet& sheet, const Cell& source, int offset, bool sameShe
         auto* copies = new ConditioningList;
         copies->reserve(list->size());
         for (const CConditioning* c : *list)
-            copies->push_back(c->cloneAt(Cell{&sheet, target.address}, 0, offset));
+            copies->push_back(c->cloneAt(target, 0, offset));
         target.setConditionings(copies);
     }
 }

@@ -18,20 +18,23 @@ CValueManager::CCachedVectorValue::CCachedVectorValue(const RangeRef& rangeKey) 
     if (key.sheet && rows > 0 && columns > 0) {
         m_rows = int(rows);
         m_columns = int(columns);
-        entries.resize(size_t(rows * columns));
+        // A range written far past the content (A1:A1000000) keeps entries for
+        // its used part only.
+        const qint64 lastRow = qMin<qint64>(cellRow(area.last), key.sheet->maxContentRow());
+        const qint64 lastColumn = qMin<qint64>(cellColumn(area.last), key.sheet->maxContentColumn());
+        m_storedRows = int(qMax<qint64>(0, lastRow - cellRow(area.first) + 1));
+        m_storedColumns = int(qMax<qint64>(0, lastColumn - cellColumn(area.first) + 1));
+        m_partial = m_storedRows != m_rows || m_storedColumns != m_columns;
+        entries.resize(size_t(qint64(m_storedRows) * m_storedColumns));
     }
 }
 
-const CValue& CValueManager::CCachedVectorValue::valueAt(qint64 index)
+void CValueManager::CCachedVectorValue::load(Entry& entry, qint64 index)
 {
-    Entry& entry = entries[size_t(index)];
-    if (!entry.loaded) {
-        const int column = cellColumn(area.first) + int(index / m_rows);
-        const int row = cellRow(area.first) + int(index % m_rows);
-        entry.value = key.sheet->computedValue(column, row);
-        entry.loaded = true;
-    }
-    return entry.value;
+    const int column = cellColumn(area.first) + int(index / m_storedRows);
+    const int row = cellRow(area.first) + int(index % m_storedRows);
+    entry.value = key.sheet->computedValue(column, row);
+    entry.loaded = true;
 }
 
 // Until its workbook hands over a culture, a manager reads and writes the en-US

@@ -32,18 +32,46 @@ public:
 
         explicit CCachedVectorValue(const RangeRef& key);
         // Index runs column by column over the clipped area.
-        const CValue& valueAt(qint64 index);
-        qint64 size() const { return qint64(entries.size()); }
+        const CValue& valueAt(qint64 index)
+        {
+            if (m_partial)
+                return valueAt(index / m_rows, index % m_rows);
+            return loaded(index);
+        }
+        // Offsets from the area's first cell.
+        const CValue& valueAt(qint64 column, qint64 row)
+        {
+            if (row >= m_storedRows || column >= m_storedColumns)
+                return CValue::emptyValue();
+            return loaded(column * m_storedRows + row);
+        }
+        qint64 size() const { return qint64(m_rows) * m_columns; }
         int rowCount() const { return m_rows; }
         int columnCount() const { return m_columns; }
+        // The part of the area up to the sheet's last row and column with content;
+        // the cells past it are blank and take no entry.
+        int storedRowCount() const { return m_storedRows; }
+        int storedColumnCount() const { return m_storedColumns; }
 
         std::vector<Entry> entries;
         RangeRef key;
         CellRange area;
 
     private:
+        const CValue& loaded(qint64 index)
+        {
+            Entry& entry = entries[size_t(index)];
+            if (!entry.loaded)
+                load(entry, index);
+            return entry.value;
+        }
+        void load(Entry& entry, qint64 index);
+
         int m_rows = 0;
         int m_columns = 0;
+        int m_storedRows = 0;
+        int m_storedColumns = 0;
+        bool m_partial = false;
     };
 
     explicit CValueManager(CWorkbook* workbook = nullptr);

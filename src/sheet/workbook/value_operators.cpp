@@ -11,18 +11,6 @@ namespace KS {
 
 namespace {
 
-bool numbersEqual(double a, double b)
-{
-    return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
-}
-
-int compareNumbers(double a, double b)
-{
-    if (numbersEqual(a, b))
-        return 0;
-    return a < b ? -1 : 1;
-}
-
 // Empty, booleans, numbers and numeric text convert; errors, references and other text do not.
 bool operandToDouble(const CValueManager& manager, const CValue& v, double& out)
 {

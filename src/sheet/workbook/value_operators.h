@@ -3,9 +3,25 @@
 #include "sheet/value/value.h"
 #include "sheet/value/value_text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace KS {
 
 class CValueManager;
+
+// Numbers within a relative 1e-12 (absolute near zero) compare equal.
+inline bool numbersEqual(double a, double b)
+{
+    return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+}
+
+inline int compareNumbers(double a, double b)
+{
+    if (numbersEqual(a, b))
+        return 0;
+    return a < b ? -1 : 1;
+}
 
 // Coercion with the workbook's conventions. Text reads as a number or percent
 // in the workbook's culture, else as a date or time giving its serial; this is

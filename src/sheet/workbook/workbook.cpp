@@ -143,8 +143,22 @@ bool CWorkbook::findName(const QString& name, CSheet* contextSheet, DefinedNameI
     return true;
 }
 
+namespace {
+
+// Sheets or names changed what references resolve to. While no formula is filed,
+// a complete index holds nothing that could have gone stale.
+void referenceTargetsChanged(CDependencyIndex& index)
+{
+    if (index.formulaCount() > 0)
+        index.markIncomplete();
+}
+
+} // namespace
+
 CDefinedNameTable& CWorkbook::sheetNames(const CSheet* sheet)
 {
+    // Names resolve references: a caller that may change them makes the index rebuild.
+    referenceTargetsChanged(m_dependencyIndex);
     std::unique_ptr<CDefinedNameTable>& table = m_sheetNames[sheet];
     if (!table)
         table = std::make_unique<CDefinedNameTable>();
@@ -418,6 +432,8 @@ void CWorkbook::eraseNameEntry(CSheet* sheet)
 
 void CWorkbook::setSheetName(const QString& name, CSheet* sheet, bool notifyView)
 {
+    // References by sheet name may now find another sheet, or one at last.
+    referenceTargetsChanged(m_dependencyIndex);
     if (sheet->name().compare(name, Qt::CaseInsensitive) != 0) {
         eraseNameEntry(sheet);
         sheet->setName(name);
@@ -444,6 +460,7 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
     beginUpdate();
     m_sheets.erase(m_sheets.begin() + index);
     eraseNameEntry(sheet);
+    referenceTargetsChanged(m_dependencyIndex);
     // Forget the removed sheet's pending cells.
     for (auto it = m_dirtyCells.begin(); it != m_dirtyCells.end();) {
         it = it->first == sheet ? m_dirtyCells.erase(it) : std::next(it);
@@ -494,6 +511,7 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
     if (oldName.compare(newName, Qt::CaseInsensitive) == 0)
         return;
     const std::vector<CSheet*>& list = sheets ? *sheets : m_sheets;
+    referenceTargetsChanged(m_dependencyIndex);
     beginUpdate();
     for (const std::shared_ptr<CPivotCacheDefinition>& cache : m_pivotCaches)
         cache->renameSheet(oldName, newName);

@@ -212,7 +212,11 @@ public:
     std::vector<Cell> dependentCells(const Cell& cell);
     CDependencyIndex& dependencyIndex() { return m_dependencyIndex; }
     // Workbook-level defined names; sheet-level ones are kept per sheet.
-    CDefinedNameTable& names() { return m_names; }
+    CDefinedNameTable& names()
+    {
+        m_dependencyIndex.markIncomplete();
+        return m_names;
+    }
     CDefinedNameTable& sheetNames(const CSheet* sheet);
     // Largest number of evaluations one formula set off in the last full pass.
     quint32 maxCallDepth() const { return m_maxCallDepth; }

@@ -4,12 +4,13 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace KS {
 
 namespace {
 
-std::vector<CFormula*> allFormulas(CWorkbook& workbook, CDependencyIndex* index)
+std::vector<CFormula*> allFormulas(CWorkbook& workbook)
 {
     std::vector<CFormula*> list;
     for (int i = 0; i < workbook.sheetCount(); ++i) {
@@ -17,14 +18,24 @@ std::vector<CFormula*> allFormulas(CWorkbook& workbook, CDependencyIndex* index)
         list.reserve(list.size() + formulas.count());
         CellAddress key = 0;
         CFormula** formula = nullptr;
-        for (bool more = formulas.firstEntry(key, formula); more; more = formulas.nextEntry(key, formula)) {
+        for (bool more = formulas.firstEntry(key, formula); more; more = formulas.nextEntry(key, formula))
             list.push_back(*formula);
-            if (index)
-                index->addFormula(*formula);
-        }
         formulas.finishIteration();
     }
     return list;
+}
+
+// The index that formula input keeps is used as it is when it still files
+// exactly the formulas of the workbook; otherwise it is built again.
+void bringIndexUpToDate(CDependencyIndex& index, const std::vector<CFormula*>& list)
+{
+    if (index.isComplete() && size_t(index.formulaCount()) == list.size() &&
+        std::all_of(list.begin(), list.end(), [&index](const CFormula* f) { return index.contains(f); }))
+        return;
+    index.clear();
+    for (CFormula* f : list)
+        index.addFormula(f);
+    index.setComplete();
 }
 
 CCalcOrder buildOrder(const std::vector<CFormula*>& list)
@@ -60,10 +71,10 @@ void CWorkbook::recalc(int mode, bool rebuild)
         return;
     }
     log(LogInfo, QStringLiteral("Recalc -------------------------------------"));
-    m_dependencyIndex.clear();
     QElapsedTimer timer;
     timer.start();
-    const std::vector<CFormula*> list = allFormulas(*this, &m_dependencyIndex);
+    const std::vector<CFormula*> list = allFormulas(*this);
+    bringIndexUpToDate(m_dependencyIndex, list);
     log(LogTime, QStringLiteral("Dependencies took: %1 ms").arg(timer.elapsed()));
     evaluateAll(list);
     m_dirtyCells.clear();

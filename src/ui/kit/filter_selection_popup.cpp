@@ -55,6 +55,8 @@ CFilterSelectionPopup::CFilterSelectionPopup(int section, FilterableHeaderView* 
     m_listView = new QListView(this);
     m_listView->setModel(m_selectAll);
     m_listView->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Thousands of values: one row height for all, not one size per row.
+    m_listView->setUniformItemSizes(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +90,9 @@ void CFilterSelectionPopup::setSelection(const QVariantList& values)
 
 void CFilterSelectionPopup::updateSelection()
 {
+    // Filling the list at opening changes nothing the header does not know already.
+    if (m_opening)
+        return;
     const QVariantList checked = m_values->checkedValues();
     m_header->setSectionFilter(m_section, checked.isEmpty() ? m_openingSelection : checked);
 }

@@ -23,6 +23,8 @@ public:
     CFilterSelectionPopup(int section, FilterableHeaderView* header, QWidget* parent);
 
     void setSelection(const QVariantList& values);
+    // Ticks apply to the header from now on; until then the list is being filled.
+    void finishOpening() { m_opening = false; }
     QVariantList openingSelection() const { return m_openingSelection; }
     int section() const { return m_section; }
 
@@ -61,6 +63,7 @@ private:
     QAction* m_clearAll = nullptr;
     int m_section;
     QVariantList m_openingSelection;
+    bool m_opening = true;
 };
 
 } // namespace KSUI

@@ -46,6 +46,11 @@ FilterableHeaderView::~FilterableHeaderView()
         delete m_popup.data();
 }
 
+CFilterSelectionPopup* FilterableHeaderView::openPopup() const
+{
+    return m_popup.data();
+}
+
 QAbstractItemModel* FilterableHeaderView::valuesSource() const
 {
     if (m_valueModelKnown && m_valueModel)
@@ -68,14 +73,7 @@ QVariantList FilterableHeaderView::columnValues(int column) const
     QAbstractItemModel* source = valuesSource();
     if (!source)
         return QVariantList();
-    VariantSet set;
-    const int rows = source->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        const QVariant v = source->data(source->index(r, column), valueRole);
-        if (v.isValid())
-            set.insert(VariantKey{v});
-    }
-    const QVariantList values = toVariantList(set);
+    const QVariantList values = toVariantList(columnValueSet(source, column, valueRole));
     m_valueCache.insert(column, values);
     return values;
 }
@@ -202,13 +200,7 @@ QVariantList FilterableHeaderView::unavailableValues(int section) const
     QAbstractItemModel* view = model();
     if (!m_valueModelKnown || !m_valueModel || !view || m_valueModel->rowCount() == view->rowCount())
         return QVariantList();
-    VariantSet shown;
-    const int viewRows = view->rowCount();
-    for (int r = 0; r < viewRows; ++r) {
-        const QVariant v = view->data(view->index(r, section), valueRole);
-        if (v.isValid())
-            shown.insert(VariantKey{v});
-    }
+    const VariantSet shown = columnValueSet(view, section, valueRole);
     VariantSet hidden = toVariantSet(columnValues(section));
     hidden.subtract(shown);
     const VariantSet accepted = toVariantSet(sectionFilter(section));
@@ -536,6 +528,7 @@ void FilterableHeaderView::openFilterPopup(int section)
     popup->setSelection(current.isEmpty() ? all : current);
     popup->valueList()->setDisabledValues(unavailableValues(section));
     popup->sortProxy()->sort(0, Qt::AscendingOrder);
+    popup->finishOpening();
 
     const int mark = styleMetric(this, QStyle::PM_HeaderMarkSize);
     const QPoint global = viewport()->mapToGlobal(

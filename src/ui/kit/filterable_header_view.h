@@ -48,7 +48,7 @@ public:
     static QPoint popupPosition(const QPoint& global, const QSize& popup, int headerHeight,
                                 const QRect& screen);
     void openFilterPopup(int section);
-    CFilterSelectionPopup* openPopup() const { return m_popup; }
+    CFilterSelectionPopup* openPopup() const;
 
     void setModel(QAbstractItemModel* model) override;
     void reset() override;

@@ -4,15 +4,6 @@
 
 namespace KSUI {
 
-namespace {
-bool isChecked(const QVariant& value)
-{
-    bool ok = false;
-    const int state = value.toInt(&ok);
-    return ok && state == Qt::Checked;
-}
-} // namespace
-
 CGenericFilterProxyModel::CGenericFilterProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
 {
     setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -90,7 +81,7 @@ Qt::CheckState CGenericFilterProxyModel::columnCheckState(int section) const
     const int rows = rowCount();
     if (rows == 0)
         return Qt::Unchecked;
-    const bool reference = isChecked(index(0, section).data(Qt::CheckStateRole));
+    const bool reference = isCheckedValue(index(0, section).data(Qt::CheckStateRole));
     for (int r = 0; r < rows; ++r) {
         const QVariant value = index(r, section).data(Qt::CheckStateRole);
         if (!value.isValid()) {
@@ -98,7 +89,7 @@ Qt::CheckState CGenericFilterProxyModel::columnCheckState(int section) const
                 return Qt::PartiallyChecked;
             continue;
         }
-        if (isChecked(value) != reference)
+        if (isCheckedValue(value) != reference)
             return Qt::PartiallyChecked;
     }
     return reference ? Qt::Checked : Qt::Unchecked;

@@ -1,17 +1,10 @@
 #include "ui/kit/select_all_proxy_model.h"
 
+#include "ui/kit/variant_set.h"
+
 #include <QFont>
 
 namespace KSUI {
-
-namespace {
-bool isChecked(const QVariant& value)
-{
-    bool ok = false;
-    const int state = value.toInt(&ok);
-    return ok && state == Qt::Checked;
-}
-} // namespace
 
 SelectAllProxyModel::SelectAllProxyModel(QObject* parent)
     : QAbstractProxyModel(parent), m_selectAllText(tr("(Select all)"))
@@ -71,8 +64,8 @@ QVariant SelectAllProxyModel::data(const QModelIndex& index, int role) const
         return font;
     }
     case Qt::CheckStateRole: {
-        const bool reference =
-            sourceModel()->rowCount() > 0 && isChecked(sourceModel()->index(0, 0).data(Qt::CheckStateRole));
+        const bool reference = sourceModel()->rowCount() > 0 &&
+                               isCheckedValue(sourceModel()->index(0, 0).data(Qt::CheckStateRole));
         return int(aggregateCheckState(QModelIndex(), reference));
     }
     default:
@@ -117,7 +110,7 @@ bool SelectAllProxyModel::setData(const QModelIndex& index, const QVariant& valu
         return sourceModel()->setData(mapToSource(index), value, role);
     if (role != Qt::CheckStateRole)
         return true;
-    const Qt::CheckState target = isChecked(value) ? Qt::Checked : Qt::Unchecked;
+    const Qt::CheckState target = isCheckedValue(value) ? Qt::Checked : Qt::Unchecked;
     // One repaint for the whole list: silence every model below while rows change.
     QList<QPair<QAbstractItemModel*, bool>> silenced;
     for (QAbstractItemModel* m = sourceModel(); m;) {

@@ -1,5 +1,6 @@
 #include "ui/kit/variant_set.h"
 
+#include <QAbstractItemModel>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -49,6 +50,25 @@ VariantSet toVariantSet(const QVariantList& values)
     for (const QVariant& v : values)
         set.insert(VariantKey{v});
     return set;
+}
+
+VariantSet columnValueSet(const QAbstractItemModel* model, int column, int role)
+{
+    VariantSet set;
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QVariant v = model->data(model->index(r, column), role);
+        if (v.isValid())
+            set.insert(VariantKey{v});
+    }
+    return set;
+}
+
+bool isCheckedValue(const QVariant& value)
+{
+    bool ok = false;
+    const int state = value.toInt(&ok);
+    return ok && state == Qt::Checked;
 }
 
 QVariantList toVariantList(const VariantSet& set)

@@ -96,11 +96,7 @@ void ProcessPage::showEvent(QShowEvent*)
 
 void ProcessPage::runProcess()
 {
-    if (m_ranOnce || !m_runMutex.tryLock())
-        return;
-    process();
-    m_ranOnce = true;
-    m_runMutex.unlock();
+    m_runOnce.run([this] { process(); });
 }
 
 // ---- dual process page
@@ -161,7 +157,7 @@ void DualProcessPage::resetProcessing()
         QMutexLocker lock(&m_doneMutex);
         m_done = false;
     }
-    m_ranOnce = false;
+    m_runOnce.rearm();
     setTitle(m_processingTitle);
     m_stack->setCurrentIndex(ProcessingWidget);
 }
@@ -173,11 +169,7 @@ void DualProcessPage::showEvent(QShowEvent*)
 
 void DualProcessPage::runProcess()
 {
-    if (m_ranOnce || !m_runMutex.tryLock())
-        return;
-    process();
-    m_ranOnce = true;
-    m_runMutex.unlock();
+    m_runOnce.run([this] { process(); });
 }
 
 // ---- error page

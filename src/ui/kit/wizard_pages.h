@@ -14,6 +14,25 @@ namespace KSUI {
 
 class WaitingSpinnerWidget;
 
+// Runs a step at most once, and never while it already runs (no waiting).
+class RunOnceGuard
+{
+public:
+    template <typename Step> void run(Step step)
+    {
+        if (m_ran || !m_mutex.tryLock())
+            return;
+        step();
+        m_ran = true;
+        m_mutex.unlock();
+    }
+    void rearm() { m_ran = false; }
+
+private:
+    bool m_ran = false;
+    QMutex m_mutex;
+};
+
 // The HTML title of the wizard pages: the text in the given pixel size, colour and family.
 QString formatPageTitle(const QString& text, int pixelSize, const QColor& color, const QString& family);
 
@@ -38,10 +57,9 @@ private slots:
     void runProcess();
 
 private:
-    bool m_ranOnce = false;
+    RunOnceGuard m_runOnce;
     bool m_complete = false;
     mutable QMutex m_completeMutex;
-    QMutex m_runMutex;
     WaitingSpinnerWidget* m_spinner = nullptr;
 };
 
@@ -87,9 +105,8 @@ private slots:
 
 private:
     mutable QMutex m_doneMutex;
-    QMutex m_runMutex;
+    RunOnceGuard m_runOnce;
     bool m_done = false;
-    bool m_ranOnce = false;
     QString m_processingTitle;
     QString m_doneTitle;
     WaitingSpinnerWidget* m_spinner = nullptr;

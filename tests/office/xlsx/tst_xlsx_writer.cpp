@@ -78,7 +78,7 @@ public:
     bool isAnswerCell() const override { return true; }
     bool defaultValue(KS::CValue&) const override { return false; }
     bool isLocked() const override { return false; }
-    bool exportsValue() const override { return m_exports; }
+    bool isExportable() const override { return m_exports; }
 
 private:
     bool m_exports;

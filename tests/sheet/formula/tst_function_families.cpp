@@ -323,6 +323,9 @@ void TestFunctionFamilies::lookup_data()
     columns();
     // clang-format off
     KS_FUNCTION_ROW("vlookup approximate", "A1=1|A2=4|A3=10|B1=a|B2=b|B3=c", "D1", "=VLOOKUP(5,A1:B3,2)", "s:b");
+    KS_FUNCTION_ROW("vlookup table far past content", "A1=a|A2=b|B1=1|B2=2", "D1", "=VLOOKUP(\"B\",A1:B1000000,2,FALSE)", "n:2");
+    KS_FUNCTION_ROW("vlookup missing far past content", "A1=a|A2=b|B1=1|B2=2", "D1", "=VLOOKUP(\"c\",A1:B1000000,2,FALSE)", "#N/A");
+    KS_FUNCTION_ROW("match far past content", "A1=a|A2=b", "D1", "=MATCH(\"b\",A1:A1000000,0)", "n:2");
     KS_FUNCTION_ROW("vlookup empty candidate", "A1=1|A3=10|B1=a|B2=b|B3=c", "D1", "=VLOOKUP(5,A1:B3,2)", "#N/A");
     KS_FUNCTION_ROW("vlookup wildcard", "A1=x|A2=Bob|A3=bill|B1=1|B2=2|B3=3", "D1", "=VLOOKUP(\"b*\",A1:B3,2,FALSE)", "n:2");
     KS_FUNCTION_ROW("vlookup number skips text", "A1=1|A2='2|A3=2|B1=10|B2=20|B3=30", "D1", "=VLOOKUP(2,A1:B3,2,FALSE)", "n:30");
@@ -447,6 +450,20 @@ void TestFunctionFamilies::statistics_data()
     KS_FUNCTION_ROW("averageif", "A1=1|A2=2|A3=3|B1=10|B2=20|B3=30", "D1", "=AVERAGEIF(A1:A3,\">1\",B1:B3)", "n:25");
     KS_FUNCTION_ROW("averageif nothing", "A1=1|A2=2|A3=3", "D1", "=AVERAGEIF(A1:A3,\">5\")", "#DIV/0!");
     KS_FUNCTION_ROW("averageifs", "A1=1|A2=2|A3=3|B1=10|B2=20|B3=30", "D1", "=AVERAGEIFS(B1:B3,A1:A3,\">1\")", "n:25");
+    KS_FUNCTION_ROW("sumif ranges far past content", "A1=1|A2=5|A3=7|B1=10|B2=20|B3=30", "D1", "=SUMIF(A1:A1000000,\">2\",B1:B1000000)", "n:50");
+    KS_FUNCTION_ROW("sumif whole columns", "A1=1|A2=5|A3=7|B1=10|B2=20|B3=30", "D1", "=SUMIF(A:A,\">2\",B:B)", "n:50");
+    KS_FUNCTION_ROW("sumif past the last column", "A1=1|A2=5", "D1", "=SUMIF(A1:A2,\">2\",F1:F2)", "n:0");
+    KS_FUNCTION_ROW("sumif range without content", "A1=1", "D1", "=SUMIF(A50:A60,\"\",B50:B60)", "n:0");
+    KS_FUNCTION_ROW("sumif skips text in the sum", "A1=1|A2=1|A3=1|B1=2|B2=x|B3=3", "D1", "=SUMIF(A1:A3,1,B1:B3)", "n:5");
+    KS_FUNCTION_ROW("sumif overflow", "A1=1|A2=1|B1=1E308|B2=1E308", "D1", "=SUMIF(A1:A2,1,B1:B2)", "#NUM!");
+    KS_FUNCTION_ROW("sumif error after overflow", "A1=1|A2=1|A3=1|B1=1E308|B2=1E308|B3=#N/A", "D1", "=SUMIF(A1:A3,1,B1:B3)", "#N/A");
+    KS_FUNCTION_ROW("sumif error in unmatched row", "A1=1|A2=2|B1=4|B2=#N/A", "D1", "=SUMIF(A1:A2,1,B1:B2)", "n:4");
+    KS_FUNCTION_ROW("averageif ranges far past content", "A1=1|A2=5|A3=7|B1=10|B2=20|B3=30", "D1", "=AVERAGEIF(A1:A1000000,\">2\",B1:B1000000)", "n:25");
+    KS_FUNCTION_ROW("countif blanks far past content", "A1=1|A3=x", "D1", "=COUNTIF(A1:A1000000,\"\")", "n:999998");
+    KS_FUNCTION_ROW("countif numbers among texts", "A1=1|A2='1|A3=TRUE|A4=2", "D1", "=COUNTIF(A1:A4,\"<2\")", "n:1");
+    KS_FUNCTION_ROW("countif wildcard folds ascii", "A1=ABC|A2=abd|A3=xab", "D1", "=COUNTIF(A1:A3,\"aB?\")", "n:2");
+    KS_FUNCTION_ROW("countif wildcard folds accents", "A1=École|A2=ecole|A3=éclair", "D1", "=COUNTIF(A1:A3,\"é*\")", "n:2");
+    KS_FUNCTION_ROW("countifs ranges far past content", "A1=1|A2=1|B1=x|B2=y", "D1", "=COUNTIFS(A1:A1000000,1,B1:B1000000,\"y\")", "n:1");
     // clang-format on
 }
 
@@ -500,12 +517,21 @@ void TestFunctionFamilies::resultKinds()
     put(sheet, QStringLiteral("C3"), QStringLiteral("=AVERAGE(B1:B2)"));
     put(sheet, QStringLiteral("C4"), QStringLiteral("=EDATE(B1,1)"));
     put(sheet, QStringLiteral("C5"), QStringLiteral("=MAX(B1:B2)"));
+    // A conditional sum shows as its values added one by one would.
+    put(sheet, QStringLiteral("C6"), QStringLiteral("=SUMIF(A1:A2,\">0\")"));
+    put(sheet, QStringLiteral("C7"), QStringLiteral("=SUMIF(B1:B2,\">0\")"));
+    put(sheet, QStringLiteral("C8"), QStringLiteral("=SUMIF(B1:B2,\"<0\")"));
     QCOMPARE(int(valueAt(sheet, QStringLiteral("C1")).displayKind()), int(CValue::KindDate));
     QCOMPARE(int(valueAt(sheet, QStringLiteral("C2")).displayKind()), int(CValue::KindPercent));
     QCOMPARE(int(valueAt(sheet, QStringLiteral("C3")).displayKind()), int(CValue::KindNumber));
     QCOMPARE(valueAt(sheet, QStringLiteral("C3")).number(), 43832.0);
     QCOMPARE(int(valueAt(sheet, QStringLiteral("C4")).displayKind()), int(CValue::KindNumber));
     QCOMPARE(int(valueAt(sheet, QStringLiteral("C5")).displayKind()), int(CValue::KindNumber));
+    QCOMPARE(int(valueAt(sheet, QStringLiteral("C6")).displayKind()), int(CValue::KindPercent));
+    QCOMPARE(valueAt(sheet, QStringLiteral("C6")).number(), 0.5);
+    QCOMPARE(int(valueAt(sheet, QStringLiteral("C7")).displayKind()), int(CValue::KindNumber));
+    QCOMPARE(valueAt(sheet, QStringLiteral("C7")).number(), 87664.0);
+    QCOMPARE(int(valueAt(sheet, QStringLiteral("C8")).displayKind()), int(CValue::KindNumber));
 }
 
 void TestFunctionFamilies::cultureConventions()

@@ -374,6 +374,10 @@ void TestWorksheetFunctions::wildcards_data()
                                           << "a" << false;
     QTest::newRow("tilde kept") << "a~b*"
                                 << "a~bc" << true;
+    QTest::newRow("folded beyond ascii") << "É?ole"
+                                         << "école" << true;
+    QTest::newRow("accent is no plain letter") << "e*"
+                                               << "école" << false;
     QTest::newRow("many stars, no blow-up")
         << "*a*a*a*a*a*a*a*a*b" << QString(4000, QLatin1Char('a')) << false;
 }

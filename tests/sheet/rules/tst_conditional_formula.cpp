@@ -1,6 +1,6 @@
 #include "core/localization/localization.h"
-#include "sheet/rules/conditional_formula.h"
 #include "sheet/formula/formula.h"
+#include "sheet/rules/conditional_formula.h"
 #include "sheet/workbook/workbook.h"
 
 #include "sheet/a1_test_refs.h"
@@ -41,6 +41,8 @@ class TestConditionalFormula : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(CLocalization::instance().setLanguageExact("en")); }
+
     void operandParsing_data()
     {
         QTest::addColumn<QString>("text");
@@ -84,8 +86,8 @@ private slots:
                                     QString(), error));
         QCOMPARE(error, loadString("strErrorExplicitSheetReference"));
         CConditionalFormulaLock lock(&book);
-        QVERIFY(lock.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Equal, "=Sheet2!A1", QString(),
-                                 error));
+        QVERIFY(lock.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Equal, "=Sheet2!A1",
+                                 QString(), error));
         std::unique_ptr<CConditionalFormula> copy(lock.clone(&book));
         QVERIFY(copy->allowsSheetReferences());
         QVERIFY(copy->isValid());
@@ -102,8 +104,8 @@ private slots:
         QVERIFY(c.setFromText(CConditionalFormula::Expression, 0, "=A1>0", QString(), error));
         // "between" without a first operand still reads (and reports) the second.
         error.clear();
-        QVERIFY(!c.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Between, QString(), "=SUM((",
-                               error));
+        QVERIFY(!c.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Between, QString(),
+                               "=SUM((", error));
         QCOMPARE(error, loadString("strErrorInvalidFormula"));
         QVERIFY(!c.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Between, QString(), "=2",
                                error));
@@ -208,14 +210,16 @@ private slots:
         CSheet* s = book.insertSheet("S", -1);
         LockFormulaEntry rule(s->cell(2, 2));
         QString error;
-        QVERIFY(rule.condition.setFromText(CConditionalFormula::Expression, 0, "=A2=\"lock\"", QString(), error));
+        QVERIFY(
+            rule.condition.setFromText(CConditionalFormula::Expression, 0, "=A2=\"lock\"", QString(), error));
         for (int row = 2; row <= 5; ++row)
             s->cell(2, row).setLockFormula(&rule);
         put(s, "A5", "lock");
         QVERIFY(!s->cell(2, 2).isLocked());
         QVERIFY(s->cell(2, 5).isLocked());
         QCOMPARE(rule.offsetOf(s->cell(2, 5)), (CellOffset{0, 3}));
-        QCOMPARE(rule.firstOperandText(book.formatSettings(), 0, s->cell(2, 5), true), QString("=A5=\"lock\""));
+        QCOMPARE(rule.firstOperandText(book.formatSettings(), 0, s->cell(2, 5), true),
+                 QString("=A5=\"lock\""));
         // The lock follows every recalculation of what it reads.
         put(s, "A5", "free");
         QVERIFY(!s->cell(2, 5).isLocked());
@@ -224,7 +228,8 @@ private slots:
 
         // A clone keeps the condition unmoved at its new anchor.
         std::unique_ptr<LockFormulaEntry> clone(rule.clone(s->cell(3, 3)));
-        QCOMPARE(clone->firstOperandText(book.formatSettings(), 0, s->cell(3, 3), true), QString("=A2=\"lock\""));
+        QCOMPARE(clone->firstOperandText(book.formatSettings(), 0, s->cell(3, 3), true),
+                 QString("=A2=\"lock\""));
     }
 
     void lockRuleAnchorAfterRowEdits_data()
@@ -264,8 +269,8 @@ private slots:
         CSheet* other = book.insertSheet("Data", -1);
         LockFormulaEntry rule(s->cell(2, 2));
         QString error;
-        QVERIFY(rule.condition.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Between, "=A4",
-                                           "=Data!A4", error));
+        QVERIFY(rule.condition.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Between,
+                                           "=A4", "=Data!A4", error));
         rule.shiftReferences(s, other, rangeAt("A3:C3"), 2);
         QCOMPARE(rule.firstOperandText(book.formatSettings(), 0, s->cell(2, 2), true), QString("=A4"));
         QCOMPARE(rule.secondOperandText(book.formatSettings(), 0, s->cell(2, 2), true), QString("=Data!A6"));

@@ -113,17 +113,23 @@ private slots:
         for (int i = 1; i <= 127; ++i)
             QCOMPARE(int(map.find(1, i)), 1);
 
-        // The last size is 262,139 buckets; beyond it chains grow.
-        for (int r = 1; r <= 300; ++r)
+        // Past 262,139 buckets the map still grows with its content, and every
+        // entry stays reachable after the relinking.
+        for (int r = 1; r <= 600; ++r)
             for (int c = 1; c <= 1000; ++c)
-                map.set(c, r, quint8(2));
-        QCOMPARE(map.bucketCount(), 262139u);
-        QCOMPARE(map.primeIndex(), 18);
-        QCOMPARE(map.count(), 300000u);
-        QCOMPARE(int(map.find(1000, 300)), 2);
+                map.set(c, r, quint8(c % 7 + 1));
+        QCOMPARE(map.bucketCount(), 1048573u);
+        QCOMPARE(map.primeIndex(), 20);
+        QCOMPARE(map.count(), 600000u);
+        int wrong = 0;
+        for (int r = 1; r <= 600; ++r)
+            for (int c = 1; c <= 1000; ++c)
+                wrong += map.find(c, r) != quint8(c % 7 + 1);
+        QCOMPARE(wrong, 0);
+        QCOMPARE(int(map.find(1001, 600)), 0);
 
         map.clear();
-        QCOMPARE(map.bucketCount(), 262139u);
+        QCOMPARE(map.bucketCount(), 1048573u);
         QCOMPARE(map.count(), 0u);
         QCOMPARE(map.maxColumn(), 0);
         QCOMPARE(map.maxRow(), 0);

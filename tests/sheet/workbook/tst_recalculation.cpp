@@ -32,6 +32,7 @@ private slots:
     void rangeLookupsMatchEveryContainingKey();
     void removedFormulasLeaveTheIndex();
     void definedNames();
+    void fullRecalcRefilesWhatInputCouldNot();
 };
 
 void TestRecalculation::typedInputEndToEnd_data()
@@ -412,6 +413,69 @@ void TestRecalculation::definedNames()
     book.names().find(QStringLiteral("Data"))->renameSheet(QStringLiteral("Sheet1"), QStringLiteral("Gone"));
     QCOMPARE(describe(book.names().find(QStringLiteral("Data"))->evaluate(context, 0, 0)),
              QStringLiteral("e:6"));
+}
+
+// Formula input keeps the dependency index, and a full recalculation uses it as
+// it is. Where something else decided what references resolve to, or placed a
+// formula without filing it, the full recalculation files again: an edit after
+// it reaches the dependent formula.
+void TestRecalculation::fullRecalcRefilesWhatInputCouldNot()
+{
+    auto editReaches = [](LoggingWorkbook& book, CSheet* target, CSheet* sheet, const QString& expected) {
+        book.recalc(RecalcAll, false);
+        put(target, QStringLiteral("A1"), QStringLiteral("5"));
+        return describe(valueAt(sheet, QStringLiteral("B1"))) == expected;
+    };
+    {
+        LoggingWorkbook book;
+        CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+        put(sheet, QStringLiteral("B1"), QStringLiteral("=Data!A1*2"));
+        CSheet* data = book.insertSheet(QStringLiteral("Data"), -1); // named after the formula was typed
+        QVERIFY(editReaches(book, data, sheet, QStringLiteral("n:10")));
+    }
+    {
+        LoggingWorkbook book;
+        CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+        CSheet* data = book.insertSheet(QStringLiteral("Other"), -1);
+        put(sheet, QStringLiteral("B1"), QStringLiteral("=Data!A1*2"));
+        book.renameSheet(data, QStringLiteral("Data"), nullptr, false);
+        QVERIFY(editReaches(book, data, sheet, QStringLiteral("n:10")));
+    }
+    {
+        LoggingWorkbook book;
+        CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+        auto define = [&](const QString& target) {
+            CSAXElement element(QString(), QStringLiteral("definedName"));
+            element.addAttribute(QStringLiteral("name"), QStringLiteral("Data"));
+            element.setText(target);
+            std::unique_ptr<CDefinedName> name =
+                CDefinedName::readXml(&book, element, {QStringLiteral("Sheet1")});
+            return name && book.names().insert(name).second;
+        };
+        QVERIFY(define(QStringLiteral("Sheet1!$C$1:$C$3")));
+        put(sheet, QStringLiteral("B1"), QStringLiteral("=SUM(data)"));
+        book.names().clear(); // the name now reads another range
+        QVERIFY(define(QStringLiteral("Sheet1!$A$1:$A$3")));
+        QVERIFY(editReaches(book, sheet, sheet, QStringLiteral("n:5")));
+    }
+    {
+        LoggingWorkbook book;
+        CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+        // Placed as the file readers place formulas, without filing.
+        const Cell cell = sheet->cell(2, 1);
+        CValue value;
+        CFormula* formula = cell.parseInput(QStringLiteral("=A1*3"), value);
+        QVERIFY(formula);
+        cell.setFormula(formula);
+        QVERIFY(editReaches(book, sheet, sheet, QStringLiteral("n:15")));
+    }
+    {
+        LoggingWorkbook book;
+        CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+        put(sheet, QStringLiteral("B1"), QStringLiteral("=A1+1"));
+        QVERIFY(editReaches(book, sheet, sheet, QStringLiteral("n:6")));
+        QVERIFY(editReaches(book, sheet, sheet, QStringLiteral("n:6")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecalculation)

@@ -1,4 +1,5 @@
 #include "sheet/drawing/base_image.h"
+#include "sheet/rules/conditioning.h"
 #include "sheet/rules/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/style/style_cache.h"
@@ -12,35 +13,6 @@
 using namespace KS;
 
 namespace {
-
-class Source : public CDataSource
-{
-public:
-    explicit Source(const Cell& anchor) : CDataSource(anchor) {}
-    CDataSource* clone(const Cell& target) const override { return new Source(target); }
-};
-
-class Link : public CHyperlink
-{
-public:
-    explicit Link(const Cell& anchor) : CHyperlink(anchor) {}
-    CHyperlink* clone(const Cell& target) const override { return new Link(target); }
-};
-
-// Counts the shifts it receives and the anchor it is given.
-class Marker : public CConditioning
-{
-public:
-    CConditioning* clone(CSheet*, CellAddress, int, int rowOffset) const override
-    {
-        auto* copy = new Marker;
-        copy->clonedWithRows = rowOffset;
-        return copy;
-    }
-    void shiftReferences(const CellRange&, int count) override { shifted += count; }
-    int shifted = 0;
-    int clonedWithRows = 0;
-};
 
 QString text(CSheet* sheet, const QString& a1)
 {
@@ -123,10 +95,13 @@ private slots:
         LoggingWorkbook book;
         CSheet* s = book.insertSheet("Data", -1);
         putAll(s, "A1=1|A2=2|A3=3|A4=4|A5=5|A6=6|B1==SUM(A1:A6)|B6==A6+A1|C5==A2");
-        auto* source = new Source(at(s, "A6"));
+        // A list of the cells below the band: its range follows the rows.
+        auto* source = new CDataSource(at(s, "A6"), CDataSource::RangeReference);
+        source->rangeFirst = cellAt("A5");
+        source->rangeLast = cellAt("A6");
         s->dataSources().push_back(source);
         at(s, "A6").setDataSource(source);
-        auto* link = new Link(at(s, "A6"));
+        auto* link = new CHyperlink(at(s, "A6"));
         s->hyperlinks().push_back(link);
         at(s, "A6").setHyperlink(link);
         book.recalc(RecalcAll, false);
@@ -144,6 +119,8 @@ private slots:
         QCOMPARE(at(s, "A3").hyperlink(), static_cast<CHyperlink*>(link));
         QCOMPARE(source->anchor.address, cellAt("A3"));
         QCOMPARE(link->anchor.address, cellAt("A3"));
+        QCOMPARE(source->rangeFirst, cellAt("A2"));
+        QCOMPARE(source->rangeLast, cellAt("A3"));
         for (const char* vacated : {"A4", "A5", "A6", "B6", "C5"}) {
             const Cell cell = at(s, vacated);
             QVERIFY2(!cell.dataSource() && !cell.hyperlink() && !cell.hasFormula() && cell.value().isEmpty(),
@@ -224,7 +201,11 @@ private slots:
         CellStyle bold = book.styleCache().defaultStyle;
         bold.font.setBold(true);
         at(s, "A3").applyStyle(bold, true);
-        auto* list = new ConditioningList{new Marker};
+        QString error;
+        CSheetConditioning* marker =
+            CSheetConditioning::create(at(s, "A4"), "=A9>0", book.formatSettings(), 0, error);
+        QVERIFY(marker);
+        auto* list = new ConditioningList{marker};
         at(s, "A4").setConditionings(list);
 
         s->insertRows(rangeAt("A2:D2"), 3);
@@ -233,7 +214,7 @@ private slots:
         QVERIFY(!at(s, "A3").style().font.bold());
         QCOMPARE(at(s, "A7").conditionings(), list);
         QVERIFY(!at(s, "A4").conditionings());
-        QCOMPARE(static_cast<Marker*>(list->front())->shifted, 3);
+        QCOMPARE(marker->formula()->workbookText(), QStringLiteral("=A12>0"));
 
         // Deleting cells with conditionings over cells without leaves none behind.
         s->deleteRows(rangeAt("A7:D7"));

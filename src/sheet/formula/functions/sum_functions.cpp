@@ -59,30 +59,45 @@ Shape shapeOf(const CValue& v)
                  qMax<qint64>(0, qint64(cellColumn(area.last)) - cellColumn(area.first) + 1)};
 }
 
-// Walks the sum range with the mask: numbers at set positions are summed.
-CValue maskedSum(const CValueManager& manager, const RangeRef& sumRange, const CMatchMask& mask, bool average)
+// Walks the sum range with the mask: numbers at set positions are summed. The
+// pass's copy of the range is read, and the sum is kept as a plain number with
+// the display kind that adding the values one by one would give.
+CValue maskedSum(CValueManager& manager, const RangeRef& sumRange, const CMatchMask& mask, bool average)
 {
-    const CellRange area = sumRange.clippedToUsedArea();
-    const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
-    const int r1 = cellRow(area.first), r2 = cellRow(area.last);
-    const int lastRow = qMin(r2, sumRange.sheet->maxContentRow());
-    const qint64 rows = qint64(r2) - r1 + 1;
+    const std::shared_ptr<CValueManager::CCachedVectorValue> cells = manager.cachedVector(sumRange);
+    const qint64 rows = cells->rowCount();
+    const qint64 storedRows = cells->storedRowCount(), storedColumns = cells->storedColumnCount();
+    const bool sameRows = mask.rows == rows;
     CValue sum = makeNumber(0);
+    double total = 0;
+    quint8 kind = sum.displayKind();
+    bool overflow = false;
     double count = 0;
-    for (int c = c1; c <= c2; ++c) {
-        const qint64 columnStart = qint64(c - c1) * rows;
-        for (int r = r1; r <= lastRow; ++r) {
-            const qint64 n = columnStart + (r - r1);
-            if (n >= mask.cells || !mask.test(n))
+    for (qint64 c = 0; c < storedColumns && c * rows < mask.cells; ++c) {
+        for (qint64 r = 0; r < storedRows; ++r) {
+            const qint64 n = c * rows + r;
+            if (n >= mask.cells)
+                break;
+            if (!(sameRows ? mask.testAt(c, r) : mask.test(n)))
                 continue;
-            const CValue& v = sumRange.sheet->computedValue(c, r);
+            const CValue& v = cells->valueAt(c, r);
             if (v.isError())
                 return v;
-            if (v.isNumber()) {
-                sum = addValues(manager, sum, v);
-                count += 1;
-            }
+            if (!v.isNumber())
+                continue;
+            count += 1;
+            if (overflow)
+                continue;
+            total += v.number();
+            kind = combineDisplayKinds(kind, v.displayKind());
+            overflow = !std::isfinite(total);
         }
+    }
+    if (overflow)
+        sum = makeError(ErrorNum);
+    else if (count > 0) {
+        sum.setNumber(total);
+        sum.setDisplayKind(kind);
     }
     if (!average)
         return sum;
