@@ -201,7 +201,7 @@ private slots:
         m_server->setFallback(httpStatus == 200 ? CannedReply::text(reply)
                                                 : CannedReply::status(httpStatus, reply));
         PackageDocument doc;
-        doc.info = info(flags);
+        fillInfo(doc.info, flags);
         if (!withUrl)
             doc.info.urlPublication.clear();
         KS::AnswerSender sender(&doc, nullptr);
@@ -216,7 +216,7 @@ private slots:
     void publicationStatusTransportFailure()
     {
         PackageDocument doc;
-        doc.info = info(0x1);
+        fillInfo(doc.info, 0x1);
         m_server->setFallback(CannedReply::status(500, "boom"));
         KS::AnswerSender sender(&doc, nullptr);
         QString out;
@@ -268,7 +268,7 @@ private slots:
         m_server->script(4, "OK\t1000");
         m_server->script(10, webReply);
         PackageDocument doc;
-        doc.info = info(flags);
+        fillInfo(doc.info, flags);
         const int before = m_sink.messages().size();
         Witness witness(answerYes);
         KS::AnswerSender sender(&doc, nullptr);
@@ -291,7 +291,7 @@ private slots:
     void answersMail()
     {
         PackageDocument doc;
-        doc.info = info(0);
+        fillInfo(doc.info, 0);
         const int before = m_sink.messages().size();
         KS::AnswerSender sender(&doc, nullptr);
         QVERIFY(sender.send(true, true));
@@ -317,7 +317,7 @@ private slots:
     {
         logIn("jdoe", "j.doe@example.org");
         PackageDocument doc;
-        doc.info = info(0);
+        fillInfo(doc.info, 0);
         const int before = m_sink.messages().size();
         KS::AnswerSender sender(&doc, nullptr);
         QVERIFY(sender.send(false, false));
@@ -340,7 +340,7 @@ private slots:
         else
             KS::appSettings().remove("Return Address");
         PackageDocument doc;
-        doc.info = info(0);
+        fillInfo(doc.info, 0);
         const int before = m_sink.messages().size();
         Witness witness;
         KS::AnswerSender sender(&doc, nullptr);
@@ -366,7 +366,7 @@ private slots:
         KS::appSettings().setValue("SMTP Server", server.section(':', 0, 0));
         KS::appSettings().setValue("SMTP Port", server.section(':', 1).toInt());
         PackageDocument doc;
-        doc.info = info(0);
+        fillInfo(doc.info, 0);
         Witness witness;
         KS::AnswerSender sender(&doc, nullptr);
         QVERIFY(!sender.send(true, false));
@@ -418,7 +418,7 @@ private slots:
         const QStringList s = setup.split(',');
         m_server->script(4, "OK\t1001");
         PackageDocument doc;
-        doc.info = info(s.contains("closed") ? 0x1 : 0);
+        fillInfo(doc.info, s.contains("closed") ? 0x1 : 0);
         doc.preview = s.contains("preview");
         doc.editing = s.contains("editing");
         doc.info.requiresValidationAddress = s.contains("requires");
@@ -460,7 +460,7 @@ private slots:
         s.setValue("SMTP Login", "u");
         s.setValue("SMTP Pwd", KS::encryptSettingString("wrong"));
         PackageDocument doc;
-        doc.info = info(0);
+        fillInfo(doc.info, 0);
         QStringList shown;
         KSTest::ModalAnswerer answerer([&](QWidget* w) {
             shown << w->metaObject()->className();
@@ -512,9 +512,9 @@ private:
         return o;
     }
 
-    KS::CKSServerSentQstInfo info(int flags) const
+    // The record is owned by its document, so it is filled in place.
+    void fillInfo(KS::CKSServerSentQstInfo& i, int flags) const
     {
-        KS::CKSServerSentQstInfo i;
         i.urlPublication = m_server->url();
         i.instanceName = m_server->options().alias;
         i.repo = "R1";
@@ -523,7 +523,6 @@ private:
         i.consoAddr = kConso;
         i.newWebMode = true;
         i.publicationFlags = flags;
-        return i;
     }
 
     std::unique_ptr<KSTest::WidgetEnv> m_env;

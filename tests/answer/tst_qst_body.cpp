@@ -4,11 +4,12 @@
 #include "answer/qst_body.h"
 
 #include "app/shell_pages.h"
+#include "core/localization/localization.h"
+#include "core/ui/error_box.h"
 #include "qst/package/qst_document.h"
 #include "support/modal_driver.h"
 #include "support/qst_package.h"
 
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,6 +22,8 @@ class TestQstBody : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(KS::CLocalization::instance().setLanguageExact("en")); }
+
     void showsVisibleSheets()
     {
         QTemporaryDir dir;
@@ -55,7 +58,7 @@ private slots:
         QVERIFY(QstPackage().remove("props.xml").write(path));
         QString shown;
         ModalDriver driver([&shown](QWidget* w) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(w)) {
                 shown = box->text();
                 box->accept();
             }
