@@ -138,20 +138,9 @@ QString generate(bool inlineStrings)
     return path;
 }
 
-void ensureApplication()
-{
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_xlsx_read";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-}
-
 void read(benchmark::State& state, bool inlineStrings)
 {
-    ensureApplication();
+    KSBench::ensureGuiApplication();
     const QString path = generate(inlineStrings);
     for (auto _ : state) {
         auto workbook = std::make_unique<KS::CWorkbook>(QStringLiteral("en-US"));
@@ -170,7 +159,7 @@ void read(benchmark::State& state, bool inlineStrings)
 // Inflate every part and walk its tokens: the least any reader must do.
 void floor(benchmark::State& state, bool inlineStrings)
 {
-    ensureApplication();
+    KSBench::ensureGuiApplication();
     const QString path = generate(inlineStrings);
     for (auto _ : state) {
         QuaZip zip(path);

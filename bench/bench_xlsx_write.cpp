@@ -20,17 +20,6 @@ constexpr int kRows = KSBench::kXlsxRows;
 constexpr int kColumns = KSBench::kXlsxColumns;
 constexpr int kPoolWords = KSBench::kXlsxPoolWords;
 
-void ensureApplication()
-{
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_xlsx_write";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
-    }
-}
-
 std::unique_ptr<KS::CWorkbook> buildWorkbook()
 {
     auto workbook = std::make_unique<KS::CWorkbook>(QStringLiteral("en-US"));
@@ -59,7 +48,7 @@ std::unique_ptr<KS::CWorkbook> buildWorkbook()
 
 void writePackage(benchmark::State& state)
 {
-    ensureApplication();
+    KSBench::ensureGuiApplication();
     const std::unique_ptr<KS::CWorkbook> workbook = buildWorkbook();
     const QString path = QDir::temp().filePath(QStringLiteral("ks_bench_xlsx_written.xlsx"));
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 // The cells of the XLSX benchmarks, the same on every machine: 100,000 rows x
 // 10 columns; 70 % numbers, a tenth of them dates; 30 % short strings, half of
 // them from a pool of 500 words.
+#include <QGuiApplication>
 #include <QString>
 
 namespace KSBench {
@@ -27,6 +28,18 @@ inline QString poolWord(int i)
     static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "zo", "be"};
     return QString::fromLatin1(syllables[i % 10]) + QLatin1String(syllables[(i / 10) % 10]) +
            QLatin1String(syllables[(i / 100) % 10]);
+}
+
+// Fonts and images need a GUI application; offscreen, so benchmarks run headless.
+inline void ensureGuiApplication()
+{
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_xlsx";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
 }
 
 } // namespace KSBench
