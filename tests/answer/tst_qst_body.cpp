@@ -9,6 +9,7 @@
 #include "qst/package/qst_document.h"
 #include "support/modal_driver.h"
 #include "support/qst_package.h"
+#include "support/widget_env.h"
 
 #include <QTabWidget>
 #include <QTableWidget>
@@ -23,6 +24,18 @@ class TestQstBody : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(KS::CLocalization::instance().setLanguageExact("en")); }
+
+    // The questionnaire that scripts/run opens without a file.
+    void bundledSampleOpens()
+    {
+        KSUI::QstBody body;
+        QCOMPARE(body.openQuestionnaire(QStringLiteral(KS_SAMPLE_QSTX)), 0);
+        QVERIFY(body.tabs()->count() >= 2);
+        body.resize(900, 500);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        QVERIFY(KSTest::saveScreenshot(&body, QStringLiteral("answer_sample_questionnaire")));
+    }
 
     void showsVisibleSheets()
     {
