@@ -32,6 +32,7 @@ function(ks_add_test source)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${KS_TEST_QT})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_precompile_headers(${target} REUSE_FROM ks_test_pch)
+  target_compile_options(${target} PRIVATE ${KS_TEST_OPT})
   # Tests include their own moc output, so this file is empty: loading the
   # precompiled header for it would cost seconds per test.
   set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
