@@ -13,22 +13,28 @@ constexpr int kChain = 100000;
 constexpr int kColumnRows = 100000;
 constexpr int kConditionalSums = 1000;
 
-// Values in A:H, then =A*2+B, =SUM(C:E) and =IF(F>0,G,H) on every row.
-std::unique_ptr<CWorkbook> mixedWorkbook()
+// Numbers in A:H (spread over `modulus` values) and the three formulas of a row.
+void fillMixedRows(CSheet* sheet, int rows, int modulus)
 {
-    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
-    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
-    book->beginUpdate();
-    for (int r = 1; r <= kMixedRows; ++r) {
+    for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= 8; ++c) {
             CValue v;
-            v.setNumber((r * 7 + c * 3) % 11 - 3);
+            v.setNumber((r * 7 + c * 3) % modulus - 3);
             sheet->store().values.set(c, r, v);
         }
         sheet->setCellInput(QStringLiteral("=A%1*2+B%1").arg(r), 9, r);
         sheet->setCellInput(QStringLiteral("=SUM(C%1:E%1)").arg(r), 10, r);
         sheet->setCellInput(QStringLiteral("=IF(F%1>0,G%1,H%1)").arg(r), 11, r);
     }
+}
+
+// Values in A:H, then =A*2+B, =SUM(C:E) and =IF(F>0,G,H) on every row.
+std::unique_ptr<CWorkbook> mixedWorkbook()
+{
+    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
+    book->beginUpdate();
+    fillMixedRows(sheet, kMixedRows, 11);
     book->endUpdate(0, false);
     return book;
 }
@@ -110,16 +116,7 @@ std::unique_ptr<CWorkbook> reportedWorkbook(int rows)
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
     book->beginUpdate();
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= 8; ++c) {
-            CValue v;
-            v.setNumber((r * 7 + c * 3) % 2000 - 3);
-            sheet->store().values.set(c, r, v);
-        }
-        sheet->setCellInput(QStringLiteral("=A%1*2+B%1").arg(r), 9, r);
-        sheet->setCellInput(QStringLiteral("=SUM(C%1:E%1)").arg(r), 10, r);
-        sheet->setCellInput(QStringLiteral("=IF(F%1>0,G%1,H%1)").arg(r), 11, r);
-    }
+    fillMixedRows(sheet, rows, 2000);
     for (int k = 1; k <= kConditionalSums; ++k) {
         sheet->setCellInput(QStringLiteral("=SUMIF(A$1:A$%1,\"<\"&%2,B$1:B$%1)").arg(rows).arg(k), 13, k);
         sheet->setCellInput(QStringLiteral("=COUNTIF(A$1:A$%1,\"<\"&%2)").arg(rows).arg(k), 14, k);
