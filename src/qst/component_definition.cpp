@@ -8,7 +8,7 @@
 namespace KS {
 
 namespace {
-const QString kName = QStringLiteral("h");
+const QString kNameAttribute = QStringLiteral("h");
 const QString kLabel = QStringLiteral("d");
 const QString kMandatory = QStringLiteral("m");
 const QString kSync = QStringLiteral("c");
@@ -46,7 +46,7 @@ CQstComponentDefinition::~CQstComponentDefinition() = default;
 
 void CQstComponentDefinition::readXml(const CSAXElement& element)
 {
-    m_name = element.attributeValue(kName);
+    m_name = element.attributeValue(kNameAttribute);
     m_label = element.attributeValue(kLabel);
     m_mandatory = canBeMandatory() ? element.attributeBool(kMandatory, false) : false;
     m_syncMarked = element.attributeBool(kSync, false);

@@ -62,6 +62,8 @@ public:
     int childInt(const QString& name, int defaultValue = 0) const;
     // Default when missing; a 16-bit decimal is true when not 0; else true only for "True".
     bool childBool(const QString& name, bool defaultValue = false) const;
+    // The child's number read as a flag: true when not 0 (missing or not a number: false).
+    bool childFlag(const QString& name) const { return childInt(name) != 0; }
 
     // The attribute, or a shared empty one.
     const CSAXAttribute& findAttribute(const QString& name) const;

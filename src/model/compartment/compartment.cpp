@@ -15,10 +15,6 @@ namespace KS {
 
 namespace {
 
-bool childFlag(const CSAXElement& element, const QString& name)
-{
-    return element.childInt(name) != 0;
-}
 
 // "1" or "true", as configurations write their flags.
 bool attributeTrue(const CSAXElement& element, const QString& name)
@@ -73,7 +69,7 @@ CompartmentTable readTable(const CSAXElement& element, int idx)
         t.eefString = element.childText(XmlName::eefString);
     t.idx = idx;
     t.TableName = element.childText(XmlName::TableName);
-    t.PurgeData = childFlag(element, XmlName::PurgeData);
+    t.PurgeData = element.childFlag(XmlName::PurgeData);
     t.IntermediateTableName = element.childText(XmlName::IntermediateTableName);
     t.IntermediateViewName = element.childText(XmlName::IntermediateViewName);
     t.KeyTableName = element.childText(XmlName::KeyTableName);
@@ -84,8 +80,8 @@ CompartmentTable readTable(const CSAXElement& element, int idx)
     if (const CSAXElement* integration = element.findChild(XmlName::Integration)) {
         t.integrationType = integration->attributeInt(XmlName::type);
         if (t.integrationType == 0) {
-            t.UseLastResponseAxes = childFlag(*integration, XmlName::UseLastResponseAxes);
-            t.NewRecordsOnly = childFlag(*integration, XmlName::NewRecordsOnly);
+            t.UseLastResponseAxes = integration->childFlag(XmlName::UseLastResponseAxes);
+            t.NewRecordsOnly = integration->childFlag(XmlName::NewRecordsOnly);
             t.axes.clear();
             const CSAXElement* axes = integration->findChild(XmlName::Axes);
             if (!t.UseLastResponseAxes && axes) {
@@ -93,7 +89,7 @@ CompartmentTable readTable(const CSAXElement& element, int idx)
                 sortCaseInsensitive(t.axes);
             }
         } else if (t.integrationType == 1) {
-            t.AddDataForNonExistingKeys = childFlag(*integration, XmlName::AddDataForNonExistingKeys);
+            t.AddDataForNonExistingKeys = integration->childFlag(XmlName::AddDataForNonExistingKeys);
             t.KeyAxes.clear();
             if (const CSAXElement* keys = integration->findChild(XmlName::KeyAxes)) {
                 t.KeyAxes << childTexts(*keys, false);
@@ -118,7 +114,7 @@ void readList(const CSAXElement& element, std::vector<Compartment>& compartments
         c.MO = child->childText(XmlName::MO);
         c.PB = child->childText(XmlName::PB);
         c.TR = child->childText(XmlName::TR);
-        c.CannotHaveTable = childFlag(*child, XmlName::CannotHaveTable);
+        c.CannotHaveTable = child->childFlag(XmlName::CannotHaveTable);
         c.axes = axisNames(*child);
         c.tables.push_back(readTable(*child, idx));
         // The first element of a compartment fixes its flags and axes.
@@ -148,7 +144,7 @@ ModelCompartment readModelCompartment(const CSAXElement& element)
 {
     ModelCompartment m;
     m.Sync = element.attributeInt(XmlName::Sync) != 0;
-    m.CannotHaveTable = childFlag(element, XmlName::CannotHaveTable);
+    m.CannotHaveTable = element.childFlag(XmlName::CannotHaveTable);
     if (element.findChild(XmlName::MO))
         m.MO = element.childText(XmlName::MO);
     if (element.findChild(XmlName::PB))

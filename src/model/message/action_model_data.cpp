@@ -7,10 +7,6 @@
 namespace KS {
 
 namespace {
-bool childFlag(const CSAXElement& element, const QString& name)
-{
-    return element.childInt(name) != 0;
-}
 } // namespace
 
 ActionModelData::ActionModelData(const ActionModelData& other)
@@ -44,11 +40,11 @@ void ActionModelData::readModel(const CSAXElement& element)
     project = element.childText(XmlName::Project);
     blobName = element.childText(XmlName::BlobName);
     modelType = element.childInt(XmlName::Type);
-    pollSendFirst = childFlag(element, XmlName::PollSendFirst);
-    pollSendNext = childFlag(element, XmlName::PollSendNext);
-    pollSendRefusCampClosed = childFlag(element, XmlName::PollSendRefusCampClosed);
-    pollSendRefusQstClosed = childFlag(element, XmlName::PollSendRefusQstClosed);
-    useAddrValidation = childFlag(element, XmlName::UseAddrValidation);
+    pollSendFirst = element.childFlag(XmlName::PollSendFirst);
+    pollSendNext = element.childFlag(XmlName::PollSendNext);
+    pollSendRefusCampClosed = element.childFlag(XmlName::PollSendRefusCampClosed);
+    pollSendRefusQstClosed = element.childFlag(XmlName::PollSendRefusQstClosed);
+    useAddrValidation = element.childFlag(XmlName::UseAddrValidation);
     if (const CSAXElement* list = element.findChild(XmlName::Messages)) {
         messages.update(*list);
     } else {
@@ -83,9 +79,9 @@ void assignMessageOptions(ActionModelData& target, ActionModelData& source)
 
 void ActionMetada::read(const CSAXElement& root)
 {
-    HasPublishURL = childFlag(root, XmlName::HasPublishURL);
-    HasPublishSetup = childFlag(root, XmlName::HasPublishSetup);
-    HasXLStoPDF = childFlag(root, XmlName::HasXLStoPDF);
+    HasPublishURL = root.childFlag(XmlName::HasPublishURL);
+    HasPublishSetup = root.childFlag(XmlName::HasPublishSetup);
+    HasXLStoPDF = root.childFlag(XmlName::HasXLStoPDF);
     if (const CSAXElement* db = root.findChild(XmlName::ClientDatabase))
         readTables(clientTables, *db);
     if (const CSAXElement* model = root.findChild(XmlName::Model))

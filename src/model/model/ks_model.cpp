@@ -11,10 +11,6 @@ namespace KS {
 
 namespace {
 
-bool childFlag(const CSAXElement& element, const QString& name)
-{
-    return element.childInt(name) != 0;
-}
 
 // Only a child with text replaces the bytes.
 void readBytes(const CSAXElement& element, const QString& name, QByteArray& bytes)
@@ -91,11 +87,11 @@ void CKsModel::readXml(const CSAXElement& element)
     bool ok = false;
     const int projectId = element.childText(XmlName::ProjectId).toInt(&ok);
     m_projectId = ok ? projectId : 0;
-    m_pollSendFirst = childFlag(element, XmlName::PollSendFirst);
-    m_pollSendNext = childFlag(element, XmlName::PollSendNext);
-    m_pollSendRefusCampClosed = childFlag(element, XmlName::PollSendRefusCampClosed);
-    m_pollSendRefusQstClosed = childFlag(element, XmlName::PollSendRefusQstClosed);
-    m_useAddrValidation = childFlag(element, XmlName::UseAddrValidation);
+    m_pollSendFirst = element.childFlag(XmlName::PollSendFirst);
+    m_pollSendNext = element.childFlag(XmlName::PollSendNext);
+    m_pollSendRefusCampClosed = element.childFlag(XmlName::PollSendRefusCampClosed);
+    m_pollSendRefusQstClosed = element.childFlag(XmlName::PollSendRefusQstClosed);
+    m_useAddrValidation = element.childFlag(XmlName::UseAddrValidation);
     m_description = element.childText(XmlName::Description);
 
     if (element.findChild(XmlName::NbPublications))

@@ -155,10 +155,10 @@ AnchorMarker readAnchorMarker(const CSAXElement* marker)
 
 enum DrawingState
 {
-    StateOther = 0,
-    StateRoot = 1,
-    StateTwoCell = 2,
-    StateOneCell = 3,
+    DrawingOther = 0,
+    DrawingRoot = 1,
+    DrawingTwoCell = 2,
+    DrawingOneCell = 3,
 };
 
 class CSAXDrawingReader : public CPackageSAXParser<int>
@@ -174,24 +174,24 @@ public:
 protected:
     void startElement(CSAXElement& element, bool& collect) override
     {
-        int state = StateOther;
+        int state = DrawingOther;
         if (element.isRoot)
-            state = StateRoot;
-        else if (!states.empty() && states.back() == StateRoot &&
+            state = DrawingRoot;
+        else if (!states.empty() && states.back() == DrawingRoot &&
                  element.name == QLatin1String("twoCellAnchor"))
-            state = StateTwoCell;
-        else if (!states.empty() && states.back() == StateRoot &&
+            state = DrawingTwoCell;
+        else if (!states.empty() && states.back() == DrawingRoot &&
                  element.name == QLatin1String("oneCellAnchor"))
-            state = StateOneCell;
-        collect = state == StateTwoCell || state == StateOneCell;
+            state = DrawingOneCell;
+        collect = state == DrawingTwoCell || state == DrawingOneCell;
         states.push_back(state);
     }
     void endElement(CSAXElement& element) override
     {
         const int state = states.back();
         states.pop_back();
-        if (state == StateTwoCell || state == StateOneCell)
-            readAnchor(element, state == StateTwoCell);
+        if (state == DrawingTwoCell || state == DrawingOneCell)
+            readAnchor(element, state == DrawingTwoCell);
     }
 
 private:

@@ -12,6 +12,10 @@ namespace KS {
 
 void writeNamespaceDeclaration(CXmlWriter& xml, const QString& prefix);
 
+// Start of every relationship type the writer's parts name.
+inline const QString kRelationshipPrefix =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+
 // One XML part of a package built in memory: standalone declaration first,
 // then the root element with its default namespace and declared prefixes.
 class XlsxPartBuffer

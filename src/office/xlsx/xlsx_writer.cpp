@@ -28,8 +28,6 @@ namespace KS {
 
 namespace {
 
-const QString kRelationshipPrefix =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 const QString kPackageRelationshipsNs =
     QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 const QString kContentTypesNs =

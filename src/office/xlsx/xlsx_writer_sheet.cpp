@@ -22,8 +22,6 @@ namespace KS {
 
 namespace {
 
-const QString kRelationshipPrefix =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 
 constexpr quint8 kFlagMask = 0x3f;
 constexpr quint8 kShownHidden = HeaderEntry::Hidden | HeaderEntry::HiddenByConditioning;

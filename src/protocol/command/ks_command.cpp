@@ -17,7 +17,7 @@
 namespace KS {
 
 namespace {
-bool onGuiThread()
+bool onGuiApplicationThread()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -177,7 +177,7 @@ bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transfer
     if (!startCall(session, reportErrors, body))
         return false;
     KSUI::CWaitCursor cursor;
-    if (onGuiThread())
+    if (onGuiApplicationThread())
         cursor.show();
     if (session.instance.useHttp)
         return runHttp(nullptr, HttpCall::Own, session.instance, body, transferTimeoutMs);

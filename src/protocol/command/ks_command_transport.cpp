@@ -43,7 +43,7 @@ qint64 totalCapMs(int idleMs)
     return qMax<qint64>(kTcpTotalCapMs, qint64(idleMs) * 10);
 }
 
-bool onGuiThread()
+bool onMainThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
@@ -433,7 +433,7 @@ bool CKsCommand::handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError
         else
             queueError(e.errorString(), int(e.error()), 3, false);
     }
-    if (!accepted || !onGuiThread()) {
+    if (!accepted || !onMainThread()) {
         if (ErrorManager* manager = AppContext::errorManager())
             emit manager->questionAsked(3);
     }

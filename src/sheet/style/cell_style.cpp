@@ -25,7 +25,7 @@ const LineMetrics& metrics(int style)
     return style >= 0 && style < 15 ? kLineMetrics[style] : none;
 }
 
-bool sameSide(const BorderSide& a, const BorderSide& b)
+bool sameStoredSide(const BorderSide& a, const BorderSide& b)
 {
     return a.lineStyle == b.lineStyle && a.rgb == b.rgb && (a.hasColor & 1) == (b.hasColor & 1) &&
            a.differential == b.differential;
@@ -44,8 +44,8 @@ quint32 BorderSide::hash(const BorderSide& side, bool withDifferential)
 
 bool CellBorders::operator==(const CellBorders& other) const
 {
-    return sameSide(left, other.left) && sameSide(top, other.top) && sameSide(right, other.right) &&
-           sameSide(bottom, other.bottom);
+    return sameStoredSide(left, other.left) && sameStoredSide(top, other.top) && sameStoredSide(right, other.right) &&
+           sameStoredSide(bottom, other.bottom);
 }
 
 quint32 CellBorders::hash(const CellBorders& borders)

@@ -4,7 +4,7 @@ namespace KS {
 
 namespace {
 
-bool sameSide(const BorderSide& a, const BorderSide& b)
+bool sameSideIgnoringLayer(const BorderSide& a, const BorderSide& b)
 {
     return a.lineStyle == b.lineStyle && a.rgb == b.rgb && a.hasColor == b.hasColor;
 }
@@ -25,13 +25,13 @@ bool CDifferentialStyle::operator==(const CDifferentialStyle& other) const
         return false;
     if ((mask & DxfFillColor) && fillColor != other.fillColor)
         return false;
-    if ((mask & DxfLeftBorder) && !sameSide(borders.left, other.borders.left))
+    if ((mask & DxfLeftBorder) && !sameSideIgnoringLayer(borders.left, other.borders.left))
         return false;
-    if ((mask & DxfRightBorder) && !sameSide(borders.right, other.borders.right))
+    if ((mask & DxfRightBorder) && !sameSideIgnoringLayer(borders.right, other.borders.right))
         return false;
-    if ((mask & DxfTopBorder) && !sameSide(borders.top, other.borders.top))
+    if ((mask & DxfTopBorder) && !sameSideIgnoringLayer(borders.top, other.borders.top))
         return false;
-    if ((mask & DxfBottomBorder) && !sameSide(borders.bottom, other.borders.bottom))
+    if ((mask & DxfBottomBorder) && !sameSideIgnoringLayer(borders.bottom, other.borders.bottom))
         return false;
     return true;
 }

@@ -24,7 +24,7 @@ template <typename Borders> auto& sideOf(Borders& borders, int side)
     }
 }
 
-bool sameSide(const BorderSide& a, const BorderSide& b)
+bool sameSideAndLayer(const BorderSide& a, const BorderSide& b)
 {
     return a.rgb == b.rgb && a.hasColor == b.hasColor && a.lineStyle == b.lineStyle &&
            a.differential == b.differential;
@@ -145,7 +145,7 @@ void Cell::shareBorderWithNeighbour(const Cell& neighbour, const BorderSide& sid
 {
     CellStyle record = neighbour.style();
     BorderSide& facing = sideOf(record.borders, facingSide);
-    if (sameSide(facing, side))
+    if (sameSideAndLayer(facing, side))
         return;
     facing = side;
     storeInterned(neighbour, record);

@@ -89,6 +89,12 @@ public:
     virtual bool rejectMultiCellRange() const { return false; }
 };
 
+// A reference that names a sheet (not a name or external reference left unresolved).
+inline bool isSheetReference(const CValue& v)
+{
+    return v.isReference() && v.reference().sheet;
+}
+
 } // namespace KS
 
 // Registration entry of a table function: the class is named once.

@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kExactTextMode = 3;
 
-bool isSheetReference(const CValue& v)
-{
-    return v.isReference() && v.reference().sheet;
-}
-
 bool comparable(const CValue& value, const CValue& cell)
 {
     if (value.isError() || value.isReference() || cell.isError() || cell.isReference())

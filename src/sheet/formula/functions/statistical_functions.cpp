@@ -159,11 +159,6 @@ qint64 columnsOf(const CellRange& area)
     return qMax<qint64>(0, qint64(cellColumn(area.last)) - cellColumn(area.first) + 1);
 }
 
-bool isSheetReference(const CValue& v)
-{
-    return v.isReference() && v.reference().sheet;
-}
-
 } // namespace
 
 bool collectRangeNumbers(const CValue& reference, std::vector<double>& out, CValue& error)

@@ -111,14 +111,14 @@ CValue subtotalCount(const CValueManager& manager, const FunctionArguments& argu
     return countNumbersSkippingSubtotals(manager, arguments);
 }
 
-struct DeviationData
+struct SubtotalDeviation
 {
     CValue mean;
 };
 
-void deviationStep(CValue& acc, const CValue& v, const CValueManager& manager, void* userData)
+void subtotalDeviationStep(CValue& acc, const CValue& v, const CValueManager& manager, void* userData)
 {
-    const CValue& mean = static_cast<DeviationData*>(userData)->mean;
+    const CValue& mean = static_cast<SubtotalDeviation*>(userData)->mean;
     if (v.isError()) {
         acc = v;
         return;
@@ -130,7 +130,7 @@ void deviationStep(CValue& acc, const CValue& v, const CValueManager& manager, v
     acc.setDisplayKind(CValue::KindNumber);
 }
 
-CValue variance(const FunctionArguments& arguments, const Cell& cell, bool population)
+CValue subtotalVariance(const FunctionArguments& arguments, const Cell& cell, bool population)
 {
     const CValueManager& manager = valueManagerOf(cell);
     const CValue count = subtotalCount(manager, arguments);
@@ -326,20 +326,20 @@ CValue squaredDeviationsSkippingSubtotals(const FunctionArguments& arguments, co
 {
     if (mean.isError())
         return mean;
-    DeviationData data{mean};
+    SubtotalDeviation data{mean};
     CValue acc = makeNumber(0);
-    forEachArgumentValueSkippingSubtotals(valueManagerOf(cell), acc, arguments, deviationStep, &data);
+    forEachArgumentValueSkippingSubtotals(valueManagerOf(cell), acc, arguments, subtotalDeviationStep, &data);
     return acc;
 }
 
 CValue varianceSkippingSubtotals(const FunctionArguments& arguments, const Cell& cell)
 {
-    return variance(arguments, cell, false);
+    return subtotalVariance(arguments, cell, false);
 }
 
 CValue populationVarianceSkippingSubtotals(const FunctionArguments& arguments, const Cell& cell)
 {
-    return variance(arguments, cell, true);
+    return subtotalVariance(arguments, cell, true);
 }
 
 CValue stdevSkippingSubtotals(const FunctionArguments& arguments, const Cell& cell)
