@@ -156,6 +156,7 @@ private:
     // cell or a pattern past the last row.
     bool roomForRows(int rows, int afterRow) const;
     void growLines(int afterLine, int count, bool keepOtherSheetRefs);
+    void clearAttachedFiles(int firstLine, int lastLine);
     void shrinkLines(const CellRange& deleted);
     void updatePrintArea(int movedRows, int oldLastRow);
 

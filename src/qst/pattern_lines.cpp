@@ -77,6 +77,20 @@ void CQstPatternBuilder::updatePrintArea(int movedRows, int oldLastRow)
         area.setText(rangeText(grown, 0));
 }
 
+void CQstPatternBuilder::clearAttachedFiles(int firstLine, int lastLine)
+{
+    // Cloned cell information carries line 1's attached bytes; a new line starts without a file.
+    const int h = lineHeight();
+    for (const Cell& cell : uncoveredTemplateCells()) {
+        for (int line = firstLine; line <= lastLine; ++line) {
+            auto* info = dynamic_cast<CQstCellInfo*>(
+                m_sheet->cell(cell.column(), cell.row() + (line - 1) * h).cellInfo());
+            if (info && info->isAnswerCell() && !info->data().isEmpty())
+                info->setData(QByteArray());
+        }
+    }
+}
+
 void CQstPatternBuilder::growLines(int afterLine, int count, bool keepOtherSheetRefs)
 {
     const int h = lineHeight();
@@ -88,6 +102,7 @@ void CQstPatternBuilder::growLines(int afterLine, int count, bool keepOtherSheet
     shiftKeyMessages(lineRange(afterLine + 1), rows);
     m_sheet->InsertPatternsBelow(m_range, count, afterLine, false, afterLine == oldLineCount,
                                  keepOtherSheetRefs);
+    clearAttachedFiles(afterLine + 1, afterLine + count);
     updatePrintArea(rows, oldLastRow);
     CValidationConstraint::rebuildCellIndex(m_sheet->validations());
     if (adjustHeights)
@@ -201,6 +216,7 @@ void CQstPatternBuilder::expandInitialLines()
         }
     }
     m_sheet->InsertPatternsBelow(m_range, 0, n, true, true, true);
+    clearAttachedFiles(2, n);
 }
 
 int CQstPatternBuilder::visibleLineCount() const
