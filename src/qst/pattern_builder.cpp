@@ -9,25 +9,13 @@
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/structural_edit.h"
 
 #include <cmath>
 
 namespace KS {
 
 namespace {
-CellRange movedDown(const CellRange& range, int rows)
-{
-    return CellRange{makeCellAddress(cellColumn(range.first), cellRow(range.first) + rows),
-                     makeCellAddress(cellColumn(range.last), cellRow(range.last) + rows)};
-}
-
-bool inGrid(const CellRange& range)
-{
-    const int c1 = cellColumn(range.first), c2 = cellColumn(range.last);
-    const int r1 = cellRow(range.first), r2 = cellRow(range.last);
-    return c1 >= 1 && c1 <= c2 && c2 <= kMaxColumn && r1 >= 1 && r1 <= r2 && r2 <= kMaxRow;
-}
-
 void warn(CQst* document, const QString& text)
 {
     if (document && document->workbook())
@@ -104,6 +92,20 @@ void CQstPatternKey::assign(const CQstPatternKey& other, CWorkbook* workbook)
     m_invalidMessage = copyMessage(other.m_invalidMessage.get(), workbook);
 }
 
+void CQstPatternKey::shiftMessagesForInsert(const CellRange& lineRange, int count, int afterLine)
+{
+    const int h = cellRow(lineRange.last) - cellRow(lineRange.first) + 1;
+    const int down = afterLine * h;
+    const CellRange area{makeCellAddress(cellColumn(lineRange.first), cellRow(lineRange.first) + down),
+                         makeCellAddress(cellColumn(lineRange.last), cellRow(lineRange.last) + down)};
+    shiftMessages(area, count * h);
+}
+
+void CQstPatternKey::shiftMessagesForDelete(const CellRange& deletedRange)
+{
+    shiftMessages(deletedRange, -(cellRow(deletedRange.last) - cellRow(deletedRange.first) + 1));
+}
+
 void CQstPatternKey::shiftMessages(const CellRange& area, int rows)
 {
     const CSheet* sheet = m_builder->sheet();
@@ -135,7 +137,7 @@ bool CQstPatternBuilder::readXml(const CSAXElement& element)
     RangeFlags flags = 0;
     const QString rangeText = element.attributeValue(QStringLiteral("range"));
     m_range = CellRange();
-    if (!parseSheetRangeRef(rangeText, sheetName, m_range, flags) || !inGrid(m_range)) {
+    if (!parseSheetRangeRef(rangeText, sheetName, m_range, flags) || !blockInGrid(m_range)) {
         warn(document,
              QStringLiteral("Pattern %1 skipped: range '%2' outside the grid").arg(m_name, rangeText));
         return false;
@@ -144,7 +146,7 @@ bool CQstPatternBuilder::readXml(const CSAXElement& element)
     if (!parseSheetRangeRef(element.attributeValue(QStringLiteral("irange")), sheetName, initial, flags) ||
         initial.first == 0 || initial.last == 0) {
         initial = m_range;
-    } else if (!inGrid(initial) || cellRow(initial.first) != cellRow(m_range.first) ||
+    } else if (!blockInGrid(initial) || cellRow(initial.first) != cellRow(m_range.first) ||
                cellRow(initial.last) < cellRow(m_range.last)) {
         // The lines must start with the template line.
         warn(document, QStringLiteral("Pattern %1: initial lines %2 do not start with the template line")
@@ -227,11 +229,6 @@ CellAddress CQstPatternBuilder::templateCell(CellAddress address) const
         row < cellRow(m_extent.first) || row > cellRow(m_extent.last) || lineHeight() <= 0)
         return 0;
     return makeCellAddress(column, cellRow(m_range.first) + (row - cellRow(m_range.first)) % lineHeight());
-}
-
-CellRange CQstPatternBuilder::lineRange(int line) const
-{
-    return movedDown(m_range, (line - 1) * lineHeight());
 }
 
 std::vector<Cell> CQstPatternBuilder::uncoveredTemplateCells() const

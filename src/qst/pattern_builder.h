@@ -73,9 +73,11 @@ public:
     void readXml(const CSAXElement& element);
     // Shares the components; the messages are copied for the workbook.
     void assign(const CQstPatternKey& other, CWorkbook* workbook);
-    // Keeps the message formulas in step with rows inserted (rows > 0) or
-    // deleted (rows < 0) at the area of the pattern's sheet.
-    void shiftMessages(const CellRange& area, int rows);
+    // Keeps the message formulas in step with count lines of lineRange's height
+    // inserted after line afterLine of the pattern whose line 1 is lineRange.
+    void shiftMessagesForInsert(const CellRange& lineRange, int count, int afterLine);
+    // The same after the rows of deletedRange went.
+    void shiftMessagesForDelete(const CellRange& deletedRange);
 
     CQstPatternBuilder* builder() const { return m_builder; }
     CellContent* duplicateMessage() const { return m_duplicateMessage.get(); }
@@ -83,6 +85,8 @@ public:
     const std::vector<CQstComponentDefinition*>& components() const { return m_components; }
 
 private:
+    void shiftMessages(const CellRange& area, int rows);
+
     CQstPatternBuilder* m_builder;
     std::unique_ptr<CellContent> m_duplicateMessage;
     std::unique_ptr<CellContent> m_invalidMessage;
@@ -141,6 +145,9 @@ public:
     void expandInitialLines();
     int visibleLineCount() const;
     void shiftPatternsBelow(int rows);
+    // Empties the component cells of a line (0-based) for data merged into it;
+    // the undo entries are the caller's.
+    void clearLineForImport(int line, bool all);
 
     bool addLine = true;
     bool delLine = true;
@@ -150,8 +157,6 @@ public:
     bool allowEmpty = false;
 
 private:
-    // Key message formulas of every pattern of the sheet after a row change.
-    void shiftKeyMessages(const CellRange& area, int rows);
     // False, with a WARN line, when rows more below the pattern would push a
     // cell or a pattern past the last row.
     bool roomForRows(int rows, int afterRow) const;

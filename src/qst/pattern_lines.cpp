@@ -27,6 +27,11 @@ bool movesWith(const CQstPatternBuilder& self, const CQstPatternBuilder& other)
 }
 } // namespace
 
+CellRange CQstPatternBuilder::lineRange(int line) const
+{
+    return movedDown(m_range, (line - 1) * lineHeight());
+}
+
 void CQstPatternBuilder::shiftPatternsBelow(int rows)
 {
     if (rows == 0 || !m_sheet)
@@ -41,12 +46,6 @@ void CQstPatternBuilder::shiftPatternsBelow(int rows)
     }
 }
 
-void CQstPatternBuilder::shiftKeyMessages(const CellRange& area, int rows)
-{
-    for (int i = 0; i < m_sheet->patternCount(); ++i)
-        m_sheet->pattern(i)->m_key.shiftMessages(area, rows);
-}
-
 bool CQstPatternBuilder::roomForRows(int rows, int afterRow) const
 {
     qint64 lowest = qMax(m_sheet->maxUsedRow(), cellRow(m_extent.last));
@@ -55,7 +54,7 @@ bool CQstPatternBuilder::roomForRows(int rows, int afterRow) const
         if (movesWith(*this, *other))
             lowest = qMax<qint64>(lowest, cellRow(other->m_extent.last));
     }
-    if (lowest < afterRow || lowest + rows <= kMaxRow)
+    if (qMax<qint64>(lowest, afterRow - 1) + rows <= kMaxRow)
         return true;
     if (CWorkbook* book = m_sheet->workbook())
         book->log(LogWarning, QStringLiteral("Pattern %1: %2 more rows would push cells past row %3")
@@ -99,7 +98,8 @@ void CQstPatternBuilder::growLines(int afterLine, int count, bool keepOtherSheet
     const int oldLastRow = cellRow(m_extent.last);
     m_extent.last = makeCellAddress(cellColumn(m_extent.last), oldLastRow + rows);
     shiftPatternsBelow(rows);
-    shiftKeyMessages(lineRange(afterLine + 1), rows);
+    for (int i = 0; i < m_sheet->patternCount(); ++i)
+        m_sheet->pattern(i)->m_key.shiftMessagesForInsert(m_range, count, afterLine);
     m_sheet->InsertPatternsBelow(m_range, count, afterLine, false, afterLine == oldLineCount,
                                  keepOtherSheetRefs);
     clearAttachedFiles(afterLine + 1, afterLine + count);
@@ -141,8 +141,8 @@ void CQstPatternBuilder::shrinkLines(const CellRange& deleted)
     const int rows = cellRow(deleted.last) - cellRow(deleted.first) + 1;
     m_extent.last = makeCellAddress(cellColumn(m_extent.last), cellRow(m_extent.last) - rows);
     shiftPatternsBelow(-rows);
-    if (rows >= lineHeight())
-        shiftKeyMessages(deleted, -rows);
+    for (int i = 0; rows >= lineHeight() && i < m_sheet->patternCount(); ++i)
+        m_sheet->pattern(i)->m_key.shiftMessagesForDelete(deleted);
     m_sheet->deleteRows(deleted);
     updatePrintArea(0, 0);
     CValidationConstraint::rebuildCellIndex(m_sheet->validations());
@@ -217,6 +217,18 @@ void CQstPatternBuilder::expandInitialLines()
     }
     m_sheet->InsertPatternsBelow(m_range, 0, n, true, true, true);
     clearAttachedFiles(2, n);
+}
+
+void CQstPatternBuilder::clearLineForImport(int line, bool all)
+{
+    if (!m_sheet || line < 0 || line >= lineCount())
+        return;
+    const int down = line * lineHeight();
+    for (const Cell& cell : componentCells(all)) {
+        const Cell target = m_sheet->cell(cell.column(), cell.row() + down);
+        target.clearValue();
+        m_sheet->workbook()->markCellDirty(target);
+    }
 }
 
 int CQstPatternBuilder::visibleLineCount() const

@@ -9,7 +9,7 @@ namespace KS {
 
 int CQstCellInfo::controlKind() const
 {
-    return m_component ? m_component->kind() : -1;
+    return m_component ? m_component->kind() : 0;
 }
 
 CCustomCellInfo* CQstCellInfo::clone() const

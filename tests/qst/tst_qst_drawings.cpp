@@ -11,6 +11,7 @@
 #include "qst/qst_image.h"
 #include "qst/qst_sheet.h"
 #include "sheet/drawing/base_image.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/value/a1_reference.h"
 
 #include <QBuffer>
@@ -212,6 +213,58 @@ private slots:
         QCOMPARE(index.value("Code"), (QSet<QString>{"sites", "costs"}));
         QVERIFY(!index.contains("Cost")); // C5 lies under the merge B5:C5; B2 is outside Costs
         QVERIFY(!index.contains("Alone"));
+    }
+
+    // Pivot tables over the same pattern and source share one cache; the ids follow first use.
+    void pivotTablesBoundToPatterns()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(QstPackage()
+                              .sheets({"Data", "Report"})
+                              .containers("<patterns><p s=\"0\" name=\"P\" range=\"A5:F5\" irange=\"A5:F7\"/>"
+                                          "<p s=\"0\" name=\"Q\" range=\"A12:F12\"/></patterns>")),
+                 0);
+        CSheet* report = doc.qst.workbook()->sheet(1);
+        QHash<const CPivotTable*, QPair<QString, QString>> sources;
+        const auto add = [&](const QString& name, const QString& sheet, const QString& range) {
+            auto* table = new CPivotTable(report, name);
+            report->pivotTables().push_back(table);
+            sources.insert(table, {sheet, range});
+            return table;
+        };
+        CPivotTable* t1 = add("T1", "Data", "B4:F5");
+        CPivotTable* t2 = add("T2", "Data", "B4:F5");
+        CPivotTable* t3 = add("T3", "Data", "B4:D5");
+        CPivotTable* t4 = add("T4", "data", "B11:C12");
+        CPivotTable* t5 = add("T5", "Missing", "B4:F5");
+        CPivotTable* t6 = add("T6", "Data", "H1:H2");
+        doc.qst.bindPatternPivotCaches(
+            [&sources](const CPivotTable& table, QString& sheet, CellRange& range) {
+                sheet = sources.value(&table).first;
+                QString ignored;
+                RangeFlags flags = 0;
+                return parseSheetRangeRef(sources.value(&table).second, ignored, range, flags);
+            });
+        const auto& caches = doc.qst.workbook()->pivotCaches();
+        QCOMPARE(int(caches.size()), 3);
+        QCOMPARE((QList<int>{t1->cacheId, t2->cacheId, t3->cacheId, t4->cacheId, t5->cacheId, t6->cacheId}),
+                 (QList<int>{0, 0, 1, 2, -1, -1}));
+        QCOMPARE(int(caches[0]->pivotTables().size()), 2);
+        auto* shared = dynamic_cast<CQstPivotCacheDefinition*>(caches[0].get());
+        QVERIFY(shared);
+        QCOMPARE(shared->sourcePattern(), doc.qst.findPattern("P"));
+        QCOMPARE(dynamic_cast<CQstPivotCacheDefinition*>(caches[2].get())->sourcePattern(),
+                 doc.qst.findPattern("Q"));
+        QVERIFY(doc.logHas("ERR Cannot find sheet Missing"));
+        QVERIFY(doc.logHas("ERR Cannot find pattern for pivot T6"));
+        // The workbook refreshes its caches after each recalculation.
+        doc.qst.workbook()->recalc(RecalcAll, false);
+        QCOMPARE(rangeText(shared->sourceRange, 0), QString("B4:F7"));
+        QCOMPARE(rangeText(caches[1]->sourceRange, 0), QString("B4:D7"));
+        QCOMPARE(rangeText(caches[2]->sourceRange, 0), QString("B11:C12"));
+        // A second binding starts over.
+        doc.qst.bindPatternPivotCaches();
+        QVERIFY(doc.qst.workbook()->pivotCaches().empty());
     }
 
     // Header row 4, lines from row 5; the definition's source gives the columns.

@@ -15,15 +15,6 @@ using KSTest::QstPackage;
 using namespace KS;
 
 namespace {
-CellAddress at(const QString& cell)
-{
-    QString sheet;
-    CellAddress address = 0;
-    bool a = false, b = false;
-    parseSheetCellRef(cell, sheet, address, a, b);
-    return address;
-}
-
 // Sheet "Data": pattern Lines over A5:C5 with three initial lines (Name edit,
 // File attachment, a formula); D5 and D8 right of it, A8 below it; pattern Sub
 // at A11:B11 inside its columns, Wide at A14:E14 wider, Top at A2:B2 above.
@@ -61,7 +52,7 @@ struct LinesFixture
         }
     }
 
-    Cell cell(const QString& a1) const { return Cell{sheet, at(a1)}; }
+    Cell cell(const QString& a1) const { return Cell{sheet, a1Address(a1)}; }
     QString textAt(const QString& a1) const { return cell(a1).value().text(); }
     QByteArray dataAt(const QString& a1) const
     {
@@ -314,6 +305,30 @@ private slots:
         QCOMPARE(p->lineCount(), 1);
         QVERIFY(doc.logHas("WARN Pattern P: 1 more rows would push cells past row 1048575"));
         QCOMPARE(doc.qst.workbook()->sheet(0)->cell(1, 1048575).value().number(), 1.0);
+
+        // Nothing below the last line, but the new line itself would not fit.
+        LoggedQst last;
+        QCOMPARE(last.load(QstPackage().containers(
+                     "<patterns><p s=\"0\" name=\"L\" range=\"A1048575:B1048575\"/></patterns>")),
+                 0);
+        last.qst.findPattern("L")->appendLines(1, true);
+        QCOMPARE(last.qst.findPattern("L")->lineCount(), 1);
+        QVERIFY(last.logHas("WARN Pattern L: 1 more rows would push cells past row 1048575"));
+    }
+
+    // Only the component cells of the line go; without all, only sync-marked controls.
+    void clearLineForImport()
+    {
+        LinesFixture f;
+        f.lines->clearLineForImport(1, false);
+        QCOMPARE(f.textAt("A6"), QString("b"));
+        f.lines->clearLineForImport(1, true);
+        QCOMPARE(f.textAt("A6"), QString());
+        QCOMPARE(f.textAt("A5"), QString("a"));
+        QCOMPARE(f.textAt("A7"), QString("c"));
+        QCOMPARE(f.formulaAt("C6"), QString("=A6&\"!\""));
+        f.lines->clearLineForImport(3, true); // no such line
+        QCOMPARE(f.textAt("A8"), QString("below"));
     }
 
     void visibleLines()

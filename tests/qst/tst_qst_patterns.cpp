@@ -35,15 +35,6 @@ QString messageText(const LoggedQst& doc, const CellContent* message)
     return message->text(wb->fileFormatSettings(), LanguageEN, 0, 0, wb->sheet(0), true);
 }
 
-CellAddress at(const QString& cell)
-{
-    QString sheet;
-    CellAddress address = 0;
-    bool a = false, b = false;
-    parseSheetCellRef(cell, sheet, address, a, b);
-    return address;
-}
-
 CValue number(double n)
 {
     CValue v;
@@ -120,7 +111,7 @@ private slots:
         QFETCH(QString, templateCell);
         CQstPatternBuilder p(nullptr);
         p.setRanges(makeRange(1, 10, 2, 11), makeRange(1, 10, 2, 17));
-        const CellAddress address = at(cell);
+        const CellAddress address = a1Address(cell);
         const PatternLinePosition position = p.lineOfRow(cellRow(address));
         QCOMPARE(position.line, line);
         QCOMPARE(position.offset, offset);
@@ -216,7 +207,7 @@ private slots:
             0);
         CQstSheet* sheet = qstSheet(doc, 0);
         if (!cell.isEmpty()) {
-            const Cell target{sheet, at(cell)};
+            const Cell target{sheet, a1Address(cell)};
             if (value == "true" || value == "false")
                 target.setValue(makeBoolean(value == "true"));
             else if (value == "''")

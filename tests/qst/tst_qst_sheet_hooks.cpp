@@ -95,10 +95,7 @@ private slots:
         CQstSheet* sheet = qstSheet(doc, 0);
         // Lines 2 and 3 get their cells as an answers load brings them.
         sheet->findPattern("lines")->expandInitialLines();
-        QString sheetName;
-        CellAddress address = 0;
-        bool a = false, b = false;
-        QVERIFY(parseSheetCellRef(cell, sheetName, address, a, b));
+        const CellAddress address = a1Address(cell);
         const int c = cellColumn(address), r = cellRow(address);
         QCOMPARE(sheet->isCellEditable(c, r), editable);
         QCOMPARE(sheet->hasCellActions(c, r), actions);

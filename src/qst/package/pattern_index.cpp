@@ -71,8 +71,9 @@ void attachCache(CPivotTable& table, const std::shared_ptr<CPivotCacheDefinition
 }
 } // namespace
 
-void CQst::bindPatternPivotCaches()
+void CQst::bindPatternPivotCaches(const PivotSourceReader& sources)
 {
+    const PivotSourceReader& readSource = sources ? sources : PivotSourceReader(pivotSource);
     CQstWorkbook* book = m_workbook.get();
     book->pivotCaches().clear();
     using Key = std::pair<CQstPatternBuilder*, std::pair<CellAddress, CellAddress>>;
@@ -83,7 +84,7 @@ void CQst::bindPatternPivotCaches()
         for (CPivotTable* table : book->sheet(i)->pivotTables()) {
             QString sheetName;
             CellRange range;
-            if (!pivotSource(*table, sheetName, range))
+            if (!readSource(*table, sheetName, range))
                 continue;
             auto* source = dynamic_cast<CQstSheet*>(book->sheetByName(sheetName, nullptr));
             if (!source) {

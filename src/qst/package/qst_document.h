@@ -21,6 +21,7 @@ class CNumberFormat;
 class CQstComponentDefinition;
 class CQstMultitabGroup;
 class CQstPatternBuilder;
+class CPivotTable;
 class IWorkbookView;
 
 using CMultitabGroupList = std::vector<std::unique_ptr<CQstMultitabGroup>>;
@@ -70,8 +71,11 @@ public:
     // Component name -> lower-cased names of the patterns whose template line holds it.
     const QHash<QString, QSet<QString>>& componentPatterns() const { return m_componentPatterns; }
     void buildComponentPatternIndex();
-    // Gives every pivot table over a pattern a cache that reads the pattern's current lines.
-    void bindPatternPivotCaches();
+    // Where a pivot table reads from, as its definition gives it; false when it gives nothing.
+    using PivotSourceReader = std::function<bool(const CPivotTable&, QString& sheetName, CellRange& range)>;
+    // Gives every pivot table over a pattern a cache that reads the pattern's
+    // current lines. Without a reader, the pivot tables' own definitions are asked.
+    void bindPatternPivotCaches(const PivotSourceReader& sources = PivotSourceReader());
 
     IWorkbookView* createView(QWidget* parent);
     void hideView();

@@ -498,15 +498,15 @@ void CQstSAXContainersReader::endElement(CSAXElement& element)
         CQstSheet* sheet = pattern->sheet();
         sheet->addPattern(pattern.release());
     } else if (state == 5) {
-        auto group = std::make_unique<CQstMultitabGroup>(document);
-        if (!group->readXml(element))
-            return;
-        const QString problem = invalidContainerName(group->name(), true);
+        // Checked first: reading hands the group's sheets to it.
+        const QString problem = invalidContainerName(element.attributeValue(QStringLiteral("name")), true);
         if (!problem.isEmpty()) {
             m_reader->setInvalid(problem);
             return;
         }
-        document->addMultitabGroup(group.release());
+        auto group = std::make_unique<CQstMultitabGroup>(document);
+        if (group->readXml(element))
+            document->addMultitabGroup(group.release());
     }
 }
 
