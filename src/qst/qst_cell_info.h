@@ -2,12 +2,17 @@
 
 #include "sheet/store/custom_cell_info.h"
 
+#include <QImage>
+
 namespace KS {
 
 class CQstComponentDefinition;
+class CQstPatternBuilder;
 
 // What a questionnaire cell carries besides its content: the component it is
-// bound to. The document owns the component; the cell only points to it.
+// bound to, the pattern whose lines hold it and the bytes of an attached file.
+// The document owns the component and the sheet the pattern; the cell only
+// points to them.
 class CQstCellInfo : public CCustomCellInfo
 {
 public:
@@ -18,13 +23,26 @@ public:
     CCustomCellInfo* clone() const override;
     bool isAnswerCell() const override;
     bool defaultValue(CValue& value) const override;
+    // Protected unless the component takes typing; without component as well.
+    bool isLocked() const override;
     bool isExportable() const override;
+    // New bytes make the picture load again.
+    void setData(const QByteArray& bytes) override;
 
     CQstComponentDefinition* component() const { return m_component; }
     void setComponent(CQstComponentDefinition* component) { m_component = component; }
+    CQstPatternBuilder* pattern() const { return m_pattern; }
+    void setPattern(CQstPatternBuilder* pattern) { m_pattern = pattern; }
+
+    // The attached bytes decoded with the file name's suffix, once; stays null
+    // when they do not decode.
+    const QImage& loadImage(const QString& fileName);
+    const QImage& picture() const { return m_picture; }
 
 private:
     CQstComponentDefinition* m_component = nullptr;
+    CQstPatternBuilder* m_pattern = nullptr;
+    QImage m_picture;
 };
 
 } // namespace KS

@@ -2,6 +2,8 @@
 
 #include "sheet/workbook/workbook.h"
 
+#include <functional>
+
 namespace KS {
 
 class CQst;
@@ -18,6 +20,11 @@ public:
     CSheet* createSheet() override;
     // Writes the line to the document's log file; nothing without one.
     void log(int level, const QString& text) override;
+
+    // Set by the host that shows the questionnaire; the picture buttons run them.
+    std::function<void()> importExcelCallback;
+    std::function<void()> exportExcelCallback;
+    std::function<void()> transmitCallback;
 
 private:
     CQst* m_owner;

@@ -1,11 +1,22 @@
 #pragma once
 
 #include "qst/package/qst_document.h"
+#include "sheet/value/a1_reference.h"
 #include "support/qst_package.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+
+// The packed address of an A1 text; 0 when it is none.
+inline KS::CellAddress a1Address(const QString& text)
+{
+    QString sheet;
+    KS::CellAddress address = 0;
+    bool columnAbsolute = false, rowAbsolute = false;
+    KS::parseSheetCellRef(text, sheet, address, columnAbsolute, rowAbsolute);
+    return address;
+}
 
 // A document whose log goes to a file of its own, read back as "LEVEL text" lines.
 struct LoggedQst

@@ -3,6 +3,8 @@
 #include "qst_test_document.h"
 
 #include "qst/component_definition.h"
+#include "qst/pattern_builder.h"
+#include "qst/qst_image.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -52,7 +54,7 @@ private slots:
         QString error;
         QCOMPARE(doc.qst.load(QStringLiteral(KS_SAMPLE_QSTX), error), 0);
         QCOMPARE(doc.sheetNames(), (QStringList{"Questionnaire", "Survey"}));
-        QCOMPARE(int(doc.qst.components().size()), 12);
+        QCOMPARE(int(doc.qst.components().size()), 14);
         KS::CSheet* sheet = doc.qst.workbook()->sheet(0);
         QCOMPARE(doc.qst.componentAt(sheet, 2, 3)->name(), QStringLiteral("Name"));
         QColor colour;
@@ -62,6 +64,28 @@ private slots:
         QVERIFY(sheet->cell(2, 14).hyperlink());
         QVERIFY(sheet->cell(2, 10).validationConstraint());
         QVERIFY(doc.qst.isPreview()); // no server information
+
+        // The picture on the first sheet is a next-page button.
+        QCOMPARE(int(sheet->pictures().size()), 1);
+        KS::CBaseImage* button = sheet->pictures().front();
+        QCOMPARE(KS::CQstImage::actionOfName(button->name()), int(KS::CQstImage::ActionNextPage));
+        QCOMPARE(button->image().size(), QSize(32, 32));
+        doc.qst.workbook()->setActiveSheet(sheet);
+        button->clicked();
+        QCOMPARE(doc.qst.workbook()->activeSheet(), doc.qst.workbook()->sheet(1));
+
+        // The list of visits on the second sheet grows line by line.
+        KS::CQstPatternBuilder* visits = doc.qst.findPattern("visits");
+        QVERIFY(visits);
+        QCOMPARE(visits->lineCount(), 2);
+        QVERIFY(visits->addLine && visits->delLine && visits->allowEmpty);
+        QCOMPARE(int(visits->key().components().size()), 1);
+        QCOMPARE(visits->key().components().front()->name(), QStringLiteral("Place"));
+        QCOMPARE(doc.qst.componentPatterns().value("Place"), QSet<QString>{"visits"});
+        visits->insertLines(1, 1);
+        QCOMPARE(visits->lineCount(), 3);
+        QCOMPARE(doc.qst.workbook()->sheet(1)->cell(1, 21).value().text(),
+                 QStringLiteral("Paris")); // the list below moved
     }
 };
 

@@ -80,7 +80,9 @@ PackageBuilder sampleQuestionnaire()
         "<c t=\"h\" h=\"Next\" d=\"Suite\"/>"
         "<c t=\"s\" h=\"Score\" d=\"Note\" min=\"0\" max=\"10\" incr=\"1\" value=\"5\" defType=\"2\"/>"
         "<c t=\"e\" h=\"Amount\" d=\"Montant\"><constraint type=\"2\" min=\"0\" max=\"100000\"/></c>"
-        "<c t=\"c\" h=\"City\" d=\"City\" edit=\"1\"/>"));
+        "<c t=\"c\" h=\"City\" d=\"City\" edit=\"1\"/>"
+        "<c t=\"e\" h=\"Place\" d=\"Lieu / Place\" m=\"1\"/>"
+        "<c t=\"d\" h=\"VisitDate\" d=\"Date\"/>"));
 
     const QString answer = QStringLiteral("<c c=\"2\" s=\"3\" q=\"%1\"/>");
     package.sheet(
@@ -112,6 +114,9 @@ PackageBuilder sampleQuestionnaire()
             row(14, QStringLiteral("<c c=\"1\" s=\"2\"><v t=\"3\">Page suivante</v></c>"
                                    "<c c=\"2\" h=\"0\" q=\"8\"><v t=\"3\">Survey</v></c>")) +
             QStringLiteral("</rows><merges><m r=\"1,1,2,1\"/></merges>"
+                           "<pictures><p target=\"../medias/next.png\" macro=\"ksimageaction_nextpage\" "
+                           "zorder=\"1\"><sizesinfo type=\"1\" topLeft=\"3,14\" w=\"32\" h=\"32\"/></p>"
+                           "</pictures>"
                            "<conditionalFormatting sqref=\"B12\"><cfRule type=\"cellIs\" dxfId=\"0\" "
                            "priority=\"1\" operator=\"greaterThan\"><formula>1000</formula></cfRule>"
                            "</conditionalFormatting>"));
@@ -124,11 +129,18 @@ PackageBuilder sampleQuestionnaire()
             row(3, label(QStringLiteral("City")) + QStringLiteral("<c c=\"2\" s=\"3\" d=\"0\" q=\"11\"/>")) +
             row(4, label(QStringLiteral("Score (0-10)")) + answer.arg(9)) +
             row(5, label(QStringLiteral("Share")) + QStringLiteral("<c c=\"2\" f=\"2\"><f>B4/10</f></c>")) +
+            row(7, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Visites / Visits</v></c>"
+                                  "<c c=\"2\" s=\"1\"><v t=\"3\">Date</v></c>")) +
+            row(8, QStringLiteral("<c c=\"1\" s=\"3\" q=\"12\"/><c c=\"2\" s=\"3\" f=\"4\" q=\"13\"/>")) +
             row(20, QStringLiteral("<c c=\"1\"><v t=\"3\">Paris</v></c>")) +
             row(21, QStringLiteral("<c c=\"1\"><v t=\"3\">Brussels</v></c>")) +
             row(22, QStringLiteral("<c c=\"1\"><v t=\"3\">Geneva</v></c>")) + QStringLiteral("</rows>"));
     package.part(QStringLiteral("medias/next.png"), nextPagePicture(), PackageBuilder::Stored);
-    package.containers(QString());
+    // Visits: a growable list of places, one line per place, a place listed once.
+    package.containers(QStringLiteral(
+        "<patterns><p s=\"1\" name=\"Visits\" range=\"A8:B8\" irange=\"A8:B9\" addline=\"1\" delline=\"1\" "
+        "allowempty=\"1\"><key><msgv t=\"3\">Ce lieu est déjà saisi / This place is already listed</msgv>"
+        "<components><c i=\"12\"/></components></key></p></patterns>"));
     return package.zip();
 }
 

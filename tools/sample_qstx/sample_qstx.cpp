@@ -43,6 +43,31 @@ bool writeSeeds(const QString& folder)
                                                              PackageBuilder::crc32Of(props))},
         {"dot_dot.qstx", QstPackage().part("medias/../x.png", "x").zip()},
         {"version9.qstx", QstPackage().props("version=\"9\"").zip()},
+        {"containers.qstx",
+         QstPackage()
+             .components("<c t=\"e\" h=\"Code\"/><c t=\"o\" h=\"G\"/>")
+             .sheets({"A", "B"})
+             .sheet(
+                 0,
+                 "<view area=\"A1:C9\"><cols/><rows/></view><rows><r r=\"5\"><c c=\"1\" q=\"0\"/></r></rows>")
+             .containers(
+                 "<patterns><p s=\"0\" name=\"P\" range=\"A5:B5\" irange=\"A5:B7\" addline=\"1\">"
+                 "<key><msgf>A9</msgf><imsgv t=\"3\">x</imsgv><components><c i=\"0\"/><c "
+                 "i=\"7\"/></components>"
+                 "</key></p><p s=\"9\" name=\"Q\" range=\"A1:A1\"/><p s=\"0\" name=\"R\" range=\"A9:A1\"/>"
+                 "</patterns><multitabs><g name=\"G\" adddel=\"1\"><sheets><s i=\"1\"/></sheets></g>"
+                 "<g name=\"medias\"><sheets/></g></multitabs>")
+             .zip()},
+        {"drawings.qstx",
+         QstPackage()
+             .part("medias/a.png", "not a picture")
+             .part("charts/chart1.xml", "<c:chartSpace xmlns:c=\"x\"/>")
+             .sheet(0, "<pictures><p target=\"../medias/a.png\" macro=\"ksimageaction_nextpage\"><sizesinfo "
+                       "type=\"2\" topLeft=\"1,1\" bottomRight=\"3,4\" w=\"99999999\"/></p><p "
+                       "target=\"x\"/></pictures>"
+                       "<charts><c target=\"../charts/chart1.xml\"><sizesinfo/></c></charts>"
+                       "<pivotTables><t target=\"../pivotTables/p.xml\"/></pivotTables>")
+             .zip()},
     };
     for (const auto& seed : seeds) {
         if (!seed.second.write(folder + QLatin1Char('/') + seed.first))

@@ -1,7 +1,9 @@
 #include "qst/package/qst_document.h"
 
 #include "qst/component_definition.h"
+#include "qst/multitab_group.h"
 #include "qst/package/qst_reader.h"
+#include "qst/pattern_builder.h"
 #include "qst/qst_sheet.h"
 
 #include <QFile>
@@ -19,6 +21,7 @@ CQst::CQst(const QString& cultureName)
 
 CQst::~CQst()
 {
+    m_multitabGroups.clear();
     while (!m_components.empty())
         m_components.pop_back();
     m_workbook.reset();
@@ -29,8 +32,10 @@ void CQst::clear()
     m_workbook->clear();
     properties.reset();
     serverInfo.reset();
+    m_multitabGroups.clear();
     while (!m_components.empty())
         m_components.pop_back();
+    m_componentNumbers.clear();
     preview = false;
     definitionEntries.clear();
     comment.clear();
@@ -96,7 +101,36 @@ CQstComponentDefinition* CQst::componentAt(CSheet* sheet, int column, int row) c
 
 void CQst::addComponent(CQstComponentDefinition* definition)
 {
+    m_componentNumbers.insert(definition, int(m_components.size()));
     m_components.emplace_back(definition);
+}
+
+int CQst::componentNumber(const CQstComponentDefinition* definition) const
+{
+    return m_componentNumbers.value(definition, -1);
+}
+
+void CQst::addMultitabGroup(CQstMultitabGroup* group)
+{
+    m_multitabGroups.emplace_back(group);
+}
+
+CQstMultitabGroup* CQst::findMultitabGroup(const QString& name) const
+{
+    for (const auto& group : m_multitabGroups) {
+        if (group->name().compare(name, Qt::CaseInsensitive) == 0)
+            return group.get();
+    }
+    return nullptr;
+}
+
+CQstPatternBuilder* CQst::findPattern(const QString& name) const
+{
+    for (int i = 0; i < m_workbook->sheetCount(); ++i) {
+        if (CQstPatternBuilder* pattern = static_cast<CQstSheet*>(m_workbook->sheet(i))->findPattern(name))
+            return pattern;
+    }
+    return nullptr;
 }
 
 IWorkbookView* CQst::createView(QWidget* parent)

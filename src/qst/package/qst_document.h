@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -18,7 +19,12 @@ namespace KS {
 
 class CNumberFormat;
 class CQstComponentDefinition;
+class CQstMultitabGroup;
+class CQstPatternBuilder;
+class CPivotTable;
 class IWorkbookView;
+
+using CMultitabGroupList = std::vector<std::unique_ptr<CQstMultitabGroup>>;
 
 // One questionnaire: what its package says of itself and of the server that
 // sent it, its workbook, its components and the definition entries that saving
@@ -50,6 +56,26 @@ public:
     CQstComponentDefinition* componentAt(const Cell& cell) const;
     CQstComponentDefinition* componentAt(CSheet* sheet, int column, int row) const;
     void addComponent(CQstComponentDefinition* definition);
+    // The component's position in the list (the number the answers part uses); -1 when not there.
+    int componentNumber(const CQstComponentDefinition* definition) const;
+
+    const CMultitabGroupList& multitabGroups() const { return m_multitabGroups; }
+    void addMultitabGroup(CQstMultitabGroup* group);
+    // By name without regard to letter case; null when none.
+    CQstMultitabGroup* findMultitabGroup(const QString& name) const;
+    // The first pattern of that name over the sheets in order; null when none.
+    CQstPatternBuilder* findPattern(const QString& name) const;
+
+    // "Pattern?Component": false for a text without "?" after its first character.
+    static bool splitPatternQualifiedName(const QString& text, QString& name, QString& pattern);
+    // Component name -> lower-cased names of the patterns whose template line holds it.
+    const QHash<QString, QSet<QString>>& componentPatterns() const { return m_componentPatterns; }
+    void buildComponentPatternIndex();
+    // Where a pivot table reads from, as its definition gives it; false when it gives nothing.
+    using PivotSourceReader = std::function<bool(const CPivotTable&, QString& sheetName, CellRange& range)>;
+    // Gives every pivot table over a pattern a cache that reads the pattern's
+    // current lines. Without a reader, the pivot tables' own definitions are asked.
+    void bindPatternPivotCaches(const PivotSourceReader& sources = PivotSourceReader());
 
     IWorkbookView* createView(QWidget* parent);
     void hideView();
@@ -61,6 +87,9 @@ public:
 private:
     std::unique_ptr<CQstWorkbook> m_workbook;
     std::vector<std::unique_ptr<CQstComponentDefinition>> m_components;
+    QHash<const CQstComponentDefinition*, int> m_componentNumbers;
+    CMultitabGroupList m_multitabGroups;
+    QHash<QString, QSet<QString>> m_componentPatterns;
 
 public:
     // Where the workbook's log lines go; empty drops them.

@@ -3,7 +3,10 @@
 #include "core/number/number_helpers.h"
 #include "core/xml/sax_element.h"
 #include "qst/component_definition.h"
+#include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
+#include "qst/pattern_builder.h"
+#include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/cell_comment.h"
@@ -444,11 +447,67 @@ void CQstSAXComponentsReader::endElement(CSAXElement& element)
 
 // containers.xml
 
-void CQstSAXContainersReader::startElement(CSAXElement&, bool& collect)
+QString CQstSAXContainersReader::invalidContainerName(const QString& name, bool group)
 {
-    collect = false;
+    // The name becomes a folder of the answers part: it must stay one plain segment.
+    bool bad = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+               name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+    for (const QChar c : name)
+        bad = bad || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control;
+    if (group)
+        bad = bad || name.compare(QLatin1String("medias"), Qt::CaseInsensitive) == 0 ||
+              name.compare(QLatin1String("sheets"), Qt::CaseInsensitive) == 0;
+    else
+        bad = bad || name.compare(QLatin1String("##root##"), Qt::CaseInsensitive) == 0;
+    return bad ? (name.isEmpty() ? QStringLiteral("empty name") : name) : QString();
 }
 
-void CQstSAXContainersReader::endElement(CSAXElement&) {}
+void CQstSAXContainersReader::startElement(CSAXElement& element, bool& collect)
+{
+    const int parent = states.empty() ? -1 : states.back();
+    int state = 1;
+    if (element.isRoot)
+        state = 0;
+    else if (parent == 0)
+        state = element.name == QLatin1String("patterns")    ? 2
+                : element.name == QLatin1String("multitabs") ? 4
+                                                             : 1;
+    else if (parent == 2)
+        state = 3;
+    else if (parent == 4)
+        state = 5;
+    collect = state == 3 || state == 5;
+    states.push_back(state);
+}
+
+void CQstSAXContainersReader::endElement(CSAXElement& element)
+{
+    const int state = states.empty() ? 1 : states.back();
+    if (!states.empty())
+        states.pop_back();
+    CQst* document = m_reader->document();
+    if (state == 3) {
+        auto pattern = std::make_unique<CQstPatternBuilder>(document);
+        if (!pattern->readXml(element))
+            return;
+        const QString problem = invalidContainerName(pattern->name(), false);
+        if (!problem.isEmpty()) {
+            m_reader->setInvalid(problem);
+            return;
+        }
+        CQstSheet* sheet = pattern->sheet();
+        sheet->addPattern(pattern.release());
+    } else if (state == 5) {
+        // Checked first: reading hands the group's sheets to it.
+        const QString problem = invalidContainerName(element.attributeValue(QStringLiteral("name")), true);
+        if (!problem.isEmpty()) {
+            m_reader->setInvalid(problem);
+            return;
+        }
+        auto group = std::make_unique<CQstMultitabGroup>(document);
+        if (group->readXml(element))
+            document->addMultitabGroup(group.release());
+    }
+}
 
 } // namespace KS

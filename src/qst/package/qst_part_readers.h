@@ -124,16 +124,22 @@ private:
     CQstReader* m_reader;
 };
 
-// "containers.xml": read for its presence and well-formedness; patterns and
-// multitab groups are built by their own readers.
+// "containers.xml": the patterns, handed to their sheets, and the multitab
+// groups, handed to the document.
 class CQstSAXContainersReader : public CQstPartParser<QstContainersReaderState>
 {
 public:
-    CQstSAXContainersReader() = default;
+    explicit CQstSAXContainersReader(CQstReader* reader) : m_reader(reader) {}
+
+    // Why a pattern or group name cannot name answers entries; empty when it can.
+    static QString invalidContainerName(const QString& name, bool group);
 
 protected:
     void startElement(CSAXElement& element, bool& collect) override;
     void endElement(CSAXElement& element) override;
+
+private:
+    CQstReader* m_reader;
 };
 
 } // namespace KS

@@ -2,9 +2,12 @@
 
 #include "core/localization/localization.h"
 #include "qst/component_definition.h"
+#include "qst/image_decode.h"
+#include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_part_readers.h"
 #include "qst/package/qst_sheet_reader.h"
+#include "qst/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/rules/conditional_formula.h"
@@ -334,8 +337,13 @@ int CQstReader::readParts(QString& errorText)
                 return result;
             CSAXQstSheetReader::readSheet(static_cast<CQstSheet*>(wb->sheet(i)), this, bytes, false);
         }
-        if ((result = readContainersPart()))
+        if ((result = readContainersPart())) {
+            if (result == LoadInvalidQst && errorText.isEmpty())
+                errorText = qtr("load error : invalid package: ") + m_invalidReason;
             return result;
+        }
+        m_document->buildComponentPatternIndex();
+        m_document->bindPatternPivotCaches();
 
         for (int i = 0; i < wb->sheetCount(); ++i) {
             QByteArray bytes;
@@ -523,8 +531,27 @@ int CQstReader::readContainersPart()
     int result = readEntry(QStringLiteral("containers.xml"), bytes);
     if (result != LoadOk)
         return result;
-    CQstSAXContainersReader reader;
-    return toLoadResult(reader.parse(bytes));
+    CQstSAXContainersReader reader(this);
+    result = toLoadResult(reader.parse(bytes));
+    finishPart(QStringLiteral("containers.xml"));
+    if (result != LoadOk)
+        return result;
+    // Patterns of one sheet set share the answers folder: their names must differ.
+    QHash<const CQstMultitabGroup*, QSet<QString>> names;
+    CQstWorkbook* wb = workbook();
+    for (int i = 0; i < wb->sheetCount() && m_invalidReason.isEmpty(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
+        QSet<QString>& seen = names[sheet->multitabGroup()];
+        for (int k = 0; k < sheet->patternCount(); ++k) {
+            const QString& name = sheet->pattern(k)->name();
+            if (seen.contains(name.toCaseFolded())) {
+                setInvalid(name);
+                break;
+            }
+            seen.insert(name.toCaseFolded());
+        }
+    }
+    return m_invalidReason.isEmpty() ? LoadOk : LoadInvalidQst;
 }
 
 QByteArray CQstReader::readRelativeEntry(const QString& path)
@@ -557,17 +584,8 @@ CQstReader::Picture CQstReader::loadImage(const QString& name, QString* suffix)
         picture.vector = true;
         return picture;
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, ext.toLatin1());
-    // The size comes first: a small file may claim an image too large to decode.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
-        qint64(size.width()) * size.height() > kMaxImagePixels)
-        return refuse();
     QImage image;
-    if (!reader.read(&image))
+    if (!decodeImageChecked(bytes, ext.toLatin1(), image))
         return refuse();
     picture.image = image;
     picture.bytes = bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/xml/sax_reader.h"
+#include "qst/image_decode.h"
 #include "sheet/io/number_format_reader.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/style/differential_style.h"
@@ -77,8 +78,8 @@ public:
     static constexpr int kMaxEntryNameLength = 1024;
     static constexpr int kMaxSheets = 4096;
     static constexpr int kMaxWarningsPerPart = 100;
-    static constexpr int kMaxImageSide = 16384;
-    static constexpr qint64 kMaxImagePixels = qint64(64) << 20;
+    static constexpr int kMaxImageSide = KS::kMaxImageSide;
+    static constexpr qint64 kMaxImagePixels = KS::kMaxImagePixels;
 
     // A picture of the package; EMF bytes come back undecoded with the vector flag.
     struct Picture

@@ -1,16 +1,21 @@
 #include "qst/package/qst_sheet_reader.h"
 
 #include "core/number/number_helpers.h"
+#include "core/number/units.h"
 #include "core/xml/sax_element.h"
 #include "qst/component_definition.h"
+#include "qst/package/qst_chart_loading.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
+#include "sheet/chart/chart.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/drawing/base_image.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/numfmt/number_format.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
 #include "sheet/rules/data_source.h"
@@ -111,7 +116,7 @@ void CSAXQstSheetReader::startElement(CSAXElement& element, bool& collect)
              element.name == QLatin1String("conditionalFormattings"))
         state = 19;
     collect = state == 2 || state == 4 || state == 5 || state == 7 || state == 9 || state == 11 ||
-              state == 15 || state == 16 || state == 19;
+              state == 12 || state == 13 || state == 14 || state == 15 || state == 16 || state == 19;
     states.push_back(state);
 }
 
@@ -156,13 +161,13 @@ void CSAXQstSheetReader::endElement(CSAXElement& element)
         readDataSource(element);
         break;
     case 12:
-        notReadable(QStringLiteral("pictures"));
+        readPictures(element);
         break;
     case 13:
-        notReadable(QStringLiteral("charts"));
+        readCharts(element);
         break;
     case 14:
-        notReadable(QStringLiteral("pivot tables"));
+        readPivotTables(element);
         break;
     case 15:
         m_sheet->protection().readXml(element);
@@ -625,6 +630,119 @@ void CSAXQstSheetReader::readConditionalFormatting(const CSAXElement& element, b
         m_reader->workbook()->log(
             LogError,
             QStringLiteral("Sheet: %1 => invalid conditional format: %2").arg(m_sheet->name(), reason));
+}
+
+bool CSAXQstSheetReader::readAnchor(const CSAXElement* element, DrawingAnchor& anchor)
+{
+    anchor = DrawingAnchor();
+    if (!element) {
+        m_reader->warnSkipped(QStringLiteral("%1: drawing without \"sizesinfo\" skipped").arg(partName()));
+        return false;
+    }
+    const auto cellOf = [](const QString& text, CellAddress& cell) {
+        const int comma = text.indexOf(QLatin1Char(','));
+        bool okColumn = false, okRow = false;
+        const int column = parseInt(text.left(comma), &okColumn);
+        const int row = comma >= 0 ? parseInt(text.mid(comma + 1), &okRow) : 0;
+        cell = okColumn && okRow && inGrid(column, row) ? makeCellAddress(column, row) : 0;
+        return cell != 0;
+    };
+    // Package lengths are pixels, drawings keep EMU; the bound keeps the product inside 32 bits.
+    const auto length = [element](const char* name) {
+        return pixelsToEmu(qBound(-200000, element->attributeInt(QString::fromLatin1(name), 0), 200000));
+    };
+    anchor.kind = quint8(qBound(0, element->attributeInt(QStringLiteral("type"), 0), 2));
+    bool ok = true;
+    if (element->hasAttribute(QStringLiteral("topLeft")))
+        ok = cellOf(element->attributeValue(QStringLiteral("topLeft")), anchor.from);
+    if (element->hasAttribute(QStringLiteral("bottomRight")))
+        ok = ok && cellOf(element->attributeValue(QStringLiteral("bottomRight")), anchor.to);
+    else if (anchor.kind == DrawingAnchor::TwoCell)
+        anchor.kind = DrawingAnchor::OneCell;
+    if (!ok || (anchor.kind != DrawingAnchor::Absolute && anchor.from == 0)) {
+        m_reader->warnSkipped(QStringLiteral("%1: drawing placed outside the grid skipped").arg(partName()));
+        return false;
+    }
+    anchor.fromColumnOffset = length("offsetFromCol");
+    anchor.fromRowOffset = length("offsetFromRow");
+    anchor.toColumnOffset = length("offsetToCol");
+    anchor.toRowOffset = length("offsetToRow");
+    anchor.width = length("w");
+    anchor.height = length("h");
+    return true;
+}
+
+void CSAXQstSheetReader::readPictures(const CSAXElement& element)
+{
+    for (const auto& child : element.children) {
+        QString suffix;
+        const CQstReader::Picture picture =
+            m_reader->loadImage(child->attributeValue(QStringLiteral("target")), &suffix);
+        DrawingAnchor anchor;
+        if (!readAnchor(child->findChild(QStringLiteral("sizesinfo")), anchor))
+            continue;
+        std::unique_ptr<CBaseImage> drawing(m_sheet->createDrawing());
+        drawing->setZOrder(child->attributeInt(QStringLiteral("zorder"), 0));
+        drawing->setName(child->attributeValue(QStringLiteral("macro")));
+        drawing->setAnchor(anchor);
+        if (picture.vector)
+            drawing->setImageData(picture.bytes);
+        else if (!picture.image.isNull())
+            drawing->setImage(picture.image, suffix);
+        m_sheet->pictures().push_back(drawing.release());
+    }
+}
+
+void CSAXQstSheetReader::readCharts(const CSAXElement& element)
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    CQstReader* reader = m_reader;
+    // Pictures inside charts come from the package only while its charts are read.
+    struct LoaderGuard
+    {
+        CWorkbook* workbook;
+        ~LoaderGuard() { workbook->imageProvider = nullptr; }
+    } guard{wb};
+    wb->imageProvider = [reader, wb](const QString& name) {
+        const CQstReader::Picture picture = reader->loadImage(name);
+        if (picture.vector) {
+            wb->log(LogWarning, QStringLiteral("Cannot load emf(%1) into charts").arg(name));
+            return QImage();
+        }
+        return picture.image;
+    };
+    for (const auto& child : element.children) {
+        const QString target = child->attributeValue(QStringLiteral("target"));
+        const QByteArray bytes = m_reader->readRelativeEntry(target);
+        std::unique_ptr<CChart> chart(new CChart(m_sheet));
+        QString reason;
+        try {
+            if (!loadChartPart(*chart, bytes, m_reader->chartNumberFormats, reason))
+                continue;
+        } catch (const std::exception& e) {
+            wb->log(LogWarning,
+                    QStringLiteral("Cannot load chart %1: %2").arg(target, QString::fromLocal8Bit(e.what())));
+            continue;
+        }
+        DrawingAnchor anchor;
+        if (!readAnchor(child->findChild(QStringLiteral("sizesinfo")), anchor))
+            continue;
+        chart->setZOrder(child->attributeInt(QStringLiteral("zorder"), 0));
+        chart->setName(child->attributeValue(QStringLiteral("macro")));
+        chart->setAnchor(anchor);
+        m_sheet->charts().push_back(chart.release());
+    }
+}
+
+void CSAXQstSheetReader::readPivotTables(const CSAXElement& element)
+{
+    for (const auto& child : element.children) {
+        std::unique_ptr<CPivotTable> table(new CPivotTable(m_sheet, QString()));
+        const QByteArray bytes = m_reader->readRelativeEntry(child->attributeValue(QStringLiteral("target")));
+        QString error;
+        if (table->readDefinition(bytes, m_reader, true, error) == 0)
+            m_sheet->pivotTables().push_back(table.release());
+    }
 }
 
 void CSAXQstSheetReader::closeSheet()

@@ -12,6 +12,7 @@ class CQstSheet;
 class CHeaderModel;
 class CFormula;
 struct Cell;
+struct DrawingAnchor;
 
 using QstSheetReaderState = int;
 
@@ -46,6 +47,11 @@ private:
     bool anchorCell(const CSAXElement& element, Cell& cell) const;
     std::unique_ptr<CFormula> compileLoose(const QString& text) const;
     void readConditionalFormatting(const CSAXElement& element, bool x14);
+    void readPictures(const CSAXElement& element);
+    void readCharts(const CSAXElement& element);
+    void readPivotTables(const CSAXElement& element);
+    // False, with a WARN line, when the element is missing or places nothing inside the grid.
+    bool readAnchor(const CSAXElement* element, DrawingAnchor& anchor);
     void closeSheet();
     // One WARN line a part for a kind of content that cannot be read yet.
     void notReadable(const QString& what);
