@@ -25,7 +25,9 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override
     {
         const QString scheme = name.scheme();
-        if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data"))
+        if (scheme == QLatin1String("qrc"))
+            return QTextDocument::loadResource(type, QUrl(QLatin1Char(':') + name.path()));
+        if (scheme == QLatin1String("data"))
             return QTextDocument::loadResource(type, name);
         if (scheme.isEmpty() && name.path().startsWith(QLatin1Char(':')))
             return QTextDocument::loadResource(type, name);
