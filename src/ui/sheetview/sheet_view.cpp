@@ -1,5 +1,6 @@
 #include "ui/sheetview/sheet_view.h"
 
+#include "core/number/number_helpers.h"
 #include "core/ui/touch_screen.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/command_control.h"
@@ -552,6 +553,42 @@ void CSheetView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF size = QSizeF(m_pinchPreview.size()) / m_pinchPreview.devicePixelRatio() * m_pinchScale;
     painter.drawPixmap(QRectF(m_viewRect.topLeft(), size), m_pinchPreview, QRectF(m_pinchPreview.rect()));
+}
+
+void CSheetView::beginPinchPreview()
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap preview(m_viewRect.size() * ratio);
+    preview.setDevicePixelRatio(ratio);
+    preview.fill(Qt::white);
+    paintPanes(&preview, false);
+    m_pinchPreview = preview;
+    m_pinchScale = 1.0;
+    hidePopups();
+}
+
+bool CSheetView::updatePinch(double factor)
+{
+    CSheet* sheet = activeSheet();
+    if (!sheet || m_pinchPreview.isNull())
+        return false;
+    const int zoom = roundToInt(sheet->zoomPercent() * factor);
+    if (zoom == sheet->zoomPercent() || zoom < 25 || zoom > 400)
+        return false;
+    m_pinchScale *= factor;
+    sheet->setZoom(zoom);
+    if (m_workbook)
+        m_workbook->notifyChanged();
+    update();
+    return true;
+}
+
+void CSheetView::endPinchPreview()
+{
+    m_pinchPreview = QPixmap();
+    m_pinchScale = 1.0;
+    layoutPanes(currentArea());
+    update();
 }
 
 QPixmap CSheetView::renderToPixmap(int width, double scale)

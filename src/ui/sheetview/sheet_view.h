@@ -74,6 +74,14 @@ public:
     // Paints every pane on the device; print leaves out headers' tint, frame and scrolling.
     void paintPanes(QPaintDevice* device, bool forPrint);
 
+    // The picture shown while a pinch runs: taken at the start, scaled by each
+    // step that changes the zoom, dropped at the end (the input code drives it).
+    void beginPinchPreview();
+    bool updatePinch(double factor);
+    void endPinchPreview();
+    bool hasPinchPreview() const { return !m_pinchPreview.isNull(); }
+    double pinchScale() const { return m_pinchScale; }
+
     const std::vector<SheetPane>& panes() const { return m_panes; }
     const QRect& viewRect() const { return m_viewRect; }
     CCommentView* commentPopup() const { return m_commentPopup; }
