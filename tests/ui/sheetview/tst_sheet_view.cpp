@@ -3,6 +3,7 @@
 
 #include "grid_fixture.h"
 
+#include "sheet/drawing/base_image.h"
 #include "sheet/pivot/pivot_cell_info.h"
 
 #include <QtTest>
@@ -406,6 +407,32 @@ private slots:
         QCOMPARE(result.item, 5);
         // Outside every pane.
         QCOMPARE(f.view->hitTest(900, 10, result), 0);
+    }
+
+    void hitsDrawings()
+    {
+        ViewFixture f;
+        CBaseImage* picture = f.sheet->createDrawing();
+        DrawingAnchor anchor;
+        anchor.kind = DrawingAnchor::OneCell;
+        anchor.from = makeCellAddress(4, 5);
+        anchor.width = 100 * 9525;
+        anchor.height = 50 * 9525;
+        picture->setAnchor(anchor);
+        f.sheet->pictures().push_back(picture);
+        f.view->refresh();
+        // D5 starts at (300, 100): the picture covers (300, 100) to (399, 149).
+        HitTestResult result;
+        QCOMPARE(f.view->hitTest(350, 120, result), 0x1001);
+        QCOMPARE(result.drawing, 0);
+        QCOMPARE(QPoint(result.pointX, result.pointY), QPoint(50, 20));
+        QCOMPARE(QPoint(result.column, result.row), QPoint(4, 6));
+        QCOMPARE(f.view->hitTest(420, 120, result), 0x0001);
+        QCOMPARE(result.drawing, -1);
+        // It scrolls with the cells.
+        QVERIFY(f.view->scrollRows(2));
+        QCOMPARE(f.view->hitTest(350, 80, result), 0x1001);
+        QCOMPARE(QPoint(result.pointX, result.pointY), QPoint(50, 20));
     }
 
     void lastFullyVisibleCell()
