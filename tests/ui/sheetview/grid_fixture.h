@@ -17,6 +17,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <memory>
 
 namespace GridTest {
 
@@ -150,6 +151,42 @@ inline BorderSide side(BorderLineStyle style, QRgb colour = 0xFF000000, bool has
     return s;
 }
 
+// A workbook of one sheet shown in an 800 x 600 grid with its frame.
+struct GridFixture
+{
+    GridFixture()
+    {
+        sheet = book.insertSheet("Sheet1", -1);
+        view = std::make_unique<CSheetView>(&book);
+        view->setFrame(&frame);
+        view->resize(800, 600);
+        view->show();
+        view->refresh();
+    }
+    const SheetPane& pane(int i = 0) const { return view->panes()[size_t(i)]; }
+    // The matrix record of a cell in pane 0, not the merged-area one.
+    const CellPaintRecord& raw(int column, int row) const
+    {
+        const SheetPane& p = pane();
+        for (int mr = 1; mr < p.rowCount; ++mr) {
+            for (int mc = 1; mc < p.columnCount; ++mc) {
+                const CellPaintRecord& r = *p.record(mc, mr);
+                if (r.column == column && r.row == row)
+                    return r;
+            }
+        }
+        static const CellPaintRecord none;
+        return none;
+    }
+    CellStyle style() const { return book.styleCache().defaultStyle; }
+    QImage shot();
+
+    HookWorkbook book;
+    CSheet* sheet = nullptr;
+    Frame frame;
+    std::unique_ptr<CSheetView> view;
+};
+
 inline QString screenshotDir()
 {
     const QString dir = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath()) + "/screenshots";
@@ -161,6 +198,12 @@ inline QString screenshotDir()
 inline QImage grabView(CSheetView& view)
 {
     return view.renderToPixmap(0, 1.0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+inline QImage GridFixture::shot()
+{
+    view->refresh();
+    return grabView(*view);
 }
 
 } // namespace GridTest

@@ -14,40 +14,7 @@ using namespace GridTest;
 
 namespace {
 
-struct PaintFixture
-{
-    PaintFixture()
-    {
-        sheet = book.insertSheet("Sheet1", -1);
-        view = std::make_unique<CSheetView>(&book);
-        view->setFrame(&frame);
-        view->resize(800, 600);
-        view->show();
-        view->refresh();
-    }
-    QImage shot()
-    {
-        view->refresh();
-        return grabView(*view);
-    }
-    const CellPaintRecord& raw(int column, int row) const
-    {
-        const SheetPane& p = view->panes()[0];
-        for (int mr = 1; mr < p.rowCount; ++mr) {
-            for (int mc = 1; mc < p.columnCount; ++mc) {
-                if (p.record(mc, mr)->column == column && p.record(mc, mr)->row == row)
-                    return *p.record(mc, mr);
-            }
-        }
-        static CellPaintRecord none;
-        return none;
-    }
-    CellStyle style() const { return book.styleCache().defaultStyle; }
-    HookWorkbook book;
-    CSheet* sheet = nullptr;
-    Frame frame;
-    std::unique_ptr<CSheetView> view;
-};
+using PaintFixture = GridFixture;
 
 QRgb rgb(int r, int g, int b)
 {

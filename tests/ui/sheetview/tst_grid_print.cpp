@@ -14,22 +14,7 @@ using namespace GridTest;
 
 namespace {
 
-struct PrintFixture
-{
-    PrintFixture()
-    {
-        sheet = book.insertSheet("Sheet1", -1);
-        view = std::make_unique<CSheetView>(&book);
-        view->setFrame(&frame);
-        view->resize(800, 600);
-        view->show();
-        view->refresh();
-    }
-    HookWorkbook book;
-    CSheet* sheet = nullptr;
-    Frame frame;
-    std::unique_ptr<CSheetView> view;
-};
+using PrintFixture = GridFixture;
 
 bool near(QRgb a, QRgb b)
 {

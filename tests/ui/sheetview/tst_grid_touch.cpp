@@ -13,22 +13,7 @@ using namespace GridTest;
 
 namespace {
 
-struct TouchFixture
-{
-    TouchFixture()
-    {
-        sheet = book.insertSheet("Sheet1", -1);
-        view = std::make_unique<CSheetView>(&book);
-        view->setFrame(&frame);
-        view->resize(800, 600);
-        view->show();
-        view->refresh();
-    }
-    HookWorkbook book;
-    CSheet* sheet = nullptr;
-    Frame frame;
-    std::unique_ptr<CSheetView> view;
-};
+using TouchFixture = GridFixture;
 
 } // namespace
 

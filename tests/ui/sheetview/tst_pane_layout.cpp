@@ -13,46 +13,7 @@ using namespace GridTest;
 
 namespace {
 
-struct LayoutFixture
-{
-    LayoutFixture()
-    {
-        sheet = book.insertSheet("Sheet1", -1);
-        view = std::make_unique<CSheetView>(&book);
-        view->setFrame(&frame);
-        view->resize(800, 600);
-        view->show();
-        view->refresh();
-    }
-    const SheetPane& pane(int i = 0) const { return view->panes()[size_t(i)]; }
-    const CellPaintRecord& cell(int column, int row, int paneIndex = 0) const
-    {
-        const CellPaintRecord* r = pane(paneIndex).findCell(column, row);
-        if (!r) {
-            static CellPaintRecord none;
-            return none;
-        }
-        return *r;
-    }
-    // The matrix record, not the merged-area one.
-    const CellPaintRecord& raw(int column, int row) const
-    {
-        const SheetPane& p = pane();
-        for (int mr = 1; mr < p.rowCount; ++mr) {
-            for (int mc = 1; mc < p.columnCount; ++mc) {
-                const CellPaintRecord& r = *p.record(mc, mr);
-                if (r.column == column && r.row == row)
-                    return r;
-            }
-        }
-        static CellPaintRecord none;
-        return none;
-    }
-    HookWorkbook book;
-    CSheet* sheet = nullptr;
-    Frame frame;
-    std::unique_ptr<CSheetView> view;
-};
+using LayoutFixture = GridFixture;
 
 int radioUnit(int zoom)
 {

@@ -17,22 +17,12 @@ using namespace GridTest;
 
 namespace {
 
-struct PopupFixture
+using PopupFixture = GridFixture;
+
+QSet<QPair<int, int>>& actions(PopupFixture& f)
 {
-    PopupFixture()
-    {
-        sheet = static_cast<ActionSheet*>(book.insertSheet("Sheet1", -1));
-        view = std::make_unique<CSheetView>(&book);
-        view->setFrame(&frame);
-        view->resize(800, 600);
-        view->show();
-        view->refresh();
-    }
-    HookWorkbook book;
-    ActionSheet* sheet = nullptr;
-    Frame frame;
-    std::unique_ptr<CSheetView> view;
-};
+    return static_cast<ActionSheet*>(f.sheet)->actions;
+}
 
 // Closes the next popup menu once it is shown; bounded by the timer count.
 void closeMenuSoon(int attempts = 50)
@@ -125,7 +115,7 @@ private slots:
     void bubbleFollowsTheCurrentCell()
     {
         PopupFixture f;
-        f.sheet->actions.insert({3, 4});
+        actions(f).insert({3, 4});
         f.view->setSelection(3, 4, 3, 4, false, true, false, false);
         CCommandControl* bubble = f.view->commandBubble();
         QVERIFY(bubble);
@@ -145,7 +135,7 @@ private slots:
     void bubbleHoverAndMenu()
     {
         PopupFixture f;
-        f.sheet->actions.insert({2, 2});
+        actions(f).insert({2, 2});
         f.view->setSelection(2, 2, 2, 2, false, true, false, false);
         CCommandControl* bubble = f.view->commandBubble();
         QVERIFY(!bubble->isHovered());
@@ -171,7 +161,7 @@ private slots:
         closeMenuSoon();
         QTest::mouseClick(bubble, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(asked.address, makeCellAddress(2, 2));
-        QCOMPARE(asked.sheet, static_cast<CSheet*>(f.sheet));
+        QCOMPARE(asked.sheet, f.sheet);
         QCOMPARE(bubble->menu()->actions().size(), 1);
         QVERIFY(!bubble->isHovered());
     }

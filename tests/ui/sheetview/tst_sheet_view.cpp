@@ -13,22 +13,7 @@ using namespace GridTest;
 
 namespace {
 
-struct ViewFixture
-{
-    explicit ViewFixture(QSize size = QSize(800, 600))
-    {
-        sheet = book.insertSheet("Sheet1", -1);
-        view = std::make_unique<CSheetView>(&book);
-        view->setFrame(&frame);
-        view->resize(size);
-        view->show();
-        view->refresh();
-    }
-    HookWorkbook book;
-    CSheet* sheet = nullptr;
-    Frame frame;
-    std::unique_ptr<CSheetView> view;
-};
+using ViewFixture = GridFixture;
 
 // Column 1 and row 1 hidden; `columns` and `rows` frozen.
 void freeze(CSheet* sheet, int columns, int rows)
@@ -117,7 +102,8 @@ private slots:
         QFETCH(int, columns);
         QFETCH(int, rows);
         QFETCH(int, zoom);
-        ViewFixture f(QSize(640, 400));
+        ViewFixture f;
+        f.view->resize(640, 400);
         for (int r = 1; r <= 40; ++r) {
             for (int c = 1; c <= 12; ++c)
                 setText(f.sheet, c, r, QString("R%1C%2").arg(r).arg(c));
