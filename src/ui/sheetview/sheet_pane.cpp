@@ -642,6 +642,26 @@ void SheetPane::propagateBorders()
                 give(x.bottom, record(mc, mr + 1)->top);
         }
     }
+    // The first laid-out column and row meet the previous visible ones, which
+    // may be scrolled out or hidden.
+    if (columnCount > 1 && rowCount > 1) {
+        const int previousColumn = sheet->columns().nextVisible(matrixColumns[1], 0, -1);
+        if (previousColumn >= 1 && sheet->columns().entry(previousColumn).isVisible()) {
+            for (int mr = 1; mr < rowCount; ++mr) {
+                const CellStyle& style =
+                    Cell{sheet, makeCellAddress(previousColumn, matrixRows[size_t(mr)])}.style();
+                give(paintSide(style.borders.right), record(1, mr)->left);
+            }
+        }
+        const int previousRow = sheet->rows().nextVisible(matrixRows[1], 0, -1);
+        if (previousRow >= 1 && sheet->rows().entry(previousRow).isVisible()) {
+            for (int mc = 1; mc < columnCount; ++mc) {
+                const CellStyle& style =
+                    Cell{sheet, makeCellAddress(matrixColumns[size_t(mc)], previousRow)}.style();
+                give(paintSide(style.borders.bottom), record(mc, 1)->top);
+            }
+        }
+    }
 }
 
 void SheetPane::buildLineRects()

@@ -343,26 +343,27 @@ void CSheetView::ensureVisible(int column, int row)
     updateCommandBubble();
 }
 
-bool CSheetView::scrollColumns(int n)
+bool CSheetView::scrollBy(bool rows, int n)
 {
     CSheet* sheet = activeSheet();
     if (!sheet || m_panes.empty() || !m_panes[0].scrollsHorizontally() || !m_panes[0].scrollsVertically())
         return false;
-    CHeaderModel& cols = sheet->columns();
-    const int start = cols.firstScrollableIndex();
-    const int floor = m_panes[0].firstColumn;
-    int column = start;
+    CHeaderModel& model = rows ? sheet->rows() : sheet->columns();
+    const int start = model.firstScrollableIndex();
+    const int floor = rows ? m_panes[0].firstRow : m_panes[0].firstColumn;
+    // Rows stop at 1,048,574, columns at 4,094: one before the grid's last.
+    const int bound = rows ? kMaxRow - 1 : kMaxColumn - 1;
+    int index = start;
     for (int i = 0; i < qAbs(n); ++i) {
-        const int next = n > 0 ? cols.nextVisible(column, floor, 1) : cols.nextVisible(column, floor, -1);
-        if (next == column)
+        const int next = model.nextVisible(index, floor, n > 0 ? 1 : -1);
+        if (next == index)
             break;
-        column = next;
+        index = next;
     }
-    // Columns stop one before the grid's last.
-    if (column == start || column < 1 || column > kMaxColumn - 1 || column < floor)
+    if (index == start || index < 1 || index > bound || index < floor)
         return false;
-    cols.setFirstScrollableIndex(column);
-    layoutScrollingPanes(true, false);
+    model.setFirstScrollableIndex(index);
+    layoutScrollingPanes(!rows, rows);
     hidePopups();
     refreshScrollBars();
     updateCommandBubble();
@@ -370,30 +371,14 @@ bool CSheetView::scrollColumns(int n)
     return true;
 }
 
+bool CSheetView::scrollColumns(int n)
+{
+    return scrollBy(false, n);
+}
+
 bool CSheetView::scrollRows(int n)
 {
-    CSheet* sheet = activeSheet();
-    if (!sheet || m_panes.empty() || !m_panes[0].scrollsHorizontally() || !m_panes[0].scrollsVertically())
-        return false;
-    CHeaderModel& rows = sheet->rows();
-    const int start = rows.firstScrollableIndex();
-    const int floor = m_panes[0].firstRow;
-    int row = start;
-    for (int i = 0; i < qAbs(n); ++i) {
-        const int next = n > 0 ? rows.nextVisible(row, floor, 1) : rows.nextVisible(row, floor, -1);
-        if (next == row)
-            break;
-        row = next;
-    }
-    if (row == start || row < 1 || row > kMaxRow - 1 || row < floor)
-        return false;
-    rows.setFirstScrollableIndex(row);
-    layoutScrollingPanes(false, true);
-    hidePopups();
-    refreshScrollBars();
-    updateCommandBubble();
-    update();
-    return true;
+    return scrollBy(true, n);
 }
 
 void CSheetView::hidePopups()

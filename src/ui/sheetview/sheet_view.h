@@ -109,6 +109,7 @@ protected:
     void layoutPanes(const QRect& rect);
     QRect currentArea() const;
     void layoutScrollingPanes(bool horizontal, bool vertical);
+    bool scrollBy(bool rows, int n);
     void refreshScrollBars();
 
     std::vector<SheetPane> m_panes;

@@ -219,6 +219,23 @@ private slots:
         QCOMPARE(uint(f.raw(3, 2).left.colour), drawnColour);
     }
 
+    void bordersAcrossHiddenAndScrolledColumns()
+    {
+        LayoutFixture f;
+        CellStyle thick = f.style();
+        thick.borders.right = side(BorderThick, 0xFF0000FF);
+        // B3's right side reaches D3 over hidden column C.
+        f.sheet->cell(2, 3).setStyle(f.book.styleCache().cellStyles.intern(thick));
+        f.sheet->columns().setVisible(3, false);
+        f.view->refresh();
+        QCOMPARE(int(f.raw(4, 3).left.style), 5);
+        QCOMPARE(uint(f.raw(4, 3).left.colour), 0xFF0000FFu);
+        // Scrolled so that D is the first column: the side still shows.
+        f.sheet->columns().setFirstScrollableIndex(4);
+        f.view->refresh();
+        QCOMPARE(int(f.raw(4, 3).left.style), 5);
+    }
+
     void lineRectanglesAndCornerJoins()
     {
         LayoutFixture f;

@@ -431,6 +431,15 @@ private slots:
         QCOMPARE(f.view->lastFullyVisibleCell(), makeCellAddress(8, 1048574));
     }
 
+    void renderToPixmapSizes()
+    {
+        ViewFixture f;
+        QCOMPARE(f.view->renderToPixmap(400, 0).size(), QSize(400, 300));
+        QCOMPARE(f.view->renderToPixmap(0, 0.25).size(), QSize(200, 150));
+        // The picture is the screen's: header colour in the corner.
+        QCOMPARE(f.view->renderToPixmap(0, 1.0).toImage().pixel(5, 5), qRgb(0xE3, 0xEB, 0xF1));
+    }
+
     void resizeSlots()
     {
         ViewFixture f;
