@@ -194,6 +194,56 @@ private slots:
         QCOMPARE(inkIn(image, QRect(corner - QPoint(1, 1), QSize(3, 3)), rgb(255, 255, 255)), 9);
     }
 
+    void cornerJoinGolden_data()
+    {
+        QTest::addColumn<int>("inner");
+        QTest::addColumn<int>("outer");
+        // clang-format off
+        QTest::newRow("double in thick") << 6 << 5;
+        QTest::newRow("thick in double") << 5 << 6;
+        QTest::newRow("thin in medium")  << 1 << 2;
+        QTest::newRow("double in thin")  << 6 << 1;
+        // clang-format on
+    }
+
+    void cornerJoinGolden()
+    {
+        // Borders only (headers off, no text): the picture must stay as approved,
+        // give or take anti-aliasing-free rounding of a few pixels.
+        QFETCH(int, inner);
+        QFETCH(int, outer);
+        PaintFixture f;
+        f.view->resize(300, 160);
+        f.sheet->showHeaders = 0;
+        CellStyle s = f.style();
+        for (int r = 2; r <= 5; ++r) {
+            for (int c = 2; c <= 3; ++c) {
+                // An outer box around inner lines.
+                s.borders.left = side(BorderLineStyle(c == 2 ? outer : inner));
+                s.borders.right = side(BorderLineStyle(c == 3 ? outer : inner));
+                s.borders.top = side(BorderLineStyle(r == 2 ? outer : inner));
+                s.borders.bottom = side(BorderLineStyle(r == 5 ? outer : inner));
+                f.sheet->cell(c, r).setStyle(f.book.styleCache().cellStyles.intern(s));
+            }
+        }
+        const QImage image = f.shot();
+        const QString name = QString("corner_%1_in_%2.png").arg(inner).arg(outer);
+        QVERIFY(image.save(screenshotDir() + "/grid_" + name));
+        const QImage golden(QStringLiteral(KS_TEST_SUPPORT_DIR "/../fixtures/sheetview/") + name);
+        QVERIFY2(!golden.isNull(),
+                 qPrintable("no approved picture; the new one is in the screenshots folder"));
+        QCOMPARE(golden.size(), image.size());
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y), b = golden.pixel(x, y);
+                if (qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b)) > 96)
+                    ++differing;
+            }
+        }
+        QVERIFY2(differing <= 20, qPrintable(QString("%1 pixels differ").arg(differing)));
+    }
+
     void overflowStopsBeforeText()
     {
         PaintFixture f;
