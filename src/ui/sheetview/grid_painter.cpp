@@ -239,6 +239,20 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
     setFont(r.font);
     const int wrap = (r.flags & CellPaintRecord::Wrap) ? Qt::TextWordWrap : Qt::TextSingleLine;
     const QRect& t = r.textRect;
+    if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.textWidth >= 0 && r.hAlign <= 3) {
+        // A line that fits its rectangle needs neither a text layout nor a clip.
+        const QFontMetrics fm = fontMetrics();
+        if (r.textWidth <= t.width() && fm.height() <= t.height()) {
+            const int x = r.hAlign == 2   ? t.left() + (t.width() - r.textWidth) / 2
+                          : r.hAlign == 3 ? t.right() + 1 - r.textWidth
+                                          : t.left();
+            const int y = r.vAlign == 0   ? t.top()
+                          : r.vAlign == 1 ? t.top() + (t.height() - fm.height()) / 2
+                                          : t.bottom() + 1 - fm.height();
+            drawText(QPoint(x, y + fm.ascent()), r.text);
+            return;
+        }
+    }
     if (r.rotation == 0) {
         int h = r.hAlign == 1                      ? Qt::AlignLeft
                 : r.hAlign == 2                    ? Qt::AlignHCenter

@@ -180,8 +180,10 @@ void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool
         blocked = (r.hAlign == 1 && rightHasText) || (r.hAlign == 3 && leftHasText) ||
                   (r.hAlign == 2 && leftHasText && rightHasText);
     }
-    if (mayOverflow && !blocked && !r.text.isEmpty()) {
-        double width = fm.horizontalAdvance(r.text);
+    // Measured once here; the painter reuses it to place single lines.
+    r.textWidth = r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : fm.horizontalAdvance(r.text);
+    if (mayOverflow && !blocked && r.textWidth >= 0) {
+        double width = r.textWidth;
         if (rotated)
             width *= std::fabs(std::cos(rotation * M_PI / 180.0));
         if (width > x2 - x1 + 1) {

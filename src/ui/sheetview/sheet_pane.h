@@ -74,6 +74,8 @@ struct CellPaintRecord
     QRect iconRect;
     QFont font;
     QString text;
+    // Width of a one-line text in the font; -1 when not measured.
+    int textWidth = -1;
     QColor fillColour;
     QColor patternColour;
     QColor textColour;
