@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace KS {
 
@@ -16,6 +17,7 @@ CHeaderModel::CHeaderModel(CSheet* owner, int orientation, int defaultSize)
 
 void CHeaderModel::reset()
 {
+    invalidateSums();
     m_entries.clear();
     m_maxOutlineLevel = 0;
     m_firstScrollable = 0;
@@ -23,6 +25,7 @@ void CHeaderModel::reset()
 
 void CHeaderModel::copyFrom(const CHeaderModel& other)
 {
+    invalidateSums();
     m_entries = other.m_entries;
     m_default = other.m_default;
     m_firstScrollable = other.m_firstScrollable;
@@ -31,6 +34,8 @@ void CHeaderModel::copyFrom(const CHeaderModel& other)
 
 void CHeaderModel::swap(CHeaderModel& other)
 {
+    invalidateSums();
+    other.invalidateSums();
     std::swap(m_entries, other.m_entries);
     std::swap(m_default, other.m_default);
     std::swap(m_firstScrollable, other.m_firstScrollable);
@@ -40,6 +45,7 @@ void CHeaderModel::swap(CHeaderModel& other)
 
 HeaderEntry& CHeaderModel::storedEntry(int index)
 {
+    invalidateSums();
     if (index >= storedCount())
         m_entries.resize(size_t(index) + 1, m_default);
     return m_entries[size_t(index)];
@@ -104,6 +110,7 @@ void CHeaderModel::setDefaultSize(int size)
 {
     if (size == 0 || size == m_default.size)
         return;
+    invalidateSums();
     // The header strip keeps its size.
     if (!m_entries.empty())
         m_entries[0].flags &= quint8(~HeaderEntry::DefaultSized);
@@ -116,6 +123,7 @@ void CHeaderModel::setDefaultSize(int size)
 
 void CHeaderModel::clearConditioningHidden()
 {
+    invalidateSums();
     for (HeaderEntry& e : m_entries)
         e.flags &= quint8(~HeaderEntry::HiddenByConditioning);
 }
@@ -146,12 +154,31 @@ int CHeaderModel::defaultPixelSize() const
     return m_default.size ? zoomedSize(m_default.size) : 0;
 }
 
+qint64 CHeaderModel::storedSumBefore(int index) const
+{
+    const int zoom = zoomPercent();
+    if (m_sumsZoom != zoom || m_sums.size() != m_entries.size() + 1) {
+        m_sums.resize(m_entries.size() + 1);
+        m_sums[0] = 0;
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_sums[i + 1] = m_sums[i] + pixelSize(int(i));
+        m_sumsZoom = zoom;
+    }
+    return m_sums[size_t(qBound(0, index, storedCount()))];
+}
+
 int CHeaderModel::sizeBetween(int first, int last) const
 {
-    int sum = 0;
-    for (int i = first; i <= last; ++i)
-        sum += pixelSize(i);
-    return sum;
+    first = qMax(first, 0);
+    last = qMin(last, m_count - 1);
+    if (last < first)
+        return 0;
+    // Stored entries from the prefix sums, the rest as a run of default entries.
+    qint64 sum = storedSumBefore(last + 1) - storedSumBefore(first);
+    const qint64 defaults = qint64(last + 1) - qMax(first, storedCount());
+    if (defaults > 0 && m_default.isVisible())
+        sum += defaults * zoomedSize(m_default.size);
+    return int(qBound<qint64>(0, sum, std::numeric_limits<int>::max()));
 }
 
 int CHeaderModel::sumSizes(int first, int last) const
@@ -311,6 +338,7 @@ bool CHeaderModel::blockRows(const CellRange& block, int& r1, int& r2) const
 
 void CHeaderModel::copyBlockBelow(int r1, int r2, int k, bool clearConditioning)
 {
+    invalidateSums();
     const int n = r2 - r1 + 1;
     const std::vector<HeaderEntry> blockCopy(m_entries.begin() + qMin(r1, storedCount()),
                                              m_entries.begin() + qMin(r2 + 1, storedCount()));
@@ -332,6 +360,7 @@ void CHeaderModel::insertBlockCopies(const CellRange& block, int times)
     // Entries pushed past the last index of the grid are dropped.
     const int k = int(qMin<qint64>(qint64(times) * (r2 - r1 + 1), m_count));
     const int at = qMin(r2 + 1, storedCount());
+    invalidateSums();
     m_entries.insert(m_entries.begin() + at, size_t(k), m_default);
     if (storedCount() > m_count)
         m_entries.resize(size_t(m_count));
@@ -345,6 +374,7 @@ void CHeaderModel::fillBlockCopies(const CellRange& block, int times)
     if (times <= 0 || !blockRows(block, r1, r2))
         return;
     const int k = int(qMin<qint64>(qint64(times) * (r2 - r1 + 1), m_count));
+    invalidateSums();
     m_entries.resize(size_t(qMin(storedCount() + k, m_count)), m_default);
     copyBlockBelow(r1, r2, k, false);
 }
@@ -355,11 +385,13 @@ void CHeaderModel::removeEntries(const CellRange& block)
     int r2 = 0;
     if (m_entries.empty() || !blockRows(block, r1, r2) || r1 >= storedCount())
         return;
+    invalidateSums();
     m_entries.erase(m_entries.begin() + r1, m_entries.begin() + qMin(r2 + 1, storedCount()));
 }
 
 void CHeaderModel::normalizeCollapsedFlags()
 {
+    invalidateSums();
     int previous = -1;
     for (HeaderEntry& e : m_entries) {
         const int level = qint8(e.outlineLevel);

@@ -104,6 +104,10 @@ public:
     void normalizeCollapsedFlags();
 
 private:
+    // Sums of zoomed sizes over the stored entries, rebuilt after a change or a
+    // new zoom, so that sizeBetween costs the same at any scroll position.
+    void invalidateSums() { m_sumsZoom = -1; }
+    qint64 storedSumBefore(int index) const;
     bool acceptsIndex(int index) const { return index >= 0 && index < m_count; }
     HeaderEntry& storedEntry(int index);
     void setFlag(int index, quint8 bit, bool on);
@@ -119,6 +123,8 @@ private:
     qint32 m_firstScrollable = 1;
     qint32 m_orientation = Columns;
     quint8 m_maxOutlineLevel = 0;
+    mutable std::vector<qint64> m_sums;
+    mutable int m_sumsZoom = -1;
 };
 
 } // namespace KS

@@ -253,6 +253,16 @@ ScrollBarState CWorkbook::scrollBarState(CSheet*, int, int)
     return ScrollBarState();
 }
 
+std::vector<QRect> CWorkbook::attachmentPartRects(CSheet*, int, int, const QRect&, int, const QFont&)
+{
+    return {};
+}
+
+bool CWorkbook::hasDropDownList(const Cell& cell) const
+{
+    return m_updateCount == 0 && cell.sheet && cell.address != 0 && cell.dataSource() != nullptr;
+}
+
 RangeRef CWorkbook::dataSourceAskQst(CSheet*, const QString&)
 {
     return RangeRef();

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPair>
+#include <QRect>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -34,7 +35,6 @@
 #include <vector>
 
 class QComboBox;
-class QRect;
 class QIODevice;
 class QMenu;
 class QObject;
@@ -65,6 +65,8 @@ struct ScrollBarState
     double minimum = 0;
     double maximum = 0;
     double value = 0;
+    double step = 0;
+    bool vertical = false;
 };
 
 // A constraint of the workbook whose check fails at a cell, with its first failing rule.
@@ -134,6 +136,11 @@ public:
     virtual std::pair<int, int> attachmentLayout(CSheet* sheet, int column, int row, const QRect& rect,
                                                  const QFont& font, int flag);
     virtual ScrollBarState scrollBarState(CSheet* sheet, int column, int row);
+    // The rectangles of the attachment parts drawn inside rect; none in a plain workbook.
+    virtual std::vector<QRect> attachmentPartRects(CSheet* sheet, int column, int row, const QRect& rect,
+                                                   int zoomPercent, const QFont& font);
+    // True when the cell offers a list to choose from and no update is running.
+    virtual bool hasDropDownList(const Cell& cell) const;
     // The range a named data source stands for; the empty range when the name means nothing.
     virtual RangeRef dataSourceAskQst(CSheet* sheet, const QString& name);
     virtual void paintCellControl(QPainter* painter, QFont* font, const QRect& rect, CSheet* sheet,
@@ -179,6 +186,9 @@ public:
     IWorkbookView* view() const { return m_view; }
     void refreshView();
     bool isViewEditing() const;
+    // 2 lets a selection hold several ranges; other modes keep one.
+    int selectionMode() const { return m_selectionMode; }
+    void setSelectionMode(int mode) { m_selectionMode = mode; }
     bool goToCell(const Cell& cell);
     void suspendViewUpdates() { m_flags |= ViewUpdatesSuspended; }
     void resumeViewUpdates() { m_flags &= quint8(~ViewUpdatesSuspended); }
@@ -345,6 +355,7 @@ private:
     IWorkbookView* m_view = nullptr;
     CDrawingColor m_themeColors[16];
     qint32 m_activeIndex = 0;
+    qint32 m_selectionMode = 2;
     CStyleCache m_styleCache;
     CTableStyleManager m_tableStyles;
     CConditionalFormatManager m_conditionalFormatManager;

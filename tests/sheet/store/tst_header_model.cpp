@@ -42,6 +42,32 @@ private slots:
         QCOMPARE(m.sizeBetween(1, 2), 64);
     }
 
+    void sizeBetweenFollowsEveryChange()
+    {
+        CSheet sheet(QStringLiteral("S"));
+        CHeaderModel m(&sheet, CHeaderModel::Rows, 20);
+        m.setSize(3, 50);
+        m.setVisible(5, false);
+        // 1..10: nine rows of 20, one of 50, row 5 hidden.
+        QCOMPARE(m.sizeBetween(1, 10), 210);
+        // Far past the stored entries: runs of default rows.
+        QCOMPARE(m.sizeBetween(1, 1000000), 20000010);
+        QCOMPARE(m.sizeBetween(999990, 1000000), 220);
+        m.setSize(4, 0);
+        QCOMPARE(m.sizeBetween(1, 10), 190);
+        m.setVisible(5, true);
+        QCOMPARE(m.sizeBetween(1, 10), 210);
+        sheet.setZoom(200);
+        QCOMPARE(m.sizeBetween(1, 10), 420);
+        m.setDefaultSize(10);
+        sheet.setZoom(100);
+        QCOMPARE(m.sizeBetween(1, 10), 130);
+        const CellRange rows3to4{makeCellAddress(1, 3), makeCellAddress(1, 4)};
+        m.removeEntries(rows3to4);
+        QCOMPARE(m.sizeBetween(1, 10), 100);
+        QCOMPARE(m.sizeBetween(-5, 2), 20 + m.pixelSize(0));
+    }
+
     void setSizeStoresUpToIndex()
     {
         CHeaderModel m(nullptr, CHeaderModel::Rows, 20);

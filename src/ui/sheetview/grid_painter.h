@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ui/sheetview/sheet_pane.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QPainter>
+#include <QPixmap>
+#include <vector>
+
+namespace KS {
+
+class CWorkbook;
+class CSheet;
+class CSheetView;
+
+// Paints the panes the grid view laid out: cells, borders, grid lines,
+// headers, outline bands, drawings, selection and freeze lines. Lives for one
+// paint on one device.
+class CGridPainter : public QPainter
+{
+public:
+    CGridPainter(QPaintDevice* device, CWorkbook* workbook);
+    ~CGridPainter();
+
+    void setResizeGuide(bool active, bool isRow, int position);
+    void setKineticScrolling(bool scrolling) { m_kineticScrolling = scrolling; }
+
+    void paintView(const CSheetView& view, CSheet* sheet, const QRect& area);
+    void paintViewForPrint(const std::vector<SheetPane>& panes, CSheet* sheet, const QRect& area);
+
+    void paintPaneCells(const SheetPane& pane, bool onScreen);
+    void paintPaneCellsForPrint(const SheetPane& pane) { paintPaneCells(pane, false); }
+    void paintHeaders(const SheetPane& pane);
+    void paintCorner(const SheetPane& pane);
+    void paintDrawings(const SheetPane& pane);
+    void paintOutlineBands(const SheetPane& pane);
+    void paintSelectionFrame(const CSheetView& view, CSheet* sheet);
+    void paintFreezeLines(const std::vector<SheetPane>& panes, CSheet* sheet, const QRect& area);
+
+    void fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen);
+    void drawCellText(const CellPaintRecord& r);
+    void drawCellBorders(const CellPaintRecord& r);
+    void drawBorderLine(const QRect& line, int style, const QColor& colour, bool horizontal);
+    void fillHeaderCell(const CellPaintRecord& r);
+
+    // In-cell controls and marks.
+    void drawCellControl(const CellPaintRecord& r, CSheet* sheet);
+    void drawMergedCellControl(const CellPaintRecord& r, CSheet* sheet);
+    void drawComboButton(const QRect& cell);
+    void drawSpinButtons(const QRect& cell);
+    void drawRadioGroup(const CellPaintRecord& r, CSheet* sheet);
+    void drawCheckBox(const CellPaintRecord& r, CSheet* sheet);
+    void drawScrollBarControl(const CellPaintRecord& r, int zoomPercent);
+    void drawPivotButton(const CellPaintRecord& r, CSheet* sheet);
+    void drawCommentMark(const QRect& cell);
+    void drawCellMark(const QRect& cell);
+    void drawDropDownMark(const QRect& cell);
+    void drawOutlineButton(const QRect& extent, const QRect& levelRow, bool plus, bool alongColumns);
+
+    // The selection tint of a colour: 92 parts of #3399FF to 163 of the colour.
+    static QColor selectionTint(const QColor& colour);
+    // Index of a pivot button picture: filter, sort state (0 to 2), large set.
+    static int pivotPixmapIndex(bool filter, int sort, bool large);
+    // Whether a screen of that logical resolution takes the 34 px pictures.
+    static bool usesLargePivotPixmaps(double logicalDpi);
+    // Origins of the lines of a text rotated by a free angle (Part of drawCellText).
+    static std::vector<QPoint> layoutRotatedLines(const CellPaintRecord& r, int angle);
+
+private:
+    void drawRotatedText(const CellPaintRecord& r);
+    QColor defaultFill() const;
+
+    QColor m_selectionColour{0x33, 0x99, 0xFF};
+    QColor m_gridColour{0xDA, 0xDC, 0xDD};
+    CWorkbook* m_workbook;
+    QBrush m_emptyBrush{Qt::NoBrush};
+    QPixmap m_pivotPixmaps[12];
+    bool m_pixmapsLoaded = false;
+    bool m_guideActive = false;
+    bool m_guideIsRow = false;
+    int m_guidePosition = 0;
+    bool m_kineticScrolling = false;
+    CSheet* m_sheet = nullptr;
+};
+
+} // namespace KS
