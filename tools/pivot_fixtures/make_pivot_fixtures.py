@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Makes the pivot-table fixtures of the XLSX pivot tests, once, by hand.
+
+LibreOffice Calc (headless, through UNO) builds a workbook with a "Data" sheet
+of records and DataPilot tables on their own sheets, saves it as XLSX, and
+exports every sheet as CSV: what LibreOffice shows for each table, which the
+test compares with our layout of the same tables read back from the XLSX file.
+
+Needs soffice and python3-uno (Debian packages libreoffice-calc, python3-uno);
+neither is needed to build or test.
+
+    /usr/bin/python3 tools/pivot_fixtures/make_pivot_fixtures.py tests/fixtures/pivot
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import uno
+from com.sun.star.beans import PropertyValue
+from com.sun.star.connection import NoConnectException
+from com.sun.star.table import CellAddress, CellRangeAddress
+
+ROW, COLUMN, PAGE, DATA = 2, 1, 3, 4  # DataPilotFieldOrientation
+SUM, COUNT, AVERAGE, MAX, MIN, PRODUCT, COUNTNUMS, STDEV, STDEVP, VAR, VARP = 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
+
+HEADER = ["Region", "City", "Product", "Year", "Amount", "Units"]
+RECORDS = [
+    ("East", "Paris", "Pen", 2023, 10, 3), ("East", "Lyon", "Ink", 2023, 5.5, 1),
+    ("West", "Nice", "Pen", 2024, 20, 4), ("East", "Paris", "Ink", 2024, 7, 2),
+    ("North", "Lille", "Pen", 2023, 3, 1), ("West", "Brest", "Ink", 2023, 12.25, 5),
+    ("East", "Lyon", "Pen", 2024, 1, 1), ("West", "Nice", "Ink", 2023, 8, 2),
+    ("North", "Lille", "Ink", 2024, 4.5, 3), ("East", "Paris", "Pen", 2024, 6, 2),
+]
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+
+def connect():
+    profile = tempfile.mkdtemp(prefix="lo_pivot_profile_")
+    port = 2100 + os.getpid() % 1000
+    office = subprocess.Popen(
+        ["soffice", "--headless", "--invisible", "--norestore", "--nologo",
+         "-env:UserInstallation=file://" + profile,
+         "--accept=socket,host=127.0.0.1,port=%d;urp;" % port],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    for _ in range(120):
+        try:
+            ctx = resolver.resolve("uno:socket,host=127.0.0.1,port=%d;urp;StarOffice.ComponentContext" % port)
+            break
+        except NoConnectException:
+            time.sleep(0.5)
+    else:
+        sys.exit("soffice did not answer")
+    desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+    return office, profile, desktop
+
+
+def add_table(doc, sheet_name, name, rows, columns, pages, data, at_row):
+    sheets = doc.Sheets
+    sheets.insertNewByName(sheet_name, sheets.Count)
+    sheet = sheets.getByName(sheet_name)
+    tables = sheet.DataPilotTables
+    descriptor = tables.createDataPilotDescriptor()
+    source = CellRangeAddress()
+    source.Sheet, source.StartColumn, source.StartRow = 0, 0, 0
+    source.EndColumn, source.EndRow = len(HEADER) - 1, len(RECORDS)
+    descriptor.SourceRange = source
+    fields = descriptor.DataPilotFields
+    for field in rows:
+        fields.getByIndex(HEADER.index(field)).Orientation = ROW
+    for field in columns:
+        fields.getByIndex(HEADER.index(field)).Orientation = COLUMN
+    for field in pages:
+        fields.getByIndex(HEADER.index(field)).Orientation = PAGE
+    for field, function in data:
+        f = fields.getByIndex(HEADER.index(field))
+        if f.Orientation == DATA:
+            f = descriptor.DataPilotFields.getByIndex(HEADER.index(field))
+        f.Orientation = DATA
+        f.Function = function
+    descriptor.ShowFilterButton = False
+    target = CellAddress()
+    target.Sheet, target.Column, target.Row = sheets.Count - 1, 0, at_row
+    tables.insertNewByName(name, target, descriptor)
+
+
+def main():
+    out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "tests/fixtures/pivot")
+    office, profile, desktop = connect()
+    try:
+        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+        data = doc.Sheets.getByIndex(0)
+        data.Name = "Data"
+        data.getCellRangeByPosition(0, 0, len(HEADER) - 1, len(RECORDS)).setDataArray(
+            (tuple(HEADER),) + tuple(tuple(r) for r in RECORDS))
+        add_table(doc, "Sums", "Sums", ["Region", "City"], ["Product"], [], [("Amount", SUM)], 0)
+        add_table(doc, "Pages", "Pages", ["Region"], ["Year"], ["Product"], [("Units", SUM)], 3)
+        add_table(doc, "Counts", "Counts", ["Product"], [], [], [("Amount", COUNT)], 0)
+        add_table(doc, "Averages", "Averages", ["Region"], [], [], [("Amount", AVERAGE)], 0)
+        add_table(doc, "Extremes", "Extremes", ["Region"], [], [], [("Amount", MAX)], 0)
+        doc.calculateAll()
+        xlsx = os.path.join(out, "datapilot.xlsx")
+        doc.storeToURL(uno.systemPathToFileUrl(xlsx), (prop("FilterName", "Calc MS Excel 2007 XML"),))
+        for index in range(1, doc.Sheets.Count):
+            sheet = doc.Sheets.getByIndex(index)
+            doc.CurrentController.setActiveSheet(sheet)
+            csv = os.path.join(out, "datapilot_%s.csv" % sheet.Name)
+            doc.storeToURL(uno.systemPathToFileUrl(csv),
+                           (prop("FilterName", "Text - txt - csv (StarCalc)"),
+                            prop("FilterOptions", "44,34,76,1,,0,false,true,true,false,false,%d" % (index + 1))))
+            produced = csv[:-4] + "-" + sheet.Name + ".csv"
+            if os.path.exists(produced):
+                os.replace(produced, csv)
+        doc.close(True)
+    finally:
+        office.terminate()
+        office.wait(30)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
