@@ -17,10 +17,12 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 import uno
 from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
+from com.sun.star.sheet import DataPilotFieldReference
 from com.sun.star.table import CellAddress, CellRangeAddress
 
 ROW, COLUMN, PAGE, DATA = 2, 1, 3, 4  # DataPilotFieldOrientation
@@ -64,7 +66,13 @@ def connect():
     return office, profile, desktop
 
 
-def add_table(doc, sheet_name, name, rows, columns, pages, data, at_row):
+TOTAL_PERCENTAGE, ROW_PERCENTAGE = 7, 5  # DataPilotFieldReferenceType
+FUNCTIONS = [("Sum", SUM), ("Count", COUNT), ("Average", AVERAGE), ("Max", MAX), ("Min", MIN),
+             ("Product", PRODUCT), ("CountNums", COUNTNUMS), ("StDev", STDEV), ("StDevP", STDEVP),
+             ("Var", VAR), ("VarP", VARP)]
+
+
+def add_table(doc, sheet_name, name, rows, columns, pages, data, at_row, reference=None):
     sheets = doc.Sheets
     sheets.insertNewByName(sheet_name, sheets.Count)
     sheet = sheets.getByName(sheet_name)
@@ -87,10 +95,34 @@ def add_table(doc, sheet_name, name, rows, columns, pages, data, at_row):
             f = descriptor.DataPilotFields.getByIndex(HEADER.index(field))
         f.Orientation = DATA
         f.Function = function
+        if reference is not None:
+            ref = DataPilotFieldReference()
+            ref.ReferenceType = reference
+            f.Reference = ref
     descriptor.ShowFilterButton = False
     target = CellAddress()
     target.Sheet, target.Column, target.Row = sheets.Count - 1, 0, at_row
     tables.insertNewByName(name, target, descriptor)
+
+
+# LibreOffice 7.4 shows a percentage view but writes its data field as a plain
+# sum; the view is written into the file here so that it holds the same table.
+SHOW_DATA_AS = {"PercentOfTotal": "percentOfTotal", "PercentOfRow": "percentOfRow"}
+
+
+def add_show_data_as(path):
+    with zipfile.ZipFile(path) as source:
+        entries = [(info, source.read(info.filename)) for info in source.infolist()]
+    with zipfile.ZipFile(path + ".new", "w", zipfile.ZIP_DEFLATED) as target:
+        for info, data in entries:
+            if info.filename.startswith("xl/pivotTables/pivotTable"):
+                text = data.decode("utf-8")
+                for name, view in SHOW_DATA_AS.items():
+                    if 'name="%s"' % name in text:
+                        text = text.replace('subtotal="sum"', 'subtotal="sum" showDataAs="%s"' % view)
+                data = text.encode("utf-8")
+            target.writestr(info, data)
+    os.replace(path + ".new", path)
 
 
 def main():
@@ -107,9 +139,17 @@ def main():
         add_table(doc, "Counts", "Counts", ["Product"], [], [], [("Amount", COUNT)], 0)
         add_table(doc, "Averages", "Averages", ["Region"], [], [], [("Amount", AVERAGE)], 0)
         add_table(doc, "Extremes", "Extremes", ["Region"], [], [], [("Amount", MAX)], 0)
+        # Every aggregation over the same groups: regions by product.
+        for label, function in FUNCTIONS:
+            add_table(doc, "F" + label, "F" + label, ["Region"], ["Product"], [], [("Amount", function)], 0)
+        add_table(doc, "PercentOfTotal", "PercentOfTotal", ["Region"], ["Product"], [], [("Amount", SUM)], 0,
+                  TOTAL_PERCENTAGE)
+        add_table(doc, "PercentOfRow", "PercentOfRow", ["Region"], ["Product"], [], [("Amount", SUM)], 0,
+                  ROW_PERCENTAGE)
         doc.calculateAll()
         xlsx = os.path.join(out, "datapilot.xlsx")
         doc.storeToURL(uno.systemPathToFileUrl(xlsx), (prop("FilterName", "Calc MS Excel 2007 XML"),))
+        add_show_data_as(xlsx)
         for index in range(1, doc.Sheets.Count):
             sheet = doc.Sheets.getByIndex(index)
             doc.CurrentController.setActiveSheet(sheet)

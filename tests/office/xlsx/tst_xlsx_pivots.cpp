@@ -49,8 +49,11 @@ QList<QStringList> readCsv(const QString& path)
 }
 
 // LibreOffice's captions in ours: its grand total and its "all items" page value.
+// A sample deviation or variance of one number is "#VALUE!" there and "#DIV/0!" here.
 QString ourCaption(const QString& text)
 {
+    if (text == QLatin1String("#VALUE!"))
+        return QStringLiteral("#DIV/0!");
     if (text == QLatin1String("Total Result"))
         return QStringLiteral("Grand Total");
     if (text == QLatin1String("- all -"))
@@ -107,6 +110,19 @@ private slots:
         QTest::newRow("count")                          << "Counts";
         QTest::newRow("average")                        << "Averages";
         QTest::newRow("max")                            << "Extremes";
+        QTest::newRow("SUM by region and product")      << "FSum";
+        QTest::newRow("COUNTA")                         << "FCount";
+        QTest::newRow("COUNT")                          << "FCountNums";
+        QTest::newRow("AVERAGE")                        << "FAverage";
+        QTest::newRow("MAX")                            << "FMax";
+        QTest::newRow("MIN")                            << "FMin";
+        QTest::newRow("PRODUCT")                        << "FProduct";
+        QTest::newRow("STDEV")                          << "FStDev";
+        QTest::newRow("STDEVP")                         << "FStDevP";
+        QTest::newRow("VAR")                            << "FVar";
+        QTest::newRow("VARP")                           << "FVarP";
+        QTest::newRow("percent of total")               << "PercentOfTotal";
+        QTest::newRow("percent of row")                 << "PercentOfRow";
         // clang-format on
     }
     void libreOfficeTablesMatchItsOutput()
@@ -144,7 +160,7 @@ private slots:
         CWorkbook first;
         QCOMPARE(first.load(fixture(QStringLiteral("datapilot.xlsx"))), 0);
         const QStringList before = tableFacts(first);
-        QCOMPARE(before.size(), 10);
+        QCOMPARE(before.size(), 36);
         const QString path = dir.filePath(QStringLiteral("again.xlsx"));
         QCOMPARE(first.save(path), 0);
         CWorkbook second;
@@ -169,7 +185,7 @@ private slots:
         QVERIFY2(python.exitCode() == 0, qPrintable(err));
         const QStringList lines =
             QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.size(), 18);
         QVERIFY2(lines.contains(QStringLiteral("Sums Sums A1:E8 Region,City,Product,Year,Amount,Units")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
     }
