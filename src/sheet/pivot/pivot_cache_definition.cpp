@@ -104,8 +104,9 @@ void CPivotCacheField::refresh(CSheet* sheet, const CellRange& source, CPivotCac
     containsSemiMixedTypes = mask & (ClassBlank | ClassText);
     if (mask & ClassDate)
         containsInteger = containsNumber = false;
+    // More than one class besides blanks.
     const quint32 typed = mask & ~quint32(ClassBlank);
-    containsMixedTypes = !(mask & ClassBlank) && (typed & (typed - 1)) != 0;
+    containsMixedTypes = (typed & (typed - 1)) != 0;
 }
 
 qint32 CPivotCacheField::itemIndexOf(const CValue& value) const
