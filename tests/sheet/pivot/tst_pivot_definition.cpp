@@ -19,7 +19,8 @@ std::unique_ptr<CPivotTable> readUnbound(PivotBook& p, const QString& attributes
     return table;
 }
 
-const QString kLocation = QStringLiteral("<location ref=\"B3:D9\" firstHeaderRow=\"1\" firstDataRow=\"2\" firstDataCol=\"1\"/>");
+const QString kLocation =
+    QStringLiteral("<location ref=\"B3:D9\" firstHeaderRow=\"1\" firstDataRow=\"2\" firstDataCol=\"1\"/>");
 
 } // namespace
 
@@ -44,8 +45,9 @@ private slots:
         QFETCH(QString, warning);
         PivotBook p;
         // pivotXml writes compact="0"; a later duplicate is not allowed, so build the root here.
-        const QString xml = QStringLiteral("<pivotTableDefinition name=\"PT\" cacheId=\"1\" %1>%2</pivotTableDefinition>")
-                                .arg(attributes, kLocation);
+        const QString xml =
+            QStringLiteral("<pivotTableDefinition name=\"PT\" cacheId=\"1\" %1>%2</pivotTableDefinition>")
+                .arg(attributes, kLocation);
         CPivotTable table(p.report, QString());
         QCOMPARE(table.readDefinition(xml.toUtf8(), nullptr, true), 0);
         QVERIFY(table.tabular);
@@ -61,10 +63,12 @@ private slots:
     void fieldOrdersAndDataPosition()
     {
         PivotBook p;
-        auto table = readUnbound(p, QString(),
-                                 kLocation + "<pivotFields count=\"2\"><pivotField axis=\"axisRow\"/><pivotField axis=\"axisRow\"/>"
-                                             "</pivotFields><rowFields count=\"3\"><field x=\"1\"/><field x=\"-2\"/>"
-                                             "<field x=\"0\"/></rowFields>");
+        auto table = readUnbound(
+            p, QString(),
+            kLocation +
+                "<pivotFields count=\"2\"><pivotField axis=\"axisRow\"/><pivotField axis=\"axisRow\"/>"
+                "</pivotFields><rowFields count=\"3\"><field x=\"1\"/><field x=\"-2\"/>"
+                "<field x=\"0\"/></rowFields>");
         QVERIFY(table);
         QCOMPARE(table->rowFieldOrder, (std::vector<qint32>{1, -2, 0}));
         QCOMPARE(table->rowFields, (std::vector<qint32>{1, 0}));
@@ -72,10 +76,12 @@ private slots:
         QCOMPARE(int(table->filters.size()), 2);
         table->setCacheDefinition(std::make_shared<CPivotCacheDefinition>(&p.book, 7));
         const QString out = QString::fromUtf8(table->toXml(nullptr));
-        QVERIFY2(out.contains(QLatin1String("<rowFields count=\"3\"><field x=\"1\"/><field x=\"0\"/><field x=\"-2\"/></rowFields>")),
+        QVERIFY2(out.contains(QLatin1String(
+                     "<rowFields count=\"3\"><field x=\"1\"/><field x=\"0\"/><field x=\"-2\"/></rowFields>")),
                  qPrintable(out));
         QVERIFY(out.contains(QLatin1String("cacheId=\"7\"")));
-        QVERIFY(out.contains(QLatin1String("<location ref=\"B3:D9\" firstHeaderRow=\"1\" firstDataRow=\"2\" firstDataCol=\"1\"/>")));
+        QVERIFY(out.contains(QLatin1String(
+            "<location ref=\"B3:D9\" firstHeaderRow=\"1\" firstDataRow=\"2\" firstDataCol=\"1\"/>")));
     }
 
     void writtenParts_data()
@@ -129,16 +135,19 @@ private slots:
         p.fill({"Name;N", "b;1", "d;2", "a;3", ";4", "c;5"});
         auto cache = p.addCache(1, QStringLiteral("A1:B6"));
         CPivotTable* table = p.addTable(pivotXml(
-            QString(), QStringLiteral("<location ref=\"D1\"/><pivotFields count=\"2\"><pivotField axis=\"axisRow\" "
-                                      "sortType=\"descending\" defaultSubtotal=\"0\"/><pivotField dataField=\"1\"/></pivotFields>"
-                                      "<rowFields count=\"1\"><field x=\"0\"/></rowFields>")));
+            QString(),
+            QStringLiteral(
+                "<location ref=\"D1\"/><pivotFields count=\"2\"><pivotField axis=\"axisRow\" "
+                "sortType=\"descending\" defaultSubtotal=\"0\"/><pivotField dataField=\"1\"/></pivotFields>"
+                "<rowFields count=\"1\"><field x=\"0\"/></rowFields>")));
         QVERIFY(table);
         QVERIFY(cache->refresh());
         table->filters.front()->shownItems = {0, 2};
         const QString out = QString::fromUtf8(table->toXml(nullptr));
-        QVERIFY2(out.contains(QLatin1String("<items count=\"5\"><item h=\"1\" x=\"1\"/><item h=\"1\" x=\"4\"/>"
-                                            "<item x=\"0\"/><item x=\"2\"/><item h=\"1\" x=\"3\"/></items>")),
-                 qPrintable(out));
+        QVERIFY2(
+            out.contains(QLatin1String("<items count=\"5\"><item h=\"1\" x=\"1\"/><item h=\"1\" x=\"4\"/>"
+                                       "<item x=\"0\"/><item x=\"2\"/><item h=\"1\" x=\"3\"/></items>")),
+            qPrintable(out));
     }
 
     void refusedDefinitions()
@@ -148,14 +157,20 @@ private slots:
         p.addCache(1, QStringLiteral("A1:B2"));
         CPivotTable table(p.report, QStringLiteral("t.xml"));
         QCOMPARE(table.readDefinition(QByteArrayLiteral("<pivotTableDefinition"), nullptr, false), 3);
-        QCOMPARE(table.readDefinition(pivotXml("", "<location ref=\"A1\"/>").replace("cacheId=\"1\"", "cacheId=\"9\"").toUtf8(),
-                                      nullptr, false),
-                 -1);
+        QCOMPARE(
+            table.readDefinition(
+                pivotXml("", "<location ref=\"A1\"/>").replace("cacheId=\"1\"", "cacheId=\"9\"").toUtf8(),
+                nullptr, false),
+            -1);
         QVERIFY(p.book.lines.contains(QStringLiteral("2 Cannot find pivotCache 9")));
-        QCOMPARE(table.readDefinition(pivotXml("", "<location ref=\"C4:D5\"/><pivotFields count=\"1\"><pivotField/></pivotFields>").toUtf8(),
-                                      nullptr, false),
-                 -1);
-        QVERIFY(p.book.lines.contains(QStringLiteral("2 Report!C4:D5 (PT): Invalid pivotFields size 1 vs 2 in pivotCacheDefinition")));
+        QCOMPARE(
+            table.readDefinition(
+                pivotXml("", "<location ref=\"C4:D5\"/><pivotFields count=\"1\"><pivotField/></pivotFields>")
+                    .toUtf8(),
+                nullptr, false),
+            -1);
+        QVERIFY(p.book.lines.contains(
+            QStringLiteral("2 Report!C4:D5 (PT): Invalid pivotFields size 1 vs 2 in pivotCacheDefinition")));
         QVERIFY(!table.isValid());
         // A location that does not read cannot be placed.
         QCOMPARE(table.readDefinition(pivotXml("", "<location ref=\"??\"/>").toUtf8(), nullptr, true), -1);
@@ -164,12 +179,14 @@ private slots:
     void clonesAndQuestionnaireFilters()
     {
         PivotBook p;
-        auto table = readUnbound(p, QString(),
-                                 kLocation + "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" multipleItemSelectionAllowed=\"1\"/>"
-                                             "<pivotField axis=\"axisPage\"/><pivotField dataField=\"1\"/></pivotFields>"
-                                             "<rowFields count=\"1\"><field x=\"0\"/></rowFields>"
-                                             "<pageFields count=\"1\"><pageField fld=\"1\" item=\"2\"/></pageFields>"
-                                             "<pivotTableStyleInfo name=\"PivotStyleDark1\"/>");
+        auto table = readUnbound(
+            p, QString(),
+            kLocation +
+                "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" multipleItemSelectionAllowed=\"1\"/>"
+                "<pivotField axis=\"axisPage\"/><pivotField dataField=\"1\"/></pivotFields>"
+                "<rowFields count=\"1\"><field x=\"0\"/></rowFields>"
+                "<pageFields count=\"1\"><pageField fld=\"1\" item=\"2\"/></pageFields>"
+                "<pivotTableStyleInfo name=\"PivotStyleDark1\"/>");
         QVERIFY(table);
         table->filters[0]->shownItems = {3};
         table->pivotFields[1]->sortType = PivotSortDescending;
@@ -181,7 +198,8 @@ private slots:
             table->writeFilters(xml);
             xml.writeEndDocument();
         }
-        QVERIFY2(bytes.contains("<qstPivotFilter multipleItemSelectionAllowed=\"1\"><items><i x=\"3\"/></items></qstPivotFilter>"
+        QVERIFY2(bytes.contains("<qstPivotFilter multipleItemSelectionAllowed=\"1\"><items><i "
+                                "x=\"3\"/></items></qstPivotFilter>"
                                 "<qstPivotFilter sortType=\"descending\"><items/></qstPivotFilter>"),
                  bytes.constData());
 
