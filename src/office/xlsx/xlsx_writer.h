@@ -172,6 +172,8 @@ public:
     void writePivotCaches(CXmlWriter& xml, std::vector<XLSXRelationship>& relationships);
     void writePivotTables(CSheet* sheet, std::vector<XLSXRelationship>& relationships);
     bool isWritablePivotTable(const CPivotTable& table) const;
+    // The file's own table styles with their differential formats ("dxfs", then "tableStyles").
+    void writeTableStyles(CXmlWriter& xml);
 
 private:
     void writeContentTypes();

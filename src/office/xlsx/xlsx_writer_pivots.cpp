@@ -3,6 +3,7 @@
 #include "office/xlsx/xlsx_writer.h"
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/pivot/table_style_manager.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QBuffer>
@@ -98,6 +99,41 @@ void CXLSXWriter::writePivotTables(CSheet* sheet, std::vector<XLSXRelationship>&
                            QStringLiteral("xl/pivotTables/_rels/pivotTable%1.xml.rels").arg(number));
         addOverride(QStringLiteral("/xl/") + part, kContentTypes + QStringLiteral("pivotTable+xml"));
     }
+}
+
+void CXLSXWriter::writeTableStyles(CXmlWriter& xml)
+{
+    const CTableStyleManager& styles = workbook->tableStyles();
+    if (styles.customStyleCount() == 0)
+        return;
+    // Equal formats share one entry.
+    std::vector<const CDifferentialStyle*> formats;
+    auto idOf = [&formats](const CDifferentialStyle& format) {
+        for (size_t i = 0; i < formats.size(); ++i) {
+            if (*formats[i] == format)
+                return int(i);
+        }
+        return -1;
+    };
+    for (int i = 0; i < styles.styleCount(); ++i) {
+        const TableStyle* style = styles.styleAt(i);
+        for (int type = 0; !style->builtIn && type < TableStyleElementCount; ++type) {
+            if (const CDifferentialStyle* format = style->element(type); format && idOf(*format) < 0)
+                formats.push_back(format);
+        }
+    }
+    xml.writeStartElement(QStringLiteral("dxfs"));
+    xml.writeAttributeInt(QStringLiteral("count"), int(formats.size()));
+    for (const CDifferentialStyle* format : formats)
+        format->writeXml(xml);
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("tableStyles"));
+    xml.writeAttributeInt(QStringLiteral("count"), styles.customStyleCount());
+    for (int i = 0; i < styles.styleCount(); ++i) {
+        if (!styles.styleAt(i)->builtIn)
+            CTableStyleManager::writeTableStyle(*styles.styleAt(i), xml, idOf);
+    }
+    xml.writeEndElement();
 }
 
 } // namespace KS

@@ -7,6 +7,7 @@
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -163,6 +164,10 @@ private slots:
         QCOMPARE(before.size(), 36);
         const QString path = dir.filePath(QStringLiteral("again.xlsx"));
         QCOMPARE(first.save(path), 0);
+        // For tools/pivot_fixtures/libreoffice_open_check.py, which has LibreOffice open it.
+        const QString keep = qEnvironmentVariable("KS_KEEP_WRITTEN");
+        if (!keep.isEmpty())
+            QFile::copy(path, QDir(keep).filePath(QStringLiteral("rewritten_datapilot.xlsx")));
         CWorkbook second;
         QCOMPARE(second.load(path), 0);
         QCOMPARE(tableFacts(second), before);
@@ -188,6 +193,34 @@ private slots:
         QCOMPARE(lines.size(), 18);
         QVERIFY2(lines.contains(QStringLiteral("Sums Sums A1:E8 Region,City,Product,Year,Amount,Units")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The file's own table styles are written with their formats and read back after the built-in ones.
+    void customTableStylesWritten()
+    {
+        QTemporaryDir dir;
+        CWorkbook first;
+        first.insertSheet(QStringLiteral("S"), -1);
+        auto style = std::make_unique<TableStyle>();
+        style->name = QStringLiteral("House style");
+        for (int type : {int(HeaderRow), int(TotalRow), int(WholeTable)}) {
+            auto format = std::make_unique<CDifferentialStyle>();
+            format->mask = DxfFontColor;
+            format->fontColor = type == WholeTable ? QColor(Qt::blue) : QColor(Qt::red);
+            style->setElement(type, std::move(format));
+        }
+        first.tableStyles().appendTableStyle(std::move(style));
+        const QString path = dir.filePath(QStringLiteral("styles.xlsx"));
+        QCOMPARE(first.save(path), 0);
+        CWorkbook second;
+        QCOMPARE(second.load(path), 0);
+        QCOMPARE(second.tableStyles().styleCount(), 85);
+        const TableStyle* back = second.tableStyles().findStyle(QStringLiteral("House style"));
+        QVERIFY(back && !back->builtIn);
+        QCOMPARE(back->element(HeaderRow)->fontColor, QColor(Qt::red));
+        QCOMPARE(back->element(TotalRow)->fontColor, QColor(Qt::red));
+        QCOMPARE(back->element(WholeTable)->fontColor, QColor(Qt::blue));
+        QVERIFY(!back->element(FirstColumn));
     }
 };
 
