@@ -10,6 +10,7 @@
 #include "sheet/workbook/value_operators.h"
 #include "sheet/workbook/workbook.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace KS {
@@ -216,16 +217,30 @@ QString pivotFunctionCaption(quint32 kind, bool explicitKind)
 
 std::vector<quint32> intersectRecords(const std::vector<quint32>& a, const std::vector<quint32>& b)
 {
+    const std::vector<quint32>& small = a.size() <= b.size() ? a : b;
+    const std::vector<quint32>& large = a.size() <= b.size() ? b : a;
     std::vector<quint32> out;
-    out.reserve(std::min(a.size(), b.size()));
+    out.reserve(small.size());
+    if (small.size() * 16 < large.size()) {
+        // A few records against many: search each in what is left of the long list.
+        auto from = large.begin();
+        for (quint32 record : small) {
+            from = std::lower_bound(from, large.end(), record);
+            if (from == large.end())
+                break;
+            if (*from == record)
+                out.push_back(record);
+        }
+        return out;
+    }
     size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] < b[j])
+    while (i < small.size() && j < large.size()) {
+        if (small[i] < large[j])
             ++i;
-        else if (b[j] < a[i])
+        else if (large[j] < small[i])
             ++j;
         else {
-            out.push_back(a[i]);
+            out.push_back(small[i]);
             ++i;
             ++j;
         }

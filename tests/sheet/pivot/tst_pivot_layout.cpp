@@ -1,5 +1,6 @@
 #include "core/localization/localization.h"
 #include "pivot_test_support.h"
+#include "sheet/pivot/pivot_aggregation.h"
 #include "sheet/pivot/pivot_field_filter.h"
 
 #include <QtTest>
@@ -114,6 +115,32 @@ private slots:
         QCOMPARE(table->layoutState, qint32(PivotLaidOut));
         QCOMPARE(rangeText(table->location, 0), location);
         QCOMPARE(p.grid(location), expected);
+    }
+
+    void recordIntersections_data()
+    {
+        QTest::addColumn<QList<quint32>>("a");
+        QTest::addColumn<QList<quint32>>("b");
+        QTest::addColumn<QList<quint32>>("common");
+        QList<quint32> many;
+        for (quint32 i = 0; i < 100; ++i)
+            many << i * 3;
+        // clang-format off
+        QTest::newRow("merge")       << QList<quint32>{1, 2, 5, 9} << QList<quint32>{2, 3, 9, 10} << QList<quint32>{2, 9};
+        QTest::newRow("few in many") << QList<quint32>{0, 4, 6, 297, 298} << many << QList<quint32>{0, 6, 297};
+        QTest::newRow("many in few") << many << QList<quint32>{299, 3} << QList<quint32>{3};
+        QTest::newRow("empty")       << QList<quint32>{} << many << QList<quint32>{};
+        // clang-format on
+    }
+    void recordIntersections()
+    {
+        QFETCH(QList<quint32>, a);
+        QFETCH(QList<quint32>, b);
+        QFETCH(QList<quint32>, common);
+        std::sort(b.begin(), b.end());
+        const std::vector<quint32> out = intersectRecords(std::vector<quint32>(a.begin(), a.end()),
+                                                          std::vector<quint32>(b.begin(), b.end()));
+        QCOMPARE(QList<quint32>(out.begin(), out.end()), common);
     }
 
     void pageFieldsFollowTheirFilter()
