@@ -64,6 +64,8 @@ def main():
             field = fields.getByIndex(index)
             field.Orientation = DATA
             field.Function = function
+        # The two data fields side by side in the columns, as bench_pivot lays them out.
+        fields.getByName("Data").Orientation = COLUMN
         target = CellAddress()
         target.Sheet, target.Column, target.Row = 1, 0, 0
         tables.insertNewByName("Bench", target, descriptor)

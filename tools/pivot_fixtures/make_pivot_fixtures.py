@@ -15,13 +15,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import zipfile
 
-import uno
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lo_recalc_compare"))
+from compare_recalc import start_office  # noqa: E402
+
+import uno  # noqa: E402
 from com.sun.star.beans import PropertyValue
-from com.sun.star.connection import NoConnectException
 from com.sun.star.sheet import DataPilotFieldReference
 from com.sun.star.table import CellAddress, CellRangeAddress
 
@@ -45,24 +45,8 @@ def prop(name, value):
 
 
 def connect():
-    profile = tempfile.mkdtemp(prefix="lo_pivot_profile_")
-    port = 2100 + os.getpid() % 1000
-    office = subprocess.Popen(
-        ["soffice", "--headless", "--invisible", "--norestore", "--nologo",
-         "-env:UserInstallation=file://" + profile,
-         "--accept=socket,host=127.0.0.1,port=%d;urp;" % port],
-        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    for _ in range(120):
-        try:
-            ctx = resolver.resolve("uno:socket,host=127.0.0.1,port=%d;urp;StarOffice.ComponentContext" % port)
-            break
-        except NoConnectException:
-            time.sleep(0.5)
-    else:
-        sys.exit("soffice did not answer")
-    desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+    office, profile, context = start_office()
+    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     return office, profile, desktop
 
 

@@ -76,6 +76,23 @@ PivotFormulaTokens PivotFieldFormula::tokenize(const QString& text)
         return !tokens.empty() && tokens.back().kind == PivotFormulaToken::Operator &&
                tokens.back().op == OpClose;
     };
+    // A name from start on, and the "(" of a call right after it; false for a sheet reference.
+    auto scanName = [&](int start) {
+        while (isNameStart(at(i)) || isDigit(at(i)) || at(i) == QLatin1Char('.'))
+            ++i;
+        if (at(i) == QLatin1Char('!'))
+            return false;
+        PivotFormulaToken token;
+        token.kind = PivotFormulaToken::Name;
+        token.text = text.mid(start, i - start);
+        tokens.push_back(token);
+        if (at(i) == QLatin1Char('(')) {
+            tokens.push_back(operatorToken(OpOpen));
+            ++depth;
+            ++i;
+        }
+        return true;
+    };
     while (true) {
         while (i < n && at(i).isSpace())
             ++i;
@@ -93,19 +110,8 @@ PivotFormulaTokens PivotFieldFormula::tokenize(const QString& text)
             bool digitsOnly = i > start;
             if (digitsOnly && (isNameStart(at(i)) && at(i).toLower() != QLatin1Char('e'))) {
                 // Digits followed by a letter make a name, as 2x or 1_a.
-                while (isNameStart(at(i)) || isDigit(at(i)) || at(i) == QLatin1Char('.'))
-                    ++i;
-                if (at(i) == QLatin1Char('!'))
+                if (!scanName(start))
                     return result;
-                PivotFormulaToken token;
-                token.kind = PivotFormulaToken::Name;
-                token.text = text.mid(start, i - start);
-                tokens.push_back(token);
-                if (at(i) == QLatin1Char('(')) {
-                    tokens.push_back(operatorToken(OpOpen));
-                    ++depth;
-                    ++i;
-                }
                 continue;
             }
             if (at(i) == QLatin1Char('.')) {
@@ -154,20 +160,8 @@ PivotFormulaTokens PivotFieldFormula::tokenize(const QString& text)
             continue;
         }
         if (isNameStart(c)) {
-            const int start = i;
-            while (isNameStart(at(i)) || isDigit(at(i)) || at(i) == QLatin1Char('.'))
-                ++i;
-            if (at(i) == QLatin1Char('!'))
+            if (!scanName(i))
                 return result;
-            PivotFormulaToken token;
-            token.kind = PivotFormulaToken::Name;
-            token.text = text.mid(start, i - start);
-            tokens.push_back(token);
-            if (at(i) == QLatin1Char('(')) {
-                tokens.push_back(operatorToken(OpOpen));
-                ++depth;
-                ++i;
-            }
             continue;
         }
         if (c == QLatin1Char('\'')) {
