@@ -17,28 +17,47 @@ function(ks_add_library target folder)
   target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/ks_pch.h")
 endfunction()
 
-# ks_add_test(<source tst_x.cpp> [LIBS <libs...>] [SOURCES <extra...>])
-# One QtTest executable per source, registered with CTest and run offscreen
-# under a fixed locale.
+# ks_add_test(<source tst_x.cpp> [LIBS <libs...>] [SOURCES <extra...>]
+#             [DEFINITIONS <defs...>])
+# Registers a QtTest with CTest, run offscreen under a fixed locale. The tests of
+# one top folder under tests/ share one executable, <folder>_tests (one link and
+# one moc pass per folder, not per test); the ctest name stays <folder>_<name>
+# (sheet_tst_value for tests/sheet/value/tst_value.cpp) and is the executable's
+# first argument. DEFINITIONS apply to this test's source only.
 function(ks_add_test source)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;DEFINITIONS" ${ARGN})
   get_filename_component(name "${source}" NAME_WE)
-  # Named by the top folder under tests/ (sheet_tst_value for tests/sheet/value/),
-  # so a test keeps its name when its folder is split.
+  get_filename_component(source "${source}" ABSOLUTE)
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REGEX REPLACE "/.*" "" folder "${rel}")
-  set(target "${folder}_${name}")
-  add_executable(${target} "${source}" ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${KS_TEST_QT})
-  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_precompile_headers(${target} REUSE_FROM ks_test_pch)
-  target_compile_options(${target} PRIVATE ${KS_TEST_OPT})
-  # Tests include their own moc output, so this file is empty: loading the
-  # precompiled header for it would cost seconds per test.
-  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp"
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES
+  set(test "${folder}_${name}")
+  set(exe "${folder}_tests")
+  if(NOT TARGET ${exe})
+    add_executable(${exe} "${PROJECT_SOURCE_DIR}/tests/runner/test_main.cpp")
+    target_link_libraries(${exe} PRIVATE ${KS_TEST_QT})
+    target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_precompile_headers(${exe} REUSE_FROM ks_test_pch)
+    target_compile_options(${exe} PRIVATE ${KS_TEST_OPT})
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
+    # Tests include their own moc output, so this file is empty: loading the
+    # precompiled header for it would cost seconds.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${exe}_autogen/mocs_compilation.cpp"
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+  set(extra "")
+  foreach(s IN LISTS ARG_SOURCES)
+    get_filename_component(s "${s}" ABSOLUTE)
+    list(APPEND extra "${s}")
+  endforeach()
+  target_sources(${exe} PRIVATE "${source}" ${extra})
+  if(ARG_LIBS)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+  endif()
+  if(ARG_DEFINITIONS)
+    set_property(SOURCE "${source}" TARGET_DIRECTORY ${exe} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
+  endif()
+  add_test(NAME ${test} COMMAND ${exe} ${test})
+  set_tests_properties(${test} PROPERTIES
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()

@@ -244,7 +244,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+KS_TEST_CUSTOM_MAIN
 {
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));

@@ -79,7 +79,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+KS_TEST_CUSTOM_MAIN
 {
     // Chromium's sandbox cannot start for root; only this test run turns it off.
     if (geteuid() == 0)

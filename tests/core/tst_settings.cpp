@@ -235,7 +235,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+KS_TEST_CUSTOM_MAIN
 {
     // The store follows XDG_CONFIG_HOME, read when the first QSettings is made.
     QTemporaryDir config;

@@ -321,7 +321,7 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
+KS_TEST_CUSTOM_MAIN
 {
     // Settings and the legacy folder both follow XDG_CONFIG_HOME.
     QTemporaryDir config;
