@@ -794,15 +794,8 @@ int CXLSXReader::readPivotTable(const QString& partName, CSheet* sheet)
     if (readEntry(partName, bytes) != 0)
         return 1000;
     auto table = std::make_unique<CPivotTable>(sheet, partName);
-    QString error;
-    const int code = table->readDefinition(bytes, this, false, error);
-    if (code != 0) {
-        if (!error.isEmpty())
-            log(1, QStringLiteral("Pivot table %1 not read: %2").arg(partName, error));
-        return code;
-    }
-    if (table->location.first == 0 || table->location.last == 0 || table->name().isEmpty() ||
-        !workbook->pivotCacheById(table->cacheId)) {
+    const int code = table->readDefinition(bytes, this, false);
+    if (code != 0 || !table->isValid()) {
         log(2, QStringLiteral("Invalid pivot table %1 ").arg(partName));
         return 0;
     }

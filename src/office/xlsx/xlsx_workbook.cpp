@@ -161,12 +161,11 @@ struct PivotCacheTarget
 {
     CPivotCacheDefinition* definition;
     bool loaded = false;
-    QString error;
 };
 
 void loadFromXml(PivotCacheTarget& target, const CSAXElement& root)
 {
-    target.loaded = target.definition->readXml(root, target.error);
+    target.loaded = target.definition->readXml(root);
 }
 
 } // namespace
@@ -199,12 +198,11 @@ int CXLSXReader::loadPivotCache(XlsxRelationship& relationship, unsigned cacheId
     if (readEntry(partName, bytes) != 0)
         return 1000;
     auto definition = std::make_shared<CPivotCacheDefinition>(workbook, qint32(cacheId));
-    PivotCacheTarget target{definition.get(), false, QString()};
+    PivotCacheTarget target{definition.get(), false};
     CSimpleXmlReader<PivotCacheTarget> reader(&target);
     const int code = reader.parse(bytes);
     if (code != 0 || !target.loaded) {
-        log(2, QStringLiteral("Cannot load pivot cache id=%1 file %2").arg(cacheId).arg(partName) +
-                   (target.error.isEmpty() ? QString() : QStringLiteral(": ") + target.error));
+        log(2, QStringLiteral("Cannot load pivot cache id=%1 file %2").arg(cacheId).arg(partName));
         return code;
     }
     workbook->pivotCaches().push_back(std::move(definition));

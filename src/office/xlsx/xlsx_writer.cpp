@@ -534,8 +534,7 @@ void CXLSXWriter::writeWorkbook()
         {QStringLiteral("rId%1").arg(n + 2), relationshipType("sharedStrings"), SML::sharedStringsXml});
     xml.writeEndElement();
     writeDefinedNames(xml, sheetIndex);
-    if (!workbook->pivotCaches().empty())
-        workbook->log(LogWarning, QStringLiteral("Pivot caches are not written"));
+    writePivotCaches(xml, relationships);
     writePart(SML::xlWorkbookXml, part.finish());
     writeRelationships(relationships, SML::xlWorkbookRels);
 }

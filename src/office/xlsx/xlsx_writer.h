@@ -23,6 +23,7 @@ class CWorkbook;
 class CSheet;
 class CXmlWriter;
 class CHeaderModel;
+class CPivotTable;
 struct CellStyle;
 
 // One entry of a relationships part.
@@ -166,6 +167,13 @@ public:
     int nextChartNumber = 1;
     int nextImageNumber = 1;
     int nextPivotTableNumber = 1;
+    // Pivot caches and tables: the part number of each written cache by cache id.
+    QHash<qint32, int> pivotCacheNumbers;
+    void writePivotCaches(CXmlWriter& xml, std::vector<XLSXRelationship>& relationships);
+    void writePivotTables(CSheet* sheet, std::vector<XLSXRelationship>& relationships);
+    bool isWritablePivotTable(const CPivotTable& table) const;
+    // The file's own table styles with their differential formats ("dxfs", then "tableStyles").
+    void writeTableStyles(CXmlWriter& xml);
 
 private:
     void writeContentTypes();

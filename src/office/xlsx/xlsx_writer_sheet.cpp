@@ -261,9 +261,7 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
         writeComments(sheet, number);
         k += 2;
     }
-    if (!sheet->pivotTables().empty())
-        workbook->log(LogWarning,
-                      QStringLiteral("Pivot tables of sheet %1 are not written").arg(sheet->name()));
+    writePivotTables(sheet, relationships);
 
     writeRelationships(relationships, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number));
     writePart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), part.finish());

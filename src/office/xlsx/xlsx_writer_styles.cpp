@@ -373,6 +373,8 @@ void CXLSXWriter::writeStyles()
     xml.writeAttribute(QStringLiteral("customBuiltin"), SML::oneText);
     xml.writeEndElement();
 
+    writeTableStyles(xml);
+
     writePart(SML::xlStylesXml, part.finish());
 }
 

@@ -1,39 +1,111 @@
 #pragma once
 
-#include "sheet/value/cell_address.h"
+#include "sheet/formula/formula_ref.h"
+#include "sheet/value/value.h"
 
+#include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace KS {
 
+class CPivotCacheDefinition;
 class CPivotTable;
-class CWorkbook;
 class CSAXElement;
+class CSheet;
+class CWorkbook;
+class CXmlWriter;
+class PivotFieldFormula;
 
-// A pivot cache shared by the pivot tables of all sheets that carry its id.
+// A shared item as a hash key: equal as cells compare them (strings ignoring case).
+struct PivotItemKey
+{
+    CValue value;
+    bool operator==(const PivotItemKey& other) const { return CValue::isSameAs(value, other.value); }
+};
+inline uint qHash(const PivotItemKey& key, uint seed = 0)
+{
+    return CValue::hash(key.value) ^ seed;
+}
+
+// One field of a pivot cache: a source column, or a calculated field.
+class CPivotCacheField
+{
+public:
+    CPivotCacheField(const QString& name = QString(), const QString& formula = QString());
+    ~CPivotCacheField();
+    CPivotCacheField(const CPivotCacheField&) = delete;
+    CPivotCacheField& operator=(const CPivotCacheField&) = delete;
+
+    bool isCalculated() const { return !formula.isEmpty(); }
+    // Rebuilds items, record indexes and values from the working range's cells.
+    void refresh(CSheet* sheet, const CellRange& source, CPivotCacheDefinition& definition, bool keepValues);
+    qint32 itemIndexOf(const CValue& value) const;
+    void writeXml(CXmlWriter& writer) const;
+    static void writeItem(CXmlWriter& writer, const CValue& value);
+
+    QString name;
+    QString formula;
+    std::vector<CValue> values;
+    std::vector<CValue> items;
+    QHash<PivotItemKey, qint32> itemIndex;
+    std::unique_ptr<PivotFieldFormula> compiledFormula;
+    qint32 column = 0;
+    bool hasItems = false;
+    bool containsDate = false;
+    bool containsBlank = false;
+    bool containsInteger = false;
+    bool containsNumber = false;
+    bool containsString = false;
+    bool containsMixedTypes = false;
+    bool containsSemiMixedTypes = false;
+};
+
+// The item indexes of one source row, one per field that collects items.
+struct PivotCacheRecord
+{
+    std::unique_ptr<qint32[]> items;
+    qint64 length = 0;
+};
+
+// A pivot cache shared by the pivot tables of all sheets that carry its id. Only
+// the source and the calculated fields are read from a file: fields, items and
+// records are rebuilt from the live cells by every refresh.
 class CPivotCacheDefinition
 {
 public:
-    CPivotCacheDefinition(CWorkbook* workbook, qint32 cacheId) : m_workbook(workbook), m_cacheId(cacheId) {}
+    CPivotCacheDefinition(CWorkbook* workbook, qint32 cacheId);
     virtual ~CPivotCacheDefinition();
     CPivotCacheDefinition(const CPivotCacheDefinition&) = delete;
     CPivotCacheDefinition& operator=(const CPivotCacheDefinition&) = delete;
 
-    // Re-reads the records from the source range.
-    virtual void refresh();
-    // Fills the cache from the root of its definition part; false with a reason.
-    bool readXml(const CSAXElement& root, QString& error);
+    virtual bool refresh();
+
+    bool readXml(const CSAXElement& root);
+    void readCalculatedFields(const CSAXElement& root);
+    // sheetNames: written name by sheet name (case-insensitive), may be null.
+    void writeXml(CXmlWriter& writer, const QHash<QString, QString>* sheetNames, const QString& recordsPath);
+    void writeRecordsXml(CXmlWriter& writer) const;
+
+    std::vector<CPivotTable*> pivotTables() const;
+    bool isOrphan() const { return pivotTables().empty(); }
+    quint32 fieldCount() const;
+    CPivotCacheField* fieldByName(const QString& name) const;
+    bool checkConsistency(QString& message);
+    void renameSheet(const QString& oldName, const QString& newName);
 
     CWorkbook* workbook() const { return m_workbook; }
     qint32 cacheId() const { return m_cacheId; }
-    // The pivot tables of all sheets of the workbook with this cache's id.
-    std::vector<CPivotTable*> pivotTables() const;
-    bool isUnused() const { return pivotTables().empty(); }
-    void renameSheet(const QString& oldName, const QString& newName);
+    // The column of a field among the record fields; -1 when it collects no items.
+    int recordColumnOf(const CPivotCacheField* field) const;
 
-    QString sourceSheetName;
-    CellRange sourceRange;
+    std::vector<std::shared_ptr<CPivotCacheField>> fields;
+    std::vector<std::shared_ptr<CPivotCacheField>> calculatedFields;
+    std::vector<PivotCacheRecord> records;
+    std::vector<CPivotCacheField*> recordFields;
+    QString recordsPartPath;
+    FormulaReference source;
 
 private:
     CWorkbook* m_workbook;

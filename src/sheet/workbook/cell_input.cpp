@@ -109,7 +109,7 @@ CPivotTable* Cell::pivotTable() const
 {
     for (CPivotTable* table : sheet->pivotTables()) {
         if (rangeHolds(table->location, column(), row()) ||
-            rangeHolds(table->pageFieldRange, column(), row()))
+            rangeHolds(table->pageArea, column(), row()))
             return table;
     }
     return nullptr;
@@ -121,7 +121,7 @@ QString Cell::renderText(CellRenderStyle& renderStyle) const
     renderStyle.style = &own;
     CPivotTable* table = pivotTable();
     if (table)
-        table->applyTableStyle(*this, renderStyle);
+        table->renderStyle(*this, &own, renderStyle);
     CWorkbook* workbook = sheet->workbook();
     if (workbook && hasConditionalFormats())
         applyConditionalFormats(workbook->conditionalFormatManager(), *this, renderStyle);

@@ -1,4 +1,5 @@
 #include "core/log/logger.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/structural_edit.h"
@@ -80,6 +81,9 @@ bool CSheet::insertRowsChecked(const CellRange& block, int count)
     const CellRange shiftedArea{block.first, makeCellAddress(c2, last)};
     const int visited = lastColumnToVisit(*this, c1, c2);
     shiftNamesAndReferences(this, block, shiftedArea, count);
+    // Pivot tables below clear their cells before the rows move.
+    for (CPivotTable* table : m_pivotTables)
+        table->shiftRows(block, count);
 
     // Bottom up, so that no source is overwritten before it moved.
     CapturedStyles captured;
@@ -125,6 +129,8 @@ void CSheet::deleteRows(const CellRange& block)
     const CellRange shiftedArea{block.first, makeCellAddress(c2, last)};
     const int visited = lastColumnToVisit(*this, c1, c2);
     shiftNamesAndReferences(this, block, shiftedArea, -height);
+    for (CPivotTable* table : m_pivotTables)
+        table->shiftRows(block, -height);
 
     const int moved = last - r2;
     CapturedStyles captured;

@@ -484,7 +484,7 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
     }
     m_pivotCaches.erase(
         std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
-                       [](const std::shared_ptr<CPivotCacheDefinition>& cache) { return cache->isUnused(); }),
+                       [](const std::shared_ptr<CPivotCacheDefinition>& cache) { return cache->pivotTables().empty(); }),
         m_pivotCaches.end());
     if (m_activeIndex >= sheetCount()) {
         m_activeIndex = sheetCount() - 1;

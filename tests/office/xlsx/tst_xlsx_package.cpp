@@ -463,8 +463,9 @@ void TestXlsxPackage::pivotCachesAreRefusedWithAText()
     LoggingWorkbook workbook;
     QCOMPARE(readPackage(package, workbook), 0);
     QVERIFY(workbook.pivotCaches().empty());
-    QVERIFY(workbook.lines.contains(QStringLiteral(
-        "2 Cannot load pivot cache id=7 file xl/pivotCache/def1.xml: pivot caches are not supported yet")));
+    // A definition without a cache source is not taken.
+    QVERIFY(workbook.lines.contains(
+        QStringLiteral("2 Cannot load pivot cache id=7 file xl/pivotCache/def1.xml")));
     QVERIFY(workbook.lines.contains(QStringLiteral("2 Cannot find relation rId99")));
     QCOMPARE(workbook.lines.filter(QStringLiteral("missing.xml")), QStringList());
 }

@@ -1,5 +1,6 @@
 #include "sheet/formula/formula.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/pivot/table_style_manager.h"
 #include "sheet/recalc_test_support.h"
 #include "sheet/style/cell_render_style.h"
 #include "sheet/style/cell_style.h"
@@ -12,23 +13,21 @@ using namespace KS;
 
 namespace {
 
-// A pivot table whose table style paints its cells with a fixed record.
-class StyledPivot : public CPivotTable
+// A pivot table whose table style gives the whole table a font colour.
+CPivotTable* styledPivot(CSheet* sheet, const QColor& colour)
 {
-public:
-    StyledPivot(CSheet* sheet, const CellStyle& record)
-        : CPivotTable(sheet, QStringLiteral("P")), m_record(record)
-    {
-    }
-    void applyTableStyle(const Cell& cell, CellRenderStyle& style) const override
-    {
-        style.reset(cell);
-        style.style = &m_record;
-    }
-
-private:
-    CellStyle m_record;
-};
+    auto style = std::make_unique<TableStyle>();
+    style->name = QStringLiteral("Coloured");
+    auto whole = std::make_unique<CDifferentialStyle>();
+    whole->mask = DxfFontColor;
+    whole->fontColor = colour;
+    style->setElement(WholeTable, std::move(whole));
+    CTableStyleManager& styles = sheet->workbook()->tableStyles();
+    styles.appendTableStyle(std::move(style));
+    auto* pivot = new CPivotTable(sheet, QStringLiteral("P"));
+    pivot->styleInfo.style = styles.styleAt(styles.styleCount() - 1);
+    return pivot;
+}
 
 CellStyle fontColoured(const QColor& color)
 {
@@ -198,7 +197,7 @@ private slots:
         QCOMPARE(style.textColor, QColor(Qt::blue).rgba());
 
         // A table style's font colour wins over both.
-        auto* pivot = new StyledPivot(sheet, fontColoured(Qt::red));
+        auto* pivot = styledPivot(sheet, Qt::red);
         pivot->location = makeRange(1, 3, 2, 4);
         sheet->pivotTables().push_back(pivot);
         QCOMPARE(blue.renderText(style), QStringLiteral("5"));
@@ -225,7 +224,7 @@ private slots:
         CSheet* sheet = book.insertSheet(QStringLiteral("S"), -1);
         auto* first = new CPivotTable(sheet, QStringLiteral("First"));
         first->location = makeRange(2, 5, 4, 9);
-        first->pageFieldRange = makeRange(2, 2, 3, 3);
+        first->pageArea = makeRange(2, 2, 3, 3);
         auto* second = new CPivotTable(sheet, QStringLiteral("Second"));
         second->location = makeRange(3, 8, 6, 12);
         sheet->pivotTables().push_back(first);
@@ -245,9 +244,9 @@ private slots:
         sheet->pivotTables().clear();
         delete first;
         delete second;
-        auto* styled = new StyledPivot(sheet, fontColoured(Qt::red));
+        auto* styled = styledPivot(sheet, Qt::red);
         styled->location = makeRange(1, 4, 2, 6);
-        styled->pageFieldRange = makeRange(1, 2, 1, 2);
+        styled->pageArea = makeRange(1, 2, 1, 2);
         sheet->pivotTables().push_back(styled);
         sheet->setCellInput(QStringLiteral("Region"), 1, 2);
         CellRenderStyle style;

@@ -110,26 +110,17 @@ void TestRecalculation::logLinesInOrder()
 
 namespace {
 
-// Pivot caches, pivot tables and charts that note in the workbook's log what
-// the end of a pass asked of them.
+// Pivot caches and charts that note in the workbook's log what the end of a
+// pass asked of them; tables without a cache log their refusal.
 class NotingCache : public CPivotCacheDefinition
 {
 public:
     NotingCache(LoggingWorkbook* book, qint32 id) : CPivotCacheDefinition(book, id), m_book(book) {}
-    void refresh() override { m_book->lines << QStringLiteral("cache %1").arg(cacheId()); }
-
-private:
-    LoggingWorkbook* m_book;
-};
-
-class NotingPivot : public CPivotTable
-{
-public:
-    NotingPivot(LoggingWorkbook* book, CSheet* sheet, const QString& name)
-        : CPivotTable(sheet, name), m_book(book)
+    bool refresh() override
     {
+        m_book->lines << QStringLiteral("cache %1").arg(cacheId());
+        return true;
     }
-    void layout() override { m_book->lines << QStringLiteral("layout ") + name(); }
 
 private:
     LoggingWorkbook* m_book;
@@ -156,14 +147,22 @@ void TestRecalculation::passesEndWithChartsAndPivots()
     CSheet* second = book.insertSheet(QStringLiteral("Second"), -1);
     first->charts().push_back(new NotingChart(&book, first));
     second->charts().push_back(new NotingChart(&book, second));
-    first->pivotTables().push_back(new NotingPivot(&book, first, QStringLiteral("P1")));
-    second->pivotTables().push_back(new NotingPivot(&book, second, QStringLiteral("P2")));
-    second->pivotTables().push_back(new NotingPivot(&book, second, QStringLiteral("P3")));
+    auto addTable = [](CSheet* sheet, const QString& name) {
+        auto* table = new CPivotTable(sheet, QString());
+        table->name = name;
+        sheet->pivotTables().push_back(table);
+    };
+    addTable(first, QStringLiteral("P1"));
+    addTable(second, QStringLiteral("P2"));
+    addTable(second, QStringLiteral("P3"));
     book.pivotCaches().push_back(std::make_shared<NotingCache>(&book, 4));
     put(first, QStringLiteral("A1"), QStringLiteral("=NOW()"));
-    const QStringList tail = {QStringLiteral("chart First"), QStringLiteral("chart Second"),
-                              QStringLiteral("cache 4"),     QStringLiteral("layout P1"),
-                              QStringLiteral("layout P2"),   QStringLiteral("layout P3")};
+    const QStringList tail = {QStringLiteral("chart First"),
+                              QStringLiteral("chart Second"),
+                              QStringLiteral("cache 4"),
+                              QStringLiteral("2 Pivot P1 () has no cache: not laid out"),
+                              QStringLiteral("2 Pivot P2 () has no cache: not laid out"),
+                              QStringLiteral("2 Pivot P3 () has no cache: not laid out")};
     for (int mode : {int(RecalcAll), int(RecalcDirty), -1}) {
         book.lines.clear();
         if (mode == -1) // the volatile cells only

@@ -2,6 +2,8 @@
 #include "core/ui/error_box.h"
 #include "core/ui/progress_stepper.h"
 #include "sheet/chart/chart.h"
+#include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_filter_popup.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/conditioning.h"
@@ -202,13 +204,24 @@ private slots:
     {
         CWorkbook book;
         CSheet* s = book.insertSheet("S", -1);
-        auto* field = reinterpret_cast<CPivotFieldFilter*>(&book); // any distinct address
-        auto* page = new CPivotCellInfo;
+        // A page field whose cache field has items, and its filter.
+        auto cache = std::make_shared<CPivotCacheDefinition>(&book, 1);
+        auto cacheField = std::make_shared<CPivotCacheField>("F");
+        cacheField->hasItems = true;
+        cache->fields.push_back(cacheField);
+        auto* table = new CPivotTable(s, "P");
+        table->setCacheDefinition(cache);
+        table->pivotFields.push_back(std::make_unique<PivotField>());
+        table->pivotFields[0]->axis = PivotAxisPage;
+        table->filters.push_back(std::make_unique<CPivotFieldFilter>(table, 0));
+        s->pivotTables().push_back(table);
+        CPivotFieldFilter* field = table->filters[0].get();
+        auto* page = new CPivotCellInfo(table);
         page->kind = CPivotCellInfo::KindPageFilter;
-        page->field = field;
+        page->cacheField = cacheField.get();
         s->store().pivotCells.set(1, 1, page);
-        auto* plain = new CPivotCellInfo;
-        plain->field = field;
+        auto* plain = new CPivotCellInfo(table);
+        plain->cacheField = cacheField.get();
         s->store().pivotCells.set(1, 2, plain);
 
         Popup popup;
@@ -309,12 +322,12 @@ private slots:
         CSheet* c = book.insertSheet("C", -1);
         for (int id : {1, 2}) {
             auto cache = std::make_shared<CPivotCacheDefinition>(&book, id);
-            cache->sourceSheetName = "C";
+            cache->source.sheetName = "C";
             book.pivotCaches().push_back(cache);
         }
-        auto addTable = [](CSheet* s, int id) {
+        auto addTable = [&book](CSheet* s, int id) {
             auto* table = new CPivotTable(s, "P");
-            table->cacheId = id;
+            table->setCacheDefinition(book.pivotCacheById(id));
             s->pivotTables().push_back(table);
         };
         addTable(a, 1);
@@ -329,7 +342,7 @@ private slots:
         QCOMPARE(book.pivotCacheById(2)->pivotTables().size(), size_t(1));
 
         book.renameSheet(c, "Data", nullptr, true);
-        QCOMPARE(book.pivotCacheById(2)->sourceSheetName, QString("Data"));
+        QCOMPARE(book.pivotCacheById(2)->source.sheetName, QString("Data"));
 
         book.listValueCache().insert(RangeRef(c, 4097, 4097), {"x"});
         book.clear();

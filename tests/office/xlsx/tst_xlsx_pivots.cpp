@@ -1,0 +1,228 @@
+#include "core/localization/localization.h"
+#include "office/office.h"
+#include "office/xlsx/xlsx_writer.h"
+#include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/pivot/table_style_manager.h"
+#include "sheet/value/a1_reference.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace KS;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(KS_FIXTURES_DIR "/pivot/") + name;
+}
+
+// The cells LibreOffice showed, row by row (its CSV export: text quoted only when it holds a comma).
+QList<QStringList> readCsv(const QString& path)
+{
+    QFile file(path);
+    QList<QStringList> rows;
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QString& line :
+         QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList cells;
+        QString cell;
+        bool quoted = false;
+        for (QChar c : line) {
+            if (c == QLatin1Char('"'))
+                quoted = !quoted;
+            else if (c == QLatin1Char(',') && !quoted) {
+                cells << cell;
+                cell.clear();
+            } else
+                cell += c;
+        }
+        cells << cell;
+        rows << cells;
+    }
+    return rows;
+}
+
+// LibreOffice's captions in ours: its grand total and its "all items" page value.
+// A sample deviation or variance of one number is "#VALUE!" there and "#DIV/0!" here.
+QString ourCaption(const QString& text)
+{
+    if (text == QLatin1String("#VALUE!"))
+        return QStringLiteral("#DIV/0!");
+    if (text == QLatin1String("Total Result"))
+        return QStringLiteral("Grand Total");
+    if (text == QLatin1String("- all -"))
+        return QStringLiteral("(All)");
+    return text;
+}
+
+QString shown(CSheet* sheet, int column, int row)
+{
+    QColor colour;
+    return sheet->cell(column, row).formattedText(colour);
+}
+
+QStringList tableFacts(CWorkbook& book)
+{
+    QStringList facts;
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        for (CPivotTable* table : book.sheet(i)->pivotTables()) {
+            facts << QStringLiteral("%1 %2 %3 cache %4 state %5")
+                         .arg(book.sheet(i)->name(), table->name, rangeText(table->location, 0))
+                         .arg(table->cacheDefinitionId())
+                         .arg(table->layoutState);
+            QStringList cells;
+            for (int r = cellRow(table->location.first); r <= cellRow(table->location.last); ++r)
+                for (int c = cellColumn(table->location.first); c <= cellColumn(table->location.last); ++c)
+                    cells << shown(book.sheet(i), c, r);
+            facts << cells.join(QLatin1Char('|'));
+        }
+    }
+    return facts;
+}
+
+} // namespace
+
+class TestXlsxPivots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(CLocalization::instance().setLanguageExact("en"));
+        installOfficeServices();
+    }
+
+    // The DataPilot tables LibreOffice made, read and laid out: every cell it
+    // showed, captions mapped to ours; its top-left data caption we leave empty.
+    void libreOfficeTablesMatchItsOutput_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        // clang-format off
+        QTest::newRow("two row fields, a column field") << "Sums";
+        QTest::newRow("page field")                     << "Pages";
+        QTest::newRow("count")                          << "Counts";
+        QTest::newRow("average")                        << "Averages";
+        QTest::newRow("max")                            << "Extremes";
+        QTest::newRow("SUM by region and product")      << "FSum";
+        QTest::newRow("COUNTA")                         << "FCount";
+        QTest::newRow("COUNT")                          << "FCountNums";
+        QTest::newRow("AVERAGE")                        << "FAverage";
+        QTest::newRow("MAX")                            << "FMax";
+        QTest::newRow("MIN")                            << "FMin";
+        QTest::newRow("PRODUCT")                        << "FProduct";
+        QTest::newRow("STDEV")                          << "FStDev";
+        QTest::newRow("STDEVP")                         << "FStDevP";
+        QTest::newRow("VAR")                            << "FVar";
+        QTest::newRow("VARP")                           << "FVarP";
+        QTest::newRow("percent of total")               << "PercentOfTotal";
+        QTest::newRow("percent of row")                 << "PercentOfRow";
+        // clang-format on
+    }
+    void libreOfficeTablesMatchItsOutput()
+    {
+        QFETCH(QString, sheet);
+        CWorkbook book;
+        QCOMPARE(book.load(fixture(QStringLiteral("datapilot.xlsx"))), 0);
+        CSheet* s = book.sheetByName(sheet, nullptr);
+        QVERIFY(s);
+        QCOMPARE(int(s->pivotTables().size()), 1);
+        const CPivotTable* table = s->pivotTables().front();
+        QCOMPARE(table->layoutState, qint32(PivotLaidOut));
+        const QList<QStringList> expected = readCsv(fixture(QStringLiteral("datapilot_%1.csv").arg(sheet)));
+        QVERIFY(!expected.isEmpty());
+        const int top = cellRow(table->location.first);
+        const int left = cellColumn(table->location.first);
+        for (int r = 0; r < expected.size(); ++r) {
+            for (int c = 0; c < expected[r].size(); ++c) {
+                const QString theirs = ourCaption(expected[r][c]);
+                const QString ours = shown(s, c + 1, r + 1);
+                if (ours.isEmpty() && r + 1 == top && c + 1 == left &&
+                    theirs == table->dataFields.front().name)
+                    continue;
+                QVERIFY2(ours == theirs,
+                         qPrintable(QStringLiteral("%1: ours '%2', LibreOffice '%3'")
+                                        .arg(cellAddressText(c + 1, r + 1, false, false), ours, theirs)));
+            }
+        }
+    }
+
+    // Caches, records and tables written, read back into the same tables.
+    void writtenTablesReadBack()
+    {
+        QTemporaryDir dir;
+        CWorkbook first;
+        QCOMPARE(first.load(fixture(QStringLiteral("datapilot.xlsx"))), 0);
+        const QStringList before = tableFacts(first);
+        QCOMPARE(before.size(), 36);
+        const QString path = dir.filePath(QStringLiteral("again.xlsx"));
+        QCOMPARE(first.save(path), 0);
+        // For tools/pivot_fixtures/libreoffice_open_check.py, which has LibreOffice open it.
+        const QString keep = qEnvironmentVariable("KS_KEEP_WRITTEN");
+        if (!keep.isEmpty())
+            QFile::copy(path, QDir(keep).filePath(QStringLiteral("rewritten_datapilot.xlsx")));
+        CWorkbook second;
+        QCOMPARE(second.load(path), 0);
+        QCOMPARE(tableFacts(second), before);
+        QCOMPARE(second.pivotCaches().size(), first.pivotCaches().size());
+        for (int i = 0; i < first.sheetCount(); ++i) {
+            CSheet* a = first.sheet(i);
+            CSheet* b = second.sheet(i);
+            for (size_t t = 0; t < a->pivotTables().size(); ++t)
+                QCOMPARE(b->pivotTables()[t]->toXml(nullptr), a->pivotTables()[t]->toXml(nullptr));
+        }
+
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(KS_SOURCE_DIR "/pivot_peer_check.py"), path});
+        QVERIFY(python.waitForStarted(10000));
+        QVERIFY(python.waitForFinished(60000));
+        const QString err = QString::fromUtf8(python.readAllStandardError());
+        if (err.contains(QLatin1String("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        const QStringList lines =
+            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 18);
+        QVERIFY2(lines.contains(QStringLiteral("Sums Sums A1:E8 Region,City,Product,Year,Amount,Units")),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The file's own table styles are written with their formats and read back after the built-in ones.
+    void customTableStylesWritten()
+    {
+        QTemporaryDir dir;
+        CWorkbook first;
+        first.insertSheet(QStringLiteral("S"), -1);
+        auto style = std::make_unique<TableStyle>();
+        style->name = QStringLiteral("House style");
+        for (int type : {int(HeaderRow), int(TotalRow), int(WholeTable)}) {
+            auto format = std::make_unique<CDifferentialStyle>();
+            format->mask = DxfFontColor;
+            format->fontColor = type == WholeTable ? QColor(Qt::blue) : QColor(Qt::red);
+            style->setElement(type, std::move(format));
+        }
+        first.tableStyles().appendTableStyle(std::move(style));
+        const QString path = dir.filePath(QStringLiteral("styles.xlsx"));
+        QCOMPARE(first.save(path), 0);
+        CWorkbook second;
+        QCOMPARE(second.load(path), 0);
+        QCOMPARE(second.tableStyles().styleCount(), 85);
+        const TableStyle* back = second.tableStyles().findStyle(QStringLiteral("House style"));
+        QVERIFY(back && !back->builtIn);
+        QCOMPARE(back->element(HeaderRow)->fontColor, QColor(Qt::red));
+        QCOMPARE(back->element(TotalRow)->fontColor, QColor(Qt::red));
+        QCOMPARE(back->element(WholeTable)->fontColor, QColor(Qt::blue));
+        QVERIFY(!back->element(FirstColumn));
+    }
+};
+
+QTEST_MAIN(TestXlsxPivots)
+#include "tst_xlsx_pivots.moc"

@@ -1,0 +1,168 @@
+#include "pivot_test_support.h"
+#include "sheet/formula/function.h"
+#include "sheet/formula/function_registry.h"
+#include "sheet/pivot/pivot_field_formula.h"
+
+#include <QtTest>
+
+using namespace KS;
+
+namespace {
+
+// Codes as "opcode operand" words; field names and numbers from the constant table.
+QString listing(const PivotFieldFormula& f)
+{
+    QStringList words;
+    for (quint16 c : f.codes) {
+        const int opcode = c >> 11;
+        const int operand = c & 2047;
+        QString word = QString::number(opcode);
+        if (opcode == PivotFieldFormula::OpField || opcode == PivotFieldFormula::OpUnknownFunction)
+            word += QLatin1Char(' ') + (*f.constants)[size_t(operand)].text();
+        else if (opcode == PivotFieldFormula::OpNumber)
+            word += QLatin1Char(' ') + QString::number((*f.constants)[size_t(operand)].number(), 'g', 15);
+        else if (opcode == PivotFieldFormula::OpFunction)
+            word += QLatin1Char(' ') + CFunctionRegistry::instance()->functionById(operand)->name(0);
+        else if (operand)
+            word += QLatin1Char(' ') + QString::number(operand);
+        words << word;
+    }
+    return words.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestPivotFormula : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void compiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("codes");
+        // clang-format off
+        QTest::newRow("product of fields") << "Price*Quantity"     << "30 Price|30 Quantity|15";
+        QTest::newRow("quoted names")      << "'Unit price'*2"     << "30 Unit price|5 2|15";
+        QTest::newRow("doubled quote")     << "'O''Brien'"         << "30 O'Brien";
+        QTest::newRow("large integer")     << "5000"               << "0 5000";
+        QTest::newRow("small integer")     << "2047"               << "5 2047";
+        QTest::newRow("function call")     << "SUM(A,B)"           << "8 SUM|30 A|30 B|11 2";
+        QTest::newRow("empty argument")    << "SUM(A,,B)"          << "8 SUM|30 A|7|30 B|11 3";
+        QTest::newRow("no argument")       << "PI()"               << "8 PI|11";
+        QTest::newRow("TRUE constant")     << "TRUE"               << "4 1";
+        QTest::newRow("function as field") << "TODAY"              << "30 TODAY";
+        QTest::newRow("unknown function")  << "FOO(1)"             << "28 FOO|5 1|11 1";
+        QTest::newRow("error literal")     << "#DIV/0!"            << "6 2";
+        QTest::newRow("unary binds first") << "-2^2"               << "5 2|14|5 2|17";
+        QTest::newRow("percent")           << "50%"                << "5 50|26";
+        QTest::newRow("parentheses")       << "(1+2)*3"            << "5 1|5 2|12|25|5 3|15";
+        QTest::newRow("decimal")           << "1.5e1"              << "0 15";
+        // clang-format on
+    }
+    void compiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, codes);
+        PivotFieldFormula f;
+        QVERIFY(f.compile(text));
+        QCOMPARE(listing(f), codes);
+    }
+
+    void refusesBadTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("number after parenthesis") << "(1+2)3";
+        QTest::newRow("text literal")             << "\"a\"&B";
+        QTest::newRow("sheet reference")          << "Sheet1!A1";
+        QTest::newRow("unbalanced")               << "(1+2";
+        QTest::newRow("unknown error literal")    << "#FOO!";
+        QTest::newRow("open quote")               << "'Price";
+        QTest::newRow("two operands")             << "A B";
+        QTest::newRow("empty")                    << "";
+        // clang-format on
+    }
+    void refusesBadTexts()
+    {
+        QFETCH(QString, text);
+        PivotFieldFormula f;
+        QVERIFY(!f.compile(text));
+        QVERIFY(f.codes.empty());
+    }
+
+    void tooManyConstantsFail()
+    {
+        QStringList terms;
+        for (int i = 0; i < 2049; ++i)
+            terms << QStringLiteral("F%1").arg(i);
+        PivotFieldFormula f;
+        QVERIFY(!f.compile(terms.join(QLatin1Char('+'))));
+        terms.removeLast();
+        QVERIFY(f.compile(terms.join(QLatin1Char('+'))));
+    }
+
+    void evaluatesOverGroups_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("value");
+        // clang-format off
+        QTest::newRow("sums multiplied")   << "Price*Quantity"   << "n:150";
+        QTest::newRow("unary first")       << "-2^2"             << "n:4";
+        QTest::newRow("left grouping")     << "2^3^2"            << "n:64";
+        QTest::newRow("percent")           << "50%"              << "n:0.5";
+        QTest::newRow("precedence")        << "1+2*3"            << "n:7";
+        QTest::newRow("function")          << "MAX(Price,4)"     << "n:5";
+        QTest::newRow("comparison")        << "Price>Quantity"   << "b:FALSE";
+        QTest::newRow("concatenation")     << "Price&Quantity"   << "s:530";
+        QTest::newRow("union")             << "1,2"              << "e:10";
+        QTest::newRow("unknown field")     << "Weight*2"         << "e:4";
+        QTest::newRow("unknown function")  << "FOO(1)"           << "e:4";
+        QTest::newRow("wrong argument count") << "ABS(1,2)"      << "e:8";
+        QTest::newRow("division by zero")  << "Price/0"          << "e:2";
+        QTest::newRow("invalid formula")   << "(1+2)3"           << "e:0";
+        QTest::newRow("refers to itself")  << "Total*2"          << "e:7";
+        // clang-format on
+    }
+    void evaluatesOverGroups()
+    {
+        QFETCH(QString, formula);
+        QFETCH(QString, value);
+        PivotBook p;
+        p.fill({"Price;Quantity", "2;10", "3;20"});
+        auto cache = p.addCache(1, QStringLiteral("A1:B3"));
+        cache->calculatedFields.push_back(
+            std::make_shared<CPivotCacheField>(QStringLiteral("Total"), formula));
+        CPivotTable* table = p.addTable(
+            pivotXml(QString(),
+                     QStringLiteral(
+                         "<location ref=\"A1\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"1\"/>"
+                         "<pivotFields count=\"3\"><pivotField dataField=\"1\"/><pivotField dataField=\"1\"/>"
+                         "<pivotField dataField=\"1\"/></pivotFields>"
+                         "<dataFields count=\"1\"><dataField name=\"T\" fld=\"2\"/></dataFields>")));
+        QVERIFY(table);
+        QVERIFY(cache->refresh());
+        CPivotCacheField* total = cache->fieldByName(QStringLiteral("Total"));
+        QVERIFY(total && total->compiledFormula);
+        QCOMPARE(describe(total->compiledFormula->evaluate(*table, {0, 1})), value);
+    }
+
+    void callNeedsItsFunctionBelowTheArguments()
+    {
+        PivotBook p;
+        p.fill({"Price", "2"});
+        auto cache = p.addCache(1, QStringLiteral("A1:A2"));
+        CPivotTable* table = p.addTable(pivotXml(
+            QString(),
+            QStringLiteral("<location ref=\"C1\"/><pivotFields count=\"1\"><pivotField/></pivotFields>")));
+        QVERIFY(table);
+        PivotFieldFormula f;
+        f.valid = true;
+        f.codes = {PivotFieldFormula::code(PivotFieldFormula::OpSmallInteger, 1),
+                   PivotFieldFormula::code(PivotFieldFormula::OpCall, 1)};
+        QCOMPARE(describe(f.evaluate(*table, {})), QStringLiteral("e:1"));
+    }
+};
+
+QTEST_MAIN(TestPivotFormula)
+#include "tst_pivot_formula.moc"
