@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/condfmt/mfc_rule.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/number_format_writer.h"
 #include "sheet/rules/data_source.h"
@@ -166,6 +167,11 @@ public:
     int nextChartNumber = 1;
     int nextImageNumber = 1;
     int nextPivotTableNumber = 1;
+    // The differential formats of the conditional formats, written with the styles.
+    ConditionalFormatWriterContext conditionalFormatContext;
+    void collectConditionalFormatStyles();
+    void writeConditionalFormats(CSheet* sheet, CXmlWriter& xml, bool& needsExtension);
+    void writeConditionalFormatExtension(CSheet* sheet, CXmlWriter& xml);
 
 private:
     void writeContentTypes();
