@@ -289,10 +289,8 @@ void CConditionalFormattingBlock::writeExtension(CXmlWriter& writer,
         rule->writeExtension(writer);
         writer.writeEndElement();
     }
-    const QString saved = writer.prefix;
-    writer.prefix = QStringLiteral("xm");
-    writer.writeTextElement(QStringLiteral("sqref"), m_ranges.sqrefText(QLatin1Char(' '), false));
-    writer.prefix = saved;
+    writePrefixedTextElement(writer, QStringLiteral("xm"), QStringLiteral("sqref"),
+                             m_ranges.sqrefText(QLatin1Char(' '), false));
     writer.writeEndElement();
 }
 

@@ -206,10 +206,7 @@ void CMFCRuleDataBarObject::writeXml(CXmlWriter& writer, bool x14) const
         if (!x14) {
             writer.writeAttribute(QStringLiteral("val"), valueText());
         } else {
-            const QString saved = writer.prefix;
-            writer.prefix = QStringLiteral("xm");
-            writer.writeTextElement(QStringLiteral("f"), valueText());
-            writer.prefix = saved;
+            writePrefixedTextElement(writer, QStringLiteral("xm"), QStringLiteral("f"), valueText());
         }
     }
     writer.writeEndElement();
@@ -371,10 +368,7 @@ void CMFCRuleDataBar::writeXml(CXmlWriter& writer, const ConditionalFormatWriter
     writer.writeStartElement(QStringLiteral("ext"));
     writer.writeAttribute(QStringLiteral("uri"), kDataBarExtensionUri);
     writer.writeAttribute(QStringLiteral("xmlns:x14"), kX14Namespace);
-    const QString saved = writer.prefix;
-    writer.prefix = QStringLiteral("x14");
-    writer.writeTextElement(QStringLiteral("id"), id);
-    writer.prefix = saved;
+    writePrefixedTextElement(writer, QStringLiteral("x14"), QStringLiteral("id"), id);
     writer.writeEndElement();
     writer.writeEndElement();
 }

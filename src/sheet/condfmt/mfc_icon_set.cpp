@@ -176,14 +176,7 @@ void CMFCRuleIconSet::writeXml(CXmlWriter& writer, const ConditionalFormatWriter
         writer.writeAttribute(QStringLiteral("showValue"), QStringLiteral("0"));
     if (reverse)
         writer.writeAttribute(QStringLiteral("reverse"), QStringLiteral("1"));
-    for (const auto& threshold : thresholds) {
-        writer.writeStartElement(QStringLiteral("cfvo"));
-        writer.writeAttribute(QStringLiteral("type"), cfvoTypeName(threshold->type));
-        if (!threshold->gte)
-            writer.writeAttribute(QStringLiteral("gte"), QStringLiteral("0"));
-        writer.writeAttribute(QStringLiteral("val"), threshold->valueText());
-        writer.writeEndElement();
-    }
+    writeThresholds(writer, false);
     writer.writeEndElement();
 }
 
@@ -200,17 +193,7 @@ void CMFCRuleIconSet::writeExtension(CXmlWriter& writer) const
         writer.writeAttribute(QStringLiteral("reverse"), QStringLiteral("1"));
     if (custom)
         writer.writeAttribute(QStringLiteral("custom"), QStringLiteral("1"));
-    for (const auto& threshold : thresholds) {
-        writer.writeStartElement(QStringLiteral("cfvo"));
-        writer.writeAttribute(QStringLiteral("type"), cfvoTypeName(threshold->type));
-        if (!threshold->gte)
-            writer.writeAttribute(QStringLiteral("gte"), QStringLiteral("0"));
-        const QString saved = writer.prefix;
-        writer.prefix = QStringLiteral("xm");
-        writer.writeTextElement(QStringLiteral("f"), threshold->valueText());
-        writer.prefix = saved;
-        writer.writeEndElement();
-    }
+    writeThresholds(writer, true);
     if (custom) {
         for (const auto& threshold : thresholds) {
             writer.writeStartElement(QStringLiteral("cfIcon"));
@@ -225,6 +208,23 @@ void CMFCRuleIconSet::writeExtension(CXmlWriter& writer) const
         }
     }
     writer.writeEndElement();
+}
+
+// Every threshold carries its value, "0" for min and max too.
+void CMFCRuleIconSet::writeThresholds(CXmlWriter& writer, bool x14) const
+{
+    for (const auto& threshold : thresholds) {
+        writer.writeStartElement(QStringLiteral("cfvo"));
+        writer.writeAttribute(QStringLiteral("type"), cfvoTypeName(threshold->type));
+        if (!threshold->gte)
+            writer.writeAttribute(QStringLiteral("gte"), QStringLiteral("0"));
+        if (x14)
+            writePrefixedTextElement(writer, QStringLiteral("xm"), QStringLiteral("f"),
+                                     threshold->valueText());
+        else
+            writer.writeAttribute(QStringLiteral("val"), threshold->valueText());
+        writer.writeEndElement();
+    }
 }
 
 qint8 CMFCRuleIconSet::customPosition(const CMFCRuleIconSetObject& threshold, IconSetType& set) const

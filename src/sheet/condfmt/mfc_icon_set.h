@@ -57,6 +57,7 @@ public:
     std::vector<std::unique_ptr<CMFCRuleIconSetObject>> thresholds;
 
 private:
+    void writeThresholds(CXmlWriter& writer, bool x14) const;
     qint8 customPosition(const CMFCRuleIconSetObject& threshold, IconSetType& set) const;
 };
 

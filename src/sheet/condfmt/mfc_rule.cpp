@@ -50,6 +50,15 @@ CfvoType parseCfvoType(const QString& name)
     return CfvoNum;
 }
 
+void writePrefixedTextElement(CXmlWriter& writer, const QString& prefix, const QString& name,
+                              const QString& text)
+{
+    const QString saved = writer.prefix;
+    writer.prefix = prefix;
+    writer.writeTextElement(name, text);
+    writer.prefix = saved;
+}
+
 bool thresholdsNearlyEqual(double a, double b)
 {
     return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);

@@ -46,6 +46,11 @@ inline bool cfvoTypeHasValue(int type)
     return type < CfvoMin;
 }
 
+// A text element under another element-name prefix; the writer's own prefix
+// is put back afterwards.
+void writePrefixedTextElement(CXmlWriter& writer, const QString& prefix, const QString& name,
+                              const QString& text);
+
 // Two computed doubles taken as equal.
 bool thresholdsNearlyEqual(double a, double b);
 

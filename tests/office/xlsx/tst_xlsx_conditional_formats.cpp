@@ -126,6 +126,30 @@ QStringList elements(const QByteArray& xml, const QString& pattern)
     return out;
 }
 
+QString fixture(const QString& name)
+{
+    return QStringLiteral(KS_FIXTURES_DIR "/condfmt/") + name;
+}
+
+// Font and fill colours, then the bar and the icon.
+QString look(KS::CSheet* sheet, const char* a1)
+{
+    KS::CellRenderStyle record;
+    cellOf(sheet, a1).renderText(record);
+    QString out = record.style->textColor.isValid() ? record.style->textColor.name() : QStringLiteral("auto");
+    out += QLatin1Char(' ') +
+           (record.style->fillColor.isValid() ? record.style->fillColor.name() : QStringLiteral("nofill"));
+    if (record.flags & KS::CellRenderStyle::HasDataBar)
+        out += QStringLiteral(" bar %1/%2 flags %3 %4")
+                   .arg(record.dataBar.axisPosition, 0, 'f', 2)
+                   .arg(record.dataBar.barEnd, 0, 'f', 2)
+                   .arg(record.dataBar.flags)
+                   .arg(QColor::fromRgba(record.dataBar.fillColor).name());
+    if (record.flags & KS::CellRenderStyle::HasIcon)
+        out += QStringLiteral(" icon %1/%2").arg(record.iconSet).arg(record.iconIndex);
+    return out;
+}
+
 } // namespace
 
 class TestXlsxConditionalFormats : public QObject
@@ -161,6 +185,70 @@ private slots:
         QCOMPARE(render(sheet, "C3"), QStringLiteral("auto icon 3/3"));
         QCOMPARE(render(sheet, "C5"), QStringLiteral("auto icon 19/0"));
         // clang-format on
+    }
+
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("blocks");
+        QTest::addColumn<QStringList>("looks");
+        // clang-format off
+        QTest::newRow("openpyxl") << "openpyxl.xlsx"
+            << QStringList({"A1:A10: classic 1, classic 2", "B1:B10: classic 3", "C1:C10: colorScale 4", "D1:D10: dataBar 5", "E1:E10: iconSet 6"})
+            << QStringList({"A1 #000000 #ffff00", "A3 #ff0000 nofill", "B3 #0000ff nofill", "B1 #000000 nofill",
+                            "C2 #000000 #f8696b", "C4 #000000 #fb9f75", "C9 #000000 #63be7b",
+                            "D1 #000000 nofill bar 0.00/31.62 flags 18 #638ec6", "D2 #000000 nofill bar 0.00/10.00 flags 16 #638ec6",
+                            "E5 #000000 nofill icon 0/0", "E6 #000000 nofill icon 0/1", "E1 #000000 nofill icon 0/2"});
+        QTest::newRow("LibreOffice") << "libreoffice.xlsx"
+            << QStringList({"A1:A10: classic 2, classic 3", "B1:B10: classic 4", "C1:C10: colorScale 5", "D1:D10: dataBar 6", "E1:E10: iconSet 7"})
+            << QStringList({"A1 #000000 #ffff00", "A3 #ff0000 nofill", "B3 #0000ff nofill", "B1 #000000 nofill",
+                            "C2 #000000 #f8696b", "C4 #000000 #fb9f75", "C9 #000000 #63be7b",
+                            "D1 #000000 nofill bar 25.14/31.62 flags 26 #638ec6", "D2 #000000 nofill bar 25.14/10.00 flags 24 #ff0000",
+                            "E5 #000000 nofill icon 0/0", "E6 #000000 nofill icon 0/1", "E1 #000000 nofill icon 0/2"});
+        // clang-format on
+    }
+
+    void fixtures()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, blocks);
+        QFETCH(QStringList, looks);
+        LoggingWorkbook book;
+        QCOMPARE(book.load(fixture(file)), 0);
+        QCOMPARE(book.lines.filter("Invalid conditional").join('|'), QString());
+        KS::CSheet* sheet = book.sheet(0);
+        QCOMPARE(blockFacts(sheet), blocks);
+        QStringList got;
+        for (const QString& entry : looks) {
+            const QByteArray a1 = entry.section(' ', 0, 0).toLatin1();
+            got << QString::fromLatin1(a1) + ' ' + look(sheet, a1.constData());
+        }
+        QCOMPARE(got, looks);
+        // LibreOffice cached PERCENTILE, MIN and MAX over the same cells in H1:H5.
+        const KS::Cell at = cellOf(sheet, "C1");
+        const auto* scale =
+            static_cast<const KS::CMFCRuleColorScale*>(sheet->conditionalFormats().blockAt(2)->ruleAt(0));
+        const auto* icons =
+            static_cast<const KS::CMFCRuleIconSet*>(sheet->conditionalFormats().blockAt(4)->ruleAt(0));
+        const QList<double> ours = {
+            scale->objects[1]->thresholdValue(at), scale->objects[0]->thresholdValue(at),
+            scale->objects[2]->thresholdValue(at), icons->thresholds[1]->thresholdValue(at),
+            icons->thresholds[2]->thresholdValue(at)};
+        const QList<double> expected = {10, -7, 30, 5.21, 17.79};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(ours[i], expected[i]);
+        if (file == QLatin1String("libreoffice.xlsx")) {
+            // The values LibreOffice stored, not ours recalculated.
+            const QString part = QString::fromUtf8(
+                zipEntries(fixture(file)).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+            for (int row = 1; row <= 5; ++row) {
+                const QRegularExpression cached(
+                    QStringLiteral("<c r=\"H%1\"[^>]*>.*?<v>([^<]*)</v>").arg(row));
+                const QRegularExpressionMatch m = cached.match(part);
+                QVERIFY(m.hasMatch());
+                QCOMPARE(ours[row - 1], m.captured(1).toDouble());
+            }
+        }
     }
 
     void writing()
