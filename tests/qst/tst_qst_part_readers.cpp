@@ -334,8 +334,7 @@ private slots:
         const QStringList log = doc.log();
         QVERIFY(log.contains("WARN tables.xml: conditional format lists cannot be read yet"));
         QCOMPARE(log.filter("cell conditional formats cannot be read yet").size(), 1);
-        QVERIFY(log.contains(
-            "ERR Sheet: Sheet1 => invalid conditional format: conditional formats are not supported yet"));
+        QCOMPARE(log.filter("invalid conditional format").size(), 0);
     }
 
     void hyperlinksAndLocks()

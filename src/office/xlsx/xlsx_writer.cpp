@@ -220,6 +220,7 @@ bool CXLSXWriter::write(QIODevice* device)
 
     writePackageRelationships();
     writeWorkbook();
+    collectConditionalFormatStyles();
     writeStyles();
     writeSharedStrings();
     for (size_t i = 0; i < sheets.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/condfmt/mfc_rule.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/number_format_writer.h"
 #include "sheet/rules/data_source.h"
@@ -172,8 +173,15 @@ public:
     void writePivotCaches(CXmlWriter& xml, std::vector<XLSXRelationship>& relationships);
     void writePivotTables(CSheet* sheet, std::vector<XLSXRelationship>& relationships);
     bool isWritablePivotTable(const CPivotTable& table) const;
-    // The file's own table styles with their differential formats ("dxfs", then "tableStyles").
+    // The file's own table styles: their differential formats join the conditional
+    // formats' list (one "dxfs"), then "tableStyles" names them by id.
+    void collectTableStyleFormats();
     void writeTableStyles(CXmlWriter& xml);
+    // The differential formats of the conditional formats, written with the styles.
+    ConditionalFormatWriterContext conditionalFormatContext;
+    void collectConditionalFormatStyles();
+    void writeConditionalFormats(CSheet* sheet, CXmlWriter& xml, bool& needsExtension);
+    void writeConditionalFormatExtension(CSheet* sheet, CXmlWriter& xml);
 
 private:
     void writeContentTypes();

@@ -101,32 +101,24 @@ void CXLSXWriter::writePivotTables(CSheet* sheet, std::vector<XLSXRelationship>&
     }
 }
 
+void CXLSXWriter::collectTableStyleFormats()
+{
+    const CTableStyleManager& styles = workbook->tableStyles();
+    for (int i = 0; i < styles.styleCount(); ++i) {
+        const TableStyle* style = styles.styleAt(i);
+        for (int type = 0; !style->builtIn && type < TableStyleElementCount; ++type) {
+            if (const CDifferentialStyle* format = style->element(type))
+                conditionalFormatContext.add(*format);
+        }
+    }
+}
+
 void CXLSXWriter::writeTableStyles(CXmlWriter& xml)
 {
     const CTableStyleManager& styles = workbook->tableStyles();
     if (styles.customStyleCount() == 0)
         return;
-    // Equal formats share one entry.
-    std::vector<const CDifferentialStyle*> formats;
-    auto idOf = [&formats](const CDifferentialStyle& format) {
-        for (size_t i = 0; i < formats.size(); ++i) {
-            if (*formats[i] == format)
-                return int(i);
-        }
-        return -1;
-    };
-    for (int i = 0; i < styles.styleCount(); ++i) {
-        const TableStyle* style = styles.styleAt(i);
-        for (int type = 0; !style->builtIn && type < TableStyleElementCount; ++type) {
-            if (const CDifferentialStyle* format = style->element(type); format && idOf(*format) < 0)
-                formats.push_back(format);
-        }
-    }
-    xml.writeStartElement(QStringLiteral("dxfs"));
-    xml.writeAttributeInt(QStringLiteral("count"), int(formats.size()));
-    for (const CDifferentialStyle* format : formats)
-        format->writeXml(xml);
-    xml.writeEndElement();
+    auto idOf = [this](const CDifferentialStyle& format) { return conditionalFormatContext.find(format); };
     xml.writeStartElement(QStringLiteral("tableStyles"));
     xml.writeAttributeInt(QStringLiteral("count"), styles.customStyleCount());
     for (int i = 0; i < styles.styleCount(); ++i) {

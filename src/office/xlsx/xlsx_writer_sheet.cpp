@@ -238,6 +238,8 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
         xml.writeEndElement();
     }
 
+    bool needsExtension = false;
+    writeConditionalFormats(sheet, xml, needsExtension);
     writeDataValidations(sheet, xml);
 
     int k = 1;
@@ -261,6 +263,8 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
         writeComments(sheet, number);
         k += 2;
     }
+    if (needsExtension)
+        writeConditionalFormatExtension(sheet, xml);
     writePivotTables(sheet, relationships);
 
     writeRelationships(relationships, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number));
@@ -353,6 +357,50 @@ void CXLSXWriter::writeDataValidations(CSheet* sheet, CXmlWriter& xml)
         return;
     xml.writeCharacters(QString()); // closes the start tag before the raw bytes
     xml.device()->write(bytes.mid(bytes.indexOf("?>") + 2));
+}
+
+void CXLSXWriter::collectConditionalFormatStyles()
+{
+    for (CSheet* sheet : sheets) {
+        const CSheetConditionalFormats& formats = sheet->conditionalFormats();
+        for (int b = 0; b < formats.blockCount(); ++b) {
+            const CConditionalFormattingBlock* block = formats.blockAt(b);
+            for (int r = 0; r < block->ruleCount(); ++r) {
+                const CMFCRule* rule = block->ruleAt(r);
+                if (rule->kind() == CMFCRule::Classic)
+                    conditionalFormatContext.add(static_cast<const CMFCRuleClassic*>(rule)->dxf);
+            }
+        }
+    }
+}
+
+void CXLSXWriter::writeConditionalFormats(CSheet* sheet, CXmlWriter& xml, bool& needsExtension)
+{
+    const CSheetConditionalFormats& formats = sheet->conditionalFormats();
+    for (int b = 0; b < formats.blockCount(); ++b) {
+        bool blockNeeds = false;
+        formats.blockAt(b)->writeXml(xml, conditionalFormatContext, blockNeeds);
+        needsExtension = needsExtension || blockNeeds;
+    }
+}
+
+void CXLSXWriter::writeConditionalFormatExtension(CSheet* sheet, CXmlWriter& xml)
+{
+    xml.writeStartElement(QStringLiteral("extLst"));
+    xml.writeStartElement(QStringLiteral("ext"));
+    xml.writeAttribute(QStringLiteral("uri"), QStringLiteral("{78C0D931-6437-407d-A8EE-F0AAD7539E65}"));
+    xml.writeAttribute(QStringLiteral("xmlns:x14"),
+                       QStringLiteral("http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"));
+    const QString saved = xml.prefix;
+    xml.prefix = QStringLiteral("x14");
+    xml.writeStartElement(QStringLiteral("conditionalFormattings"));
+    const CSheetConditionalFormats& formats = sheet->conditionalFormats();
+    for (int b = 0; b < formats.blockCount(); ++b)
+        formats.blockAt(b)->writeExtension(xml, conditionalFormatContext);
+    xml.writeEndElement();
+    xml.prefix = saved;
+    xml.writeEndElement();
+    xml.writeEndElement();
 }
 
 void CXLSXWriter::writeComments(CSheet* sheet, int number)

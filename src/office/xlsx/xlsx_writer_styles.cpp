@@ -373,6 +373,15 @@ void CXLSXWriter::writeStyles()
     xml.writeAttribute(QStringLiteral("customBuiltin"), SML::oneText);
     xml.writeEndElement();
 
+    collectTableStyleFormats();
+    const std::vector<CDifferentialStyle>& dxfs = conditionalFormatContext.formats();
+    if (!dxfs.empty()) {
+        xml.writeStartElement(QStringLiteral("dxfs"));
+        xml.writeAttributeInt(SML::count, int(dxfs.size()));
+        for (const CDifferentialStyle& dxf : dxfs)
+            dxf.writeXml(xml);
+        xml.writeEndElement();
+    }
     writeTableStyles(xml);
 
     writePart(SML::xlStylesXml, part.finish());

@@ -8,12 +8,12 @@ void CellRenderStyle::reset(const Cell& cell)
 {
     style = &cell.style();
     textColorSet = false;
-    dataBarStart = 0;
-    dataBarEnd = 0;
-    dataBarFlags = DataBarNotNegative;
-    iconIndex = 255;
+    dataBar.axisPosition = 0;
+    dataBar.barEnd = 0;
+    dataBar.flags = DataBarGeometry::NonNegative;
+    iconIndex = -1;
     iconSet = 0;
-    flags &= quint8(~(DataBarShown | IconShown | ValueHidden));
+    flags &= quint8(~(HasDataBar | HasIcon | HideValue));
 }
 
 } // namespace KS

@@ -247,7 +247,7 @@ void Cell::setConditionings(std::vector<CConditioning*>* list) const
 
 bool Cell::hasConditionalFormats() const
 {
-    return sheet->store().conditionalFormats.find(column(), row()) != nullptr;
+    return sheet->conditionalFormats().hasRulesAt(column(), row());
 }
 
 CPivotCellInfo* Cell::pivotHeader() const

@@ -1,5 +1,4 @@
 #include "core/text/text_helpers.h"
-#include "sheet/condfmt/conditional_format_manager.h"
 #include "sheet/formula/formula.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -84,6 +83,21 @@ QString formatThroughTable(const Cell& cell, QColor& color)
     return valueToDisplayText(valueManagerOf(cell), cell.value());
 }
 
+// Evaluates the cell's conditional formats into the record when it has any;
+// false (record untouched) when it has none.
+bool evaluateConditionalFormats(const Cell& cell, CWorkbook* workbook, CellRenderStyle& record, bool& applied)
+{
+    if (!workbook)
+        return false;
+    std::vector<CMFCRule*> scratch;
+    const std::vector<CMFCRule*>* rules =
+        cell.sheet->conditionalFormats().rulesAt(cell.column(), cell.row(), scratch);
+    if (!rules)
+        return false;
+    applied = workbook->conditionalFormats().evaluateCell(cell, *rules, record);
+    return true;
+}
+
 } // namespace
 
 QString Cell::formattedText(QColor& color) const
@@ -92,12 +106,9 @@ QString Cell::formattedText(QColor& color) const
     CWorkbook* workbook = sheet->workbook();
     bool ruleApplied = false;
     QColor ruleColor;
-    if (workbook && hasConditionalFormats()) {
-        CellRenderStyle local;
-        ruleApplied = applyConditionalFormats(workbook->conditionalFormatManager(), *this, local);
-        if (local.style)
-            ruleColor = local.style->textColor;
-    }
+    CellRenderStyle local;
+    if (evaluateConditionalFormats(*this, workbook, local, ruleApplied) && local.style)
+        ruleColor = local.style->textColor;
     const QString text = formatThroughTable(*this, color);
     // A colour set by a rule wins over a colour section of the format.
     if (ruleApplied && ruleColor != style().textColor)
@@ -123,9 +134,8 @@ QString Cell::renderText(CellRenderStyle& renderStyle) const
     if (table)
         table->renderStyle(*this, &own, renderStyle);
     CWorkbook* workbook = sheet->workbook();
-    if (workbook && hasConditionalFormats())
-        applyConditionalFormats(workbook->conditionalFormatManager(), *this, renderStyle);
-    else if (!table)
+    bool ruleApplied = false;
+    if (!evaluateConditionalFormats(*this, workbook, renderStyle, ruleApplied) && !table)
         renderStyle.reset(*this);
     const QColor& styleColor = renderStyle.style->textColor;
     renderStyle.textColor = styleColor.rgba();

@@ -103,7 +103,7 @@ void PrintArea::normalize()
 CSheet::CSheet(CWorkbook* workbook)
     : m_workbook(workbook), m_columns(this, CHeaderModel::Columns, scaleFromDpi(85, 96)),
       m_rows(this, CHeaderModel::Rows, scaleFromDpi(20, 96)), m_store(this), m_selection(this),
-      m_printArea(this), m_conditionalFormats(this), m_validations(this)
+      m_printArea(this), m_conditionalFormats(this, workbook), m_validations(this)
 {
     m_columns.setEntry(0, HeaderEntry{scaleFromDpi(45, 96), HeaderEntry::FixedSize, 0});
     m_columns.setFirstScrollableIndex(m_frozenColumns + 1);

@@ -111,6 +111,11 @@ bool CSheet::insertRowsChecked(const CellRange& block, int count)
     }
     if (m_validations.size() > 0)
         CValidationConstraint::rebuildCellIndex(m_validations);
+    // Ranges inside the rows above a taller block are repeated in the new rows.
+    if (m_conditionalFormats.blockCount() > 0) {
+        m_conditionalFormats.shiftRanges(block, count, false);
+        m_conditionalFormats.rebuildIndex();
+    }
     return true;
 }
 
@@ -155,6 +160,10 @@ void CSheet::deleteRows(const CellRange& block)
     }
     if (m_validations.size() > 0)
         CValidationConstraint::rebuildCellIndex(m_validations);
+    if (m_conditionalFormats.blockCount() > 0) {
+        m_conditionalFormats.shiftRanges(block, -height, false);
+        m_conditionalFormats.rebuildIndex();
+    }
 }
 
 } // namespace KS

@@ -57,7 +57,7 @@ int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode
 }
 
 CWorkbook::CWorkbook(const QString& cultureName)
-    : m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormatManager(this),
+    : m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormats(this, &m_styleCache.derivedStyles),
       m_conditioningManager(this), m_services(services()), m_commentPool(std::make_unique<CommentPool>())
 {
     m_nameIndex.reserve(16);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/log/logger.h"
-#include "sheet/condfmt/conditional_format_manager.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/pivot/pivot_cache_definition.h"
@@ -276,7 +276,7 @@ public:
     std::shared_ptr<CPivotCacheDefinition> pivotCacheById(int id) const;
     std::vector<std::shared_ptr<CPivotCacheDefinition>>& pivotCaches() { return m_pivotCaches; }
     CTableStyleManager& tableStyles() { return m_tableStyles; }
-    CConditionalFormatManager& conditionalFormatManager() { return m_conditionalFormatManager; }
+    CWorkbookConditionalFormats& conditionalFormats() { return m_conditionalFormats; }
     CConditioningManager& conditioningManager() { return m_conditioningManager; }
     std::vector<PackageImage>& packageImages() { return m_packageImages; }
     // Comment records shared by the cells of every sheet.
@@ -358,7 +358,7 @@ private:
     qint32 m_selectionMode = 2;
     CStyleCache m_styleCache;
     CTableStyleManager m_tableStyles;
-    CConditionalFormatManager m_conditionalFormatManager;
+    CWorkbookConditionalFormats m_conditionalFormats;
     CConditioningManager m_conditioningManager;
     std::vector<std::shared_ptr<CPivotCacheDefinition>> m_pivotCaches;
     std::vector<PackageImage> m_packageImages;

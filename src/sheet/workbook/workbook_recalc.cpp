@@ -217,7 +217,7 @@ void CWorkbook::clearEvaluationCaches()
 void CWorkbook::afterEvaluation()
 {
     clearEvaluationCaches();
-    resetConditionalFormatResults(m_conditionalFormatManager);
+    m_conditionalFormats.invalidateStatistics();
     setChartsDirty();
 }
 

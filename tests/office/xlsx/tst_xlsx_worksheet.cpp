@@ -428,8 +428,9 @@ void TestXlsxWorksheet::tabColourAndConditionalFormatsHandOff()
     LoggingWorkbook workbook;
     QCOMPARE(readPackage(package, workbook), 0);
     QCOMPARE(workbook.sheet(0)->tabColor, QColor(0xFF, 0x80, 0x00));
-    QVERIFY(workbook.lines.contains(QStringLiteral("1 Invalid conditional formatting in sheet Sheet1: "
-                                                   "conditional formats are not supported yet")));
+    QCOMPARE(workbook.lines.filter(QStringLiteral("conditional")).size(), 0);
+    QCOMPARE(workbook.sheet(0)->conditionalFormats().blockCount(), 1);
+    QVERIFY(workbook.sheet(0)->conditionalFormats().hasRulesAt(1, 1));
 }
 
 void TestXlsxWorksheet::fontsFillsAndAlignment()

@@ -179,8 +179,8 @@ private slots:
         QVERIFY(!style.textColorSet);
         // The reset clears the three low flag bits only.
         QCOMPARE(int(style.flags), 0xF8);
-        QCOMPARE(int(style.iconIndex), 255);
-        QCOMPARE(int(style.dataBarFlags), int(CellRenderStyle::DataBarNotNegative));
+        QCOMPARE(int(style.iconIndex), -1);
+        QCOMPARE(int(style.dataBar.flags), int(DataBarGeometry::NonNegative));
 
         QCOMPARE(green.renderText(style), QStringLiteral("5"));
         QVERIFY(style.textColorSet);

@@ -1,0 +1,91 @@
+#include "sheet/condfmt/mfc_color_scale.h"
+#include "sheet/condfmt/mfc_icon_set.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/style/cell_render_style.h"
+#include "sheet/style/style_table.h"
+
+namespace KS {
+
+namespace {
+
+constexpr quint32 kAllParts = 2047;
+
+} // namespace
+
+bool CWorkbookConditionalFormats::evaluateCell(const Cell& cell, const std::vector<CMFCRule*>& rules,
+                                               CellRenderStyle& out) const
+{
+    const CValue& value = cell.value();
+    const bool numeric = value.isNumber();
+    const double x = numeric ? value.number() : 0;
+    quint32 open = kAllParts;
+    out.reset(cell);
+    bool applied = false;
+    bool backgroundDecided = false;
+    bool iconDone = false;
+    bool barDone = false;
+    for (CMFCRule* rule : rules) {
+        switch (rule->kind()) {
+        case CMFCRule::Classic: {
+            const auto* classic = static_cast<const CMFCRuleClassic*>(rule);
+            const quint32 mask = classic->dxf.mask;
+            // Nothing left for this rule to set: its condition is not asked.
+            if (mask != 0 && (mask & open) == 0 && !classic->stopIfTrue())
+                continue;
+            const CellAddress origin = rule->block->ranges().boundsFirst();
+            if (!classic->evaluate(cell, cell.column() - cellColumn(origin), cell.row() - cellRow(origin)))
+                continue;
+            if (mask != 0 && m_styles)
+                out.style = m_styles->deriveWithDifferentialStyle(*out.style, classic->dxf, open);
+            if (!(open & DxfFillColor))
+                backgroundDecided = true;
+            applied = true;
+            if (classic->stopIfTrue() || open == 0)
+                return true;
+            break;
+        }
+        case CMFCRule::IconSet: {
+            if (!numeric || iconDone)
+                break;
+            IconSetType set = 0;
+            bool hide = false;
+            const qint8 position = static_cast<const CMFCRuleIconSet*>(rule)->evaluate(cell, x, set, hide);
+            out.iconSet = set;
+            if (position < 0)
+                break;
+            out.iconIndex = position;
+            out.flags |= CellRenderStyle::HasIcon;
+            out.flags = hide ? (out.flags | CellRenderStyle::HideValue)
+                             : (out.flags & quint8(~CellRenderStyle::HideValue));
+            iconDone = true;
+            break;
+        }
+        case CMFCRule::ColorScale: {
+            if (!numeric || backgroundDecided)
+                break;
+            const QColor colour = static_cast<const CMFCRuleColorScale*>(rule)->colorAt(cell, x);
+            // A scale without two stops colours nothing.
+            if (!colour.isValid())
+                break;
+            if (m_styles)
+                out.style = m_styles->deriveWithFillColor(*out.style, colour, open);
+            backgroundDecided = true;
+            break;
+        }
+        case CMFCRule::DataBar: {
+            if (!numeric || barDone)
+                break;
+            const auto* bar = static_cast<const CMFCRuleDataBar*>(rule);
+            out.flags |= CellRenderStyle::HasDataBar;
+            bar->geometry(cell, out.dataBar, x);
+            out.flags = bar->showValue ? (out.flags & quint8(~CellRenderStyle::HideValue))
+                                       : (out.flags | CellRenderStyle::HideValue);
+            barDone = true;
+            break;
+        }
+        }
+    }
+    return applied;
+}
+
+} // namespace KS
