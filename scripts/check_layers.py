@@ -63,6 +63,8 @@ EXCEPTIONS = {
         "a theme part sets the workbook's theme colour slots (a package part: its home is src/office)",
     ("sheet/io/comment_xml.cpp", "sheet/workbook/sheet.h"):
         "the comments part is written from a sheet's comments (a package part: its home is src/office)",
+    ("sheet/chart/", "sheet/workbook/"):
+        "charts read cells, names, pictures and the zoom through their sheet and workbook",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
