@@ -110,8 +110,11 @@ bool ChartPaintContext::drawRect(const QRect& rect, const IDefaultBorderStylePro
     }
     painter->setPen(pen);
     painter->setBrush(brush);
-    // Inclusive corners: the stroke centre runs along the rectangle's edges.
-    painter->drawRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
+    // Inclusive corners: a stroke runs along the edge pixels, a bare fill covers them.
+    if (pen.style() == Qt::NoPen)
+        painter->drawRect(QRectF(r.left(), r.top(), r.width(), r.height()));
+    else
+        painter->drawRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
     return true;
 }
 

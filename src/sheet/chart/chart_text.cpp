@@ -5,6 +5,7 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/numfmt/number_format_table.h"
+#include "sheet/value/range_ref.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -347,8 +348,10 @@ QString CChartText::displayText(QColor& colour) const
         return QString();
     const bool blanksAsZero = chart->dispBlanksAs == 0;
     QString text;
-    const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
-    const int r1 = cellRow(area.first), r2 = cellRow(area.last);
+    // Whole rows and columns stop at the sheet's used area.
+    const CellRange cells = RangeRef(sheet, area.first, area.last).clippedToUsedArea();
+    const int c1 = cellColumn(cells.first), c2 = cellColumn(cells.last);
+    const int r1 = cellRow(cells.first), r2 = cellRow(cells.last);
     for (int c = c1; c <= c2; ++c) {
         for (int r = r1; r <= r2; ++r) {
             const Cell cell{sheet, makeCellAddress(c, r)};
