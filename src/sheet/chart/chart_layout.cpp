@@ -11,9 +11,14 @@ namespace {
 const char* const kValueNames[] = {"x", "y", "w", "h"};
 const char* const kModeNames[] = {"xMode", "yMode", "wMode", "hMode"};
 
+// Toward zero. Fractions read from files may be anything: lengths are kept far
+// enough inside int's range that adding them to coordinates cannot overflow.
 int truncated(double v)
 {
-    return int(v);
+    constexpr double kLimit = 1 << 24;
+    if (!(v == v))
+        return 0;
+    return int(qBound(-kLimit, v, kLimit));
 }
 
 } // namespace

@@ -77,7 +77,7 @@ bool CChartFont::readRunProperties(const CSAXElement& r, CWorkbook* workbook)
         return false;
     const int sz = r.attributeInt(QStringLiteral("sz"), 0);
     if (sz > 0)
-        size = sz;
+        size = qBound(100, sz, 400000); // the schema's range of text sizes
     flags &= RotationGiven;
     if (r.attributeBool(QStringLiteral("b"), false))
         flags |= Bold;

@@ -234,6 +234,7 @@ private slots:
         QTest::newRow("edge width")<< QByteArray("<c:manualLayout><c:wMode val=\"edge\"/><c:x val=\"0.5\"/><c:w val=\"0.9\"/><c:h val=\"0.1\"/></c:manualLayout>") << QRect(QPoint(100, 50), QPoint(499, 349)) << QRect(QPoint(300, 50), QPoint(460, 80));
         QTest::newRow("edge both") << QByteArray("<c:manualLayout><c:xMode val=\"edge\"/><c:hMode val=\"edge\"/><c:y val=\"0.25\"/><c:h val=\"0.75\"/><c:w val=\"0.2\"/></c:manualLayout>") << QRect(QPoint(0, 0), QPoint(99, 99)) << QRect(QPoint(0, 25), QPoint(20, 75));
         QTest::newRow("no values") << QByteArray("<c:manualLayout/>") << QRect(QPoint(10, 10), QPoint(19, 19)) << QRect(QPoint(10, 10), QPoint(10, 10));
+        QTest::newRow("huge values")<< QByteArray("<c:manualLayout><c:x val=\"1e300\"/><c:w val=\"-1e300\"/></c:manualLayout>") << QRect(QPoint(0, 0), QPoint(99, 99)) << QRect(QPoint(16777216, 0), QPoint(0, 0));
         // clang-format on
     }
     void manualLayouts()
