@@ -534,6 +534,21 @@ QString CXLSXWriter::addMedia(std::vector<XLSXRelationship>& records, const QByt
     return id;
 }
 
+const SheetNameMap* CXLSXWriter::chartSheetNameMap() const
+{
+    return exportContext ? &exportContext->sheetNames : nullptr;
+}
+
+QString CXLSXWriter::addChartPicture(const QImage& image, const QString& format)
+{
+    return addPictureMedia(chartRelationships, image, format);
+}
+
+void CXLSXWriter::declareNamespace(CXmlWriter& writer, const QString& prefix)
+{
+    writeNamespaceDeclaration(writer, prefix);
+}
+
 std::pair<DrawingMarker, DrawingMarker> CXLSXWriter::anchorMarkers(const CBaseDrawing& drawing) const
 {
     const DrawingAnchor& a = drawing.anchor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/chart/chart_package_writer.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/number_format_writer.h"
 #include "sheet/rules/data_source.h"
@@ -104,7 +105,7 @@ struct StyleKey
 uint qHash(const StyleKey& key, uint seed = 0);
 
 // Writes a whole workbook as an XLSX package. Made for one package.
-class CXLSXWriter : public INumberFormatWriter, public IValidationExportTarget
+class CXLSXWriter : public INumberFormatWriter, public IValidationExportTarget, public IChartPackageWriter
 {
 public:
     CXLSXWriter(CWorkbook* workbook, const CXLSXExportContext* exportContext);
@@ -121,6 +122,10 @@ public:
     int numberFormatId(const CNumberFormat* format) const override;
     QString exportedSheetName(const QString& name) const override;
     void addExportMessage(const QString& text) override { messages << text; }
+    // The chart part being written: its sheet names, pictures and namespaces.
+    const SheetNameMap* chartSheetNameMap() const override;
+    QString addChartPicture(const QImage& image, const QString& format) override;
+    void declareNamespace(CXmlWriter& writer, const QString& prefix) override;
     // false when the entry cannot be stored; the write then fails.
     bool writePart(const QString& partName, const QByteArray& data);
     void writeRelationships(const std::vector<XLSXRelationship>& records, const QString& partName);
@@ -166,6 +171,8 @@ public:
     int nextChartNumber = 1;
     int nextImageNumber = 1;
     int nextPivotTableNumber = 1;
+    // Relationships of the chart part being written, emptied for each chart.
+    std::vector<XLSXRelationship> chartRelationships;
 
 private:
     void writeContentTypes();
