@@ -41,8 +41,9 @@ public:
 
     // The copy made when a sheet is copied; the caller owns it.
     CChart* clone(CSheet* sheet) const;
-    void renameSheet(const QString& oldName, const QString& newName);
-    void setDirty() { state = StateDirty; }
+    virtual void renameSheet(const QString& oldName, const QString& newName);
+    // Virtual so that a host can follow recalculation.
+    virtual void setDirty() { state = StateDirty; }
     bool isDirty() const { return state != StateClean; }
 
     // Painted at the zoom of the chart's sheet.

@@ -156,25 +156,24 @@ bool ChartLine::contains(const QPointF& p) const
 
 bool ChartLine::toXOfY()
 {
-    if (!yOfX)
-        return true;
-    if (chartNearlyEqual(intercept, slope + intercept))
-        return false;
-    intercept = -intercept / slope;
-    slope = 1 / slope;
-    yOfX = false;
-    return true;
+    return switchForm(false);
 }
 
 bool ChartLine::toYOfX()
 {
-    if (yOfX)
+    return switchForm(true);
+}
+
+bool ChartLine::switchForm(bool wantYOfX)
+{
+    if (yOfX == wantYOfX)
         return true;
+    // Parallel to the axis of the wanted form: its values at 0 and 1 are the same.
     if (chartNearlyEqual(intercept, slope + intercept))
         return false;
     intercept = -intercept / slope;
     slope = 1 / slope;
-    yOfX = true;
+    yOfX = wantYOfX;
     return true;
 }
 

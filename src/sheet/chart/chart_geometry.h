@@ -42,6 +42,9 @@ struct ChartLine
     ChartLine perpendicular(const QPointF& p) const;
     QPointF intersection(const ChartLine& other) const;
     QPointF pointTowards(const QPointF& p, double d) const;
+
+private:
+    bool switchForm(bool wantYOfX);
 };
 
 // A drop line; unset coordinates hold 1e300.

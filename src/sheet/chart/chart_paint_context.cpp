@@ -142,10 +142,11 @@ bool ChartPaintContext::drawPath(const QPainterPath& path, const IDefaultBorderS
     return true;
 }
 
-bool ChartPaintContext::drawPolygon(const QPoint* points, int count,
-                                    const IDefaultBorderStyleProvider* provider, const CShapeFillStyle* fill,
-                                    const CShapeFillStyle* lineFill, const CShapeLineStyle* lineStyle,
-                                    const QRect& bounds)
+template <typename Point>
+bool ChartPaintContext::drawPolygonOf(const Point* points, int count,
+                                      const IDefaultBorderStyleProvider* provider,
+                                      const CShapeFillStyle* fill, const CShapeFillStyle* lineFill,
+                                      const CShapeLineStyle* lineStyle, const QRect& bounds)
 {
     if (count < 2)
         return false;
@@ -160,22 +161,20 @@ bool ChartPaintContext::drawPolygon(const QPoint* points, int count,
     return true;
 }
 
+bool ChartPaintContext::drawPolygon(const QPoint* points, int count,
+                                    const IDefaultBorderStyleProvider* provider, const CShapeFillStyle* fill,
+                                    const CShapeFillStyle* lineFill, const CShapeLineStyle* lineStyle,
+                                    const QRect& bounds)
+{
+    return drawPolygonOf(points, count, provider, fill, lineFill, lineStyle, bounds);
+}
+
 bool ChartPaintContext::drawPolygonF(const QPointF* points, int count,
                                      const IDefaultBorderStyleProvider* provider, const CShapeFillStyle* fill,
                                      const CShapeFillStyle* lineFill, const CShapeLineStyle* lineStyle,
                                      const QRect& bounds)
 {
-    if (count < 2)
-        return false;
-    QRect b = bounds;
-    const QBrush brush = fillBrush(fill, b);
-    const QPen pen = outlinePen(provider, lineFill, lineStyle, bounds, false);
-    if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen)
-        return false;
-    painter->setPen(pen);
-    painter->setBrush(brush);
-    painter->drawPolygon(points, count, Qt::OddEvenFill);
-    return true;
+    return drawPolygonOf(points, count, provider, fill, lineFill, lineStyle, bounds);
 }
 
 bool ChartPaintContext::drawLine(int x1, int y1, int x2, int y2, const IDefaultBorderStyleProvider* provider,
@@ -222,8 +221,7 @@ bool ChartPaintContext::drawEllipse(const QRect& rect, const IDefaultBorderStyle
 {
     if (rect.width() < 2 || rect.height() < 2)
         return false;
-    const QPen pen =
-        provider || !shaded ? outlinePen(provider, lineFill, lineStyle, rect, true) : QPen(Qt::NoPen);
+    const QPen pen = provider ? outlinePen(provider, lineFill, lineStyle, rect, true) : QPen(Qt::NoPen);
     const auto* solid = dynamic_cast<const CSolidFill*>(fill);
     if (shaded && solid) {
         CDrawingColor c = solid->color;

@@ -103,6 +103,10 @@ private:
     QPen outlinePen(const IDefaultBorderStyleProvider* provider, const CShapeFillStyle* lineFill,
                     const CShapeLineStyle* lineStyle, QRect bounds, bool skipNoFill) const;
     QBrush fillBrush(const CShapeFillStyle* fill, QRect& bounds) const;
+    template <typename Point>
+    bool drawPolygonOf(const Point* points, int count, const IDefaultBorderStyleProvider* provider,
+                       const CShapeFillStyle* fill, const CShapeFillStyle* lineFill,
+                       const CShapeLineStyle* lineStyle, const QRect& bounds);
     bool drawSectorPath(const QPainterPath& path, const IDefaultBorderStyleProvider* provider,
                         const CShapeFillStyle* fill, const CShapeFillStyle* lineFill,
                         const CShapeLineStyle* lineStyle);

@@ -163,7 +163,7 @@ CSolidFill::CSolidFill(const QColor& colour)
 
 void CSolidFill::copyFrom(const CShapeFillStyle& other)
 {
-    color = static_cast<const CSolidFill&>(other).color;
+    *this = static_cast<const CSolidFill&>(other);
 }
 
 ShapeFillPtr CSolidFill::clone() const
@@ -198,15 +198,7 @@ QBrush CSolidFill::brush(QRect&, double) const
 
 void CGradientFill::copyFrom(const CShapeFillStyle& other)
 {
-    const auto& o = static_cast<const CGradientFill&>(other);
-    stops = o.stops;
-    shading = o.shading;
-    scaled = o.scaled;
-    angle = o.angle;
-    pathShape = o.pathShape;
-    fillToRect = o.fillToRect;
-    tileRect = o.tileRect;
-    flip = o.flip;
+    *this = static_cast<const CGradientFill&>(other);
 }
 
 ShapeFillPtr CGradientFill::clone() const
@@ -216,13 +208,7 @@ ShapeFillPtr CGradientFill::clone() const
 
 void CGradientFill::readXml(const CSAXElement& element, CWorkbook* workbook)
 {
-    stops.clear();
-    shading = ShadingNone;
-    scaled = false;
-    angle = 0;
-    pathShape = PathCircle;
-    fillToRect = QRect();
-    tileRect = QRect();
+    *this = CGradientFill();
     flip = readFlip(element);
     for (const auto& child : element.children) {
         const QString& name = child->name;
@@ -451,10 +437,7 @@ const quint8* CPatternFill::presetBits(int index)
 
 void CPatternFill::copyFrom(const CShapeFillStyle& other)
 {
-    const auto& o = static_cast<const CPatternFill&>(other);
-    foreground = o.foreground;
-    background = o.background;
-    preset = o.preset;
+    *this = static_cast<const CPatternFill&>(other);
 }
 
 ShapeFillPtr CPatternFill::clone() const
@@ -509,19 +492,7 @@ QBrush CPatternFill::brush(QRect&, double) const
 
 void CBlipFill::copyFrom(const CShapeFillStyle& other)
 {
-    const auto& o = static_cast<const CBlipFill&>(other);
-    image = o.image;
-    tileScaleX = o.tileScaleX;
-    tileScaleY = o.tileScaleY;
-    tileOffsetX = o.tileOffsetX;
-    tileOffsetY = o.tileOffsetY;
-    format = o.format;
-    flip = o.flip;
-    imageDpiX = o.imageDpiX;
-    imageDpiY = o.imageDpiY;
-    alphaAmount = o.alphaAmount;
-    fillRect = o.fillRect;
-    stretch = o.stretch;
+    *this = static_cast<const CBlipFill&>(other);
 }
 
 ShapeFillPtr CBlipFill::clone() const
@@ -531,13 +502,7 @@ ShapeFillPtr CBlipFill::clone() const
 
 void CBlipFill::readXml(const CSAXElement& element, CWorkbook* workbook)
 {
-    image = QImage();
-    format.clear();
-    flip = FlipNone;
-    alphaAmount = 0;
-    fillRect = QRect();
-    stretch = false;
-    tileScaleX = tileScaleY = tileOffsetX = tileOffsetY = 0;
+    *this = CBlipFill();
     for (const auto& child : element.children) {
         const QString& name = child->name;
         if (name == QLatin1String("blip")) {

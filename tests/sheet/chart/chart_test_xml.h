@@ -60,6 +60,14 @@ std::unique_ptr<KS::CSAXElement> parseFragment(const QByteArray& fragment)
     return parseXml(QByteArray("<root") + kChartNamespaces + ">" + fragment + "</root>");
 }
 
+// The first element of a fragment; the tree lives until the next call.
+const KS::CSAXElement& firstElement(const QByteArray& fragment)
+{
+    static std::unique_ptr<KS::CSAXElement> tree;
+    tree = parseFragment(fragment);
+    return *tree->children.front();
+}
+
 // What the writer function writes, without the XML declaration.
 QByteArray writeFragment(const std::function<void(KS::CXmlWriter&)>& write, const QString& prefix = QString())
 {

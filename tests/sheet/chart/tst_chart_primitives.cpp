@@ -294,13 +294,30 @@ private slots:
         font.setPixelSize(12);
         canvas.context().drawText(QStringLiteral("Hi"), Qt::AlignCenter, QRectF(10.4, 10.4, 60, 30), font,
                                   Qt::white, 0, 0, 0, &box);
+        QFont previous(QStringLiteral("DejaVu Sans"));
+        previous.setPixelSize(30);
+        canvas.painter.setFont(previous);
         const QSizeF measured = canvas.context().measureText(QStringLiteral("Hello"), QRectF(0, 0, 200, 100),
                                                              font, QTextOption());
-        QVERIFY(measured.width() > measured.height());
+        QVERIFY(measured.width() > measured.height() && measured.height() < 20);
+        QCOMPARE(canvas.painter.font().pixelSize(), 30); // the painter's font is back
         const QImage image = canvas.finish();
         QCOMPARE(image.pixel(10, 10), kBlue);
         QCOMPARE(image.pixel(69, 39), kBlue);
         QCOMPARE(image.pixel(70, 40), kWhite);
+    }
+
+    void rotatedText()
+    {
+        Canvas canvas(200, 200);
+        QFont font(QStringLiteral("Carlito"));
+        font.setPixelSize(14);
+        // A quarter turn clockwise about (100, 100): the text runs downwards from there.
+        canvas.context().drawText(QStringLiteral("WWWWWW"), Qt::AlignLeft | Qt::AlignTop,
+                                  QRectF(0, 0, 100, 20), font, Qt::black, 100, 100, 5400000, nullptr);
+        const QRect bounds = paintedBounds(canvas.finish());
+        QVERIFY(bounds.height() > 2 * bounds.width());
+        QVERIFY(bounds.top() >= 98 && bounds.right() <= 101);
     }
 
     void contextState()

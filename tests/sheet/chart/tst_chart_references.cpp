@@ -17,14 +17,6 @@ using namespace KS;
 
 namespace {
 
-std::unique_ptr<CSAXElement> g_tree;
-
-const CSAXElement& firstElement(const QByteArray& fragment)
-{
-    g_tree = parseFragment(fragment);
-    return *g_tree->children.front();
-}
-
 QByteArray valElement(const QString& formula)
 {
     return "<c:val><c:numRef><c:f>" + formula.toHtmlEscaped().toUtf8() + "</c:f></c:numRef></c:val>";

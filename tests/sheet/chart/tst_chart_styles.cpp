@@ -20,15 +20,6 @@ using namespace KS;
 
 namespace {
 
-std::unique_ptr<CSAXElement> g_tree;
-
-// The first child of a parsed fragment.
-const CSAXElement& firstElement(const QByteArray& fragment)
-{
-    g_tree = parseFragment(fragment);
-    return *g_tree->children.front();
-}
-
 QByteArray writtenFill(const CShapeFillStyle& fill, const CChart* chart = nullptr)
 {
     return writeFragment([&](CXmlWriter& w) { fill.writeXml(w, chart); }, QStringLiteral("a"));
