@@ -65,6 +65,8 @@ EXCEPTIONS = {
         "pivot tables read their source cells and lay themselves out into their sheet's cells",
     ("sheet/io/comment_xml.cpp", "sheet/workbook/sheet.h"):
         "the comments part is written from a sheet's comments (a package part: its home is src/office)",
+    ("sheet/chart/", "sheet/workbook/"):
+        "charts read cells, names, pictures and the zoom through their sheet and workbook",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -8,6 +8,7 @@
 #include "core/number/units.h"
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
+#include "sheet/chart/chart_exceptions.h"
 #include "sheet/drawing/base_image.h"
 #include "sheet/store/header_model.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
@@ -353,9 +354,25 @@ private:
             else
                 images.push_back(PackageImage{it.key(), it->path, image});
         }
-        m_reader->log(
-            1, QStringLiteral("Chart(%1) error: %2").arg(partName, QStringLiteral("charts cannot be read")));
+        // A chart that fails to load is dropped alone; no chart exception leaves the reader.
+        try {
+            auto chart = std::make_unique<CChart>(m_sheet);
+            const CSAXElement* frame = element.findChild(QStringLiteral("graphicFrame"));
+            if (const CSAXElement* properties =
+                    childByLocalName(childByLocalName(frame, "nvGraphicFramePr"), "cNvPr"))
+                chart->chartName = properties->attributeValue(QStringLiteral("name"));
+            loadChartPart(*chart, chartBytes);
+        } catch (const EChartException& e) {
+            m_reader->log(1,
+                          QStringLiteral("Chart(%1) error: %2").arg(partName, QString::fromUtf8(e.what())));
+        }
         return false;
+    }
+
+    // The chart space is not modelled yet: every chart part is refused.
+    static void loadChartPart(CChart&, const QByteArray&)
+    {
+        throw EChartUnsupportedException("charts cannot be read");
     }
 
     CXLSXReader* m_reader;
@@ -515,6 +532,21 @@ QString CXLSXWriter::addMedia(std::vector<XLSXRelationship>& records, const QByt
     records.push_back(
         {id, kImageRelationship, QStringLiteral("../media/image%1.%2").arg(mediaNumber).arg(extension)});
     return id;
+}
+
+const SheetNameMap* CXLSXWriter::chartSheetNameMap() const
+{
+    return exportContext ? &exportContext->sheetNames : nullptr;
+}
+
+QString CXLSXWriter::addChartPicture(const QImage& image, const QString& format)
+{
+    return addPictureMedia(chartRelationships, image, format);
+}
+
+void CXLSXWriter::declareNamespace(CXmlWriter& writer, const QString& prefix)
+{
+    writeNamespaceDeclaration(writer, prefix);
 }
 
 std::pair<DrawingMarker, DrawingMarker> CXLSXWriter::anchorMarkers(const CBaseDrawing& drawing) const

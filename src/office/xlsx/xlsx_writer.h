@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/condfmt/mfc_rule.h"
+#include "sheet/chart/chart_package_writer.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/number_format_writer.h"
 #include "sheet/rules/data_source.h"
@@ -106,7 +107,7 @@ struct StyleKey
 uint qHash(const StyleKey& key, uint seed = 0);
 
 // Writes a whole workbook as an XLSX package. Made for one package.
-class CXLSXWriter : public INumberFormatWriter, public IValidationExportTarget
+class CXLSXWriter : public INumberFormatWriter, public IValidationExportTarget, public IChartPackageWriter
 {
 public:
     CXLSXWriter(CWorkbook* workbook, const CXLSXExportContext* exportContext);
@@ -123,6 +124,10 @@ public:
     int numberFormatId(const CNumberFormat* format) const override;
     QString exportedSheetName(const QString& name) const override;
     void addExportMessage(const QString& text) override { messages << text; }
+    // The chart part being written: its sheet names, pictures and namespaces.
+    const SheetNameMap* chartSheetNameMap() const override;
+    QString addChartPicture(const QImage& image, const QString& format) override;
+    void declareNamespace(CXmlWriter& writer, const QString& prefix) override;
     // false when the entry cannot be stored; the write then fails.
     bool writePart(const QString& partName, const QByteArray& data);
     void writeRelationships(const std::vector<XLSXRelationship>& records, const QString& partName);
@@ -182,6 +187,8 @@ public:
     void collectConditionalFormatStyles();
     void writeConditionalFormats(CSheet* sheet, CXmlWriter& xml, bool& needsExtension);
     void writeConditionalFormatExtension(CSheet* sheet, CXmlWriter& xml);
+    // Relationships of the chart part being written, emptied for each chart.
+    std::vector<XLSXRelationship> chartRelationships;
 
 private:
     void writeContentTypes();

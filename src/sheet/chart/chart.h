@@ -1,25 +1,105 @@
 #pragma once
 
+#include "sheet/chart/chart_paint_context.h"
+#include "sheet/chart/chart_title.h"
+#include "sheet/chart/shape_properties.h"
 #include "sheet/drawing/base_drawing.h"
+#include "sheet/formula/formula.h"
+
+#include <QFont>
+#include <QPixmap>
+#include <QRect>
+#include <QSizeF>
+#include <memory>
 
 namespace KS {
 
-// A chart drawing of a sheet.
-class CChart : public CBaseDrawing
+class CValue;
+class CWorkbook;
+class CNumberFormatTable;
+class IChartPackageWriter;
+
+// A chart drawing of a sheet: its DrawingML chart space, kept in step with the
+// workbook, laid out and painted through a cached pixmap.
+class CChart : public CBaseDrawing, public IDefaultBorderStyleProvider
 {
 public:
-    explicit CChart(CSheet* sheet) : CBaseDrawing(sheet) {}
+    enum State : quint8
+    {
+        StateClean = 0,   // the pixmap shows the current layout
+        StateDirty = 1,   // lay out again at the next paint
+        StateNoChart = 2, // the chart space had no "chart" element
+        StateLoading = 3,
+        StateLoadingVersion = 4,
+        StateCopying = 5,
+        StateSavingXlsx = 6,
+        StateSavingQst = 7,
+    };
+
+    explicit CChart(CSheet* sheet);
     ~CChart() override;
 
-    // A new owned chart of the given sheet with this chart's content.
-    virtual CChart* cloneForSheet(CSheet* sheet) const;
+    // The copy made when a sheet is copied; the caller owns it.
+    CChart* clone(CSheet* sheet) const;
     virtual void renameSheet(const QString& oldName, const QString& newName);
-    // Marks the chart for new layout and painting.
-    virtual void setDirty() { m_dirty = true; }
-    bool isDirty() const { return m_dirty; }
+    // Virtual so that a host can follow recalculation.
+    virtual void setDirty() { state = StateDirty; }
+    bool isDirty() const { return state != StateClean; }
+
+    // Painted at the zoom of the chart's sheet.
+    void paint(QPainter* painter, const QRect& target) override;
+    void paint(QPainter* painter, const QRect& target, double zoomFactor);
+    void shiftReferences(CSheet* edited, const CellRange& block, int count) override;
+
+    double defaultBorderWidth() const override { return 0.75; }
+    int defaultBorderStyle() const override { return 3; }
+
+    CWorkbook* workbook() const;
+    quint8 chartState() const { return state; }
+    // While saving: null writer saves the questionnaire flavour.
+    void beginSaving(IChartPackageWriter* writer);
+    void endSaving();
+    IChartPackageWriter* packageWriter() const { return xlsxWriter; }
+    const SheetNameMap* sheetNameMap() const;
+
+    // The number a chart plots for a cell value; false for a gap.
+    bool plotValue(const CValue& value, bool naAsGap, double& number) const;
+
+    // Text measuring at the chart's zoom.
+    double textPadding() const;
+    QFont chartFont(const CChartFont* properties) const;
+    QSizeF measureTextBox(const QString& text, const CChartFont* properties, const QSizeF& maximum) const;
+    QSizeF measureTextIn(const QString& text, const QSizeF& maximum, const CChartFont* properties,
+                         const QTextOption& option);
+    QSizeF measureTextWithFont(const QString& text, const QSizeF& maximum, const QFont& font,
+                               const QTextOption& option);
+
+    // Layout passes so far (each lays the chart out anew).
+    int layoutCount() const { return m_layoutCount; }
+    bool hasPixmap() const { return pixmap != nullptr; }
+
+    CShapeProperties shapeProperties;
+    QRect layoutRect;
+    QString chartName;
+    std::unique_ptr<QPixmap> pixmap;
+    double zoom = 1.0;
+    qint32 version = 0;
+    qint32 style = 2;
+    quint8 dispBlanksAs = 1; // zero, gap, span
+    bool plotVisOnly = false;
+    bool autoTitleDeleted = false;
+    quint8 state = StateDirty;
+    ChartPaintContext paintContext;
+    std::unique_ptr<ChartTitle> title;
+    const CNumberFormatTable* formatTable = nullptr;
+    IChartPackageWriter* xlsxWriter = nullptr;
 
 private:
-    bool m_dirty = true;
+    // Steps of a layout pass on the painter, into the layout rectangle.
+    void layoutAndPaint(QPainter* painter, const QRect& layout, bool intoPixmap);
+
+    quint8 m_stateBeforeSaving = StateDirty;
+    int m_layoutCount = 0;
 };
 
 } // namespace KS

@@ -217,7 +217,7 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
     for (const CBaseImage* picture : source.m_pictures)
         m_pictures.push_back(picture->cloneTo(this));
     for (const CChart* chart : source.m_charts)
-        m_charts.push_back(chart->cloneForSheet(this));
+        m_charts.push_back(chart->clone(this));
     m_conditionalFormats.copyFrom(source.m_conditionalFormats);
 
     m_stateMask = 0;
