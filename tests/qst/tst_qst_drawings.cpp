@@ -148,7 +148,7 @@ private slots:
             0);
         CSheet* sheet = doc.qst.workbook()->sheet(0);
         QVERIFY(sheet->charts().empty());
-        QVERIFY(sheet->pivotTables().empty());
+        QCOMPARE(int(sheet->pivotTables().size()), 1); // read, and bound to no pattern
         QVERIFY(!doc.qst.workbook()->imageProvider);
         for (const QString& line : doc.log())
             QVERIFY2(!line.contains("chart", Qt::CaseInsensitive), qPrintable(line));
@@ -227,7 +227,9 @@ private slots:
         CSheet* report = doc.qst.workbook()->sheet(1);
         QHash<const CPivotTable*, QPair<QString, QString>> sources;
         const auto add = [&](const QString& name, const QString& sheet, const QString& range) {
-            auto* table = new CPivotTable(report, name);
+            auto* table = new CPivotTable(report, QString());
+            table->name = name;
+            table->cacheId = quint32(-1); // no cache until bound
             report->pivotTables().push_back(table);
             sources.insert(table, {sheet, range});
             return table;
@@ -259,9 +261,10 @@ private slots:
         QVERIFY(doc.logHas("ERR Cannot find pattern for pivot T6"));
         // The workbook refreshes its caches after each recalculation.
         doc.qst.workbook()->recalc(RecalcAll, false);
-        QCOMPARE(rangeText(shared->sourceRange, 0), QString("B4:F7"));
-        QCOMPARE(rangeText(caches[1]->sourceRange, 0), QString("B4:D7"));
-        QCOMPARE(rangeText(caches[2]->sourceRange, 0), QString("B11:C12"));
+        QCOMPARE(rangeText(CellRange{shared->source.first, shared->source.last}, 0), QString("B4:F7"));
+        QCOMPARE(rangeText(CellRange{caches[1]->source.first, caches[1]->source.last}, 0), QString("B4:D7"));
+        QCOMPARE(rangeText(CellRange{caches[2]->source.first, caches[2]->source.last}, 0),
+                 QString("B11:C12"));
         // A second binding starts over.
         doc.qst.bindPatternPivotCaches();
         QVERIFY(doc.qst.workbook()->pivotCaches().empty());
@@ -278,23 +281,23 @@ private slots:
         CQstPatternBuilder* p = doc.qst.findPattern("P");
         CQstPivotCacheDefinition cache(doc.qst.workbook(), 0, p, makeRange(2, 4, 6, 5));
         cache.refresh();
-        QCOMPARE(cache.sourceSheetName, QString("Data"));
-        QCOMPARE(rangeText(cache.sourceRange, 0), QString("B4:F7"));
+        QCOMPARE(cache.source.sheetName, QString("Data"));
+        QCOMPARE(rangeText(CellRange{cache.source.first, cache.source.last}, 0), QString("B4:F7"));
         doc.qst.workbook()->beginUpdate();
         p->appendLines(2, true);
         doc.qst.workbook()->endUpdate(RecalcNone, false);
         cache.refresh();
-        QCOMPARE(rangeText(cache.sourceRange, 0), QString("B4:F9"));
+        QCOMPARE(rangeText(CellRange{cache.source.first, cache.source.last}, 0), QString("B4:F9"));
         p->deleteLines(2, 3);
         p->removeLastLines(2); // would leave none: nothing
         p->deleteLines(2, 1);
         cache.refresh();
-        QCOMPARE(rangeText(cache.sourceRange, 0), QString("B4:F5"));
+        QCOMPARE(rangeText(CellRange{cache.source.first, cache.source.last}, 0), QString("B4:F5"));
         // A pattern on row 1 has no header row: the source starts on row 1.
         CQstPivotCacheDefinition top(doc.qst.workbook(), 1, doc.qst.findPattern("Top"),
                                      makeRange(1, 1, 3, 1));
         top.refresh();
-        QCOMPARE(rangeText(top.sourceRange, 0), QString("A1:C1"));
+        QCOMPARE(rangeText(CellRange{top.source.first, top.source.last}, 0), QString("A1:C1"));
     }
 };
 

@@ -15,17 +15,16 @@ namespace KS {
 
 CQstPivotCacheDefinition::~CQstPivotCacheDefinition() = default;
 
-void CQstPivotCacheDefinition::refresh()
+bool CQstPivotCacheDefinition::refresh()
 {
     if (m_pattern && m_pattern->sheet()) {
-        sourceSheetName = m_pattern->sheet()->name();
+        source.sheetName = m_pattern->sheet()->name();
         // The header row above the lines; a pattern on row 1 has none, so row 1 starts the source.
         const int top = qMax(1, cellRow(m_pattern->extent().first) - 1);
-        sourceRange =
-            CellRange{makeCellAddress(cellColumn(m_sourceColumns.first), top),
-                      makeCellAddress(cellColumn(m_sourceColumns.last), cellRow(m_pattern->extent().last))};
+        source.first = makeCellAddress(cellColumn(m_sourceColumns.first), top);
+        source.last = makeCellAddress(cellColumn(m_sourceColumns.last), cellRow(m_pattern->extent().last));
     }
-    CPivotCacheDefinition::refresh();
+    return CPivotCacheDefinition::refresh();
 }
 
 bool CQst::splitPatternQualifiedName(const QString& text, QString& name, QString& pattern)
@@ -67,7 +66,7 @@ bool pivotSource(const CPivotTable&, QString&, CellRange&)
 
 void attachCache(CPivotTable& table, const std::shared_ptr<CPivotCacheDefinition>& cache)
 {
-    table.cacheId = cache->cacheId();
+    table.setCacheDefinition(cache);
 }
 } // namespace
 
@@ -98,7 +97,7 @@ void CQst::bindPatternPivotCaches(const PivotSourceReader& sources)
                     pattern = source->pattern(k);
             }
             if (!pattern) {
-                book->log(LogError, QStringLiteral("Cannot find pattern for pivot %1").arg(table->name()));
+                book->log(LogError, QStringLiteral("Cannot find pattern for pivot %1").arg(table->name));
                 continue;
             }
             const Key key{pattern, {range.first, range.last}};

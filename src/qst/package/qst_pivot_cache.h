@@ -18,7 +18,7 @@ public:
     }
     ~CQstPivotCacheDefinition() override;
 
-    void refresh() override;
+    bool refresh() override;
 
     CQstPatternBuilder* sourcePattern() const { return m_pattern; }
     const CellRange& sourceColumns() const { return m_sourceColumns; }

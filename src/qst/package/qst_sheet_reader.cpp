@@ -739,8 +739,7 @@ void CSAXQstSheetReader::readPivotTables(const CSAXElement& element)
     for (const auto& child : element.children) {
         std::unique_ptr<CPivotTable> table(new CPivotTable(m_sheet, QString()));
         const QByteArray bytes = m_reader->readRelativeEntry(child->attributeValue(QStringLiteral("target")));
-        QString error;
-        if (table->readDefinition(bytes, m_reader, true, error) == 0)
+        if (table->readDefinition(bytes, m_reader, true) == 0)
             m_sheet->pivotTables().push_back(table.release());
     }
 }

@@ -148,6 +148,12 @@ struct CellRange
 };
 
 CellRange makeRange(int column1, int row1, int column2, int row2);
+// The cell lies inside the range (which is normalized).
+inline bool rangeHolds(const CellRange& range, int column, int row)
+{
+    return cellColumn(range.first) <= column && column <= cellColumn(range.last) &&
+           cellRow(range.first) <= row && row <= cellRow(range.last);
+}
 void normalizeRange(CellRange& range, RangeFlags& flags);
 bool intersectRanges(const CellRange& a, const CellRange& b, CellRange& out);
 CellRange boundingRange(const CellRange& a, const CellRange& b);

@@ -67,7 +67,8 @@ QString Cell::editText() const
 
 namespace {
 
-bool rangeHolds(const CellRange& range, int column, int row)
+// An unset range (first cell 0) holds nothing.
+bool placedRangeHolds(const CellRange& range, int column, int row)
 {
     return range.first != 0 && column >= cellColumn(range.first) && column <= cellColumn(range.last) &&
            row >= cellRow(range.first) && row <= cellRow(range.last);
@@ -119,8 +120,8 @@ QString Cell::formattedText(QColor& color) const
 CPivotTable* Cell::pivotTable() const
 {
     for (CPivotTable* table : sheet->pivotTables()) {
-        if (rangeHolds(table->location, column(), row()) ||
-            rangeHolds(table->pageArea, column(), row()))
+        if (placedRangeHolds(table->location, column(), row()) ||
+            placedRangeHolds(table->pageArea, column(), row()))
             return table;
     }
     return nullptr;

@@ -17,12 +17,6 @@ namespace KS {
 
 namespace {
 
-bool holds(const CellRange& r, int column, int row)
-{
-    return cellColumn(r.first) <= column && column <= cellColumn(r.last) && cellRow(r.first) <= row &&
-           row <= cellRow(r.last);
-}
-
 bool isZero(const CValue& v)
 {
     return (v.isBoolean() && !v.boolean()) || (v.isNumber() && v.number() == 0);
@@ -71,15 +65,16 @@ int CSelection::indexOf(const CellRange& range) const
 
 bool CSelection::containsCell(CellAddress address) const
 {
-    return std::any_of(m_ranges.begin(), m_ranges.end(),
-                       [&](const CellRange& r) { return holds(r, cellColumn(address), cellRow(address)); });
+    return std::any_of(m_ranges.begin(), m_ranges.end(), [&](const CellRange& r) {
+        return rangeHolds(r, cellColumn(address), cellRow(address));
+    });
 }
 
 bool CSelection::containsRange(const CellRange& range) const
 {
     return std::any_of(m_ranges.begin(), m_ranges.end(), [&](const CellRange& s) {
-        return holds(s, cellColumn(range.first), cellRow(range.first)) &&
-               holds(s, cellColumn(range.last), cellRow(range.last));
+        return rangeHolds(s, cellColumn(range.first), cellRow(range.first)) &&
+               rangeHolds(s, cellColumn(range.last), cellRow(range.last));
     });
 }
 

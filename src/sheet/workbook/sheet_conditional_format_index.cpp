@@ -24,12 +24,6 @@ bool isLargeRange(const CellRange& range)
            cellCount(range) > CSheetConditionalFormats::kIndexedRangeCells;
 }
 
-bool holds(const CellRange& range, int column, int row)
-{
-    return column >= cellColumn(range.first) && column <= cellColumn(range.last) &&
-           row >= cellRow(range.first) && row <= cellRow(range.last);
-}
-
 bool byPriority(const CMFCRule* a, const CMFCRule* b)
 {
     return a->priority < b->priority;
@@ -101,7 +95,7 @@ const std::vector<CMFCRule*>* CSheetConditionalFormats::rulesAt(int column, int 
         return entry;
     bool found = false;
     for (const LargeRange& large : m_largeRanges) {
-        if (!holds(large.range, column, row))
+        if (!rangeHolds(large.range, column, row))
             continue;
         if (!found) {
             if (!Cell{m_sheet, makeCellAddress(column, row)}.isUncovered())
@@ -125,7 +119,7 @@ bool CSheetConditionalFormats::hasRulesAt(int column, int row) const
     if (m_sheet->store().conditionalFormats.find(column, row))
         return true;
     for (const LargeRange& large : m_largeRanges) {
-        if (holds(large.range, column, row))
+        if (rangeHolds(large.range, column, row))
             return Cell{m_sheet, makeCellAddress(column, row)}.isUncovered();
     }
     return false;
@@ -185,7 +179,7 @@ void CConditionalFormattingBlock::collectValues()
         if (cellCount(range) > qint64(values.count()) * 4) {
             // A range far larger than the values: walk the values instead.
             values.forEach([&](CellAddress key, const CValue& v) {
-                if (holds(range, cellColumn(key), cellRow(key)))
+                if (rangeHolds(range, cellColumn(key), cellRow(key)))
                     take(v);
             });
             continue;

@@ -530,8 +530,8 @@ void SheetPane::fillCellRecord(CellPaintRecord& r, int column, int row, int, int
     const CellStyle* style = r.renderStyle.style;
     Cell cell{sheet, makeCellAddress(column, row)};
     CWorkbook* workbook = sheet->workbook();
-    r.dataBarFlag = r.renderStyle.flags & CellRenderStyle::DataBarShown ? 1 : 0;
-    r.iconFlag = r.renderStyle.flags & CellRenderStyle::IconShown ? 1 : 0;
+    r.dataBarFlag = r.renderStyle.flags & CellRenderStyle::HasDataBar ? 1 : 0;
+    r.iconFlag = r.renderStyle.flags & CellRenderStyle::HasIcon ? 1 : 0;
     if (cell.comment())
         r.flags |= CellPaintRecord::HasComment;
     if (workbook && workbook->hasDropDownList(cell))
