@@ -94,6 +94,17 @@ QBrush ChartPaintContext::fillBrush(const CShapeFillStyle* fill, QRect& bounds) 
     return fill ? fill->brush(bounds, zoom()) : QBrush(Qt::NoBrush);
 }
 
+// False when there is nothing to draw: no fill and no outline.
+bool ChartPaintContext::setPenAndBrush(const QPen& pen, const CShapeFillStyle* fill, QRect& bounds)
+{
+    const QBrush brush = fillBrush(fill, bounds);
+    if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen)
+        return false;
+    painter->setPen(pen);
+    painter->setBrush(brush);
+    return true;
+}
+
 bool ChartPaintContext::drawRect(const QRect& rect, const IDefaultBorderStyleProvider* provider,
                                  const CShapeFillStyle* fill, const CShapeFillStyle* lineFill,
                                  const CShapeLineStyle* lineStyle, bool antialias, bool inset)
@@ -131,13 +142,9 @@ bool ChartPaintContext::drawPath(const QPainterPath& path, const IDefaultBorderS
                                  const CShapeFillStyle* fill, const CShapeFillStyle* lineFill,
                                  const CShapeLineStyle* lineStyle, const QRect& bounds)
 {
-    const QPen pen = outlinePen(provider, lineFill, lineStyle, bounds, true);
     QRect b = bounds;
-    const QBrush brush = fillBrush(fill, b);
-    if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen)
+    if (!setPenAndBrush(outlinePen(provider, lineFill, lineStyle, bounds, true), fill, b))
         return false;
-    painter->setPen(pen);
-    painter->setBrush(brush);
     painter->drawPath(path);
     return true;
 }
@@ -151,12 +158,8 @@ bool ChartPaintContext::drawPolygonOf(const Point* points, int count,
     if (count < 2)
         return false;
     QRect b = bounds;
-    const QBrush brush = fillBrush(fill, b);
-    const QPen pen = outlinePen(provider, lineFill, lineStyle, bounds, false);
-    if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen)
+    if (!setPenAndBrush(outlinePen(provider, lineFill, lineStyle, bounds, false), fill, b))
         return false;
-    painter->setPen(pen);
-    painter->setBrush(brush);
     painter->drawPolygon(points, count, Qt::OddEvenFill);
     return true;
 }
@@ -241,11 +244,8 @@ bool ChartPaintContext::drawEllipse(const QRect& rect, const IDefaultBorderStyle
         return true;
     }
     QRect r = rect;
-    const QBrush brush = fillBrush(fill, r);
-    if (brush.style() == Qt::NoBrush && pen.style() == Qt::NoPen)
+    if (!setPenAndBrush(pen, fill, r))
         return false;
-    painter->setPen(pen);
-    painter->setBrush(brush);
     painter->drawEllipse(rect);
     return true;
 }

@@ -103,6 +103,7 @@ private:
     QPen outlinePen(const IDefaultBorderStyleProvider* provider, const CShapeFillStyle* lineFill,
                     const CShapeLineStyle* lineStyle, QRect bounds, bool skipNoFill) const;
     QBrush fillBrush(const CShapeFillStyle* fill, QRect& bounds) const;
+    bool setPenAndBrush(const QPen& pen, const CShapeFillStyle* fill, QRect& bounds);
     template <typename Point>
     bool drawPolygonOf(const Point* points, int count, const IDefaultBorderStyleProvider* provider,
                        const CShapeFillStyle* fill, const CShapeFillStyle* lineFill,
