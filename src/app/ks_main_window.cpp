@@ -398,14 +398,14 @@ void KsMainWindow::onShowAnswer()
     updateBannerForSession();
 }
 
-KSUI::AnswerPage* KsMainWindow::onShowAnswerWindow()
+KSUI::AnswerPageBase* KsMainWindow::onShowAnswerWindow()
 {
-    auto* window = new KSUI::AnswerPage(nullptr);
+    auto* window = KSUI::AnswerPageBase::create(nullptr);
     window->setWindowTitle(sessionTitle());
     window->setWindowFlag(Qt::Window, true);
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QObject::destroyed, this, [this, window] { m_answerWindows.removeAll(window); });
-    connect(window, &KSUI::AnswerPage::answerSent, this, [this] {
+    connect(window, &KSUI::AnswerPageBase::answerSent, this, [this] {
         if (m_currentPageType == Replies)
             refreshCurrent(true);
     });
@@ -552,11 +552,11 @@ void KsMainWindow::createAnswerPage()
 {
     if (m_answerPage)
         return;
-    m_answerPage = new KSUI::AnswerPage(this);
+    m_answerPage = KSUI::AnswerPageBase::create(this);
     connect(m_answerPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
-    connect(m_answerPage, &KSUI::AnswerPage::shouldClose, this, &QWidget::close);
-    connect(m_answerPage, &KSUI::AnswerPage::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
-    connect(m_answerPage, &KSUI::AnswerPage::shouldResetAnswer, this, &KsMainWindow::resetAnswerPage);
+    connect(m_answerPage, &KSUI::AnswerPageBase::shouldClose, this, &QWidget::close);
+    connect(m_answerPage, &KSUI::AnswerPageBase::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
+    connect(m_answerPage, &KSUI::AnswerPageBase::shouldResetAnswer, this, &KsMainWindow::resetAnswerPage);
     connectRefreshSignals(m_answerPage);
 }
 
@@ -893,7 +893,7 @@ void KsMainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    for (KSUI::AnswerPage* window : QList<KSUI::AnswerPage*>(m_answerWindows)) {
+    for (KSUI::AnswerPageBase* window : QList<KSUI::AnswerPageBase*>(m_answerWindows)) {
         if (!window->closeQst()) {
             event->ignore();
             return;

@@ -19,7 +19,7 @@ class CKsSession;
 
 namespace KSUI {
 class ActionsExecStatusesPage;
-class AnswerPage;
+class AnswerPageBase;
 class Banner;
 class BasePage;
 class HistoryPage;
@@ -80,10 +80,10 @@ public:
     int historyIndex() const { return m_historyIndex; }
     KSUI::Banner* banner() const { return m_banner; }
     KSUI::LoginPage* loginPage() const { return m_loginPage; }
-    KSUI::AnswerPage* answerPage() const { return m_answerPage; }
+    KSUI::AnswerPageBase* answerPage() const { return m_answerPage; }
     // The page of a type, or null when it does not exist.
     QWidget* page(int type) const;
-    const QList<KSUI::AnswerPage*>& answerWindows() const { return m_answerWindows; }
+    const QList<KSUI::AnswerPageBase*>& answerWindows() const { return m_answerWindows; }
     // The caption the top bar gets for a type.
     static QString pageCaption(int type);
 
@@ -98,7 +98,7 @@ public slots:
     void onShowHome();
     void onShowLogin();
     void onShowAnswer();
-    KSUI::AnswerPage* onShowAnswerWindow();
+    KSUI::AnswerPageBase* onShowAnswerWindow();
     void onShowTemplates(KS::CKsProject* project);
     void onShowMessages(KS::CKsProject* project, qint64 modelId);
     void onShowActions(KS::CKsProject* project, qint64 modelId);
@@ -158,7 +158,7 @@ private:
     QWidget* m_currentPage = nullptr;
     KSUI::LoginPage* m_loginPage = nullptr;
     KSUI::HomePage* m_homePage = nullptr;
-    KSUI::AnswerPage* m_answerPage = nullptr;
+    KSUI::AnswerPageBase* m_answerPage = nullptr;
     KSUI::ProjectListPage* m_projectListPage = nullptr;
     KSUI::TemplatesPage* m_templatesPage = nullptr;
     KSUI::PublicationsPage* m_publicationsPage = nullptr;
@@ -176,5 +176,5 @@ private:
     QList<int> m_history;
     int m_historyIndex = -1;
     QPixmap m_background;
-    QList<KSUI::AnswerPage*> m_answerWindows;
+    QList<KSUI::AnswerPageBase*> m_answerWindows;
 };

@@ -1,5 +1,5 @@
 #include "answer/credentials_dialog.h"
-#include "answer/qst_body.h"
+#include "answer/page/answer_page.h"
 #include "answer/transport/address_validation.h"
 #include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
         KS::KsApplication app(argc, argv);
         KS::installCredentialsDialog();
         KS::KsApplication::setValidationFileHandler(&KS::readValidationFile);
-        KSUI::installAnswerPageBody();
+        KSUI::installAnswerPage();
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &KS::releaseSharedNetworkAccessManager);
         KS::applyStyleAndFonts(app);
         KS::cellPaintStyle();

@@ -1,47 +1,58 @@
 #include "app/shell_pages.h"
 
-#include <QVBoxLayout>
+#include <QCloseEvent>
 
 namespace KSUI {
 
 namespace {
-AnswerPage::BodyFactory& bodyFactory()
+AnswerPageBase::Factory& answerPageFactory()
 {
-    static AnswerPage::BodyFactory factory;
+    static AnswerPageBase::Factory factory;
     return factory;
 }
 } // namespace
 
-void AnswerPage::setBodyFactory(BodyFactory factory)
+void AnswerPageBase::setFactory(Factory factory)
 {
-    bodyFactory() = std::move(factory);
+    answerPageFactory() = std::move(factory);
 }
 
-bool AnswerPage::closeQst()
+AnswerPageBase* AnswerPageBase::create(QWidget* parent)
+{
+    if (answerPageFactory())
+        return answerPageFactory()(parent);
+    return new AnswerPageBase(parent);
+}
+
+bool AnswerPageBase::closeQst()
 {
     m_path.clear();
-    delete m_body;
-    m_body = nullptr;
     return true;
 }
 
-bool AnswerPage::openDocument(const QString& path, bool closeFirst, bool /*lockFile*/)
+void AnswerPageBase::openPath(const QString& path, bool closeFirst, bool /*useLock*/)
 {
-    if (closeFirst && !closeQst())
-        return false;
+    if (path.isEmpty() || (closeFirst && !closeQst()))
+        return;
     m_path = path;
-    if (bodyFactory()) {
-        delete m_body;
-        m_body = bodyFactory()(this, path);
-        if (m_body) {
-            if (!layout()) {
-                auto* box = new QVBoxLayout(this);
-                box->setContentsMargins(0, 0, 0, 0);
-            }
-            layout()->addWidget(m_body);
-        }
-    }
-    return true;
+}
+
+bool AnswerPageBase::openStream(const QString&, const QByteArray&, qint64, bool, bool, bool, bool, bool)
+{
+    return false;
+}
+
+bool AnswerPageBase::openRestitutionStream(const QString&, const QByteArray&, qint64, bool)
+{
+    return false;
+}
+
+void AnswerPageBase::queryClose(QCloseEvent* event)
+{
+    if (closeQst())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace KSUI

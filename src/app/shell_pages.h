@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 
+class QCloseEvent;
+
 // The pages the main window hosts besides the login page. Each has the signals
 // the window connects; their contents come with the pages' own work.
 namespace KSUI {
@@ -28,21 +30,36 @@ signals:
     void shouldGoToRestitution(qint64 projectId, qint64 modelId, const QString& restitutionKey);
 };
 
-// The questionnaire page. The body that shows an opened questionnaire comes from
-// the answering layer, which installs its factory at start-up.
-class AnswerPage : public BasePage
+// The questionnaire page as the main window sees it. The answering layer
+// installs the factory of the real page at start-up; without one the shell
+// makes this placeholder, which only remembers the path it was given.
+class AnswerPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    using BodyFactory = std::function<QWidget*(AnswerPage* page, const QString& path)>;
-    static void setBodyFactory(BodyFactory factory);
+    using Factory = std::function<AnswerPageBase*(QWidget* parent)>;
+    static void setFactory(Factory factory);
+    static AnswerPageBase* create(QWidget* parent);
 
-    explicit AnswerPage(QWidget* parent = nullptr) : BasePage(tr("Answer"), parent) {}
-    QString openedQstPath() const { return m_path; }
-    QWidget* body() const { return m_body; }
+    explicit AnswerPageBase(QWidget* parent = nullptr) : BasePage(tr("Answer"), parent) {}
+    virtual QString openedQstPath() const { return m_path; }
     // False when the user refuses to close the open questionnaire.
     virtual bool closeQst();
-    bool openDocument(const QString& path, bool closeFirst, bool lockFile);
+    virtual void openPath(const QString& path, bool closeFirst, bool useLock);
+    virtual bool openStream(const QString& blobName, const QByteArray& stream, qint64 answerId,
+                            bool hasRights, bool showValidation, bool showDraft, bool forcePreview,
+                            bool campaignClosed);
+    virtual bool openRestitutionStream(const QString& blobName, const QByteArray& stream, qint64 rstId,
+                                       bool markAsRead);
+    virtual void queryClose(QCloseEvent* event);
+    virtual void updateCaption() {}
+    virtual void setDraftAllowed(bool) {}
+    virtual void applyValidationAddress() {}
+    bool openDocument(const QString& path, bool closeFirst, bool lockFile)
+    {
+        openPath(path, closeFirst, lockFile);
+        return true;
+    }
 signals:
     void shouldClose();
     void shouldGoToPrevious();
@@ -51,7 +68,6 @@ signals:
 
 private:
     QString m_path;
-    QWidget* m_body = nullptr;
 };
 
 class ProjectListPage : public BasePage

@@ -27,6 +27,12 @@ BasePage::BasePage(const QString& caption, QWidget* parent) : QWidget(parent), m
     grabGesture(Qt::TapAndHoldGesture);
 }
 
+void BasePage::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    emit captionUpdated(caption);
+}
+
 void BasePage::notifyRefreshStarted()
 {
     if (m_refreshing)

@@ -15,6 +15,8 @@ public:
     explicit BasePage(const QString& caption, QWidget* parent = nullptr);
 
     QString caption() const { return m_caption; }
+    // Stores the caption and tells the window that shows it.
+    void setCaption(const QString& caption);
     bool isRefreshing() const { return m_refreshing; }
     WaitingSpinnerWidget* spinner() const { return m_spinner; }
 

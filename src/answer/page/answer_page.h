@@ -1,0 +1,219 @@
+#pragma once
+
+#include "answer/page/answer_print.h"
+#include "app/shell_pages.h"
+#include "core/localization/localizable.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLockFile;
+class QMenu;
+class QProgressBar;
+class QShortcut;
+class QStatusBar;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class QPrinter;
+
+namespace KS {
+class CQst;
+class IWorkbookView;
+} // namespace KS
+
+namespace KSUI {
+
+// The respondent's workspace: one questionnaire document shown in the grid,
+// with its tool bar, status bar, comment and the Send and Draft buttons.
+class AnswerPage : public AnswerPageBase, public KS::ILocalizable
+{
+    Q_OBJECT
+public:
+    // The commands, in the order they are created.
+    enum ActionId
+    {
+        ActClose,
+        ActOpen,
+        ActSave,
+        ActSaveAs,
+        ActPrint,
+        ActExit,
+        ActCopy,
+        ActPaste,
+        ActSpecialPaste,
+        ActUndo,
+        ActRedo,
+        ActInsertLine,
+        ActDeleteLine,
+        ActSelectPattern,
+        ActSelectPatternRow,
+        ActSelectPatternColumn,
+        ActSortAscending,
+        ActSortDescending,
+        ActFilter,
+        ActClearFilter,
+        ActClearOverFiltering,
+        ActDump,
+        ActExport,
+        ActImport,
+        ActInertSync,
+        ActSyncWizard,
+        ActViewConstraints,
+        ActDraft,
+        ActSend,
+        ActLog,
+        ActEmailSettings,
+        ActWebSettings,
+        ActConnectionWizard,
+        ActPreviousConstraintCell,
+        ActNextConstraintCell,
+        ActValidation,
+        ActInvalidation,
+        ActionCount
+    };
+    static constexpr int maxRecent = 10;
+    static constexpr int kCommentLimit = 1024;
+
+    explicit AnswerPage(QWidget* parent = nullptr);
+    ~AnswerPage() override;
+
+    // AnswerPageBase
+    QString openedQstPath() const override { return filePath; }
+    bool closeQst() override;
+    void openPath(const QString& path, bool closeFirst, bool useLock) override;
+    bool openStream(const QString& blobName, const QByteArray& stream, qint64 answerId, bool hasRights,
+                    bool showValidation, bool showDraft, bool forcePreview, bool campaignClosed) override;
+    bool openRestitutionStream(const QString& blobName, const QByteArray& stream, qint64 rstId,
+                               bool markAsRead) override;
+    void queryClose(QCloseEvent* event) override;
+    void updateCaption() override { refreshCaption(false); }
+    void setDraftAllowed(bool allowed) override;
+    void applyValidationAddress() override;
+    void refresh(bool force) override;
+
+    void languageChanged() override;
+
+    KS::CQst& qst() { return *document; }
+    QAction* action(ActionId id) const { return actions[id]; }
+    QToolBar* toolBarWidget() const { return toolBar; }
+    QToolButton* sendButtonWidget() const { return sendButton; }
+    QToolButton* draftButtonWidget() const { return draftButton; }
+    QTextEdit* commentEditor() const { return commentEdit; }
+    QLabel* addressText() const { return addressLabel; }
+    QMenu* statusMenu() const { return statusFunctionsMenu; }
+    const QList<QAction*>& recentFiles() const { return recentFileActions; }
+    KS::AnswerPrintSettings& printSettingsRecord() { return printSettings; }
+    KS::IWorkbookView* view() const { return workbookView; }
+    bool isSent() const { return sent; }
+    bool isReceivedFromServer() const { return receivedFromServer; }
+    bool hasLock() const { return lockFile != nullptr; }
+    bool isDraftAllowed() const { return draftAllowed; }
+    bool isBusy() const;
+
+    void updateActions(bool enabled, bool documentLoaded);
+    void refreshCaption(bool force);
+    void updateStatusBar();
+    void addRecentFile(const QString& key, const QString& path);
+    void updateRecentFiles();
+    void updateRecentXlsxFiles();
+    void updateSpreadsheetLanguage();
+    // Prints the areas chosen in printSettings on a printer already set up.
+    int printOn(QPrinter& printer);
+
+public slots:
+    void openFile();
+    void openRecent();
+    bool saveFile();
+    bool saveFileAs();
+    void print();
+    void undo();
+    void redo();
+    void send(bool draft = false);
+    void saveDraft() { send(true); }
+    void validateAnswer() { review(true); }
+    void invalidateAnswer() { review(false); }
+    void checkConstraint();
+    void viewLog();
+    bool configEmail();
+    bool wizardEmail();
+    void exportToXLSX();
+    void importXLSX();
+    void importRecentXlsx();
+    void closeCommand();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createActions();
+    void retranslateActions();
+    void buildToolBar(QWidget* row);
+    void buildStatusBar();
+    bool takeLock(const QString& path);
+    void releaseLock();
+    void hideDocumentWidgets();
+    void afterLoad();
+    bool loadFromBytes(const QString& name, const QByteArray& bytes, bool forced);
+    bool saveTo(const QString& path);
+    void review(bool validate);
+    void runInertSync();
+    void runSyncWizard();
+    void enforceCommentLimit();
+    void toggleStatusFunction(bool checked);
+    bool hasSession() const;
+    // The publication-status check run while a package loads.
+    bool publicationStatusAllowsLoad(QString& errorText);
+    bool documentOpen() const { return !filePath.isEmpty(); }
+    bool editorOpen() const;
+    bool hasUnsentChanges() const;
+    int undoCount() const;
+    int redoCount() const;
+    QString lastDir(const char* key) const;
+    void removeRecent(const QString& key, const QString& path);
+    int printArea(QPainter& painter, QPrinter& printer, bool newPageFirst);
+
+    QToolBar* toolBar = nullptr;
+    QStatusBar* statusBar = nullptr;
+    std::unique_ptr<KS::CQst> document;
+    QProgressBar* progress = nullptr;
+    KS::IWorkbookView* workbookView = nullptr;
+    QString logPath;
+    QString filePath;
+    QAction* actions[ActionCount] = {};
+    QShortcut* nextSheetShortcut = nullptr;
+    QShortcut* previousSheetShortcut = nullptr;
+    QLabel* addressIcon = nullptr;
+    QLabel* addressLabel = nullptr;
+    QTextEdit* commentEdit = nullptr;
+    QToolButton* sendButton = nullptr;
+    QToolButton* draftButton = nullptr;
+    QToolButton* settingsButton = nullptr;
+    QList<QAction*> recentFileActions;
+    QList<QAction*> recentXlsxActions;
+    QLabel* selectionStatsLabel = nullptr;
+    QLabel* selectionRefLabel = nullptr;
+    bool statusFunctions[6] = {};
+    QMenu* statusFunctionsMenu = nullptr;
+    bool synchronizing = false;
+    KS::AnswerPrintSettings printSettings;
+    QLockFile* lockFile = nullptr;
+    bool receivedFromServer = false;
+    bool noLocalFile = false;
+    bool sent = false;
+    qint64 answerId = 0;
+    qint64 restitutionId = 0;
+    bool draftAllowed = false;
+    bool sending = false;
+};
+
+// Makes the main window create AnswerPage for its answer pages and windows.
+void installAnswerPage();
+
+} // namespace KSUI

@@ -1,0 +1,198 @@
+// Printing the answer page: page sizes, scaling, tiling order, and PDF files
+// whose pages poppler's pdfinfo counts.
+#include "answer/page/answer_page.h"
+#include "answer/page/answer_page_services.h"
+#include "answer/page/answer_print.h"
+#include "core/localization/localization.h"
+#include "qst/package/qst_document.h"
+#include "sheet/workbook/workbook.h"
+#include "support/qst_package.h"
+#include "support/widget_env.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+int pdfPages(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(30000))
+        return -1;
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+void makePdfPrinter(QPrinter& printer, const QString& path)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setResolution(150);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+class TestAnswerPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(KS::CLocalization::instance().setLanguageExact("en")); }
+
+    void tiles_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QVector<QRect>>("tiles");
+        // clang-format off
+        QTest::newRow("fits one page")        << QSize(80, 60)   << QVector<QRect>{QRect(0, 0, 80, 60)};
+        QTest::newRow("three pages high")     << QSize(90, 300)  << QVector<QRect>{QRect(0, 0, 90, 100), QRect(0, 100, 90, 100), QRect(0, 200, 90, 100)};
+        QTest::newRow("wide and high: bands") << QSize(150, 120) << QVector<QRect>{QRect(0, 0, 100, 100), QRect(100, 0, 50, 100), QRect(0, 100, 100, 20), QRect(100, 100, 50, 20)};
+        QTest::newRow("empty picture")        << QSize(0, 0)     << QVector<QRect>{};
+        // clang-format on
+    }
+
+    void tiles()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QVector<QRect>, tiles);
+        QCOMPARE(KS::printTiles(picture, QSize(100, 100)), tiles);
+    }
+
+    void scaling_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("keepAspect");
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QSize>("scaled");
+        // A 400 x 200 picture onto a 100 x 100 page.
+        // clang-format off
+        QTest::newRow("0 none")              << 0 << true  << 100 << QSize(400, 200);
+        QTest::newRow("1 fit, aspect kept")  << 1 << true  << 100 << QSize(100, 50);
+        QTest::newRow("1 fit, stretched")    << 1 << false << 100 << QSize(100, 100);
+        QTest::newRow("2 factor 25%")        << 2 << true  << 25  << QSize(100, 50);
+        QTest::newRow("3 fit width")         << 3 << true  << 100 << QSize(100, 200);
+        QTest::newRow("4 fit height")        << 4 << true  << 100 << QSize(400, 100);
+        QTest::newRow("7 acts as none")      << 7 << true  << 100 << QSize(400, 200);
+        // clang-format on
+    }
+
+    void scaling()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, keepAspect);
+        QFETCH(int, factor);
+        QFETCH(QSize, scaled);
+        KS::AnswerPrintSettings settings;
+        settings.scaleMode = mode;
+        settings.keepAspectRatio = keepAspect;
+        settings.scaleFactor = factor;
+        QCOMPARE(KS::scaledPrintSize(QSize(400, 200), QSize(100, 100), settings), scaled);
+    }
+
+    void pageSizes_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QSizeF>("millimetres");
+        // clang-format off
+        QTest::newRow("1 A3")                 << true  << 1  << 0.0   << 0.0   << QSizeF(297, 420);
+        QTest::newRow("2 A4")                 << true  << 2  << 0.0   << 0.0   << QSizeF(210, 297);
+        QTest::newRow("12 Letter")            << true  << 12 << 0.0   << 0.0   << QSizeF(215.9, 279.4);
+        QTest::newRow("99 falls back to A4")  << true  << 99 << 0.0   << 0.0   << QSizeF(210, 297);
+        QTest::newRow("custom 21 x 29.7")     << false << 0  << 21.0  << 29.7  << QSizeF(210, 297);
+        QTest::newRow("custom truncated")     << false << 0  << 10.57 << 15.99 << QSizeF(105, 159);
+        // clang-format on
+    }
+
+    void pageSizes()
+    {
+        QFETCH(bool, standard);
+        QFETCH(int, number);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QSizeF, millimetres);
+        KS::AnswerPrintSettings settings;
+        settings.standardSize = standard;
+        settings.pageSizeNumber = number;
+        settings.customWidthCm = width;
+        settings.customHeightCm = height;
+        const QSizeF size = KS::printPageSize(settings).size(QPageSize::Millimeter);
+        QVERIFY2(qAbs(size.width() - millimetres.width()) < 0.5 &&
+                     qAbs(size.height() - millimetres.height()) < 0.5,
+                 qPrintable(QString("%1 x %2").arg(size.width()).arg(size.height())));
+    }
+
+    void pdfPagesCounted_data()
+    {
+        QTest::addColumn<int>("pagesWide");
+        QTest::addColumn<int>("pagesHigh");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("pages");
+        // clang-format off
+        QTest::newRow("tall picture")          << 1 << 3 << 1 << 3;
+        QTest::newRow("wide and tall picture") << 2 << 2 << 1 << 4;
+        QTest::newRow("two copies")            << 1 << 1 << 2 << 2;
+        // clang-format on
+    }
+
+    void pdfPagesCounted()
+    {
+        QFETCH(int, pagesWide);
+        QFETCH(int, pagesHigh);
+        QFETCH(int, copies);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.pdf");
+        QPrinter printer(QPrinter::ScreenResolution);
+        makePdfPrinter(printer, path);
+        const QSize page = printer.pageRect(QPrinter::DevicePixel).size().toSize();
+        QImage picture(page.width() * pagesWide - 5, page.height() * pagesHigh - 5, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        KS::AnswerPrintSettings settings;
+        settings.copies = copies;
+        QPainter painter(&printer);
+        QCOMPARE(KS::printPicture(painter, printer, picture, settings, false), pages);
+        painter.end();
+        QCOMPARE(pdfPages(path), pages);
+    }
+
+    // Every sheet starts on a new page, and the sheet active before is active again.
+    void allSheetsPrintInOrder()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("three.qstx");
+        const QString row = "<rows><r r=\"3\"><c c=\"3\"><v>%1</v></c></r></rows>";
+        QVERIFY(KSTest::QstPackage()
+                    .sheets({"One", "Two", "Three"})
+                    .sheet(0, row.arg(1))
+                    .sheet(1, row.arg(2))
+                    .sheet(2, row.arg(3))
+                    .write(qstx));
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        page.qst().workbook()->setActiveSheetIndex(1);
+        page.printSettingsRecord().area = KS::AnswerPrintSettings::AreaAllSheets;
+        const QString path = dir.filePath("all.pdf");
+        QPrinter printer(QPrinter::ScreenResolution);
+        makePdfPrinter(printer, path);
+        QCOMPARE(page.printOn(printer), 3);
+        QCOMPARE(pdfPages(path), 3);
+        QCOMPARE(page.qst().workbook()->activeSheetIndex(), 1);
+    }
+};
+
+QTEST_MAIN(TestAnswerPrint)
+#include "tst_answer_print.moc"
