@@ -3,6 +3,7 @@
 #include "answer/dialogs/constraint_errors_dialog.h"
 #include "answer/dialogs/value_errors_dialog.h"
 #include "answer/mail/email_config_dialog.h"
+#include "answer/mail/email_wizard.h"
 #include "answer/page/answer_grid_frame.h"
 #include "answer/page/answer_page_services.h"
 #include "answer/transport/address_validation.h"
@@ -819,6 +820,7 @@ void AnswerPage::openPath(const QString& path, bool closeFirst, bool useLock)
     int result;
     {
         KSUI::CWaitCursor wait;
+        wait.show();
         result = document->load(path, errorText);
     }
     if (result != KS::LoadOk) {
@@ -891,6 +893,7 @@ bool AnswerPage::loadFromBytes(const QString& name, const QByteArray& bytes, boo
     int result;
     {
         KSUI::CWaitCursor wait;
+        wait.show();
         result = document->loadFromData(bytes, errorText);
     }
     if (result != KS::LoadOk) {
@@ -989,6 +992,7 @@ bool AnswerPage::saveTo(const QString& path)
     int result;
     {
         KSUI::CWaitCursor wait;
+        wait.show();
         if (document->properties.version > 6)
             document->comment = commentEdit->toPlainText();
         result =
@@ -1148,6 +1152,7 @@ void AnswerPage::undo()
     const auto& step = KS::AnswerPageServices::current().step;
     if (step) {
         KSUI::CWaitCursor wait;
+        wait.show();
         step(*document, false);
     }
     updateActions(true, false);
@@ -1158,6 +1163,7 @@ void AnswerPage::redo()
     const auto& step = KS::AnswerPageServices::current().step;
     if (step) {
         KSUI::CWaitCursor wait;
+        wait.show();
         step(*document, true);
     }
     updateActions(true, false);
@@ -1171,6 +1177,7 @@ void AnswerPage::checkConstraint()
     result.document = document.get();
     {
         KSUI::CWaitCursor wait;
+        wait.show();
         if (KS::AnswerPageServices::current().checkAnswers)
             KS::AnswerPageServices::current().checkAnswers(*document, result);
     }
@@ -1217,7 +1224,13 @@ bool AnswerPage::configEmail()
 bool AnswerPage::wizardEmail()
 {
     const auto& hook = KS::AnswerPageServices::current().wizardEmail;
-    const bool accepted = hook && hook(this);
+    bool accepted;
+    if (hook) {
+        accepted = hook(this);
+    } else {
+        CDlgEmailWizard wizard(this);
+        accepted = wizard.exec() == QDialog::Accepted;
+    }
     if (accepted)
         updateStatusBar();
     return accepted;
@@ -1249,6 +1262,7 @@ void AnswerPage::exportToXLSX()
     bool done;
     {
         KSUI::CWaitCursor wait;
+        wait.show();
         done = exporter(*document, path, warnings, errorText);
     }
     if (done) {
@@ -1392,6 +1406,7 @@ void AnswerPage::send(bool draft)
         sending = true;
         updateActions(false, false);
         KSUI::CWaitCursor wait;
+        wait.show();
         PageSendable sendable(*document, workbookView, unsaved);
         KS::AnswerSender sender(&sendable, this);
         done = sender.send(!hasSession(), draft);
@@ -1437,6 +1452,7 @@ void AnswerPage::review(bool validate)
     bool done = false;
     {
         KSUI::CWaitCursor wait;
+        wait.show();
         KS::CKsSession* session = CSessionManager::instance()->session();
         done = answerId > 0 && session && command->exec(*session, true) &&
                (command->status() == KS::ResponseStatus::OK || command->status() == KS::ResponseStatus::ACK);

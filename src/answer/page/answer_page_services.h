@@ -56,7 +56,7 @@ struct AnswerPageServices
     std::function<bool(AnswerPrintSettings& settings, bool selectionAllowed, QWidget* parent)> printDialog;
 
     // Mail settings dialog and mail set-up wizard; true when accepted. Unset:
-    // the page's own settings dialog; no wizard.
+    // the page's own dialog and wizard.
     std::function<bool(QWidget* parent)> configEmail;
     std::function<bool(QWidget* parent)> wizardEmail;
 
