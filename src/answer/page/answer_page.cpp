@@ -24,6 +24,7 @@
 #include "qst/check/answer_check_result.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
+#include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_errors.h"
 #include "ui/kit/export_excel_dialog.h"
@@ -218,6 +219,9 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     }
     document->logFilePath = logPath;
     document->serverInfoCheck = [this](QString& errorText) { return publicationStatusAllowsLoad(errorText); };
+    KS::CWorkbook* workbook = document->workbook();
+    workbook->editingStateCallback = [this](bool open) { updateActions(!open, false); };
+    workbook->activeSheetCallback = [this](KS::CSheet* sheet, bool) { updateSelectionLabels(sheet); };
     document->workbook()->log(0, QStringLiteral("KSAnswer 1.0.0.0"));
 
     buildStatusBar();
@@ -663,13 +667,31 @@ void AnswerPage::updateStatusBar()
     addressIcon->setPixmap(QIcon(icon).pixmap(size, size));
     addressIcon->setProperty("iconName", icon);
     addressLabel->setText(QStringLiteral("  ") + text);
-    const bool shown = documentOpen();
-    selectionRefLabel->setVisible(shown);
-    selectionStatsLabel->setVisible(shown);
+    updateSelectionLabels(documentOpen() ? document->workbook()->activeSheet() : nullptr);
     actions[ActValidation]->setVisible(actions[ActValidation]->isVisible() && receivedFromServer);
     const QList<QAction*> entries = statusFunctionsMenu->actions();
     for (int i = 0; i < entries.size() && i < 6; ++i)
         entries[i]->setText(KS::loadString(kStatusFunctionKeys[i]));
+}
+
+void AnswerPage::updateSelectionLabels(KS::CSheet* sheet)
+{
+    QStringList parts;
+    bool single = true;
+    if (sheet) {
+        for (const KS::CellRange& range : sheet->selection().ranges()) {
+            parts << KS::rangeText(range, 0);
+            single = single && range.first == range.last;
+        }
+    }
+    single = single && parts.size() <= 1;
+    // The statistics text comes with the workbook's statistics; a single cell shows none.
+    if (single)
+        selectionStatsLabel->clear();
+    selectionRefLabel->setText(
+        parts.isEmpty() ? QString() : QLatin1Char(' ') + parts.join(QStringLiteral(", ")) + QLatin1Char(' '));
+    selectionRefLabel->setVisible(documentOpen() && !parts.isEmpty());
+    selectionStatsLabel->setVisible(documentOpen() && !selectionStatsLabel->text().isEmpty());
 }
 
 // ---- recent lists

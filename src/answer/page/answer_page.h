@@ -23,6 +23,7 @@ class QPrinter;
 
 namespace KS {
 class CQst;
+class CSheet;
 class IWorkbookView;
 } // namespace KS
 
@@ -122,6 +123,7 @@ public:
     void updateRecentFiles();
     void updateRecentXlsxFiles();
     void updateSpreadsheetLanguage();
+    void updateSelectionLabels(KS::CSheet* sheet);
     // Prints the areas chosen in printSettings on a printer already set up.
     int printOn(QPrinter& printer);
 
