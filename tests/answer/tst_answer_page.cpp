@@ -14,6 +14,7 @@
 #include "support/qst_package.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
+#include "ui/kit/export_excel_dialog.h"
 #include "ui/kit/rich_text_edit_dialog.h"
 
 #include <QAction>
@@ -73,7 +74,7 @@ QString writePackage(const QString& path, int version = 8)
     QstPackage package;
     package.sheets({"First", "Second"})
         .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
-        .props(QStringLiteral("version=\"%1\" ppi=\"96\"").arg(version))
+        .props(QStringLiteral("version=\"%1\" ppi=\"96\" AllowExcelExport=\"1\"").arg(version))
         .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
                     "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>");
     return package.write(path) ? path : QString();
@@ -472,6 +473,43 @@ private slots:
         QCOMPARE(titles.value(0), QStringLiteral("Validation comment|other"));
         QVERIFY(titles.join('\n').contains("Error validating reply"));
         QCOMPARE(page.openedQstPath(), QStringLiteral("Survey.qstx"));
+    }
+
+    // A received document proposes its name in the last Excel folder; the
+    // notice follows a successful export and the file joins the recent list.
+    void exportOfAReceivedDocument()
+    {
+        QStringList warnings{"Name A1 refused"};
+        QString exported;
+        KS::AnswerPageServices services;
+        services.exportXlsx = [&](KS::CQst&, const QString& path, QStringList& out, QString&) {
+            exported = path;
+            out = warnings;
+            return true;
+        };
+        KS::AnswerPageServices::install(services);
+        KS::appSettings().setValue("AnswerLastXlsxDir", m_dir.path());
+        KSUI::AnswerPage page;
+        QVERIFY(page.openStream("Survey.qstx", packageBytes(), 7, true, false, false, false, false));
+        QStringList proposed;
+        QStringList notices;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                proposed = dialog->selectedFiles();
+                static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* notice = qobject_cast<KS::CDlgExportExcel*>(w)) {
+                notices << notice->findChild<QLabel*>("message")->text();
+                notice->done(0);
+            } else if (auto* other = qobject_cast<QDialog*>(w)) {
+                other->reject();
+            }
+        });
+        page.exportToXLSX();
+        const QString expected = m_dir.filePath("Survey.xlsx");
+        QCOMPARE(exported, expected);
+        QCOMPARE(proposed, QStringList{expected});
+        QCOMPARE(notices, QStringList{"File \"Survey.xlsx\" was generated."});
+        QCOMPARE(KS::appSettings().value("recentXlsxFiles").toStringList(), QStringList{expected});
     }
 
     void closedCampaignKeepsSendOff()

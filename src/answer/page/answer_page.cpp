@@ -771,7 +771,7 @@ void AnswerPage::openRecent()
         openPath(path, false, true);
         return;
     }
-    showInformationBox(this, tr("File ") + QStringLiteral("'%1'").arg(path) + tr(" does not exist anymore."));
+    showInformationBox(this, missingFileText(path));
     removeRecent(QLatin1String(kRecentFiles), path);
     updateRecentFiles();
 }
@@ -1258,6 +1258,19 @@ bool AnswerPage::wizardEmail()
     return accepted;
 }
 
+QString AnswerPage::missingFileText(const QString& path) const
+{
+    return tr("File ") + QStringLiteral("'%1'").arg(path) + tr(" does not exist anymore.");
+}
+
+// The chosen file's folder is where the next Excel dialog starts.
+void AnswerPage::rememberXlsxFolder(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(path).absoluteDir().exists())
+        KS::appSettings().setValue(QLatin1String(kLastXlsxDir), QFileInfo(path).absolutePath());
+    KS::appSettings().sync();
+}
+
 void AnswerPage::exportToXLSX()
 {
     if (!document->properties.allowExcelExport || isBusy())
@@ -1273,9 +1286,7 @@ void AnswerPage::exportToXLSX()
             QDir(lastDir(kLastXlsxDir)).absoluteFilePath(KS::safeBaseName(QFileInfo(proposed).fileName()));
     const QString path =
         QFileDialog::getSaveFileName(this, tr("Save"), proposed, tr("Excel workbook (*.xlsx)"));
-    if (!path.isEmpty() && QFileInfo(path).absoluteDir().exists())
-        KS::appSettings().setValue(QLatin1String(kLastXlsxDir), QFileInfo(path).absolutePath());
-    KS::appSettings().sync();
+    rememberXlsxFolder(path);
     if (path.isEmpty())
         return;
     updateActions(false, false);
@@ -1309,9 +1320,7 @@ void AnswerPage::importXLSX()
     }
     const QString path = QFileDialog::getOpenFileName(this, tr("Open..."), lastDir(kLastXlsxDir),
                                                       tr("Excel workbook (*.xlsx)"));
-    if (!path.isEmpty() && QFileInfo(path).absoluteDir().exists())
-        KS::appSettings().setValue(QLatin1String(kLastXlsxDir), QFileInfo(path).absolutePath());
-    KS::appSettings().sync();
+    rememberXlsxFolder(path);
     if (path.isEmpty())
         return;
     wizard(path, *document, this);
@@ -1328,8 +1337,7 @@ void AnswerPage::importRecentXlsx()
         return;
     const QString path = act->data().toString();
     if (!QFileInfo::exists(path)) {
-        showInformationBox(this,
-                           tr("File ") + QStringLiteral("'%1'").arg(path) + tr(" does not exist anymore."));
+        showInformationBox(this, missingFileText(path));
         removeRecent(QLatin1String(kRecentXlsxFiles), path);
         updateRecentXlsxFiles();
         return;

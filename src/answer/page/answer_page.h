@@ -179,6 +179,8 @@ private:
     int redoCount() const;
     QString lastDir(const char* key) const;
     void removeRecent(const QString& key, const QString& path);
+    QString missingFileText(const QString& path) const;
+    void rememberXlsxFolder(const QString& path);
     int printArea(QPainter& painter, QPrinter& printer, bool newPageFirst);
 
     QToolBar* toolBar = nullptr;
