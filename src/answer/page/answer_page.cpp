@@ -72,7 +72,7 @@ const char* const kQstFilter = QT_TRANSLATE_NOOP("KSUI::AnswerPage", "Korvane Qu
 const char* const kButtonSheet = "QToolButton         { background-color: transparent; border: 0px  }\n"
                                  "QToolButton:hover   { background-color: rgba(255, 255, 255, 150); }\n"
                                  "QToolButton:pressed { background-color: rgba(255, 255, 255, 50);  }";
-const int kPreviewSendFlagMask = 0x80;
+const int kSyncBeforeSendFlag = 0x80;
 
 // The string-table keys of the six selection statistics, in menu order.
 const char* const kStatusFunctionKeys[6] = {"strStatusSelectionFunctionAverage",
@@ -1130,6 +1130,13 @@ void AnswerPage::languageChanged()
     refreshCaption(false);
 }
 
+void AnswerPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        languageChanged();
+    AnswerPageBase::changeEvent(event);
+}
+
 void AnswerPage::showEvent(QShowEvent* event)
 {
     const bool noSession = !hasSession();
@@ -1402,7 +1409,7 @@ void AnswerPage::send(bool draft)
     }
     const int flags = document->serverInfo.publicationFlags;
     const KS::AnswerPageServices& services = KS::AnswerPageServices::current();
-    if (flags & kPreviewSendFlagMask) {
+    if (flags & kSyncBeforeSendFlag) {
         const bool wizard = flags & 0x100;
         QAction* syncAction = actions[wizard ? ActSyncWizard : ActInertSync];
         if (syncAction->isVisible()) {
