@@ -26,8 +26,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f.frame));
         QTest::mouseClick(f.view(), Qt::LeftButton, Qt::NoModifier, f.cellCentre(2, 3));
         QCOMPARE(f.selection(), QString("B3"));
-        QTest::keyClicks(f.view(), "42");
+        // The first key opens the editor, which then has the focus for the rest.
+        QTest::keyClicks(f.view(), "4");
         QTRY_VERIFY(f.view()->isEditorOpen());
+        QTRY_VERIFY(f.view()->textEditor()->hasFocus());
+        QTest::keyClicks(f.view()->textEditor(), "2");
         QTest::keyClick(f.view()->textEditor(), Qt::Key_Return);
         QTRY_COMPARE(f.sheet->cellEditText(2, 3), QString("42"));
         QTest::keyClick(f.view(), Qt::Key_Down);
