@@ -34,6 +34,7 @@ struct TallSheet
         sheet->cell(1, kMaxRow).setValue(CValue(QStringLiteral("last")));
         frame = std::make_unique<CWorkbookView>(&book);
         frame->resize(1200, 800);
+        frame->show();
         frame->refresh();
         image = QImage(frame->sheetView()->size(), QImage::Format_RGB32);
     }
@@ -52,6 +53,7 @@ struct WideColumn
             sheet->cell(2, r).setValue(CValue(QStringLiteral("text of row %1").arg(r * 37 % 100000)));
         frame = std::make_unique<CWorkbookView>(&book);
         frame->resize(1200, 800);
+        frame->show();
         frame->refresh();
     }
     CWorkbook book;

@@ -511,6 +511,9 @@ void CSheetView::autoFitColumn(int column)
     const int columnWidth = sheet->columns().pixelSize(column);
     int widest = -2;
     const CHeaderModel& rows = sheet->rows();
+    // Cells of one style share their metrics.
+    const CellStyle* metricsStyle = nullptr;
+    std::unique_ptr<QFontMetrics> metrics;
     for (int row = 1; row <= last && widest <= cap; ++row) {
         if (!rows.entry(row).isVisible())
             continue;
@@ -527,11 +530,13 @@ void CSheetView::autoFitColumn(int column)
         } else {
             QColor colour;
             const QString text = cell.formattedText(colour);
-            const QFontMetrics metrics(zoomedFont(style.font, sheet->zoomPercent()));
-            const QRect bounds =
-                style.wrapText
-                    ? metrics.boundingRect(QRect(0, 0, columnWidth, 1 << 20), Qt::TextWordWrap, text)
-                    : metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, text);
+            if (!metrics || metricsStyle != &style) {
+                metrics = std::make_unique<QFontMetrics>(zoomedFont(style.font, sheet->zoomPercent()));
+                metricsStyle = &style;
+            }
+            const QRect bounds = style.wrapText ? metrics->boundingRect(QRect(0, 0, columnWidth, 1 << 20),
+                                                                        Qt::TextWordWrap, text)
+                                                : metrics->boundingRect(text);
             width = bounds.width() + margin;
         }
         widest = qMax(widest, width);
