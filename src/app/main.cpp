@@ -8,16 +8,20 @@
 #include "office/office.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/store/cell_control_metrics.h"
+#include "ui/sheetview/sheet_view.h"
+#include "ui/sheetview/workbook_view.h"
 
 int main(int argc, char* argv[])
 {
     KS::prepareProcess();
     KS::installOfficeServices();
+    KS::installSheetViewServices();
 
     int code = 0;
     {
         KS::KsApplication app(argc, argv);
         KS::installCredentialsDialog();
+        KS::KsApplication::setTabKeyRoute(&KS::CSheetView::routeTabKey);
         KS::KsApplication::setValidationFileHandler(&KS::readValidationFile);
         KSUI::installAnswerPage();
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &KS::releaseSharedNetworkAccessManager);

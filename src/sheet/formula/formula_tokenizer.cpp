@@ -763,4 +763,12 @@ int formulaErrorPosition(const QString& text, const CFormatSettings& settings)
     return length + 1;
 }
 
+int formulaReadableLength(const QString& text, const CFormatSettings& settings)
+{
+    if (text.isEmpty())
+        return -1;
+    const int position = formulaErrorPosition(text, settings);
+    return position >= 0 ? position : int(text.size());
+}
+
 } // namespace KS

@@ -98,6 +98,9 @@ private:
 // Where the grid's formula editor puts the cursor for a refused formula: one
 // past the text of the tokens read before the failure; -1 when nothing failed.
 int formulaErrorPosition(const QString& text, const CFormatSettings& settings);
+// Where the text stops tokenizing (one past the readable tokens; the text's
+// length when it all tokenizes); -1 for an empty text.
+int formulaReadableLength(const QString& text, const CFormatSettings& settings);
 
 // Decimal text of a formula number: at most 15 significant digits, the
 // culture's decimal separator, no grouping.

@@ -221,7 +221,7 @@ void CWorkbook::showPivotFilter(const Cell& cell, IPivotFilterPopup* popup)
         popup->load(header->filterField(), cell);
 }
 
-bool CWorkbook::acceptCellInput(const Cell&, const QString&, bool)
+bool CWorkbook::acceptCellInput(const Cell&, const QString&, QString&)
 {
     return true;
 }
@@ -302,12 +302,12 @@ void CWorkbook::showCellMenu(const Cell& cell)
         cellMenuCallback(cell);
 }
 
-bool CWorkbook::acceptListChoice(const Cell&, int index, const CValue&)
+bool CWorkbook::acceptListChoice(const Cell&, int index, QString&)
 {
     return index >= 0;
 }
 
-bool CWorkbook::acceptCheckBoxInput(const Cell&, int, const CValue&)
+bool CWorkbook::acceptCheckBoxInput(const Cell&, int, QString&)
 {
     return true;
 }
@@ -322,7 +322,7 @@ bool CWorkbook::hyperlinkClicked(const Cell&)
     return true;
 }
 
-int CWorkbook::acceptScrollBarInput(const Cell&, int, const QRect&, int, double)
+int CWorkbook::acceptScrollBarInput(const Cell&, int, ScrollBarState&, QString&, double)
 {
     return 1;
 }

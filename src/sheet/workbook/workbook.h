@@ -128,7 +128,8 @@ public:
     virtual void reserved1() {}
     virtual void reserved2() {}
     virtual void showPivotFilter(const Cell& cell, IPivotFilterPopup* popup);
-    virtual bool acceptCellInput(const Cell& cell, const QString& text, bool flag);
+    // Veto of typed text before it is stored; a refusal may explain itself in message.
+    virtual bool acceptCellInput(const Cell& cell, const QString& text, QString& message);
     virtual void pivotFilterChanged(const Cell& cell, const QString& text);
     virtual std::pair<int, int> radioGroupState(CSheet* sheet, int column, int row);
     virtual RadioGroupItems radioGroupItems(CSheet* sheet, int column, int row);
@@ -147,15 +148,17 @@ public:
                                   int column, int row, int zoomPercent);
     virtual bool isCellInError(const Cell& cell) const;
     virtual void activeSheetChanged(CSheet* sheet, bool flag);
-    virtual void invalidFormula() {}
+    virtual void invalidFormula(const QString& text) { Q_UNUSED(text) }
     virtual void notifyChanged();
     virtual bool showSheetMenu(CSheet* sheet);
     virtual void showCellMenu(const Cell& cell);
-    virtual bool acceptListChoice(const Cell& cell, int index, const CValue& value);
-    virtual bool acceptCheckBoxInput(const Cell& cell, int state, const CValue& value);
+    virtual bool acceptListChoice(const Cell& cell, int index, QString& message);
+    virtual bool acceptCheckBoxInput(const Cell& cell, int state, QString& message);
     virtual bool attachmentClicked(const Cell& cell, int x, int y, int flags);
     virtual bool hyperlinkClicked(const Cell& cell);
-    virtual int acceptScrollBarInput(const Cell& cell, int action, const QRect& rect, int step, double value);
+    // part 0 down, 2 up, 1 thumb, -1 track; 0 applied (state updated), 1 unchanged, 2 refused.
+    virtual int acceptScrollBarInput(const Cell& cell, int part, ScrollBarState& state, QString& message,
+                                     double fraction);
     virtual bool headerItemChanged(CHeaderModel* model, int index);
     virtual bool headerChanged(CHeaderModel* model);
     virtual void importCells(const Cell& target, int mode);
@@ -184,6 +187,12 @@ public:
     bool setActiveSheetIndex(int index);
     IWorkbookView* createView(QWidget* parent);
     IWorkbookView* view() const { return m_view; }
+    // Called by a view that goes away before its workbook.
+    void detachView(const IWorkbookView* view)
+    {
+        if (m_view == view)
+            m_view = nullptr;
+    }
     void refreshView();
     bool isViewEditing() const;
     // 2 lets a selection hold several ranges; other modes keep one.

@@ -6,12 +6,15 @@
 #include "ui/sheetview/command_control.h"
 #include "ui/sheetview/comment_view.h"
 #include "ui/sheetview/grid_painter.h"
+#include "ui/sheetview/inplace_editors.h"
 #include "ui/sheetview/sheetview_resources.h"
 
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScroller>
+#include <QTimer>
 
 namespace KS {
 
@@ -36,9 +39,15 @@ CSheetView::CSheetView(CWorkbook* workbook, QWidget* parent, Qt::WindowFlags fla
         grabGesture(Qt::PinchGesture);
         grabGesture(Qt::TapGesture);
         grabGesture(Qt::TapAndHoldGesture);
+        QScroller::grabGesture(this, QScroller::TouchGesture);
         m_tapClock.start();
     }
     m_commentPopup = new CCommentView(this);
+    m_autoScrollTimer = new QTimer(this);
+    m_autoScrollTimer->setInterval(10);
+    m_autoScrollTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_autoScrollTimer, &QTimer::timeout, this, &CSheetView::onAutoScroll);
+    createEditors();
     rebuildPanes();
 }
 
@@ -435,7 +444,7 @@ bool CSheetView::goToCell(int column, int row)
         return false;
     if (m_workbook && m_workbook->isViewEditing()) {
         if (m_currentEditor)
-            m_currentEditor->hide();
+            m_currentEditor->widget()->hide();
         if (m_workbook->editingStateCallback)
             m_workbook->editingStateCallback(true);
     }
@@ -453,12 +462,12 @@ bool CSheetView::goToCell(int column, int row)
 
 bool CSheetView::isEditorOpen() const
 {
-    return m_currentEditor && m_currentEditor->isVisible() && !m_committing;
+    return m_currentEditor && m_currentEditor->widget()->isVisible() && !m_committing;
 }
 
 QWidget* CSheetView::editorWidget() const
 {
-    return isEditorOpen() ? m_currentEditor : nullptr;
+    return isEditorOpen() ? m_currentEditor->widget() : nullptr;
 }
 
 void CSheetView::resizeRowHeader(int index, int size)

@@ -9,16 +9,27 @@
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QPaintDevice;
+class QTimer;
+class QScrollEvent;
+class QScrollPrepareEvent;
 
 namespace KS {
 
 class CWorkbook;
 class CSheet;
+struct ScrollBarState;
 class CCommentView;
 class CCommandControl;
+class IInplaceEditInterface;
+class CInplaceEdit;
+class CInplaceCombo;
+class CInplaceDate;
+class CInplaceTime;
+class CInplacePageFilter;
 
 // What the grid uses of the frame that holds it: the update lock and the
 // scroll bars. The workbook frame implements it.
@@ -96,6 +107,29 @@ public slots:
     void resizeRowHeader(int index, int size);
     void resizeColHeader(int index, int size);
 
+public:
+    // Editing (opening, validating and storing typed input, in-cell controls).
+    bool startEditing(const QString& text, bool openPopup);
+    bool commitEditing();
+    IInplaceEditInterface* currentEditor() const { return m_currentEditor; }
+    CInplaceEdit* textEditor() const { return m_textEditor; }
+    CInplaceCombo* comboEditor() const { return m_comboEditor; }
+    CInplaceDate* dateEditor() const { return m_dateEditor; }
+    CInplaceTime* timeEditor() const { return m_timeEditor; }
+    CInplacePageFilter* pageFilterEditor() const { return m_pageFilterEditor; }
+    CellAddress editingCell() const { return m_editingCell; }
+    int mouseMode() const { return m_mouseMode; }
+    bool isAutoScrolling() const { return m_autoScrolling; }
+    // Widest (tallest) content of a column (row) in its used rows (columns); sets the size.
+    void autoFitColumn(int column);
+    void autoFitRow(int row);
+    // A touch tap at a point (the gesture code calls it; double taps open the editor).
+    void touchTap(const QPoint& point);
+    void touchTapAndHold();
+    // The application's route for Tab and Backtab: keys aimed at a grid or its
+    // open editor are handled by the grid before focus changes.
+    static bool routeTabKey(QObject* receiver, QKeyEvent* event);
+
 signals:
     void rowHeaderResized(int index, int size);
     void colHeaderResized(int index, int size);
@@ -104,7 +138,46 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     bool isLocked() const { return m_frame && m_frame->updateLockCount() > 0; }
+    bool inputBlocked() const { return !m_frame || isLocked(); }
+    void createEditors();
+    void closeEditor();
+    bool editorKey(QKeyEvent* event);
+    void dispatchHit(int flags, const HitTestResult& hit, Qt::KeyboardModifiers modifiers, bool leftButton,
+                     bool touch);
+    void controlClick(int flags, const HitTestResult& hit, bool touch);
+    bool controlKey(QKeyEvent* event);
+    void chooseRadioItem(const Cell& cell, int item);
+    void toggleCheckBox(const Cell& cell, bool ticked);
+    void scrollBarInput(const Cell& cell, int part, ScrollBarState& state, double fraction);
+    double scrollBarFraction(const ScrollBarGeometry& geometry, const QPoint& point) const;
+    void showRefusal(const QString& message, QWidget* over);
+    bool moveCurrentCell(int key, bool extending);
+    bool tabToAnswerCell(bool backward);
+    void runOutline(bool rows, int index);
+    void afterOutline();
+    void onAutoScroll();
+    void stopAutoScroll();
+    void dragSelectTo(int column, int row);
+    void updateHover(int flags, const HitTestResult& hit, Qt::MouseButtons buttons);
+    void setOwnCursor(Qt::CursorShape shape);
+    bool scrollPrepare(QScrollPrepareEvent* event);
+    bool kineticScroll(QScrollEvent* event);
+    void finishKineticScroll();
+    // Turns a pixel remainder into whole entries; false when nothing moved.
+    bool applyKineticRemainder(bool rows, int& remainder);
     void rebuildPanes();
     void layoutPanes(const QRect& rect);
     QRect currentArea() const;
@@ -122,8 +195,19 @@ protected:
     bool m_lockKineticAxis = true;
     CWorkbook* m_workbook;
     QPoint m_scrollStart;
-    // The open in-place editor's widget; the editors come with the input code.
-    QWidget* m_currentEditor = nullptr;
+    QPointF m_kineticPosition;
+    IInplaceEditInterface* m_currentEditor = nullptr;
+    IInplaceEditInterface* m_lastEditor = nullptr;
+    CInplaceEdit* m_textEditor = nullptr;
+    CInplaceCombo* m_comboEditor = nullptr;
+    CInplaceDate* m_dateEditor = nullptr;
+    CInplaceTime* m_timeEditor = nullptr;
+    CInplacePageFilter* m_pageFilterEditor = nullptr;
+    QTimer* m_autoScrollTimer = nullptr;
+    // The in-cell scroll bar whose thumb is dragged.
+    Cell m_dragBarCell;
+    std::unique_ptr<ScrollBarState> m_dragBarState;
+    ScrollBarGeometry m_dragBarGeometry;
     bool m_committing = false;
     int m_mouseMode = 0;
     bool m_resizeIsRow = false;

@@ -218,8 +218,9 @@ private slots:
         QVERIFY(book.showsCellMarks());
         QCOMPARE(book.defaultControlKind(), 1);
         QVERIFY(!book.showSheetMenu(s));
-        QVERIFY(book.acceptListChoice(Cell{s, 1}, 0, CValue()));
-        QVERIFY(!book.acceptListChoice(Cell{s, 1}, -1, CValue()));
+        QString message;
+        QVERIFY(book.acceptListChoice(Cell{s, 1}, 0, message));
+        QVERIFY(!book.acceptListChoice(Cell{s, 1}, -1, message));
         int calls = 0;
         book.cellMenuCallback = [&calls](const Cell&) { return ++calls > 0; };
         book.showCellMenu(Cell{s, 0});

@@ -141,7 +141,9 @@ private slots:
         QCOMPARE(bar.minimum + bar.maximum + bar.value, 0.0);
         QCOMPARE(book.dataSourceAskQst(s, "Anything"), RangeRef());
         QVERIFY(book.attachmentClicked(s->cell(1, 1), 0, 0, 0));
-        QCOMPARE(book.acceptScrollBarInput(s->cell(1, 1), 0, QRect(), 1, 2.0), 1);
+        ScrollBarState state;
+        QString message;
+        QCOMPARE(book.acceptScrollBarInput(s->cell(1, 1), 0, state, message, 2.0), 1);
     }
 
     void sheetConditionings()

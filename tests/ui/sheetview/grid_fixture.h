@@ -65,6 +65,7 @@ class HookWorkbook : public CWorkbook
 {
 public:
     using Key = QPair<int, int>;
+    using CWorkbook::CWorkbook;
 
     CSheet* createSheet() override { return new ActionSheet(this); }
 

@@ -1,0 +1,106 @@
+// Grid input on big sheets: the vertical slider of the workbook frame dragged
+// from the top of a 1,048,575-row sheet to its last row and back (one step per
+// iteration: mapping, layout and repaint), and the auto-fit of a column over
+// 100,000 used rows.
+#include "core/number/units.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
+#include "ui/sheetview/workbook_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace KS;
+
+constexpr int kSliderSteps = 200;
+
+struct TallSheet
+{
+    TallSheet()
+    {
+        sheet = book.insertSheet("Tall", -1);
+        // Every seventh row has its own height, so the row model stores every row.
+        for (int r = 7; r <= kMaxRow; r += 7)
+            sheet->rows().setSize(r, 23);
+        for (int r = 1; r <= kMaxRow; r += 997)
+            sheet->cell(1, r).setValue(CValue(QStringLiteral("row %1").arg(r)));
+        sheet->cell(1, kMaxRow).setValue(CValue(QStringLiteral("last")));
+        frame = std::make_unique<CWorkbookView>(&book);
+        frame->resize(1200, 800);
+        frame->show();
+        frame->refresh();
+        image = QImage(frame->sheetView()->size(), QImage::Format_RGB32);
+    }
+    CWorkbook book;
+    CSheet* sheet = nullptr;
+    std::unique_ptr<CWorkbookView> frame;
+    QImage image;
+};
+
+struct WideColumn
+{
+    WideColumn()
+    {
+        sheet = book.insertSheet("Used", -1);
+        for (int r = 1; r <= 100000; ++r)
+            sheet->cell(2, r).setValue(CValue(QStringLiteral("text of row %1").arg(r * 37 % 100000)));
+        frame = std::make_unique<CWorkbookView>(&book);
+        frame->resize(1200, 800);
+        frame->show();
+        frame->refresh();
+    }
+    CWorkbook book;
+    CSheet* sheet = nullptr;
+    std::unique_ptr<CWorkbookView> frame;
+};
+
+void sliderDrag(benchmark::State& state)
+{
+    static TallSheet t;
+    t.frame->updateScrollBars();
+    QScrollBar* bar = t.frame->verticalBar();
+    const int maximum = bar->maximum();
+    int step = 0;
+    for (auto _ : state) {
+        // Down to the last row and back up, one slider position per iteration.
+        const int phase = step % (2 * kSliderSteps);
+        const int at = phase < kSliderSteps ? phase : 2 * kSliderSteps - phase;
+        t.frame->rowScrollSliderMoved(int(qint64(maximum) * at / kSliderSteps));
+        t.frame->sheetView()->paintPanes(&t.image, false);
+        benchmark::DoNotOptimize(t.image.constBits());
+        ++step;
+    }
+    state.counters["last_first_row"] = t.sheet->rows().firstScrollableIndex();
+}
+
+void autoFitColumn(benchmark::State& state)
+{
+    static WideColumn w;
+    for (auto _ : state) {
+        w.sheet->columns().setSize(2, 40);
+        w.frame->sheetView()->autoFitColumn(2);
+        benchmark::DoNotOptimize(w.sheet->columns().entry(2).size);
+    }
+}
+
+} // namespace
+
+BENCHMARK(sliderDrag)->Unit(benchmark::kMillisecond);
+BENCHMARK(autoFitColumn)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    setLogicalDpiOverride(96);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
