@@ -192,6 +192,7 @@ CQstPatternBuilder* CQstPatternBuilder::clone(CQstSheet* sheet) const
     copy->sort = sort;
     copy->filter = filter;
     copy->allowEmpty = allowEmpty;
+    copy->m_linesExpanded = m_linesExpanded;
     return copy;
 }
 

@@ -172,6 +172,7 @@ private:
     CellRange m_extent;
     CQstPatternKey m_key;
     int m_printMargin = 0;
+    bool m_linesExpanded = false;
 };
 
 } // namespace KS

@@ -4,6 +4,7 @@
 #include "qst/component_definition.h"
 #include "qst/image_decode.h"
 #include "qst/multitab_group.h"
+#include "qst/package/qst_answers_loader.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_part_readers.h"
 #include "qst/package/qst_sheet_reader.h"
@@ -345,6 +346,18 @@ int CQstReader::readParts(QString& errorText)
         m_document->buildComponentPatternIndex();
         m_document->bindPatternPivotCaches();
 
+        QStringList answerEntries;
+        for (const QString& name : qAsConst(entries)) {
+            if (name.startsWith(kAnswersPrefix))
+                answerEntries.append(name);
+        }
+        CQstAnswersLoader answers(this);
+        result = answers.load(answerEntries);
+        if (result == LoadInvalidQst && errorText.isEmpty())
+            errorText = qtr("load error : invalid package: ") + m_invalidReason;
+        if (result != LoadOk)
+            return result;
+
         for (int i = 0; i < wb->sheetCount(); ++i) {
             QByteArray bytes;
             result = readEntry(QStringLiteral("answers/sheets/sheet%1.xml").arg(i), bytes);
@@ -400,6 +413,16 @@ int CQstReader::readEntry(const QString& name, QByteArray& bytes)
         m_totalInflated += bytes.size();
     }
     return LoadOk;
+}
+
+QByteArray CQstReader::readAnswerMedia(int number)
+{
+    QString name = QStringLiteral("answers/medias/%1").arg(number);
+    if (m_document->properties.version <= 6)
+        name += QStringLiteral(".bin");
+    QByteArray bytes;
+    readEntry(name, bytes);
+    return bytes;
 }
 
 QByteArray CQstReader::keepDefinitionEntries()
