@@ -58,6 +58,16 @@ struct NameFoldEqual
 using ComponentsByName = std::unordered_map<QString, CQstComponentDefinition*, NameFoldHash, NameFoldEqual>;
 using CellSet = std::unordered_set<Cell, CellHash, CellEqual>;
 
+// One line whose key repeats another's (kind 0) or holds an error (kind 1).
+struct CQstPatternKeyProblem
+{
+    CQstPatternBuilder* pattern = nullptr;
+    std::vector<CellAddress> cells;
+    QString message;
+    int kind = 0;
+    int line = 0; // from 0
+};
+
 // The columns that identify a line of a pattern, and the messages shown when a
 // line's key repeats another's or holds an error.
 class CQstPatternKey
@@ -78,6 +88,17 @@ public:
     void shiftMessagesForInsert(const CellRange& lineRange, int count, int afterLine);
     // The same after the rows of deletedRange went.
     void shiftMessagesForDelete(const CellRange& deletedRange);
+
+    // Key cells of line 1, column by column.
+    std::vector<CellAddress> templateKeyCells() const;
+    // Per key component, its cells over all lines in line order.
+    std::vector<std::vector<CellAddress>> keyCellsByComponent() const;
+    // False refuses the text: it would give the cell's line another line's key.
+    bool checkInput(const Cell& cell, const QString& text, QString& message) const;
+    // True when no problem was added; without append the list is emptied first.
+    bool checkAll(std::vector<CQstPatternKeyProblem>& problems, bool append) const;
+    // A message for line (from 0), evaluated at the context cell; empty without one.
+    QString messageText(const CellContent* message, const Cell& context, int line) const;
 
     CQstPatternBuilder* builder() const { return m_builder; }
     CellContent* duplicateMessage() const { return m_duplicateMessage.get(); }
