@@ -15,6 +15,7 @@ namespace KS {
 
 class CQstComponentDefinition;
 class CQstPatternBuilder;
+class CQstPatternFilter;
 class CQstSheet;
 class CSAXElement;
 class CWorkbook;
@@ -142,6 +143,8 @@ public:
     CQstPatternKey& key() { return m_key; }
     const CQstPatternKey& key() const { return m_key; }
     int printMargin() const { return m_printMargin; }
+    CQstPatternFilter& patternFilter() { return *m_patternFilter; }
+    const CQstPatternFilter& patternFilter() const { return *m_patternFilter; }
 
     int lineHeight() const;
     int lineCount() const;
@@ -194,6 +197,7 @@ private:
     CQstPatternKey m_key;
     int m_printMargin = 0;
     bool m_linesExpanded = false;
+    std::unique_ptr<CQstPatternFilter> m_patternFilter;
 };
 
 } // namespace KS

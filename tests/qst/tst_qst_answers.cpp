@@ -7,6 +7,7 @@
 #include "core/number/units.h"
 #include "qst/multitab_group.h"
 #include "qst/pattern_builder.h"
+#include "qst/pattern_filter.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
@@ -382,6 +383,67 @@ private slots:
             package.part(entry, bytes);
         LoggedQst back;
         QCOMPARE(back.load(package), result);
+    }
+
+    // Visible lines, rows filtered out, over-filtering, undo by swapping and the stored form.
+    void patternFilter()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage().containers("<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" "
+                                                     "irange=\"A2:C5\" filter=\"1\"/></patterns>")),
+                 0);
+        CQstPatternBuilder* visits = doc.qst.findPattern("Visits");
+        CQstSheet* data = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(1));
+        const char* places[] = {"a", "B", "A", "c"};
+        for (int i = 0; i < 4; ++i)
+            data->setCellInput(QString::fromLatin1(places[i]), 2, 2 + i);
+        CQstPatternFilter& filter = visits->patternFilter();
+        QVERIFY(filter.isEmpty());
+        QCOMPARE(filter.visibleLines(), (std::vector<bool>{true, true, true, true}));
+        std::unique_ptr<CQstPatternFilter> before(filter.clone());
+        CQstPatternFilter::CellCondition* placeCondition = filter.conditionAt(a1Address("B4"));
+        QVERIFY(placeCondition);
+        CQstPatternFilter::insert(*placeCondition,
+                                  {QStringLiteral("A"), CValue(QStringLiteral("A")), nullptr});
+        CQstPatternFilter::insert(*placeCondition,
+                                  {QStringLiteral("b"), CValue(QStringLiteral("b")), nullptr});
+        QCOMPARE(filter.visibleLines(), (std::vector<bool>{true, true, true, false}));
+        QVERIFY(filter.applyToSheet());
+        QVERIFY(data->rows().entry(5).flags & HeaderEntry::FilteredOut);
+        QVERIFY(!(data->rows().entry(4).flags & HeaderEntry::FilteredOut));
+        doc.qst.cancelManager().push("Filter...", std::move(before));
+
+        LoggedQst back;
+        QByteArray saved;
+        QCOMPARE(reopen(doc.qst, back, &saved), 0);
+        QVERIFY(entryNames(saved).contains("answers/Visits.filters.xml"));
+        QCOMPARE(
+            QString::fromUtf8(entryBytes(saved, "answers/Visits.filters.xml"))
+                .contains(
+                    "<root><filter><col c=\"2\" r=\"2\"><sv><v t=\"3\">A</v></sv><sv><v t=\"3\">b</v></sv>"
+                    "</col></filter></root>"),
+            true);
+        CQstSheet* backData = static_cast<CQstSheet*>(back.qst.workbook()->sheet(1));
+        QCOMPARE(back.qst.findPattern("Visits")->patternFilter().visibleLines(),
+                 (std::vector<bool>{true, true, true, false}));
+        QVERIFY(backData->rows().entry(5).flags & HeaderEntry::FilteredOut);
+
+        doc.qst.cancelManager().undo();
+        QVERIFY(filter.isEmpty());
+        QVERIFY(!(data->rows().entry(5).flags & HeaderEntry::FilteredOut));
+        doc.qst.cancelManager().redo();
+        QCOMPARE(filter.visibleLines(), (std::vector<bool>{true, true, true, false}));
+
+        filter.clear();
+        CQstPatternFilter::insert(*filter.conditionAt(a1Address("B2")),
+                                  {QStringLiteral("zz"), CValue(), nullptr});
+        QVERIFY(filter.isOverFiltered());
+        QVERIFY(!filter.leavesVisibleLine());
+        QVERIFY(!filter.applyToSheet());
+        LoggedQst cleared;
+        QCOMPARE(reopen(doc.qst, cleared), 0);
+        QVERIFY(cleared.logHas("WARN Invalid Filter for pattern Visits cleared"));
+        QVERIFY(cleared.qst.findPattern("Visits")->patternFilter().isEmpty());
     }
 
     // A saved file is a sound zip for other tools, and a failed save keeps the previous file.

@@ -6,6 +6,7 @@
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
 #include "qst/pattern_builder.h"
+#include "qst/pattern_filter.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
@@ -126,6 +127,21 @@ void CSAXMOItemsReader::endElement(CSAXElement& element)
         m_items->append(child->text);
 }
 
+void CSAXPatternFilterReader::startElement(CSAXElement& element, bool& collect)
+{
+    collect = element.isRoot;
+    states.push_back(collect);
+}
+
+void CSAXPatternFilterReader::endElement(CSAXElement& element)
+{
+    const bool root = !states.empty() && states.back();
+    if (!states.empty())
+        states.pop_back();
+    if (root && !element.children.empty())
+        m_pattern->patternFilter().readXml(m_reader, *element.children.front());
+}
+
 void AnswersInfo::loadFromXml(const CSAXElement& root)
 {
     activeIndex = root.attributeInt(QStringLiteral("activeindex"), 0);
@@ -147,6 +163,10 @@ int CQstAnswersLoader::load(const QStringList& entries)
             createMultitabItems(group, names);
         }
         expandAllInitialLines();
+        for (int i = 0; i < wb->sheetCount(); ++i) {
+            for (int k = 0; k < answerSheet(wb, i)->patternCount(); ++k)
+                answerSheet(wb, i)->pattern(k)->patternFilter().reset();
+        }
         return LoadOk;
     }
     for (CQstMultitabGroup* group : groups) {
@@ -196,6 +216,19 @@ int CQstAnswersLoader::load(const QStringList& entries)
                     return result;
                 wb->progressStep();
             }
+        }
+    }
+    for (int i = 0; i < wb->sheetCount(); ++i) {
+        CQstSheet* sheet = answerSheet(wb, i);
+        for (int k = 0; k < sheet->patternCount(); ++k) {
+            CQstPatternBuilder* pattern = sheet->pattern(k);
+            const QString entry = basePath(sheet) + pattern->name() + QStringLiteral(".filters.xml");
+            if (!entries.contains(entry)) {
+                pattern->patternFilter().reset();
+                continue;
+            }
+            if (const int result = readPatternFilter(entry, pattern))
+                return result;
         }
     }
     if (const int result = readRootValues())
@@ -288,6 +321,18 @@ int CQstAnswersLoader::readPatternValues(const QString& entry, CQstPatternBuilde
             applyAnswer(component.records[k], Cell{pattern->sheet(), found->second[k]});
     }
     m_reader->finishPart(entry);
+    return LoadOk;
+}
+
+int CQstAnswersLoader::readPatternFilter(const QString& entry, CQstPatternBuilder* pattern)
+{
+    QByteArray bytes;
+    if (const int result = m_reader->readEntry(entry, bytes))
+        return result;
+    pattern->patternFilter().reset();
+    CSAXPatternFilterReader reader(m_reader, pattern);
+    if (const int parsed = toLoadResult(reader.parse(bytes)))
+        return parsed;
     return LoadOk;
 }
 

@@ -66,6 +66,24 @@ private:
     QStringList* m_items;
 };
 
+// A pattern's filter entry: the root's first child holds the filter.
+class CSAXPatternFilterReader : public CQstPartParser<bool>
+{
+public:
+    CSAXPatternFilterReader(CQstReader* reader, CQstPatternBuilder* pattern)
+        : m_reader(reader), m_pattern(pattern)
+    {
+    }
+
+protected:
+    void startElement(CSAXElement& element, bool& collect) override;
+    void endElement(CSAXElement& element) override;
+
+private:
+    CQstReader* m_reader;
+    CQstPatternBuilder* m_pattern;
+};
+
 // "answers/##infos##.xml" as the client reads it back.
 struct AnswersInfo
 {
@@ -94,6 +112,7 @@ private:
     int resizePattern(const QString& entry, CQstPatternBuilder* pattern);
     int readPatternValues(const QString& entry, CQstPatternBuilder* pattern);
     int readRootValues();
+    int readPatternFilter(const QString& entry, CQstPatternBuilder* pattern);
     int readInfos();
     int parseCells(const QString& entry, bool readValues, AnswerList& answers);
     void applyAnswer(const CellAnswer& answer, const Cell& cell);

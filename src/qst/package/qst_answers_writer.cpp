@@ -8,6 +8,7 @@
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
 #include "qst/pattern_builder.h"
+#include "qst/pattern_filter.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
@@ -265,8 +266,17 @@ int CQstAnswersWriter::writeItem(const QString& path, const Item& item)
             return result;
     }
     for (const auto& pattern : item.patterns) {
-        if (const int result = writeCellFile(
-                path + QLatin1Char('/') + pattern.first->name() + QStringLiteral(".xml"), pattern.second))
+        const QString base = path + QLatin1Char('/') + pattern.first->name();
+        if (const int result = writeCellFile(base + QStringLiteral(".xml"), pattern.second))
+            return result;
+        const CQstPatternFilter& filter = pattern.first->patternFilter();
+        if (filter.isEmpty())
+            continue;
+        XmlEntry entry;
+        entry.writer().writeStartElement(QStringLiteral("root"));
+        filter.writeXml(entry.writer());
+        entry.writer().writeEndElement();
+        if (const int result = writeEntry(base + QStringLiteral(".filters.xml"), entry.finish()))
             return result;
     }
     return 0;

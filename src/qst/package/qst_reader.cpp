@@ -9,6 +9,7 @@
 #include "qst/package/qst_part_readers.h"
 #include "qst/package/qst_sheet_reader.h"
 #include "qst/pattern_builder.h"
+#include "qst/pattern_filter.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/rules/conditional_formula.h"
@@ -278,6 +279,20 @@ int CQstReader::load(const QByteArray& bytes, QString& errorText)
         view->beginUpdate();
     for (int i = 0; i < wb->sheetCount(); ++i)
         CValidationConstraint::rebuildCellIndex(wb->sheet(i)->validations());
+    // Filters apply on the final values; one that hides every line is dropped.
+    for (int i = 0; i < wb->sheetCount(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
+        for (int k = 0; k < sheet->patternCount(); ++k) {
+            CQstPatternFilter& filter = sheet->pattern(k)->patternFilter();
+            if (filter.isOverFiltered()) {
+                filter.clear();
+                wb->log(
+                    LogWarning,
+                    QStringLiteral("Invalid Filter for pattern %1 cleared").arg(sheet->pattern(k)->name()));
+            }
+            filter.applyToSheet();
+        }
+    }
     rebuildConditionalFormatIndexes(wb);
     wb->log(LogTime, QStringLiteral("Loading took %1 ms").arg(timer.elapsed()));
     m_document->comment = comment;
