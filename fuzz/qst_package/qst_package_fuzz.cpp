@@ -1,5 +1,6 @@
 // Package bytes into a questionnaire document: whatever the bytes, the load
-// ends with a result, the document keeps a workbook and nothing stays open.
+// ends with a result, the document keeps a workbook and nothing stays open;
+// a package that loads saves, and what it saves loads again.
 #include "qst/package/qst_document.h"
 
 #include <QGuiApplication>
@@ -22,5 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int result = document.loadFromData(bytes, errorText);
     if (result < 0 || result > 10 || document.workbook()->sheetCount() < 1 || document.isBusy())
         std::abort();
+    if (result == 0) {
+        QByteArray saved;
+        if (document.saveToData(saved) != 0)
+            std::abort();
+        KS::CQst reopened;
+        if (reopened.loadFromData(saved, errorText) != 0)
+            std::abort();
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 namespace KS {
 
+class CFormatSettings;
 class CSAXElement;
 class CSheet;
 struct Cell;
@@ -22,7 +23,14 @@ struct ValueConstraint
     qint32 type = 0; // 0 text, 1 integer, 2 number
 
     void readXml(const CSAXElement& element);
+    // The value type and bounds of a text; a refusal leaves its reason in message.
+    static bool check(const ValueConstraint& constraint, const QString& text, const CFormatSettings& culture,
+                      bool stripPercent, QString& message);
 };
+
+// A number typed in the cell's own conventions (grouping, percent sign) in its
+// plain form; any other text unchanged.
+QString plainNumberText(const QString& text, const Cell& cell);
 
 // The control a questionnaire cell carries; one definition is shared by every
 // cell (and pattern line) that names it.
@@ -55,6 +63,8 @@ public:
     virtual bool isOutputOnly() const { return false; }
     virtual bool isControl() const { return false; }
     virtual bool checkMandatory(CSheet* sheet, int column, int row) const;
+    // Whether the text may enter the cell; a refusal leaves its reason in message.
+    virtual bool checkValue(const QString& text, const Cell& cell, QString& message) const;
 
     // The component for a type letter of the components part; null for an unknown letter.
     static CQstComponentDefinition* create(const QString& letter, CQst* owner);
@@ -85,6 +95,7 @@ public:
     bool isEditable() const override { return false; }
     bool isOutputOnly() const override { return true; }
     bool isControl() const override { return true; }
+    bool checkValue(const QString& text, const Cell& cell, QString& message) const override;
     int maxLength() const { return m_maxLength; }
     bool send() const { return m_send; }
 
@@ -99,6 +110,7 @@ public:
     using CQstComponentDefinition::CQstComponentDefinition;
     void readXml(const CSAXElement& element) override;
     int kind() const override { return KindEdit; }
+    bool checkValue(const QString& text, const Cell& cell, QString& message) const override;
     bool hasValueType() const override { return m_constraint.type != 0; }
     const ValueConstraint& constraint() const { return m_constraint; }
 
@@ -112,6 +124,7 @@ public:
     using CQstComponentDefinition::CQstComponentDefinition;
     void readXml(const CSAXElement& element) override;
     int kind() const override { return KindCombo; }
+    bool checkValue(const QString& text, const Cell& cell, QString& message) const override;
     bool hasValueType() const override { return m_editable && m_constraint.type != 0; }
     const ValueConstraint& constraint() const { return m_constraint; }
     quint8 sort() const { return m_sort; }
@@ -129,6 +142,7 @@ public:
     using CQstComponentDefinition::CQstComponentDefinition;
     void readXml(const CSAXElement& element) override;
     int kind() const override { return KindDate; }
+    bool checkValue(const QString& text, const Cell& cell, QString& message) const override;
     bool hasValueType() const override { return true; }
     double min() const { return m_min; }
     double max() const { return m_max; }
@@ -148,6 +162,7 @@ public:
     using CQstComponentDate::CQstComponentDate;
     void readXml(const CSAXElement& element) override;
     int kind() const override { return KindTime; }
+    bool checkValue(const QString& text, const Cell& cell, QString& message) const override;
 };
 
 class CQstComponentRadioGroup : public CQstComponentDefinition
@@ -156,6 +171,7 @@ public:
     using CQstComponentDefinition::CQstComponentDefinition;
     void readXml(const CSAXElement& element) override;
     int kind() const override { return KindRadioGroup; }
+    bool checkValue(const QString& text, const Cell& cell, QString& message) const override;
     int cols() const { return m_cols; }
 
 private:
@@ -219,6 +235,7 @@ public:
     explicit CQstComponentScrollBar(CQst* owner);
     void readXml(const CSAXElement& element) override;
     int kind() const override { return KindScrollBar; }
+    bool checkValue(const QString& text, const Cell& cell, QString& message) const override;
     const CValue* defaultValue() override;
     bool canBeMandatory() const override { return false; }
     int defaultPosition() const;

@@ -1,4 +1,5 @@
 #include "qst/pattern_builder.h"
+#include "qst/pattern_filter.h"
 
 #include "core/log/logger.h"
 #include "core/xml/sax_element.h"
@@ -117,7 +118,10 @@ void CQstPatternKey::shiftMessages(const CellRange& area, int rows)
 
 // Builder
 
-CQstPatternBuilder::CQstPatternBuilder(CQst* owner) : CQstObject(owner), m_key(this) {}
+CQstPatternBuilder::CQstPatternBuilder(CQst* owner)
+    : CQstObject(owner), m_key(this), m_patternFilter(std::make_unique<CQstPatternFilter>(this))
+{
+}
 
 CQstPatternBuilder::~CQstPatternBuilder() = default;
 
@@ -192,6 +196,8 @@ CQstPatternBuilder* CQstPatternBuilder::clone(CQstSheet* sheet) const
     copy->sort = sort;
     copy->filter = filter;
     copy->allowEmpty = allowEmpty;
+    copy->m_linesExpanded = m_linesExpanded;
+    copy->m_patternFilter->assign(*m_patternFilter);
     return copy;
 }
 

@@ -15,6 +15,7 @@ namespace KS {
 
 class CQstComponentDefinition;
 class CQstPatternBuilder;
+class CQstPatternFilter;
 class CQstSheet;
 class CSAXElement;
 class CWorkbook;
@@ -58,6 +59,16 @@ struct NameFoldEqual
 using ComponentsByName = std::unordered_map<QString, CQstComponentDefinition*, NameFoldHash, NameFoldEqual>;
 using CellSet = std::unordered_set<Cell, CellHash, CellEqual>;
 
+// One line whose key repeats another's (kind 0) or holds an error (kind 1).
+struct CQstPatternKeyProblem
+{
+    CQstPatternBuilder* pattern = nullptr;
+    std::vector<CellAddress> cells;
+    QString message;
+    int kind = 0;
+    int line = 0; // from 0
+};
+
 // The columns that identify a line of a pattern, and the messages shown when a
 // line's key repeats another's or holds an error.
 class CQstPatternKey
@@ -78,6 +89,17 @@ public:
     void shiftMessagesForInsert(const CellRange& lineRange, int count, int afterLine);
     // The same after the rows of deletedRange went.
     void shiftMessagesForDelete(const CellRange& deletedRange);
+
+    // Key cells of line 1, column by column.
+    std::vector<CellAddress> templateKeyCells() const;
+    // Per key component, its cells over all lines in line order.
+    std::vector<std::vector<CellAddress>> keyCellsByComponent() const;
+    // False refuses the text: it would give the cell's line another line's key.
+    bool checkInput(const Cell& cell, const QString& text, QString& message) const;
+    // True when no problem was added; without append the list is emptied first.
+    bool checkAll(std::vector<CQstPatternKeyProblem>& problems, bool append) const;
+    // A message for line (from 0), evaluated at the context cell; empty without one.
+    QString messageText(const CellContent* message, const Cell& context, int line) const;
 
     CQstPatternBuilder* builder() const { return m_builder; }
     CellContent* duplicateMessage() const { return m_duplicateMessage.get(); }
@@ -121,6 +143,8 @@ public:
     CQstPatternKey& key() { return m_key; }
     const CQstPatternKey& key() const { return m_key; }
     int printMargin() const { return m_printMargin; }
+    CQstPatternFilter& patternFilter() { return *m_patternFilter; }
+    const CQstPatternFilter& patternFilter() const { return *m_patternFilter; }
 
     int lineHeight() const;
     int lineCount() const;
@@ -172,6 +196,8 @@ private:
     CellRange m_extent;
     CQstPatternKey m_key;
     int m_printMargin = 0;
+    bool m_linesExpanded = false;
+    std::unique_ptr<CQstPatternFilter> m_patternFilter;
 };
 
 } // namespace KS

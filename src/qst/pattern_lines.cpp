@@ -196,8 +196,10 @@ void CQstPatternBuilder::removeLastLines(int count)
 
 void CQstPatternBuilder::expandInitialLines()
 {
-    if (!m_sheet || cellRow(m_range.last) == cellRow(m_irange.last))
+    // Once only: the load expands every pattern, and a second pass would insert the rows again.
+    if (!m_sheet || m_linesExpanded || cellRow(m_range.last) == cellRow(m_irange.last))
         return;
+    m_linesExpanded = true;
     m_extent = m_irange;
     const int h = lineHeight();
     const int n = (cellRow(m_irange.last) - cellRow(m_irange.first) + 1) / h;

@@ -7,6 +7,21 @@
 namespace KS {
 
 class CQst;
+struct Cell;
+
+// The label of an input step: the text cut to 17 characters and "..." past 20.
+QString undoInputLabel(const Cell& cell, const QString& text);
+
+// What the questionnaire needs of the open session; the application installs
+// the provider, which lives above this layer.
+struct QstSessionInfo
+{
+    bool open = false;
+    QString email;
+    QString instanceName;
+    // The "Return Address" setting was validated on this machine.
+    bool returnAddressValidated = false;
+};
 
 // The workbook of a questionnaire document: its sheets are questionnaire
 // sheets and its log lines go to the document's log file.
@@ -20,6 +35,39 @@ public:
     CSheet* createSheet() override;
     // Writes the line to the document's log file; nothing without one.
     void log(int level, const QString& text) override;
+    // The respondent's e-mail address: the session user's, else the validated "Return Address".
+    QString userMailAddress() const override;
+    // An open session on the questionnaire's own server instance.
+    bool checkSession() const override;
+
+    // Typed text, list choices, check boxes and scroll bars: the component's
+    // value check and the pattern key decide; an accepted change is one undo step.
+    using CWorkbook::acceptCellInput;
+    using CWorkbook::acceptCheckBoxInput;
+    using CWorkbook::acceptListChoice;
+    using CWorkbook::acceptScrollBarInput;
+    bool acceptCellInput(const Cell& cell, const QString& text, QString& message) override;
+    bool acceptListChoice(const Cell& cell, int index, QString& message) override;
+    bool acceptCheckBoxInput(const Cell& cell, bool checked, QString& message) override;
+    int acceptScrollBarInput(const Cell& cell, int action, ScrollBarState& state, QString& message,
+                             double position) override;
+    bool showsCellMarks() const override { return false; }
+    int defaultControlKind() const override { return 0; }
+    void fillComboBox(const Cell& cell, QComboBox* combo) override;
+    std::pair<int, int> radioGroupState(CSheet* sheet, int column, int row) override;
+    RadioGroupItems radioGroupItems(CSheet* sheet, int column, int row) override;
+    CheckBoxState checkBoxState(CSheet* sheet, int column, int row) override;
+    ScrollBarState scrollBarState(CSheet* sheet, int column, int row) override;
+    std::vector<QRect> attachmentPartRects(CSheet* sheet, int column, int row, const QRect& rect,
+                                           int zoomPercent, const QFont& font) override;
+    bool hasDropDownList(const Cell& cell) const override;
+    RangeRef dataSourceAskQst(CSheet* sheet, const QString& name) override;
+    void invalidFormula() override;
+    bool headerItemChanged(CHeaderModel* model, int index) override;
+    bool headerChanged(CHeaderModel* model) override;
+
+    static std::function<QstSessionInfo()> sessionProvider;
+    static QstSessionInfo session();
 
     // Set by the host that shows the questionnaire; the picture buttons run them.
     std::function<void()> importExcelCallback;
@@ -27,6 +75,10 @@ public:
     std::function<void()> transmitCallback;
 
 private:
+    // The pattern key check of a cell in a pattern whose key has components.
+    bool checkKey(const Cell& cell, const QString& text, QString& message) const;
+    void pushInput(const Cell& cell, const QString& text);
+
     CQst* m_owner;
 };
 

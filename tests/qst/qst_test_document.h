@@ -21,7 +21,10 @@ inline KS::CellAddress a1Address(const QString& text)
 // A document whose log goes to a file of its own, read back as "LEVEL text" lines.
 struct LoggedQst
 {
-    LoggedQst() { qst.logFilePath = dir.filePath(QStringLiteral("ks.log")); }
+    explicit LoggedQst(const QString& culture = QString()) : qst(culture)
+    {
+        qst.logFilePath = dir.filePath(QStringLiteral("ks.log"));
+    }
 
     int load(const KSTest::QstPackage& package)
     {

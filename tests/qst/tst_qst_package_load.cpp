@@ -273,7 +273,8 @@ private slots:
         const QString info = QStringLiteral("csntId=\"1\" qsntId=\"2\"");
         // clang-format off
         QTest::newRow("no server information")    << QstPackage().bytes() << true;
-        QTest::newRow("server information")       << QstPackage().serverInfo(info).bytes() << false;
+        QTest::newRow("server information, no answers") << QstPackage().serverInfo(info).bytes() << true;
+        QTest::newRow("server information, answers") << QstPackage().serverInfo(info).part("answers/##infos##.xml", "<root/>").bytes() << false;
         QTest::newRow("preview.xml")              << QstPackage().serverInfo(info).part("preview.xml", "<p/>").bytes() << true;
         QTest::newRow("PREVIEW.XML in capitals")  << QstPackage().serverInfo(info).part("PREVIEW.XML", "").bytes() << true;
         // clang-format on

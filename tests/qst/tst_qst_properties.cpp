@@ -159,8 +159,10 @@ private slots:
             children += QStringLiteral("<ForcePreview>%1</ForcePreview>").arg(forcePreview);
         if (!restitution.isEmpty())
             children += QStringLiteral("<Restitution>%1</Restitution>").arg(restitution);
-        QCOMPARE(doc.load(QstPackage().serverInfo(QStringLiteral("csntId=\"%1\" qsntId=\"2\"").arg(csnt),
-                                                  children)),
+        // An answers part: a package without one opens in preview.
+        QCOMPARE(doc.load(QstPackage()
+                              .serverInfo(QStringLiteral("csntId=\"%1\" qsntId=\"2\"").arg(csnt), children)
+                              .part("answers/##infos##.xml", "<root/>")),
                  0);
         QCOMPARE(doc.qst.isPreviewMode(), previewMode);
         QCOMPARE(doc.qst.isRestitution(), isRestitution);

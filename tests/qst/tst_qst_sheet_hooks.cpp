@@ -203,28 +203,17 @@ private slots:
                          .sheet(4, "<view hidden=\"1\"><cols/><rows/></view>")
                          .containers(
                              "<multitabs><g name=\"Sites\" adddel=\"1\"><sheets><s i=\"3\"/><s i=\"4\"/>"
-                             "</sheets></g><g name=\"Teams\"><sheets><s i=\"5\"/></sheets></g></multitabs>")),
+                             "</sheets></g><g name=\"Teams\"><sheets><s i=\"5\"/></sheets></g></multitabs>")
+                         .part("answers/Sites/items.xml", "<root><item>Lyon</item><item>Paris</item></root>")
+                         .part("answers/Teams/items.xml", "<root><item>Red</item></root>")
+                         .part("answers/Sites/item0/##root##.xml", "<root/>")
+                         .part("answers/Sites/item1/##root##.xml", "<root/>")),
             0);
         CQstWorkbook* wb = doc.qst.workbook();
         CQstMultitabGroup* sites = doc.qst.findMultitabGroup("SITES");
         CQstMultitabGroup* teams = doc.qst.findMultitabGroup("teams");
         QVERIFY(sites && teams);
         QVERIFY(sites->canAddDelete() && sites->canRename());
-        // Item sheets as the answers load builds them: templates out, copies in.
-        std::vector<CQstSheet*> templates = {qstSheet(doc, 3), qstSheet(doc, 4), qstSheet(doc, 5)};
-        for (CQstSheet* t : templates)
-            wb->removeSheet(t, 1);
-        int at = 3;
-        const auto addItem = [&](CQstMultitabGroup* group, int itemIndex, const QString& item) {
-            for (int k = 0; k < group->sheetsPerItem(); ++k) {
-                auto* copy = static_cast<CQstSheet*>(wb->insertSheet(group->itemSheetName(k, item), at++));
-                copy->copyFrom(*group->templateSheets()[size_t(k)], nullptr, false);
-                group->registerItemSheet(k, itemIndex, item, copy);
-            }
-        };
-        addItem(sites, 0, "Lyon");
-        addItem(sites, 1, "Paris");
-        addItem(teams, 0, "Red");
         QCOMPARE(doc.sheetNames(), (QStringList{"Intro", "Other", "Misc", "Lyon", "Lyon-Calc", "Paris",
                                                 "Paris-Calc", "Red", "Summary"}));
         QCOMPARE(wb->sheet(5)->cell(1, 1).value().text(), QString("Paris")); // the item-name cell

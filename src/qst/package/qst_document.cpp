@@ -2,10 +2,12 @@
 
 #include "qst/component_definition.h"
 #include "qst/multitab_group.h"
+#include "qst/package/qst_answers_writer.h"
 #include "qst/package/qst_reader.h"
 #include "qst/pattern_builder.h"
 #include "qst/qst_sheet.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QWidget>
 
@@ -21,6 +23,8 @@ CQst::CQst(const QString& cultureName)
 
 CQst::~CQst()
 {
+    m_cancelManager.setSuspended(true);
+    m_cancelManager.reset(false);
     m_multitabGroups.clear();
     while (!m_components.empty())
         m_components.pop_back();
@@ -29,6 +33,10 @@ CQst::~CQst()
 
 void CQst::clear()
 {
+    // Records point into the sheets: the history goes first, silently.
+    m_cancelManager.setSuspended(true);
+    m_cancelManager.reset(false);
+    m_cancelManager.setSuspended(false);
     m_workbook->clear();
     properties.reset();
     serverInfo.reset();
@@ -46,6 +54,26 @@ bool CQst::isBusy() const
 {
     return m_workbook->isViewEditing() || (m_workbook->flags() & CWorkbook::ViewUpdatesSuspended) ||
            m_workbook->updateCount() > 0;
+}
+
+int CQst::save(const QString& path, bool draft)
+{
+    if (isBusy())
+        return 3;
+    CQstAnswersWriter writer(this);
+    return writer.saveFile(path, draft);
+}
+
+int CQst::saveToData(QByteArray& bytes, bool draft)
+{
+    if (isBusy())
+        return 3;
+    bytes.clear();
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadWrite))
+        return 1;
+    CQstAnswersWriter writer(this);
+    return writer.save(&buffer, draft);
 }
 
 int CQst::load(const QString& path, QString& errorText)

@@ -3,6 +3,7 @@
 #include "qst/package/qst_properties.h"
 #include "qst/package/server_sent_qst_info.h"
 #include "qst/qst_workbook.h"
+#include "qst/undo/cancel_manager.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -43,6 +44,12 @@ public:
     int load(const QString& path, QString& errorText);
     int loadFromData(const QByteArray& bytes, QString& errorText);
 
+    // Save results (0 ok, 1 cannot write, 2 an entry cannot be written, 3 busy):
+    // the kept definition entries followed by the current answers. A failed
+    // save leaves the previous file as it was.
+    int save(const QString& path, bool draft = false);
+    int saveToData(QByteArray& bytes, bool draft = false);
+
     // Busy: a cell editor is open, view updates are suspended or an update bracket is open.
     bool isBusy() const;
     bool isPreview() const { return preview; }
@@ -52,6 +59,9 @@ public:
     bool isRestitution() const;
 
     CQstWorkbook* workbook() const { return m_workbook.get(); }
+    CCancelManager& cancelManager() { return m_cancelManager; }
+    // Changed since the last save: the modified flag, or anything to undo.
+    bool isModified() const { return modified || m_cancelManager.undoCount() > 0; }
     const std::vector<std::unique_ptr<CQstComponentDefinition>>& components() const { return m_components; }
     CQstComponentDefinition* componentAt(const Cell& cell) const;
     CQstComponentDefinition* componentAt(CSheet* sheet, int column, int row) const;
@@ -86,6 +96,7 @@ public:
 
 private:
     std::unique_ptr<CQstWorkbook> m_workbook;
+    CCancelManager m_cancelManager{this};
     std::vector<std::unique_ptr<CQstComponentDefinition>> m_components;
     QHash<const CQstComponentDefinition*, int> m_componentNumbers;
     CMultitabGroupList m_multitabGroups;

@@ -4,10 +4,12 @@
 #include "qst/component_definition.h"
 #include "qst/image_decode.h"
 #include "qst/multitab_group.h"
+#include "qst/package/qst_answers_loader.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_part_readers.h"
 #include "qst/package/qst_sheet_reader.h"
 #include "qst/pattern_builder.h"
+#include "qst/pattern_filter.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/rules/conditional_formula.h"
@@ -277,6 +279,20 @@ int CQstReader::load(const QByteArray& bytes, QString& errorText)
         view->beginUpdate();
     for (int i = 0; i < wb->sheetCount(); ++i)
         CValidationConstraint::rebuildCellIndex(wb->sheet(i)->validations());
+    // Filters apply on the final values; one that hides every line is dropped.
+    for (int i = 0; i < wb->sheetCount(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
+        for (int k = 0; k < sheet->patternCount(); ++k) {
+            CQstPatternFilter& filter = sheet->pattern(k)->patternFilter();
+            if (filter.isOverFiltered()) {
+                filter.clear();
+                wb->log(
+                    LogWarning,
+                    QStringLiteral("Invalid Filter for pattern %1 cleared").arg(sheet->pattern(k)->name()));
+            }
+            filter.applyToSheet();
+        }
+    }
     rebuildConditionalFormatIndexes(wb);
     wb->log(LogTime, QStringLiteral("Loading took %1 ms").arg(timer.elapsed()));
     m_document->comment = comment;
@@ -345,6 +361,18 @@ int CQstReader::readParts(QString& errorText)
         m_document->buildComponentPatternIndex();
         m_document->bindPatternPivotCaches();
 
+        QStringList answerEntries;
+        for (const QString& name : qAsConst(entries)) {
+            if (name.startsWith(kAnswersPrefix))
+                answerEntries.append(name);
+        }
+        CQstAnswersLoader answers(this);
+        result = answers.load(answerEntries);
+        if (result == LoadInvalidQst && errorText.isEmpty())
+            errorText = qtr("load error : invalid package: ") + m_invalidReason;
+        if (result != LoadOk)
+            return result;
+
         for (int i = 0; i < wb->sheetCount(); ++i) {
             QByteArray bytes;
             result = readEntry(QStringLiteral("answers/sheets/sheet%1.xml").arg(i), bytes);
@@ -400,6 +428,16 @@ int CQstReader::readEntry(const QString& name, QByteArray& bytes)
         m_totalInflated += bytes.size();
     }
     return LoadOk;
+}
+
+QByteArray CQstReader::readAnswerMedia(int number)
+{
+    QString name = QStringLiteral("answers/medias/%1").arg(number);
+    if (m_document->properties.version <= 6)
+        name += QStringLiteral(".bin");
+    QByteArray bytes;
+    readEntry(name, bytes);
+    return bytes;
 }
 
 QByteArray CQstReader::keepDefinitionEntries()

@@ -99,6 +99,8 @@ public:
     // 0 read, 3 no such entry (letter case ignored), 2 unreadable or over a bound.
     int readEntry(const QString& name, QByteArray& bytes);
     QByteArray keepDefinitionEntries();
+    // Bytes of attachment n of the answers part; empty when absent or unreadable.
+    QByteArray readAnswerMedia(int number);
 
     int readProperties();
     int readServerInfo(QString& errorText);

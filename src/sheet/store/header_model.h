@@ -56,6 +56,7 @@ public:
 
     int count() const { return m_count; }
     int orientation() const { return m_orientation; }
+    CSheet* owner() const { return m_owner; }
     int storedCount() const { return int(m_entries.size()); }
     const HeaderEntry& entry(int index) const
     {
