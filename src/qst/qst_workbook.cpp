@@ -156,9 +156,9 @@ bool CQstWorkbook::acceptListChoice(const Cell& cell, int index, QString& messag
     return true;
 }
 
-bool CQstWorkbook::acceptCheckBoxInput(const Cell& cell, bool checked, QString& message)
+bool CQstWorkbook::acceptCheckBoxInput(const Cell& cell, int state, QString& message)
 {
-    const QString text = boolLiteral(checked, formulaLanguage());
+    const QString text = boolLiteral(state != 0, formulaLanguage());
     if (!checkKey(cell, text, message))
         return false;
     pushInput(cell, text);
@@ -274,9 +274,9 @@ bool CQstWorkbook::hasDropDownList(const Cell& cell) const
     return CWorkbook::hasDropDownList(cell);
 }
 
-void CQstWorkbook::invalidFormula()
+void CQstWorkbook::invalidFormula(const QString& text)
 {
-    KSUI::showErrorBox(nullptr, loadString("strErrorInvalidFormula"));
+    KSUI::showErrorBox(nullptr, text.isEmpty() ? loadString("strErrorInvalidFormula") : text);
     if (m_owner)
         m_owner->cancelManager().dropLastUndo();
 }

@@ -42,13 +42,9 @@ public:
 
     // Typed text, list choices, check boxes and scroll bars: the component's
     // value check and the pattern key decide; an accepted change is one undo step.
-    using CWorkbook::acceptCellInput;
-    using CWorkbook::acceptCheckBoxInput;
-    using CWorkbook::acceptListChoice;
-    using CWorkbook::acceptScrollBarInput;
     bool acceptCellInput(const Cell& cell, const QString& text, QString& message) override;
     bool acceptListChoice(const Cell& cell, int index, QString& message) override;
-    bool acceptCheckBoxInput(const Cell& cell, bool checked, QString& message) override;
+    bool acceptCheckBoxInput(const Cell& cell, int state, QString& message) override;
     int acceptScrollBarInput(const Cell& cell, int action, ScrollBarState& state, QString& message,
                              double position) override;
     bool showsCellMarks() const override { return false; }
@@ -62,7 +58,7 @@ public:
                                            int zoomPercent, const QFont& font) override;
     bool hasDropDownList(const Cell& cell) const override;
     RangeRef dataSourceAskQst(CSheet* sheet, const QString& name) override;
-    void invalidFormula() override;
+    void invalidFormula(const QString& text) override;
     bool headerItemChanged(CHeaderModel* model, int index) override;
     bool headerChanged(CHeaderModel* model) override;
 

@@ -327,27 +327,6 @@ int CWorkbook::acceptScrollBarInput(const Cell&, int, ScrollBarState&, QString&,
     return 1;
 }
 
-bool CWorkbook::acceptCellInput(const Cell& cell, const QString& text, QString&)
-{
-    return acceptCellInput(cell, text, false);
-}
-
-bool CWorkbook::acceptListChoice(const Cell& cell, int index, QString&)
-{
-    return acceptListChoice(cell, index, CValue());
-}
-
-bool CWorkbook::acceptCheckBoxInput(const Cell& cell, bool checked, QString&)
-{
-    return acceptCheckBoxInput(cell, checked ? 1 : 0, CValue());
-}
-
-int CWorkbook::acceptScrollBarInput(const Cell& cell, int action, ScrollBarState& state, QString&,
-                                    double position)
-{
-    return acceptScrollBarInput(cell, action, QRect(), int(state.step), position);
-}
-
 bool CWorkbook::headerItemChanged(CHeaderModel*, int)
 {
     return true;

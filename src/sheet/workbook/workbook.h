@@ -167,14 +167,6 @@ public:
     virtual QString userMailAddress() const { return QString(); }
     virtual bool checkSession() const { return false; }
     virtual bool hasSheetConditioning(CSheet* sheet);
-    // The accept hooks with the reason of a refusal left in message; here they
-    // answer as the plain forms above.
-    virtual bool acceptCellInput(const Cell& cell, const QString& text, QString& message);
-    virtual bool acceptListChoice(const Cell& cell, int index, QString& message);
-    virtual bool acceptCheckBoxInput(const Cell& cell, bool checked, QString& message);
-    // 0 applied (state.value holds the new position), 1 nothing to do, 2 refused.
-    virtual int acceptScrollBarInput(const Cell& cell, int action, ScrollBarState& state, QString& message,
-                                     double position);
 
     void clear();
 
