@@ -1,7 +1,10 @@
 #include "clipboard_fixtures.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -260,6 +263,35 @@ QByteArray compoundFile(const QByteArray& stream, const CompoundOptions& options
         file.replace(sectorOffset(dataStart), stream.size(), stream);
     }
     return file;
+}
+
+QByteArray openpyxlPackageWithOleSize(const QString& ref)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import io,openpyxl,sys,zipfile\n"
+             "wb=openpyxl.Workbook(); a=wb.active; a.title='First'; a['A1']='other'\n"
+             "b=wb.create_sheet('Copied'); b['B2']=3.5; b['C2']='text'; b['B3']=True\n"
+             "wb.active=1; raw=io.BytesIO(); wb.save(raw)\n"
+             "src=zipfile.ZipFile(raw); dst=zipfile.ZipFile(sys.argv[1],'w')\n"
+             "for i in src.infolist():\n"
+             "  d=src.read(i.filename)\n"
+             "  if i.filename=='xl/workbook.xml':\n"
+             "    d=d.replace(b'</workbook>',('<oleSize ref=\"%s\"/></workbook>'%sys.argv[2]).encode())\n"
+             "  dst.writestr(i,d)\n"
+             "dst.close()"),
+         path, ref});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
 }
 
 } // namespace KSTest

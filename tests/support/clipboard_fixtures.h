@@ -40,4 +40,9 @@ struct CompoundOptions
 // bytes, else in regular sectors.
 QByteArray compoundFile(const QByteArray& stream, const CompoundOptions& options = CompoundOptions());
 
+// An XLSX written by openpyxl (python3) with the sheet "First", then the active
+// sheet "Copied" holding B2 = 3.5, C2 = "text", B3 = TRUE, and the workbook part's
+// oleSize set to ref, as Excel marks the copied range; empty when python fails.
+QByteArray openpyxlPackageWithOleSize(const QString& ref);
+
 } // namespace KSTest

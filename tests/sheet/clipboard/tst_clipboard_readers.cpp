@@ -285,23 +285,8 @@ private slots:
     // An XLSX written by openpyxl, wrapped as Excel embeds it, pastes its active sheet.
     void embeddedPackagePaste()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("book.xlsx");
-        QProcess python;
-        python.start("/usr/bin/python3",
-                     {"-c",
-                      "import openpyxl,sys\n"
-                      "wb=openpyxl.Workbook(); a=wb.active; a.title='First'; a['A1']='other'\n"
-                      "b=wb.create_sheet('Copied'); b['B2']=3.5; b['C2']='text'; b['B3']=True\n"
-                      "wb.active=1; wb.save(sys.argv[1])",
-                      path});
-        QVERIFY(python.waitForFinished(60000));
-        QCOMPARE(python.exitCode(), 0);
-        QFile xlsxFile(path);
-        QVERIFY(xlsxFile.open(QIODevice::ReadOnly));
-        QByteArray xlsx = xlsxFile.readAll();
         // Excel marks the copied range with the workbook part's oleSize.
-        xlsx = addOleSize(xlsx, "B2:C3");
+        const QByteArray xlsx = openpyxlPackageWithOleSize("B2:C3");
         QVERIFY(!xlsx.isEmpty());
         const QByteArray file = compoundFile(xlsx);
         QCOMPARE(olefileStream(file, "Package"), xlsx);
@@ -320,35 +305,6 @@ private slots:
         QCOMPARE(s->cell(2, 1).value().text(), QString("text"));
         QVERIFY(s->cell(1, 2).value().isBoolean());
         QVERIFY(s->cell(2, 2).value().isEmpty());
-    }
-
-private:
-    static QByteArray addOleSize(const QByteArray& xlsx, const QString& ref)
-    {
-        QTemporaryDir dir;
-        const QString in = dir.filePath("in.xlsx"), out = dir.filePath("out.xlsx");
-        QFile f(in);
-        f.open(QIODevice::WriteOnly);
-        f.write(xlsx);
-        f.close();
-        QProcess python;
-        python.start(
-            "/usr/bin/python3",
-            {"-c",
-             "import zipfile,sys\n"
-             "src=zipfile.ZipFile(sys.argv[1]); dst=zipfile.ZipFile(sys.argv[2],'w')\n"
-             "for i in src.infolist():\n"
-             "  d=src.read(i.filename)\n"
-             "  if i.filename=='xl/workbook.xml':\n"
-             "    d=d.replace(b'</workbook>', ('<oleSize ref=\"%s\"/></workbook>'%sys.argv[3]).encode())\n"
-             "  dst.writestr(i, d)\n"
-             "dst.close()",
-             in, out, ref});
-        if (!python.waitForFinished(60000) || python.exitCode() != 0)
-            return QByteArray();
-        QFile r(out);
-        r.open(QIODevice::ReadOnly);
-        return r.readAll();
     }
 };
 
