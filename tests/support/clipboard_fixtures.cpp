@@ -159,14 +159,19 @@ QByteArray compoundFile(const QByteArray& stream, const CompoundOptions& options
     take(kFatSect);
     const quint32 dir1 = take(kEnd);
     const quint32 miniFatSector = take(mini ? kEnd : kFree);
-    quint32 miniStart = kEnd;
-    for (quint32 i = 0; i < miniStreamSectors; ++i) {
-        const quint32 s = take(kEnd);
-        if (i == 0)
-            miniStart = s;
-        else
-            fat[s - 1] = s;
-    }
+    // count consecutive sectors chained in the FAT; the first one, or END when none.
+    auto takeChain = [&fat, &take](quint32 count) {
+        quint32 first = kEnd;
+        for (quint32 i = 0; i < count; ++i) {
+            const quint32 s = take(kEnd);
+            if (i == 0)
+                first = s;
+            else
+                fat[s - 1] = s;
+        }
+        return first;
+    };
+    const quint32 miniStart = takeChain(miniStreamSectors);
     std::vector<quint32> dirChain{dir1};
     for (quint32 i = 1; i < dirSectors; ++i) {
         const quint32 s = take(kEnd);
@@ -175,14 +180,7 @@ QByteArray compoundFile(const QByteArray& stream, const CompoundOptions& options
     }
     for (int i = 0; i < options.paddingSectors; ++i)
         take(kFree);
-    quint32 dataStart = kEnd;
-    for (quint32 i = 0; i < dataSectors; ++i) {
-        const quint32 s = take(kEnd);
-        if (i == 0)
-            dataStart = s;
-        else
-            fat[s - 1] = s;
-    }
+    const quint32 dataStart = takeChain(dataSectors);
     // Further FAT sectors, then the DIFAT sectors, until the FAT maps them all.
     const quint32 content = quint32(fat.size());
     quint32 fatCount = 1, difatCount = 0;

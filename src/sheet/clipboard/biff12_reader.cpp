@@ -39,6 +39,34 @@ bool biffWideString(const uchar*& pos, const uchar* end, QString& text)
     return true;
 }
 
+// 7 bits a byte, least significant group first; a set high bit means another byte follows.
+bool readBiffVarint(const uchar*& pos, const uchar* end, int maxBytes, quint32& value)
+{
+    value = 0;
+    for (int i = 0; i < maxBytes; ++i) {
+        if (pos >= end)
+            return false;
+        const uchar b = *pos++;
+        value |= quint32(b & 0x7F) << (7 * i);
+        if (!(b & 0x80))
+            return true;
+    }
+    return false;
+}
+
+// An RfX body (rwFirst, rwLast, colFirst, colLast, zero-based): false when a
+// corner lies outside the grid.
+bool readBiffRange(const uchar* body, quint32& rowFirst, quint32& rowLast, quint32& colFirst,
+                   quint32& colLast)
+{
+    rowFirst = biffU32(body);
+    rowLast = biffU32(body + 4);
+    colFirst = biffU32(body + 8);
+    colLast = biffU32(body + 12);
+    return colFirst <= quint32(kMaxColumn - 1) && colLast <= quint32(kMaxColumn - 1) &&
+           rowFirst <= quint32(kMaxRow - 1) && rowLast <= quint32(kMaxRow - 1);
+}
+
 enum : quint32
 {
     BrtRowHdr = 0,
@@ -146,30 +174,12 @@ Biff12Error CBiff12Reader::readPart(const QString& name, Handler handler)
 
 bool CBiff12Reader::readRecordType(const uchar*& pos, const uchar* end, quint32& type)
 {
-    type = 0;
-    for (int i = 0; i < 2; ++i) {
-        if (pos >= end)
-            return false;
-        const uchar b = *pos++;
-        type |= quint32(b & 0x7F) << (7 * i);
-        if (!(b & 0x80))
-            return true;
-    }
-    return false;
+    return readBiffVarint(pos, end, 2, type);
 }
 
 bool CBiff12Reader::readRecordSize(const uchar*& pos, const uchar* end, quint32& size)
 {
-    size = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (pos >= end)
-            return false;
-        const uchar b = *pos++;
-        size |= quint32(b & 0x7F) << (7 * i);
-        if (!(b & 0x80))
-            return true;
-    }
-    return false;
+    return readBiffVarint(pos, end, 4, size);
 }
 
 double CBiff12Reader::decodeRk(quint32 rk)
@@ -229,10 +239,8 @@ Biff12Error CBiff12Reader::workbookRecordHandler(quint32 type, quint32 size, con
     } else if (type == BrtCopiedRange) {
         if (size < 16)
             return Biff12Success;
-        const quint32 rowFirst = biffU32(body), rowLast = biffU32(body + 4);
-        const quint32 colFirst = biffU32(body + 8), colLast = biffU32(body + 12);
-        if (colFirst > quint32(kMaxColumn - 1) || colLast > quint32(kMaxColumn - 1) ||
-            rowFirst > quint32(kMaxRow - 1) || rowLast > quint32(kMaxRow - 1))
+        quint32 rowFirst, rowLast, colFirst, colLast;
+        if (!readBiffRange(body, rowFirst, rowLast, colFirst, colLast))
             return Biff12RangeOverflow;
         m_first = makeCellAddress(int(colFirst) + 1, int(rowFirst) + 1);
         m_last = makeCellAddress(int(colLast) + 1, int(rowLast) + 1);
@@ -278,10 +286,8 @@ Biff12Error CBiff12Reader::sheetRecordHandler(quint32 type, quint32 size, const 
     if (type == BrtMergeCell) {
         if (size < 16)
             return Biff12Success;
-        const quint32 rowFirst = biffU32(body), rowLast = biffU32(body + 4);
-        const quint32 colFirst = biffU32(body + 8), colLast = biffU32(body + 12);
-        if (colFirst > quint32(kMaxColumn - 1) || colLast > quint32(kMaxColumn - 1) ||
-            rowFirst > quint32(kMaxRow - 1) || rowLast > quint32(kMaxRow - 1))
+        quint32 rowFirst, rowLast, colFirst, colLast;
+        if (!readBiffRange(body, rowFirst, rowLast, colFirst, colLast))
             return Biff12CellOverflow;
         if (colFirst <= colLast && rowFirst <= rowLast)
             m_sheet->store().mergedCells.add(
