@@ -48,6 +48,20 @@ void BM_Copy100kCells(benchmark::State& state)
 }
 BENCHMARK(BM_Copy100kCells)->Unit(benchmark::kMillisecond);
 
+void BM_Paste100kCells(benchmark::State& state)
+{
+    std::unique_ptr<CWorkbook> source = sourceWorkbook();
+    QString message;
+    CClipboardManager::copySelection(source->sheet(0), message);
+    CWorkbook book(QStringLiteral("en-US"));
+    CSheet* sheet = book.insertSheet(QStringLiteral("Destination"), -1);
+    CClipboardManager manager(&book);
+    ClipboardValueList values;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager.readClipboard(sheet->cell(1, 1), values, false));
+}
+BENCHMARK(BM_Paste100kCells)->Unit(benchmark::kMillisecond);
+
 void BM_PasteAndApply100kCells(benchmark::State& state)
 {
     std::unique_ptr<CWorkbook> source = sourceWorkbook();

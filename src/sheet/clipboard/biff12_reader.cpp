@@ -242,6 +242,8 @@ Biff12Error CBiff12Reader::workbookRecordHandler(quint32 type, quint32 size, con
         quint32 rowFirst, rowLast, colFirst, colLast;
         if (!readBiffRange(body, rowFirst, rowLast, colFirst, colLast))
             return Biff12RangeOverflow;
+        if (rowFirst > rowLast || colFirst > colLast)
+            return Biff12Malformed;
         m_first = makeCellAddress(int(colFirst) + 1, int(rowFirst) + 1);
         m_last = makeCellAddress(int(colLast) + 1, int(rowLast) + 1);
     }

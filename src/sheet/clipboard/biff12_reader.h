@@ -25,6 +25,8 @@ enum Biff12Error : int
     Biff12SheetCount = 4,
     Biff12RangeOverflow = 5,
     Biff12CellOverflow = 6,
+    // The copied range's first row or column lies after its last.
+    Biff12Malformed = 7,
 };
 
 // Reads the small binary workbook Excel puts on the clipboard: one sheet's

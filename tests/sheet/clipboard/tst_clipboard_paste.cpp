@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("4 no styles part")   << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {}, QByteArray(), false)        << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
         QTest::newRow("4 embedded garbage") << mimeExcelEmbed  << QByteArray(600, 'x')                                             << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
         QTest::newRow("4 no sheet at all")  << mimeOwnFormat   << QByteArray::fromHex("0100")                                      << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
+        QTest::newRow("4 range reversed")   << mimeBiff12      << biff12Package({"S"}, 3, 1, 0, 0, {}, QByteArray())               << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
         QTest::newRow("6 two sheets")       << mimeBiff12      << biff12Package({"S", "T"}, 0, 0, 0, 0, {}, QByteArray())          << 1 << 6 << "Cannot paste multiple selections.";
         QTest::newRow("8 range overflow")   << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 4095, {}, QByteArray())            << 1 << 8 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
         QTest::newRow("9 destination")      << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 2, {}, QByteArray())               << 4094 << 9 << "Cannot paste data beyond the column No. 4095 (FAM) or line No. 1048575.";
