@@ -30,6 +30,7 @@ SHEET_ORDER = [
     "chart",     # charts
     "store",     # cell map, cell store, merges, headers, the sheet
     "workbook",  # workbook, recalculation, defined names, value manager
+    "clipboard", # copy and paste: clipboard formats, their readers, the clipboard manager
 ]
 
 # Deliberate upward includes: (including file or folder, included file or
@@ -65,6 +66,8 @@ EXCEPTIONS = {
         "pivot tables read their source cells and lay themselves out into their sheet's cells",
     ("sheet/io/comment_xml.cpp", "sheet/workbook/sheet.h"):
         "the comments part is written from a sheet's comments (a package part: its home is src/office)",
+    ("sheet/workbook/workbook.cpp", "sheet/clipboard/"):
+        "paste and clear write their values through the clipboard manager the workbook creates",
     ("sheet/chart/", "sheet/workbook/"):
         "charts read cells, names, pictures and the zoom through their sheet and workbook",
 }

@@ -27,6 +27,10 @@ void installOfficeServices()
     services.fileReader = readXlsxFile;
     services.fileWriter = writeXlsxFile;
     services.emfToSvg = emfToSvg;
+    services.packageReader = [](CWorkbook* workbook, QIODevice* device, int option) {
+        CXLSXReader reader(workbook);
+        return reader.read(device, option);
+    };
     CWorkbook::installServices(services);
 }
 

@@ -34,6 +34,8 @@ public:
     virtual void setData(const QByteArray& bytes) { m_data = bytes; }
     // False when the cell's value stays out of exported files.
     virtual bool isExportable() const { return true; }
+    // False when copying the cell leaves it out of the clipboard.
+    virtual bool isCopyable() const { return true; }
 
     const QByteArray& data() const { return m_data; }
 

@@ -2,6 +2,7 @@
 
 #include "core/ui/message_box.h"
 #include "sheet/chart/chart.h"
+#include "sheet/clipboard/clipboard_manager.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -33,32 +34,10 @@ FormulaLanguage languageFromCulture(const QString& cultureName)
 
 } // namespace
 
-bool IClipboardManager::isCellPastable(const Cell&, int)
-{
-    return true;
-}
-
-int IClipboardManager::readClipboard(const Cell&, std::vector<ClipboardEntry>&, int)
-{
-    return 0;
-}
-
-int IClipboardManager::applyValues(std::vector<ClipboardEntry>& values, int mode)
-{
-    m_workbook->beginUpdate();
-    for (ClipboardEntry& entry : values) {
-        CFormula* none = nullptr;
-        entry.target.setFormula(none);
-        entry.target.setValue(entry.value);
-        m_workbook->markCellDirty(entry.target);
-    }
-    m_workbook->endUpdate(mode, false);
-    return 0;
-}
-
 CWorkbook::CWorkbook(const QString& cultureName)
-    : m_numberFormats(this, cultureName), m_valueManager(this), m_conditionalFormats(this, &m_styleCache.derivedStyles),
-      m_conditioningManager(this), m_services(services()), m_commentPool(std::make_unique<CommentPool>())
+    : m_numberFormats(this, cultureName), m_valueManager(this),
+      m_conditionalFormats(this, &m_styleCache.derivedStyles), m_conditioningManager(this),
+      m_services(services()), m_commentPool(std::make_unique<CommentPool>())
 {
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()
@@ -98,13 +77,13 @@ void CWorkbook::clearCells(CSheet* sheet)
     const std::vector<Cell> cells = sheet->selection().collectCells();
     if (cells.empty())
         return;
-    std::unique_ptr<IClipboardManager> manager = makeClipboardManager();
-    std::vector<ClipboardEntry> values;
+    std::unique_ptr<CClipboardManager> manager = makeClipboardManager();
+    ClipboardValueList values;
     for (const Cell& cell : cells) {
-        if (!manager->isCellPastable(cell, 0) || cell.isLocked() ||
+        if (!manager->isCellPastable(cell, false) || cell.isLocked() ||
             (sheet->rows().entry(cell.row()).flags & HeaderEntry::FilteredOut))
             continue;
-        values.push_back(ClipboardEntry{cell, CValue()});
+        values.push_back(manager->createValueFromText(cell, QString()));
     }
     if (!values.empty())
         manager->applyValues(values, 2);
@@ -339,10 +318,10 @@ bool CWorkbook::headerChanged(CHeaderModel*)
 
 void CWorkbook::importCells(const Cell& target, int mode)
 {
-    std::unique_ptr<IClipboardManager> manager = makeClipboardManager();
-    std::vector<ClipboardEntry> values;
+    std::unique_ptr<CClipboardManager> manager = makeClipboardManager();
+    ClipboardValueList values;
     QWidget* parent = m_view ? m_view->widget() : nullptr;
-    const int code = manager->readClipboard(target, values, mode);
+    const int code = manager->readClipboard(target, values, mode != 0);
     if (code != 0) {
         KSUI::showWarningBox(parent, clipboardErrorText(code));
         return;
@@ -357,11 +336,11 @@ bool CWorkbook::hasSheetConditioning(CSheet* sheet)
     return m_conditioningManager.hasSheetConditioning(sheet);
 }
 
-std::unique_ptr<IClipboardManager> CWorkbook::makeClipboardManager()
+std::unique_ptr<CClipboardManager> CWorkbook::makeClipboardManager()
 {
     if (m_services.clipboardFactory)
         return m_services.clipboardFactory(this);
-    return std::make_unique<IClipboardManager>(this);
+    return std::make_unique<CClipboardManager>(this);
 }
 
 void CWorkbook::beginBracket()
@@ -482,10 +461,11 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
         m_sheetNames.erase(sheet);
         delete sheet;
     }
-    m_pivotCaches.erase(
-        std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
-                       [](const std::shared_ptr<CPivotCacheDefinition>& cache) { return cache->pivotTables().empty(); }),
-        m_pivotCaches.end());
+    m_pivotCaches.erase(std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
+                                       [](const std::shared_ptr<CPivotCacheDefinition>& cache) {
+                                           return cache->pivotTables().empty();
+                                       }),
+                        m_pivotCaches.end());
     if (m_activeIndex >= sheetCount()) {
         m_activeIndex = sheetCount() - 1;
         while (m_activeIndex >= 0 && m_sheets[size_t(m_activeIndex)]->isHidden())

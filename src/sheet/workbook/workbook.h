@@ -324,9 +324,11 @@ public:
     struct Services
     {
         std::function<IWorkbookView*(CWorkbook*, QWidget*)> viewFactory;
-        std::function<std::unique_ptr<IClipboardManager>(CWorkbook*)> clipboardFactory;
+        std::function<std::unique_ptr<CClipboardManager>(CWorkbook*)> clipboardFactory;
         std::function<int(CWorkbook*, const QString&)> fileReader;
         std::function<int(CWorkbook*, const QString&)> fileWriter;
+        // A package read from a device with a reader option (2: a clipboard paste); 0 on success.
+        std::function<int(CWorkbook*, QIODevice*, int)> packageReader;
         // EMF bytes of a picture into an SVG document; false when refused.
         std::function<bool(const QByteArray& emf, QByteArray* svg)> emfToSvg;
     };
@@ -349,7 +351,7 @@ private:
     void beginBracket();
     void endBracketQuietly();
     bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
-    std::unique_ptr<IClipboardManager> makeClipboardManager();
+    std::unique_ptr<CClipboardManager> makeClipboardManager();
 
     void addDependentsClosure(const std::vector<CFormula*>& found, CRangeRefSet& seen,
                               QSet<CFormula*>& formulas);

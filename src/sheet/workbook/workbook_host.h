@@ -11,6 +11,9 @@ namespace KS {
 
 class CSheet;
 class CWorkbook;
+// The copy and paste engine (sheet/clipboard); the workbook reaches it through
+// its clipboard factory.
+class CClipboardManager;
 
 // What the workbook asks of the grid frame that shows it. The view layer
 // implements it and installs a factory in the workbook.
@@ -34,30 +37,6 @@ public:
     virtual void hideView() = 0;
     // The widget that boxes shown for the workbook are placed over.
     virtual QWidget* widget() const { return nullptr; }
-};
-
-// One value to paste into a target cell.
-struct ClipboardEntry
-{
-    Cell target;
-    CValue value;
-};
-
-// The copy and paste engine as the workbook uses it. The base stores values
-// directly; the clipboard layer installs its own through the workbook's factory.
-class IClipboardManager
-{
-public:
-    explicit IClipboardManager(CWorkbook* workbook) : m_workbook(workbook) {}
-    virtual ~IClipboardManager() = default;
-    virtual bool isCellPastable(const Cell& cell, int flags);
-    // 0 on success, else a copy or paste result code.
-    virtual int readClipboard(const Cell& target, std::vector<ClipboardEntry>& values, int mode);
-    // Stores the values; answers the number refused.
-    virtual int applyValues(std::vector<ClipboardEntry>& values, int mode);
-
-protected:
-    CWorkbook* m_workbook;
 };
 
 } // namespace KS

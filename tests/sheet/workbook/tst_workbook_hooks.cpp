@@ -6,6 +6,7 @@
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_filter_popup.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
 #include "sheet/rules/data_source.h"
 #include "sheet/rules/hyperlink.h"
@@ -15,6 +16,7 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QtTest>
@@ -68,26 +70,6 @@ public:
     int loads = 0;
     CPivotFieldFilter* field = nullptr;
     Cell cell;
-};
-
-// Answers a fixed read code and a fixed number of refused values.
-class FixedClipboard : public IClipboardManager
-{
-public:
-    FixedClipboard(CWorkbook* book, int code, int refused)
-        : IClipboardManager(book), m_code(code), m_refused(refused)
-    {
-    }
-    int readClipboard(const Cell& target, std::vector<ClipboardEntry>& values, int) override
-    {
-        values.push_back(ClipboardEntry{target, CValue()});
-        return m_code;
-    }
-    int applyValues(std::vector<ClipboardEntry>&, int) override { return m_refused; }
-
-private:
-    int m_code;
-    int m_refused;
 };
 
 // Closes every warning box shown while it lives and keeps their texts.
@@ -240,28 +222,39 @@ private slots:
 
     void importCellsWarnings_data()
     {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("locked");
         QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("read error") << 7 << 0 << QStringList{"Cannot paste: the merged cells do not match."};
-        QTest::newRow("refused values") << 0 << 3 << QStringList{"3 invalids"};
-        QTest::newRow("all taken") << 0 << 0 << QStringList();
+        // clang-format off
+        QTest::newRow("nothing to paste") << QString() << false << QStringList{"No compatible clipboard format available"};
+        QTest::newRow("refused values")   << "5"       << true  << QStringList{"1 invalids"};
+        QTest::newRow("all taken")        << "5"       << false << QStringList();
+        // clang-format on
     }
     void importCellsWarnings()
     {
-        QFETCH(int, code);
-        QFETCH(int, refused);
+        QFETCH(QString, clipboard);
+        QFETCH(bool, locked);
         QFETCH(QStringList, boxes);
-        CWorkbook book;
+        CWorkbook book("en-US");
         CSheet* s = book.insertSheet("S", -1);
-        CWorkbook::Services services;
-        services.clipboardFactory = [code, refused](CWorkbook* b) {
-            return std::make_unique<FixedClipboard>(b, code, refused);
-        };
-        book.setServices(services);
+        LockFormulaEntry* rule = nullptr;
+        if (locked) {
+            rule = new LockFormulaEntry(s->cell(1, 1));
+            QString error;
+            QVERIFY(
+                rule->condition.setFromText(CConditionalFormula::Expression, 0, "=TRUE", QString(), error));
+            s->lockRules().push_back(rule);
+            s->cell(1, 1).setLockFormula(rule);
+        }
+        if (clipboard.isEmpty())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(clipboard);
         BoxCatcher catcher;
         book.importCells(s->cell(1, 1), 0);
         QCOMPARE(catcher.texts, boxes);
+        QCOMPARE(s->cell(1, 1).value().isNumber(), !locked && !clipboard.isEmpty());
     }
 
     void clipboardErrorTexts_data()
@@ -269,12 +262,14 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::newRow("ok") << 0 << "OK";
-        QTest::newRow("6 shares 5") << 6 << "Cannot paste into a multiple selection.";
-        QTest::newRow("10 shares 8") << 10 << "Cannot paste: the selection is too large.";
-        QTest::newRow("first pattern code") << 11 << "Cannot paste: the paste point is outside the pattern.";
-        QTest::newRow("last pattern code") << 19 << "Cannot paste: no line can be added to this pattern.";
-        QTest::newRow("unknown") << 20 << "Cannot paste (error 20).";
-        QTest::newRow("negative") << -2 << "Cannot paste (error -2).";
+        QTest::newRow("6 shares 5") << 6 << "Cannot paste multiple selections.";
+        QTest::newRow("10 shares 8")
+            << 10 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
+        QTest::newRow("first pattern code")
+            << 11 << "Cannot paste data because the destination crosses a table.";
+        QTest::newRow("last pattern code") << 19 << "Cannot add lines/elements.";
+        QTest::newRow("unknown") << 20 << "Unkwown error: 20";
+        QTest::newRow("negative") << -2 << "Unkwown error: -2";
     }
     void clipboardErrorTexts()
     {

@@ -1,0 +1,55 @@
+#include "sheet/clipboard/clipboard_value.h"
+
+#include "sheet/value/value_text.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
+
+namespace KS {
+
+CClipboardValue::CClipboardValue() = default;
+
+CClipboardValue::CClipboardValue(const Cell& target, const CValue& source) : m_target(target)
+{
+    if (source.isEmpty() || !target.sheet)
+        return;
+    CWorkbook* workbook = target.sheet->workbook();
+    bool ok = false;
+    m_text = valueToDisplayTextWith(source, workbook->culture(), workbook->language(), ok);
+    if (source.hasQuotePrefix())
+        m_flags |= QuotePrefix;
+}
+
+CClipboardValue::CClipboardValue(const Cell& target, const QString& text) : m_text(text), m_target(target) {}
+
+CClipboardValue::~CClipboardValue() = default;
+
+void CClipboardValue::clipboardText()
+{
+    if ((m_flags & (QuotePrefix | Pending)) == (QuotePrefix | Pending))
+        m_text = QLatin1Char('\'') + m_text;
+}
+
+void CClipboardValue::applyToCell()
+{
+    CFormula* none = nullptr;
+    m_target.setFormula(none);
+    m_target.setValue(CValue(m_parsed));
+}
+
+bool CClipboardValue::compareWithTarget()
+{
+    if (!m_target.sheet)
+        return false;
+    // A formula typed in the text is never created: the value stays empty.
+    if (!m_target.parseInputValue(m_text, m_parsed))
+        return false;
+    if (m_target.hasFormula()) {
+        setFlag(Unchanged, false);
+        return false;
+    }
+    const bool same = m_parsed == m_target.value();
+    setFlag(Unchanged, same);
+    return same;
+}
+
+} // namespace KS
