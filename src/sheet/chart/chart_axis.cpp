@@ -239,6 +239,8 @@ void CChartAxis::writeXml(CXmlWriter& writer) const
     writer.writeValueElementText(QStringLiteral("tickLblPos"), QStringLiteral("val"),
                                  labelPositions[tickLabelPosition <= 3 ? tickLabelPosition : 0]);
     lineProperties.writeXml(writer, chart);
+    // The schema puts the text properties before the crossing.
+    textProperties.writeTextProperties(writer);
     writer.writeValueElementUInt(QStringLiteral("crossAx"), QStringLiteral("val"), crossAxisId);
     if (crosses == 3) {
         const bool percent = crossingAxis && crossingAxis->isPercentScale();
@@ -250,7 +252,6 @@ void CChartAxis::writeXml(CXmlWriter& writer) const
                                      : crosses == 1 ? "max"
                                                     : "autoZero");
     }
-    textProperties.writeTextProperties(writer);
     writeExtraElements(writer);
     writer.writeEndElement();
 }
@@ -463,6 +464,27 @@ double CChartAxis::labelCrossValue(quint8& side) const
     }
 }
 
+AxisMargins CChartAxis::marginBeside(quint8 side, double p, double gap, const QSizeF& maxSize,
+                                     const QRect& plot)
+{
+    AxisMargins m;
+    switch (side) {
+    case Left:
+        m.left = roundToInt(p - gap - maxSize.width());
+        break;
+    case Top:
+        m.top = roundToInt(p - gap - maxSize.height());
+        break;
+    case Right:
+        m.right = roundToInt(p + gap + maxSize.width()) - 1 - (plot.right() - plot.left());
+        break;
+    default:
+        m.bottom = roundToInt(p + gap + maxSize.height()) - 1 - (plot.bottom() - plot.top());
+        break;
+    }
+    return m;
+}
+
 // ---------------------------------------------------------------------------
 // Category axis
 
@@ -490,12 +512,13 @@ bool CCategoryAxis::readExtraElement(const CSAXElement& element)
 
 void CCategoryAxis::writeExtraElements(CXmlWriter& writer) const
 {
-    if (tickMarkSkip != 1)
-        writer.writeValueElementInt(QStringLiteral("tickMarkSkip"), QStringLiteral("val"), tickMarkSkip);
-    if (tickLabelSkip != 1)
-        writer.writeValueElementInt(QStringLiteral("tickLblSkip"), QStringLiteral("val"), tickLabelSkip);
+    // Schema order: "auto", then the label skip, then the tick-mark skip.
     if (!autoLabels)
         writer.writeValueElementBool(QStringLiteral("auto"), QStringLiteral("val"), false);
+    if (tickLabelSkip != 1)
+        writer.writeValueElementInt(QStringLiteral("tickLblSkip"), QStringLiteral("val"), tickLabelSkip);
+    if (tickMarkSkip != 1)
+        writer.writeValueElementInt(QStringLiteral("tickMarkSkip"), QStringLiteral("val"), tickMarkSkip);
 }
 
 QString CCategoryAxis::elementName() const
@@ -698,21 +721,7 @@ AxisMargins CCategoryAxis::labelExtent(const QRect& O, const QRect& P, bool manu
     }
     const QSizeF maxSize = maxLabelSize(labels);
     const double G = labelCrossValue(labels.side);
-    const double g = crossingAxis->valueToPixel(G);
-    switch (labels.side) {
-    case Left:
-        m.left = roundToInt(g - gap - maxSize.width());
-        break;
-    case Top:
-        m.top = roundToInt(g - gap - maxSize.height());
-        break;
-    case Right:
-        m.right = roundToInt(maxSize.width() + gap + g) - (P.right() - P.left()) - 1;
-        break;
-    default:
-        m.bottom = roundToInt(maxSize.height() + gap + g) - (P.bottom() - P.top()) - 1;
-        break;
-    }
+    m = marginBeside(labels.side, crossingAxis->valueToPixel(G), gap, maxSize, P);
     if (labels.side == Top || labels.side == Bottom) {
         if (crossingAxis->isMidCat()) {
             const CAxisLabel* first = &labels.labels.front();
@@ -824,7 +833,7 @@ void CValueAxis::writeExtraElements(CXmlWriter& writer) const
     const QString val = QStringLiteral("val");
     writer.writeValueElementText(QStringLiteral("crossBetween"), val,
                                  crossBetweenMidCat ? "midCat" : "between");
-    const double divisor = percentAxis ? 100.0 : 1.0;
+    const double divisor = isPercentScale() ? 100.0 : 1.0;
     if (std::fabs(fixedMajorUnit) >= 1e-12)
         writer.writeValueElementDouble(QStringLiteral("majorUnit"), val, fixedMajorUnit / divisor);
     if (std::fabs(minorUnit) >= 1e-12)
@@ -848,6 +857,9 @@ void CValueAxis::copyFrom(const CChartAxis& other)
         fixedMajorUnit = o->fixedMajorUnit;
         minorUnit = o->minorUnit;
         crossBetweenMidCat = o->crossBetweenMidCat;
+        // The bounds and units come over already in percent: never scale them twice.
+        percentAxis = o->percentAxis;
+        percentApplied = o->percentApplied;
     }
 }
 
@@ -1098,23 +1110,8 @@ AxisMargins CValueAxis::labelExtent(const QRect&, const QRect& R, bool, CAxisLab
     setupTransform(trial);
     crossingAxis->setupTransform(trial);
     const QSizeF maxSize = maxLabelSize(labels);
-    const double gap = labelGap();
     const double c = labelCrossValue(labels.side);
-    const double p = crossingAxis->valueToPixel(c);
-    switch (labels.side) {
-    case Left:
-        e.left = roundToInt(p - gap - maxSize.width());
-        break;
-    case Top:
-        e.top = roundToInt(p - gap - maxSize.height());
-        break;
-    case Right:
-        e.right = roundToInt(p + gap + maxSize.width()) - 1 - (R.right() - R.left());
-        break;
-    default:
-        e.bottom = roundToInt(p + gap + maxSize.height()) - 1 - (R.bottom() - R.top());
-        break;
-    }
+    e = marginBeside(labels.side, crossingAxis->valueToPixel(c), labelGap(), maxSize, R);
     if (labels.side == Left || labels.side == Right) {
         e.bottom = roundToInt(maxSize.height() / 2);
         e.top = -e.bottom;

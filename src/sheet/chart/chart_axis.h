@@ -156,6 +156,10 @@ protected:
     // The (low, high) ends of the crossing axis in drawing order and the value
     // where the labels' row lies; may change the side.
     double labelCrossValue(quint8& side) const;
+    // How far labels of that size beside the line at pixel p (of the trial
+    // transform) reach past the plot rectangle on their side.
+    static AxisMargins marginBeside(quint8 side, double p, double gap, const QSizeF& maxSize,
+                                    const QRect& plot);
 };
 
 class CCategoryAxis : public CChartAxis

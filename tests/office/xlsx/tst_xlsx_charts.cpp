@@ -7,9 +7,12 @@
 #include "sheet/chart/chart_axis.h"
 #include "sheet/chart/chart_graphic.h"
 #include "sheet/chart/chart_series.h"
+#include "sheet/chart/chart_shape.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
+#include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,7 +57,8 @@ private slots:
         QTest::addColumn<QString>("areaCategories");
         // LibreOffice's area charts cross at mid-category: four points span [0, 3].
         QTest::newRow("openpyxl") << QStringLiteral("openpyxl_bar_area.xlsx") << QStringLiteral("catAx[0,4]");
-        QTest::newRow("LibreOffice") << QStringLiteral("libreoffice_bar_area.xlsx") << QStringLiteral("catAx[0,3]");
+        QTest::newRow("LibreOffice") << QStringLiteral("libreoffice_bar_area.xlsx")
+                                     << QStringLiteral("catAx[0,3]");
     }
 
     void realChartsLoad()
@@ -92,6 +96,43 @@ private slots:
         QCOMPARE(north.nameText(false), QStringLiteral("North"));
         QCOMPARE(north.categoryValues.count(), 4);
         QCOMPARE(north.valueValues.at(1).number(), 7.0);
+    }
+
+    // The charts painted; the images are kept under <build>/screenshots for review.
+    void paintedCharts()
+    {
+        CWorkbook book;
+        CXLSXReader reader(&book);
+        QCOMPARE(reader.read(QStringLiteral(KS_FIXTURES_DIR "/chart/openpyxl_bar_area.xlsx"),
+                             CXLSXReader::ReadWorkbook),
+                 0);
+        const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+        QDir dir(root + QStringLiteral("/screenshots"));
+        dir.mkpath(QStringLiteral("."));
+        const QColor accent1 = book.themeColor(4)->toQColor();
+        int number = 0;
+        for (CChart* chart : book.sheet(0)->charts()) {
+            QImage image(400, 300, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            chart->paint(&painter, QRect(0, 0, 400, 300), 1.0);
+            painter.end();
+            QVERIFY(image.save(dir.absoluteFilePath(QStringLiteral("chart_bar_area_%1.png").arg(++number))));
+            // The first series is drawn in the first accent at the middle of its first
+            // bar, or of its stacked band (standard areas overlap each other).
+            const CShape* shape = chart->shapes.front().get();
+            const auto* type = dynamic_cast<const CGroupingChart*>(chart->plotArea.chartTypes[0].get());
+            QPoint probe;
+            if (const auto* bar = dynamic_cast<const CBarShape*>(shape))
+                probe = bar->rect.center();
+            else if (type->grouping != CGroupingChart::Standard)
+                probe = dynamic_cast<const CPolygonShape*>(shape)->bounds.center().toPoint() + QPoint(0, 5);
+            if (!probe.isNull()) {
+                QVERIFY(chart->plotArea.plotRect.contains(probe));
+                QCOMPARE(image.pixelColor(probe), accent1);
+            }
+            QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white)); // the chart space's default fill
+        }
     }
 
     void savedChartsReadBack()

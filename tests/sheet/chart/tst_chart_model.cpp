@@ -362,6 +362,32 @@ private slots:
         QCOMPARE(QStringLiteral("%1 %2").arg(V->minimum).arg(V->maximum), range);
     }
 
+    void percentAxis()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        putAll(sheet, "A1=1|B1=3");
+        CChart chart(sheet);
+        loadInto(chart,
+                 chartSpace("barChart",
+                            "<c:grouping val=\"percentStacked\"/>" + ser(0, "S!$A$1") + ser(1, "S!$B$1"),
+                            "<c:majorUnit val=\"0.25\"/>"));
+        chart.layoutInto(QRect(0, 0, 399, 299));
+        const auto* axis = dynamic_cast<const CValueAxis*>(chart.plotArea.axes[1].get());
+        QVERIFY(axis->isPercentScale());
+        QCOMPARE(axis->fixedMajorUnit, 25.0);
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(axis->minimum).arg(axis->maximum).arg(axis->majorUnit),
+                 QStringLiteral("0 100 25"));
+        // Factors 25: the second series' bar spans 25 to 100.
+        QVERIFY(spans(chart, 1, QStringLiteral("25..100")));
+        chart.layoutInto(QRect(0, 0, 399, 299)); // scaled to percent once only
+        QCOMPARE(axis->fixedMajorUnit, 25.0);
+        QVERIFY(saved(chart).contains("<c:majorUnit val=\"0.25\"/>"));
+        std::unique_ptr<CChart> copy(chart.clone(sheet));
+        copy->layoutInto(QRect(0, 0, 399, 299));
+        QCOMPARE(dynamic_cast<const CValueAxis*>(copy->plotArea.axes[1].get())->fixedMajorUnit, 25.0);
+    }
+
     void clusteredGeometry()
     {
         CWorkbook book;
