@@ -71,6 +71,24 @@ void CChartPlotArea::readXml(const CSAXElement& element)
     }
     shapeProperties.ensureDefaults(axes.empty() ? QColor() : QColor(Qt::white), QColor(), 0);
     linkAxes();
+    orientGroupingAxes();
+}
+
+void CChartPlotArea::orientGroupingAxes()
+{
+    for (const auto& type : chartTypes) {
+        CChartAxis* category = type->firstAxis();
+        CChartAxis* value = type->secondAxis();
+        if (!category || !value || !dynamic_cast<CGroupingChart*>(type.get()) ||
+            category->isHorizontal() != value->isHorizontal())
+            continue;
+        // Both axes on one side (openpyxl writes "l" for both): the bar direction
+        // decides, as spreadsheet programs do.
+        const auto* bar = dynamic_cast<CBarChart*>(type.get());
+        const bool horizontalBars = bar && bar->horizontal;
+        category->position = horizontalBars ? CChartAxis::Left : CChartAxis::Bottom;
+        value->position = horizontalBars ? CChartAxis::Bottom : CChartAxis::Left;
+    }
 }
 
 void CChartPlotArea::writeXml(CXmlWriter& writer) const

@@ -32,6 +32,9 @@ public:
     void copyFrom(const CChartPlotArea& other);
     // Raises EChartException "Invalid axes list" for an id that names no axis.
     void linkAxes();
+    // A category and a value axis of a grouping chart put on the same side are
+    // placed by the chart's direction.
+    void orientGroupingAxes();
     void refreshSeries();
     void resolveAxes();
     void layout(const QRect& rect, std::vector<CAxisLabels>& labels);

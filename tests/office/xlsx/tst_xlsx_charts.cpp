@@ -169,11 +169,12 @@ private slots:
         const QString series = QStringLiteral("ser[Data!B1|Data!$A$2:$A$5|Data!$B$2:$B$5] "
                                               "ser[Data!C1|Data!$A$2:$A$5|Data!$C$2:$C$5] "
                                               "ser[Data!D1|Data!$A$2:$A$5|Data!$D$2:$D$5] ");
+        // openpyxl gives area charts its own default axes whatever the file holds.
         // clang-format off
         const QStringList expected = {
-            "barChart col clustered gap=50.0 overlap=-20.0 " + series + "ax10 l cross100 min=None max=None unit=None ax100 l cross10 min=None max=None unit=None",
-            "barChart bar stacked gap=150.0 overlap=100.0 " + series + "ax10 l cross100 min=None max=None unit=None ax100 l cross10 min=0.0 max=20.0 unit=5.0",
-            "barChart col percentStacked gap=150.0 overlap=100.0 " + series + "ax10 l cross100 min=None max=None unit=None ax100 l cross10 min=None max=None unit=None",
+            "barChart col clustered gap=50.0 overlap=-20.0 " + series + "ax10 b cross100 min=None max=None unit=None ax100 l cross10 min=None max=None unit=None",
+            "barChart bar stacked gap=150.0 overlap=100.0 " + series + "ax10 l cross100 min=None max=None unit=None ax100 b cross10 min=0.0 max=20.0 unit=5.0",
+            "barChart col percentStacked gap=150.0 overlap=100.0 " + series + "ax10 b cross100 min=None max=None unit=None ax100 l cross10 min=None max=None unit=None",
             "areaChart - standard " + series + "ax10 l cross100 min=None max=None unit=None ax100 l cross10 min=None max=None unit=None",
             "areaChart - stacked " + series + "ax10 l cross100 min=None max=None unit=None ax100 l cross10 min=None max=None unit=None",
             "areaChart - percentStacked " + series + "ax10 l cross100 min=None max=None unit=None ax100 l cross10 min=None max=None unit=None",

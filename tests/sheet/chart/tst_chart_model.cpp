@@ -388,6 +388,20 @@ private slots:
         QCOMPARE(dynamic_cast<const CValueAxis*>(copy->plotArea.axes[1].get())->fixedMajorUnit, 25.0);
     }
 
+    void axesOnOneSide()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        CChart chart(sheet);
+        QByteArray xml = chartSpace("barChart", "<c:barDir val=\"bar\"/>" + ser(0, "S!$A$1"));
+        loadInto(chart, xml.replace("<c:axPos val=\"b\"/>", "<c:axPos val=\"l\"/>"));
+        QCOMPARE(int(chart.plotArea.axes[0]->position), int(CChartAxis::Left));
+        QCOMPARE(int(chart.plotArea.axes[1]->position), int(CChartAxis::Bottom));
+        loadInto(chart, xml.replace("<c:barDir val=\"bar\"/>", "<c:barDir val=\"col\"/>"));
+        QCOMPARE(int(chart.plotArea.axes[0]->position), int(CChartAxis::Bottom));
+        QCOMPARE(int(chart.plotArea.axes[1]->position), int(CChartAxis::Left));
+    }
+
     void clusteredGeometry()
     {
         CWorkbook book;
