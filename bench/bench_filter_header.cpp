@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 #include <QVector>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -95,10 +96,14 @@ struct Table
     }
 };
 
+// Made on first use and destroyed in main, while the application still exists.
+std::unique_ptr<Table> g_table;
+
 Table& table()
 {
-    static Table t;
-    return t;
+    if (!g_table)
+        g_table = std::make_unique<Table>();
+    return *g_table;
 }
 
 void hoverRepaint(benchmark::State& state)
@@ -149,5 +154,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_table.reset();
     return 0;
 }

@@ -252,8 +252,11 @@ private slots:
             });
         const auto& caches = doc.qst.workbook()->pivotCaches();
         QCOMPARE(int(caches.size()), 3);
-        QCOMPARE((QList<int>{t1->cacheId, t2->cacheId, t3->cacheId, t4->cacheId, t5->cacheId, t6->cacheId}),
-                 (QList<int>{0, 0, 1, 2, -1, -1}));
+        // An unbound table's id is all ones, -1 as a signed number.
+        QList<int> ids;
+        for (const auto* t : {t1, t2, t3, t4, t5, t6})
+            ids << int(t->cacheId);
+        QCOMPARE(ids, (QList<int>{0, 0, 1, 2, -1, -1}));
         QCOMPARE(int(caches[0]->pivotTables().size()), 2);
         auto* shared = dynamic_cast<CQstPivotCacheDefinition*>(caches[0].get());
         QVERIFY(shared);

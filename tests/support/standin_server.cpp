@@ -524,6 +524,11 @@ private:
         case CannedReply::Hang:
             c.answered = true;
             break;
+        case CannedReply::Trickle:
+        case CannedReply::Unsized:
+            // Not offered by this server: answered whole.
+            reply(socket, c, httpResponse(200, r.body));
+            break;
         }
     }
 

@@ -93,6 +93,8 @@ public:
     QuaZip* zip = nullptr;
     std::vector<QString> sharedStrings;
     std::vector<std::unique_ptr<CDefinedName>> pendingLocalNames;
+    // Relationship id and cache id of each pivot cache the workbook part lists.
+    std::vector<std::pair<QString, unsigned>> pendingPivotCaches;
     QHash<int, CNumberFormat*> numberFormatsById;
     QHash<int, XfStyle> xfStyles;
     std::vector<StyleXf> cellXfs;

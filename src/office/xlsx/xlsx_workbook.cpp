@@ -109,8 +109,9 @@ private:
                 r.log(2, QStringLiteral("Cannot find relation ") + id);
                 continue;
             }
+            // Loaded once the names and sheets exist: a cache source may be a defined name.
             if (found->type == SML::relPivotCacheDefinition)
-                r.loadPivotCache(*found, child->attributeUnsigned(QStringLiteral("cacheId"), 0));
+                r.pendingPivotCaches.emplace_back(id, child->attributeUnsigned(QStringLiteral("cacheId"), 0));
             else
                 r.log(2, QStringLiteral("Invalid relationShip type %1 for id %2").arg(found->type, id));
         }
@@ -212,6 +213,7 @@ int CXLSXReader::loadPivotCache(XlsxRelationship& relationship, unsigned cacheId
 int CXLSXReader::readWorkbook()
 {
     pendingLocalNames.clear();
+    pendingPivotCaches.clear();
     int code = readWorkbookParts();
     if (code != 0)
         return code;
@@ -259,6 +261,11 @@ int CXLSXReader::readWorkbook()
         }
         table.insert(*it);
         it = pendingLocalNames.erase(it);
+    }
+    for (const auto& cache : pendingPivotCaches) {
+        auto found = relationships.find(cache.first);
+        if (found != relationships.end())
+            loadPivotCache(*found, cache.second);
     }
     for (auto& entry : sheets) {
         code = readSheet(entry.first.target, entry.second);

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <algorithm>
-#include <mutex>
 
 static void initPivotStyleResources()
 {
@@ -85,15 +84,41 @@ CTableStyleManager::CTableStyleManager()
 
 CTableStyleManager::~CTableStyleManager() = default;
 
+namespace {
+
+// Collects the built-in styles of the bundled file.
+struct DefaultTableStyles
+{
+    std::vector<std::shared_ptr<const TableStyle>> styles;
+    void loadFromXml(const CSAXElement& root)
+    {
+        for (const auto& child : root.children)
+            styles.push_back(CTableStyleManager::readDefaultTableStyle(*child));
+    }
+};
+
+// The bundled file is large and never changes: parsed once per process, its
+// styles are shared (read-only) by every workbook.
+const std::vector<std::shared_ptr<const TableStyle>>& defaultTableStyles()
+{
+    static const std::vector<std::shared_ptr<const TableStyle>> styles = [] {
+        initPivotStyleResources();
+        DefaultTableStyles loaded;
+        QFile file(QStringLiteral(":/DefaultPivotsStyles.xml"));
+        if (file.open(QIODevice::ReadOnly)) {
+            CSimpleXmlReader<DefaultTableStyles> reader(&loaded);
+            reader.parse(file.readAll());
+        }
+        return loaded.styles;
+    }();
+    return styles;
+}
+
+} // namespace
+
 void CTableStyleManager::loadDefaultStyles()
 {
-    static std::once_flag resources;
-    std::call_once(resources, initPivotStyleResources);
-    QFile file(QStringLiteral(":/DefaultPivotsStyles.xml"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    CSimpleXmlReader<CTableStyleManager> reader(this);
-    reader.parse(file.readAll());
+    m_styles = defaultTableStyles();
 }
 
 void CTableStyleManager::setStylesFromElement(const CSAXElement& element)

@@ -103,7 +103,7 @@ public:
     void saveToFile(const QString& path) const;
 
 private:
-    std::vector<std::unique_ptr<TableStyle>> m_styles;
+    std::vector<std::shared_ptr<const TableStyle>> m_styles;
 };
 
 } // namespace KS

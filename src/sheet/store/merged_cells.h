@@ -54,7 +54,7 @@ private:
     void mark(const CellRange& range);
     void rebuildSetAndMarkers();
 
-    CSheet* m_owner;
+    [[maybe_unused]] CSheet* m_owner;
     std::vector<CellRange> m_ranges;
     std::unordered_set<CellRange, RangeHash> m_set;
     CCellMap<quint8> m_markers;

@@ -13,6 +13,26 @@ FilterItemListModel::FilterItemListModel(QObject* parent) : QAbstractListModel(p
 FilterItemListModel::FilterItemListModel(const QVariantList& values, QObject* parent)
     : QAbstractListModel(parent), m_values(values), m_states(values.size(), qMakePair(true, true))
 {
+    makeTexts();
+}
+
+static QString shownText(const QVariant& value)
+{
+    if (value.type() == QVariant::DateTime)
+        return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
+    if (value.type() == QVariant::Date)
+        return QLocale::system().toString(value.toDate(), QLocale::ShortFormat);
+    return value.toString();
+}
+
+void FilterItemListModel::makeTexts()
+{
+    m_display.resize(m_values.size());
+    m_folded.resize(m_values.size());
+    for (int i = 0; i < m_values.size(); ++i) {
+        m_display[i] = shownText(m_values.at(i));
+        m_folded[i] = m_display[i].toCaseFolded();
+    }
 }
 
 int FilterItemListModel::rowCount(const QModelIndex&) const
@@ -29,11 +49,7 @@ QVariant FilterItemListModel::data(const QModelIndex& index, int role) const
         return value;
     switch (role) {
     case Qt::DisplayRole:
-        if (value.type() == QVariant::DateTime)
-            return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
-        if (value.type() == QVariant::Date)
-            return QLocale::system().toString(value.toDate(), QLocale::ShortFormat);
-        return value.toString();
+        return m_display.at(index.row());
     case Qt::CheckStateRole:
         return int(m_states.at(index.row()).first ? Qt::Checked : Qt::Unchecked);
     default:
@@ -68,6 +84,7 @@ void FilterItemListModel::setValues(const QVariantList& values)
     beginResetModel();
     m_values = values;
     m_states = QVector<QPair<bool, bool>>(values.size(), qMakePair(true, true));
+    makeTexts();
     endResetModel();
 }
 
@@ -107,8 +124,27 @@ QVariant FlagEnableSortProxyModel::headerData(int section, Qt::Orientation orien
     return sourceModel() ? sourceModel()->headerData(section, orientation, role) : QVariant();
 }
 
+void FlagEnableSortProxyModel::setSourceModel(QAbstractItemModel* model)
+{
+    m_items = qobject_cast<const FilterItemListModel*>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
 bool FlagEnableSortProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
+    // The value list's own texts: no QVariant per comparison. Same order as the
+    // generic path (case-insensitive text), which other sources still take.
+    if (m_items && sortRole() == Qt::DisplayRole && !isSortLocaleAware() && left.model() == m_items &&
+        right.model() == m_items) {
+        const int l = left.row();
+        const int r = right.row();
+        const bool le = m_items->isRowEnabled(l);
+        if (le != m_items->isRowEnabled(r))
+            return le;
+        if (sortCaseSensitivity() == Qt::CaseInsensitive)
+            return m_items->foldedText(l) < m_items->foldedText(r);
+        return m_items->displayText(l) < m_items->displayText(r);
+    }
     const auto enabled = [](const QModelIndex& i) {
         return i.model() && (i.model()->flags(i) & Qt::ItemIsEnabled);
     };

@@ -27,13 +27,22 @@ public:
     void setCheckedValues(const QVariantList& list);
     void setDisabledValues(const QVariantList& list);
 
+    // The shown text of a row and the same text case-folded, made once per value:
+    // sorting and searching thousands of values reads them many times.
+    const QString& displayText(int row) const { return m_display.at(row); }
+    const QString& foldedText(int row) const { return m_folded.at(row); }
+    bool isRowEnabled(int row) const { return m_states.at(row).second; }
+
     // The role under which data() gives the stored value unformatted.
     int rawValueRole = Qt::UserRole;
 
 private:
     void emitAllChanged();
+    void makeTexts();
 
     QVariantList m_values;
+    QVector<QString> m_display;
+    QVector<QString> m_folded;
     QVector<QPair<bool, bool>> m_states; // checked, enabled
 };
 
@@ -44,9 +53,13 @@ class FlagEnableSortProxyModel : public QSortFilterProxyModel
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void setSourceModel(QAbstractItemModel* model) override;
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    const FilterItemListModel* m_items = nullptr;
 };
 
 } // namespace KSUI

@@ -6,6 +6,7 @@
 #include "sheet/pivot/table_style_manager.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
+#include "xlsx_test_package.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 using namespace KS;
+using namespace KSTest;
 
 namespace {
 
@@ -193,6 +195,41 @@ private slots:
         QCOMPARE(lines.size(), 18);
         QVERIFY2(lines.contains(QStringLiteral("Sums Sums A1:E8 Region,City,Product,Year,Amount,Units")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A cache whose source is a sheet's defined name finds it, wherever the workbook part lists the
+    // names: the caches are loaded once every name and sheet exists.
+    void namedCacheSourceIsFound()
+    {
+        const QString original = fixture(QStringLiteral("datapilot.xlsx"));
+        CWorkbook plain;
+        QCOMPARE(plain.load(original), 0);
+        const QStringList expected = tableFacts(plain);
+
+        PackageBuilder package;
+        const QMap<QString, QByteArray> entries = zipEntries(original);
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            package.add(it.key(), it.value());
+        QByteArray cache = package.entry(QStringLiteral("xl/pivotCache/pivotCacheDefinition1.xml"));
+        QVERIFY(cache.contains(R"(<worksheetSource ref="A1:F11" sheet="Data"/>)"));
+        cache.replace(R"(<worksheetSource ref="A1:F11" sheet="Data"/>)",
+                      R"(<worksheetSource name="Sales" sheet="Data"/>)");
+        package.add(QStringLiteral("xl/pivotCache/pivotCacheDefinition1.xml"), cache);
+        QByteArray book = package.entry(QStringLiteral("xl/workbook.xml"));
+        QVERIFY(book.contains("</pivotCaches>"));
+        book.replace(
+            "</pivotCaches>",
+            R"(</pivotCaches><definedNames><definedName name="Sales" localSheetId="0">Data!$A$1:$F$11</definedName></definedNames>)");
+        package.add(QStringLiteral("xl/workbook.xml"), book);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("named.xlsx"));
+        QVERIFY(package.write(path));
+        CWorkbook named;
+        QCOMPARE(named.load(path), 0);
+        QCOMPARE(named.pivotCaches().size(), size_t(1));
+        QCOMPARE(named.pivotCaches().front()->source.toText(), plain.pivotCaches().front()->source.toText());
+        QCOMPARE(tableFacts(named), expected);
     }
 
     // The file's own table styles are written with their formats and read back after the built-in ones.

@@ -279,6 +279,35 @@ private slots:
         QCOMPARE(names(sorted), (QStringList{"beta", "alpha", "gamma", "delta"}));
     }
 
+    // The value list's own texts give the order the generic comparison gives:
+    // case-insensitive text, numbers as text, equal texts in list order.
+    void valueListSortsLikeTheGenericComparison_data()
+    {
+        QTest::addColumn<int>("caseSensitivity");
+        QTest::newRow("case-insensitive") << int(Qt::CaseInsensitive);
+        QTest::newRow("case-sensitive") << int(Qt::CaseSensitive);
+    }
+
+    void valueListSortsLikeTheGenericComparison()
+    {
+        QFETCH(int, caseSensitivity);
+        const QVariantList values{"beta",  "Alpha", "alpha2",  QStringLiteral("Émile"),
+                                  "emile", 10,      9,         "ZETA",
+                                  "zeta",  "Zeta",  QString(), 2.5};
+        FilterItemListModel list(values);
+        FlagEnableSortProxyModel fast;
+        fast.setSourceModel(&list);
+        fast.setSortCaseSensitivity(Qt::CaseSensitivity(caseSensitivity));
+        fast.sort(0, Qt::AscendingOrder);
+        QSortFilterProxyModel generic;
+        generic.setSourceModel(&list);
+        generic.setSortCaseSensitivity(Qt::CaseSensitivity(caseSensitivity));
+        generic.sort(0, Qt::AscendingOrder);
+        QCOMPARE(names(fast), names(generic));
+        if (caseSensitivity == Qt::CaseInsensitive)
+            QCOMPARE(names(fast).mid(0, 5), (QStringList{"", "10", "2.5", "9", "Alpha"}));
+    }
+
     void selectAllOverSearchChain()
     {
         FilterItemListModel list({"Paris", "Lyon", "Pau", "Nice"});
