@@ -10,6 +10,7 @@
 #include "qst/pattern_builder.h"
 #include "qst/qst_image.h"
 #include "qst/qst_sheet.h"
+#include "sheet/chart/chart.h"
 #include "sheet/drawing/base_image.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/value/a1_reference.h"
@@ -129,8 +130,8 @@ private slots:
         QVERIFY(doc.logHas("WARN sheets/sheet0.xml: drawing placed outside the grid skipped"));
     }
 
-    // Until the chart model reads chart parts, every chart is dropped as an
-    // unreadable one, without a message; the picture loader is empty afterwards.
+    // A chart part that parses is kept, even without a "chart" element; a missing
+    // part is dropped without a message; the picture loader is empty afterwards.
     void chartsAndPivotTables()
     {
         LoggedQst doc;
@@ -147,7 +148,9 @@ private slots:
                         "<pivotTables><t target=\"../pivotTables/pivotTable1.xml\"/></pivotTables>")),
             0);
         CSheet* sheet = doc.qst.workbook()->sheet(0);
-        QVERIFY(sheet->charts().empty());
+        QCOMPARE(int(sheet->charts().size()), 1);
+        QCOMPARE(sheet->charts().front()->name(), QStringLiteral("C"));
+        QVERIFY(sheet->charts().front()->plotArea.chartTypes.empty());
         QCOMPARE(int(sheet->pivotTables().size()), 1); // read, and bound to no pattern
         QVERIFY(!doc.qst.workbook()->imageProvider);
         for (const QString& line : doc.log())

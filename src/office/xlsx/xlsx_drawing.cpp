@@ -9,7 +9,9 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_exceptions.h"
+#include "sheet/chart/chart_part_reader.h"
 #include "sheet/drawing/base_image.h"
+#include "sheet/numfmt/number_format_table.h"
 #include "sheet/store/header_model.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
 #include "sheet/workbook/sheet.h"
@@ -321,8 +323,8 @@ private:
     }
 
     // Charts are recognised by local names. Their pictures are gathered for the
-    // chart, which cannot be loaded yet: the chart is dropped with a message.
-    bool readChart(const CSAXElement& element, const DrawingAnchor&)
+    // chart while its part is read.
+    bool readChart(const CSAXElement& element, const DrawingAnchor& anchor)
     {
         const CSAXElement* chart = childByLocalName(
             childByLocalName(childByLocalName(element.findChild(QStringLiteral("graphicFrame")), "graphic"),
@@ -354,25 +356,39 @@ private:
             else
                 images.push_back(PackageImage{it.key(), it->path, image});
         }
-        // A chart that fails to load is dropped alone; no chart exception leaves the reader.
+        // A chart that fails to load is dropped alone; loading exceptions never leave the reader.
+        auto loaded = std::make_unique<CChart>(m_sheet);
+        const CSAXElement* frame = element.findChild(QStringLiteral("graphicFrame"));
+        if (const CSAXElement* properties =
+                childByLocalName(childByLocalName(frame, "nvGraphicFramePr"), "cNvPr"))
+            loaded->chartName = properties->attributeValue(QStringLiteral("name"));
         try {
-            auto chart = std::make_unique<CChart>(m_sheet);
-            const CSAXElement* frame = element.findChild(QStringLiteral("graphicFrame"));
-            if (const CSAXElement* properties =
-                    childByLocalName(childByLocalName(frame, "nvGraphicFramePr"), "cNvPr"))
-                chart->chartName = properties->attributeValue(QStringLiteral("name"));
-            loadChartPart(*chart, chartBytes);
+            // Codes in chart parts are written in en-US conventions.
+            CNumberFormatTable english(m_reader->workbook, QStringLiteral("en-US"));
+            QString reason;
+            const bool read = readChartPart(*loaded, chartBytes, &english, reason);
+            loaded->formatTable = nullptr;
+            images.clear();
+            if (!read) {
+                m_reader->log(1, QStringLiteral("Chart(%1) error: %2").arg(partName, reason));
+                return false;
+            }
         } catch (const EChartException& e) {
+            // An unknown axis id too: one broken chart never fails the workbook.
+            images.clear();
             m_reader->log(1,
                           QStringLiteral("Chart(%1) error: %2").arg(partName, QString::fromUtf8(e.what())));
+            return false;
         }
-        return false;
-    }
-
-    // The chart space is not modelled yet: every chart part is refused.
-    static void loadChartPart(CChart&, const QByteArray&)
-    {
-        throw EChartUnsupportedException("charts cannot be read");
+        if (!loaded->isComplete()) {
+            m_reader->log(1, QStringLiteral("Invalid chart(%1)").arg(partName));
+            return false;
+        }
+        loaded->setAnchor(anchor);
+        loaded->setVisible(true);
+        loaded->setZOrder(m_anchorNumber);
+        m_sheet->charts().push_back(loaded.release());
+        return true;
     }
 
     CXLSXReader* m_reader;
@@ -413,20 +429,23 @@ void CXLSXWriter::writeDrawing(CSheet* sheet, int number)
     writeNamespaceDeclaration(xml, QStringLiteral("a"));
     std::vector<XLSXRelationship> records;
     int objectId = 1;
-    bool chartSkipped = false;
     for (CBaseDrawing* drawing : sheet->drawings()) {
         const auto* picture = dynamic_cast<const CBaseImage*>(drawing);
-        if (!picture) {
-            chartSkipped = chartSkipped || dynamic_cast<const CChart*>(drawing);
+        auto* chart = dynamic_cast<CChart*>(drawing);
+        if (!picture && !chart)
             continue;
-        }
-        const QString id = addImageMedia(records, *picture);
         xml.prefix = QStringLiteral("xdr");
         xml.writeStartElement(QStringLiteral("twoCellAnchor"));
         xml.writeAttribute(QStringLiteral("editAs"), DrawingAnchor::kindName(drawing->anchor().kind));
         const auto markers = anchorMarkers(*drawing);
         writeMarker(xml, markers.first, QStringLiteral("from"));
         writeMarker(xml, markers.second, QStringLiteral("to"));
+        if (chart) {
+            writeChartFrame(xml, *chart, records, objectId);
+            ++objectId;
+            continue;
+        }
+        const QString id = addImageMedia(records, *picture);
         xml.writeStartElement(QStringLiteral("pic"));
         xml.writeStartElement(QStringLiteral("nvPicPr"));
         xml.writeEmptyElement(QStringLiteral("cNvPr"));
@@ -463,8 +482,6 @@ void CXLSXWriter::writeDrawing(CSheet* sheet, int number)
         ++objectId;
     }
     xml.prefix.clear();
-    if (chartSkipped)
-        messages << QStringLiteral("Charts of sheet %1 are not written").arg(sheet->name());
     writePart(QStringLiteral("xl/drawings/drawing%1.xml").arg(number), part.finish());
     addOverride(QStringLiteral("/xl/drawings/drawing%1.xml").arg(number),
                 QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml"));
@@ -532,6 +549,68 @@ QString CXLSXWriter::addMedia(std::vector<XLSXRelationship>& records, const QByt
     records.push_back(
         {id, kImageRelationship, QStringLiteral("../media/image%1.%2").arg(mediaNumber).arg(extension)});
     return id;
+}
+
+void CXLSXWriter::writeChartFrame(CXmlWriter& xml, CChart& chart, std::vector<XLSXRelationship>& records,
+                                  int objectId)
+{
+    const int number = nextChartNumber++;
+    const QString partName = QStringLiteral("xl/charts/chart%1.xml").arg(number);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        chartRelationships.clear();
+        chart.save(&buffer, this, number);
+    }
+    writePart(partName, bytes);
+    addOverride(QLatin1Char('/') + partName,
+                QStringLiteral("application/vnd.openxmlformats-officedocument.drawingml.chart+xml"));
+    if (!chartRelationships.empty())
+        writeRelationships(chartRelationships,
+                           QStringLiteral("xl/charts/_rels/chart%1.xml.rels").arg(number));
+    chartRelationships.clear();
+    const QString id = QStringLiteral("rId%1").arg(records.size() + 1);
+    records.push_back(
+        {id, QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart"),
+         QStringLiteral("../charts/chart%1.xml").arg(number)});
+    xml.writeStartElement(QStringLiteral("graphicFrame"));
+    xml.writeAttribute(QStringLiteral("macro"), QString());
+    xml.writeStartElement(QStringLiteral("nvGraphicFramePr"));
+    xml.writeEmptyElement(QStringLiteral("cNvPr"));
+    xml.writeAttributeInt(QStringLiteral("id"), objectId);
+    xml.writeAttribute(QStringLiteral("name"), chart.chartName.isEmpty()
+                                                   ? QStringLiteral("Chart %1").arg(objectId)
+                                                   : chart.chartName);
+    xml.writeEmptyElement(QStringLiteral("cNvGraphicFramePr"));
+    xml.writeEndElement(); // nvGraphicFramePr
+    xml.writeStartElement(QStringLiteral("xfrm"));
+    xml.prefix = QStringLiteral("a");
+    xml.writeEmptyElement(QStringLiteral("off"));
+    xml.writeAttributeInt(QStringLiteral("x"), 0);
+    xml.writeAttributeInt(QStringLiteral("y"), 0);
+    xml.writeEmptyElement(QStringLiteral("ext"));
+    xml.writeAttributeInt(QStringLiteral("cx"), 0);
+    xml.writeAttributeInt(QStringLiteral("cy"), 0);
+    xml.prefix = QStringLiteral("xdr");
+    xml.writeEndElement(); // xfrm
+    xml.prefix = QStringLiteral("a");
+    xml.writeStartElement(QStringLiteral("graphic"));
+    xml.writeStartElement(QStringLiteral("graphicData"));
+    xml.writeAttribute(QStringLiteral("uri"),
+                       QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/chart"));
+    xml.prefix = QStringLiteral("c");
+    xml.writeEmptyElement(QStringLiteral("chart"));
+    writeNamespaceDeclaration(xml, QStringLiteral("c"));
+    writeNamespaceDeclaration(xml, QStringLiteral("r"));
+    xml.writeAttribute(QStringLiteral("r:id"), id);
+    xml.prefix = QStringLiteral("a");
+    xml.writeEndElement(); // graphicData
+    xml.writeEndElement(); // graphic
+    xml.prefix = QStringLiteral("xdr");
+    xml.writeEndElement(); // graphicFrame
+    xml.writeEmptyElement(QStringLiteral("clientData"));
+    xml.writeEndElement(); // twoCellAnchor
 }
 
 const SheetNameMap* CXLSXWriter::chartSheetNameMap() const

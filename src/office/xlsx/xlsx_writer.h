@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sheet/condfmt/mfc_rule.h"
 #include "sheet/chart/chart_package_writer.h"
+#include "sheet/condfmt/mfc_rule.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/number_format_writer.h"
 #include "sheet/rules/data_source.h"
@@ -52,6 +52,7 @@ struct DrawingMarker
 
 class CBaseDrawing;
 class CBaseImage;
+class CChart;
 
 // One defined name as it will be written.
 struct DefinedNameExportRecord
@@ -127,6 +128,9 @@ public:
     // The chart part being written: its sheet names, pictures and namespaces.
     const SheetNameMap* chartSheetNameMap() const override;
     QString addChartPicture(const QImage& image, const QString& format) override;
+    // The graphic frame of a chart inside its anchor, and the chart's own part.
+    void writeChartFrame(CXmlWriter& xml, CChart& chart, std::vector<XLSXRelationship>& records,
+                         int objectId);
     void declareNamespace(CXmlWriter& writer, const QString& prefix) override;
     // false when the entry cannot be stored; the write then fails.
     bool writePart(const QString& partName, const QByteArray& data);

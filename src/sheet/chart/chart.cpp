@@ -1,7 +1,11 @@
 #include "sheet/chart/chart.h"
 
 #include "core/number/units.h"
+#include "core/xml/sax_element.h"
+#include "core/xml/xml_writer.h"
 #include "sheet/chart/chart_package_writer.h"
+#include "sheet/numfmt/number_format.h"
+#include "sheet/numfmt/number_format_table.h"
 #include "sheet/value/formula_error.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/sheet.h"
@@ -20,7 +24,8 @@ constexpr qint64 kMaxPixmapPixels = 16 * 1024 * 1024;
 
 IChartPackageWriter::~IChartPackageWriter() = default;
 
-CChart::CChart(CSheet* sheet) : CBaseDrawing(sheet), layoutRect(0, 0, 0, 0), paintContext(this)
+CChart::CChart(CSheet* sheet)
+    : CBaseDrawing(sheet), layoutRect(0, 0, 0, 0), paintContext(this), plotArea(this)
 {
     layoutRect.setCoords(0, 0, -1, -1);
 }
@@ -54,6 +59,7 @@ CChart* CChart::clone(CSheet* sheet) const
     copy->shapeProperties = shapeProperties;
     if (title)
         copy->title = title->cloneFor(copy.get());
+    copy->plotArea.copyFrom(plotArea);
     copy->state = StateDirty;
     return copy.release();
 }
@@ -64,6 +70,8 @@ void CChart::renameSheet(const QString& oldName, const QString& newName)
         return;
     if (title)
         title->renameSheet(oldName, newName);
+    for (const auto& type : plotArea.chartTypes)
+        type->renameSheet(oldName, newName);
 }
 
 void CChart::shiftReferences(CSheet* edited, const CellRange& block, int count)
@@ -71,6 +79,8 @@ void CChart::shiftReferences(CSheet* edited, const CellRange& block, int count)
     CBaseDrawing::shiftReferences(edited, block, count);
     if (title)
         title->shiftReferences(edited, block, count);
+    for (const auto& type : plotArea.chartTypes)
+        type->shiftReferences(edited, block, count);
 }
 
 void CChart::beginSaving(IChartPackageWriter* writer)
@@ -145,15 +155,208 @@ void CChart::paint(QPainter* painter, const QRect& rect, double zoomFactor)
     painter->drawPixmap(QRect(rect.left(), rect.top(), w, h), *pixmap);
 }
 
-void CChart::layoutAndPaint(QPainter* painter, const QRect& layout, bool intoPixmap)
+void CChart::layoutInto(const QRect& layout)
 {
     state = StateDirty;
     layoutRect = layout;
     ++m_layoutCount;
+    plotArea.refreshSeries();
+    plotArea.resolveAxes();
+    plotArea.layout(layout, axisLabels);
+    while (!shapes.empty())
+        shapes.pop_back();
+    for (const auto& type : plotArea.chartTypes)
+        type->buildShapes();
+}
+
+void CChart::layoutAndPaint(QPainter* painter, const QRect& layout, bool intoPixmap)
+{
+    layoutInto(layout);
     paintContext.begin(painter);
     paintContext.drawRect(layout, this, shapeProperties.fill.get(), shapeProperties.lineFill.get(),
                           shapeProperties.line.get(), false, intoPixmap);
+    paintContext.drawRect(plotArea.plotRect, this, plotArea.shapeProperties.fill.get(),
+                          plotArea.shapeProperties.lineFill.get(), plotArea.shapeProperties.line.get(), false,
+                          false);
+    for (const auto& shape : shapes) {
+        paintContext.clipTo(shape->clipToPlotArea() ? plotArea.plotRect : layout);
+        shape->paint(paintContext);
+    }
+    paintContext.clipOff();
     paintContext.end();
+}
+
+bool CChart::isComplete() const
+{
+    if (plotArea.chartTypes.empty())
+        return false;
+    for (const auto& type : plotArea.chartTypes)
+        if (!type->allSeriesComplete())
+            return false;
+    return true;
+}
+
+void CChart::load(const CSAXElement& chartSpace, CNumberFormatTable* formats)
+{
+    style = 2;
+    dispBlanksAs = 1;
+    plotVisOnly = false;
+    autoTitleDeleted = false;
+    plotArea.clear();
+    while (!shapes.empty())
+        shapes.pop_back();
+    title.reset();
+    version = 0;
+    formatTable = formats;
+    state = StateLoading;
+    const QString val = QStringLiteral("val");
+    const CSAXElement* chart = nullptr;
+    for (const auto& c : chartSpace.children) {
+        const CSAXElement& child = *c;
+        if (child.name == QLatin1String("version")) {
+            version = child.attributeInt(val, 0);
+            if (version != 0)
+                state = StateLoadingVersion;
+        } else if (child.name == QLatin1String("style")) {
+            style = child.attributeInt(val, 2);
+        } else if (child.name == QLatin1String("chart")) {
+            chart = &child;
+        }
+    }
+    // The fallback's plain style wins over the element of the chart space.
+    for (const auto& c : chartSpace.children)
+        if (c->name == QLatin1String("AlternateContent"))
+            if (const CSAXElement* fallback = c->findChild(QStringLiteral("Fallback")))
+                if (const CSAXElement* fallbackStyle = fallback->findChild(QStringLiteral("style")))
+                    style = fallbackStyle->attributeInt(val, 2);
+    if (!chart) {
+        state = StateNoChart;
+        return;
+    }
+    shapeProperties.clear();
+    if (const CSAXElement* spPr = chartSpace.findChild(QStringLiteral("spPr")))
+        shapeProperties.readXml(*spPr, workbook());
+    for (const auto& c : chart->children) {
+        const CSAXElement& child = *c;
+        const QString& name = child.name;
+        if (name == QLatin1String("plotArea")) {
+            plotArea.readXml(child);
+        } else if (name == QLatin1String("dispBlanksAs")) {
+            const QString v = child.attributeValue(val);
+            dispBlanksAs = v == QLatin1String("gap") ? 1 : v == QLatin1String("span") ? 2 : 0;
+        } else if (name == QLatin1String("plotVisOnly")) {
+            plotVisOnly = child.attributeBool(val, true);
+        } else if (name == QLatin1String("autoTitleDeleted")) {
+            autoTitleDeleted = child.attributeBool(val, true);
+        }
+    }
+    shapeProperties.ensureDefaults(QColor(Qt::white), QColor(0x86, 0x86, 0x86), 0);
+    if (shapeProperties.line)
+        shapeProperties.line->alignment = 1;
+    state = StateDirty;
+}
+
+void CChart::save(QIODevice* device, IChartPackageWriter* writer, int)
+{
+    beginSaving(writer);
+    struct End
+    {
+        CChart* chart;
+        ~End() { chart->endSaving(); }
+    } end{this};
+    version = 2;
+    if (writer)
+        plotArea.refreshSeries();
+    CXmlWriter xml(device, true);
+    xml.prefix = QStringLiteral("c");
+    const QString val = QStringLiteral("val");
+    xml.writeStartElement(QStringLiteral("chartSpace"));
+    if (writer) {
+        writer->declareNamespace(xml, QStringLiteral("c"));
+        writer->declareNamespace(xml, QStringLiteral("a"));
+        writer->declareNamespace(xml, QStringLiteral("r"));
+        xml.writeValueElementBool(QStringLiteral("date1904"), val, false);
+        xml.writeValueElementBool(QStringLiteral("roundedCorners"), val, false);
+        xml.prefix = QStringLiteral("mc");
+        xml.writeStartElement(QStringLiteral("AlternateContent"));
+        xml.writeAttribute(QStringLiteral("xmlns:mc"),
+                           QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006"));
+        xml.writeStartElement(QStringLiteral("Choice"));
+        xml.writeAttribute(QStringLiteral("Requires"), QStringLiteral("c14"));
+        xml.writeAttribute(QStringLiteral("xmlns:c14"),
+                           QStringLiteral("http://schemas.microsoft.com/office/drawing/2007/8/2/chart"));
+        xml.prefix = QStringLiteral("c14");
+        xml.writeValueElementInt(QStringLiteral("style"), val, style + 100);
+        xml.prefix = QStringLiteral("mc");
+        xml.writeEndElement();
+        xml.writeStartElement(QStringLiteral("Fallback"));
+        xml.prefix = QStringLiteral("c");
+        xml.writeValueElementInt(QStringLiteral("style"), val, style);
+        xml.prefix = QStringLiteral("mc");
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.prefix = QStringLiteral("c");
+    } else {
+        xml.writeAttribute(QStringLiteral("xmlns:c"),
+                           QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/chart"));
+        xml.writeAttribute(QStringLiteral("xmlns:a"),
+                           QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"));
+        xml.writeAttribute(
+            QStringLiteral("xmlns:r"),
+            QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"));
+        xml.writeValueElementInt(QStringLiteral("version"), val, 2);
+        xml.writeValueElementInt(QStringLiteral("style"), val, style);
+        xml.writeStartElement(QStringLiteral("qst"));
+        xml.writeValueElement(QStringLiteral("name"), val, chartName);
+        xml.writeEndElement();
+    }
+    xml.writeStartElement(QStringLiteral("chart"));
+    xml.writeValueElementBool(QStringLiteral("autoTitleDeleted"), val, autoTitleDeleted);
+    plotArea.writeXml(xml);
+    // Schema order: "plotVisOnly" before "dispBlanksAs".
+    xml.writeValueElementBool(QStringLiteral("plotVisOnly"), val, plotVisOnly);
+    xml.writeValueElementText(QStringLiteral("dispBlanksAs"), val,
+                              dispBlanksAs == 0   ? "zero"
+                              : dispBlanksAs == 2 ? "span"
+                                                  : "gap");
+    xml.writeValueElementBool(QStringLiteral("showDLblsOverMax"), val, false);
+    xml.writeEndElement();
+    shapeProperties.writeXml(xml, this);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+}
+
+const CNumberFormat* CChart::readNumberFormat(const CSAXElement& element, bool& sourceLinked)
+{
+    sourceLinked = element.attributeBool(QStringLiteral("sourceLinked"), true);
+    if (sourceLinked || !formatTable)
+        return nullptr;
+    const CNumberFormat* format =
+        formatTable->formatForCode(element.attributeValue(QStringLiteral("formatCode")));
+    CWorkbook* book = workbook();
+    if (!format || !book)
+        return nullptr;
+    const QString code = format->mappedFormatCode(&book->numberFormats());
+    if (const CNumberFormat* mapped = book->numberFormats().formatForCode(code))
+        return mapped;
+    book->log(1, QStringLiteral(
+                     "Sheet %1,  chart %2: invalid conversion from EN-us to syslocale of number format: %3")
+                     .arg(m_sheet ? m_sheet->name() : QString(), chartName, code));
+    return nullptr;
+}
+
+void CChart::writeNumberFormat(CXmlWriter& writer, const CNumberFormat* format, bool sourceLinked) const
+{
+    if (!format && !sourceLinked)
+        return;
+    QString code = QStringLiteral("General");
+    if (format) {
+        const CNumberFormatTable english(workbook(), QStringLiteral("en-US"));
+        code = format->mappedFormatCode(&english);
+    }
+    writer.writeEmptyElement(QStringLiteral("numFmt"));
+    writer.writeAttribute(QStringLiteral("formatCode"), code);
+    writer.writeAttributeBool(QStringLiteral("sourceLinked"), sourceLinked);
 }
 
 double CChart::textPadding() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "sheet/chart/chart_paint_context.h"
+#include "sheet/chart/chart_plot_area.h"
+#include "sheet/chart/chart_shape.h"
 #include "sheet/chart/chart_title.h"
 #include "sheet/chart/shape_properties.h"
 #include "sheet/drawing/base_drawing.h"
@@ -11,9 +13,14 @@
 #include <QRect>
 #include <QSizeF>
 #include <memory>
+#include <vector>
+
+class QIODevice;
 
 namespace KS {
 
+class CNumberFormat;
+class CSAXElement;
 class CValue;
 class CWorkbook;
 class CNumberFormatTable;
@@ -62,6 +69,18 @@ public:
     IChartPackageWriter* packageWriter() const { return xlsxWriter; }
     const SheetNameMap* sheetNameMap() const;
 
+    // Reads a chart space; chart exceptions pass on and leave the chart half read.
+    void load(const CSAXElement& chartSpace, CNumberFormatTable* formats);
+    // A null writer writes the questionnaire flavour.
+    void save(QIODevice* device, IChartPackageWriter* writer, int chartNumber);
+    // A plot area with chart types whose series are all complete.
+    bool isComplete() const;
+    const CNumberFormat* readNumberFormat(const CSAXElement& element, bool& sourceLinked);
+    void writeNumberFormat(CXmlWriter& writer, const CNumberFormat* format, bool sourceLinked) const;
+    // Series refresh, axis ranges, layout and shapes for the rectangle, without painting.
+    void layoutInto(const QRect& rect);
+    std::vector<CAxisLabels> axisLabels;
+
     // The number a chart plots for a cell value; false for a gap.
     bool plotValue(const CValue& value, bool naAsGap, double& number) const;
 
@@ -91,7 +110,9 @@ public:
     quint8 state = StateDirty;
     ChartPaintContext paintContext;
     std::unique_ptr<ChartTitle> title;
-    const CNumberFormatTable* formatTable = nullptr;
+    CNumberFormatTable* formatTable = nullptr;
+    CChartPlotArea plotArea;
+    std::vector<std::unique_ptr<CShape>> shapes;
     IChartPackageWriter* xlsxWriter = nullptr;
 
 private:

@@ -157,10 +157,11 @@ void ChartAxisScaling::writeXml(CXmlWriter& writer, bool percent) const
     writer.writeStartElement(QStringLiteral("scaling"));
     writer.writeValueElementText(QStringLiteral("orientation"), QStringLiteral("val"),
                                  maxMin ? "maxMin" : "minMax");
-    if (hasMinimum)
-        writer.writeValueElementDouble(QStringLiteral("min"), QStringLiteral("val"), minimum / divisor);
+    // The schema puts "max" before "min".
     if (hasMaximum)
         writer.writeValueElementDouble(QStringLiteral("max"), QStringLiteral("val"), maximum / divisor);
+    if (hasMinimum)
+        writer.writeValueElementDouble(QStringLiteral("min"), QStringLiteral("val"), minimum / divisor);
     writer.writeEndElement();
 }
 

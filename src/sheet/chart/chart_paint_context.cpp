@@ -5,6 +5,7 @@
 #include "sheet/chart/chart_geometry.h"
 
 #include <QLine>
+#include <QImage>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QtMath>
@@ -413,6 +414,13 @@ void ChartPaintContext::drawTextBox(const QString& text, const QRectF& rect, con
 QSizeF ChartPaintContext::measureText(const QString& text, const QRectF& rect, const QFont& font,
                                       const QTextOption& option)
 {
+    if (!painter) {
+        // A layout outside painting measures on a scratch image of the screen's resolution.
+        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter measuring(&scratch);
+        measuring.setFont(font);
+        return measuring.boundingRect(rect, text, option).size();
+    }
     const QFont previous = painter->font();
     painter->setFont(font);
     const QRectF bounds = painter->boundingRect(rect, text, option);

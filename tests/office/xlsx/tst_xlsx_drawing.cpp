@@ -259,9 +259,8 @@ void TestXlsxDrawing::chartPartIsDroppedWithItsPicturesGathered()
     QVERIFY(workbook.sheet(0)->pictures().empty());
     QVERIFY2(workbook.lines.contains(QStringLiteral("1 Unsupported file format xl/media/broken.png")),
              qPrintable(workbook.lines.join('\n')));
-    QVERIFY2(
-        workbook.lines.contains(QStringLiteral("1 Chart(xl/charts/chart1.xml) error: charts cannot be read")),
-        qPrintable(workbook.lines.join('\n')));
+    QVERIFY2(workbook.lines.contains(QStringLiteral("1 Invalid chart(xl/charts/chart1.xml)")),
+             qPrintable(workbook.lines.join('\n')));
 }
 
 void TestXlsxDrawing::writtenMarkers_data()
