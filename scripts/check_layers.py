@@ -70,6 +70,8 @@ EXCEPTIONS = {
         "paste and clear write their values through the clipboard manager the workbook creates",
     ("sheet/chart/", "sheet/workbook/"):
         "charts read cells, names, pictures and the zoom through their sheet and workbook",
+    ("sheet/chart/", "sheet/store/header_model.h"):
+        "series skip the hidden rows and columns of their source, which the sheet's header models hold",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

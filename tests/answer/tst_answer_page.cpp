@@ -77,7 +77,14 @@ QString writePackage(const QString& path, int version = 8)
         .props(QStringLiteral("version=\"%1\" ppi=\"96\" AllowExcelExport=\"1\"").arg(version))
         .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
                     "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>");
-    return package.write(path) ? path : QString();
+    if (!package.write(path))
+        return QString();
+    // A package without answers is a preview: saved once, it carries its answers part.
+    KS::CQst document;
+    QString error;
+    if (document.load(path, error) != 0 || document.save(path) != 0)
+        return QString();
+    return path;
 }
 
 QByteArray packageBytes()

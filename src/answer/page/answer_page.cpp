@@ -24,11 +24,13 @@
 #include "qst/check/answer_check_result.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
+#include "qst/undo/cancel_manager.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_errors.h"
 #include "ui/kit/export_excel_dialog.h"
 #include "ui/kit/rich_text_edit_dialog.h"
+#include "ui/sheetview/workbook_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +51,6 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -139,19 +140,6 @@ QString documentsFolder()
     return locations.isEmpty() ? QString() : locations.last();
 }
 
-// The kept definition entries written as the package: the document's own
-// writer replaces this through the services.
-int writeDefinitionEntries(KS::CQst& document, const QString& path)
-{
-    if (document.definitionEntries.isEmpty())
-        return 2;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(document.definitionEntries) != document.definitionEntries.size())
-        return 1;
-    return file.commit() ? 0 : 1;
-}
-
 // The page's document as the send road sees it.
 class PageSendable : public KS::ISendableQst
 {
@@ -169,8 +157,7 @@ public:
     int save(const QString& path, bool draft) override
     {
         const KS::AnswerPageServices& services = KS::AnswerPageServices::current();
-        return services.save ? services.save(m_document, path, draft)
-                             : writeDefinitionEntries(m_document, path);
+        return services.save ? services.save(m_document, path, draft) : m_document.save(path, draft);
     }
     void checkAnswers(KS::AnswerCheckResult& result) override
     {
@@ -522,13 +509,13 @@ bool AnswerPage::isBusy() const
 int AnswerPage::undoCount() const
 {
     const auto& hook = KS::AnswerPageServices::current().undoCount;
-    return hook ? hook(*document) : 0;
+    return hook ? hook(*document) : document->cancelManager().undoCount();
 }
 
 int AnswerPage::redoCount() const
 {
     const auto& hook = KS::AnswerPageServices::current().redoCount;
-    return hook ? hook(*document) : 0;
+    return hook ? hook(*document) : document->cancelManager().redoCount();
 }
 
 bool AnswerPage::hasUnsentChanges() const
@@ -596,9 +583,16 @@ void AnswerPage::updateActions(bool enabled, bool documentLoaded)
     sendButton->setEnabled(available && enabled && actions[ActSend]->isEnabled());
     draftButton->setVisible(hasSession() && draftAllowed && documentOpen() && !document->isPreviewMode());
 
-    const auto& label = KS::AnswerPageServices::current().topLabel;
-    const QString undoLabel = label && undoCount() > 0 ? label(*document, false) : QString();
-    const QString redoLabel = label && redoCount() > 0 ? label(*document, true) : QString();
+    const auto& hook = KS::AnswerPageServices::current().topLabel;
+    const auto label = [&](bool redo) {
+        if (redo ? redoCount() == 0 : undoCount() == 0)
+            return QString();
+        return hook ? hook(*document, redo)
+                    : document->cancelManager().topLabel(redo ? KS::CCancelManager::RedoStack
+                                                              : KS::CCancelManager::UndoStack);
+    };
+    const QString undoLabel = label(false);
+    const QString redoLabel = label(true);
     actions[ActUndo]->setToolTip(undoLabel.isEmpty() ? tr("Undo") : undoLabel);
     actions[ActRedo]->setToolTip(redoLabel.isEmpty() ? tr("Redo") : redoLabel);
     for (QAction* recent : recentFileActions + recentXlsxActions)
@@ -1017,8 +1011,7 @@ bool AnswerPage::saveTo(const QString& path)
         wait.show();
         if (document->properties.version > 6)
             document->comment = commentEdit->toPlainText();
-        result =
-            services.save ? services.save(*document, path, false) : writeDefinitionEntries(*document, path);
+        result = services.save ? services.save(*document, path, false) : document->save(path, false);
     }
     if (result != 0) {
         showErrorBox(this, services.saveErrorText ? services.saveErrorText(result, path)
@@ -1028,6 +1021,8 @@ bool AnswerPage::saveTo(const QString& path)
     filePath = path;
     if (services.resetHistory)
         services.resetHistory(*document, false);
+    else
+        document->cancelManager().reset(false);
     document->modified = false;
     updateActions(true, false);
     if (!noLocalFile)
@@ -1119,6 +1114,8 @@ void AnswerPage::updateSpreadsheetLanguage()
 {
     if (KS::AnswerPageServices::current().resetHistory)
         KS::AnswerPageServices::current().resetHistory(*document, false);
+    else
+        document->cancelManager().reset(false);
 }
 
 void AnswerPage::languageChanged()
@@ -1179,22 +1176,28 @@ void AnswerPage::enforceCommentLimit()
 void AnswerPage::undo()
 {
     const auto& step = KS::AnswerPageServices::current().step;
-    if (step) {
-        KSUI::CWaitCursor wait;
-        wait.show();
+    KSUI::CWaitCursor wait;
+    wait.show();
+    if (step)
         step(*document, false);
-    }
+    else if (false)
+        document->cancelManager().redo();
+    else
+        document->cancelManager().undo();
     updateActions(true, false);
 }
 
 void AnswerPage::redo()
 {
     const auto& step = KS::AnswerPageServices::current().step;
-    if (step) {
-        KSUI::CWaitCursor wait;
-        wait.show();
+    KSUI::CWaitCursor wait;
+    wait.show();
+    if (step)
         step(*document, true);
-    }
+    else if (true)
+        document->cancelManager().redo();
+    else
+        document->cancelManager().undo();
     updateActions(true, false);
 }
 
@@ -1556,11 +1559,22 @@ static int pixelOffset(const KS::CHeaderModel& header, int index)
     return pixels;
 }
 
+// The grid of either frame: the workbook frame of the application, or the
+// page's own when no frame factory is installed.
+static KS::CSheetView* gridOf(KS::IWorkbookView* view)
+{
+    if (auto* frame = dynamic_cast<KS::CWorkbookView*>(view))
+        return frame->sheetView();
+    if (auto* frame = dynamic_cast<AnswerGridFrame*>(view))
+        return frame->grid();
+    return nullptr;
+}
+
 // The used area of the active sheet, painted by the grid on white.
 static QImage sheetPicture(KS::IWorkbookView* view, KS::CSheet* sheet)
 {
-    auto* frame = dynamic_cast<AnswerGridFrame*>(view);
-    if (!frame || !sheet)
+    KS::CSheetView* grid = gridOf(view);
+    if (!grid || !sheet)
         return QImage();
     const int width = pixelOffset(sheet->columns(), sheet->maxUsedColumn() + 1) - 1;
     const int height = pixelOffset(sheet->rows(), sheet->maxUsedRow() + 1) - 1;
@@ -1568,7 +1582,7 @@ static QImage sheetPicture(KS::IWorkbookView* view, KS::CSheet* sheet)
         return QImage();
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    frame->grid()->renderForPrint(&picture, QRect(0, 0, width, height));
+    grid->renderForPrint(&picture, QRect(0, 0, width, height));
     return picture;
 }
 
@@ -1576,9 +1590,9 @@ int AnswerPage::printArea(QPainter& painter, QPrinter& printer, bool newPageFirs
 {
     KS::CSheet* sheet = document->workbook()->activeSheet();
     QImage picture = sheetPicture(workbookView, sheet);
-    auto* frame = dynamic_cast<AnswerGridFrame*>(workbookView);
-    if (printSettings.area == KS::AnswerPrintSettings::AreaVisible && frame) {
-        picture = frame->grid()->grab().toImage();
+    KS::CSheetView* grid = gridOf(workbookView);
+    if (printSettings.area == KS::AnswerPrintSettings::AreaVisible && grid) {
+        picture = grid->grab().toImage();
     } else if (printSettings.area == KS::AnswerPrintSettings::AreaSelection && sheet && !picture.isNull() &&
                !sheet->selection().ranges().empty()) {
         QRect cut;
@@ -1607,8 +1621,8 @@ int AnswerPage::printOn(QPrinter& printer)
             if (workbook->sheet(i)->isHidden())
                 continue;
             workbook->setActiveSheetIndex(i);
-            if (auto* frame = dynamic_cast<AnswerGridFrame*>(workbookView))
-                frame->grid()->rebuild();
+            if (KS::CSheetView* grid = gridOf(workbookView))
+                grid->rebuild();
             pages += printArea(painter, printer, pages > 0);
         }
         workbook->setActiveSheetIndex(active);

@@ -26,11 +26,11 @@ struct AnswerPageServices
     std::function<bool(const QByteArray& bytes, bool& draftAllowed)> checkPackageData;
 
     // Writes the package with its answers; 0 on success, else a save result.
-    // Unset: the kept definition entries are written as the package.
+    // Unset: the document saves itself (CQst::save).
     std::function<int(CQst& document, const QString& path, bool draft)> save;
     std::function<QString(int code, const QString& path)> saveErrorText;
 
-    // Undo history. Unset: the history is empty.
+    // Undo history. Unset: the document's own undo manager.
     std::function<int(CQst& document)> undoCount;
     std::function<int(CQst& document)> redoCount;
     std::function<QString(CQst& document, bool redo)> topLabel;

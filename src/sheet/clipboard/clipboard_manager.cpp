@@ -629,9 +629,9 @@ int CClipboardManager::applyValues(ClipboardValueList& values, int endMode)
     markLockedAndConditioned(values);
     for (const std::unique_ptr<CClipboardValue>& value : values)
         value->compareWithTarget();
-    const quint8 dropMask = CClipboardValue::Pending | CClipboardValue::Unchanged;
+    constexpr quint8 dropMask = CClipboardValue::Pending | CClipboardValue::Unchanged;
     values.erase(std::remove_if(values.begin(), values.end(),
-                                [dropMask](const std::unique_ptr<CClipboardValue>& value) {
+                                [](const std::unique_ptr<CClipboardValue>& value) {
                                     return (value->flags() & dropMask) == dropMask && !value->attachment();
                                 }),
                  values.end());

@@ -15,15 +15,16 @@
 #include <memory>
 #include <vector>
 
-namespace {
+// Inline, in a named namespace: each test file uses only some of these.
+namespace KSChartTest {
 
-const char* const kChartNamespaces =
+inline const char* const kChartNamespaces =
     " xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\""
     " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
 // The element tree of a document, as the SAX reader collects it.
-std::unique_ptr<KS::CSAXElement> parseXml(const QByteArray& bytes)
+inline std::unique_ptr<KS::CSAXElement> parseXml(const QByteArray& bytes)
 {
     QXmlStreamReader reader(bytes);
     std::vector<KS::CSAXElement*> stack;
@@ -55,13 +56,13 @@ std::unique_ptr<KS::CSAXElement> parseXml(const QByteArray& bytes)
 }
 
 // A fragment using the prefixes "c", "a" and "r", wrapped in a root that declares them.
-std::unique_ptr<KS::CSAXElement> parseFragment(const QByteArray& fragment)
+inline std::unique_ptr<KS::CSAXElement> parseFragment(const QByteArray& fragment)
 {
     return parseXml(QByteArray("<root") + kChartNamespaces + ">" + fragment + "</root>");
 }
 
 // The first element of a fragment; the tree lives until the next call.
-const KS::CSAXElement& firstElement(const QByteArray& fragment)
+inline const KS::CSAXElement& firstElement(const QByteArray& fragment)
 {
     static std::unique_ptr<KS::CSAXElement> tree;
     tree = parseFragment(fragment);
@@ -69,7 +70,8 @@ const KS::CSAXElement& firstElement(const QByteArray& fragment)
 }
 
 // What the writer function writes, without the XML declaration.
-QByteArray writeFragment(const std::function<void(KS::CXmlWriter&)>& write, const QString& prefix = QString())
+inline QByteArray writeFragment(const std::function<void(KS::CXmlWriter&)>& write,
+                                const QString& prefix = QString())
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -84,7 +86,7 @@ QByteArray writeFragment(const std::function<void(KS::CXmlWriter&)>& write, cons
     return end >= 0 ? bytes.mid(end + 2).trimmed() : bytes;
 }
 
-QByteArray zipEntry(const QString& path, const QString& entry)
+inline QByteArray zipEntry(const QString& path, const QString& entry)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(entry))
@@ -95,14 +97,14 @@ QByteArray zipEntry(const QString& path, const QString& entry)
     return file.readAll();
 }
 
-QString chartFixture(const char* name)
+inline QString chartFixture(const char* name)
 {
     return QStringLiteral(KS_FIXTURES_DIR "/chart/") + QLatin1String(name);
 }
 
 // Every element of the tree with that local name, in document order.
-void collectElements(const KS::CSAXElement& element, const QString& name,
-                     std::vector<const KS::CSAXElement*>& out)
+inline void collectElements(const KS::CSAXElement& element, const QString& name,
+                            std::vector<const KS::CSAXElement*>& out)
 {
     if (element.name == name)
         out.push_back(&element);
@@ -110,11 +112,13 @@ void collectElements(const KS::CSAXElement& element, const QString& name,
         collectElements(*child, name, out);
 }
 
-std::vector<const KS::CSAXElement*> elementsNamed(const KS::CSAXElement& root, const char* name)
+inline std::vector<const KS::CSAXElement*> elementsNamed(const KS::CSAXElement& root, const char* name)
 {
     std::vector<const KS::CSAXElement*> out;
     collectElements(root, QString::fromLatin1(name), out);
     return out;
 }
 
-} // namespace
+} // namespace KSChartTest
+
+using namespace KSChartTest;
