@@ -24,6 +24,7 @@
 #include "qst/check/answer_check_result.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
+#include "qst/qst_workbook.h"
 #include "qst/undo/cancel_manager.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
@@ -1640,6 +1641,22 @@ int AnswerPage::printOn(QPrinter& printer)
 void installAnswerPage()
 {
     AnswerPageBase::setFactory([](QWidget* parent) -> AnswerPageBase* { return new AnswerPage(parent); });
+    // The questionnaire's mail address and session checks read the logged-in user.
+    KS::CQstWorkbook::sessionProvider = [] {
+        KS::QstSessionInfo info;
+        CSessionManager* manager = CSessionManager::instance();
+        KS::CKsSession* session = manager->session();
+        info.open = session && !session->token.isEmpty();
+        if (info.open) {
+            info.instanceName = session->instance.name;
+            KS::CKsUser user;
+            if (manager->currentUserCopy(&user))
+                info.email = user.email();
+        }
+        QDateTime validatedAt;
+        info.returnAddressValidated = KS::isAddressValidated(validatedAt);
+        return info;
+    };
 }
 
 } // namespace KSUI
