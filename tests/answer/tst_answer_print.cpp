@@ -6,9 +6,11 @@
 #include "core/localization/localization.h"
 #include "qst/package/qst_document.h"
 #include "sheet/workbook/workbook.h"
+#include "support/modal_driver.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -191,6 +193,35 @@ private slots:
         QCOMPARE(page.printOn(printer), 3);
         QCOMPARE(pdfPages(path), 3);
         QCOMPARE(page.qst().workbook()->activeSheetIndex(), 1);
+    }
+
+    // The installed print dialog edits the page's record: its choices come back, cancel keeps them.
+    void installedDialogEditsTheSettings()
+    {
+        KSTest::WidgetEnv env;
+        KS::AnswerPageServices::install(KS::AnswerPageServices());
+        KSUI::installAnswerPage();
+        const auto dialog = KS::AnswerPageServices::current().printDialog;
+        QVERIFY(dialog);
+        KS::AnswerPrintSettings settings;
+        settings.orientation = 1;
+        settings.marginLeftCm = 3.5;
+        settings.colour = false;
+        bool accept = true;
+        ModalDriver driver([&accept](QWidget* w) {
+            if (auto* d = qobject_cast<QDialog*>(w))
+                QMetaObject::invokeMethod(d, accept ? "print" : "cancel", Qt::QueuedConnection);
+        });
+        QVERIFY(dialog(settings, false, nullptr));
+        QCOMPARE(settings.orientation, 1);
+        QCOMPARE(settings.marginLeftCm, 3.5);
+        QVERIFY(!settings.colour);
+        QCOMPARE(settings.area, int(KS::AnswerPrintSettings::AreaActiveSheet));
+        settings.marginLeftCm = 4.0;
+        accept = false;
+        QVERIFY(!dialog(settings, false, nullptr));
+        QCOMPARE(settings.marginLeftCm, 4.0);
+        KS::AnswerPageServices::install(KS::AnswerPageServices());
     }
 };
 

@@ -31,6 +31,8 @@
 #include "sheet/workbook/value_errors.h"
 #include "ui/kit/export_excel_dialog.h"
 #include "ui/kit/rich_text_edit_dialog.h"
+#include "ui/sheetview/dlg_print.h"
+#include "ui/sheetview/print_settings.h"
 #include "ui/sheetview/workbook_view.h"
 
 #include <QAction>
@@ -1641,6 +1643,52 @@ int AnswerPage::printOn(QPrinter& printer)
 void installAnswerPage()
 {
     AnswerPageBase::setFactory([](QWidget* parent) -> AnswerPageBase* { return new AnswerPage(parent); });
+    // The print dialog edits the page's settings through its own record.
+    KS::AnswerPageServices services = KS::AnswerPageServices::current();
+    if (!services.printDialog) {
+        services.printDialog = [](KS::AnswerPrintSettings& page, bool selectionAllowed, QWidget*) {
+            KS::PrintSettings record;
+            record.colorMode = page.colour ? 1 : 0;
+            record.orientation = page.orientation;
+            record.toPdf = page.destination == 1 ? 1 : 0;
+            record.scaleMode = page.scaleMode;
+            record.setPageSize(page.standardSize ? page.pageSizeNumber : 0);
+            record.customWidth = page.customWidthCm;
+            record.customHeight = page.customHeightCm;
+            record.marginLeft = page.marginLeftCm;
+            record.marginRight = page.marginRightCm;
+            record.marginTop = page.marginTopCm;
+            record.marginBottom = page.marginBottomCm;
+            record.area = page.area;
+            record.resolution = page.resolutionIndex;
+            record.scaleFactor = page.scaleFactor;
+            record.copies = page.copies;
+            record.keepAspectRatio = page.keepAspectRatio;
+            ::DlgPrint dialog(&record, selectionAllowed);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            page.colour = record.colorMode == 1;
+            page.orientation = record.orientation;
+            page.destination = record.toPdf ? 1 : 0;
+            page.printerName = record.toPdf ? QString() : record.printer.printerName();
+            page.scaleMode = record.scaleMode;
+            page.standardSize = record.pageSizeEntry.index != 0;
+            page.pageSizeNumber = record.pageSizeEntry.index;
+            page.customWidthCm = record.customWidth;
+            page.customHeightCm = record.customHeight;
+            page.marginLeftCm = record.marginLeft;
+            page.marginRightCm = record.marginRight;
+            page.marginTopCm = record.marginTop;
+            page.marginBottomCm = record.marginBottom;
+            page.area = record.area;
+            page.resolutionIndex = record.resolution;
+            page.scaleFactor = record.scaleFactor;
+            page.copies = record.copies;
+            page.keepAspectRatio = record.keepAspectRatio;
+            return true;
+        };
+        KS::AnswerPageServices::install(services);
+    }
     // The questionnaire's mail address and session checks read the logged-in user.
     KS::CQstWorkbook::sessionProvider = [] {
         KS::QstSessionInfo info;
