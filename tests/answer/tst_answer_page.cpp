@@ -102,7 +102,15 @@ class TestAnswerPage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(KS::CLocalization::instance().setLanguageExact("en")); }
+    void initTestCase()
+    {
+        QVERIFY(KS::CLocalization::instance().setLanguageExact("en"));
+        // The build folder may itself lie in /tmp: the temporary folder is moved
+        // beside the test's files, so that they are never taken for temporary ones.
+        QVERIFY(m_temp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+        QCOMPARE(QDir::tempPath(), m_temp.path());
+    }
 
     void init()
     {
@@ -555,6 +563,8 @@ private:
     // Outside the temporary folder: files there are never remembered.
     QTemporaryDir m_dir{qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::currentPath()) +
                         "/answer_page_XXXXXX"};
+    QTemporaryDir m_temp{qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::currentPath()) +
+                         "/answer_page_tmp_XXXXXX"};
 };
 
 QTEST_MAIN(TestAnswerPage)
