@@ -1,15 +1,20 @@
 #!/bin/sh
-# Writes tests/fixtures/chart/libreoffice_styles.xlsx: the openpyxl fixture opened
-# and saved again by LibreOffice headless, so that its chart parts are in
-# LibreOffice's own forms (rich titles, txPr everywhere, its layouts). Run by hand.
+# Writes tests/fixtures/chart/libreoffice_<name>.xlsx: the openpyxl fixture
+# openpyxl_<name>.xlsx opened and saved again by LibreOffice headless, so that its
+# chart parts are in LibreOffice's own forms (rich titles, txPr everywhere, its
+# layouts). Run by hand: make_libreoffice_charts.sh [styles|bar_area ...]
+# (no argument: both).
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 fixtures="$here/../../tests/fixtures/chart"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$fixtures/openpyxl_styles.xlsx" "$work/libreoffice_styles.xlsx"
 mkdir "$work/out"
-soffice -env:UserInstallation="file://$work/profile" --headless --calc \
-    --convert-to xlsx:"Calc MS Excel 2007 XML" --outdir "$work/out" "$work/libreoffice_styles.xlsx"
-cp "$work/out/libreoffice_styles.xlsx" "$fixtures/libreoffice_styles.xlsx"
-echo "$fixtures/libreoffice_styles.xlsx"
+[ $# -gt 0 ] || set -- styles bar_area
+for name in "$@"; do
+  cp "$fixtures/openpyxl_$name.xlsx" "$work/libreoffice_$name.xlsx"
+  soffice -env:UserInstallation="file://$work/profile" --headless --calc \
+      --convert-to xlsx:"Calc MS Excel 2007 XML" --outdir "$work/out" "$work/libreoffice_$name.xlsx"
+  cp "$work/out/libreoffice_$name.xlsx" "$fixtures/libreoffice_$name.xlsx"
+  echo "$fixtures/libreoffice_$name.xlsx"
+done

@@ -123,9 +123,9 @@ void CTableStyleManager::loadDefaultStyles()
 
 void CTableStyleManager::setStylesFromElement(const CSAXElement& element)
 {
-    m_styles.clear();
-    for (const auto& child : element.children)
-        m_styles.push_back(readDefaultTableStyle(*child));
+    DefaultTableStyles read;
+    read.loadFromXml(element);
+    m_styles = std::move(read.styles);
 }
 
 std::unique_ptr<TableStyle> CTableStyleManager::readDefaultTableStyle(const CSAXElement& element)
