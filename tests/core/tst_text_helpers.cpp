@@ -143,6 +143,43 @@ private slots:
         QVERIFY(!KS::isExecutableFile(dir.filePath("missing.txt")));
     }
 
+    void isRefusedExecutable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("refused");
+        QByteArray pe(128, '\0');
+        pe[0] = 'M';
+        pe[1] = 'Z';
+        qToLittleEndian<qint32>(0x40, pe.data() + 0x3C);
+        pe.replace(0x40, 4, QByteArray("PE\0\0", 4));
+        QTest::newRow("plain text") << "notes.txt" << QByteArray("hello") << false;
+        QTest::newRow("no content known") << "report.pdf" << QByteArray() << false;
+        QTest::newRow("script suffix") << "run.SH" << QByteArray("echo") << true;
+        QTest::newRow("desktop launcher") << "start.Desktop" << QByteArray("[Desktop Entry]") << true;
+        QTest::newRow("appimage") << "tool.AppImage" << QByteArray() << true;
+        QTest::newRow("run installer") << "setup.run" << QByteArray() << true;
+        QTest::newRow("bash") << "x.bash" << QByteArray() << true;
+        QTest::newRow("ELF renamed") << "photo.jpg"
+                                     << QByteArray("\x7f"
+                                                   "ELF\x02\x01")
+                                     << true;
+        QTest::newRow("shebang renamed") << "data.csv" << QByteArray("#!/bin/sh\n") << true;
+        QTest::newRow("PE renamed") << "doc.docx" << pe << true;
+        QTest::newRow("ELF later in file") << "a.bin"
+                                           << QByteArray("xx\x7f"
+                                                         "ELF")
+                                           << false;
+    }
+
+    void isRefusedExecutable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, head);
+        QFETCH(bool, refused);
+        QCOMPARE(KS::isRefusedExecutable(name, head), refused);
+    }
+
     void isWindowsExecutable_data()
     {
         QTest::addColumn<QByteArray>("content");

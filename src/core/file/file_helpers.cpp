@@ -48,6 +48,22 @@ bool isWindowsExecutable(const QByteArray& content)
     return content.mid(static_cast<int>(offset), 4) == QByteArray("PE\0\0", 4);
 }
 
+bool isRefusedExecutable(const QString& name, const QByteArray& head)
+{
+    static const QStringList launchers{QStringLiteral("desktop"), QStringLiteral("appimage"),
+                                       QStringLiteral("run"), QStringLiteral("bash")};
+    if (isExecutableFile(name))
+        return true;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && launchers.contains(name.mid(dot + 1).toLower()))
+        return true;
+    if (isWindowsExecutable(head))
+        return true;
+    return head.startsWith("\x7f"
+                           "ELF") ||
+           head.startsWith("#!");
+}
+
 QString safeBaseName(const QString& name)
 {
     QString out = name;

@@ -13,6 +13,10 @@ bool isInTempDirectory(const QString& path);
 bool isExecutableFile(const QString& path);
 // A Windows PE image: "MZ" and a "PE\0\0" header at the offset found at 0x3C.
 bool isWindowsExecutable(const QByteArray& content);
+// What attach, paste and open refuse: executable by name or mode, a Windows image, an ELF
+// image, a "#!" script, or a launcher/installer suffix. `head` is the start of the content
+// (empty when only the name is known).
+bool isRefusedExecutable(const QString& name, const QByteArray& head);
 // A name reduced to a safe file base name: no separators, no "..", no control characters.
 QString safeBaseName(const QString& name);
 
