@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Times other writers on the cells of bench_xlsx_write (the same generator).
 
-    /usr/bin/python3 bench/xlsx_write_peers.py [openpyxl] [libreoffice]
+    /usr/bin/python3 bench/xlsx_write_peers.py [openpyxl] [libreoffice] [exceljs]
 
 openpyxl: write-only workbook, append rows, save. LibreOffice: headless soffice
 through UNO, one setDataArray over A1:J100000, then store as XLSX; the start
-of soffice is not counted. Run by hand; CI runs none of this.
+of soffice is not counted. ExcelJS: its streaming workbook writer, pinned in
+bench/exceljs (run `npm ci` there first); node's start and the data generation
+are not counted. Run by hand; CI runs none of this.
 """
 import os
 import subprocess
@@ -89,13 +91,21 @@ def time_libreoffice(data, path):
         proc.wait(60)
 
 
+def time_exceljs(data, path):
+    here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "exceljs")
+    out = subprocess.run(["node", os.path.join(here, "write.js"), path], check=True,
+                         capture_output=True, text=True, cwd=here).stdout.split()
+    return float(out[1]) / 1000.0
+
+
 def main():
-    which = sys.argv[1:] or ["openpyxl", "libreoffice"]
+    which = sys.argv[1:] or ["openpyxl", "libreoffice", "exceljs"]
     data = rows()
     out = tempfile.mkdtemp(prefix="ks_peers_")
     for name in which:
         path = os.path.join(out, name + ".xlsx")
-        seconds = {"openpyxl": time_openpyxl, "libreoffice": time_libreoffice}[name](data, path)
+        seconds = {"openpyxl": time_openpyxl, "libreoffice": time_libreoffice,
+                   "exceljs": time_exceljs}[name](data, path)
         print("%s %.0f ms %d bytes" % (name, seconds * 1000, os.path.getsize(path)))
 
 

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 KS_KEEP_WRITTEN="$work" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-  "$build/tests/office/xlsx/office_tst_xlsx_writer" roundTripOfFixtures > /dev/null
+  "$build/tests/office_tests" office_tst_xlsx_writer roundTripOfFixtures > /dev/null
 status=0
 for name in openpyxl libreoffice gnumeric; do
   mkdir -p "$work/$name/original" "$work/$name/ours"

@@ -136,7 +136,7 @@ struct HitTestResult
 class SheetPane
 {
 public:
-    explicit SheetPane(CSheetView* owner = nullptr) : m_owner(owner) {}
+    explicit SheetPane(CSheetView* = nullptr) {}
 
     void setLimits(int firstColumn, int lastColumn, int firstRow, int lastRow, bool showColumnHeader,
                    bool showRowHeader);
@@ -210,8 +210,6 @@ private:
                   HitTestResult& result) const;
     int hitControl(const CellPaintRecord& r, int x, int y, HitTestResult& result) const;
     int hitOutline(int x, int y, HitTestResult& result) const;
-
-    CSheetView* m_owner;
 };
 
 // Text rectangle, alignment and overflow widening of a laid-out cell record.

@@ -37,7 +37,6 @@ void TestCellControlMetrics::checkBoxes_data()
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("size");
     QTest::addColumn<QRect>("rect");
-    const QRect cell(QPoint(10, 20), QPoint(109, 39));
     QTest::newRow("100%") << 100 << 16 << QRect(52, 22, 15, 15);
     QTest::newRow("50%") << 50 << 8 << QRect(56, 26, 7, 7);
     QTest::newRow("150%") << 150 << 24 << QRect(48, 18, 23, 23);

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(dialog.size(), QSize(600, 500));
         QVERIFY(part<QRadioButton>(dialog, "rdbLandscape")->isChecked());
         QVERIFY(part<QRadioButton>(dialog, "rdbBlack")->isChecked());
-        QVERIFY(part<QLabel>(dialog, "lblOrientation")->pixmap());
+        QVERIFY(!part<QLabel>(dialog, "lblOrientation")->pixmap(Qt::ReturnByValue).isNull());
         QCOMPARE(part<QDoubleSpinBox>(dialog, "spinLeft")->value(), 1.5);
         QCOMPARE(part<QDoubleSpinBox>(dialog, "spinBottom")->value(), 3.2);
         QCOMPARE(part<QSpinBox>(dialog, "spinScale")->value(), 150);
