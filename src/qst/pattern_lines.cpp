@@ -5,6 +5,7 @@
 #include "qst/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
@@ -218,6 +219,16 @@ void CQstPatternBuilder::expandInitialLines()
         }
     }
     m_sheet->InsertPatternsBelow(m_range, 0, n, true, true, true);
+    // Conditional formats of line 1 are repeated on the other lines as for an
+    // insertion at line 2; what lies below stays, as no rows moved.
+    CSheetConditionalFormats& formats = m_sheet->conditionalFormats();
+    if (formats.blockCount() > 0) {
+        const int second = cellRow(m_range.first) + h;
+        formats.shiftRanges(
+            makeRange(cellColumn(m_range.first), second, cellColumn(m_range.last), second + h - 1),
+            (n - 1) * h, true);
+        formats.rebuildIndex();
+    }
     clearAttachedFiles(2, n);
 }
 

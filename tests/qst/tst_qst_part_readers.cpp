@@ -7,6 +7,8 @@
 #include "qst/package/qst_part_readers.h"
 #include "qst/package/qst_sheet_reader.h"
 #include "qst/qst_sheet.h"
+#include "sheet/condfmt/mfc_rule.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/rules/conditional_formula.h"
@@ -323,18 +325,54 @@ private slots:
         QVERIFY(log.contains("WARN sheets/sheet0.xml: 50 more skipped entries not listed"));
     }
 
-    void notReadableYet()
+    // Cells name tables.xml lists by number: one single-cell block per cell,
+    // numbered in block and rule order, widened over merges, file blocks untouched.
+    void cellConditionalFormats()
     {
         LoggedQst doc;
-        QCOMPARE(doc.load(QstPackage()
-                              .tables("<mfcs><l><e s=\"0\" t=\"1\" op=\"5\"><v>1</v></e></l></mfcs>")
-                              .sheet(0, "<conditionalFormatting sqref=\"A1\"/>" +
-                                            oneCell("<c c=\"1\" m=\"0\"/><c c=\"2\" m=\"0\"/>"))),
-                 0);
-        const QStringList log = doc.log();
-        QVERIFY(log.contains("WARN tables.xml: conditional format lists cannot be read yet"));
-        QCOMPARE(log.filter("cell conditional formats cannot be read yet").size(), 1);
-        QCOMPARE(log.filter("invalid conditional format").size(), 0);
+        QCOMPARE(
+            doc.load(
+                QstPackage()
+                    .styles("<dstyles><d fs=\"4\"/><d fc=\"ff\"/></dstyles>")
+                    .tables("<mfcs>"
+                            "<l><e s=\"1\" t=\"1\" op=\"5\"><v>1</v></e></l>"
+                            "<l><e s=\"0\" t=\"2\" stop=\"0\"><f>A1&gt;0</f></e>"
+                            "<e s=\"7\" t=\"1\" op=\"5\"><v>2</v></e></l>"
+                            "</mfcs>")
+                    .sheet(0, "<merges><m r=\"2,2,3,2\"/></merges>"
+                              "<conditionalFormatting sqref=\"E5\"><cfRule type=\"expression\" "
+                              "priority=\"9\"><formula>TRUE</formula></cfRule></conditionalFormatting>" +
+                                  oneCell("<c c=\"1\" m=\"1\"/><c c=\"2\" m=\"0\"/><c c=\"4\" m=\"5\"/>"))),
+            0);
+        const CSheetConditionalFormats& formats = sheet0(doc)->conditionalFormats();
+        QCOMPARE(formats.blockCount(), 3); // the file's block, then A2 and B2; list 5 does not exist
+        QCOMPARE(formats.blockAt(0)->ruleAt(0)->priority, 9);
+
+        const CConditionalFormattingBlock* a2 = formats.blockAt(1);
+        QCOMPARE(a2->ruleCount(), 2);
+        QCOMPARE(a2->ruleAt(0)->priority, 1);
+        QCOMPARE(a2->ruleAt(1)->priority, 2);
+        QVERIFY(!a2->ruleAt(0)->stopIfTrue());
+        QVERIFY(a2->ruleAt(1)->stopIfTrue()); // the default
+        const auto* first = static_cast<const CMFCRuleClassic*>(a2->ruleAt(0));
+        QCOMPARE(first->dxf.mask, quint32(DxfUnderlineStrike));
+        QVERIFY(first->formula);
+        // An entry naming a missing style keeps an empty one, with a line in the log.
+        QCOMPARE(static_cast<const CMFCRuleClassic*>(a2->ruleAt(1))->dxf.mask, quint32(0));
+        QVERIFY(doc.logHas("WARN tables.xml: conditional format list 1 names no differential style 7"));
+
+        const CConditionalFormattingBlock* b2 = formats.blockAt(2);
+        QCOMPARE(b2->ruleAt(0)->priority, 3);
+        QCOMPARE(static_cast<const CMFCRuleClassic*>(b2->ruleAt(0))->dxf.fontColor, QColor(0xff, 0, 0));
+        // B2 is merged over C2: the block covers the merge; the index holds the anchor only.
+        QVERIFY(b2->ranges().at(0) == makeRange(2, 2, 3, 2));
+        std::vector<CMFCRule*> scratch;
+        const std::vector<CMFCRule*>* atB2 = formats.rulesAt(2, 2, scratch);
+        QVERIFY(atB2 && atB2->size() == 1 && atB2->front() == b2->ruleAt(0));
+        QVERIFY(formats.hasRulesAt(1, 2));
+        QVERIFY(!formats.hasRulesAt(3, 2));
+        QVERIFY(!formats.hasRulesAt(4, 2));
+        QCOMPARE(doc.log().filter("cannot be read").size(), 0);
     }
 
     void hyperlinksAndLocks()

@@ -6,6 +6,7 @@
 #include "qst/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/value/a1_reference.h"
 
@@ -97,6 +98,31 @@ private slots:
         sub->expandInitialLines();
         QCOMPARE(f.extentOf("Sub"), QString("A11:B11"));
         QVERIFY(!f.cell("A12").cellInfo());
+    }
+
+    // Conditional formats on line 1 are repeated on each initial line; those
+    // outside the columns or below the lines stay where they are.
+    void expandRepeatsConditionalFormats()
+    {
+        LoggedQst doc;
+        QCOMPARE(
+            doc.load(QstPackage()
+                         .tables("<mfcs><l><e t=\"2\"><f>TRUE</f></e></l></mfcs>")
+                         .sheet(0, "<conditionalFormatting sqref=\"A20\"><cfRule type=\"expression\" "
+                                   "priority=\"1\"><formula>TRUE</formula></cfRule></conditionalFormatting>"
+                                   "<rows><r r=\"5\"><c c=\"1\" m=\"0\"/><c c=\"4\" m=\"0\"/></r></rows>")
+                         .containers("<patterns><p s=\"0\" name=\"P\" range=\"A5:B6\" "
+                                     "irange=\"A5:B10\"/></patterns>")),
+            0);
+        auto* sheet = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(0));
+        sheet->findPattern("P")->expandInitialLines();
+        const CSheetConditionalFormats& formats = sheet->conditionalFormats();
+        QStringList ranges;
+        for (int i = 0; i < formats.blockCount(); ++i)
+            ranges << formats.blockAt(i)->ranges().sqrefText(QLatin1Char(' '), false);
+        QCOMPARE(ranges, QStringList({"A20", "A5 A7 A9", "D5"}));
+        QVERIFY(formats.hasRulesAt(1, 9));
+        QVERIFY(!formats.hasRulesAt(1, 6));
     }
 
     void insertTwoAfterLineOne()

@@ -363,12 +363,7 @@ void CQstSAXTablesReader::endElement(CSAXElement& element)
         readComment(element);
         break;
     case 7:
-        // The list keeps its number so that later lists keep theirs.
-        ++m_listCounter;
-        if (!m_listsLogged) {
-            m_listsLogged = true;
-            wb->log(LogWarning, QStringLiteral("tables.xml: conditional format lists cannot be read yet"));
-        }
+        readConditionalFormatList(element);
         break;
     case 8: {
         std::unique_ptr<CConditionalFormula> condition = readConditionalFormula(wb, element);
@@ -405,6 +400,29 @@ std::unique_ptr<CConditionalFormula> CQstSAXTablesReader::readConditionalFormula
     }
     return std::unique_ptr<CConditionalFormula>(
         CConditionalFormula::create(workbook, type, op, std::move(operands[0]), std::move(operands[1])));
+}
+
+void CQstSAXTablesReader::readConditionalFormatList(const CSAXElement& element)
+{
+    CQstWorkbook* wb = m_reader->workbook();
+    CQstReader::ConditionalFormatList list;
+    for (const auto& child : element.children) {
+        const int styleIndex = child->attributeInt(QStringLiteral("s"), 0);
+        ConditionalFormatDefinitionEntry entry;
+        if (styleIndex >= 0 && styleIndex < int(m_reader->differentialStyles.size()))
+            entry.format = m_reader->differentialStyles[size_t(styleIndex)];
+        else
+            m_reader->warnSkipped(
+                QStringLiteral("tables.xml: conditional format list %1 names no differential style %2")
+                    .arg(m_listCounter)
+                    .arg(styleIndex));
+        list.conditions.push_back(readConditionalFormula(wb, *child));
+        entry.condition = list.conditions.back().get();
+        entry.stopIfTrue = child->attributeBool(QStringLiteral("stop"), true);
+        list.entries.push_back(entry);
+    }
+    // Lists are numbered by position, so a later list keeps its number whatever this one held.
+    m_reader->conditionalFormats[m_listCounter++] = std::move(list);
 }
 
 void CQstSAXTablesReader::readComment(const CSAXElement& element)

@@ -88,8 +88,8 @@ private:
     std::vector<FontEntry> m_fonts;
 };
 
-// "tables.xml": comments; conditional-format lists and lock rules are logged as
-// unreadable until the sheet rules can hold them.
+// "tables.xml": comments, conditional-format lists and lock rules, which sheet
+// cells name by index.
 class CQstSAXTablesReader : public CQstPartParser<QstTablesReaderState>
 {
 public:
@@ -105,9 +105,9 @@ protected:
 
 private:
     void readComment(const CSAXElement& element);
+    void readConditionalFormatList(const CSAXElement& element);
     CQstReader* m_reader;
     int m_listCounter = 0;
-    bool m_listsLogged = false;
 };
 
 // "components.xml": one component definition per child of each "components".

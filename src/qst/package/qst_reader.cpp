@@ -527,6 +527,7 @@ int CQstReader::readStylesPart()
 int CQstReader::readTablesPart()
 {
     cellComments.clear();
+    conditionalFormats.clear();
     lockFormulas.clear();
     QByteArray bytes;
     int result = readEntry(QStringLiteral("tables.xml"), bytes);

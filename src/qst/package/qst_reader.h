@@ -2,6 +2,7 @@
 
 #include "core/xml/sax_reader.h"
 #include "qst/image_decode.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/number_format_reader.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/style/differential_style.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace KS {
 
 class CQst;
 class CQstWorkbook;
+class CConditionalFormula;
 class LockFormulaEntry;
 struct CellStyle;
 struct CellComment;
@@ -133,6 +136,14 @@ public:
     // the later ones keep their ids.
     std::vector<CNumberFormat*> numberFormatsById;
     QHash<QString, QByteArray> medias; // key: "../" + entry name, case-folded
+    // Conditional-format lists of tables.xml by list number; the entries point
+    // at the conditions the list owns.
+    struct ConditionalFormatList
+    {
+        std::vector<std::unique_ptr<CConditionalFormula>> conditions;
+        std::vector<ConditionalFormatDefinitionEntry> entries;
+    };
+    std::map<int, ConditionalFormatList> conditionalFormats;
     // Lock rules of tables.xml without anchor; cells get clones anchored at them.
     std::vector<std::unique_ptr<LockFormulaEntry>> lockFormulas;
     CNumberFormatTable chartNumberFormats;

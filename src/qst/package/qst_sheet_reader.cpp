@@ -177,14 +177,6 @@ void CSAXQstSheetReader::endElement(CSAXElement& element)
     }
 }
 
-void CSAXQstSheetReader::notReadable(const QString& what)
-{
-    if (m_notReadableLogged.contains(what))
-        return;
-    m_notReadableLogged.insert(what);
-    m_reader->workbook()->log(LogWarning, QStringLiteral("%1: %2 cannot be read yet").arg(partName(), what));
-}
-
 void CSAXQstSheetReader::readView(const CSAXElement& element)
 {
     CQstSheet* sheet = m_sheet;
@@ -362,7 +354,10 @@ void CSAXQstSheetReader::readCell(const CSAXElement& element, int row)
     }
     if (m >= 0) {
         m_cellRulesSeen = true;
-        notReadable(QStringLiteral("cell conditional formats"));
+        const auto list = m_reader->conditionalFormats.find(m);
+        if (list != m_reader->conditionalFormats.end())
+            m_sheet->conditionalFormats().appendCellFormat(makeCellAddress(column, row),
+                                                           list->second.entries);
     }
     if (l >= 0) {
         if (l < int(m_reader->lockFormulas.size())) {
@@ -748,6 +743,12 @@ void CSAXQstSheetReader::closeSheet()
 {
     m_sheet->columns().normalizeCollapsedFlags();
     m_sheet->rows().normalizeCollapsedFlags();
+    CSheetConditionalFormats& formats = m_sheet->conditionalFormats();
+    if (m_cellRulesSeen) {
+        formats.numberQuestionnairePriorities();
+        formats.expandMergedRanges();
+    }
+    formats.rebuildIndex();
 }
 
 } // namespace KS

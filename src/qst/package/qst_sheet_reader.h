@@ -53,15 +53,12 @@ private:
     // False, with a WARN line, when the element is missing or places nothing inside the grid.
     bool readAnchor(const CSAXElement* element, DrawingAnchor& anchor);
     void closeSheet();
-    // One WARN line a part for a kind of content that cannot be read yet.
-    void notReadable(const QString& what);
     QString partName() const;
 
     CQstSheet* m_sheet;
     CQstReader* m_reader;
     bool m_answersMode;
     bool m_cellRulesSeen = false;
-    QSet<QString> m_notReadableLogged;
 };
 
 } // namespace KS
