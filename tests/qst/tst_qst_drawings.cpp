@@ -276,6 +276,41 @@ private slots:
         QVERIFY(doc.qst.workbook()->pivotCaches().empty());
     }
 
+    // Loaded from a package: the definition's design source binds the table to
+    // the pattern it meets, on the named sheet or, without a name, on its own.
+    void pivotSourceFromDefinition()
+    {
+        const auto definition = [](const QString& name, const QString& ref) {
+            return QStringLiteral("<pivotTableDefinition name=\"%1\" cacheId=\"0\" compact=\"0\">"
+                                  "<location ref=\"H1:I3\" firstHeaderRow=\"1\" firstDataRow=\"1\" "
+                                  "firstDataCol=\"1\"/><qst><ref>%2</ref></qst></pivotTableDefinition>")
+                .arg(name, ref)
+                .toUtf8();
+        };
+        LoggedQst doc;
+        QCOMPARE(
+            doc.load(
+                QstPackage()
+                    .sheets({"Data", "Report"})
+                    .part("pivotTables/pivotTable1.xml", definition("Named", "Data!B4:F5"))
+                    .part("pivotTables/pivotTable2.xml", definition("Local", "B11:C12"))
+                    .sheet(0, "<pivotTables><t target=\"../pivotTables/pivotTable2.xml\"/></pivotTables>")
+                    .sheet(1, "<pivotTables><t target=\"../pivotTables/pivotTable1.xml\"/></pivotTables>")
+                    .containers("<patterns><p s=\"0\" name=\"P\" range=\"A5:F5\" irange=\"A5:F7\"/>"
+                                "<p s=\"0\" name=\"Q\" range=\"A12:F12\"/></patterns>")),
+            0);
+        const auto& caches = doc.qst.workbook()->pivotCaches();
+        QCOMPARE(int(caches.size()), 2);
+        // Sheets in order: the table of Data binds first.
+        QCOMPARE(dynamic_cast<CQstPivotCacheDefinition*>(caches[0].get())->sourcePattern(),
+                 doc.qst.findPattern("Q"));
+        QCOMPARE(dynamic_cast<CQstPivotCacheDefinition*>(caches[1].get())->sourcePattern(),
+                 doc.qst.findPattern("P"));
+        QCOMPARE(doc.qst.workbook()->sheet(1)->pivotTables().front()->cacheDefinition, caches[1]);
+        doc.qst.workbook()->recalc(RecalcAll, false);
+        QCOMPARE(rangeText(CellRange{caches[1]->source.first, caches[1]->source.last}, 0), QString("B4:F7"));
+    }
+
     // Header row 4, lines from row 5; the definition's source gives the columns.
     void pivotCacheReadsCurrentLines()
     {

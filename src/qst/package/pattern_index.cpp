@@ -56,12 +56,17 @@ void CQst::buildComponentPatternIndex()
 }
 
 namespace {
-// The source of a pivot table as its definition gives it. The pivot tables of
-// the sheet parts carry none until their definition reader exists, so none is
-// bound yet; the binding below stands ready for them.
-bool pivotSource(const CPivotTable&, QString&, CellRange&)
+// The source of a pivot table as its definition gives it (its "qst" element);
+// a source without a sheet name lies on the table's own sheet.
+bool pivotSource(const CPivotTable& table, QString& sheetName, CellRange& range)
 {
-    return false;
+    if (!table.designSource.isValid())
+        return false;
+    sheetName = table.designSource.sheetName;
+    if (sheetName.isEmpty() && table.sheet)
+        sheetName = table.sheet->name();
+    range = CellRange{table.designSource.first, table.designSource.last};
+    return true;
 }
 
 void attachCache(CPivotTable& table, const std::shared_ptr<CPivotCacheDefinition>& cache)
