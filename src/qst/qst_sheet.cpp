@@ -5,10 +5,12 @@
 #include "qst/component_definition.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
+#include "qst/package/qst_pivot_cache.h"
 #include "qst/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_image.h"
 #include "qst/qst_workbook.h"
+#include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
@@ -40,6 +42,70 @@ void CQstSheet::clear()
 {
     CSheet::clear();
     m_patterns.clear();
+}
+
+void CQstSheet::assignPivotTables(const CQstSheet& templateSheet, const std::vector<CSheet*>& itemSheets)
+{
+    CWorkbook* wb = workbook();
+    while (!pivotTables().empty()) {
+        delete pivotTables().back();
+        pivotTables().pop_back();
+    }
+    for (const CPivotTable* table : templateSheet.pivotTables()) {
+        auto* cache = dynamic_cast<CQstPivotCacheDefinition*>(table->cacheDefinition.get());
+        CQstPatternBuilder* source = cache ? cache->sourcePattern() : nullptr;
+        CQstMultitabGroup* sourceGroup =
+            source && source->sheet() ? source->sheet()->multitabGroup() : nullptr;
+        if (!sourceGroup) {
+            std::unique_ptr<CPivotTable> copy = table->clone(this);
+            copy->setCacheDefinition(table->cacheDefinition);
+            pivotTables().push_back(copy.release());
+            continue;
+        }
+        if (sourceGroup != m_group) {
+            wb->log(LogError, QStringLiteral("Invalid pivot and multitab"));
+            continue;
+        }
+        CQstPatternBuilder* local = nullptr;
+        for (CSheet* sheet : itemSheets) {
+            auto* itemSheet = dynamic_cast<CQstSheet*>(sheet);
+            for (int k = 0; itemSheet && k < itemSheet->patternCount() && !local; ++k) {
+                if (itemSheet->pattern(k)->name().compare(source->name(), Qt::CaseInsensitive) == 0)
+                    local = itemSheet->pattern(k);
+            }
+            if (local)
+                break;
+        }
+        if (!local) {
+            wb->log(LogError, QStringLiteral("assignPivotTables internal error: cannot find localPB"));
+            continue;
+        }
+        std::unique_ptr<CPivotTable> copy = table->clone(this);
+        const CellRange& columns = cache->sourceColumns();
+        std::shared_ptr<CPivotCacheDefinition> shared;
+        for (const auto& candidate : wb->pivotCaches()) {
+            auto* qstCache = dynamic_cast<CQstPivotCacheDefinition*>(candidate.get());
+            if (qstCache && qstCache->sourcePattern() == local &&
+                cellColumn(qstCache->sourceColumns().first) == cellColumn(columns.first) &&
+                cellColumn(qstCache->sourceColumns().last) == cellColumn(columns.last)) {
+                shared = candidate;
+                break;
+            }
+        }
+        const bool made = !shared;
+        if (made) {
+            shared =
+                std::make_shared<CQstPivotCacheDefinition>(wb, int(wb->pivotCaches().size()), local, columns);
+            wb->pivotCaches().push_back(shared);
+        }
+        copy->setCacheDefinition(shared);
+        pivotTables().push_back(copy.release());
+        // Checked with the copy in place, as the check compares the tables that use the cache.
+        QString difference;
+        if (made && !shared->checkConsistency(difference))
+            wb->log(LogError,
+                    QStringLiteral("assignPivotTables internal error: calculated fields: ") + difference);
+    }
 }
 
 void CQstSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, bool renameReferences)

@@ -60,6 +60,11 @@ public:
     const QString& sourceSheetName() const { return m_sourceSheetName; }
     bool isHiddenSheet() const { return stateMask() & StateHidden; }
 
+    // Copies of the template's pivot tables for this item sheet: a source outside
+    // any group keeps its cache; a source in this sheet's group moves to the
+    // item's own pattern of that name.
+    void assignPivotTables(const CQstSheet& templateSheet, const std::vector<CSheet*>& itemSheets);
+
     // The "view" element of the answers part.
     void writeView(CXmlWriter& writer, bool withPivotTables) const;
 

@@ -6,17 +6,21 @@
 
 #include "core/number/units.h"
 #include "qst/multitab_group.h"
+#include "qst/package/qst_pivot_cache.h"
 #include "qst/pattern_builder.h"
 #include "qst/pattern_filter.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_table.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <set>
 
 using KSTest::QstPackage;
 using namespace KS;
@@ -269,6 +273,51 @@ private slots:
         QCOMPARE(QString::fromUtf8(entryBytes(saved, "answers/Site/items.xml"))
                      .contains("<root><item>Site1</item><item>Site2</item><item>Site3</item></root>"),
                  true);
+    }
+
+    // Each item sheet gets the template's pivot tables: a source outside the group
+    // keeps its one cache, a source inside it moves to the item's own pattern.
+    void multitabItemPivotTables()
+    {
+        const auto definition = [](const QString& name, const QString& ref) {
+            return QStringLiteral("<pivotTableDefinition name=\"%1\" cacheId=\"0\" compact=\"0\">"
+                                  "<location ref=\"H1:I3\" firstHeaderRow=\"1\" firstDataRow=\"1\" "
+                                  "firstDataCol=\"1\"/><qst><ref>%2</ref></qst></pivotTableDefinition>")
+                .arg(name, ref)
+                .toUtf8();
+        };
+        LoggedQst doc;
+        QCOMPARE(doc.load(groupPackage()
+                              .part("pivotTables/pivotTable1.xml", definition("Outside", "Data!A1:C2"))
+                              .part("pivotTables/pivotTable2.xml", definition("Inside", "Tpl!A2:B3"))
+                              .sheet(2, "<pivotTables><t target=\"../pivotTables/pivotTable1.xml\"/>"
+                                        "<t target=\"../pivotTables/pivotTable2.xml\"/></pivotTables>"
+                                        "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/></r><r r=\"3\"><c c=\"2\" "
+                                        "q=\"5\"/></r></rows>")),
+                 0);
+        QCOMPARE(doc.sheetNames(), (QStringList{"Intro", "Data", "Site1", "Site2", "Site3"}));
+        std::set<const CPivotCacheDefinition*> insideCaches;
+        const CPivotCacheDefinition* outside = nullptr;
+        for (int i = 2; i <= 4; ++i) {
+            auto* item = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(i));
+            QCOMPARE(int(item->pivotTables().size()), 2);
+            const CPivotTable* first = item->pivotTables()[0];
+            const CPivotTable* second = item->pivotTables()[1];
+            QCOMPARE(first->name, QStringLiteral("Outside"));
+            QCOMPARE(first->sheet, static_cast<CSheet*>(item));
+            if (!outside)
+                outside = first->cacheDefinition.get();
+            QCOMPARE(first->cacheDefinition.get(), outside);
+            auto* cache = dynamic_cast<const CQstPivotCacheDefinition*>(second->cacheDefinition.get());
+            QVERIFY(cache);
+            QCOMPARE(cache->sourcePattern(), item->findPattern("Rooms"));
+            QCOMPARE(int(second->cacheId), cache->cacheId());
+            insideCaches.insert(cache);
+        }
+        QCOMPARE(int(insideCaches.size()), 3);
+        QCOMPARE(dynamic_cast<const CQstPivotCacheDefinition*>(outside)->sourcePattern(),
+                 doc.qst.findPattern("Visits"));
+        QVERIFY(!doc.logHas("ERR assignPivotTables internal error: cannot find localPB"));
     }
 
     void itemsFromTheItemsEntry()

@@ -455,6 +455,8 @@ void CQstAnswersLoader::createMultitabItems(CQstMultitabGroup* group, const QStr
             sheet->copyFrom(*templates[size_t(k)], &created, false);
             group->registerItemSheet(k, c, names.at(c), sheet);
         }
+        for (int l = 0; l < t; ++l)
+            static_cast<CQstSheet*>(created[size_t(l)])->assignPivotTables(*templates[size_t(l)], created);
         for (int i = 0; i < t; ++i)
             wb->renameSheetReferences(templates[size_t(i)]->name(), created[size_t(i)]->name(), &created);
     }

@@ -680,6 +680,8 @@ std::unique_ptr<CPivotTable> CPivotTable::clone(CSheet* newSheet) const
     copy->missingCaption = missingCaption;
     copy->showError = showError;
     copy->showMissing = showMissing;
+    copy->designSource = designSource;
+    copy->calculatedFields = calculatedFields;
     for (size_t i = 0; i < copy->pivotFields.size(); ++i) {
         const quint8 axis = copy->pivotFields[i]->axis;
         if (axis == PivotAxisColumn || axis == PivotAxisRow || axis == PivotAxisPage)
