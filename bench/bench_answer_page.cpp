@@ -1,0 +1,154 @@
+// The answer page on a large questionnaire: a pattern of 10,000 lines of three
+// columns (60 distinct names, numbers, a free text). Times opening the file in
+// the page, opening the pattern filter dialog on the names column, and one
+// check change in it (a preview over every line). Peak memory is printed last.
+#include "answer/dialogs/pattern_filter_dialog.h"
+#include "answer/page/answer_page.h"
+#include "answer/page/answer_page_services.h"
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+#include "core/localization/localization.h"
+#include "core/number/units.h"
+#include "qst/package/qst_document.h"
+#include "qst/pattern_builder.h"
+#include "support/qst_package.h"
+#include "ui/kit/select_all_proxy_model.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kLines = 10000;
+
+QString g_path;
+
+QString writeLargePackage(const QString& path)
+{
+    QString rows;
+    rows.reserve(kLines * 120);
+    for (int i = 0; i < kLines; ++i) {
+        const int r = i + 2;
+        rows += QStringLiteral(
+                    "<r r=\"%1\"><c c=\"1\" q=\"0\"><v t=\"3\">Name %2</v></c>"
+                    "<c c=\"2\" q=\"1\"><v>%3</v></c><c c=\"3\" q=\"2\"><v t=\"3\">note %4</v></c></r>")
+                    .arg(r)
+                    .arg(i % 60)
+                    .arg(i * 7 % 1000)
+                    .arg(i);
+    }
+    KSTest::QstPackage package;
+    package.props(QStringLiteral("version=\"8\" ppi=\"96\""))
+        .serverInfo(QStringLiteral("csntId=\"1A\" qsntId=\"3E8\""),
+                    QStringLiteral("<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>"))
+        .sheets({QStringLiteral("Data")})
+        .components(
+            QStringLiteral("<c t=\"e\" h=\"Name\"/><c t=\"e\" h=\"Count\"><constraint type=\"2\"/></c>"
+                           "<c t=\"e\" h=\"Note\"/>"))
+        .sheet(0, QStringLiteral("<rows>") + rows + QStringLiteral("</rows>"))
+        .containers(QStringLiteral("<patterns><p s=\"0\" name=\"Items\" range=\"A2:C2\" irange=\"A2:C%1\" "
+                                   "addline=\"1\" delline=\"1\" filter=\"1\"/></patterns>")
+                        .arg(kLines + 1));
+    if (!package.write(path))
+        return QString();
+    // Saved once, the package carries its answers part and opens for answering.
+    KS::CQst document;
+    QString error;
+    if (document.load(path, error) != 0 || document.save(path) != 0)
+        return QString();
+    return path;
+}
+
+void openInPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        KSUI::AnswerPage page;
+        page.openPath(g_path, false, false);
+        if (page.openedQstPath().isEmpty() || !page.qst().findPattern(QStringLiteral("Items")) ||
+            page.qst().findPattern(QStringLiteral("Items"))->lineCount() != kLines) {
+            state.SkipWithError("the questionnaire did not open whole");
+            return;
+        }
+        state.PauseTiming();
+        page.qst().modified = false;
+        state.ResumeTiming();
+    }
+}
+
+struct OpenedPage
+{
+    OpenedPage()
+    {
+        page.openPath(g_path, false, false);
+        pattern = page.qst().findPattern(QStringLiteral("Items"));
+    }
+    ~OpenedPage() { page.qst().modified = false; }
+    KSUI::AnswerPage page;
+    KS::CQstPatternBuilder* pattern = nullptr;
+};
+
+void filterDialogOpen(benchmark::State& state)
+{
+    OpenedPage opened;
+    for (auto _ : state) {
+        KS::CDlgPatternFilter dialog(opened.pattern, KS::makeCellAddress(1, 2));
+        benchmark::DoNotOptimize(dialog.rowModel());
+    }
+}
+
+void filterCheckChange(benchmark::State& state)
+{
+    OpenedPage opened;
+    KS::CDlgPatternFilter dialog(opened.pattern, KS::makeCellAddress(1, 2));
+    KSUI::SelectAllProxyModel* model = dialog.selectAllModel();
+    bool checked = false;
+    for (auto _ : state) {
+        checked = !checked;
+        model->setData(model->index(1, 0), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+}
+
+} // namespace
+
+BENCHMARK(openInPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(filterDialogOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(filterCheckChange)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    KS::setLogicalDpiOverride(96);
+    KS::CLocalization::instance().setLanguageExact(QStringLiteral("en"));
+    KS::ErrorManager errors;
+    QMutex logMutex;
+    KS::AppContext::install(&errors, &logMutex);
+    KSUI::installAnswerPage();
+
+    // Outside the temporary folder, so that the page treats it as a user's file.
+    const QString parent = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(parent);
+    QTemporaryDir dir(parent + QStringLiteral("/bench-XXXXXX"));
+    g_path = writeLargePackage(dir.filePath(QStringLiteral("large.qstx")));
+    if (g_path.isEmpty()) {
+        std::fprintf(stderr, "cannot write the questionnaire\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);
+    KS::AppContext::uninstall();
+    return 0;
+}
