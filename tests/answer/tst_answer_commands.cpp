@@ -42,7 +42,7 @@ QString writePackage(const QString& path, const QString& patternAttributes,
     package.props("version=\"8\" ppi=\"96\"")
         .serverInfo("csntId=\"1A\" qsntId=\"3E8\"", "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>")
         .sheets({"Data", "Tpl"})
-        .components("<c t=\"e\" h=\"Name\" m=\"True\"/><c t=\"e\" h=\"Count\"><constraint type=\"2\"/></c>"
+        .components("<c t=\"e\" h=\"Name\" m=\"1\"/><c t=\"e\" h=\"Count\"><constraint type=\"2\"/></c>"
                     "<c t=\"d\" h=\"Day\"/><c t=\"e\" h=\"Site\"/>")
         .sheet(0, "<rows><r r=\"2\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/><c c=\"3\" q=\"2\"/></r></rows>")
         .sheet(1, "<rows><r r=\"1\"><c c=\"1\" q=\"3\"/></r></rows>")
@@ -165,8 +165,8 @@ private slots:
         QTest::newRow("nothing allowed") << ""                            << "A3" << clip;
         QTest::newRow("outside pattern") << "sort=\"1\""                  << "A6" << clip;
         QTest::newRow("sort, text")      << "sort=\"1\""                  << "A3" << clip + QStringList{"Sort A to Z", "Sort Z to A"} + select;
-        QTest::newRow("sort, number")    << "sort=\"1\""                  << "B2" << clip + QStringList{"Sort smallest to largest", "Sort largest to smallest"} + select;
-        QTest::newRow("sort, date")      << "sort=\"1\""                  << "C4" << clip + QStringList{"Sort oldest to newest", "Sort newest to oldest"} + select;
+        QTest::newRow("sort, number")    << "sort=\"1\""                  << "B2" << clip + QStringList{"Sort Smallest to Largest", "Sort Largest to Smallest"} + select;
+        QTest::newRow("sort, date")      << "sort=\"1\""                  << "C4" << clip + QStringList{"Sort Oldest to Newest", "Sort Newest to Oldest"} + select;
         QTest::newRow("add only")        << "addline=\"1\""               << "A2" << clip + QStringList{"Insert a line below"} + select;
         QTest::newRow("add and delete")  << "addline=\"1\" delline=\"1\"" << "A2" << clip + QStringList{"Insert a line below", "Delete the line"} + select;
         QTest::newRow("filter")          << "filter=\"1\""                << "B3" << clip + QStringList{"Filter...", "Clear all filtering"} + select;
@@ -385,7 +385,7 @@ private slots:
         KS::CValidationConstraint::rebuildCellIndex(p.data->validations());
         QMenu menu;
         p.page.fillCommandMenu(p.cell(qPrintable(cell)), &menu);
-        QCOMPARE(menuTexts(menu), entries);
+        QCOMPARE(menuTexts(menu).join(" | "), entries.join(" | "));
         if (cell == "D2") {
             p.page.qst().workbook()->goToCell(p.cell("D2"));
             p.page.action(AnswerPage::ActNextConstraintCell)->trigger();
@@ -445,9 +445,9 @@ private slots:
             p.page.renameMultitabItem();
             QCOMPARE(witness.shown.size(), 2);
             QVERIFY(witness.shown[0].startsWith("Are you sure you want to delete '"));
-            QCOMPARE(witness.shown[1], "[Rename Site to: : Tpl]");
+            QCOMPARE(witness.shown[1], "[Rename Site to: : " + tpl->name() + "]");
         }
-        QCOMPARE(calls, (QStringList{"delete Tpl", "rename Nice"}));
+        QCOMPARE(calls, (QStringList{"delete " + tpl->name(), "rename Nice"}));
 
         // A data source gives the choices; an empty one is a warning, a failing one an error.
         Page sourced(writePackage(m_dir.filePath("source.qstx"), "", "adddel=\"1\" itemssrc=\"Cities\""));

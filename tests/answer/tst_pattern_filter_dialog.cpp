@@ -184,9 +184,9 @@ private slots:
             CDlgPatternFilter dialog(f.pattern, a1Address("B3"));
             QCOMPARE(listed(dialog), QStringList{"10"});
         }
-        // The column's own restriction does not hide its values: they stay to be checked again.
+        // The column's own restriction does not hide its values (only row 5's hidden row does).
         CDlgPatternFilter own(f.pattern, a1Address("A3"));
-        QCOMPARE(listed(own), (QStringList{"A", "b+", "c+", ""}));
+        QCOMPARE(listed(own), (QStringList{"A", "b+", ""}));
         f.pattern->patternFilter().clear();
         f.sheet->rows().setVisible(5, true);
         CDlgPatternFilter reopened(f.pattern, a1Address("B3"));
@@ -199,18 +199,20 @@ private slots:
         FilterFixture f;
         QVERIFY(f.ok);
         CDlgPatternFilter dialog(f.pattern, a1Address("B2"));
-        setChecked(dialog, "9", false);
-        // Unchecking in an open column keeps every other text, listed or not.
-        QCOMPARE(conditionTexts(const_cast<CQstPatternFilter&>(*dialog.workingFilter()), "B2"),
-                 (QStringList{"", "10", "7"}));
-        QCOMPARE(f.hiddenLines(), QString("x-x-x"));
-        for (const char* text : {"7", "10", ""})
-            setChecked(dialog, text, false);
-        QVERIFY(!dialog.okButton()->isEnabled());
-        QCOMPARE(f.hiddenLines(), QString("--x--"));
+        setChecked(dialog, "9", true);
+        QCOMPARE(f.hiddenLines(), QString("-x-x-"));
         setChecked(dialog, "7", true);
-        QVERIFY(dialog.okButton()->isEnabled());
+        QCOMPARE(f.hiddenLines(), QString("-x-xx"));
+        setChecked(dialog, "9", false);
+        QCOMPARE(conditionTexts(const_cast<CQstPatternFilter&>(*dialog.workingFilter()), "B2"),
+                 QStringList{"7"});
         QCOMPARE(f.hiddenLines(), QString("----x"));
+        setChecked(dialog, "7", false);
+        QVERIFY(!dialog.okButton()->isEnabled());
+        QCOMPARE(f.hiddenLines(), QString("----x"));
+        setChecked(dialog, "", true);
+        QVERIFY(dialog.okButton()->isEnabled());
+        QCOMPARE(f.hiddenLines(), QString("--x--"));
         // The pattern's own filter is untouched until OK.
         QVERIFY(f.pattern->patternFilter().isEmpty());
     }

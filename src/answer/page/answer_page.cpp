@@ -2100,9 +2100,10 @@ void AnswerPage::deletePattern()
     }
     updateActions(false, false);
     const bool wasLast = line == pattern->lineCount();
-    // Line 1 is the template: its deletion cannot be undone.
+    // Line 1 is the template: its deletion cannot be undone, and with the
+    // history gone only the modified mark still says there is something to save.
     if (line == 1)
-        resetHistory(false);
+        resetHistory(true);
     else
         document->cancelManager().pushDeletePattern(tr("Delete the line"), pattern, line);
     pattern->deleteLines(line, 1);
