@@ -1,4 +1,4 @@
-// The answer page on a large questionnaire: a pattern of 10,000 lines of three
+// The answer page on a large questionnaire: a pattern of 10,000 answered lines of three
 // columns (60 distinct names, numbers, a free text). Times opening the file in
 // the page, opening the pattern filter dialog on the names column, and one
 // check change in it (a preview over every line). Peak memory is printed last.
@@ -11,6 +11,7 @@
 #include "core/number/units.h"
 #include "qst/package/qst_document.h"
 #include "qst/pattern_builder.h"
+#include "qst/qst_sheet.h"
 #include "support/qst_package.h"
 #include "ui/kit/select_all_proxy_model.h"
 
@@ -34,18 +35,6 @@ QString g_path;
 
 QString writeLargePackage(const QString& path)
 {
-    QString rows;
-    rows.reserve(kLines * 120);
-    for (int i = 0; i < kLines; ++i) {
-        const int r = i + 2;
-        rows += QStringLiteral(
-                    "<r r=\"%1\"><c c=\"1\" q=\"0\"><v t=\"3\">Name %2</v></c>"
-                    "<c c=\"2\" q=\"1\"><v>%3</v></c><c c=\"3\" q=\"2\"><v t=\"3\">note %4</v></c></r>")
-                    .arg(r)
-                    .arg(i % 60)
-                    .arg(i * 7 % 1000)
-                    .arg(i);
-    }
     KSTest::QstPackage package;
     package.props(QStringLiteral("version=\"8\" ppi=\"96\""))
         .serverInfo(QStringLiteral("csntId=\"1A\" qsntId=\"3E8\""),
@@ -54,7 +43,8 @@ QString writeLargePackage(const QString& path)
         .components(
             QStringLiteral("<c t=\"e\" h=\"Name\"/><c t=\"e\" h=\"Count\"><constraint type=\"2\"/></c>"
                            "<c t=\"e\" h=\"Note\"/>"))
-        .sheet(0, QStringLiteral("<rows>") + rows + QStringLiteral("</rows>"))
+        .sheet(0, QStringLiteral("<rows><r r=\"2\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/>"
+                                 "<c c=\"3\" q=\"2\"/></r></rows>"))
         .containers(QStringLiteral("<patterns><p s=\"0\" name=\"Items\" range=\"A2:C2\" irange=\"A2:C%1\" "
                                    "addline=\"1\" delline=\"1\" filter=\"1\"/></patterns>")
                         .arg(kLines + 1));
@@ -63,9 +53,16 @@ QString writeLargePackage(const QString& path)
     // Saved once, the package carries its answers part and opens for answering.
     KS::CQst document;
     QString error;
-    if (document.load(path, error) != 0 || document.save(path) != 0)
+    if (document.load(path, error) != 0)
         return QString();
-    return path;
+    // The initial lines are copies of the template: the answers are typed in.
+    KS::CSheet* sheet = document.workbook()->sheet(0);
+    for (int i = 0; i < kLines; ++i) {
+        sheet->setCellInput(QStringLiteral("Name %1").arg(i % 60), 1, i + 2);
+        sheet->setCellInput(QString::number(i * 7 % 1000), 2, i + 2);
+        sheet->setCellInput(QStringLiteral("note %1").arg(i), 3, i + 2);
+    }
+    return document.save(path) == 0 ? path : QString();
 }
 
 void openInPage(benchmark::State& state)
@@ -101,7 +98,10 @@ void filterDialogOpen(benchmark::State& state)
     OpenedPage opened;
     for (auto _ : state) {
         KS::CDlgPatternFilter dialog(opened.pattern, KS::makeCellAddress(1, 2));
-        benchmark::DoNotOptimize(dialog.rowModel());
+        if (!dialog.rowModel() || dialog.rowModel()->rowCount() != 60) {
+            state.SkipWithError("the names column does not list its 60 names");
+            return;
+        }
     }
 }
 
@@ -115,6 +115,14 @@ void filterCheckChange(benchmark::State& state)
         checked = !checked;
         model->setData(model->index(1, 0), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
+    // One name of 60 checked: the preview hides every other line.
+    model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
+    const KS::CSheet* sheet = opened.pattern->sheet();
+    int shown = 0;
+    for (int r = 2; r < kLines + 2; ++r)
+        shown += sheet->rows().entry(r).flags & KS::HeaderEntry::FilteredOut ? 0 : 1;
+    if (shown != kLines / 60 + (kLines % 60 > 0 ? 1 : 0))
+        state.SkipWithError("the preview does not show the checked name's lines");
 }
 
 } // namespace
