@@ -6,6 +6,7 @@
 #include "answer/page/answer_page.h"
 #include "answer/page/answer_page_services.h"
 #include "core/localization/localization.h"
+#include "core/localization/translations.h"
 #include "core/ui/error_box.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
@@ -24,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWidgetAction>
 #include <QtTest>
 
@@ -507,6 +509,37 @@ private slots:
         p.select("A2");
         p.page.action(AnswerPage::ActPaste)->trigger();
         QCOMPARE(p.data->cell(1, 2).value().text(), QString("hello"));
+    }
+
+    // The page's texts through the catalogues: French, and the English one's dot-less
+    // settings entries and sentence-case sort texts.
+    void catalogueTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("texts");
+        // clang-format off
+        QTest::newRow("fr") << "fr" << QStringList{"Enregistrer", "Paramètres de messagerie...", "Trier du plus petit au plus grand", "Sélectionner le motif", "Réponse obligatoire"};
+        QTest::newRow("en") << "en" << QStringList{"Save", "E-mail settings", "Sort smallest to largest", "Select pattern", "Mandatory answer"};
+        // clang-format on
+    }
+    void catalogueTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, texts);
+        QTranslator translator;
+        QVERIFY(KS::installTranslations(language, &translator, nullptr));
+        Page p(writePackage(m_dir.filePath("texts.qstx"), "sort=\"1\""));
+        p.page.languageChanged();
+        p.select("B2");
+        QMenu menu;
+        QVERIFY(p.page.fillCellMenu(p.cell("B2"), menu));
+        QCOMPARE((QStringList{p.page.action(AnswerPage::ActSave)->text(),
+                              p.page.action(AnswerPage::ActEmailSettings)->text(),
+                              p.page.action(AnswerPage::ActSortAscending)->text(),
+                              p.page.action(AnswerPage::ActSelectPattern)->text(),
+                              p.page.cellMessage(p.cell("A2"))}),
+                 texts);
+        QCoreApplication::removeTranslator(&translator);
     }
 
 private:
