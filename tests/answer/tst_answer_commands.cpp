@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,8 +46,10 @@ QString writePackage(const QString& path, const QString& patternAttributes,
         .serverInfo("csntId=\"1A\" qsntId=\"3E8\"", "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>")
         .sheets({"Data", "Tpl"})
         .components("<c t=\"e\" h=\"Name\" m=\"1\"/><c t=\"e\" h=\"Count\"><constraint type=\"2\"/></c>"
-                    "<c t=\"d\" h=\"Day\"/><c t=\"e\" h=\"Site\"/>")
-        .sheet(0, "<rows><r r=\"2\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/><c c=\"3\" q=\"2\"/></r></rows>")
+                    "<c t=\"d\" h=\"Day\"/><c t=\"e\" h=\"Site\"/>"
+                    "<c t=\"s\" h=\"Level\" min=\"0\" max=\"100\" incr=\"5\"/>")
+        .sheet(0, "<rows><r r=\"2\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/><c c=\"3\" q=\"2\"/></r>"
+                  "<r r=\"6\"><c c=\"5\" q=\"4\"/></r></rows>")
         .sheet(1, "<rows><r r=\"1\"><c c=\"1\" q=\"3\"/></r></rows>")
         .containers("<patterns><p s=\"0\" name=\"Items\" range=\"A2:C2\" irange=\"A2:C4\" " +
                     patternAttributes + "/></patterns><multitabs><g name=\"Site\" d=\"site\" " +
@@ -204,6 +207,27 @@ private slots:
         AnswerPage empty;
         QMenu none;
         QVERIFY(!empty.fillCellMenu(p.cell("A2"), none));
+    }
+
+    // A scroll bar's cell menu starts with an edit of its position; Return sets it.
+    void scrollBarEntry()
+    {
+        Page p(writePackage(m_dir.filePath("scroll.qstx"), ""));
+        p.select("E6");
+        QMenu menu;
+        QVERIFY(p.page.fillCellMenu(p.cell("E6"), menu));
+        QCOMPARE(menuTexts(menu), (QStringList{"[edit]", "Copy", "Paste"}));
+        auto* edit =
+            qobject_cast<QLineEdit*>(qobject_cast<QWidgetAction*>(menu.actions().first())->defaultWidget());
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QString("0"));
+        edit->setText("not a number");
+        emit edit->returnPressed();
+        QVERIFY(p.cell("E6").value().isEmpty());
+        edit->setText("40");
+        emit edit->returnPressed();
+        QCOMPARE(p.cell("E6").value().number(), 40.0);
+        QCOMPARE(p.page.qst().cancelManager().undoCount(), 1);
     }
 
     // Insert and delete lines with their undo steps; line 1 cannot be undone; the last visible line stays.
@@ -396,6 +420,20 @@ private slots:
             p.page.action(AnswerPage::ActPreviousConstraintCell)->trigger();
             QCOMPARE(p.selected(), QString("D1"));
         }
+    }
+
+    // The single empty line of a pattern that allows it asks for nothing.
+    void mandatoryInSingleEmptyLine()
+    {
+        Page strict(writePackage(m_dir.filePath("strict.qstx"), ""));
+        Page lenient(writePackage(m_dir.filePath("lenient.qstx"), "allowempty=\"1\""));
+        for (Page* p : {&strict, &lenient})
+            p->items->setRanges(KS::makeRange(1, 2, 3, 2), KS::makeRange(1, 2, 3, 2));
+        QCOMPARE(strict.page.cellMessage(strict.cell("A2")), QString("Mandatory answer"));
+        QCOMPARE(lenient.page.cellMessage(lenient.cell("A2")), QString());
+        lenient.data->setCellInput("x", 2, 2);
+        lenient.data->setCellInput("", 1, 2);
+        QCOMPARE(lenient.page.cellMessage(lenient.cell("A2")), QString("Mandatory answer"));
     }
 
     // The tab menu of a multitab sheet and the item commands through their hooks.

@@ -231,6 +231,9 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     };
     workbook->cellMessageCallback = [this](const KS::Cell& cell) { return cellMessage(cell); };
     workbook->sheetMenuCallback = [this](KS::CSheet* sheet) { return execSheetTabMenu(sheet); };
+    // Picture buttons inside the questionnaire start the page's Excel commands.
+    document->workbook()->exportExcelCallback = [this] { exportToXLSX(); };
+    document->workbook()->importExcelCallback = [this] { importXLSX(); };
     document->workbook()->log(0, QStringLiteral("KSAnswer 1.0.0.0"));
 
     buildStatusBar();
@@ -1777,7 +1780,7 @@ void AnswerPage::addPatternEntries(KS::CQstPatternBuilder* pattern, QMenu& menu,
 
 bool AnswerPage::fillCellMenu(const KS::Cell& cell, QMenu& menu)
 {
-    if (isBusy() || !cell.sheet)
+    if (isBusy() || !cell.sheet || document->workbook()->updateCount() > 0)
         return false;
     auto* sheet = dynamic_cast<KS::CQstSheet*>(cell.sheet);
     const KS::CQstComponentDefinition* component =
