@@ -209,6 +209,16 @@ private slots:
         QVERIFY(!empty.fillCellMenu(p.cell("A2"), none));
     }
 
+    // An answer typed in the grid turns Undo on, its label in the tool tip.
+    void historyListener()
+    {
+        Page p(writePackage(m_dir.filePath("history.qstx"), ""));
+        QVERIFY(!p.page.action(AnswerPage::ActUndo)->isEnabled());
+        p.page.qst().cancelManager().pushInput("Typing", p.cell("A2"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(p.page.action(AnswerPage::ActUndo)->isEnabled(), 5000);
+        QCOMPARE(p.page.action(AnswerPage::ActUndo)->toolTip(), QString("Typing"));
+    }
+
     // A scroll bar's cell menu starts with an edit of its position; Return sets it.
     void scrollBarEntry()
     {

@@ -231,6 +231,17 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     };
     workbook->cellMessageCallback = [this](const KS::Cell& cell) { return cellMessage(cell); };
     workbook->sheetMenuCallback = [this](KS::CSheet* sheet) { return execSheetTabMenu(sheet); };
+    // Undo and Redo follow the history. Queued: a change comes from inside the
+    // model's own work, which must not meet the event processing of updateActions.
+    document->cancelManager().setChangeCallback([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!sending && !synchronizing && !editorOpen())
+                    updateActions(true, false);
+            },
+            Qt::QueuedConnection);
+    });
     // Picture buttons inside the questionnaire start the page's Excel commands.
     document->workbook()->exportExcelCallback = [this] { exportToXLSX(); };
     document->workbook()->importExcelCallback = [this] { importXLSX(); };
