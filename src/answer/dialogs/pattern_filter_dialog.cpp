@@ -259,6 +259,7 @@ void CDlgPatternFilter::onItemChanged(const QModelIndex& topLeft, const QModelIn
     if (!m_condition)
         return;
     KSUI::CWaitCursor wait;
+    wait.show();
     if (roles.isEmpty() || roles.contains(Qt::CheckStateRole)) {
         for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
             const QModelIndex index = m_rowModel->index(r, 0);
