@@ -166,6 +166,9 @@ private slots:
         QCOMPARE(listed(dialog), rows);
         QCOMPARE(dialog.selectAllModel()->index(0, 0).data().toString(), QString("(Select all)"));
         QVERIFY(dialog.okButton()->isEnabled());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(KSTest::saveScreenshot(&dialog, "pattern_filter_dialog"));
     }
 
     // A value met only in lines that another condition hides, or in hidden rows, is not offered.
