@@ -708,4 +708,35 @@
         <translation>SQL script</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::AnswerPage</name>
+    <message>
+        <source>Connection wizard...</source>
+        <translation>Connection wizard</translation>
+    </message>
+    <message>
+        <source>E-mail settings...</source>
+        <translation>E-mail settings</translation>
+    </message>
+    <message>
+        <source>Sort Largest to Smallest</source>
+        <translation>Sort largest to smallest</translation>
+    </message>
+    <message>
+        <source>Sort Newest to Oldest</source>
+        <translation>Sort newest to oldest</translation>
+    </message>
+    <message>
+        <source>Sort Oldest to Newest</source>
+        <translation>Sort oldest to newest</translation>
+    </message>
+    <message>
+        <source>Sort Smallest to Largest</source>
+        <translation>Sort smallest to largest</translation>
+    </message>
+    <message>
+        <source>Web settings...</source>
+        <translation>Web settings</translation>
+    </message>
+</context>
 </TS>

@@ -889,4 +889,367 @@
         <translation>Masquer les détails...</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::AnswerPage</name>
+    <message>
+        <source> after</source>
+        <translation> après</translation>
+    </message>
+    <message>
+        <source> before</source>
+        <translation> avant</translation>
+    </message>
+    <message>
+        <source> does not exist anymore.</source>
+        <translation> n'existe plus.</translation>
+    </message>
+    <message>
+        <source> to: </source>
+        <translation> en : </translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Accès refusé</translation>
+    </message>
+    <message>
+        <source>Address %1 not validated</source>
+        <translation>Adresse %1 non validée</translation>
+    </message>
+    <message>
+        <source>Address not configured</source>
+        <translation>Adresse non configurée</translation>
+    </message>
+    <message>
+        <source>All of the data are correctly filled in.</source>
+        <translation>Toutes les données sont correctement renseignées.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete </source>
+        <translation>Voulez-vous vraiment supprimer </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to save the draft without any comments ?</source>
+        <translation>Voulez-vous vraiment enregistrer le brouillon sans commentaire ?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to send the answer without any comments ?</source>
+        <translation>Voulez-vous vraiment envoyer la réponse sans commentaire ?</translation>
+    </message>
+    <message>
+        <source>Cannot close as long as a cell is being edited</source>
+        <translation>Fermeture impossible tant qu'une cellule est en cours de modification</translation>
+    </message>
+    <message>
+        <source>Cannot open file </source>
+        <translation>Impossible d'ouvrir le fichier </translation>
+    </message>
+    <message>
+        <source>Cannot send the an answer without synchronizing the document</source>
+        <translation>Impossible d'envoyer la réponse sans synchroniser le document</translation>
+    </message>
+    <message>
+        <source>Clear all filtering</source>
+        <translation>Effacer tous les filtres</translation>
+    </message>
+    <message>
+        <source>Clear overfiltering filters</source>
+        <translation>Effacer les filtres qui masquent tout</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Commentaire</translation>
+    </message>
+    <message>
+        <source>Connection wizard...</source>
+        <translation>Assistant de connexion...</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Delete the item</source>
+        <translation>Supprimer l'élément</translation>
+    </message>
+    <message>
+        <source>Delete the line</source>
+        <translation>Supprimer la ligne</translation>
+    </message>
+    <message>
+        <source>Delete this item</source>
+        <translation>Supprimer cet élément</translation>
+    </message>
+    <message>
+        <source>Draft</source>
+        <translation>Brouillon</translation>
+    </message>
+    <message>
+        <source>E-mail settings...</source>
+        <translation>Paramètres de messagerie...</translation>
+    </message>
+    <message>
+        <source>Enter invalidation comment</source>
+        <translation>Saisissez le commentaire d'invalidation</translation>
+    </message>
+    <message>
+        <source>Enter validation comment</source>
+        <translation>Saisissez le commentaire de validation</translation>
+    </message>
+    <message>
+        <source>Error invalidating reply</source>
+        <translation>Erreur lors de l'invalidation de la réponse</translation>
+    </message>
+    <message>
+        <source>Error validating reply</source>
+        <translation>Erreur lors de la validation de la réponse</translation>
+    </message>
+    <message>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Classeur Excel (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Export to Excel</source>
+        <translation>Exporter vers Excel</translation>
+    </message>
+    <message>
+        <source>Export to Excel is not available.</source>
+        <translation>L'export vers Excel n'est pas disponible.</translation>
+    </message>
+    <message>
+        <source>File </source>
+        <translation>Le fichier </translation>
+    </message>
+    <message>
+        <source>Filter...</source>
+        <translation>Filtrer...</translation>
+    </message>
+    <message>
+        <source>Go to the next cell within the constraint</source>
+        <translation>Aller à la cellule suivante de la contrainte</translation>
+    </message>
+    <message>
+        <source>Go to the previous cell within the constraint</source>
+        <translation>Aller à la cellule précédente de la contrainte</translation>
+    </message>
+    <message>
+        <source>Import from Excel</source>
+        <translation>Importer depuis Excel</translation>
+    </message>
+    <message>
+        <source>Import from Excel is not available.</source>
+        <translation>L'import depuis Excel n'est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Insert a line below</source>
+        <translation>Insérer une ligne en dessous</translation>
+    </message>
+    <message>
+        <source>Insert a(n) </source>
+        <translation>Insérer un(e) </translation>
+    </message>
+    <message>
+        <source>Insert an item below</source>
+        <translation>Insérer un élément en dessous</translation>
+    </message>
+    <message>
+        <source>Invalid items data source</source>
+        <translation>Source de données des éléments invalide</translation>
+    </message>
+    <message>
+        <source>Invalidation</source>
+        <translation>Invalidation</translation>
+    </message>
+    <message>
+        <source>Invalidation comment</source>
+        <translation>Commentaire d'invalidation</translation>
+    </message>
+    <message>
+        <source>It is already opened by </source>
+        <translation>Il est déjà ouvert par </translation>
+    </message>
+    <message>
+        <source>Items data source is empty</source>
+        <translation>La source de données des éléments est vide</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>Journal</translation>
+    </message>
+    <message>
+        <source>Mandatory answer</source>
+        <translation>Réponse obligatoire</translation>
+    </message>
+    <message>
+        <source>Multitab items are not available.</source>
+        <translation>Les éléments multi-onglets ne sont pas disponibles.</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Ouvrir...</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Rename </source>
+        <translation>Renommer </translation>
+    </message>
+    <message>
+        <source>Rename this item</source>
+        <translation>Renommer cet élément</translation>
+    </message>
+    <message>
+        <source>Restitution</source>
+        <translation>Restitution</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Enregistrer sous</translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation>Enregistrer sous...</translation>
+    </message>
+    <message>
+        <source>Select pattern</source>
+        <translation>Sélectionner le motif</translation>
+    </message>
+    <message>
+        <source>Select pattern column</source>
+        <translation>Sélectionner la colonne du motif</translation>
+    </message>
+    <message>
+        <source>Select pattern row</source>
+        <translation>Sélectionner la ligne du motif</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Sort A to Z</source>
+        <translation>Trier de A à Z</translation>
+    </message>
+    <message>
+        <source>Sort Largest to Smallest</source>
+        <translation>Trier du plus grand au plus petit</translation>
+    </message>
+    <message>
+        <source>Sort Newest to Oldest</source>
+        <translation>Trier du plus récent au plus ancien</translation>
+    </message>
+    <message>
+        <source>Sort Oldest to Newest</source>
+        <translation>Trier du plus ancien au plus récent</translation>
+    </message>
+    <message>
+        <source>Sort Smallest to Largest</source>
+        <translation>Trier du plus petit au plus grand</translation>
+    </message>
+    <message>
+        <source>Sort Z to A</source>
+        <translation>Trier de Z à A</translation>
+    </message>
+    <message>
+        <source>Sorting is not available.</source>
+        <translation>Le tri n'est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Special Paste</source>
+        <translation>Collage spécial</translation>
+    </message>
+    <message>
+        <source>Successful transmission.</source>
+        <translation>Transmission réussie.</translation>
+    </message>
+    <message>
+        <source>Successful transmission. Do you want to save your answers?</source>
+        <translation>Transmission réussie. Voulez-vous enregistrer vos réponses ?</translation>
+    </message>
+    <message>
+        <source>Synchronization</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message>
+        <source>Synchronization in progress...</source>
+        <translation>Synchronisation en cours...</translation>
+    </message>
+    <message>
+        <source>Synchronization is not available.</source>
+        <translation>La synchronisation n'est pas disponible.</translation>
+    </message>
+    <message>
+        <source>The answer has no server id.</source>
+        <translation>La réponse n'a pas d'identifiant serveur.</translation>
+    </message>
+    <message>
+        <source>The dump is not available.</source>
+        <translation>Le vidage n'est pas disponible.</translation>
+    </message>
+    <message>
+        <source>Unable to delete the line. A pattern must contain at least one visible line.</source>
+        <translation>Impossible de supprimer la ligne. Un motif doit contenir au moins une ligne visible.</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erreur inconnue</translation>
+    </message>
+    <message>
+        <source>Validation</source>
+        <translation>Validation</translation>
+    </message>
+    <message>
+        <source>Validation comment</source>
+        <translation>Commentaire de validation</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valeur</translation>
+    </message>
+    <message>
+        <source>View constraints</source>
+        <translation>Voir les contraintes</translation>
+    </message>
+    <message>
+        <source>Web settings...</source>
+        <translation>Paramètres web...</translation>
+    </message>
+    <message>
+        <source>Your answers have neither been transmitted nor saved. Do you want to save your answers?</source>
+        <translation>Vos réponses n'ont été ni transmises ni enregistrées. Voulez-vous enregistrer vos réponses ?</translation>
+    </message>
+</context>
 </TS>

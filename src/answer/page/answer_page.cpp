@@ -1,6 +1,7 @@
 #include "answer/page/answer_page.h"
 
 #include "answer/dialogs/constraint_errors_dialog.h"
+#include "answer/dialogs/pattern_filter_dialog.h"
 #include "answer/dialogs/value_errors_dialog.h"
 #include "answer/mail/email_config_dialog.h"
 #include "answer/mail/email_wizard.h"
@@ -22,10 +23,17 @@
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
 #include "qst/check/answer_check_result.h"
+#include "qst/component_definition.h"
+#include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
+#include "qst/pattern_builder.h"
+#include "qst/pattern_filter.h"
+#include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
 #include "qst/undo/cancel_manager.h"
+#include "sheet/clipboard/clipboard_manager.h"
+#include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_errors.h"
@@ -45,7 +53,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
 #include <QNetworkProxyFactory>
@@ -62,6 +72,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <algorithm>
 
 namespace KSUI {
 
@@ -212,6 +225,26 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     KS::CWorkbook* workbook = document->workbook();
     workbook->editingStateCallback = [this](bool open) { updateActions(!open, false); };
     workbook->activeSheetCallback = [this](KS::CSheet* sheet, bool) { updateSelectionLabels(sheet); };
+    workbook->cellMenuCallback = [this](const KS::Cell& cell) { return execCellMenu(cell); };
+    workbook->commandMenuCallback = [this](const KS::Cell& cell, QMenu* menu) {
+        fillCommandMenu(cell, menu);
+    };
+    workbook->cellMessageCallback = [this](const KS::Cell& cell) { return cellMessage(cell); };
+    workbook->sheetMenuCallback = [this](KS::CSheet* sheet) { return execSheetTabMenu(sheet); };
+    // Undo and Redo follow the history. Queued: a change comes from inside the
+    // model's own work, which must not meet the event processing of updateActions.
+    document->cancelManager().setChangeCallback([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!sending && !synchronizing && !editorOpen())
+                    updateActions(true, false);
+            },
+            Qt::QueuedConnection);
+    });
+    // Picture buttons inside the questionnaire start the page's Excel commands.
+    document->workbook()->exportExcelCallback = [this] { exportToXLSX(); };
+    document->workbook()->importExcelCallback = [this] { importXLSX(); };
     document->workbook()->log(0, QStringLiteral("KSAnswer 1.0.0.0"));
 
     buildStatusBar();
@@ -282,6 +315,25 @@ void AnswerPage::createActions()
         dialog.exec();
     });
     connect(actions[ActValidation], &QAction::triggered, this, &AnswerPage::validateAnswer);
+    connect(actions[ActCopy], &QAction::triggered, this, &AnswerPage::copySelection);
+    connect(actions[ActPaste], &QAction::triggered, this, [this] { pasteSelection(false); });
+    connect(actions[ActSpecialPaste], &QAction::triggered, this, [this] { pasteSelection(true); });
+    connect(actions[ActInsertLine], &QAction::triggered, this, &AnswerPage::insertPattern);
+    connect(actions[ActDeleteLine], &QAction::triggered, this, &AnswerPage::deletePattern);
+    connect(actions[ActSelectPattern], &QAction::triggered, this, [this] { selectPatternPart(0); });
+    connect(actions[ActSelectPatternRow], &QAction::triggered, this, [this] { selectPatternPart(1); });
+    connect(actions[ActSelectPatternColumn], &QAction::triggered, this, [this] { selectPatternPart(2); });
+    connect(actions[ActSortAscending], &QAction::triggered, this,
+            [this] { sortPattern(actions[ActSortAscending], true); });
+    connect(actions[ActSortDescending], &QAction::triggered, this,
+            [this] { sortPattern(actions[ActSortDescending], false); });
+    connect(actions[ActFilter], &QAction::triggered, this, &AnswerPage::filterPattern);
+    connect(actions[ActClearFilter], &QAction::triggered, this, &AnswerPage::clearPatternFilter);
+    connect(actions[ActClearOverFiltering], &QAction::triggered, this, &AnswerPage::clearOverFiltering);
+    connect(actions[ActDump], &QAction::triggered, this, &AnswerPage::dumpWorkbook);
+    connect(actions[ActPreviousConstraintCell], &QAction::triggered, this,
+            [this] { goToConstraintCell(false); });
+    connect(actions[ActNextConstraintCell], &QAction::triggered, this, [this] { goToConstraintCell(true); });
     connect(actions[ActInvalidation], &QAction::triggered, this, &AnswerPage::invalidateAnswer);
 
     for (int i = 0; i < maxRecent; ++i) {
@@ -682,9 +734,10 @@ void AnswerPage::updateSelectionLabels(KS::CSheet* sheet)
         }
     }
     single = single && parts.size() <= 1;
-    // The statistics text comes with the workbook's statistics; a single cell shows none.
-    if (single)
+    if (single || !sheet)
         selectionStatsLabel->clear();
+    else
+        selectionStatsLabel->setText(sheet->selection().summaryText(statusFunctions) + QStringLiteral("   "));
     selectionRefLabel->setText(
         parts.isEmpty() ? QString() : QLatin1Char(' ') + parts.join(QStringLiteral(", ")) + QLatin1Char(' '));
     selectionRefLabel->setVisible(documentOpen() && !parts.isEmpty());
@@ -1183,8 +1236,6 @@ void AnswerPage::undo()
     wait.show();
     if (step)
         step(*document, false);
-    else if (false)
-        document->cancelManager().redo();
     else
         document->cancelManager().undo();
     updateActions(true, false);
@@ -1197,10 +1248,8 @@ void AnswerPage::redo()
     wait.show();
     if (step)
         step(*document, true);
-    else if (true)
-        document->cancelManager().redo();
     else
-        document->cancelManager().undo();
+        document->cancelManager().redo();
     updateActions(true, false);
 }
 
@@ -1636,6 +1685,593 @@ int AnswerPage::printOn(QPrinter& printer)
     }
     painter.end();
     return pages;
+}
+
+// ---- grid menus
+
+KS::CQstPatternBuilder* AnswerPage::currentPattern(int& line, KS::Cell& cell) const
+{
+    line = 0;
+    if (isBusy())
+        return nullptr;
+    auto* sheet = dynamic_cast<KS::CQstSheet*>(document->workbook()->activeSheet());
+    if (!sheet || !sheet->selection().isOneCell())
+        return nullptr;
+    cell = KS::Cell{sheet, sheet->selection().currentCell()};
+    return sheet->patternAt(cell.column(), cell.row(), line);
+}
+
+// Sort texts follow what the column holds: numbers, dates or anything else.
+static int patternColumnKind(const KS::Cell& cell)
+{
+    auto* sheet = dynamic_cast<KS::CQstSheet*>(cell.sheet);
+    const KS::CQstComponentDefinition* component =
+        sheet ? sheet->componentAt(cell.column(), cell.row()) : nullptr;
+    if (component) {
+        switch (component->kind()) {
+        case KS::CQstComponentDefinition::KindDate:
+        case KS::CQstComponentDefinition::KindTime:
+            return 2;
+        case KS::CQstComponentDefinition::KindScrollBar:
+            return 1;
+        case KS::CQstComponentDefinition::KindEdit:
+        case KS::CQstComponentDefinition::KindCombo:
+            return component->hasValueType() ? 1 : 0;
+        default:
+            return 0;
+        }
+    }
+    const KS::CValue& value = cell.value();
+    if (!value.isNumber())
+        return 0;
+    return value.displayKind() >= KS::CValue::KindDateTime ? 2 : 1;
+}
+
+void AnswerPage::setPatternTexts(KS::CQstPatternBuilder* pattern, const KS::Cell& cell)
+{
+    const bool oneRow = pattern->lineHeight() == 1;
+    actions[ActInsertLine]->setText(oneRow ? tr("Insert a line below") : tr("Insert an item below"));
+    actions[ActDeleteLine]->setText(oneRow ? tr("Delete the line") : tr("Delete the item"));
+    actions[ActSelectPattern]->setText(tr("Select pattern"));
+    actions[ActSelectPatternRow]->setText(tr("Select pattern row"));
+    actions[ActSelectPatternColumn]->setText(tr("Select pattern column"));
+    switch (patternColumnKind(cell)) {
+    case 1:
+        actions[ActSortAscending]->setText(tr("Sort Smallest to Largest"));
+        actions[ActSortDescending]->setText(tr("Sort Largest to Smallest"));
+        break;
+    case 2:
+        actions[ActSortAscending]->setText(tr("Sort Oldest to Newest"));
+        actions[ActSortDescending]->setText(tr("Sort Newest to Oldest"));
+        break;
+    default:
+        actions[ActSortAscending]->setText(tr("Sort A to Z"));
+        actions[ActSortDescending]->setText(tr("Sort Z to A"));
+    }
+}
+
+void AnswerPage::addPatternEntries(KS::CQstPatternBuilder* pattern, QMenu& menu, bool commandMenu)
+{
+    const auto addIf = [&](int id, bool allowed) {
+        actions[id]->setVisible(allowed);
+        actions[id]->setEnabled(allowed);
+        if (allowed)
+            menu.addAction(actions[id]);
+    };
+    if (commandMenu) {
+        addIf(ActInsertLine, pattern->addLine);
+        addIf(ActDeleteLine, pattern->delLine);
+        addIf(ActSelectPattern, true);
+        addIf(ActSelectPatternRow, true);
+        addIf(ActSelectPatternColumn, true);
+        return;
+    }
+    if (!pattern->addLine && !pattern->delLine && !pattern->sort && !pattern->filter)
+        return;
+    if (pattern->addLine || pattern->delLine) {
+        menu.addSeparator();
+        addIf(ActInsertLine, pattern->addLine);
+        addIf(ActDeleteLine, pattern->delLine);
+    }
+    if (pattern->sort) {
+        menu.addSeparator();
+        addIf(ActSortAscending, true);
+        addIf(ActSortDescending, true);
+    }
+    if (pattern->filter) {
+        menu.addSeparator();
+        addIf(ActFilter, true);
+        addIf(ActClearFilter, true);
+    }
+    menu.addSeparator();
+    addIf(ActSelectPattern, true);
+    addIf(ActSelectPatternColumn, true);
+    addIf(ActSelectPatternRow, true);
+}
+
+bool AnswerPage::fillCellMenu(const KS::Cell& cell, QMenu& menu)
+{
+    if (isBusy() || !cell.sheet || document->workbook()->updateCount() > 0)
+        return false;
+    auto* sheet = dynamic_cast<KS::CQstSheet*>(cell.sheet);
+    const KS::CQstComponentDefinition* component =
+        sheet ? sheet->componentAt(cell.column(), cell.row()) : nullptr;
+    const KS::CValue& value = cell.value();
+    if (component && component->kind() == KS::CQstComponentDefinition::KindScrollBar && !cell.isLocked() &&
+        (value.isEmpty() || (value.isNumber() && value.isInteger()))) {
+        auto* edit = new QLineEdit(QString::number(value.isEmpty() ? 0 : qint64(value.number())), &menu);
+        auto* holder = new QWidgetAction(&menu);
+        holder->setDefaultWidget(edit);
+        menu.addAction(holder);
+        menu.addSeparator();
+        connect(edit, &QLineEdit::returnPressed, &menu, [this, edit, cell, &menu] {
+            bool ok = false;
+            const int number = edit->text().toInt(&ok);
+            if (!ok)
+                return;
+            KS::CWorkbook* workbook = document->workbook();
+            KS::ScrollBarState state = workbook->scrollBarState(cell.sheet, cell.column(), cell.row());
+            QString message;
+            if (workbook->acceptScrollBarInput(cell, -1, state, message, number) == 0) {
+                workbook->refreshView();
+                menu.close();
+            }
+        });
+    }
+    menu.addAction(actions[ActCopy]);
+    menu.addAction(actions[ActPaste]);
+    int line = 0;
+    KS::CQstPatternBuilder* pattern = sheet ? sheet->patternAt(cell.column(), cell.row(), line) : nullptr;
+    if (pattern && cell.sheet->selection().isOneCell()) {
+        setPatternTexts(pattern, cell);
+        addPatternEntries(pattern, menu, false);
+    }
+    return true;
+}
+
+bool AnswerPage::execCellMenu(const KS::Cell& cell)
+{
+    QMenu menu(this);
+    if (!fillCellMenu(cell, menu))
+        return false;
+    menu.exec(QCursor::pos());
+    return true;
+}
+
+QString AnswerPage::cellMessage(const KS::Cell& cell)
+{
+    auto* sheet = dynamic_cast<KS::CQstSheet*>(cell.sheet);
+    if (!sheet)
+        return QString();
+    const KS::CQstComponentDefinition* component = sheet->componentAt(cell.column(), cell.row());
+    if (component && !component->checkMandatory(sheet, cell.column(), cell.row())) {
+        int line = 0;
+        KS::CQstPatternBuilder* pattern = sheet->patternAt(cell.column(), cell.row(), line);
+        if (!(pattern && pattern->allowEmpty && pattern->isSingleEmptyLine()))
+            return tr("Mandatory answer");
+    }
+    QString message;
+    constraintCells.clear();
+    KS::CValidationConstraint::checkCell(sheet->validations(), cell.address, &message, &constraintCells);
+    return message;
+}
+
+void AnswerPage::fillCommandMenu(const KS::Cell& cell, QMenu* menu)
+{
+    if (!menu)
+        return;
+    menu->clear();
+    const QString message = cellMessage(cell);
+    if (!message.isEmpty()) {
+        auto* label = new QLabel(message, menu);
+        label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        auto* holder = new QWidgetAction(menu);
+        holder->setDefaultWidget(label);
+        menu->addAction(holder);
+        menu->addSeparator();
+    }
+    if (!constraintCells.empty()) {
+        const auto found = std::find(constraintCells.begin(), constraintCells.end(), cell.address);
+        const int position = found == constraintCells.end() ? 0 : int(found - constraintCells.begin());
+        const bool hasPrevious = position > 0;
+        const bool hasNext = constraintCells.size() >= 2 && position < int(constraintCells.size()) - 1;
+        if (hasPrevious || hasNext) {
+            actions[ActPreviousConstraintCell]->setEnabled(hasPrevious);
+            actions[ActNextConstraintCell]->setEnabled(hasNext);
+            menu->addAction(actions[ActPreviousConstraintCell]);
+            menu->addAction(actions[ActNextConstraintCell]);
+        }
+        menu->addSeparator();
+    }
+    auto* sheet = dynamic_cast<KS::CQstSheet*>(cell.sheet);
+    int line = 0;
+    if (KS::CQstPatternBuilder* pattern =
+            sheet ? sheet->patternAt(cell.column(), cell.row(), line) : nullptr) {
+        setPatternTexts(pattern, cell);
+        addPatternEntries(pattern, *menu, true);
+    }
+}
+
+void AnswerPage::goToConstraintCell(bool next)
+{
+    KS::CSheet* sheet = documentOpen() ? document->workbook()->activeSheet() : nullptr;
+    if (!sheet || constraintCells.empty())
+        return;
+    const auto found =
+        std::find(constraintCells.begin(), constraintCells.end(), sheet->selection().currentCell());
+    const int position = found == constraintCells.end() ? 0 : int(found - constraintCells.begin());
+    const int target = next ? position + 1 : position - 1;
+    if (target < 0 || target >= int(constraintCells.size()))
+        return;
+    document->workbook()->goToCell(KS::Cell{sheet, constraintCells[size_t(target)]});
+}
+
+// ---- multitab items
+
+static QString groupItemLabel(const KS::CQstMultitabGroup* group)
+{
+    return group->label().isEmpty() ? group->name() : group->label();
+}
+
+bool AnswerPage::fillSheetTabMenu(KS::CSheet* sheet, QMenu& menu)
+{
+    if (!documentOpen() || editorOpen() || synchronizing)
+        return false;
+    auto* qstSheet = dynamic_cast<KS::CQstSheet*>(sheet);
+    KS::CQstMultitabGroup* group = qstSheet ? qstSheet->multitabGroup() : nullptr;
+    if (!group)
+        return false;
+    const QString item = QStringLiteral("'%1'").arg(groupItemLabel(group));
+    if (group->canAddDelete()) {
+        connect(menu.addAction(tr("Insert a(n) ") + item + tr(" before")), &QAction::triggered, this,
+                [this] { insertMultitabItem(false); });
+        connect(menu.addAction(tr("Insert a(n) ") + item + tr(" after")), &QAction::triggered, this,
+                [this] { insertMultitabItem(true); });
+        connect(menu.addAction(tr("Delete this item")), &QAction::triggered, this,
+                &AnswerPage::deleteMultitabItem);
+    }
+    if (group->canRename())
+        connect(menu.addAction(tr("Rename this item")), &QAction::triggered, this,
+                &AnswerPage::renameMultitabItem);
+    return true;
+}
+
+bool AnswerPage::execSheetTabMenu(KS::CSheet* sheet)
+{
+    QMenu menu(this);
+    if (!fillSheetTabMenu(sheet, menu))
+        return false;
+    if (!menu.isEmpty())
+        menu.exec(QCursor::pos());
+    return true;
+}
+
+void AnswerPage::resetHistory(bool markModified)
+{
+    const auto& hook = KS::AnswerPageServices::current().resetHistory;
+    if (hook)
+        hook(*document, markModified);
+    else
+        document->cancelManager().reset(markModified);
+}
+
+// The item name from the group's data source when it has one, else typed.
+bool AnswerPage::askMultitabName(const QString& title, const QString& start, QString& name)
+{
+    auto* sheet = dynamic_cast<KS::CQstSheet*>(document->workbook()->activeSheet());
+    KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
+    if (!group)
+        return false;
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(tr("Value"));
+    if (!group->itemSource().isEmpty()) {
+        const auto& source = KS::AnswerPageServices::current().multitabItems;
+        QStringList items;
+        QString errorText;
+        if (!source || !source(*group, items, errorText)) {
+            showErrorBox(this, tr("Invalid items data source"));
+            return false;
+        }
+        if (items.isEmpty()) {
+            showWarningBox(this, tr("Items data source is empty"));
+            return false;
+        }
+        dialog.setComboBoxItems(items);
+        dialog.setComboBoxEditable(false);
+        dialog.setTextValue(items.first());
+    } else {
+        dialog.setTextValue(start);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.textValue();
+    return true;
+}
+
+void AnswerPage::insertMultitabItem(bool after)
+{
+    auto* sheet = isBusy() ? nullptr : dynamic_cast<KS::CQstSheet*>(document->workbook()->activeSheet());
+    KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
+    if (!group || !group->canAddDelete())
+        return;
+    const auto& add = KS::AnswerPageServices::current().addMultitabItem;
+    if (!add) {
+        showErrorBox(this, tr("Multitab items are not available."));
+        return;
+    }
+    const QString title = tr("Insert a(n) ") + QStringLiteral("'%1'").arg(group->name()) +
+                          (after ? tr(" after") : tr(" before"));
+    // A refused name asks again; Cancel ends.
+    for (QString name; askMultitabName(title, QString(), name);) {
+        QString errorText;
+        bool done;
+        {
+            KSUI::CWaitCursor wait;
+            wait.show();
+            done = add(*group, sheet, name, after, errorText);
+        }
+        resetHistory(true);
+        updateActions(true, false);
+        if (done)
+            return;
+        showErrorBox(this, errorText);
+    }
+}
+
+void AnswerPage::deleteMultitabItem()
+{
+    auto* sheet = isBusy() ? nullptr : dynamic_cast<KS::CQstSheet*>(document->workbook()->activeSheet());
+    KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
+    if (!group || !group->canAddDelete())
+        return;
+    const auto& remove = KS::AnswerPageServices::current().deleteMultitabItem;
+    if (!remove) {
+        showErrorBox(this, tr("Multitab items are not available."));
+        return;
+    }
+    if (!askYesNo(this,
+                  tr("Are you sure you want to delete ") + QStringLiteral("'%1' ?").arg(sheet->itemName())))
+        return;
+    QString errorText;
+    bool done;
+    {
+        KSUI::CWaitCursor wait;
+        wait.show();
+        done = remove(*group, sheet, errorText);
+    }
+    if (!done)
+        showErrorBox(this, errorText);
+    resetHistory(true);
+    updateActions(true, false);
+}
+
+void AnswerPage::renameMultitabItem()
+{
+    auto* sheet = isBusy() ? nullptr : dynamic_cast<KS::CQstSheet*>(document->workbook()->activeSheet());
+    KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
+    if (!group || !group->canRename())
+        return;
+    const auto& rename = KS::AnswerPageServices::current().renameMultitabItem;
+    if (!rename) {
+        showErrorBox(this, tr("Multitab items are not available."));
+        return;
+    }
+    const QString title = tr("Rename ") + group->name() + tr(" to: ");
+    for (QString name; askMultitabName(title, sheet->name(), name);) {
+        QString errorText;
+        const bool done = rename(*group, sheet, name, errorText);
+        resetHistory(true);
+        updateActions(true, false);
+        if (done)
+            return;
+        showErrorBox(this, errorText);
+    }
+}
+
+// ---- pattern commands
+
+void AnswerPage::insertPattern()
+{
+    int line = 0;
+    KS::Cell cell;
+    KS::CQstPatternBuilder* pattern = currentPattern(line, cell);
+    if (!pattern || !pattern->addLine)
+        return;
+    updateActions(false, false);
+    const QString label = pattern->lineHeight() == 1 ? tr("Insert a line below") : tr("Insert an item below");
+    document->cancelManager().pushInsertPattern(label, pattern, line, 1);
+    pattern->insertLines(line, 1);
+    document->workbook()->focusView();
+    updateActions(true, false);
+}
+
+static bool lineVisible(const KS::CQstPatternBuilder* pattern, int line)
+{
+    const KS::CellRange range = pattern->lineRange(line);
+    for (int r = KS::cellRow(range.first); r <= KS::cellRow(range.last); ++r) {
+        if (pattern->sheet()->rows().entry(r).isVisible())
+            return true;
+    }
+    return false;
+}
+
+void AnswerPage::deletePattern()
+{
+    int line = 0;
+    KS::Cell cell;
+    KS::CQstPatternBuilder* pattern = currentPattern(line, cell);
+    if (!pattern || !pattern->delLine)
+        return;
+    int visible = 0;
+    for (int i = 1; i <= pattern->lineCount() && visible < 2; ++i)
+        visible += lineVisible(pattern, i) ? 1 : 0;
+    if (visible == 1) {
+        showErrorBox(this,
+                     tr("Unable to delete the line. A pattern must contain at least one visible line."));
+        return;
+    }
+    updateActions(false, false);
+    const bool wasLast = line == pattern->lineCount();
+    // Line 1 is the template: its deletion cannot be undone, and with the
+    // history gone only the modified mark still says there is something to save.
+    if (line == 1)
+        resetHistory(true);
+    else
+        document->cancelManager().pushDeletePattern(tr("Delete the line"), pattern, line);
+    pattern->deleteLines(line, 1);
+    if (wasLast) {
+        const KS::CellRange last = pattern->lineRange(pattern->lineCount());
+        document->workbook()->goToCell(
+            KS::Cell{cell.sheet, KS::makeCellAddress(cell.column(), KS::cellRow(last.first))});
+    }
+    document->workbook()->focusView();
+    updateActions(true, false);
+}
+
+void AnswerPage::sortPattern(QAction* action, bool ascending)
+{
+    int line = 0;
+    KS::Cell cell;
+    KS::CQstPatternBuilder* pattern = currentPattern(line, cell);
+    if (!pattern || !pattern->sort)
+        return;
+    const auto& sort = KS::AnswerPageServices::current().sortPattern;
+    if (!sort) {
+        showErrorBox(this, tr("Sorting is not available."));
+        return;
+    }
+    QString errorText;
+    bool done;
+    {
+        KSUI::CWaitCursor wait;
+        wait.show();
+        done =
+            sort(*pattern, cell.column(), ascending ? 1 : -1, action ? action->text() : QString(), errorText);
+    }
+    if (!done)
+        showErrorBox(this, errorText);
+    updateActions(true, false);
+}
+
+void AnswerPage::selectPatternPart(int kind)
+{
+    int line = 0;
+    KS::Cell cell;
+    KS::CQstPatternBuilder* pattern = currentPattern(line, cell);
+    if (!pattern)
+        return;
+    const KS::CellRange lines{pattern->range().first, pattern->lineRange(pattern->lineCount()).last};
+    int c1 = KS::cellColumn(lines.first), r1 = KS::cellRow(lines.first);
+    int c2 = KS::cellColumn(lines.last), r2 = KS::cellRow(lines.last);
+    if (kind == 1)
+        r1 = r2 = cell.row();
+    else if (kind == 2)
+        c1 = c2 = cell.column();
+    if (KS::CSheetView* grid = gridOf(workbookView)) {
+        grid->setSelection(c1, r1, c2, r2, false, true, false, true);
+        return;
+    }
+    KS::CSelection& selection = cell.sheet->selection();
+    selection.clear();
+    selection.appendRange({KS::makeCellAddress(c1, r1), KS::makeCellAddress(c2, r2)});
+    selection.updateKind();
+    updateSelectionLabels(cell.sheet);
+}
+
+void AnswerPage::filterPattern()
+{
+    int line = 0;
+    KS::Cell cell;
+    KS::CQstPatternBuilder* pattern = currentPattern(line, cell);
+    if (!pattern || !pattern->filter)
+        return;
+    KS::CDlgPatternFilter dialog(pattern, cell.address, this);
+    connect(&dialog, &KS::CDlgPatternFilter::clearAllFilters, this, &AnswerPage::clearPatternFilter,
+            Qt::DirectConnection);
+    if (dialog.okButton())
+        dialog.exec();
+    updateActions(true, false);
+}
+
+void AnswerPage::clearPatternFilter()
+{
+    int line = 0;
+    KS::Cell cell;
+    KS::CQstPatternBuilder* pattern = currentPattern(line, cell);
+    if (!pattern || !pattern->filter)
+        return;
+    KSUI::CWaitCursor wait;
+    wait.show();
+    KS::CQstPatternFilter& filter = pattern->patternFilter();
+    document->cancelManager().push(KS::loadString("strFilterPattern"),
+                                   std::unique_ptr<KS::ICancelData>(filter.clone()));
+    document->modified = true;
+    filter.clear();
+    filter.applyToSheet();
+    updateActions(true, false);
+}
+
+void AnswerPage::clearOverFiltering()
+{
+    KS::CWorkbook* workbook = document->workbook();
+    for (int i = 0; i < workbook->sheetCount(); ++i) {
+        auto* sheet = dynamic_cast<KS::CQstSheet*>(workbook->sheet(i));
+        for (int p = 0; sheet && p < sheet->patternCount(); ++p) {
+            KS::CQstPatternFilter& filter = sheet->pattern(p)->patternFilter();
+            if (filter.isOverFiltered()) {
+                filter.clear();
+                filter.applyToSheet();
+            }
+        }
+    }
+}
+
+// ---- dump and clipboard
+
+void AnswerPage::dumpWorkbook()
+{
+    if (!documentOpen())
+        return;
+    const auto& dump = KS::AnswerPageServices::current().dumpWorkbook;
+    if (!dump) {
+        showErrorBox(this, tr("The dump is not available."));
+        return;
+    }
+    updateActions(false, false);
+    QString errorText;
+    bool done;
+    {
+        KSUI::CWaitCursor wait;
+        wait.show();
+        done = dump(*document, QFileInfo(logPath).absolutePath(), QStringLiteral("Answer"),
+                    QStringLiteral(".dump"), 0xffff, errorText);
+    }
+    if (!done)
+        showErrorBox(this, errorText);
+    updateActions(true, false);
+}
+
+void AnswerPage::copySelection()
+{
+    if (editorOpen() || !documentOpen() || document->workbook()->updateCount() > 0)
+        return;
+    KS::CSheet* sheet = document->workbook()->activeSheet();
+    if (!sheet || !sheet->allowCopyToClipboard)
+        return;
+    QString message;
+    if (!KS::CClipboardManager::copySelection(sheet, message) && !message.isEmpty())
+        showErrorBox(this, message);
+}
+
+void AnswerPage::pasteSelection(bool special)
+{
+    if (editorOpen() || !documentOpen() || document->workbook()->updateCount() > 0)
+        return;
+    if (KS::CSheet* sheet = document->workbook()->activeSheet())
+        document->workbook()->pasteAtSelection(sheet, special);
+    updateActions(true, false);
 }
 
 // ---- factory

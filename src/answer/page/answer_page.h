@@ -3,11 +3,13 @@
 #include "answer/page/answer_print.h"
 #include "app/shell_pages.h"
 #include "core/localization/localizable.h"
+#include "sheet/value/cell_address.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -23,6 +25,8 @@ class QPrinter;
 
 namespace KS {
 class CQst;
+class CQstPatternBuilder;
+class CQstSheet;
 class CSheet;
 class IWorkbookView;
 } // namespace KS
@@ -124,6 +128,18 @@ public:
     void updateRecentXlsxFiles();
     void updateSpreadsheetLanguage();
     void updateSelectionLabels(KS::CSheet* sheet);
+    QLabel* selectionStatsText() const { return selectionStatsLabel; }
+    QLabel* selectionRefText() const { return selectionRefLabel; }
+
+    // The grid's context menus: each fills the menu and says whether it has one;
+    // the exec forms show it at the cursor.
+    bool fillCellMenu(const KS::Cell& cell, QMenu& menu);
+    bool execCellMenu(const KS::Cell& cell);
+    void fillCommandMenu(const KS::Cell& cell, QMenu* menu);
+    QString cellMessage(const KS::Cell& cell);
+    bool fillSheetTabMenu(KS::CSheet* sheet, QMenu& menu);
+    bool execSheetTabMenu(KS::CSheet* sheet);
+    const std::vector<KS::CellAddress>& constraintCellList() const { return constraintCells; }
     // Prints the areas chosen in printSettings on a printer already set up.
     int printOn(QPrinter& printer);
 
@@ -147,6 +163,20 @@ public slots:
     void importXLSX();
     void importRecentXlsx();
     void closeCommand();
+    void insertPattern();
+    void deletePattern();
+    void sortPattern(QAction* action, bool ascending);
+    void selectPatternPart(int kind);
+    void filterPattern();
+    void clearPatternFilter();
+    void clearOverFiltering();
+    void dumpWorkbook();
+    void copySelection();
+    void pasteSelection(bool special);
+    void insertMultitabItem(bool after);
+    void deleteMultitabItem();
+    void renameMultitabItem();
+    void goToConstraintCell(bool next);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -183,6 +213,13 @@ private:
     QString missingFileText(const QString& path) const;
     void rememberXlsxFolder(const QString& path);
     int printArea(QPainter& painter, QPrinter& printer, bool newPageFirst);
+    // The pattern under the active sheet's single selected cell, with its line
+    // (from 1); none when busy or the selection is larger.
+    KS::CQstPatternBuilder* currentPattern(int& line, KS::Cell& cell) const;
+    void setPatternTexts(KS::CQstPatternBuilder* pattern, const KS::Cell& cell);
+    void addPatternEntries(KS::CQstPatternBuilder* pattern, QMenu& menu, bool commandMenu);
+    bool askMultitabName(const QString& title, const QString& start, QString& name);
+    void resetHistory(bool markModified);
 
     QToolBar* toolBar = nullptr;
     QStatusBar* statusBar = nullptr;
@@ -205,6 +242,7 @@ private:
     QLabel* selectionStatsLabel = nullptr;
     QLabel* selectionRefLabel = nullptr;
     bool statusFunctions[6] = {};
+    std::vector<KS::CellAddress> constraintCells;
     QMenu* statusFunctionsMenu = nullptr;
     bool synchronizing = false;
     KS::AnswerPrintSettings printSettings;

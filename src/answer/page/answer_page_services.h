@@ -11,6 +11,9 @@ class QWidget;
 namespace KS {
 
 class CQst;
+class CQstMultitabGroup;
+class CQstPatternBuilder;
+class CQstSheet;
 struct AnswerCheckResult;
 struct AnswerPrintSettings;
 
@@ -50,6 +53,30 @@ struct AnswerPageServices
     // Excel export: true on success with warnings, else the error text.
     std::function<bool(CQst& document, const QString& path, QStringList& warnings, QString& errorText)>
         exportXlsx;
+
+    // Sorts the pattern's lines on a column (order 1 ascending, -1 descending) as
+    // one undo step with the label; false with the error text. Unset: the
+    // command says it is unavailable.
+    std::function<bool(CQstPatternBuilder& pattern, int column, int order, const QString& label,
+                       QString& errorText)>
+        sortPattern;
+
+    // Writes the document's dump as folder/baseName + extension for the category
+    // mask; false with the error text. Unset: the command says it is unavailable.
+    std::function<bool(CQst& document, const QString& folder, const QString& baseName,
+                       const QString& extension, int mask, QString& errorText)>
+        dumpWorkbook;
+
+    // Multitab items. Each is false with the error text; unset, the command says
+    // it is unavailable. The items a data source allows:
+    std::function<bool(CQstMultitabGroup& group, QStringList& items, QString& errorText)> multitabItems;
+    // A new item named name before or after the item of sheet.
+    std::function<bool(CQstMultitabGroup& group, CQstSheet* sheet, const QString& name, bool after,
+                       QString& errorText)>
+        addMultitabItem;
+    std::function<bool(CQstMultitabGroup& group, CQstSheet* sheet, QString& errorText)> deleteMultitabItem;
+    std::function<bool(CQstMultitabGroup& group, CQstSheet* sheet, const QString& name, QString& errorText)>
+        renameMultitabItem;
 
     // The print dialog over the page's settings; true when accepted. Unset:
     // the settings are used as they stand.
