@@ -5,6 +5,8 @@
 #include "qst/component_definition.h"
 #include "qst/pattern_builder.h"
 #include "qst/qst_image.h"
+#include "sheet/chart/chart.h"
+#include "sheet/condfmt/sheet_conditional_formats.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -53,8 +55,9 @@ private slots:
         LoggedQst doc;
         QString error;
         QCOMPARE(doc.qst.load(QStringLiteral(KS_SAMPLE_QSTX), error), 0);
-        QCOMPARE(doc.sheetNames(), (QStringList{"Questionnaire", "Survey"}));
-        QCOMPARE(int(doc.qst.components().size()), 14);
+        // Without answers the Site group shows three default sites.
+        QCOMPARE(doc.sheetNames(), (QStringList{"Questionnaire", "Survey", "Site1", "Site2", "Site3"}));
+        QCOMPARE(int(doc.qst.components().size()), 16);
         KS::CSheet* sheet = doc.qst.workbook()->sheet(0);
         QCOMPARE(doc.qst.componentAt(sheet, 2, 3)->name(), QStringLiteral("Name"));
         QColor colour;
@@ -63,7 +66,11 @@ private slots:
         QVERIFY(sheet->cell(2, 4).dataSource());
         QVERIFY(sheet->cell(2, 14).hyperlink());
         QVERIFY(sheet->cell(2, 10).validationConstraint());
-        QVERIFY(doc.qst.isPreview()); // no server information
+        QVERIFY(doc.qst.isPreview());                           // no server information
+        QVERIFY(sheet->conditionalFormats().hasRulesAt(2, 10)); // large amounts stand out
+        QCOMPARE(doc.qst.workbook()->sheet(3)->cell(2, 1).value().text(), QStringLiteral("Site2"));
+        QCOMPARE(int(doc.qst.workbook()->sheet(1)->charts().size()), 1);
+        QVERIFY(doc.qst.workbook()->sheet(1)->charts().front()->isComplete());
 
         // The picture on the first sheet is a next-page button.
         QCOMPARE(int(sheet->pictures().size()), 1);

@@ -29,6 +29,27 @@ QByteArray nextPagePicture()
     return bytes;
 }
 
+// Scores by city on the Survey sheet, as a clustered column chart.
+QByteArray scoresChart()
+{
+    return QByteArrayLiteral(
+        "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+        "<c:chart><c:autoTitleDeleted val=\"1\"/><c:plotArea><c:layout/>"
+        "<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/><c:varyColors val=\"0\"/>"
+        "<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/>"
+        "<c:spPr><a:solidFill><a:srgbClr val=\"2E75B6\"/></a:solidFill></c:spPr>"
+        "<c:cat><c:strRef><c:f>Survey!$A$20:$A$22</c:f></c:strRef></c:cat>"
+        "<c:val><c:numRef><c:f>Survey!$C$20:$C$22</c:f></c:numRef></c:val></c:ser>"
+        "<c:gapWidth val=\"80\"/><c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
+        "<c:catAx><c:axId val=\"1\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+        "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"2\"/></c:catAx>"
+        "<c:valAx><c:axId val=\"2\"/><c:scaling><c:orientation val=\"minMax\"/><c:max val=\"10\"/>"
+        "<c:min val=\"0\"/></c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/>"
+        "<c:majorGridlines/><c:crossAx val=\"1\"/></c:valAx></c:plotArea>"
+        "<c:plotVisOnly val=\"1\"/></c:chart></c:chartSpace>");
+}
+
 QString label(const QString& text)
 {
     return QStringLiteral("<c c=\"1\" s=\"2\"><v t=\"3\">%1</v></c>").arg(text.toHtmlEscaped());
@@ -53,7 +74,7 @@ PackageBuilder sampleQuestionnaire()
     package.props(QStringLiteral("version=\"8\" ppi=\"96\" AllowExcelExport=\"1\" AskSaveAfterSend=\"1\""),
                   QStringLiteral("<DesignVersion>1.0</DesignVersion>"
                                  "<model id=\"1A\" repo=\"demo\"><name>Exemple / Sample</name></model>"));
-    package.sheets({QStringLiteral("Questionnaire"), QStringLiteral("Survey")},
+    package.sheets({QStringLiteral("Questionnaire"), QStringLiteral("Survey"), QStringLiteral("Site")},
                    QStringLiteral("<name name=\"Rate\">0.2</name>"
                                   "<name name=\"Countries\">Survey!$A$20:$A$22</name>"));
     package.styles(QStringLiteral(
@@ -64,7 +85,9 @@ PackageBuilder sampleQuestionnaire()
         "fgColor=\"ccffff\" "
         "bLeft=\"1,808080\" bTop=\"1,808080\" bRight=\"1,808080\" bBottom=\"1,808080\"/></styles>"
         "<dstyles><d fc=\"0000ff\" fs=\"1\"/></dstyles>"));
-    package.tables(QStringLiteral("<comments><c r=\"0,0,180,60\" color=\"e1ffff\" a=\"255\"/></comments>"));
+    // List 0: a large amount shows in blue bold.
+    package.tables(QStringLiteral("<comments><c r=\"0,0,180,60\" color=\"e1ffff\" a=\"255\"/></comments>"
+                                  "<mfcs><l><e s=\"0\" t=\"1\" op=\"5\"><v>5000</v></e></l></mfcs>"));
     package.part(
         QStringLiteral("comments/0.rtf"),
         QByteArray("{\\rtf1\\ansi Montant en euros, sans centimes.\\par Amount in euros, no cents.}"));
@@ -82,7 +105,10 @@ PackageBuilder sampleQuestionnaire()
         "<c t=\"e\" h=\"Amount\" d=\"Montant\"><constraint type=\"2\" min=\"0\" max=\"100000\"/></c>"
         "<c t=\"c\" h=\"City\" d=\"City\" edit=\"1\"/>"
         "<c t=\"e\" h=\"Place\" d=\"Lieu / Place\" m=\"1\"/>"
-        "<c t=\"d\" h=\"VisitDate\" d=\"Date\"/>"));
+        "<c t=\"d\" h=\"VisitDate\" d=\"Date\"/>"
+        "<c t=\"o\" h=\"Site\" d=\"Site\"/>"
+        "<c t=\"e\" h=\"Visitors\" d=\"Visiteurs / Visitors\"><constraint type=\"2\" min=\"0\" "
+        "max=\"100000\"/></c>"));
 
     const QString answer = QStringLiteral("<c c=\"2\" s=\"3\" q=\"%1\"/>");
     package.sheet(
@@ -106,8 +132,9 @@ PackageBuilder sampleQuestionnaire()
             row(8, label(QStringLiteral("Pièce jointe")) + answer.arg(6)) +
             row(9, label(QStringLiteral("Conditions")) +
                        QStringLiteral("<c c=\"2\" s=\"3\" q=\"7\"><v t=\"1\">0</v></c>")) +
-            row(10, label(QStringLiteral("Montant (€)")) +
-                        QStringLiteral("<c c=\"2\" s=\"3\" ct=\"0\" v=\"0\" q=\"10\"><v>1250</v></c>")) +
+            row(10,
+                label(QStringLiteral("Montant (€)")) +
+                    QStringLiteral("<c c=\"2\" s=\"3\" ct=\"0\" v=\"0\" m=\"0\" q=\"10\"><v>1250</v></c>")) +
             row(11, label(QStringLiteral("Taux")) + QStringLiteral("<c c=\"2\" f=\"2\"><f>Rate</f></c>")) +
             row(12, label(QStringLiteral("Total TTC")) +
                         QStringLiteral("<c c=\"2\" f=\"1\" q=\"0\"><f>B10*(1+B11)</f></c>")) +
@@ -132,15 +159,26 @@ PackageBuilder sampleQuestionnaire()
             row(7, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Visites / Visits</v></c>"
                                   "<c c=\"2\" s=\"1\"><v t=\"3\">Date</v></c>")) +
             row(8, QStringLiteral("<c c=\"1\" s=\"3\" q=\"12\"/><c c=\"2\" s=\"3\" f=\"4\" q=\"13\"/>")) +
-            row(20, QStringLiteral("<c c=\"1\"><v t=\"3\">Paris</v></c>")) +
-            row(21, QStringLiteral("<c c=\"1\"><v t=\"3\">Brussels</v></c>")) +
-            row(22, QStringLiteral("<c c=\"1\"><v t=\"3\">Geneva</v></c>")) + QStringLiteral("</rows>"));
+            row(20, QStringLiteral("<c c=\"1\"><v t=\"3\">Paris</v></c><c c=\"3\"><v>7</v></c>")) +
+            row(21, QStringLiteral("<c c=\"1\"><v t=\"3\">Brussels</v></c><c c=\"3\"><v>9</v></c>")) +
+            row(22, QStringLiteral("<c c=\"1\"><v t=\"3\">Geneva</v></c><c c=\"3\"><v>8</v></c>")) +
+            QStringLiteral("</rows><charts><c target=\"../charts/chart1.xml\" zorder=\"2\" macro=\"Scores\">"
+                           "<sizesinfo type=\"0\" topLeft=\"4,3\" bottomRight=\"9,16\"/></c></charts>"));
+    package.part(QStringLiteral("charts/chart1.xml"), scoresChart());
+    // Site: one copy of the sheet per site; B1 shows the site's name.
+    package.sheet(
+        2, QString::fromLatin1(kView) + QStringLiteral("<rows>") +
+               row(1, label(QStringLiteral("Site")) + QStringLiteral("<c c=\"2\" s=\"1\" q=\"14\"/>")) +
+               row(3, label(QStringLiteral("Visiteurs / Visitors")) + answer.arg(15)) +
+               QStringLiteral("</rows>"));
     package.part(QStringLiteral("medias/next.png"), nextPagePicture(), PackageBuilder::Stored);
     // Visits: a growable list of places, one line per place, a place listed once.
     package.containers(QStringLiteral(
         "<patterns><p s=\"1\" name=\"Visits\" range=\"A8:B8\" irange=\"A8:B9\" addline=\"1\" delline=\"1\" "
         "allowempty=\"1\"><key><msgv t=\"3\">Ce lieu est déjà saisi / This place is already listed</msgv>"
-        "<components><c i=\"12\"/></components></key></p></patterns>"));
+        "<components><c i=\"12\"/></components></key></p></patterns>"
+        "<multitabs><g name=\"Site\" d=\"Sites\" adddel=\"1\"><sheets><s "
+        "i=\"2\"/></sheets></g></multitabs>"));
     return package.zip();
 }
 
