@@ -369,6 +369,24 @@ private slots:
         QCOMPARE(f.text(column, 1), expected);
     }
 
+    void quotedTextStaysText()
+    {
+        PasteFixture f;
+        QVERIFY(f.ok);
+        CWorkbook source("en-US");
+        CSheet* s = source.insertSheet("Src", -1);
+        s->setCellInput("'007", 1, 1);
+        s->setCellInput("'abc", 2, 1);
+        s->selection().appendRange(makeRange(1, 1, 2, 1));
+        QString message;
+        QVERIFY(CClipboardManager::copySelection(s, message));
+        QCOMPARE(pasteAt(f, 1, 50), 0); // two plain cells outside patterns: no answer cells
+        QCOMPARE(pasteAt(f, 1, 5), 0);  // Val twice in line 1 of Two
+        QVERIFY(f.cell(1, 5).value().isString());
+        QCOMPARE(f.cell(1, 5).value().text(), QString("007"));
+        QCOMPARE(f.cell(2, 5).value().text(), QString("abc"));
+    }
+
     void textPasteIsOneUndoStep()
     {
         PasteFixture f;
