@@ -14,8 +14,11 @@
 namespace KS {
 
 class CQstComponentDefinition;
+class CCancelManager;
 class CQstPatternBuilder;
 class CQstPatternFilter;
+class CQstPatternSorting;
+struct PatternSortKey;
 class CQstSheet;
 class CSAXElement;
 class CWorkbook;
@@ -172,6 +175,16 @@ public:
     // Empties the component cells of a line (0-based) for data merged into it;
     // the undo entries are the caller's.
     void clearLineForImport(int line, bool all);
+
+    // Sorting by one column (qst_sort.cpp): the shown lines' values of the cell's
+    // column, the sort itself (false only when refused, with the message), and
+    // whether an answer cell holds a typed formula.
+    std::vector<PatternSortKey> sortKeys(CellAddress address) const;
+    bool sortLines(CellAddress address, int direction, bool recordUndo, const QString& label,
+                   QString& message);
+    bool hasFormulaAnswer() const;
+    void pushSortingUndo(CCancelManager& history, const QString& label,
+                         std::unique_ptr<CQstPatternSorting> record);
 
     bool addLine = true;
     bool delLine = true;

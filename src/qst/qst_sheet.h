@@ -12,6 +12,7 @@ class CQstComponentDefinition;
 class CQstMultitabGroup;
 class CQstPatternBuilder;
 class CXmlWriter;
+struct CXLSXExportContext;
 
 // A sheet of a questionnaire: its cells may carry answer components, it owns
 // its patterns and may be the sheet of one multitab item.
@@ -67,6 +68,8 @@ public:
 
     // The "view" element of the answers part.
     void writeView(CXmlWriter& writer, bool withPivotTables) const;
+    // This sheet's defined names and fill cells of an XLSX export (qst_export.cpp).
+    void collectExportNames(CXLSXExportContext& options);
 
     bool printable = true;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/clipboard/clipboard_value.h"
 #include "sheet/workbook/workbook.h"
 
 #include <functional>
@@ -61,6 +62,11 @@ public:
     void invalidFormula(const QString& text) override;
     bool headerItemChanged(CHeaderModel* model, int index) override;
     bool headerChanged(CHeaderModel* model) override;
+    // Clearing and pasting answers, each one undo step (qst_clipboard.cpp).
+    void clearCells(CSheet* sheet) override;
+    void importCells(const Cell& target, int mode) override;
+    // Lists the values a paste refused; the answer page installs its dialog.
+    std::function<void(const ClipboardValueList&, QWidget*)> refusedValuesCallback;
 
     static std::function<QstSessionInfo()> sessionProvider;
     static QstSessionInfo session();

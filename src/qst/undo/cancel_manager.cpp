@@ -2,11 +2,14 @@
 
 #include "qst/package/qst_document.h"
 #include "qst/pattern_builder.h"
+#include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/workbook/workbook.h"
+
+#include <algorithm>
 
 namespace KS {
 
@@ -94,6 +97,33 @@ void CellsSnapshot::restore() const
         giveInfo(cell, state.cellInfo.get());
     }
     workbook->endUpdate(RecalcDirty, false);
+}
+
+void CellsSnapshot::restoreMoved(CWorkbook* workbook, const CellsSnapshot& target) const
+{
+    const size_t count = std::min(states.size(), target.states.size());
+    for (size_t i = 0; i < count; ++i) {
+        const CellState& state = states[i];
+        const CellState& place = target.states[i];
+        const Cell cell{target.sheet, place.address};
+        const auto* placeInfo = dynamic_cast<const CQstCellInfo*>(place.cellInfo.get());
+        const bool answerCell = placeInfo && placeInfo->isAnswerCell();
+        if (!cell.hasFormula() || answerCell) {
+            if (state.content && state.content->isFormula()) {
+                const int rows = cell.row() - cellRow(state.address);
+                CFormula* moved =
+                    state.content->formula()->cloneMoved(cell.sheet, 0, rows, &cell, false).release();
+                cell.setFormula(moved);
+                cell.clearValue();
+            } else {
+                CFormula* none = nullptr;
+                cell.setFormula(none);
+                cell.setValue(state.content && state.content->value() ? *state.content->value() : CValue());
+            }
+        }
+        workbook->markCellDirty(cell);
+        giveInfo(cell, state.cellInfo.get());
+    }
 }
 
 CCancelInputInfo::CCancelInputInfo(const Cell& cell) : m_text(cell.editText()), m_cell(cell) {}

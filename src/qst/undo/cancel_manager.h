@@ -15,6 +15,7 @@ namespace KS {
 class CCustomCellInfo;
 class CQst;
 class CQstPatternBuilder;
+class CWorkbook;
 class CellContent;
 
 // One saved state that applying exchanges with the current one: the first
@@ -57,6 +58,10 @@ public:
     std::vector<Cell> cells() const;
     // Writes every state back inside one workbook update.
     void restore() const;
+    // Writes state i into the cell of target's state i, formulas moved by the
+    // row distance; computed cells of the target keep their formulas. The
+    // caller brackets it in a workbook update.
+    void restoreMoved(CWorkbook* workbook, const CellsSnapshot& target) const;
 
     CSheet* sheet = nullptr;
     std::vector<CellState> states;

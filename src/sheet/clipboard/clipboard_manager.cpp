@@ -210,7 +210,7 @@ CClipboardManager::CClipboardManager(CWorkbook* workbook)
 
 CClipboardManager::~CClipboardManager() = default;
 
-int CClipboardManager::checkPatternBlockPaste(CSheet*, const CellRange&, CSheet*, const CellRange&,
+int CClipboardManager::checkPatternBlockPaste(CSheet*, const CellRange&, CSheet*, CellRange&,
                                               CQstPatternBuilder*& block, int& linesAdded, int& lineNumber)
 {
     block = nullptr;
@@ -503,14 +503,14 @@ int CClipboardManager::pasteFromTemporary(const QString& mime, CClipboardTmpWork
     if (source->selection().ranges().size() != 1)
         return ClipboardMultipleRanges;
     const CellRange range = source->selection().ranges().front();
-    const int columnOffset = target.column() - cellColumn(range.first);
-    const int rowOffset = target.row() - cellRow(range.first);
+    int columnOffset = target.column() - cellColumn(range.first);
+    int rowOffset = target.row() - cellRow(range.first);
     const qint64 lastColumn = qint64(target.column()) + cellColumn(range.last) - cellColumn(range.first);
     const qint64 lastRow = qint64(target.row()) + cellRow(range.last) - cellRow(range.first);
     if (lastColumn < 1 || lastColumn > kMaxColumn || lastRow < 1 || lastRow > kMaxRow)
         return ClipboardDestinationOverflow;
     CSheet* destination = target.sheet;
-    const CellRange paste{target.address, makeCellAddress(int(lastColumn), int(lastRow))};
+    CellRange paste{target.address, makeCellAddress(int(lastColumn), int(lastRow))};
 
     m_workbook->beginUpdate();
     CQstPatternBuilder* block = nullptr;
@@ -518,6 +518,8 @@ int CClipboardManager::pasteFromTemporary(const QString& mime, CClipboardTmpWork
     int result = ClipboardOK;
     if (!source->selection().isSingleCell())
         result = checkPatternBlockPaste(source, range, destination, paste, block, linesAdded, lineNumber);
+    columnOffset = cellColumn(paste.first) - cellColumn(range.first);
+    rowOffset = cellRow(paste.first) - cellRow(range.first);
     if (result == ClipboardOK && !block) {
         const CMergedCells& destinationMerges = destination->store().mergedCells;
         std::vector<CellRange> sourceMerges = source->store().mergedCells.rangesWithin(range);

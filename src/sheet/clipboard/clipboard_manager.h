@@ -40,8 +40,9 @@ public:
     CClipboardManager& operator=(const CClipboardManager&) = delete;
 
     // 0 to go on, else a paste result code (11 to 19 are the questionnaire's).
+    // The destination may move (a paste below a line it inserted).
     virtual int checkPatternBlockPaste(CSheet* sourceSheet, const CellRange& sourceRange,
-                                       CSheet* destinationSheet, const CellRange& destinationRange,
+                                       CSheet* destinationSheet, CellRange& destinationRange,
                                        CQstPatternBuilder*& block, int& linesAdded, int& lineNumber);
     virtual void recordPasteUndo(CSheet* sheet, const std::vector<Cell>& cells, CQstPatternBuilder* block,
                                  int linesAdded, int lineNumber);
