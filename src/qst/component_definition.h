@@ -4,6 +4,7 @@
 #include "sheet/value/value.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 namespace KS {
@@ -212,6 +213,9 @@ public:
     // Attach, save or open (an Action; 3 opens too). Only Attach can give true.
     bool onClicked(const Cell& cell, int action) const;
     QString cellFileName(const Cell& cell) const;
+    // The save and attach pictures, loaded once; callers get copies.
+    static QImage saveIcon();
+    static QImage attachIcon();
     // The largest attachment in bytes: the component's limit, never above the package entry cap.
     qint64 maxBytes() const;
     static constexpr qint64 kEntryCap = qint64(256) * 1024 * 1024;

@@ -19,6 +19,11 @@
 
 #include <memory>
 
+static void initAttachmentIcons()
+{
+    Q_INIT_RESOURCE(attachment_icons);
+}
+
 namespace KS {
 
 namespace {
@@ -245,6 +250,24 @@ bool CQstComponentAttachment::onClicked(const Cell& cell, int action) const
         return false;
     }
     return false;
+}
+
+QImage CQstComponentAttachment::saveIcon()
+{
+    static const QImage icon = [] {
+        initAttachmentIcons();
+        return QImage(QStringLiteral(":/attachment/SAVE"));
+    }();
+    return icon;
+}
+
+QImage CQstComponentAttachment::attachIcon()
+{
+    static const QImage icon = [] {
+        initAttachmentIcons();
+        return QImage(QStringLiteral(":/attachment/ASC"));
+    }();
+    return icon;
 }
 
 bool CQstWorkbook::attachmentClicked(const Cell& cell, int action, int x, int y)

@@ -65,7 +65,8 @@ bool openOutside(CWorkbook* wb, const QString& text)
     if (!direct) {
         if (url.isLocalFile()) {
             const QString path = url.toLocalFile();
-            if (isRefusedExecutable(path, fileHead(path))) {
+            // A folder only opens a file manager; its search bit is no program.
+            if (!QFileInfo(path).isDir() && isRefusedExecutable(path, fileHead(path))) {
                 prompts.warning(viewWidget(wb), loadString("strQstLinkExecutableRefused").arg(text));
                 return false;
             }

@@ -416,6 +416,16 @@ private slots:
         QCOMPARE(m_urls.opened.size(), 2);
     }
 
+    void icons()
+    {
+        const QImage save = CQstComponentAttachment::saveIcon();
+        const QImage attach = CQstComponentAttachment::attachIcon();
+        QCOMPARE(save.size(), QSize(16, 16));
+        QCOMPARE(attach.size(), QSize(16, 16));
+        QVERIFY(save != attach);
+        QCOMPARE(CQstComponentAttachment::saveIcon(), save);
+    }
+
     void init()
     {
         QDesktopServices::setUrlHandler("file", &m_urls, "open");

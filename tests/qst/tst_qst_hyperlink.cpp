@@ -12,6 +12,7 @@
 #include "sheet/workbook/workbook_host.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -293,6 +294,7 @@ private slots:
         QTest::newRow("ELF image")       << "tool"      << QByteArray("\x7f" "ELF\x02\x01") << true;
         QTest::newRow("shebang")         << "start"     << QByteArray("#!/bin/sh\n")       << true;
         QTest::newRow("desktop entry")   << "app.desktop" << QByteArray("[Desktop Entry]") << true;
+        QTest::newRow("folder")          << "docs/"     << QByteArray()                    << false;
         // clang-format on
     }
 
@@ -303,10 +305,14 @@ private slots:
         QFETCH(bool, refused);
         Links l;
         QVERIFY(l.ok);
-        const QString path = l.doc.dir.filePath(name);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QString path = l.doc.dir.filePath(name);
+        if (name.endsWith('/')) {
+            QVERIFY(QDir().mkpath(path));
+            path.chop(1);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
         m_answer = true;
         l.setLink(path);
         QCOMPARE(l.link->follow(l.linkCell()), !refused);
