@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using KSTest::QstPackage;
 using namespace KS;
 
@@ -219,6 +221,14 @@ private slots:
         QCOMPARE(reason,
                  "Unable to open the file " + a.doc.dir.path() + ". Check that it is not already in use.");
         QVERIFY(!a.component(1)->checkFile(a.doc.dir.filePath("missing.pdf"), false, reason));
+        // A pipe is refused before anything reads it (a read would wait for a writer).
+        const QString pipe = a.doc.dir.filePath("pipe.pdf");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!a.component(1)->checkFile(pipe, false, reason));
+        QCOMPARE(reason, "Unable to open the file " + pipe + ". Check that it is not already in use.");
+        QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return pipe; };
+        QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Attach));
+        QCOMPARE(m_warnings, QStringList{reason});
     }
 
     void checkData_data()
