@@ -3,6 +3,8 @@
 #include "qst/qst_object.h"
 #include "sheet/value/value.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 namespace KS {
@@ -11,6 +13,7 @@ class CFormatSettings;
 class CSAXElement;
 class CSheet;
 struct Cell;
+enum class HyperlinkResult;
 
 // Bounds and type of the values an edit or combo component takes.
 struct ValueConstraint
@@ -194,6 +197,29 @@ public:
     bool stretch() const { return m_stretch; }
     bool noSaveIcon() const { return m_noSaveIcon; }
 
+    enum Action
+    {
+        Attach = 0,
+        Save = 1,
+        Open = 2,
+    };
+    // The name filter of the file dialogs.
+    QString dialogFilter() const;
+    bool isExtensionAllowed(const QString& extension) const;
+    // Whether a file may be attached; a refusal sets message.
+    bool checkFile(const QString& path, bool testExtension, QString& message) const;
+    bool checkData(const QString& fileName, const QByteArray& bytes, bool testExtension,
+                   QString& message) const;
+    // Attach, save or open (an Action; 3 opens too). Only Attach can give true.
+    bool onClicked(const Cell& cell, int action) const;
+    QString cellFileName(const Cell& cell) const;
+    // The save and attach pictures, loaded once; callers get copies.
+    static QImage saveIcon();
+    static QImage attachIcon();
+    // The largest attachment in bytes: the component's limit, never above the package entry cap.
+    qint64 maxBytes() const;
+    static constexpr qint64 kEntryCap = qint64(256) * 1024 * 1024;
+
 private:
     double m_maxMegabytes = 0;
     QString m_filter;
@@ -227,6 +253,14 @@ public:
     bool canBeMandatory() const override { return false; }
     bool isEditable() const override { return false; }
     bool isOutputOnly() const override { return true; }
+
+    // The place or outside text the cell's link names; targetComponent only for
+    // a single matching component that takes typing.
+    HyperlinkResult resolve(const Cell& cell, QString& externalText, Cell& target,
+                            CQstComponentDefinition*& targetComponent) const;
+    // Goes to the place, or hands an outside target to the desktop (asking first
+    // unless it is a web or mail address); true when that succeeded.
+    bool follow(const Cell& cell) const;
 };
 
 class CQstComponentScrollBar : public CQstComponentDefinition

@@ -5,13 +5,23 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
 namespace KS {
 
+class CQstMultitabGroup;
 class CQstSheet;
 class CSAXElement;
+
+// An item whose name the group's item source does not allow, shown at a cell of its sheets.
+struct CQstMultitabItemProblem
+{
+    CQstMultitabGroup* group = nullptr;
+    QString itemName;
+    Cell cell;
+};
 
 // A set of template sheets repeated once per item. The item sheets of a group
 // lie together in the workbook, item after item, each item's sheets in
@@ -44,6 +54,11 @@ public:
     int firstSheetIndex() const;
     // The sheet's cell bound to a control named like the group; no sheet when none.
     Cell findItemNameCell(CQstSheet* sheet) const;
+
+    // The item names the item source allows, read at the sheet; false when it does not resolve.
+    bool itemSourceValues(CQstSheet* sheet, QStringList& values) const;
+    // Items outside the item source; without append the list is emptied first.
+    void checkItems(std::vector<CQstMultitabItemProblem>& problems, bool append) const;
 
     int firstSheetPosition = 0;
 

@@ -26,6 +26,8 @@ public:
     // Protected unless the component takes typing; without component as well.
     bool isLocked() const override;
     bool isExportable() const override;
+    // A hyperlink cell leaves as a HYPERLINK formula to where its link leads.
+    bool exportFormula(const CXLSXWriter* writer, const Cell& cell, QString& text) const override;
     // New bytes make the picture load again.
     void setData(const QByteArray& bytes) override;
 

@@ -58,6 +58,9 @@ public:
     std::vector<QRect> attachmentPartRects(CSheet* sheet, int column, int row, const QRect& rect,
                                            int zoomPercent, const QFont& font) override;
     bool hasDropDownList(const Cell& cell) const override;
+    // Forwarded to the cell's attachment or hyperlink component.
+    bool attachmentClicked(const Cell& cell, int action, int x, int y) override;
+    bool hyperlinkClicked(const Cell& cell) override;
     RangeRef dataSourceAskQst(CSheet* sheet, const QString& name) override;
     void invalidFormula(const QString& text) override;
     bool headerItemChanged(CHeaderModel* model, int index) override;

@@ -7,8 +7,8 @@
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
-#include "qst/check/answer_check_result.h"
 #include "qst/package/server_sent_qst_info.h"
+#include "qst/qst_answer_checker.h"
 #include "support/package_builder.h"
 #include "support/smtp_sink.h"
 #include "support/standin_server.h"
@@ -54,7 +54,7 @@ public:
     {
         ++checks;
         if (checkFails)
-            result.componentErrors.push_back({nullptr, 0x1001, "Mandatory answer"});
+            result.answerErrors.push_back({KS::Cell{nullptr, 0x1001}, "Mandatory answer"});
     }
 
     KS::CKSServerSentQstInfo info;

@@ -1,6 +1,6 @@
 #include "answer/dialogs/constraint_errors_dialog.h"
 #include "core/localization/localization.h"
-#include "qst/check/answer_check_result.h"
+#include "qst/qst_answer_checker.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/store/custom_cell_info.h"
@@ -35,7 +35,6 @@ public:
 private:
     int m_kind;
 };
-
 
 // Where the workbook asked its view to go.
 class RecordingView : public IWorkbookView
@@ -199,7 +198,7 @@ private slots:
     void linksArePaintedWhereTheyAreHit()
     {
         AnswerCheckResult result;
-        result.componentErrors.push_back({m_identity, at("C4"), "three links"});
+        result.answerErrors.push_back({Cell{m_identity, at("C4")}, "three links"});
         CDlgConstraintErrors dialog(result);
         // One row with three links of two colours, as a pattern error gives them.
         auto& entries = const_cast<std::vector<ConstraintErrorEntry>&>(dialog.entries());
@@ -281,7 +280,7 @@ private slots:
         QFETCH(QString, sheet);
         QFETCH(QStringList, moves);
         AnswerCheckResult result = sample();
-        result.componentErrors.push_back({m_hidden, at("A1"), "In a hidden sheet"});
+        result.answerErrors.push_back({Cell{m_hidden, at("A1")}, "In a hidden sheet"});
         m_book->setActiveSheet(m_identity);
         CDlgConstraintErrors dialog(result);
         dialog.show();
@@ -324,13 +323,13 @@ private:
     AnswerCheckResult sample() const
     {
         AnswerCheckResult r;
-        r.componentErrors = {{m_identity, at("C4"), "Mandatory answer"},
-                             {m_identity, at("C5"), "Mandatory answer"},
-                             {m_identity, at("C6"), "Value not in list"},
-                             {m_identity, at("D9"), "Mandatory answer"}};
-        r.constraintFailures = {{Cell{m_budget, at("B7")}, m_budget->validations().at(0), 0},
-                                {Cell{m_budget, at("B7")}, m_budget->validations().at(0), 1}};
-        r.multitabItemErrors = {{"Paris", m_budget, at("B7")}};
+        r.answerErrors = {{Cell{m_identity, at("C4")}, "Mandatory answer"},
+                          {Cell{m_identity, at("C5")}, "Mandatory answer"},
+                          {Cell{m_identity, at("C6")}, "Value not in list"},
+                          {Cell{m_identity, at("D9")}, "Mandatory answer"}};
+        r.constraintErrors = {{Cell{m_budget, at("B7")}, m_budget->validations().at(0), 0},
+                              {Cell{m_budget, at("B7")}, m_budget->validations().at(0), 1}};
+        r.multitabProblems = {{nullptr, "Paris", Cell{m_budget, at("B7")}}};
         return r;
     }
 

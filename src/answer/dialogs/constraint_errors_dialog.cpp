@@ -2,7 +2,8 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/check/answer_check_result.h"
+#include "qst/qst_answer_checker.h"
+#include "qst/qst_sheet.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/value/a1_reference.h"
@@ -255,9 +256,9 @@ QColor CDlgConstraintErrors::linkColour(const Cell& cell)
 void CDlgConstraintErrors::buildRows(const AnswerCheckResult& result)
 {
     m_entries.clear();
-    for (const AnswerCheckResult::ComponentError& e : result.componentErrors)
-        m_entries.push_back({sheetName(e.sheet), e.message, {cellTarget(Cell{e.sheet, e.cell})}});
-    for (const AnswerCheckResult::ConstraintFailure& f : result.constraintFailures) {
+    for (const AnswerError& e : result.answerErrors)
+        m_entries.push_back({sheetName(e.cell.sheet), e.message, {cellTarget(e.cell)}});
+    for (const ConstraintViolation& f : result.constraintErrors) {
         ConstraintErrorEntry entry;
         entry.sheetName = sheetName(f.cell.sheet);
         if (f.constraint)
@@ -273,11 +274,18 @@ void CDlgConstraintErrors::buildRows(const AnswerCheckResult& result)
         }
         m_entries.push_back(std::move(entry));
     }
-    // Pattern errors need the pattern's sheet, which the questionnaire model gives.
-    for (const AnswerCheckResult::MultitabItemError& e : result.multitabItemErrors) {
-        m_entries.push_back({sheetName(e.sheet),
-                             loadString("strMultitabgroupSourceConstraintErrorItemNotAllowed").arg(e.item),
-                             {cellTarget(Cell{e.sheet, e.cell})}});
+    for (const CQstPatternKeyProblem& e : result.keyProblems) {
+        CSheet* sheet = e.pattern ? e.pattern->sheet() : nullptr;
+        ConstraintErrorEntry entry{sheetName(sheet), e.message, {}};
+        for (CellAddress address : e.cells)
+            entry.targets.push_back(cellTarget(Cell{sheet, address}));
+        m_entries.push_back(std::move(entry));
+    }
+    for (const CQstMultitabItemProblem& e : result.multitabProblems) {
+        m_entries.push_back(
+            {sheetName(e.cell.sheet),
+             loadString("strMultitabgroupSourceConstraintErrorItemNotAllowed").arg(e.itemName),
+             {cellTarget(e.cell)}});
     }
 }
 

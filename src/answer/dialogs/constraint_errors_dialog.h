@@ -18,7 +18,8 @@ class CGenericFilterProxyModel;
 
 namespace KS {
 
-struct AnswerCheckResult;
+class CQstAnswerChecker;
+using AnswerCheckResult = CQstAnswerChecker;
 
 // One link of the "Go to" column.
 struct ConstraintTarget

@@ -22,13 +22,13 @@
 #include "protocol/commands/answer_commands.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
-#include "qst/check/answer_check_result.h"
 #include "qst/component_definition.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
 #include "qst/pattern_builder.h"
 #include "qst/pattern_filter.h"
+#include "qst/qst_answer_checker.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
 #include "qst/undo/cancel_manager.h"
@@ -175,12 +175,7 @@ public:
         const KS::AnswerPageServices& services = KS::AnswerPageServices::current();
         return services.save ? services.save(m_document, path, draft) : m_document.save(path, draft);
     }
-    void checkAnswers(KS::AnswerCheckResult& result) override
-    {
-        result.document = &m_document;
-        if (KS::AnswerPageServices::current().checkAnswers)
-            KS::AnswerPageServices::current().checkAnswers(m_document, result);
-    }
+    void checkAnswers(KS::AnswerCheckResult& result) override { result.check(m_document, true); }
 
 private:
     KS::CQst& m_document;
@@ -1258,12 +1253,10 @@ void AnswerPage::checkConstraint()
     if (isBusy())
         return;
     KS::AnswerCheckResult result;
-    result.document = document.get();
     {
         KSUI::CWaitCursor wait;
         wait.show();
-        if (KS::AnswerPageServices::current().checkAnswers)
-            KS::AnswerPageServices::current().checkAnswers(*document, result);
+        result.check(*document, true);
     }
     if (result.isEmpty()) {
         showInformationBox(this, tr("All of the data are correctly filled in."));

@@ -14,7 +14,6 @@ class CQst;
 class CQstMultitabGroup;
 class CQstPatternBuilder;
 class CQstSheet;
-struct AnswerCheckResult;
 struct AnswerPrintSettings;
 
 // What the answer page calls in layers that plug in beside it: the
@@ -40,9 +39,6 @@ struct AnswerPageServices
     std::function<void(CQst& document, bool redo)> step;
     // Clears both stacks; markModified sets the document's modified flag.
     std::function<void(CQst& document, bool markModified)> resetHistory;
-
-    // The pre-send check with recalculation. Unset: nothing is found.
-    std::function<void(CQst& document, AnswerCheckResult& result)> checkAnswers;
 
     // Merge layer. Unset: the command says it is unavailable; a send that
     // needs the synchronization is refused.

@@ -11,8 +11,8 @@
 #include "core/ui/message_box.h"
 #include "core/ui/override_cursor_guard.h"
 #include "protocol/session/session_manager.h"
-#include "qst/check/answer_check_result.h"
 #include "qst/package/server_sent_qst_info.h"
+#include "qst/qst_answer_checker.h"
 
 namespace KS {
 

@@ -7,7 +7,8 @@ class QWidget;
 namespace KS {
 
 class CKSServerSentQstInfo;
-struct AnswerCheckResult;
+class CQstAnswerChecker;
+using AnswerCheckResult = CQstAnswerChecker;
 
 // What the send road needs of the open questionnaire document.
 class ISendableQst

@@ -70,7 +70,9 @@ public:
     {
         m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         m_stream.setCodec(utf16 ? "UTF-16LE" : "UTF-8");
-        m_stream.setGenerateByteOrderMark(true);
+        // Written here, so that a file without lines still has its mark.
+        if (m_open)
+            m_file.write(utf16 ? QByteArray("\xFF\xFE", 2) : QByteArray("\xEF\xBB\xBF"));
     }
     bool isOpen() const { return m_open; }
     void writeLine(const QString& line) { m_stream << line << QStringLiteral("\r\n"); }
