@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -45,61 +44,10 @@ CQstComponentDefinition* componentOf(const Cell& cell)
     return info ? info->component() : nullptr;
 }
 
-QString withoutQuote(const QString& text)
+// The text of a cell without its leading apostrophe.
+QString unquoted(const QString& text)
 {
     return text.startsWith(QLatin1Char('\'')) ? text.mid(1) : text;
-}
-
-// Pattern lists of a filter: the whole text, or the parts after each description.
-bool extensionAllowed(const QString& filter, const QString& extension)
-{
-    const QString f = filter.trimmed();
-    QString e = extension.trimmed();
-    if (!e.isEmpty()) {
-        if (!e.startsWith(QLatin1Char('.')))
-            e.prepend(QLatin1Char('.'));
-        e.prepend(QLatin1Char('*'));
-    }
-    QStringList lists;
-    if (!f.contains(QLatin1Char('|'))) {
-        lists << f;
-    } else {
-        const QStringList parts = f.split(QLatin1Char('|'));
-        for (int i = 1; i < parts.size(); i += 2)
-            lists << parts.at(i);
-    }
-    for (const QString& list : lists) {
-        for (const QString& pattern : list.split(QLatin1Char(';'))) {
-            if (pattern == QLatin1String("*.*") || pattern.compare(e, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-QString tooBigMessage(double megabytes)
-{
-    return loadString("strMsgTooBigFile").arg(QLocale::system().toString(megabytes, 'g', 6));
-}
-
-// Extension and size of an attachment; false with the message.
-bool checkNameAndSize(const CQstComponentAttachment* component, const QString& extension, qint64 size,
-                      QString& message)
-{
-    if (!component->filter().trimmed().isEmpty() && !extensionAllowed(component->filter(), extension)) {
-        message = loadString("strMsgWrongFileExt").arg(extension);
-        return false;
-    }
-    const double limit = component->maxMegabytes();
-    if (limit > 0 && double(size) > limit * 1048576.0) {
-        message = tooBigMessage(limit);
-        return false;
-    }
-    if (size > kMaxAttachmentBytes) {
-        message = tooBigMessage(256);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -143,21 +91,12 @@ CCustomCellInfo* CQstClipboardValue::attachment() const
 void CQstClipboardValue::readAttachedFile()
 {
     auto* component = static_cast<CQstComponentAttachment*>(m_component);
-    const QString path = withoutQuote(m_text);
-    const QFileInfo info(path);
+    const QString path = unquoted(m_text);
     QString message;
-    if (!checkNameAndSize(component, info.suffix(), info.size(), message)) {
-        refuse(message);
-        return;
-    }
-    // Only a regular file is read: a directory, a device or a pipe is refused
+    // Name, kind and size first: a directory, a device or a pipe is refused
     // before any byte is taken.
-    if (!info.isFile()) {
-        refuse(loadString("strCannotReadFile").arg(path));
-        return;
-    }
-    if (isRefusedExecutable(path, QByteArray())) {
-        refuse(loadString("strMsgNoExeInPj"));
+    if (!component->checkFile(path, true, message)) {
+        refuse(message);
         return;
     }
     QFile file(path);
@@ -165,32 +104,23 @@ void CQstClipboardValue::readAttachedFile()
         refuse(loadString("strCannotReadFile").arg(path));
         return;
     }
+    // One byte past the cap is enough to refuse a file that grew since it was checked.
     const QByteArray bytes = file.read(kMaxAttachmentBytes + 1);
-    if (bytes.size() > kMaxAttachmentBytes || !file.atEnd()) {
-        refuse(tooBigMessage(256));
-        return;
-    }
-    if (isRefusedExecutable(info.fileName(), bytes)) {
-        refuse(loadString("strMsgNoExeInPj"));
+    const QString name = QFileInfo(path).fileName();
+    if (!component->checkData(name, bytes, true, message)) {
+        refuse(message);
         return;
     }
     m_data = bytes;
-    m_text = info.fileName();
+    m_text = name;
 }
 
 void CQstClipboardValue::checkAttachedData()
 {
     auto* component = static_cast<CQstComponentAttachment*>(m_component);
-    const QString name = withoutQuote(m_text);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString extension = dot > 0 ? name.mid(dot + 1) : QString();
     QString message;
-    if (!checkNameAndSize(component, extension, m_data.size(), message)) {
+    if (!component->checkData(unquoted(m_text), m_data, true, message))
         refuse(message);
-        return;
-    }
-    if (isRefusedExecutable(name, m_data))
-        refuse(loadString("strMsgNoExeInPj"));
 }
 
 void CQstClipboardValue::clipboardText()
@@ -459,7 +389,7 @@ bool CQstClipboardManager::confirmAttachmentPaths(ClipboardValueList& values, QW
     for (const std::unique_ptr<CClipboardValue>& value : values) {
         auto* qstValue = dynamic_cast<CQstClipboardValue*>(value.get());
         if (qstValue && qstValue->isAttachmentPath())
-            paths << QDir::toNativeSeparators(QFileInfo(withoutQuote(value->text())).absoluteFilePath());
+            paths << QDir::toNativeSeparators(QFileInfo(unquoted(value->text())).absoluteFilePath());
     }
     if (paths.isEmpty())
         return true;

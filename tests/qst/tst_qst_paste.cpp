@@ -342,8 +342,8 @@ private slots:
         QTest::newRow("scroll bar empty")     << 8 << ""      << "5"         << "";
         QTest::newRow("list item by percent") << 9 << "0.25"  << "25%"       << "";
         QTest::newRow("read-only attachment") << 7 << "x.pdf" << ""          << "Readonly attachment";
-        QTest::newRow("unreadable file")      << 5 << "/nonexistent/x.pdf" << "" << "Unable to read file \"/nonexistent/x.pdf\"";
-        QTest::newRow("wrong extension")      << 5 << "/tmp/x.doc" << ""     << "This type of file is not allowed: doc";
+        QTest::newRow("unreadable file")      << 5 << "/nonexistent/x.pdf" << "" << "Unable to open the file /nonexistent/x.pdf. Check that it is not already in use.";
+        QTest::newRow("wrong extension")      << 5 << "/tmp/x.doc" << ""     << "The file extension doc is not allowed.";
         // clang-format on
     }
     void conversions()
@@ -445,10 +445,10 @@ private slots:
         // clang-format off
         QTest::newRow("pdf")                << "note.pdf" << QByteArray("%PDF-1.4")          << "";
         QTest::newRow("exactly 1 MB")       << "big.txt"  << QByteArray(1048576, 'a')        << "";
-        QTest::newRow("1 MB and one byte")  << "big.txt"  << QByteArray(1048577, 'a')        << "The file is too big (1 at most).";
-        QTest::newRow("script by content")  << "run.txt"  << QByteArray("#!/bin/sh\necho")   << "Executable files cannot be attached.";
-        QTest::newRow("ELF by content")     << "a.txt"    << QByteArray("\x7f" "ELF\2\1\1")  << "Executable files cannot be attached.";
-        QTest::newRow("extension refused")  << "a.png"    << QByteArray("png")               << "This type of file is not allowed: png";
+        QTest::newRow("1 MB and one byte")  << "big.txt"  << QByteArray(1048577, 'a')        << "This attachment's size is over 1 MB.";
+        QTest::newRow("script by content")  << "run.txt"  << QByteArray("#!/bin/sh\necho")   << "Executable files are not allowed in attachments.";
+        QTest::newRow("ELF by content")     << "a.txt"    << QByteArray("\x7f" "ELF\2\1\1")  << "Executable files are not allowed in attachments.";
+        QTest::newRow("extension refused")  << "a.png"    << QByteArray("png")               << "The file extension png is not allowed.";
         // clang-format on
     }
     void copiedAttachmentTravels()
@@ -511,9 +511,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("refusal");
         // clang-format off
-        QTest::newRow("directory")         << "folder.pdf" << QByteArray()                << "Unable to read file \"%1\"";
-        QTest::newRow("ELF content")       << "tool.pdf"   << QByteArray("\x7f" "ELF\2") << "Executable files cannot be attached.";
-        QTest::newRow("over the limit")    << "big.pdf"    << QByteArray(1048577, 'x')    << "The file is too big (1 at most).";
+        QTest::newRow("directory")         << "folder.pdf" << QByteArray()                << "Unable to open the file %1. Check that it is not already in use.";
+        QTest::newRow("ELF content")       << "tool.pdf"   << QByteArray("\x7f" "ELF\2") << "Executable files are not allowed in attachments.";
+        QTest::newRow("over the limit")    << "big.pdf"    << QByteArray(1048577, 'x')    << "This attachment's size is over 1 MB.";
         QTest::newRow("exactly the limit") << "fit.pdf"    << QByteArray(1048576, 'x')    << "";
         // clang-format on
     }
