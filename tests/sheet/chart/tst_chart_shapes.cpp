@@ -3,8 +3,10 @@
 
 #include "core/number/units.h"
 #include "sheet/chart/chart.h"
+#include "sheet/chart/chart_axis.h"
 #include "sheet/chart/chart_bubble_doughnut.h"
 #include "sheet/chart/chart_graphic.h"
+#include "sheet/chart/chart_part_reader.h"
 #include "sheet/chart/chart_series.h"
 #include "sheet/chart/chart_shape.h"
 #include "sheet/workbook/sheet.h"
@@ -35,6 +37,29 @@ struct BarFixture
         type.visibleSeries.push_back(series);
     }
 };
+
+// A column chart of four categories over cells, with the given category axis settings.
+std::unique_ptr<CChart> columnChart(CWorkbook& book, const QByteArray& categoryAxis)
+{
+    CSheet* sheet = book.insertSheet(QStringLiteral("Data"), -1);
+    for (int row = 1; row <= 4; ++row)
+        sheet->setCellInput(QString::number(row * 2), 1, row);
+    auto chart = std::make_unique<CChart>(sheet);
+    const QByteArray xml =
+        QByteArray("<c:chartSpace") + kChartNamespaces +
+        "><c:chart><c:plotArea><c:barChart><c:barDir val=\"col\"/><c:ser><c:idx val=\"0\"/>"
+        "<c:order val=\"0\"/><c:val><c:numRef><c:f>Data!$A$1:$A$4</c:f></c:numRef></c:val></c:ser>"
+        "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart><c:catAx><c:axId val=\"1\"/><c:axPos "
+        "val=\"b\"/>" +
+        categoryAxis +
+        "<c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/><c:axPos val=\"l\"/><c:majorTickMark "
+        "val=\"none\"/><c:crossAx val=\"1\"/></c:valAx></c:plotArea></c:chart></c:chartSpace>";
+    QString reason;
+    if (!readChartPart(*chart, xml, nullptr, reason))
+        return nullptr;
+    chart->layoutInto(QRect(0, 0, 399, 299));
+    return chart;
+}
 
 QColor solidColour(const ShapeFillPtr& fill)
 {
@@ -297,6 +322,62 @@ private slots:
         QCOMPARE(int(f.series->markerSymbol(0, false)), symbol);
         // Without a line, the chart type's 0.75 pt border: size 0 x 2 + 3.
         QCOMPARE(f.series->markerRadius(0), pointsToPixels(3) / 2);
+    }
+
+    void axisLinesAndTicks_data()
+    {
+        QTest::addColumn<QByteArray>("axis");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("above");
+        QTest::addColumn<int>("below");
+        // Tick extents in pixels above and below the axis line (major length 5 at 96 DPI, 6 at 128).
+        QTest::newRow("out") << QByteArray("<c:majorTickMark val=\"out\"/>") << true << 5 << 0 << 6;
+        QTest::newRow("in") << QByteArray("<c:majorTickMark val=\"in\"/>") << true << 5 << 6 << 0;
+        QTest::newRow("cross") << QByteArray("<c:majorTickMark val=\"cross\"/>") << true << 5 << 6 << 6;
+        QTest::newRow("none") << QByteArray("<c:majorTickMark val=\"none\"/>") << true << 0 << 0 << 0;
+        QTest::newRow("every second category")
+            << QByteArray("<c:tickMarkSkip val=\"2\"/>") << true << 3 << 0 << 6;
+        QTest::newRow("skip below 1") << QByteArray("<c:tickMarkSkip val=\"-3\"/>") << true << 5 << 0 << 6;
+        QTest::newRow("line without fill")
+            << QByteArray("<c:majorTickMark val=\"out\"/><c:spPr><a:ln><a:noFill/></a:ln></c:spPr>") << false
+            << 5 << 0 << 6;
+        QTest::newRow("deleted") << QByteArray("<c:delete val=\"1\"/>") << false << 0 << 0 << 0;
+    }
+
+    void axisLinesAndTicks()
+    {
+        QFETCH(QByteArray, axis);
+        QFETCH(bool, line);
+        QFETCH(int, ticks);
+        QFETCH(int, above);
+        QFETCH(int, below);
+        CWorkbook book;
+        const auto chart = columnChart(book, axis);
+        QVERIFY(chart && chart->isComplete());
+        CChartAxis* C = chart->plotArea.axes[0].get();
+        const CChartAxis* V = chart->plotArea.axes[1].get();
+        const int y = V->valueToPixelInt(0);
+        bool lineFound = false;
+        int tickCount = 0;
+        for (const auto& shape : chart->shapes) {
+            const auto* s = dynamic_cast<const CAxisLineShape*>(shape.get());
+            if (!s || s->axis != C)
+                continue;
+            QVERIFY(!s->clipToPlotArea());
+            if (s->y1 == s->y2) {
+                lineFound = true;
+                QCOMPARE(QLine(s->x1, s->y1, s->x2, s->y2),
+                         QLine(C->valueToPixelInt(0), y, C->valueToPixelInt(4), y));
+                continue;
+            }
+            QCOMPARE(s->x1, C->valueToPixelInt(tickCount * (ticks == 3 ? 2 : 1)));
+            QCOMPARE(y - std::min(s->y1, s->y2), above);
+            QCOMPARE(std::max(s->y1, s->y2) - y, below);
+            ++tickCount;
+        }
+        QCOMPARE(lineFound, line);
+        QCOMPARE(tickCount, ticks);
     }
 
     void bubbleAndDoughnutSettings_data()
