@@ -262,6 +262,7 @@ void CChart::layoutAndPaint(QPainter* painter, const QRect& layout, bool intoPix
         shape->paint(paintContext);
     }
     paintContext.clipOff();
+    plotArea.paintAxisLabels(paintContext, axisLabels);
     paintContext.end();
 }
 

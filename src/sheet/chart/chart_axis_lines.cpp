@@ -8,6 +8,7 @@
 #include "sheet/chart/chart_plot_area.h"
 #include "sheet/chart/chart_shape.h"
 
+#include <QTextOption>
 #include <cmath>
 
 namespace KS {
@@ -208,6 +209,83 @@ void CChartPlotArea::paintGridlines(ChartPaintContext& context) const
                 radius = chartNearlyEqual(v, A.maximum) ? (plotRect.right() - plotRect.left() + 1) * 0.5
                                                         : radius + ringStep;
             }
+        }
+    }
+}
+
+namespace {
+
+// Where a label turned by the rotation t (sine s, cosine c) is pivoted so that its
+// turned box keeps to its side of the axis.
+QPointF labelPivot(const CAxisLabel& label, quint8 side, qint32 t, double s, double c)
+{
+    const double x = label.x, y = label.y, w = label.width, h = label.height;
+    const double k = 1 - c;
+    const double as = std::fabs(s);
+    if (t > 0) {
+        const bool right = t == 5400000;
+        switch (side) {
+        case CChartAxis::Top:
+            return {x + w / 2 + s * h / 2 - w * c, y + h - (c * h + w * s)};
+        case CChartAxis::Bottom:
+            return {x + w / 2 + s * h / 2, y};
+        case CChartAxis::Right:
+            return {x + h * s, right ? y + k * h / 2 - w * s / 2 : y + k * h / 2};
+        default:
+            return {x + w * k, right ? y + k * h / 2 - w * s / 2 : y + k * h / 2 - w * s};
+        }
+    }
+    const bool right = t == -5400000;
+    switch (side) {
+    case CChartAxis::Left:
+        return {x + w - (as * h + w * c), right ? y + k * h / 2 + w * as / 2 : y + k * h / 2 + w * as};
+    case CChartAxis::Top:
+        return {x + w / 2 + s * h / 2, y + k * h};
+    case CChartAxis::Bottom:
+        return {x + w / 2 + s * h / 2 - w * c, y + w * as};
+    case CChartAxis::Right:
+        return {x, right ? y + k * h / 2 + w * as / 2 : y + k * h / 2};
+    default:
+        return {x, right ? y + k * h / 2 + w * as / 2 : y + k * h / 2 + w * as};
+    }
+}
+
+} // namespace
+
+void CChartPlotArea::paintAxisLabels(ChartPaintContext& context, const std::vector<CAxisLabels>& labels) const
+{
+    for (size_t i = 0; i < labels.size() && i < axes.size(); ++i) {
+        const CAxisLabels& list = labels[i];
+        if (list.labels.empty())
+            continue;
+        const CChartAxis& A = *axes[i];
+        CDrawingColor textColour = A.textProperties.color;
+        QColor axisColour = textColour.toQColor();
+        if (!axisColour.isValid())
+            axisColour = Qt::black;
+        const QFont font = A.textProperties.font(chart->zoom);
+        QTextOption option{Qt::Alignment(A.labelAlignment())};
+        option.setWrapMode(QTextOption::ManualWrap);
+        const qint32 t = list.rotation;
+        const double s = std::sin(t * M_PI / 10800000.0), c = std::cos(t * M_PI / 10800000.0);
+        for (const CAxisLabel& label : list.labels) {
+            QPointF pivot(label.x, label.y);
+            QRectF box(label.x, label.y, label.width, label.height);
+            if (t != 0) {
+                pivot = labelPivot(label, list.side, t, s, c);
+                const double w = std::fabs(s) * label.height + c * label.width;
+                const double h = std::fabs(s) * label.width + c * label.height;
+                const QPointF centre(pivot.x() + (c * label.width - s * label.height) / 2,
+                                     pivot.y() + (s * label.width + c * label.height) / 2);
+                box = QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+            }
+            const QRect integer(QPoint(roundToInt(box.left()), roundToInt(box.top())),
+                                QPoint(roundToInt(box.right()), roundToInt(box.bottom())));
+            if (A.lineProperties.fill)
+                context.drawRect(integer, &A, A.lineProperties.fill.get(), nullptr, nullptr, false, false);
+            context.drawRotatedText(label.text, option, QRectF(label.x, label.y, label.width, label.height),
+                                    font, label.colour.isValid() ? label.colour : axisColour, pivot.x(),
+                                    pivot.y(), t, nullptr);
         }
     }
 }

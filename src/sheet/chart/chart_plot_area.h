@@ -44,6 +44,7 @@ public:
     AxisMargins axisMargins() const;
     std::vector<CChartAxis*> axisList() const;
     void paintGridlines(ChartPaintContext& context) const;
+    void paintAxisLabels(ChartPaintContext& context, const std::vector<CAxisLabels>& labels) const;
 
     std::vector<std::unique_ptr<CChartAxis>> axes;
     std::vector<std::unique_ptr<CChartGraphic>> chartTypes;
