@@ -14,6 +14,7 @@
 
 #include "chart_test_xml.h"
 
+#include <QPainter>
 #include <QtTest>
 #include <cmath>
 
@@ -39,7 +40,9 @@ struct BarFixture
 };
 
 // A column chart of four categories over cells, with the given category axis settings.
-std::unique_ptr<CChart> columnChart(CWorkbook& book, const QByteArray& categoryAxis)
+std::unique_ptr<CChart> columnChart(CWorkbook& book, const QByteArray& categoryAxis,
+                                    const QByteArray& seriesLook = QByteArray(),
+                                    const QByteArray& valueAxis = QByteArray())
 {
     CSheet* sheet = book.insertSheet(QStringLiteral("Data"), -1);
     for (int row = 1; row <= 4; ++row)
@@ -48,11 +51,13 @@ std::unique_ptr<CChart> columnChart(CWorkbook& book, const QByteArray& categoryA
     const QByteArray xml =
         QByteArray("<c:chartSpace") + kChartNamespaces +
         "><c:chart><c:plotArea><c:barChart><c:barDir val=\"col\"/><c:ser><c:idx val=\"0\"/>"
-        "<c:order val=\"0\"/><c:val><c:numRef><c:f>Data!$A$1:$A$4</c:f></c:numRef></c:val></c:ser>"
+        "<c:order val=\"0\"/>" +
+        seriesLook +
+        "<c:val><c:numRef><c:f>Data!$A$1:$A$4</c:f></c:numRef></c:val></c:ser>"
         "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart><c:catAx><c:axId val=\"1\"/><c:axPos "
         "val=\"b\"/>" +
-        categoryAxis +
-        "<c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/><c:axPos val=\"l\"/><c:majorTickMark "
+        categoryAxis + "<c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/>" + valueAxis +
+        "<c:axPos val=\"l\"/><c:majorTickMark "
         "val=\"none\"/><c:crossAx val=\"1\"/></c:valAx></c:plotArea></c:chart></c:chartSpace>";
     QString reason;
     if (!readChartPart(*chart, xml, nullptr, reason))
@@ -378,6 +383,41 @@ private slots:
         }
         QCOMPARE(lineFound, line);
         QCOMPARE(tickCount, ticks);
+    }
+
+    // Bars beyond a fixed maximum are cut at the plot's top; bars with neither a visible
+    // fill nor a visible outline paint nothing and answer no tooltip.
+    void clippingAndPaintedFlag()
+    {
+        CWorkbook book;
+        const auto clipped =
+            columnChart(book, QByteArray(), QByteArray(),
+                        "<c:scaling><c:orientation val=\"minMax\"/><c:max val=\"5\"/></c:scaling>");
+        QVERIFY(clipped);
+        QImage image(400, 300, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        clipped->paint(&painter, QRect(0, 0, 400, 300), 1.0);
+        painter.end();
+        const auto* last = dynamic_cast<const CBarShape*>(clipped->shapes[3].get());
+        const QRect& plot = clipped->plotArea.plotRect;
+        QVERIFY(last && last->painted && last->rect.top() < plot.top());
+        const QColor bar = clipped->plotArea.chartTypes[0]->series[0]->automaticColor(0);
+        QCOMPARE(image.pixelColor(last->rect.center().x(), plot.top() + 2), bar);
+        QVERIFY(image.pixelColor(last->rect.center().x(), plot.top() - 2) != bar);
+        QVERIFY(!clipped->toolTipText(last->rect.center().x(), plot.top() + 2).isEmpty());
+
+        CWorkbook other;
+        const auto hidden =
+            columnChart(other, QByteArray(), "<c:spPr><a:noFill/><a:ln><a:noFill/></a:ln></c:spPr>");
+        QVERIFY(hidden);
+        QImage second(400, 300, QImage::Format_ARGB32);
+        QPainter secondPainter(&second);
+        hidden->paint(&secondPainter, QRect(0, 0, 400, 300), 1.0);
+        secondPainter.end();
+        const auto* invisible = dynamic_cast<const CBarShape*>(hidden->shapes[1].get());
+        QVERIFY(invisible && !invisible->painted);
+        QCOMPARE(hidden->toolTipText(invisible->rect.center().x(), invisible->rect.center().y()), QString());
     }
 
     void bubbleAndDoughnutSettings_data()
