@@ -23,6 +23,7 @@
 #include <vector>
 
 using namespace KS;
+QT_CHARTS_USE_NAMESPACE
 
 namespace {
 
