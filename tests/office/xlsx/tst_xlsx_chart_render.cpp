@@ -383,6 +383,32 @@ private slots:
                  expected);
     }
 
+    // The doughnut carries no text, so its image does not depend on fonts: it is
+    // compared with the reviewed golden, allowing for antialiasing at the edges.
+    void doughnutGolden()
+    {
+        CWorkbook book;
+        CXLSXReader reader(&book);
+        QCOMPARE(reader.read(kFixture, CXLSXReader::ReadWorkbook), 0);
+        const QImage image =
+            paintChart(book.sheet(0)->charts()[Doughnut]).convertToFormat(QImage::Format_ARGB32);
+        const QString goldenPath = QStringLiteral(KS_FIXTURES_DIR "/chart/golden_render_doughnut.png");
+        if (qEnvironmentVariableIsSet("KS_WRITE_GOLDENS"))
+            QVERIFY(image.save(goldenPath));
+        const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(golden.size(), image.size());
+        int differing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor a = image.pixelColor(x, y), b = golden.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
+                    std::abs(a.blue() - b.blue()) > 8)
+                    ++differing;
+            }
+        }
+        QVERIFY2(differing <= image.width() * image.height() / 200, qPrintable(QString::number(differing)));
+    }
+
     // For review: the charts as painted, under <build>/screenshots.
     void screenshots()
     {
