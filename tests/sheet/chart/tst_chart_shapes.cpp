@@ -66,6 +66,32 @@ std::unique_ptr<CChart> columnChart(CWorkbook& book, const QByteArray& categoryA
     return chart;
 }
 
+// A bubble chart over cells: Y 1, 2, 3 and sizes 1, 4, 9, without X values.
+std::unique_ptr<CChart> bubbleChart(CWorkbook& book, const QByteArray& settings)
+{
+    CSheet* sheet = book.insertSheet(QStringLiteral("Data"), -1);
+    for (int row = 1; row <= 3; ++row) {
+        sheet->setCellInput(QString::number(row), 1, row);
+        sheet->setCellInput(QString::number(row * row), 2, row);
+    }
+    auto chart = std::make_unique<CChart>(sheet);
+    const QByteArray xml =
+        QByteArray("<c:chartSpace") + kChartNamespaces +
+        "><c:chart><c:plotArea><c:bubbleChart><c:ser><c:idx val=\"0\"/><c:order val=\"0\"/>"
+        "<c:yVal><c:numRef><c:f>Data!$A$1:$A$3</c:f></c:numRef></c:yVal><c:bubbleSize><c:numRef>"
+        "<c:f>Data!$B$1:$B$3</c:f></c:numRef></c:bubbleSize></c:ser>" +
+        settings +
+        "<c:axId val=\"1\"/><c:axId val=\"2\"/></c:bubbleChart><c:valAx><c:axId val=\"1\"/><c:axPos "
+        "val=\"b\"/>"
+        "<c:crossAx val=\"2\"/></c:valAx><c:valAx><c:axId val=\"2\"/><c:axPos val=\"l\"/><c:crossAx "
+        "val=\"1\"/></c:valAx></c:plotArea></c:chart></c:chartSpace>";
+    QString reason;
+    if (!readChartPart(*chart, xml, nullptr, reason))
+        return nullptr;
+    chart->layoutInto(QRect(0, 0, 399, 299));
+    return chart;
+}
+
 QColor solidColour(const ShapeFillPtr& fill)
 {
     const auto* solid = dynamic_cast<const CSolidFill*>(fill.get());
@@ -418,6 +444,36 @@ private slots:
         const auto* invisible = dynamic_cast<const CBarShape*>(hidden->shapes[1].get());
         QVERIFY(invisible && !invisible->painted);
         QCOMPARE(hidden->toolTipText(invisible->rect.center().x(), invisible->rect.center().y()), QString());
+    }
+
+    void bubblesWithoutX()
+    {
+        CWorkbook book;
+        const auto full = bubbleChart(book, QByteArray());
+        CWorkbook other;
+        const auto half = bubbleChart(other, "<c:bubbleScale val=\"50\"/>");
+        QVERIFY(full && half && full->isComplete());
+        std::vector<const CBubbleShape*> bubbles, halves;
+        for (const auto& shape : full->shapes)
+            if (const auto* b = dynamic_cast<const CBubbleShape*>(shape.get()))
+                bubbles.push_back(b);
+        for (const auto& shape : half->shapes)
+            if (const auto* b = dynamic_cast<const CBubbleShape*>(shape.get()))
+                halves.push_back(b);
+        QCOMPARE(int(bubbles.size()), 3);
+        QCOMPARE(int(halves.size()), 3);
+        const CChartAxis* X = full->plotArea.axes[0].get();
+        const CChartAxis* Y = full->plotArea.axes[1].get();
+        for (int j = 0; j < 3; ++j) {
+            // At 0, u, 2u on the value X axis; at the Y values.
+            QCOMPARE(bubbles[size_t(j)]->centreX, X->valueToPixelInt(j * X->majorUnit));
+            QCOMPARE(bubbles[size_t(j)]->centreY, Y->valueToPixelInt(j + 1));
+            // Areas by size: radii 1 : 2 : 3; half scale halves them.
+            QVERIFY(std::abs(bubbles[size_t(j)]->radius - bubbles[2]->radius * (j + 1) / 3.0) <= 1);
+            QVERIFY(std::abs(halves[size_t(j)]->radius - bubbles[size_t(j)]->radius / 2.0) <= 1);
+        }
+        // The largest: a fifth of the chart's smaller side across.
+        QCOMPARE(bubbles[2]->radius, 30);
     }
 
     void bubbleAndDoughnutSettings_data()
