@@ -11,6 +11,8 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdint>
 #include <memory>
@@ -44,6 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     chart.formatTable = nullptr;
     chart.layoutInto(QRect(0, 0, 319, 239));
+    // Painting and the tooltip walk every shape the layout made.
+    QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    chart.paint(&painter, QRect(0, 0, 320, 240), 1.0);
+    painter.end();
+    for (int y = 0; y < 240; y += 40)
+        for (int x = 0; x < 320; x += 40)
+            chart.toolTipText(x, y);
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);

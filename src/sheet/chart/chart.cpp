@@ -1,9 +1,12 @@
 #include "sheet/chart/chart.h"
 
+#include "core/localization/localization.h"
+#include "core/number/number_helpers.h"
 #include "core/number/units.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart_package_writer.h"
+#include "sheet/chart/chart_series.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/value/formula_error.h"
@@ -13,6 +16,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace KS {
@@ -167,6 +171,80 @@ void CChart::layoutInto(const QRect& layout)
         shapes.pop_back();
     for (const auto& type : plotArea.chartTypes)
         type->buildShapes();
+    for (const auto& axis : plotArea.axes) {
+        if (axis->crossingAxis) {
+            axis->buildAxisLine();
+            axis->buildTickMarks();
+        }
+    }
+    // Series shapes fill their key cache once per layout, here rather than in paint or tooltip.
+    for (const auto& shape : shapes)
+        shape->sortKey();
+}
+
+std::vector<CShape*> CChart::paintOrder() const
+{
+    std::vector<CShape*> order;
+    order.reserve(shapes.size());
+    for (const auto& shape : shapes)
+        order.push_back(shape.get());
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CShape* a, const CShape* b) { return a->sortKey() < b->sortKey(); });
+    return order;
+}
+
+QString CChart::toolTipText(int x, int y) const
+{
+    const bool translucent = shapeProperties.fill && shapeProperties.fill->hasTransparency();
+    if (translucent) {
+        x += layoutRect.left();
+        y += layoutRect.top();
+    }
+    const CShape* chosen = nullptr;
+    int chosenIndex = -1;
+    qint64 chosenKey = 0;
+    for (const auto& shape : shapes) {
+        int index = -1;
+        if (!shape->series() || !shape->painted || !shape->hitTest(x, y, index))
+            continue;
+        const qint64 key = shape->sortKey();
+        if (!chosen || key > chosenKey || index > chosenIndex) {
+            chosen = shape.get();
+            chosenIndex = index;
+            chosenKey = key;
+        }
+    }
+    if (!chosen)
+        return QString();
+    const CChartSeries& series = *chosen->series();
+    const int i = chosenIndex;
+    const CSeriesValues& values = series.values(series.chartType->isBubble() ? 2 : 1);
+    const CSeriesValues& categories = series.values(0);
+    const CNumberFormat* format = series.numberFormatAt(series.chartType->isBubble() ? 2 : 1, 0);
+    QString text;
+    if (!categories.generated && i >= 0 && i < categories.count()) {
+        QColor colour;
+        const QString category = categories.text(i, series.numberFormatAt(0, 0), false, false, 0, colour);
+        text = QStringLiteral("%1 %2 \"%3\"").arg(series.nameText(true), loadString("strPoint"), category);
+    } else {
+        text = QStringLiteral("%1 %2 %3").arg(series.nameText(true), loadString("strPoint")).arg(i + 1);
+    }
+    QString value;
+    if (CWorkbook* book = workbook()) {
+        QColor colour;
+        if (i >= 0 && i < values.count())
+            value = book->numberFormats().formatValue(values.at(i), format, colour);
+        else if (chosen->aggregateValue != 0) {
+            CValue aggregate;
+            aggregate.setNumber(chosen->aggregateValue);
+            value = book->numberFormats().formatValue(aggregate, format, colour);
+        }
+    }
+    if (!dynamic_cast<const CPolygonShape*>(chosen))
+        text += QStringLiteral("\n%1: %2").arg(loadString("strValue"), value);
+    if (chosen->showsPercentage())
+        text += QStringLiteral(" (%1 %)").arg(roundToInt(chosen->percent));
+    return text;
 }
 
 void CChart::layoutAndPaint(QPainter* painter, const QRect& layout, bool intoPixmap)
@@ -178,11 +256,13 @@ void CChart::layoutAndPaint(QPainter* painter, const QRect& layout, bool intoPix
     paintContext.drawRect(plotArea.plotRect, this, plotArea.shapeProperties.fill.get(),
                           plotArea.shapeProperties.lineFill.get(), plotArea.shapeProperties.line.get(), false,
                           false);
-    for (const auto& shape : shapes) {
+    plotArea.paintGridlines(paintContext);
+    for (CShape* shape : paintOrder()) {
         paintContext.clipTo(shape->clipToPlotArea() ? plotArea.plotRect : layout);
         shape->paint(paintContext);
     }
     paintContext.clipOff();
+    plotArea.paintAxisLabels(paintContext, axisLabels);
     paintContext.end();
 }
 

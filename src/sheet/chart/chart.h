@@ -93,6 +93,11 @@ public:
     QSizeF measureTextWithFont(const QString& text, const QSizeF& maximum, const QFont& font,
                                const QTextOption& option);
 
+    // What the point under (x, y) is, from the shapes of the last paint; empty over nothing.
+    QString toolTipText(int x, int y) const override;
+    // The shapes in painting order: by sort key, creation order among equal keys.
+    std::vector<CShape*> paintOrder() const;
+
     // Layout passes so far (each lays the chart out anew).
     int layoutCount() const { return m_layoutCount; }
     bool hasPixmap() const { return pixmap != nullptr; }

@@ -121,6 +121,10 @@ public:
     bool isHorizontal() const { return position == Top || position == Bottom; }
     bool isReversed() const { return scaling.maxMin; }
     QSizeF maxLabelSize(const CAxisLabels& labels) const;
+    // Shapes of the axis line (or radar spokes) and of the tick marks, handed to the chart.
+    void buildAxisLine();
+    void buildTickMarks();
+    static bool gridlinesVisible(const CShapeProperties* gridlines);
 
     CChart* chart;
     CShapeProperties lineProperties;
@@ -158,6 +162,8 @@ protected:
     double labelCrossValue(quint8& side) const;
     // How far labels of that size beside the line at pixel p (of the trial
     // transform) reach past the plot rectangle on their side.
+    void buildLinearTicks(quint8 kind, int length, double step);
+    void buildRingTicks(quint8 kind, double length, double step);
     static AxisMargins marginBeside(quint8 side, double p, double gap, const QSizeF& maxSize,
                                     const QRect& plot);
 };

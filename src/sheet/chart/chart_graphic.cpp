@@ -4,6 +4,7 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_axis.h"
+#include "sheet/chart/chart_bubble_doughnut.h"
 #include "sheet/chart/chart_geometry.h"
 #include "sheet/chart/chart_series.h"
 #include "sheet/chart/chart_shape.h"
@@ -38,6 +39,10 @@ std::unique_ptr<CChartGraphic> CChartGraphic::create(const QString& elementName,
         return std::make_unique<CBarChart>(chart, index);
     if (elementName == QLatin1String("areaChart"))
         return std::make_unique<CAreaChart>(chart, index);
+    if (elementName == QLatin1String("bubbleChart"))
+        return std::make_unique<CBubbleChart>(chart, index);
+    if (elementName == QLatin1String("doughnutChart"))
+        return std::make_unique<CDoughnutChart>(chart, index);
     return nullptr;
 }
 

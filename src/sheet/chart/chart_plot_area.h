@@ -12,6 +12,7 @@
 namespace KS {
 
 class CChart;
+class ChartPaintContext;
 class CSAXElement;
 class CXmlWriter;
 
@@ -42,6 +43,8 @@ public:
     QRect fitPlotShape(const QRect& rect) const;
     AxisMargins axisMargins() const;
     std::vector<CChartAxis*> axisList() const;
+    void paintGridlines(ChartPaintContext& context) const;
+    void paintAxisLabels(ChartPaintContext& context, const std::vector<CAxisLabels>& labels) const;
 
     std::vector<std::unique_ptr<CChartAxis>> axes;
     std::vector<std::unique_ptr<CChartGraphic>> chartTypes;

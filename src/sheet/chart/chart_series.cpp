@@ -1,6 +1,7 @@
 #include "sheet/chart/chart_series.h"
 
 #include "core/localization/localization.h"
+#include "core/number/units.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
@@ -73,6 +74,66 @@ std::unique_ptr<CMarker> CMarker::clone() const
         copy->shapeProperties = shapeProperties->clone();
     copy->size = size;
     copy->symbol = symbol;
+    return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Points
+
+void CSeriesPoint::readXml(const CSAXElement& element, CWorkbook* workbook)
+{
+    marker.reset();
+    shapeProperties.reset();
+    idx = 0;
+    explosion = -1;
+    bubble3D = false;
+    const QString val = QStringLiteral("val");
+    for (const auto& c : element.children) {
+        const CSAXElement& child = *c;
+        if (child.name == QLatin1String("idx")) {
+            idx = child.attributeInt(val, 0);
+        } else if (child.name == QLatin1String("explosion")) {
+            explosion = child.attributeInt(val, 0);
+        } else if (child.name == QLatin1String("bubble3D")) {
+            bubble3D = child.attributeBool(val, false);
+        } else if (child.name == QLatin1String("marker")) {
+            marker = std::make_unique<CMarker>();
+            if (!marker->readXml(child, workbook))
+                marker.reset();
+        } else if (child.name == QLatin1String("spPr")) {
+            shapeProperties = std::make_unique<CShapeProperties>();
+            shapeProperties->readXml(child, workbook);
+        }
+    }
+}
+
+void CSeriesPoint::writeXml(CXmlWriter& writer, const CChart* chart) const
+{
+    const QString val = QStringLiteral("val");
+    writer.writeStartElement(QStringLiteral("dPt"));
+    writer.writeValueElementInt(QStringLiteral("idx"), val, idx);
+    writer.writeValueElementBool(QStringLiteral("invertIfNegative"), val, false);
+    // The schema's order, which Excel insists on.
+    if (marker)
+        marker->writeXml(writer, chart);
+    writer.writeValueElementBool(QStringLiteral("bubble3D"), val, bubble3D);
+    if (explosion >= 0)
+        writer.writeValueElementInt(QStringLiteral("explosion"), val, explosion);
+    if (shapeProperties)
+        shapeProperties->writeXml(writer, chart);
+    writer.writeEndElement();
+}
+
+std::unique_ptr<CSeriesPoint> CSeriesPoint::clone(CChartSeries* owner) const
+{
+    auto copy = std::make_unique<CSeriesPoint>(owner);
+    if (shapeProperties)
+        copy->shapeProperties = shapeProperties->clone();
+    if (marker)
+        copy->marker = marker->clone();
+    copy->idx = idx;
+    copy->explosion = explosion;
+    copy->bubble3D = bubble3D;
     return copy;
 }
 
@@ -220,6 +281,7 @@ void CChartSeries::clear()
 {
     shapeProperties.reset();
     marker.reset();
+    points.clear();
     order = idx = -1;
     explosion = 0;
     smooth = bubble3D = false;
@@ -258,6 +320,11 @@ void CChartSeries::readXml(const CSAXElement& element)
             marker = std::make_unique<CMarker>();
             if (!marker->readXml(child, book))
                 marker.reset();
+        } else if (n == QLatin1String("dPt")) {
+            auto point = std::make_unique<CSeriesPoint>(this);
+            point->readXml(child, book);
+            const qint32 at = point->idx;
+            points.emplace(at, std::move(point));
         } else if (n == QLatin1String("smooth")) {
             smooth = child.attributeBool(val, false);
         } else if (n == QLatin1String("spPr")) {
@@ -292,12 +359,14 @@ void CChartSeries::writeXml(CXmlWriter& writer) const
     if (shapeProperties)
         shapeProperties->writeXml(writer, owner);
     // Only the series kinds whose schema has them get these flags.
-    if (chartType->elementName() == QLatin1String("barChart"))
+    if (chartType->elementName() == QLatin1String("barChart") || chartType->isBubble())
         writer.writeValueElementBool(QStringLiteral("invertIfNegative"), val, invertIfNegative);
     if (marker)
         marker->writeXml(writer, owner);
     if (explosion != 0)
         writer.writeValueElementInt(QStringLiteral("explosion"), val, explosion);
+    for (const auto& point : points)
+        point.second->writeXml(writer, owner);
     writeData(writer);
     if (chartType->drawsLines())
         writer.writeValueElementBool(QStringLiteral("smooth"), val, smooth);
@@ -325,6 +394,8 @@ void CChartSeries::copyFrom(const CChartSeries& other)
         shapeProperties = other.shapeProperties->clone();
     if (other.marker)
         marker = other.marker->clone();
+    for (const auto& point : other.points)
+        points.emplace(point.first, point.second->clone(this));
     order = other.order;
     idx = other.idx;
     explosion = other.explosion;
@@ -418,6 +489,114 @@ QString CChartSeries::valueText(int axisIndex, int point, bool useGiven, double 
     const bool forceNumber = !textual || (axisIndex == 1 && (chartType->isPie() || chartType->isDoughnut()));
     return values(axisIndex).text(point, numberFormatAt(axisIndex, point), useGiven, forceNumber, given,
                                   colour);
+}
+
+const CSeriesPoint* CChartSeries::findPoint(int index) const
+{
+    const auto found = points.find(index);
+    return found == points.end() ? nullptr : found->second.get();
+}
+
+CShapeProperties CChartSeries::pointStyle(int i, bool ignorePoints) const
+{
+    CShapeProperties style;
+    if (const CSeriesPoint* point = ignorePoints ? nullptr : findPoint(i)) {
+        style.fill = point->fillStyle();
+        style.lineFill = point->lineFillStyle();
+        style.line = point->lineStyle();
+    }
+    if (!style.fill)
+        style.fill = fillStyle();
+    if (!style.lineFill)
+        style.lineFill = lineFillStyle();
+    if (!style.line)
+        style.line = lineStyle();
+    style.fillIsDefault = !style.fill;
+    if (!style.fill)
+        style.fill = chartType->defaultFill(*this, i);
+    if (!style.lineFill)
+        style.lineFill = chartType->defaultLine(*this, i);
+    if (!style.line)
+        style.line = std::make_shared<CShapeLineStyle>();
+    return style;
+}
+
+CShapeProperties CChartSeries::markerStyle(int i, bool ignorePoints) const
+{
+    CShapeProperties style;
+    const CSeriesPoint* point = ignorePoints ? nullptr : findPoint(i);
+    if (point && point->marker) {
+        style.fill = point->marker->fillStyle();
+        style.lineFill = point->marker->lineFillStyle();
+        style.line = point->marker->lineStyle();
+    }
+    if (marker) {
+        if (!style.fill)
+            style.fill = marker->fillStyle();
+        if (!style.lineFill)
+            style.lineFill = marker->lineFillStyle();
+        if (!style.line)
+            style.line = marker->lineStyle();
+    }
+    style.fillIsDefault = !style.fill;
+    if (!style.fill)
+        style.fill = chartType->defaultFill(*this, i);
+    if (!style.lineFill)
+        style.lineFill = chartType->defaultLine(*this, i);
+    if (!style.line) {
+        style.line = std::make_shared<CShapeLineStyle>();
+        style.line->width = 9525;
+    }
+    return style;
+}
+
+quint8 CChartSeries::markerSymbol(int i, bool ignorePoints) const
+{
+    const CSeriesPoint* point = ignorePoints ? nullptr : findPoint(i);
+    if (point && point->marker && point->marker->symbol != 0)
+        return point->marker->symbol;
+    if (marker && marker->symbol != 0)
+        return marker->symbol;
+    static const quint8 automatic[] = {3, 8, 10, 11, 9, 1, 7, 4, 2};
+    const int k = chartType->varyColors ? i : idx;
+    // A series without "idx" keeps -1; any valid symbol will do there.
+    return automatic[((k % 9) + 9) % 9];
+}
+
+ShapeLinePtr CChartSeries::pointLine(int i) const
+{
+    if (const CSeriesPoint* point = findPoint(i))
+        if (ShapeLinePtr line = point->lineStyle())
+            return line;
+    return lineStyle();
+}
+
+double CChartSeries::pointLineWidth(int i) const
+{
+    if (const ShapeLinePtr line = pointLine(i))
+        return line->width / 12700.0;
+    return chartType->defaultBorderWidth();
+}
+
+double CChartSeries::markerRadius(int i) const
+{
+    const CSeriesPoint* point = findPoint(i);
+    int size = point && point->marker ? point->marker->size : -1;
+    if (size < 0 && marker)
+        size = marker->size;
+    if (size < 0) {
+        const double w = pointLineWidth(i);
+        size = w == 0 ? 7 : int(w) * 2 + 3;
+    }
+    const CChart* owner = chart();
+    return pointsToPixels(size) * (owner ? owner->zoom : 1.0) * 0.5;
+}
+
+int CChartSeries::pointExplosion(int i) const
+{
+    const CSeriesPoint* point = findPoint(i);
+    const int value = point && point->explosion >= 0 ? point->explosion : explosion;
+    return std::clamp(value, 0, 400);
 }
 
 QString CChartSeries::nameText(bool quoted) const
@@ -532,6 +711,113 @@ std::unique_ptr<CChartSeries> CChartSeriesCatVal::clone(CChartGraphic* type) con
     auto copy = std::make_unique<CChartSeriesCatVal>(type);
     copy->copyFrom(*this);
     return copy;
+}
+
+// ---------------------------------------------------------------------------
+// X and Y series, bubble series
+
+bool CChartSeriesXY::readDataElement(const CSAXElement& element)
+{
+    if (element.name == QLatin1String("xVal")) {
+        categoryRef.read(element);
+        return true;
+    }
+    if (element.name == QLatin1String("yVal")) {
+        valueRef.read(element);
+        return true;
+    }
+    return false;
+}
+
+void CChartSeriesXY::writeData(CXmlWriter& writer) const
+{
+    const SheetNameMap* sheetNames = chart() ? chart()->sheetNameMap() : nullptr;
+    if (categoryRef.isSet()) {
+        writer.writeStartElement(QStringLiteral("xVal"));
+        categoryRef.write(writer, categoryValues.count() > 0 && categoryValues.allNumeric, sheetNames,
+                          QString());
+        writer.writeEndElement();
+    }
+    if (valueRef.isSet()) {
+        writer.writeStartElement(QStringLiteral("yVal"));
+        valueRef.write(writer, true, sheetNames, QString());
+        writer.writeEndElement();
+    }
+}
+
+std::unique_ptr<CChartSeries> CChartSeriesXY::clone(CChartGraphic* type) const
+{
+    auto copy = std::make_unique<CChartSeriesXY>(type);
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void CChartSeriesBubble::clear()
+{
+    CChartSeriesXY::clear();
+    bubbleSizeRef.reset();
+}
+
+bool CChartSeriesBubble::readDataElement(const CSAXElement& element)
+{
+    if (element.name == QLatin1String("bubbleSize")) {
+        bubbleSizeRef.read(element);
+        return true;
+    }
+    if (element.name == QLatin1String("bubble3D")) {
+        bubble3D = element.attributeBool(QStringLiteral("val"), false);
+        return true;
+    }
+    return CChartSeriesXY::readDataElement(element);
+}
+
+void CChartSeriesBubble::writeData(CXmlWriter& writer) const
+{
+    CChartSeriesXY::writeData(writer);
+    if (bubbleSizeRef.isSet()) {
+        writer.writeStartElement(QStringLiteral("bubbleSize"));
+        bubbleSizeRef.write(writer, true, chart() ? chart()->sheetNameMap() : nullptr, QString());
+        writer.writeEndElement();
+    }
+    writer.writeValueElementBool(QStringLiteral("bubble3D"), QStringLiteral("val"), bubble3D);
+}
+
+void CChartSeriesBubble::copyFrom(const CChartSeries& other)
+{
+    CChartSeriesXY::copyFrom(other);
+    if (const auto* bubble = dynamic_cast<const CChartSeriesBubble*>(&other))
+        bubbleSizeRef = bubble->bubbleSizeRef;
+}
+
+std::unique_ptr<CChartSeries> CChartSeriesBubble::clone(CChartGraphic* type) const
+{
+    auto copy = std::make_unique<CChartSeriesBubble>(type);
+    copy->copyFrom(*this);
+    return copy;
+}
+
+void CChartSeriesBubble::renameSheet(const QString& oldName, const QString& newName)
+{
+    CChartSeriesXY::renameSheet(oldName, newName);
+    bubbleSizeRef.renameSheet(oldName, newName);
+}
+
+void CChartSeriesBubble::shiftReferences(const CSheet* sheet, const CellRange& area, int count)
+{
+    CChartSeriesXY::shiftReferences(sheet, area, count);
+    bubbleSizeRef.shiftReferences(sheet, area, count, ownerSheet());
+}
+
+bool CChartSeriesBubble::isComplete() const
+{
+    return CChartSeriesXY::isComplete() && bubbleSizeRef.isSet();
+}
+
+void CChartSeriesBubble::refresh()
+{
+    CChartSeriesXY::refresh();
+    const CChart* owner = chart();
+    bubbleSizeValues.fillFromReference(bubbleSizeRef, owner && owner->plotVisOnly);
 }
 
 } // namespace KS

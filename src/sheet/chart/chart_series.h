@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,25 @@ public:
 
     qint32 size = -1;
     quint8 symbol = 0;
+};
+
+class CChartSeries;
+
+// A "dPt": the look of one point overriding its series.
+class CSeriesPoint : public CObjectWithOptionalShapeProperties
+{
+public:
+    explicit CSeriesPoint(CChartSeries* series) : series(series) {}
+
+    void readXml(const CSAXElement& element, CWorkbook* workbook);
+    void writeXml(CXmlWriter& writer, const CChart* chart) const;
+    std::unique_ptr<CSeriesPoint> clone(CChartSeries* owner) const;
+
+    CChartSeries* series;
+    std::unique_ptr<CMarker> marker;
+    qint32 idx = 0;
+    qint32 explosion = 0; // -1: the series' explosion applies
+    bool bubble3D = false;
 };
 
 struct CSeriesValue
@@ -93,8 +113,21 @@ public:
     CChart* chart() const;
     CSheet* ownerSheet() const;
 
+    // How point i looks: the point's override, else the series', else the chart type's default.
+    const CSeriesPoint* findPoint(int index) const;
+    CShapeProperties pointStyle(int i, bool ignorePoints) const;
+    CShapeProperties markerStyle(int i, bool ignorePoints) const;
+    quint8 markerSymbol(int i, bool ignorePoints) const;
+    ShapeLinePtr pointLine(int i) const;
+    double pointLineWidth(int i) const;
+    // Half the marker size in pixels at the chart's zoom.
+    double markerRadius(int i) const;
+    int pointExplosion(int i) const;
+
     CChartGraphic* chartType;
     std::unique_ptr<CMarker> marker;
+    // Ascending by index, the order they are written in.
+    std::map<qint32, std::unique_ptr<CSeriesPoint>> points;
     qint32 order = -1;
     qint32 idx = -1;
     qint32 explosion = 0;
@@ -125,6 +158,37 @@ public:
     bool readDataElement(const CSAXElement& element) override;
     void writeData(CXmlWriter& writer) const override;
     std::unique_ptr<CChartSeries> clone(CChartGraphic* chartType) const override;
+};
+
+// X and Y values: scatter series.
+class CChartSeriesXY : public CChartSeries
+{
+public:
+    using CChartSeries::CChartSeries;
+
+    bool hasXValues() const override { return true; }
+    bool readDataElement(const CSAXElement& element) override;
+    void writeData(CXmlWriter& writer) const override;
+    std::unique_ptr<CChartSeries> clone(CChartGraphic* chartType) const override;
+};
+
+// X and Y values with bubble sizes.
+class CChartSeriesBubble : public CChartSeriesXY
+{
+public:
+    using CChartSeriesXY::CChartSeriesXY;
+
+    void clear() override;
+    bool readDataElement(const CSAXElement& element) override;
+    void writeData(CXmlWriter& writer) const override;
+    void copyFrom(const CChartSeries& other) override;
+    std::unique_ptr<CChartSeries> clone(CChartGraphic* chartType) const override;
+    void renameSheet(const QString& oldName, const QString& newName) override;
+    void shiftReferences(const CSheet* sheet, const CellRange& area, int count) override;
+    bool isComplete() const override;
+    void refresh() override;
+
+    ChartDataReference bubbleSizeRef;
 };
 
 } // namespace KS

@@ -22,6 +22,15 @@ using namespace KS;
 
 namespace {
 
+// The bars and areas of a layout, without the axis lines that follow them.
+int seriesShapeCount(const KS::CChart& chart)
+{
+    int n = 0;
+    for (const auto& shape : chart.shapes)
+        n += dynamic_cast<const KS::CSeriesShape*>(shape.get()) ? 1 : 0;
+    return n;
+}
+
 // A chart space around a plot area holding one chart type on a bottom category
 // axis (id 1) and a left value axis (id 2).
 QByteArray chartSpace(const QByteArray& type, const QByteArray& series, const QByteArray& valueAxisExtra = "",
@@ -355,7 +364,7 @@ private slots:
         loadInto(chart, chartSpace("barChart", "<c:barDir val=\"col\"/>" + settings + ser(0, "S!$A$1") +
                                                    ser(1, "S!$B$1") + ser(2, "S!$C$1")));
         chart.layoutInto(QRect(0, 0, 399, 299));
-        QCOMPARE(int(chart.shapes.size()), 3);
+        QCOMPARE(seriesShapeCount(chart), 3);
         for (int i = 0; i < 3; ++i)
             QVERIFY2(spans(chart, i, expectedSpans[i]), qPrintable(expectedSpans[i]));
         const CChartAxis* V = chart.plotArea.axes[1].get();
@@ -435,11 +444,11 @@ private slots:
         // An empty cell splits a standard area; with "zero" it plots as 0.
         loadInto(chart, chartSpace("areaChart", ser(0, "S!$A$1:$A$4")));
         chart.layoutInto(QRect(0, 0, 399, 299));
-        QCOMPARE(int(chart.shapes.size()), 2);
+        QCOMPARE(seriesShapeCount(chart), 2);
         QCOMPARE(dynamic_cast<CPolygonShape*>(chart.shapes[0].get())->pointCount(), 4);
         chart.dispBlanksAs = 0;
         chart.layoutInto(QRect(0, 0, 399, 299));
-        QCOMPARE(int(chart.shapes.size()), 1);
+        QCOMPARE(seriesShapeCount(chart), 1);
         QCOMPARE(dynamic_cast<CPolygonShape*>(chart.shapes[0].get())->pointCount(), 6);
 
         // Stacked: running sums 3, 1, 5 in the first category; range from 0.
@@ -450,7 +459,7 @@ private slots:
         area->stackedValueRange(1, false, min, max);
         QCOMPARE(min, 0.0);
         QCOMPARE(max, 5.0);
-        QCOMPARE(int(chart.shapes.size()), 3);
+        QCOMPARE(seriesShapeCount(chart), 3);
         const CChartAxis* V = chart.plotArea.axes[1].get();
         const auto* top = dynamic_cast<CPolygonShape*>(chart.shapes[2].get());
         QCOMPARE(qRound(V->pixelToValue(top->pointAt(0).y())), 5);
