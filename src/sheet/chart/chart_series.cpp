@@ -220,6 +220,7 @@ void CChartSeries::clear()
 {
     shapeProperties.reset();
     marker.reset();
+    dataLabels.reset();
     order = idx = -1;
     explosion = 0;
     smooth = bubble3D = false;
@@ -258,6 +259,9 @@ void CChartSeries::readXml(const CSAXElement& element)
             marker = std::make_unique<CMarker>();
             if (!marker->readXml(child, book))
                 marker.reset();
+        } else if (n == QLatin1String("dLbls")) {
+            dataLabels = std::make_unique<CDataLabels>(chartType, true);
+            dataLabels->readXml(child);
         } else if (n == QLatin1String("smooth")) {
             smooth = child.attributeBool(val, false);
         } else if (n == QLatin1String("spPr")) {
@@ -298,6 +302,8 @@ void CChartSeries::writeXml(CXmlWriter& writer) const
         marker->writeXml(writer, owner);
     if (explosion != 0)
         writer.writeValueElementInt(QStringLiteral("explosion"), val, explosion);
+    if (dataLabels)
+        dataLabels->writeXml(writer);
     writeData(writer);
     if (chartType->drawsLines())
         writer.writeValueElementBool(QStringLiteral("smooth"), val, smooth);
@@ -325,6 +331,8 @@ void CChartSeries::copyFrom(const CChartSeries& other)
         shapeProperties = other.shapeProperties->clone();
     if (other.marker)
         marker = other.marker->clone();
+    if (other.dataLabels)
+        dataLabels = other.dataLabels->clone(chartType);
     order = other.order;
     idx = other.idx;
     explosion = other.explosion;
@@ -347,6 +355,8 @@ void CChartSeries::renameSheet(const QString& oldName, const QString& newName)
     categoryRef.renameSheet(oldName, newName);
     valueRef.renameSheet(oldName, newName);
     labelRangeRef.renameSheet(oldName, newName);
+    if (dataLabels)
+        dataLabels->renameSheet(oldName, newName);
 }
 
 void CChartSeries::shiftReferences(const CSheet* sheet, const CellRange& area, int count)
@@ -357,6 +367,8 @@ void CChartSeries::shiftReferences(const CSheet* sheet, const CellRange& area, i
     categoryRef.shiftReferences(sheet, area, count, owner);
     valueRef.shiftReferences(sheet, area, count, owner);
     labelRangeRef.shiftReferences(sheet, area, count, owner);
+    if (dataLabels)
+        dataLabels->shiftReferences(sheet, area, count);
 }
 
 bool CChartSeries::isComplete() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/chart/chart_data_label.h"
 #include "sheet/chart/chart_data_reference.h"
 #include "sheet/chart/shape_properties.h"
 #include "sheet/value/cell_address.h"
@@ -95,6 +96,7 @@ public:
 
     CChartGraphic* chartType;
     std::unique_ptr<CMarker> marker;
+    std::unique_ptr<CDataLabels> dataLabels;
     qint32 order = -1;
     qint32 idx = -1;
     qint32 explosion = 0;
