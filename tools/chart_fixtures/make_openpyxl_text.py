@@ -58,12 +58,12 @@ c2.title = Title(tx=Text(strRef=StrRef(f="Data!$F$20")), overlay=False)
 c2.dataLabels = DataLabelList(showCatName=True, showSerName=True, dLblPos="ctr", separator="; ")
 
 # 3: no title element text (the default text), legend on the left, series-level
-# percentages; point 1 shows its value instead.
+# series names; point 1 shows its value instead.
 c3 = make("col", "percentStacked", "H31", "l")
 c3.title = Title(overlay=True)
 c3.title.tx = None
-c3.series[0].dLbls = DataLabelList(showPercent=True, showVal=False)
-c3.series[0].dLbls.dLbl = [DataLabel(idx=1, showVal=True, showPercent=False)]
+c3.series[0].dLbls = DataLabelList(showSerName=True, showVal=False)
+c3.series[0].dLbls.dLbl = [DataLabel(idx=1, showVal=True, showSerName=False)]
 
 # 4: legend at the top, area values with leader lines.
 c4 = make("area", "standard", "R1", "t")

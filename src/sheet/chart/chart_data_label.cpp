@@ -104,7 +104,8 @@ void CDataLabelOptions::readXml(const CSAXElement& element)
             showBubbleSize = child.attributeBool(val, true);
             noShowFlags = false;
         } else if (name == QLatin1String("separator")) {
-            separator = child.text;
+            // openpyxl writes the text as a "val" attribute.
+            separator = child.text.isEmpty() ? child.attributeValue(val) : child.text;
             hasSeparator = true;
         } else if (name == QLatin1String("numFmt")) {
             if (chartType && chartType->chart)
