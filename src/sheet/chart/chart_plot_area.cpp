@@ -271,7 +271,9 @@ void CChartPlotArea::reserveTitleAndLegend(QRect& R, const AxisMargins& m) const
     if (!chart->legend)
         return;
     const QRect L = chart->legend->layout(R, true);
-    if (chart->legend->overlay || L.width() < 2 || L.height() < 2)
+    // A legend placed by hand floats: taking its room would squeeze the plot beside a
+    // rectangle that may lie anywhere.
+    if (chart->legend->overlay || chart->legend->manualLayout || L.width() < 2 || L.height() < 2)
         return;
     switch (chart->legend->position) {
     case CLegend::Bottom:

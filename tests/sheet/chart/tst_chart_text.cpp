@@ -551,6 +551,11 @@ private slots:
         chart.layoutInto(QRect(0, 0, 400, 300));
         // 5 % and 70 % of a 400 x 300 chart, 40 % wide and 25 % high.
         QCOMPARE(chart.legend->rect, QRect(QPoint(20, 210), QPoint(180, 285)));
+        // It floats over the plot area, which keeps the room it has without a legend.
+        CChart bare(sheet);
+        loadInto(bare, chartSpace("barChart", "<c:barDir val=\"col\"/>" + threeSeries()));
+        bare.layoutInto(QRect(0, 0, 400, 300));
+        QCOMPARE(chart.plotArea.plotRect, bare.plotArea.plotRect);
         for (const CLegendEntry& entry : chart.legend->entries) {
             QVERIFY(entry.placed);
             QVERIFY(chart.legend->rect.contains(entry.rect.topLeft().toPoint()));
