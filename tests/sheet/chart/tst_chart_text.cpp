@@ -158,6 +158,15 @@ private slots:
         // 4 points of margin on every side at 128 DPI: 16/3 pixels.
         QCOMPARE(size.width(), text.width() + 32.0 / 3);
         QCOMPARE(size.height(), text.height() + 32.0 / 3);
+        // At a zoom of 2 the font and the margins double.
+        chart.zoom = 2;
+        const QRectF zoomed =
+            QFontMetricsF(font.font(2.0))
+                .boundingRect(QRectF(0, 0, 500, 500), Qt::AlignCenter | Qt::TextWrapAnywhere,
+                              QStringLiteral("Label"));
+        QCOMPARE(shape->measure(500, 500), QSizeF(zoomed.width() + 64.0 / 3, zoomed.height() + 64.0 / 3));
+        QVERIFY(zoomed.width() > 1.8 * text.width());
+        chart.zoom = 1;
         // A limit narrower than the text wraps it anywhere: the box gets taller.
         QVERIFY(shape->measure(12, 500).height() > size.height());
         QVERIFY(!shape->clipToPlotArea());
@@ -392,6 +401,31 @@ private slots:
         const QRect wide = chart.title->titleRect(false);
         QVERIFY(wide.left() < 0);
         QVERIFY(qAbs(-wide.left() - (wide.right() - 18)) <= 1);
+    }
+
+    void titlePaintsAboveThePlot()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        fillData(sheet);
+        CChart chart(sheet);
+        loadInto(
+            chart,
+            chartSpace("barChart", "<c:barDir val=\"col\"/>" + threeSeries(),
+                       "<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:pPr><a:defRPr sz=\"1800\">"
+                       "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill><a:latin typeface=\"Carlito\"/>"
+                       "</a:defRPr></a:pPr><a:r><a:t>Sales</a:t></a:r></a:p></c:rich></c:tx></c:title>"));
+        const QImage image = painted(chart);
+        const QRect r = chart.title->titleRect(false);
+        int red = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+            }
+        QVERIFY(red > 20);
+        QVERIFY(textShapes(chart).back()->painted);
+        QVERIFY(r.bottom() < chart.plotArea.plotRect.top());
     }
 
     void overlayingTitleTakesNoRoom()
