@@ -428,8 +428,16 @@ QString CChartSeries::valueText(int axisIndex, int point, bool useGiven, double 
         textual = chartType->axes.empty() || (axis && axis->isCategoryAxis());
     }
     const bool forceNumber = !textual || (axisIndex == 1 && (chartType->isPie() || chartType->isDoughnut()));
-    return values(axisIndex).text(point, numberFormatAt(axisIndex, point), useGiven, forceNumber, given,
-                                  colour);
+    // A label's own number format wins over the source cell's.
+    const CNumberFormat* format = numberFormatAt(axisIndex, point);
+    const CDataLabel* label = dataLabels ? dataLabels->pointLabel(point) : nullptr;
+    if (label && label->options.hasNumberFormat) {
+        if (!label->options.sourceLinked)
+            format = label->options.numberFormat;
+    } else if (dataLabels && dataLabels->options.hasNumberFormat && !dataLabels->options.sourceLinked) {
+        format = dataLabels->options.numberFormat;
+    }
+    return values(axisIndex).text(point, format, useGiven, forceNumber, given, colour);
 }
 
 QString CChartSeries::nameText(bool quoted) const

@@ -11,6 +11,7 @@
 #include "sheet/chart/chart_series.h"
 #include "sheet/chart/chart_text_shape.h"
 #include "sheet/chart/chart_title.h"
+#include "sheet/numfmt/number_format_table.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
@@ -678,6 +679,9 @@ private slots:
                                                 << QStringList{"3", "4", "5", "2", "6", "1", "4", "2"};
         QTest::newRow("point rich text")        << values << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"2\"/><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Peak</a:t></a:r></a:p></c:rich></c:tx><c:showVal val=\"1\"/></c:dLbl></c:dLbls>")
                                                 << QStringList{"3", "7", "Peak", "5", "2", "6", "1", "4", "2"};
+        QTest::newRow("label number format")    << QByteArray() << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:numFmt formatCode=\"0.0\" sourceLinked=\"0\"/><c:showVal val=\"1\"/></c:dLbl>"
+                                                                              "<c:numFmt formatCode=\"0.00\" sourceLinked=\"0\"/><c:showVal val=\"1\"/></c:dLbls>")
+                                                << QStringList{"3.00", "7.0", "4.00"};
         QTest::newRow("percent of a point")     << QByteArray() << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"0\"/><c:showPercent val=\"1\"/></c:dLbl></c:dLbls>")
                                                 << QStringList{"0%"};
         // clang-format on
@@ -692,8 +696,12 @@ private slots:
         CSheet* sheet = book.insertSheet("S", -1);
         fillData(sheet);
         CChart chart(sheet);
-        loadInto(chart,
-                 chartSpace("barChart", "<c:barDir val=\"col\"/>" + threeSeries(seriesLabels) + typeLabels));
+        // Label number formats are read in en-US conventions, as from a package.
+        CNumberFormatTable english(&book, QStringLiteral("en-US"));
+        const auto tree = parseXml(
+            chartSpace("barChart", "<c:barDir val=\"col\"/>" + threeSeries(seriesLabels) + typeLabels));
+        QVERIFY(tree);
+        chart.load(*tree, &english);
         chart.layoutInto(QRect(0, 0, 399, 299));
         QCOMPARE(labelTextsOf(chart), expected);
         for (const CTextShape* text : textShapes(chart))
