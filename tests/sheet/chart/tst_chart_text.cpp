@@ -615,6 +615,24 @@ private slots:
             const QColor expected = chart.plotArea.chartTypes[0]->series[size_t(i)]->automaticColor(0);
             QCOMPARE(image.pixelColor(key), expected);
         }
+        // A chart type that varies colours by point lists its categories in the point colours.
+        CChart varied(sheet);
+        loadInto(varied, chartSpace("barChart",
+                                    "<c:barDir val=\"col\"/><c:varyColors val=\"1\"/>" +
+                                        ser(0, "S!$B$2:$B$4", "", "S!$B$1"),
+                                    "", "<c:legend><c:legendPos val=\"r\"/>" + kCarlito + "</c:legend>"));
+        const QImage categories = painted(varied);
+        const CLegend& perPoint = *varied.legend;
+        QCOMPARE(int(perPoint.entries.size()), 3);
+        QSet<QRgb> colours;
+        for (int i = 0; i < 3; ++i) {
+            const CLegendEntry& entry = perPoint.entries[size_t(i)];
+            const QPoint key(qRound(entry.rect.x() + perPoint.margin + perPoint.keyHeight / 2),
+                             qRound(entry.rect.y() + perPoint.lineHeight / 2));
+            QCOMPARE(categories.pixelColor(key), varied.plotArea.chartTypes[0]->series[0]->automaticColor(i));
+            colours.insert(categories.pixel(key));
+        }
+        QCOMPARE(colours.size(), 3);
         // The legend paints nothing without entries.
         CChart empty(sheet);
         loadInto(empty, chartSpace("barChart", "<c:barDir val=\"col\"/>", "", "<c:legend/>"));
