@@ -7,6 +7,7 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart_package_writer.h"
 #include "sheet/chart/chart_series.h"
+#include "sheet/chart/chart_text_shape.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/value/formula_error.h"
@@ -63,6 +64,8 @@ CChart* CChart::clone(CSheet* sheet) const
     copy->shapeProperties = shapeProperties;
     if (title)
         copy->title = title->cloneFor(copy.get());
+    if (legend)
+        copy->legend = legend->clone(copy.get());
     copy->plotArea.copyFrom(plotArea);
     copy->state = StateDirty;
     return copy.release();
@@ -177,6 +180,8 @@ void CChart::layoutInto(const QRect& layout)
             axis->buildTickMarks();
         }
     }
+    if (title)
+        shapes.push_back(title->makeTitleShape());
     // Series shapes fill their key cache once per layout, here rather than in paint or tooltip.
     for (const auto& shape : shapes)
         shape->sortKey();
@@ -263,6 +268,8 @@ void CChart::layoutAndPaint(QPainter* painter, const QRect& layout, bool intoPix
     }
     paintContext.clipOff();
     plotArea.paintAxisLabels(paintContext, axisLabels);
+    if (legend)
+        legend->paint(paintContext);
     paintContext.end();
 }
 
@@ -286,6 +293,7 @@ void CChart::load(const CSAXElement& chartSpace, CNumberFormatTable* formats)
     while (!shapes.empty())
         shapes.pop_back();
     title.reset();
+    legend.reset();
     version = 0;
     formatTable = formats;
     state = StateLoading;
@@ -328,6 +336,12 @@ void CChart::load(const CSAXElement& chartSpace, CNumberFormatTable* formats)
             plotVisOnly = child.attributeBool(val, true);
         } else if (name == QLatin1String("autoTitleDeleted")) {
             autoTitleDeleted = child.attributeBool(val, true);
+        } else if (name == QLatin1String("title")) {
+            title = std::make_unique<ChartTitle>(this);
+            title->readTitle(child);
+        } else if (name == QLatin1String("legend")) {
+            legend = std::make_unique<CLegend>(this);
+            legend->readXml(child);
         }
     }
     shapeProperties.ensureDefaults(QColor(Qt::white), QColor(0x86, 0x86, 0x86), 0);
@@ -391,8 +405,12 @@ void CChart::save(QIODevice* device, IChartPackageWriter* writer, int)
         xml.writeEndElement();
     }
     xml.writeStartElement(QStringLiteral("chart"));
+    if (title)
+        title->writeTitle(xml);
     xml.writeValueElementBool(QStringLiteral("autoTitleDeleted"), val, autoTitleDeleted);
     plotArea.writeXml(xml);
+    if (legend)
+        legend->writeXml(xml);
     // Schema order: "plotVisOnly" before "dispBlanksAs".
     xml.writeValueElementBool(QStringLiteral("plotVisOnly"), val, plotVisOnly);
     xml.writeValueElementText(QStringLiteral("dispBlanksAs"), val,

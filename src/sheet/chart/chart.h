@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/chart/chart_legend.h"
 #include "sheet/chart/chart_paint_context.h"
 #include "sheet/chart/chart_plot_area.h"
 #include "sheet/chart/chart_shape.h"
@@ -115,6 +116,7 @@ public:
     quint8 state = StateDirty;
     ChartPaintContext paintContext;
     std::unique_ptr<ChartTitle> title;
+    std::unique_ptr<CLegend> legend;
     CNumberFormatTable* formatTable = nullptr;
     CChartPlotArea plotArea;
     std::vector<std::unique_ptr<CShape>> shapes;

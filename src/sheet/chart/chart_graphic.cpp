@@ -54,6 +54,7 @@ void CChartGraphic::clear()
     axes.clear();
     axisIds.clear();
     substitutedAxis = nullptr;
+    dataLabels.reset();
     varyColors = false;
 }
 
@@ -71,7 +72,10 @@ void CChartGraphic::readXml(const CSAXElement& element)
             series.push_back(std::move(s));
         } else if (child.name == QLatin1String("axId")) {
             axisIds.push_back(quint32(std::abs(child.attributeLongLong(val, 0))));
-        } else if (child.name != QLatin1String("dLbls")) {
+        } else if (child.name == QLatin1String("dLbls")) {
+            dataLabels = std::make_unique<CDataLabels>(this, false);
+            dataLabels->readXml(child);
+        } else {
             readTypeElement(child);
         }
     }
@@ -87,6 +91,8 @@ void CChartGraphic::writeXml(CXmlWriter& writer) const
     writer.writeValueElementBool(QStringLiteral("varyColors"), QStringLiteral("val"), varyColors);
     for (const auto& s : series)
         s->writeXml(writer);
+    if (dataLabels)
+        dataLabels->writeXml(writer);
     writeTrailingElements(writer);
     for (quint32 id : axisIds)
         writer.writeValueElementUInt(QStringLiteral("axId"), QStringLiteral("val"), id);
@@ -107,12 +113,16 @@ void CChartGraphic::renameSheet(const QString& oldName, const QString& newName)
 {
     for (const auto& s : series)
         s->renameSheet(oldName, newName);
+    if (dataLabels)
+        dataLabels->renameSheet(oldName, newName);
 }
 
 void CChartGraphic::shiftReferences(const CSheet* sheet, const CellRange& area, int count)
 {
     for (const auto& s : series)
         s->shiftReferences(sheet, area, count);
+    if (dataLabels)
+        dataLabels->shiftReferences(sheet, area, count);
 }
 
 void CChartGraphic::addShape(std::unique_ptr<CShape> shape)
@@ -159,6 +169,7 @@ void CChartGraphic::copyFrom(const CChartGraphic& other)
     for (const auto& s : other.series)
         series.push_back(s->clone(this));
     axisIds = other.axisIds;
+    dataLabels = other.dataLabels ? other.dataLabels->clone(this) : nullptr;
     index = other.index;
     varyColors = other.varyColors;
 }
@@ -400,7 +411,9 @@ void CAreaChart::buildStandardShapes()
                     open->addPoint(C->valueToPixel(x), baseY);
                     addShape(std::move(polygon));
                 }
-                open->addPoint(C->valueToPixel(x), V->valueToPixel(v));
+                const double py = V->valueToPixel(v);
+                open->addPoint(C->valueToPixel(x), py);
+                placeAreaLabel(*s, i, C->valueToPixel(x), (py + baseY) / 2);
                 lastX = x;
             } else {
                 close();
@@ -437,6 +450,7 @@ void CAreaChart::buildStackedShapes(bool percent)
                     v *= factors[size_t(i)];
                 top = P + v;
                 polygons[j]->addPoint(C->valueToPixel(x), V->valueToPixel(top));
+                placeAreaLabel(*visibleSeries[j], i, C->valueToPixel(x), V->valueToPixel((P + top) / 2));
             }
             P = top;
         }
@@ -583,6 +597,7 @@ void CBarChart::addBar(CChartSeries* s, int point, double p, double w, double a,
     else
         r.setCoords(C->valueToPixelInt(p), V->valueToPixelInt(b), C->valueToPixelInt(p + w),
                     V->valueToPixelInt(a));
+    placeBarLabel(*s, point, r, horizontal, grouping != Standard);
     addShape(std::make_unique<CBarShape>(s, point, r));
 }
 

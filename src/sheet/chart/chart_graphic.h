@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/chart/chart_data_label.h"
 #include "sheet/chart/shape_fill.h"
 #include "sheet/chart/shape_properties.h"
 #include "sheet/value/cell_address.h"
@@ -77,6 +78,7 @@ public:
     std::vector<quint32> axisIds;
     qint32 index;
     CChartAxis* substitutedAxis = nullptr;
+    std::unique_ptr<CDataLabels> dataLabels;
     bool varyColors = false;
 };
 

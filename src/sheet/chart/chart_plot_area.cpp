@@ -5,6 +5,7 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_exceptions.h"
+#include "sheet/chart/chart_text_shape.h"
 
 #include <QHash>
 #include <algorithm>
@@ -261,6 +262,35 @@ void CChartPlotArea::setupAxes(std::vector<CAxisLabels>& labels)
         axes[i]->layoutLabels(plotRect, labels[i]);
 }
 
+void CChartPlotArea::reserveTitleAndLegend(QRect& R, const AxisMargins& m) const
+{
+    if (!chart)
+        return;
+    if (chart->title && !chart->title->overlay)
+        R.setTop(chart->title->titleRect(false).bottom() + m.bottom);
+    if (!chart->legend)
+        return;
+    const QRect L = chart->legend->layout(R, true);
+    // A legend placed by hand floats: taking its room would squeeze the plot beside a
+    // rectangle that may lie anywhere.
+    if (chart->legend->overlay || chart->legend->manualLayout || L.width() < 2 || L.height() < 2)
+        return;
+    switch (chart->legend->position) {
+    case CLegend::Bottom:
+        R.setBottom(L.top() - m.top);
+        break;
+    case CLegend::Left:
+        R.setLeft(L.right() + m.right);
+        break;
+    case CLegend::Top:
+        R.setTop(L.bottom() + m.bottom);
+        break;
+    default:
+        R.setRight(L.left() - m.left);
+        break;
+    }
+}
+
 void CChartPlotArea::layout(const QRect& C, std::vector<CAxisLabels>& labels)
 {
     labels.clear();
@@ -268,10 +298,13 @@ void CChartPlotArea::layout(const QRect& C, std::vector<CAxisLabels>& labels)
     plotRect = C;
     const AxisMargins m = axisMargins();
     innerArea.setCoords(C.left() + m.left, C.top() + m.top, C.right() - m.right, C.bottom() - m.bottom);
-    const QRect R = innerArea;
+    QRect R = innerArea;
     if (manualLayout) {
         plotRect = manualLayout->place(C);
+        if (chart && chart->legend)
+            chart->legend->layout(R, false);
     } else {
+        reserveTitleAndLegend(R, m);
         plotRect = R;
         if (circularKind() == 1)
             plotRect = centredIn(fitPlotShape(R), R);
@@ -294,6 +327,43 @@ void CChartPlotArea::layout(const QRect& C, std::vector<CAxisLabels>& labels)
         shrinkBy(plotRect, E);
         plotRect = fitPlotShape(plotRect);
     }
+    setupAxes(labels);
+    if (!manualLayout)
+        fitDataLabels(R, labels);
+}
+
+void CChartPlotArea::fitDataLabels(const QRect& R, std::vector<CAxisLabels>& labels)
+{
+    if (!chart)
+        return;
+    // The shapes are built only to measure the labels; the chart builds them again.
+    const auto dropShapes = [this]() {
+        while (!chart->shapes.empty())
+            chart->shapes.pop_back();
+    };
+    dropShapes();
+    for (const auto& type : chartTypes)
+        type->buildShapes();
+    AxisMargins O;
+    for (const auto& shape : chart->shapes) {
+        const auto* text = dynamic_cast<const CTextShape*>(shape.get());
+        if (!text || text->manualLayout)
+            continue;
+        const QRect b = text->boxRect();
+        if (b.left() < innerArea.left())
+            O.left = std::min(O.left, b.left() - innerArea.left());
+        if (b.top() < innerArea.top())
+            O.top = std::min(O.top, b.top() - innerArea.top());
+        if (b.right() > innerArea.right())
+            O.right = std::max(O.right, b.right() - innerArea.right());
+        if (b.bottom() > innerArea.bottom())
+            O.bottom = std::max(O.bottom, b.bottom() - innerArea.bottom());
+    }
+    dropShapes();
+    shrinkBy(plotRect, O);
+    plotRect = fitPlotShape(plotRect);
+    if (circularKind() == 1)
+        plotRect = centredIn(plotRect, R);
     setupAxes(labels);
 }
 

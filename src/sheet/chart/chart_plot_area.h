@@ -56,6 +56,10 @@ public:
     QRect innerArea;
 
 private:
+    // Takes the room of a title and a legend that do not overlay the plot.
+    void reserveTitleAndLegend(QRect& R, const AxisMargins& m) const;
+    // Shrinks the plot rectangle so that data labels stay inside the inner area.
+    void fitDataLabels(const QRect& R, std::vector<CAxisLabels>& labels);
     void setupAxes(std::vector<CAxisLabels>& labels);
 };
 

@@ -282,6 +282,7 @@ void CChartSeries::clear()
     shapeProperties.reset();
     marker.reset();
     points.clear();
+    dataLabels.reset();
     order = idx = -1;
     explosion = 0;
     smooth = bubble3D = false;
@@ -325,6 +326,9 @@ void CChartSeries::readXml(const CSAXElement& element)
             point->readXml(child, book);
             const qint32 at = point->idx;
             points.emplace(at, std::move(point));
+        } else if (n == QLatin1String("dLbls")) {
+            dataLabels = std::make_unique<CDataLabels>(chartType, true);
+            dataLabels->readXml(child);
         } else if (n == QLatin1String("smooth")) {
             smooth = child.attributeBool(val, false);
         } else if (n == QLatin1String("spPr")) {
@@ -367,6 +371,8 @@ void CChartSeries::writeXml(CXmlWriter& writer) const
         writer.writeValueElementInt(QStringLiteral("explosion"), val, explosion);
     for (const auto& point : points)
         point.second->writeXml(writer, owner);
+    if (dataLabels)
+        dataLabels->writeXml(writer);
     writeData(writer);
     if (chartType->drawsLines())
         writer.writeValueElementBool(QStringLiteral("smooth"), val, smooth);
@@ -396,6 +402,8 @@ void CChartSeries::copyFrom(const CChartSeries& other)
         marker = other.marker->clone();
     for (const auto& point : other.points)
         points.emplace(point.first, point.second->clone(this));
+    if (other.dataLabels)
+        dataLabels = other.dataLabels->clone(chartType);
     order = other.order;
     idx = other.idx;
     explosion = other.explosion;
@@ -418,6 +426,8 @@ void CChartSeries::renameSheet(const QString& oldName, const QString& newName)
     categoryRef.renameSheet(oldName, newName);
     valueRef.renameSheet(oldName, newName);
     labelRangeRef.renameSheet(oldName, newName);
+    if (dataLabels)
+        dataLabels->renameSheet(oldName, newName);
 }
 
 void CChartSeries::shiftReferences(const CSheet* sheet, const CellRange& area, int count)
@@ -428,6 +438,8 @@ void CChartSeries::shiftReferences(const CSheet* sheet, const CellRange& area, i
     categoryRef.shiftReferences(sheet, area, count, owner);
     valueRef.shiftReferences(sheet, area, count, owner);
     labelRangeRef.shiftReferences(sheet, area, count, owner);
+    if (dataLabels)
+        dataLabels->shiftReferences(sheet, area, count);
 }
 
 bool CChartSeries::isComplete() const
@@ -487,8 +499,16 @@ QString CChartSeries::valueText(int axisIndex, int point, bool useGiven, double 
         textual = chartType->axes.empty() || (axis && axis->isCategoryAxis());
     }
     const bool forceNumber = !textual || (axisIndex == 1 && (chartType->isPie() || chartType->isDoughnut()));
-    return values(axisIndex).text(point, numberFormatAt(axisIndex, point), useGiven, forceNumber, given,
-                                  colour);
+    // A label's own number format wins over the source cell's.
+    const CNumberFormat* format = numberFormatAt(axisIndex, point);
+    const CDataLabel* label = dataLabels ? dataLabels->pointLabel(point) : nullptr;
+    if (label && label->options.hasNumberFormat) {
+        if (!label->options.sourceLinked)
+            format = label->options.numberFormat;
+    } else if (dataLabels && dataLabels->options.hasNumberFormat && !dataLabels->options.sourceLinked) {
+        format = dataLabels->options.numberFormat;
+    }
+    return values(axisIndex).text(point, format, useGiven, forceNumber, given, colour);
 }
 
 const CSeriesPoint* CChartSeries::findPoint(int index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/chart/chart_data_label.h"
 #include "sheet/chart/chart_data_reference.h"
 #include "sheet/chart/shape_properties.h"
 #include "sheet/value/cell_address.h"
@@ -128,6 +129,7 @@ public:
     std::unique_ptr<CMarker> marker;
     // Ascending by index, the order they are written in.
     std::map<qint32, std::unique_ptr<CSeriesPoint>> points;
+    std::unique_ptr<CDataLabels> dataLabels;
     qint32 order = -1;
     qint32 idx = -1;
     qint32 explosion = 0;

@@ -306,14 +306,19 @@ void CChartText::readXml(const CSAXElement& element)
     }
 }
 
-void CChartText::writeXml(CXmlWriter& writer) const
+void CChartText::writeXml(CXmlWriter& writer, bool withOverlay, bool overlay) const
 {
-    if (manualLayout)
-        manualLayout->writeXml(writer);
-    if (font)
-        font->writeTextProperties(writer);
-    if (shapeProperties)
-        shapeProperties->writeXml(writer, chart);
+    // Schema order of a title: tx, layout, overlay, spPr, txPr.
+    writeText(writer);
+    writeLayout(writer);
+    if (withOverlay)
+        writer.writeValueElementBool(QStringLiteral("overlay"), QStringLiteral("val"), overlay);
+    writeBox(writer);
+    writeFont(writer);
+}
+
+void CChartText::writeText(CXmlWriter& writer) const
+{
     if (!rich && !textFromReference)
         return;
     const bool questionnaire = chart && chart->state == CChart::StateSavingQst;
@@ -323,6 +328,24 @@ void CChartText::writeXml(CXmlWriter& writer) const
     else
         textReference.write(writer, false, chart ? chart->sheetNameMap() : nullptr, QString());
     writer.writeEndElement();
+}
+
+void CChartText::writeLayout(CXmlWriter& writer) const
+{
+    if (manualLayout)
+        manualLayout->writeXml(writer);
+}
+
+void CChartText::writeBox(CXmlWriter& writer) const
+{
+    if (shapeProperties)
+        shapeProperties->writeXml(writer, chart);
+}
+
+void CChartText::writeFont(CXmlWriter& writer) const
+{
+    if (font)
+        font->writeTextProperties(writer);
 }
 
 ChartFontPtr CChartText::effectiveFont() const

@@ -76,7 +76,12 @@ public:
     void copyFrom(const CChartText& other);
     // The owner's element (a "title" for example); children it does not know are left alone.
     void readXml(const CSAXElement& element);
-    void writeXml(CXmlWriter& writer) const;
+    // The parts in schema order, with "overlay" after the layout when asked for.
+    void writeXml(CXmlWriter& writer, bool withOverlay = false, bool overlay = false) const;
+    void writeText(CXmlWriter& writer) const;
+    void writeLayout(CXmlWriter& writer) const;
+    void writeBox(CXmlWriter& writer) const;
+    void writeFont(CXmlWriter& writer) const;
     bool hasText() const { return rich || textFromReference; }
     ChartFontPtr effectiveFont() const;
     // The colour comes back invalid unless a number or conditional format gives one.

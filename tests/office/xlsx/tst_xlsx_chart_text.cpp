@@ -1,0 +1,138 @@
+// Charts with titles, legends and data labels read from a real XLSX file (made by
+// openpyxl), painted, written back and read again by our reader and by openpyxl.
+
+#include "core/localization/localization.h"
+#include "core/number/units.h"
+#include "office/xlsx/xlsx_reader.h"
+#include "office/xlsx/xlsx_writer.h"
+#include "sheet/chart/chart.h"
+#include "sheet/chart/chart_graphic.h"
+#include "sheet/chart/chart_series.h"
+#include "sheet/chart/chart_text_shape.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace KS;
+
+namespace {
+
+const char* const kFixture = KS_FIXTURES_DIR "/chart/openpyxl_text.xlsx";
+
+// One line per chart: title text, legend position and entries, label texts.
+QStringList textFacts(CWorkbook& book)
+{
+    QStringList facts;
+    for (CChart* chart : book.sheet(0)->charts()) {
+        chart->layoutInto(QRect(0, 0, 399, 299));
+        QString line = chart->plotArea.chartTypes.at(0)->elementName();
+        QStringList labels;
+        for (const auto& shape : chart->shapes)
+            if (const auto* text = dynamic_cast<const CTextShape*>(shape.get())) {
+                if (text->sortKey() == 1300000000)
+                    line += QStringLiteral(" title=") + text->text;
+                else
+                    labels << text->text;
+            }
+        if (chart->legend) {
+            line += QStringLiteral(" legend%1[").arg(chart->legend->position);
+            for (const CLegendEntry& entry : chart->legend->entries)
+                line += entry.text + QLatin1Char(' ');
+            line += QLatin1Char(']');
+        }
+        facts << line + QStringLiteral(" labels[") + labels.join(QLatin1Char('|')) + QLatin1Char(']');
+    }
+    return facts;
+}
+
+} // namespace
+
+class TestXlsxChartText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setLogicalDpiOverride(128);
+        QVERIFY(CLocalization::instance().setLanguageExact("en"));
+    }
+
+    void loadsPaintsAndSaves()
+    {
+        CWorkbook book;
+        CXLSXReader reader(&book);
+        QCOMPARE(reader.read(QString::fromLatin1(kFixture), CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(int(book.sheet(0)->charts().size()), 6);
+        const QStringList facts = textFacts(book);
+        // clang-format off
+        const QStringList expected = {
+            "barChart title=Quarterly sales legend0[North South West ] labels[3|7|4|1|5|2|6|3|1|4|2|8]",
+            "barChart title=Sales by region legend3[North South West ] labels[North; A|South; A|West; A|North; B|South; B|West; B|North; C|South; C|West; C|North; D|South; D|West; D]",
+            "barChart title=North legend2[West South North ] labels[North|7|North|North]",
+            "areaChart legend4[North South West ] labels[3|7|4|1|5|2|6|3|1|4|2|8]",
+            "areaChart legend1[West South North ] labels[]",
+            "barChart legend3[North South West ] labels[]",
+        };
+        // clang-format on
+        QCOMPARE(facts, expected);
+
+        // Painted: the images are kept under <build>/screenshots for review.
+        const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+        QDir dir(root + QStringLiteral("/screenshots"));
+        dir.mkpath(QStringLiteral("."));
+        int number = 0;
+        for (CChart* chart : book.sheet(0)->charts()) {
+            QImage image(400, 300, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            chart->paint(&painter, QRect(0, 0, 400, 300), 1.0);
+            painter.end();
+            QVERIFY(image.save(dir.absoluteFilePath(QStringLiteral("chart_text_%1.png").arg(++number))));
+            for (const auto& shape : chart->shapes)
+                if (const auto* text = dynamic_cast<const CTextShape*>(shape.get()))
+                    QVERIFY(text->painted);
+        }
+
+        QTemporaryDir temporary;
+        const QString path = temporary.filePath(QStringLiteral("text.xlsx"));
+        CXLSXWriter writer(&book, nullptr);
+        QCOMPARE(writer.saveToFile(path), 0);
+        CWorkbook again;
+        CXLSXReader second(&again);
+        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(textFacts(again), expected);
+
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(KS_SOURCE_DIR "/chart_text_peer_check.py"), path});
+        QVERIFY(python.waitForStarted(10000));
+        QVERIFY(python.waitForFinished(60000));
+        const QString err = QString::fromUtf8(python.readAllStandardError());
+        if (err.contains(QLatin1String("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        const QStringList peer =
+            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        // openpyxl reads a separator only from a "val" attribute, which the schema does not have.
+        // clang-format off
+        const QStringList read = {
+            "barChart title=rich:Quarterly sales legend=b dLbls[showVal pos=outEnd]",
+            "barChart title=ref:Data!$F$20 legend=r dLbls[showCatName,showSerName pos=ctr]",
+            "barChart title=auto overlay=True legend=l ser0[showSerName pos=None pt1]",
+            "areaChart title=- legend=t dLbls[showVal pos=None]",
+            "areaChart title=- legend=tr",
+            "barChart title=- legend=r manual",
+        };
+        // clang-format on
+        QCOMPARE(peer, read);
+    }
+};
+
+QTEST_MAIN(TestXlsxChartText)
+#include "tst_xlsx_chart_text.moc"
