@@ -1,5 +1,6 @@
 // A filterable table of 10 columns x 50,000 rows: header repaint on hover, opening
-// a column's value popup, and the header check box of a checkable column.
+// a column's value popup (again, and first after a data change), and the header
+// check box of a checkable column.
 #include "ui/kit/filter_selection_popup.h"
 #include "ui/kit/filterable_header_view.h"
 #include "ui/kit/generic_filter_proxy_model.h"
@@ -132,6 +133,29 @@ void popupOpening(benchmark::State& state)
     }
 }
 
+// The first opening after the data changed: the column's values, their list
+// order and their index are made again, and the filter no longer shares the
+// value list.
+void popupOpeningCold(benchmark::State& state)
+{
+    Table& t = table();
+    const int column = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        emit t.model.layoutAboutToBeChanged();
+        emit t.model.layoutChanged();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        t.header->openFilterPopup(column);
+        KSUI::CFilterSelectionPopup* popup = t.header->openPopup();
+        popup->repaint();
+        state.PauseTiming();
+        popup->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+
 void headerCheckBox(benchmark::State& state)
 {
     Table& t = table();
@@ -146,6 +170,7 @@ void headerCheckBox(benchmark::State& state)
 BENCHMARK(hoverRepaint)->Unit(benchmark::kMillisecond);
 // Column 0: 50,000 distinct values; column 1: 4 values.
 BENCHMARK(popupOpening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(popupOpeningCold)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(headerCheckBox)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

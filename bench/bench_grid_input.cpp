@@ -1,7 +1,7 @@
 // Grid input on big sheets: the vertical slider of the workbook frame dragged
 // from the top of a 1,048,575-row sheet to its last row and back (one step per
 // iteration: mapping, layout and repaint), and the auto-fit of a column over
-// 100,000 used rows.
+// 100,000 used rows: all texts distinct, then 1,000 texts repeated.
 #include "core/number/units.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -46,11 +46,11 @@ struct TallSheet
 
 struct WideColumn
 {
-    WideColumn()
+    explicit WideColumn(int distinct)
     {
         sheet = book.insertSheet("Used", -1);
         for (int r = 1; r <= 100000; ++r)
-            sheet->cell(2, r).setValue(CValue(QStringLiteral("text of row %1").arg(r * 37 % 100000)));
+            sheet->cell(2, r).setValue(CValue(QStringLiteral("text of row %1").arg(r * 37 % distinct)));
         frame = std::make_unique<CWorkbookView>(&book);
         frame->resize(1200, 800);
         frame->show();
@@ -61,9 +61,15 @@ struct WideColumn
     std::unique_ptr<CWorkbookView> frame;
 };
 
+// Made on first use and destroyed in main, while the application still exists.
+std::unique_ptr<TallSheet> g_tall;
+std::unique_ptr<WideColumn> g_wide[2];
+
 void sliderDrag(benchmark::State& state)
 {
-    static TallSheet t;
+    if (!g_tall)
+        g_tall = std::make_unique<TallSheet>();
+    TallSheet& t = *g_tall;
     t.frame->updateScrollBars();
     QScrollBar* bar = t.frame->verticalBar();
     const int maximum = bar->maximum();
@@ -82,7 +88,11 @@ void sliderDrag(benchmark::State& state)
 
 void autoFitColumn(benchmark::State& state)
 {
-    static WideColumn w;
+    const int distinct = int(state.range(0));
+    std::unique_ptr<WideColumn>& made = g_wide[distinct == 100000 ? 0 : 1];
+    if (!made)
+        made = std::make_unique<WideColumn>(distinct);
+    WideColumn& w = *made;
     for (auto _ : state) {
         w.sheet->columns().setSize(2, 40);
         w.frame->sheetView()->autoFitColumn(2);
@@ -93,7 +103,8 @@ void autoFitColumn(benchmark::State& state)
 } // namespace
 
 BENCHMARK(sliderDrag)->Unit(benchmark::kMillisecond);
-BENCHMARK(autoFitColumn)->Unit(benchmark::kMillisecond);
+// The argument: how many distinct texts the 100,000 rows hold.
+BENCHMARK(autoFitColumn)->Arg(100000)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -102,5 +113,8 @@ int main(int argc, char** argv)
     setLogicalDpiOverride(96);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_tall.reset();
+    g_wide[0].reset();
+    g_wide[1].reset();
     return 0;
 }

@@ -10,7 +10,54 @@ namespace {
 
 constexpr quint32 kAllParts = 2047;
 
+// Exactly the value the rules saw: numbers bit for bit, not within a tolerance.
+bool sameValue(const CValue& a, const CValue& b)
+{
+    if (a.isNumber() && b.isNumber())
+        return a.number() == b.number() && a.displayKind() == b.displayKind();
+    return a == b;
+}
+
 } // namespace
+
+bool CSheetConditionalFormats::evaluateCell(const Cell& cell, const CWorkbookConditionalFormats& service,
+                                            CellRenderStyle& record, bool& applied) const
+{
+    const CellAddress at = cell.address;
+    const auto kept = m_results.constFind(at);
+    // A cell merged away since counts its large ranges no more: asked again below.
+    if (kept != m_results.constEnd() && sameValue(kept->value, cell.value()) && kept->base == &cell.style() &&
+        (m_largeRanges.empty() || cell.isUncovered())) {
+        record.reset(cell);
+        record.style = kept->style;
+        record.iconIndex = kept->iconIndex;
+        record.iconSet = kept->iconSet;
+        record.flags = quint8((record.flags & ~quint8(7)) | kept->flags);
+        if (kept->flags & CellRenderStyle::HasDataBar)
+            record.dataBar = kept->dataBar;
+        applied = kept->applied;
+        return true;
+    }
+    std::vector<CMFCRule*> scratch;
+    const std::vector<CMFCRule*>* rules = rulesAt(cell.column(), cell.row(), scratch);
+    if (!rules) {
+        m_results.remove(at);
+        return false;
+    }
+    applied = service.evaluateCell(cell, *rules, record);
+    if (m_results.size() >= kMaxResults)
+        m_results.clear();
+    Result& result = m_results[at];
+    result.value = cell.value();
+    result.base = &cell.style();
+    result.style = record.style;
+    result.dataBar = record.dataBar;
+    result.iconIndex = record.iconIndex;
+    result.iconSet = record.iconSet;
+    result.flags = record.flags & quint8(7);
+    result.applied = applied;
+    return true;
+}
 
 bool CWorkbookConditionalFormats::evaluateCell(const Cell& cell, const std::vector<CMFCRule*>& rules,
                                                CellRenderStyle& out) const

@@ -170,6 +170,20 @@ CConditionalFormattingBlock::clone(CSheetConditionalFormats* owner) const
     return copy;
 }
 
+void CConditionalFormattingBlock::appendRule(std::unique_ptr<CMFCRule> rule)
+{
+    m_rules.push_back(std::move(rule));
+    if (m_owner)
+        m_owner->invalidateResults();
+}
+
+void CConditionalFormattingBlock::invalidateStatistics()
+{
+    m_statisticsValid = false;
+    if (m_owner)
+        m_owner->invalidateResults();
+}
+
 CMFCRuleDataBar* CConditionalFormattingBlock::findDataBar(const QString& id) const
 {
     for (const auto& rule : m_rules) {

@@ -60,13 +60,14 @@ public:
     const CRangeList& ranges() const { return m_ranges; }
     int ruleCount() const { return int(m_rules.size()); }
     CMFCRule* ruleAt(int index) const { return m_rules[size_t(index)].get(); }
-    void appendRule(std::unique_ptr<CMFCRule> rule) { m_rules.push_back(std::move(rule)); }
+    void appendRule(std::unique_ptr<CMFCRule> rule);
     CMFCRuleDataBar* findDataBar(const QString& id) const;
     bool hasDataBar() const;
     bool needsExtension() const;
 
     // Statistics of the numbers in the block's cells, kept until invalidated.
-    void invalidateStatistics() { m_statisticsValid = false; }
+    // The owner's kept results go too: they were made from the old statistics.
+    void invalidateStatistics();
     bool statisticsValid() const { return m_statisticsValid; }
     void collectValues();
     double percentileOf(double fraction);

@@ -21,6 +21,8 @@ bool CSheetConditionalFormats::readConditionalFormatting(const CSAXElement& elem
     // An extension block whose rules all completed main-part data bars adds nothing.
     if (ok && !(x14 && block->ruleCount() == 0))
         m_blocks.push_back(std::move(block));
+    // An extension block may have completed a data bar of the main part.
+    invalidateResults();
     return ok;
 }
 
@@ -49,6 +51,7 @@ void CSheetConditionalFormats::appendCellFormat(
         block->appendRule(std::move(rule));
     }
     m_blocks.push_back(std::move(block));
+    invalidateResults();
 }
 
 void CSheetConditionalFormats::numberQuestionnairePriorities()
@@ -66,18 +69,21 @@ void CSheetConditionalFormats::numberQuestionnairePriorities()
         for (int i = 0; i < block->ruleCount(); ++i)
             block->ruleAt(i)->priority = next++;
     }
+    invalidateResults();
 }
 
 void CSheetConditionalFormats::invalidateStatistics()
 {
     for (const auto& block : m_blocks)
         block->invalidateStatistics();
+    invalidateResults();
 }
 
 void CSheetConditionalFormats::shiftRanges(const CellRange& area, int count, bool keepFollowing)
 {
     for (const auto& block : m_blocks)
         block->shiftRanges(area, count, keepFollowing);
+    invalidateResults();
 }
 
 } // namespace KS

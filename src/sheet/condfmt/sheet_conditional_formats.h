@@ -1,8 +1,11 @@
 #pragma once
 
 #include "sheet/condfmt/conditional_formatting_block.h"
+#include "sheet/style/cell_render_style.h"
+#include "sheet/value/value.h"
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -14,7 +17,8 @@ class CFormulaWorkbook;
 class CSheet;
 class CStyleTable;
 class CWorkbook;
-struct CellRenderStyle;
+class CWorkbookConditionalFormats;
+struct CellStyle;
 
 // One entry of a questionnaire's conditional-format definition.
 struct ConditionalFormatDefinitionEntry
@@ -58,6 +62,7 @@ public:
     void appendBlock(std::unique_ptr<CConditionalFormattingBlock> block)
     {
         m_blocks.push_back(std::move(block));
+        invalidateResults();
     }
     CMFCRuleDataBar* findDataBar(const QString& id) const;
 
@@ -67,6 +72,16 @@ public:
     // scratch holds the list when large ranges take part.
     const std::vector<CMFCRule*>* rulesAt(int column, int row, std::vector<CMFCRule*>& scratch) const;
     bool hasRulesAt(int column, int row) const;
+
+    // The cell's rules applied to the record by the workbook's service; false
+    // (record untouched) when the cell has none. A repaint of unchanged cells
+    // is answered from the kept results.
+    bool evaluateCell(const Cell& cell, const CWorkbookConditionalFormats& service, CellRenderStyle& record,
+                      bool& applied) const;
+    // Forgets the kept results: values, rules or styles changed. Rebuilding
+    // the index and invalidating the statistics do it too, so a recalculation
+    // or an edit of rules followed by rebuildIndex needs nothing more.
+    void invalidateResults() const { m_results.clear(); }
 
     // Questionnaire cells: one single-cell block per cell with a definition.
     void appendCellFormat(CellAddress cell, const std::vector<ConditionalFormatDefinitionEntry>& definition);
@@ -82,10 +97,26 @@ private:
         CellRange range;
     };
 
+    // What the rules made of one cell, and the value and own style they saw.
+    struct Result
+    {
+        CValue value;
+        const CellStyle* base = nullptr;
+        const CellStyle* style = nullptr;
+        DataBarGeometry dataBar;
+        qint8 iconIndex = -1;
+        quint8 iconSet = 0;
+        quint8 flags = 0;
+        bool applied = false;
+    };
+    // A bound on the kept results: scrolling over a big sheet must not grow them forever.
+    static constexpr int kMaxResults = 1 << 15;
+
     CSheet* m_sheet;
     CFormulaWorkbook* m_workbook;
     std::vector<std::unique_ptr<CConditionalFormattingBlock>> m_blocks;
     std::vector<LargeRange> m_largeRanges;
+    mutable QHash<CellAddress, Result> m_results;
 };
 
 // The workbook's conditional-format service.

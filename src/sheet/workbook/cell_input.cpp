@@ -90,13 +90,8 @@ bool evaluateConditionalFormats(const Cell& cell, CWorkbook* workbook, CellRende
 {
     if (!workbook)
         return false;
-    std::vector<CMFCRule*> scratch;
-    const std::vector<CMFCRule*>* rules =
-        cell.sheet->conditionalFormats().rulesAt(cell.column(), cell.row(), scratch);
-    if (!rules)
-        return false;
-    applied = workbook->conditionalFormats().evaluateCell(cell, *rules, record);
-    return true;
+    return cell.sheet->conditionalFormats().evaluateCell(cell, workbook->conditionalFormats(), record,
+                                                         applied);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ void CSheetConditionalFormats::clear()
 {
     m_sheet->store().conditionalFormats.clear();
     m_largeRanges.clear();
+    invalidateResults();
     while (!m_blocks.empty())
         m_blocks.pop_back();
 }
@@ -129,6 +130,7 @@ void CSheetConditionalFormats::expandMergedRanges()
 {
     for (const auto& block : m_blocks)
         block->expandMergedRanges();
+    invalidateResults();
 }
 
 void CConditionalFormattingBlock::expandMergedRanges()

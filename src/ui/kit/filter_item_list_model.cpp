@@ -1,10 +1,11 @@
 #include "ui/kit/filter_item_list_model.h"
 
-#include "ui/kit/variant_set.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+
+#include <algorithm>
+#include <numeric>
 
 namespace KSUI {
 
@@ -16,7 +17,7 @@ FilterItemListModel::FilterItemListModel(const QVariantList& values, QObject* pa
     makeTexts();
 }
 
-static QString shownText(const QVariant& value)
+QString filterValueText(const QVariant& value)
 {
     if (value.type() == QVariant::DateTime)
         return QLocale::system().toString(value.toDateTime(), QLocale::ShortFormat);
@@ -27,12 +28,33 @@ static QString shownText(const QVariant& value)
 
 void FilterItemListModel::makeTexts()
 {
+    m_foldedRanks.clear();
     m_display.resize(m_values.size());
     m_folded.resize(m_values.size());
     for (int i = 0; i < m_values.size(); ++i) {
-        m_display[i] = shownText(m_values.at(i));
+        m_display[i] = filterValueText(m_values.at(i));
         m_folded[i] = m_display[i].toCaseFolded();
     }
+}
+
+int FilterItemListModel::foldedRank(int row) const
+{
+    if (m_foldedRanks.size() != m_folded.size()) {
+        const int n = m_folded.size();
+        QVector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        // Values handed over already in this order (the header keeps them so) cost one pass.
+        const bool sorted = std::is_sorted(m_folded.cbegin(), m_folded.cend());
+        if (!sorted)
+            std::stable_sort(order.begin(), order.end(),
+                             [this](int a, int b) { return m_folded[a] < m_folded[b]; });
+        m_foldedRanks.resize(n);
+        for (int k = 0; k < n; ++k) {
+            const bool tie = k > 0 && m_folded[order[k]] == m_folded[order[k - 1]];
+            m_foldedRanks[order[k]] = tie ? m_foldedRanks[order[k - 1]] : k;
+        }
+    }
+    return m_foldedRanks.at(row);
 }
 
 int FilterItemListModel::rowCount(const QModelIndex&) const
@@ -84,8 +106,30 @@ void FilterItemListModel::setValues(const QVariantList& values)
     beginResetModel();
     m_values = values;
     m_states = QVector<QPair<bool, bool>>(values.size(), qMakePair(true, true));
+    m_rows.clear();
+    m_rowsMade = false;
+    m_sameValues.clear();
     makeTexts();
     endResetModel();
+}
+
+void FilterItemListModel::setValues(const QVariantList& values, const VariantPositions& positions,
+                                    const QVariantList& sameValues)
+{
+    setValues(values);
+    m_sameValues = sameValues;
+    m_rows = positions;
+    m_rowsMade = true;
+    m_rowsUnique = positions.size() == values.size();
+}
+
+bool FilterItemListModel::knowsRows() const
+{
+    if (!m_rowsMade) {
+        m_rowsUnique = variantPositions(m_values, m_rows);
+        m_rowsMade = true;
+    }
+    return m_rowsUnique;
 }
 
 QVariantList FilterItemListModel::checkedValues() const
@@ -99,17 +143,41 @@ QVariantList FilterItemListModel::checkedValues() const
 
 void FilterItemListModel::setCheckedValues(const QVariantList& list)
 {
-    const VariantSet wanted = toVariantSet(list);
-    for (int i = 0; i < m_values.size(); ++i)
-        m_states[i].first = wanted.contains(VariantKey{m_values.at(i)});
+    if (list.isSharedWith(m_values) || (!list.isEmpty() && list.isSharedWith(m_sameValues))) {
+        for (QPair<bool, bool>& state : m_states)
+            state.first = true;
+    } else if (knowsRows()) {
+        // One lookup per listed value, not one per row.
+        for (QPair<bool, bool>& state : m_states)
+            state.first = false;
+        for (const QVariant& v : list) {
+            const int row = m_rows.value(VariantKey{v}, -1);
+            if (row >= 0)
+                m_states[row].first = true;
+        }
+    } else {
+        const VariantSet wanted = toVariantSet(list);
+        for (int i = 0; i < m_values.size(); ++i)
+            m_states[i].first = wanted.contains(VariantKey{m_values.at(i)});
+    }
     emitAllChanged();
 }
 
 void FilterItemListModel::setDisabledValues(const QVariantList& list)
 {
-    const VariantSet disabled = toVariantSet(list);
-    for (int i = 0; i < m_values.size(); ++i)
-        m_states[i].second = !disabled.contains(VariantKey{m_values.at(i)});
+    if (knowsRows()) {
+        for (QPair<bool, bool>& state : m_states)
+            state.second = true;
+        for (const QVariant& v : list) {
+            const int row = m_rows.value(VariantKey{v}, -1);
+            if (row >= 0)
+                m_states[row].second = false;
+        }
+    } else {
+        const VariantSet disabled = toVariantSet(list);
+        for (int i = 0; i < m_values.size(); ++i)
+            m_states[i].second = !disabled.contains(VariantKey{m_values.at(i)});
+    }
     emitAllChanged();
 }
 
@@ -142,7 +210,7 @@ bool FlagEnableSortProxyModel::lessThan(const QModelIndex& left, const QModelInd
         if (le != m_items->isRowEnabled(r))
             return le;
         if (sortCaseSensitivity() == Qt::CaseInsensitive)
-            return m_items->foldedText(l) < m_items->foldedText(r);
+            return m_items->foldedRank(l) < m_items->foldedRank(r);
         return m_items->displayText(l) < m_items->displayText(r);
     }
     const auto enabled = [](const QModelIndex& i) {

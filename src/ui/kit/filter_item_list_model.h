@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/variant_set.h"
+
 #include <QAbstractListModel>
 #include <QPair>
 #include <QSortFilterProxyModel>
@@ -7,6 +9,10 @@
 #include <QVector>
 
 namespace KSUI {
+
+// The text a value shows in a value list: dates and times in the system
+// locale's short form, anything else as its own text.
+QString filterValueText(const QVariant& value);
 
 // The distinct values of one column, each with a checked and an enabled flag.
 class FilterItemListModel : public QAbstractListModel
@@ -23,6 +29,12 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void setValues(const QVariantList& values);
+    // The same with the values' positions in the list, as variantPositions makes
+    // them: a caller that keeps them saves hashing every value again. sameValues
+    // may be another list of exactly these values (in another order): checking
+    // it checks everything at once.
+    void setValues(const QVariantList& values, const VariantPositions& positions,
+                   const QVariantList& sameValues = QVariantList());
     QVariantList checkedValues() const;
     void setCheckedValues(const QVariantList& list);
     void setDisabledValues(const QVariantList& list);
@@ -32,6 +44,9 @@ public:
     const QString& displayText(int row) const { return m_display.at(row); }
     const QString& foldedText(int row) const { return m_folded.at(row); }
     bool isRowEnabled(int row) const { return m_states.at(row).second; }
+    // The row's place in the order of the case-folded texts, equal texts sharing
+    // one: sorting compares two integers instead of two texts.
+    int foldedRank(int row) const;
 
     // The role under which data() gives the stored value unformatted.
     int rawValueRole = Qt::UserRole;
@@ -39,11 +54,18 @@ public:
 private:
     void emitAllChanged();
     void makeTexts();
+    // The rows of the values, made on first use; false when values repeat.
+    bool knowsRows() const;
 
     QVariantList m_values;
     QVector<QString> m_display;
     QVector<QString> m_folded;
     QVector<QPair<bool, bool>> m_states; // checked, enabled
+    QVariantList m_sameValues;
+    mutable QVector<int> m_foldedRanks;
+    mutable VariantPositions m_rows;
+    mutable bool m_rowsMade = false;
+    mutable bool m_rowsUnique = false;
 };
 
 // Sorts enabled items before disabled ones, then by the usual order.

@@ -1,5 +1,6 @@
 #include "ui/kit/filterable_header_view.h"
 
+#include "ui/kit/filter_item_list_model.h"
 #include "ui/kit/filter_selection_popup.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/kit/variant_set.h"
@@ -12,6 +13,9 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
+
+#include <algorithm>
+#include <numeric>
 
 namespace KSUI {
 
@@ -78,9 +82,30 @@ QVariantList FilterableHeaderView::columnValues(int column) const
     return values;
 }
 
+const FilterableHeaderView::PopupValues& FilterableHeaderView::popupValues(int column) const
+{
+    auto cached = m_popupCache.find(column);
+    if (cached != m_popupCache.end())
+        return *cached;
+    const QVariantList values = columnValues(column);
+    QVector<QString> folded(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        folded[i] = filterValueText(values.at(i)).toCaseFolded();
+    QVector<int> order(values.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&folded](int a, int b) { return folded[a] < folded[b]; });
+    PopupValues popup;
+    popup.values.reserve(values.size());
+    for (int i : qAsConst(order))
+        popup.values << values.at(i);
+    variantPositions(popup.values, popup.positions);
+    return *m_popupCache.insert(column, popup);
+}
+
 void FilterableHeaderView::dropValueCache()
 {
     m_valueCache.clear();
+    m_popupCache.clear();
 }
 
 void FilterableHeaderView::resetFilters()
@@ -200,18 +225,38 @@ QVariantList FilterableHeaderView::unavailableValues(int section) const
     QAbstractItemModel* view = model();
     if (!m_valueModelKnown || !m_valueModel || !view || m_valueModel->rowCount() == view->rowCount())
         return QVariantList();
-    const VariantSet shown = columnValueSet(view, section, valueRole);
-    VariantSet hidden = toVariantSet(columnValues(section));
-    hidden.subtract(shown);
-    const VariantSet accepted = toVariantSet(sectionFilter(section));
+    // Flags over the column's distinct values, one lookup per read value: no
+    // sets of the whole column built and dropped at every opening.
+    const QVariantList all = popupValues(section).values;
+    const VariantPositions positions = popupValues(section).positions;
+    const auto positionOf = [&positions](const QVariant& v) { return positions.value(VariantKey{v}, -1); };
+    QVector<bool> shown(all.size(), false);
+    const int viewRows = view->rowCount();
+    for (int r = 0; r < viewRows; ++r) {
+        const int p = positionOf(view->data(view->index(r, section), valueRole));
+        if (p >= 0)
+            shown[p] = true;
+    }
+    const QVariantList filter = sectionFilter(section);
+    // The list the filter starts as: every value accepted, nothing to look up.
+    const bool everything = filter.isSharedWith(columnValues(section));
+    QVector<bool> accepted(all.size(), everything);
+    if (!everything) {
+        for (const QVariant& v : filter) {
+            const int p = positionOf(v);
+            if (p >= 0)
+                accepted[p] = true;
+        }
+    }
     QVariantList result;
-    VariantSet added;
+    QVector<bool> added(all.size(), false);
     const int rows = m_valueModel->rowCount();
     for (int r = 0; r < rows; ++r) {
-        const VariantKey key{m_valueModel->data(m_valueModel->index(r, section), valueRole)};
-        if (hidden.contains(key) && accepted.contains(key) && !added.contains(key)) {
-            added.insert(key);
-            result << key.value;
+        const QVariant v = m_valueModel->data(m_valueModel->index(r, section), valueRole);
+        const int p = positionOf(v);
+        if (p >= 0 && !shown[p] && accepted[p] && !added[p]) {
+            added[p] = true;
+            result << v;
         }
     }
     return result;
@@ -522,7 +567,9 @@ void FilterableHeaderView::openFilterPopup(int section)
     m_popup = popup;
     connect(popup, &CFilterSelectionPopup::selectAllChanged, this, &FilterableHeaderView::selectAllChanged);
     const QVariantList all = columnValues(section);
-    popup->valueList()->setValues(all);
+    // The same values in the list's sorted order, so the sort below finds them in place.
+    const PopupValues& ordered = popupValues(section);
+    popup->valueList()->setValues(ordered.values, ordered.positions, all);
     popup->setWindowModality(Qt::ApplicationModal);
     const QVariantList& current = m_filters[size_t(section)];
     popup->setSelection(current.isEmpty() ? all : current);

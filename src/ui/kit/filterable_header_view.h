@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/variant_set.h"
+
 #include <QHash>
 #include <QHeaderView>
 #include <QMap>
@@ -82,6 +84,15 @@ protected:
 private:
     void resetFilters();
     QAbstractItemModel* valuesSource() const;
+    // The column's values in the value list's order (by case-folded text) and
+    // where each stands, kept with the values: a popup opened again over the
+    // same data sorts nothing.
+    struct PopupValues
+    {
+        QVariantList values;
+        VariantPositions positions;
+    };
+    const PopupValues& popupValues(int column) const;
     QRect checkBoxRect(int section, const QRect& sectionRect, bool forPainting) const;
     bool hasText(int section) const;
 
@@ -95,6 +106,7 @@ private:
     int m_hoverArea = NoArea;
     // Distinct values per column, dropped whenever the value model's data or rows change.
     mutable QHash<int, QVariantList> m_valueCache;
+    mutable QHash<int, PopupValues> m_popupCache;
     QList<QMetaObject::Connection> m_modelConnections;
     QPointer<CFilterSelectionPopup> m_popup;
 };

@@ -25,7 +25,7 @@ uint qHash(const VariantKey& key, uint)
     case QVariant::Double:
         return ::qHash(v.toDouble(), 0);
     case QVariant::String:
-        return ::qHash(v.toString(), 0);
+        return ::qHash(*static_cast<const QString*>(v.constData()), 0);
     case QVariant::Date:
         return ::qHash(v.toDate(), 0);
     case QVariant::Time:
@@ -50,6 +50,15 @@ VariantSet toVariantSet(const QVariantList& values)
     for (const QVariant& v : values)
         set.insert(VariantKey{v});
     return set;
+}
+
+bool variantPositions(const QVariantList& values, VariantPositions& positions)
+{
+    positions.clear();
+    positions.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        positions.insert(VariantKey{values.at(i)}, i);
+    return positions.size() == values.size();
 }
 
 VariantSet columnValueSet(const QAbstractItemModel* model, int column, int role)

@@ -11,12 +11,24 @@ namespace KSUI {
 struct VariantKey
 {
     QVariant value;
-    bool operator==(const VariantKey& other) const { return value == other.value; }
+    bool operator==(const VariantKey& other) const
+    {
+        // Texts, the usual case, compare without QVariant's conversion machinery.
+        if (value.userType() == QMetaType::QString && other.value.userType() == QMetaType::QString)
+            return *static_cast<const QString*>(value.constData()) ==
+                   *static_cast<const QString*>(other.value.constData());
+        return value == other.value;
+    }
 };
 
 uint qHash(const VariantKey& key, uint seed = 0);
 
 using VariantSet = QSet<VariantKey>;
+// Where each of a list of distinct values stands in it.
+using VariantPositions = QHash<VariantKey, int>;
+
+// The positions of the list's values; false when two of them are equal.
+bool variantPositions(const QVariantList& values, VariantPositions& positions);
 
 VariantSet toVariantSet(const QVariantList& values);
 // The valid values of one column of a model under a role.

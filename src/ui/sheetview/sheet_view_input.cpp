@@ -511,33 +511,38 @@ void CSheetView::autoFitColumn(int column)
     const int columnWidth = sheet->columns().pixelSize(column);
     int widest = -2;
     const CHeaderModel& rows = sheet->rows();
-    // Cells of one style share their metrics.
-    const CellStyle* metricsStyle = nullptr;
-    std::unique_ptr<QFontMetrics> metrics;
+    const CCellStore& store = sheet->store();
+    // Laying out a text is what costs: each style gets its metrics once and each
+    // (style, text) pair is measured once, however many rows repeat it.
+    QHash<const CellStyle*, QFontMetrics> metricsOf;
+    QHash<QPair<const CellStyle*, QString>, int> measured;
     for (int row = 1; row <= last && widest <= cap; ++row) {
-        if (!rows.entry(row).isVisible())
+        if (store.values.find(column, row).isEmpty() || !rows.entry(row).isVisible())
             continue;
         const Cell cell = sheet->cell(column, row);
-        if (cell.value().isEmpty())
-            continue;
         const CellStyle& style = cell.style();
         int width = 0;
-        CellRange area;
         if (style.textRotation != 0) {
             width = -1;
-        } else if (sheet->store().mergedCells.findAt(cell.address, area)) {
+        } else if (store.mergedCells.marker(column, row) != CMergedCells::MarkerNone) {
             width = 0;
         } else {
             QColor colour;
-            const QString text = cell.formattedText(colour);
-            if (!metrics || metricsStyle != &style) {
-                metrics = std::make_unique<QFontMetrics>(zoomedFont(style.font, sheet->zoomPercent()));
-                metricsStyle = &style;
+            const QPair<const CellStyle*, QString> key(&style, cell.formattedText(colour));
+            const auto known = measured.constFind(key);
+            if (known != measured.constEnd()) {
+                width = *known;
+            } else {
+                auto metrics = metricsOf.find(&style);
+                if (metrics == metricsOf.end())
+                    metrics =
+                        metricsOf.insert(&style, QFontMetrics(zoomedFont(style.font, sheet->zoomPercent())));
+                const QRect bounds = style.wrapText ? metrics->boundingRect(QRect(0, 0, columnWidth, 1 << 20),
+                                                                            Qt::TextWordWrap, key.second)
+                                                    : metrics->boundingRect(key.second);
+                width = bounds.width() + margin;
+                measured.insert(key, width);
             }
-            const QRect bounds = style.wrapText ? metrics->boundingRect(QRect(0, 0, columnWidth, 1 << 20),
-                                                                        Qt::TextWordWrap, text)
-                                                : metrics->boundingRect(text);
-            width = bounds.width() + margin;
         }
         widest = qMax(widest, width);
     }

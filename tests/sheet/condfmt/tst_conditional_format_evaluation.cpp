@@ -188,6 +188,69 @@ private slots:
         QCOMPARE(sheet->conditionalFormats().blockAt(0)->values().size(), size_t(4));
         QCOMPARE(record.dataBar.barEnd, 90.0);
     }
+
+    // A repaint reuses what the rules made of a cell; every change that can
+    // alter it must be seen on the next paint.
+    void keptResultsFollowChanges()
+    {
+        CWorkbook book("en-US");
+        CSheet* sheet = book.insertSheet("Sheet1", -1);
+        fillColumnA(sheet, {5, 5, 5});
+        put(sheet, "B1", "1");
+        for (int row = 1; row <= 6; ++row)
+            sheet->setCellInput(QStringLiteral("5"), 4, row);
+        for (const QByteArray& block :
+             {"<conditionalFormatting sqref=\"A1:A3\">" + classic(1, "greaterThan", "2", 0) +
+                  "</conditionalFormatting>",
+              QByteArray("<conditionalFormatting sqref=\"C1\"><cfRule type=\"expression\" dxfId=\"0\" "
+                         "priority=\"2\"><formula>$B$1&gt;0</formula></cfRule></conditionalFormatting>"),
+              "<conditionalFormatting sqref=\"D3:D4\">" + classic(3, "greaterThan", "2", 0) +
+                  "</conditionalFormatting>"})
+            QCOMPARE(readBlock(sheet, block, false, formats()), QString());
+        rebuildConditionalFormatIndexes(&book);
+        const auto textColour = [&](const char* a1) {
+            CellRenderStyle record;
+            cellOf(sheet, a1).renderText(record);
+            return record.style->textColor;
+        };
+        for (const char* a1 : {"A1", "C1", "D3", "D4"}) {
+            QCOMPARE(textColour(a1), QColor(Qt::red));
+            QCOMPARE(textColour(a1), QColor(Qt::red));
+        }
+
+        // Value edits: the cell's own, also one written straight into the store,
+        // and one elsewhere that a rule's formula reads.
+        put(sheet, "A1", "1");
+        QCOMPARE(textColour("A1"), QColor());
+        CValue seven;
+        seven.setNumber(7);
+        sheet->store().values.set(1, 1, seven);
+        QCOMPARE(textColour("A1"), QColor(Qt::red));
+        put(sheet, "B1", "0");
+        QCOMPARE(textColour("C1"), QColor());
+
+        // The cell's own style changes under the rule's colour.
+        CellStyle filled = cellOf(sheet, "A2").style();
+        filled.fillColor = Qt::blue;
+        cellOf(sheet, "A2").applyStyle(filled, false);
+        CellRenderStyle record;
+        cellOf(sheet, "A2").renderText(record);
+        QCOMPARE(record.style->fillColor, QColor(Qt::blue));
+        QCOMPARE(record.style->textColor, QColor(Qt::red));
+
+        // A rule edited, then the index rebuilt as after any rule edit.
+        QCOMPARE(textColour("A3"), QColor(Qt::red));
+        static_cast<CMFCRuleClassic*>(sheet->conditionalFormats().blockAt(0)->ruleAt(0))->dxf = formats()[1];
+        rebuildConditionalFormatIndexes(&book);
+        QCOMPARE(textColour("A3"), QColor(Qt::blue));
+
+        // Rows inserted above D3:D4: D3 and D4 keep their value and style but lose the rule.
+        sheet->insertRows(rangeAt("A1:FAM1"), 2);
+        QCOMPARE(textColour("D3"), QColor());
+        QCOMPARE(textColour("D4"), QColor());
+        QCOMPARE(textColour("D5"), QColor(Qt::red));
+        QCOMPARE(textColour("D6"), QColor(Qt::red));
+    }
 };
 
 QTEST_MAIN(TestConditionalFormatEvaluation)
