@@ -1,3 +1,4 @@
+#include "app/banner.h"
 #include "app/ks_main_window.h"
 #include "app/login_page.h"
 #include "app/shell_pages.h"
@@ -6,7 +7,6 @@
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
 #include "support/widget_env.h"
-#include "ui/kit/banner.h"
 
 #include <QApplication>
 #include <QKeyEvent>
