@@ -6,6 +6,8 @@
 #include "core/error/error_manager.h"
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
 #include "support/widget_env.h"
 
 #include <QApplication>
@@ -258,6 +260,136 @@ private slots:
         QCOMPARE(answer.text, QStringLiteral("10003 Session has become invalid."));
         QVERIFY(logout.count() >= 1);
         CSessionManager::instance()->logout();
+    }
+
+    void sessionEndingRule_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("logouts");
+        // clang-format off
+        QTest::newRow("10003 then 2000001")      << QList<int>{10003, 2000001}   << true  << 2;
+        QTest::newRow("2000004 then 10004")      << QList<int>{2000004, 10004}   << true  << 0;
+        QTest::newRow("small codes only")        << QList<int>{5, 999, 1000000}  << true  << 0;
+        QTest::newRow("small then large")        << QList<int>{5, 1000001}       << true  << 2;
+        QTest::newRow("2000001 alone")           << QList<int>{2000001}          << true  << 0;
+        QTest::newRow("logged out, 10004")       << QList<int>{10004}            << false << 1;
+        // clang-format on
+    }
+    void sessionEndingRule()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(bool, loggedIn);
+        QFETCH(int, logouts);
+        KSTest::WidgetEnv env;
+        KsMainWindow window;
+        if (loggedIn)
+            CSessionManager::instance()->setSession(openSession(QStringLiteral("Acme")));
+        QSignalSpy logout(&window, &KsMainWindow::logoutRequest);
+        BoxAnswer answer{QDialogButtonBox::Ok, {}, {}, 0};
+        auto answerer = answerBoxes(&answer);
+        for (int i = 0; i < codes.size(); ++i)
+            env.errors.addError(QStringLiteral("e%1").arg(i), codes.at(i), 0, i + 1 == codes.size());
+        QCOMPARE(answer.shown, 1); // every queued error in one box
+        QCOMPARE(logout.count(), logouts);
+        QVERIFY(env.errors.snapshot().isEmpty());
+        CSessionManager::instance()->logout();
+    }
+
+    void altArrowsActOnlyInTheirWindow()
+    {
+        KSTest::WidgetEnv env;
+        KsMainWindow first;
+        KsMainWindow second;
+        for (KsMainWindow* w : {&first, &second}) {
+            w->showPage(KsMainWindow::Home, true, false);
+            w->showPage(KsMainWindow::Projects, true, false);
+        }
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        QApplication::sendEvent(second.banner(), &left);
+        QCOMPARE(second.currentPageType(), int(KsMainWindow::Home));
+        QCOMPARE(first.currentPageType(), int(KsMainWindow::Projects));
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
+        QApplication::sendEvent(first.banner(), &right); // on the last entry: consumed, no move
+        QCOMPARE(first.currentPageType(), int(KsMainWindow::Projects));
+        QCOMPARE(second.currentPageType(), int(KsMainWindow::Home));
+    }
+
+    void closeSendsLogoutUnlessAnswering_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<int>("logouts");
+        QTest::addColumn<bool>("closed");
+        // clang-format off
+        QTest::newRow("home shown")              << int(KsMainWindow::Home)   << false << 1 << true;
+        QTest::newRow("answer shown")            << int(KsMainWindow::Answer) << false << 0 << true;
+        QTest::newRow("questionnaire kept open") << int(KsMainWindow::Home)   << true  << 0 << false;
+        // clang-format on
+    }
+    void closeSendsLogoutUnlessAnswering()
+    {
+        QFETCH(int, shown);
+        QFETCH(bool, refuse);
+        QFETCH(int, logouts);
+        QFETCH(bool, closed);
+        KSTest::WidgetEnv env;
+        KSTest::StandInServer server;
+        QVERIFY(server.start());
+        server.script(1, QByteArray("OK"));
+        class Refusing : public KSUI::AnswerPageBase
+        {
+        public:
+            using AnswerPageBase::AnswerPageBase;
+            bool closeQst() override { return false; }
+        };
+        if (refuse)
+            KSUI::AnswerPageBase::setFactory([](QWidget* parent) { return new Refusing(parent); });
+        KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                               KSTest::ProtocolEnv::httpInstance(server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        KsMainWindow window;
+        window.showPage(KsMainWindow::Answer, true, false);
+        window.showPage(shown, true, false);
+        window.show();
+        QSignalSpy closedSpy(&window, &KsMainWindow::closed);
+        window.close();
+        QCOMPARE(server.requestsOf(1).size(), logouts);
+        QCOMPARE(closedSpy.count(), closed ? 1 : 0);
+        QCOMPARE(KS::appSettings().contains(QStringLiteral("mainWindowState/width")), closed);
+        KSUI::AnswerPageBase::setFactory({});
+        CSessionManager::instance()->logout();
+    }
+
+    void geometryKeptWithinTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("saved");
+        QTest::addColumn<int>("extraWidth"); // the saved width: the screen's plus this
+        QTest::addColumn<bool>("moved");
+        // clang-format off
+        QTest::newRow("origin is not a move")   << QPoint(0, 0)       << 10 << false;
+        QTest::newRow("inside the screen")      << QPoint(30, 40)     << 10 << true;
+        QTest::newRow("left beyond the screen") << QPoint(100000, 40) << 10 << false;
+        QTest::newRow("top beyond the screen")  << QPoint(30, 100000) << 10 << false;
+        // clang-format on
+    }
+    void geometryKeptWithinTheScreen()
+    {
+        QFETCH(QPoint, saved);
+        QFETCH(int, extraWidth);
+        QFETCH(bool, moved);
+        KSTest::WidgetEnv env;
+        const QPoint unmoved = KsMainWindow().pos();
+        const QSize screen = KS::primaryScreenSize();
+        QSettings& settings = KS::appSettings();
+        settings.setValue(QStringLiteral("mainWindowState/left"), saved.x());
+        settings.setValue(QStringLiteral("mainWindowState/top"), saved.y());
+        settings.setValue(QStringLiteral("mainWindowState/width"), screen.width() + extraWidth);
+        settings.setValue(QStringLiteral("mainWindowState/height"), 100);
+        KsMainWindow window;
+        QCOMPARE(window.pos(), moved ? saved : unmoved);
+        // Wider than the screen: the saved size is not applied.
+        QVERIFY(window.height() != 100);
     }
 
     void screenshots()
