@@ -161,6 +161,7 @@ int IconIndexPage::treeHeight(QTreeWidget* tree)
 
 void IconIndexPage::layoutTrees()
 {
+    m_container->resize(m_scroll->width() - 30, m_container->height());
     const int width = m_container->width() / 2 - 5;
     const int leftHeight = treeHeight(m_left);
     const int rightHeight = treeHeight(m_right);
