@@ -1026,8 +1026,12 @@ void KsMainWindow::onProcessQuestion(int kind)
     box.buttonBox()->button(QDialogButtonBox::Ignore)->setText(tr("Ignore"));
     box.buttonBox()->button(QDialogButtonBox::Abort)->setText(tr("Abort"));
     box.exec();
-    if (box.clickedButton() == QDialogButtonBox::Ignore)
-        KS::AppContext::setRememberedAnswer(0, true);
+    if (box.clickedButton() == QDialogButtonBox::Ignore) {
+        if (KS::KsApplication* app = KS::KsApplication::instance())
+            app->setQuestionAnswer(0, true);
+        else
+            KS::AppContext::setRememberedAnswer(0, true);
+    }
     else
         emit logoutRequest();
 }

@@ -5,7 +5,10 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/error_box.h"
+#include "protocol/command/session_commands.h"
 #include "protocol/session/session_manager.h"
+#include "protocol/transport/ssl_exceptions.h"
+#include "support/certificate_kit.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -260,6 +263,52 @@ private slots:
         QCOMPARE(answer.text, QStringLiteral("10003 Session has become invalid."));
         QVERIFY(logout.count() >= 1);
         CSessionManager::instance()->logout();
+    }
+
+    // A real TLS peer with a self-signed certificate: Ignore holds for that host,
+    // port and certificate only; Abort asks for the logout.
+    void sslQuestionAgainstATlsPeer()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir certDir;
+        KSTest::CertificateKit kit;
+        QString error;
+        QVERIFY2(kit.generate(certDir.path(), &error), qPrintable(error));
+        KSTest::StandInServer::Options options;
+        options.tls = true;
+        options.certFile = kit.selfSigned.cert;
+        options.keyFile = kit.selfSigned.key;
+        KSTest::StandInServer first(options);
+        KSTest::StandInServer second(options);
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        first.script(2, QByteArray("OK"));
+        second.script(2, QByteArray("OK"));
+        KS::SslExceptions::clear();
+        KsMainWindow window;
+        QSignalSpy logout(&window, &KsMainWindow::logoutRequest);
+        const auto sessionOn = [](const KSTest::StandInServer& server) {
+            return KS::CKsSession(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                  KSTest::ProtocolEnv::httpInstance(server), QString(), 1);
+        };
+        BoxAnswer answer{QDialogButtonBox::Ignore, {}, {}, 0};
+        auto answerer = answerBoxes(&answer);
+        KS::CKsCommandStatus status;
+        QVERIFY(status.exec(sessionOn(first), true, -1));
+        QCOMPARE(answer.shown, 1);
+        QCOMPARE(first.requestCount(), 1);
+        KS::CKsCommandStatus again;
+        QVERIFY(again.exec(sessionOn(first), true, -1));
+        QCOMPARE(answer.shown, 1); // the same peer is not asked twice
+        answer.button = QDialogButtonBox::Abort;
+        answerer = answerBoxes(&answer);
+        KS::CKsCommandStatus other;
+        QVERIFY(!other.exec(sessionOn(second), true, -1));
+        QCOMPARE(answer.shown, 2);
+        QCOMPARE(second.requestCount(), 0);
+        QVERIFY(logout.count() >= 1);
+        KS::SslExceptions::clear();
+        env.errors.clear();
     }
 
     void sessionEndingRule_data()
