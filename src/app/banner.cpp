@@ -1,6 +1,7 @@
 #include "app/banner.h"
 
 #include "app/admin_dialogs.h"
+#include "app/ks_application.h"
 #include "app/message_dialogs.h"
 #include "app/user_photo_widget.h"
 #include "core/app_context.h"
@@ -238,6 +239,11 @@ void Banner::showProfileMenu()
 
 void Banner::onLogout()
 {
+    // The server session ends only once every window has let its questionnaire go.
+    if (KS::KsApplication* app = KS::KsApplication::instance()) {
+        if (!app->closeAllQuestionnaires())
+            return;
+    }
     if (const KS::CKsSession* session = CSessionManager::instance()->session()) {
         KS::CKsCommandLogout logout;
         logout.exec(*session, false, -1);

@@ -311,6 +311,89 @@ private slots:
         env.errors.clear();
     }
 
+    void navigationSlotsReachTheirPages_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("type");
+        // clang-format off
+        QTest::newRow("home")             << "home"         << int(KsMainWindow::Home);
+        QTest::newRow("templates")        << "templates"    << int(KsMainWindow::Templates);
+        QTest::newRow("messages")         << "messages"     << int(KsMainWindow::Templates);
+        QTest::newRow("actions")          << "actions"      << int(KsMainWindow::Templates);
+        QTest::newRow("publications")     << "publications" << int(KsMainWindow::Publications);
+        QTest::newRow("replies")          << "replies"      << int(KsMainWindow::Replies);
+        QTest::newRow("history")          << "history"      << int(KsMainWindow::History);
+        QTest::newRow("preview")          << "preview"      << int(KsMainWindow::Preview);
+        QTest::newRow("restitution")      << "restitution"  << int(KsMainWindow::Restitution);
+        QTest::newRow("exec statuses")    << "statuses"     << int(KsMainWindow::ActionsExecStatuses);
+        QTest::newRow("instances")        << "instances"    << int(KsMainWindow::Instances);
+        QTest::newRow("polling history")  << "polling"      << int(KsMainWindow::PollingHistory);
+        QTest::newRow("icon index")       << "icons"        << int(KsMainWindow::IconIndex);
+        QTest::newRow("answer")           << "answer"       << int(KsMainWindow::Answer);
+        // clang-format on
+    }
+    void navigationSlotsReachTheirPages()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, type);
+        KSTest::WidgetEnv env;
+        KsMainWindow window;
+        window.onClearPages();
+        window.showPage(KsMainWindow::Projects, true, false);
+        const QMap<QString, std::function<void()>> moves{
+            {"home", [&] { window.onShowHome(); }},
+            {"templates", [&] { window.onShowTemplates(nullptr); }},
+            {"messages", [&] { window.onShowMessages(nullptr, 7); }},
+            {"actions", [&] { window.onShowActions(nullptr, 7); }},
+            {"publications", [&] { window.onShowPublications(nullptr); }},
+            {"replies", [&] { window.onShowReplies(nullptr); }},
+            {"history", [&] { window.onShowHistory(nullptr); }},
+            {"preview", [&] { window.onShowActionPreview(nullptr, 5); }},
+            {"restitution", [&] { window.onShowRestitution(nullptr); }},
+            {"statuses", [&] { window.onShowActionsExecStatuses(nullptr, 7); }},
+            {"instances", [&] { window.onShowInstances(); }},
+            {"polling", [&] { window.onShowPollingHistory(); }},
+            {"icons", [&] { window.onShowIconIndex(); }},
+            {"answer", [&] { window.onShowAnswer(); }}};
+        moves.value(slot)();
+        QCOMPARE(window.currentPageType(), type);
+        QCOMPARE(window.currentPage(), window.page(type));
+        QCOMPARE(names(window.history()).join(QLatin1Char(',')),
+                 QStringLiteral("Projects,") +
+                     QString::fromLatin1(QMetaEnum::fromType<KsMainWindow::PageType>().valueToKey(type)));
+        QVERIFY(window.banner()->isPreviousEnabled());
+        if (slot == QLatin1String("messages") || slot == QLatin1String("actions")) {
+            auto* templates = qobject_cast<KSUI::TemplatesPage*>(window.page(KsMainWindow::Templates));
+            QCOMPARE(templates->pane(), slot == QLatin1String("messages") ? 1 : 2);
+            QCOMPARE(templates->selectedModel(), qint64(7));
+        }
+    }
+
+    void separateAnswerWindows()
+    {
+        KSTest::WidgetEnv env;
+        CSessionManager::instance()->setSession(openSession(QStringLiteral("Acme")));
+        KsMainWindow window;
+        QPointer<KSUI::AnswerPageBase> first = window.onShowAnswerWindow();
+        KSUI::AnswerPageBase* second = window.onShowAnswerWindow();
+        QCOMPARE(window.answerWindows().size(), 2);
+        QCOMPARE(first->windowTitle(), QStringLiteral("KSAnswer - Acme"));
+        QVERIFY(first->isWindow());
+        QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+        first->close();
+        QTRY_VERIFY(!first);
+        QCOMPARE(window.answerWindows(), QList<KSUI::AnswerPageBase*>{second});
+        // A sent answer refreshes the replies page when it is shown.
+        window.showPage(KsMainWindow::Replies, true, false);
+        auto* replies = qobject_cast<KSUI::BasePage*>(window.currentPage());
+        QSignalSpy refreshed(replies, &KSUI::BasePage::startRefresh);
+        emit second->answerSent();
+        QCOMPARE(refreshed.count(), 1);
+        delete second;
+        QVERIFY(window.answerWindows().isEmpty());
+        CSessionManager::instance()->logout();
+    }
+
     void sessionEndingRule_data()
     {
         QTest::addColumn<QList<int>>("codes");
