@@ -23,11 +23,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QVBoxLayout>
 
@@ -605,6 +607,27 @@ void KsMainWindow::onShowLastPublication(KS::CKsModel* model)
     }
 }
 
+KS::CKsProject* KsMainWindow::loadedProject(KS::DataVault* vault, qint64 projectId)
+{
+    // Right after a login the cache is still empty: a link waiting for that
+    // login would never find its project, so the list is awaited here.
+    if (vault->projects().isEmpty()) {
+        QEventLoop loop;
+        QTimer poll;
+        connect(vault, &KS::DataVault::projectListUpdated, &loop, &QEventLoop::quit);
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (vault->pendingCommands() == 0)
+                loop.quit();
+        });
+        QTimer::singleShot(kProjectWaitMs, &loop, &QEventLoop::quit);
+        vault->pullProjects();
+        poll.start(50);
+        if (vault->pendingCommands() > 0)
+            loop.exec();
+    }
+    return vault->projects().value(projectId);
+}
+
 KS::DataVault* KsMainWindow::sessionVault() const
 {
     KS::KsApplication* app = KS::KsApplication::instance();
@@ -668,7 +691,7 @@ bool KsMainWindow::onShowPublication(const QString& instanceName, qint64 project
         return false;
     }
     KS::DataVault* vault = sessionVault();
-    KS::CKsProject* project = vault ? vault->projectById(projectId) : nullptr;
+    KS::CKsProject* project = vault ? loadedProject(vault, projectId) : nullptr;
     if (!project)
         return false;
     vault->pullModels(project, false);
@@ -1031,8 +1054,7 @@ void KsMainWindow::onProcessQuestion(int kind)
             app->setQuestionAnswer(0, true);
         else
             KS::AppContext::setRememberedAnswer(0, true);
-    }
-    else
+    } else
         emit logoutRequest();
 }
 

@@ -182,6 +182,8 @@ private:
     void resetAnswerPage();
     void restoreGeometryFromSettings();
     KS::DataVault* sessionVault() const;
+    KS::CKsProject* loadedProject(KS::DataVault* vault, qint64 projectId);
+    static constexpr int kProjectWaitMs = 30000;
     bool openSentRestitution(qint64 questionnaireId, qint64 restitutionId);
     bool ownsReceiver(QObject* watched) const;
 

@@ -2,8 +2,10 @@
 #include "app/ks_main_window.h"
 #include "app/login_page.h"
 #include "app/shell_pages.h"
+#include "core/error/error_manager.h"
 #include "core/log/logger.h"
 #include "core/ui/error_box.h"
+#include "model/vault/data_vault.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "support/package_builder.h"
@@ -77,6 +79,7 @@ private slots:
             .removeRecursively();
         CSessionManager::instance()->setSession(KS::CKsSession());
         KS::KsApplication::setInstanceLinkQuestion({});
+        KS::KsApplication::instance()->errorManager()->clear();
         m_server.clearLog();
     }
 
@@ -178,6 +181,87 @@ private slots:
         window->onClearPublicationWhenLogged();
         QVERIFY(window->pendingPublication().isEmpty());
         delete window;
+    }
+
+    void publicationLinkAtOnceAndAfterTheLogin_data()
+    {
+        QTest::addColumn<bool>("loggedInFirst");
+        QTest::newRow("at once") << true;
+        QTest::newRow("after the login") << false;
+    }
+    void publicationLinkAtOnceAndAfterTheLogin()
+    {
+        QFETCH(bool, loggedInFirst);
+        const QByteArray projects = "OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>";
+        // The lists a login pulls besides (messages, notifications, actions) come back empty.
+        m_server.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        m_server.script(2, QByteArray("OK"));
+        m_server.script(1115, projects);
+        m_server.script(1125, projects);
+        m_server.script(1122, QByteArray("OK\t1\t<L><M><MId>34</MId><Name>Survey</Name></M></L>"));
+        m_server.script(1124,
+                        QByteArray("OK\t1\t<L><P><Id>77</Id><MId>34</MId><DateArrete>2024-03-05</DateArrete>"
+                                   "<Restitution>0</Restitution></P></L>"));
+        m_server.script(1103, QByteArray("OK\t<R><BlobName>Survey.qstx</BlobName><Data>UEsDBA==</Data></R>"));
+        struct Opened
+        {
+            QString blob;
+            QByteArray bytes;
+            bool hasRights = false;
+            bool showDraft = false;
+            int count = 0;
+        } opened;
+        class Recording : public KSUI::AnswerPageBase
+        {
+        public:
+            Recording(QWidget* parent, Opened* opened) : AnswerPageBase(parent), m_opened(opened) {}
+            bool openStream(const QString& blob, const QByteArray& bytes, qint64, bool hasRights, bool,
+                            bool showDraft, bool, bool) override
+            {
+                *m_opened = {blob, bytes, hasRights, showDraft, m_opened->count + 1};
+                return true;
+            }
+
+        private:
+            Opened* m_opened;
+        };
+        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Recording(parent, &opened); });
+        storeInstance(QStringLiteral("test"), m_server.url());
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        Boxes boxes;
+        auto* window = new KsMainWindow;
+        app->registerWindow(window);
+        const QString link = QStringLiteral("ks://test/12/34/05032024/56");
+        if (loggedInFirst) {
+            CSessionManager::instance()->setSession(session);
+            app->buildDataVault(session);
+            QVERIFY(app->openTarget(window, link));
+        } else {
+            QVERIFY(!app->openTarget(window, link));
+            QCOMPARE(opened.count, 0);
+            CSessionManager::instance()->setSession(session);
+            app->onLoginSuccess(session);
+            QVERIFY(window->pendingPublication().isEmpty());
+        }
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join(QLatin1Char(';'))));
+        QCOMPARE(opened.count, 1);
+        QCOMPARE(opened.blob, QStringLiteral("Survey.qstx"));
+        QCOMPARE(opened.bytes, QByteArray("PK\x03\x04"));
+        QVERIFY(opened.hasRights);
+        QVERIFY(opened.showDraft);
+        QCOMPARE(m_server.requestsOf(1103).size(), 1);
+        QCOMPARE(m_server.requestsOf(1103).first().fields.value(2), QStringLiteral("56"));
+        QCOMPARE(window->answerWindows().size(), 1);
+        for (KSUI::AnswerPageBase* answer : window->answerWindows())
+            delete answer;
+        delete window;
+        KSUI::AnswerPageBase::setFactory({});
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        m_server.setFallback(KSTest::CannedReply::text("ERR\t9999\tNo reply scripted"));
+        app->deleteDataVault();
+        CSessionManager::instance()->setSession(KS::CKsSession());
     }
 
     void publicationLinkOfAnotherInstance()
