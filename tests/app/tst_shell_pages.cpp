@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTranslator>
 #include <QtTest>
 
 using KSTest::StandInServer;
@@ -366,8 +367,19 @@ private slots:
         QVERIFY(group->isExpanded());
         emit page.leftTree()->itemClicked(page.leftTree()->topLevelItem(0), 0);
         QVERIFY(page.leftTree()->selectedItems().isEmpty());
-        QEvent change(QEvent::LanguageChange);
-        QApplication::sendEvent(&page, &change);
+        // A translation that renames one row: the group is sorted again in the new texts.
+        class Renaming : public QTranslator
+        {
+        public:
+            bool isEmpty() const override { return false; }
+            QString translate(const char*, const char* source, const char*, int) const override
+            {
+                return QByteArray(source) == "Action failed" ? QStringLiteral("Zz failed") : QString();
+            }
+        } renaming;
+        QCoreApplication::installTranslator(&renaming);
+        QTRY_COMPARE(page.rightTree()->topLevelItem(0)->child(8)->text(0), QStringLiteral("Zz failed"));
+        QCoreApplication::removeTranslator(&renaming);
         for (int i = 0; i < page.leftTree()->topLevelItemCount(); ++i)
             QVERIFY(page.leftTree()->topLevelItem(i)->isExpanded());
         QCOMPARE(page.leftTree()->topLevelItemCount(), 2);
