@@ -50,6 +50,9 @@ bool SingleApplication::forward(const QString& key, const QString& argument, int
     socket.connectToServer(socketName(key));
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // A socket left in a shared folder by another user gets nothing.
+    if (!peerIsSameUser(&socket))
+        return false;
     socket.write(argument.toUtf8());
     socket.write("\n");
     if (!socket.waitForBytesWritten(timeoutMs))
