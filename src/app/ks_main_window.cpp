@@ -845,6 +845,8 @@ void KsMainWindow::createPublicationsPage()
             [this](KS::CKsProject* project) { onShowTemplates(project); });
     connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToActionPreview, this,
             &KsMainWindow::onShowActionPreview);
+    connect(m_publicationsPage, &KSUI::PublicationsPage::openRestitutionStreamRequested, this,
+            &KsMainWindow::onOpenRestitutionStream);
     connectRefreshSignals(m_publicationsPage);
 }
 
@@ -861,6 +863,7 @@ void KsMainWindow::createRepliesPage()
     connect(m_repliesPage, &KSUI::RepliesPage::shouldGoToActions, this, &KsMainWindow::onShowActions);
     connect(m_repliesPage, &KSUI::RepliesPage::shouldGoToPublications, this,
             &KsMainWindow::onShowPublications);
+    connect(m_repliesPage, &KSUI::RepliesPage::openStreamRequested, this, &KsMainWindow::onOpenStream);
     connectRefreshSignals(m_repliesPage);
 }
 
@@ -869,6 +872,7 @@ void KsMainWindow::createHistoryPage()
     if (m_historyPage)
         return;
     m_historyPage = new KSUI::HistoryPage(this);
+    connect(m_historyPage, &KSUI::HistoryPage::openStreamRequested, this, &KsMainWindow::onOpenStream);
     connectRefreshSignals(m_historyPage);
 }
 
@@ -891,6 +895,8 @@ void KsMainWindow::createPreviewPage()
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToRestitution, this, &KsMainWindow::onShowRestitution);
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
+    connect(m_previewPage, &KSUI::PreviewPage::openStreamRequested, this,
+            &KsMainWindow::onOpenStreamAndForcePreview);
     connectRefreshSignals(m_previewPage);
 }
 
@@ -915,6 +921,8 @@ void KsMainWindow::createRestitutionPage()
     connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToPublications, this,
             &KsMainWindow::onShowPublications);
     connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToActions, this, &KsMainWindow::onShowActions);
+    connect(m_restitutionPage, &KSUI::RestitutionPage::openRestitutionStreamRequested, this,
+            &KsMainWindow::onOpenRestitutionStream);
     connectRefreshSignals(m_restitutionPage);
 }
 

@@ -394,6 +394,39 @@ private slots:
         CSessionManager::instance()->logout();
     }
 
+    void streamsOpenInSeparateWindows()
+    {
+        KSTest::WidgetEnv env;
+        QList<bool> forced;
+        class Recording : public KSUI::AnswerPageBase
+        {
+        public:
+            Recording(QWidget* parent, QList<bool>* forced) : AnswerPageBase(parent), m_forced(forced) {}
+            bool openStream(const QString&, const QByteArray&, qint64, bool, bool, bool, bool forcePreview,
+                            bool) override
+            {
+                *m_forced << forcePreview;
+                return true;
+            }
+
+        private:
+            QList<bool>* m_forced;
+        };
+        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Recording(parent, &forced); });
+        KsMainWindow window;
+        window.showPage(KsMainWindow::History, true, false);
+        window.showPage(KsMainWindow::Preview, true, false);
+        emit qobject_cast<KSUI::HistoryPage*>(window.page(KsMainWindow::History))
+            ->openStreamRequested(QStringLiteral("a.qstx"), QByteArray("PK"), 1, true, false, true, false);
+        emit qobject_cast<KSUI::PreviewPage*>(window.page(KsMainWindow::Preview))
+            ->openStreamRequested(QStringLiteral("b.qstx"), QByteArray("PK"), 2, true, false, true, false);
+        QCOMPARE(forced, (QList<bool>{false, true}));
+        QCOMPARE(window.answerWindows().size(), 2);
+        for (KSUI::AnswerPageBase* answer : window.answerWindows())
+            delete answer;
+        KSUI::AnswerPageBase::setFactory({});
+    }
+
     void sessionEndingRule_data()
     {
         QTest::addColumn<QList<int>>("codes");
