@@ -1,3 +1,4 @@
+#include "app/banner.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
 #include "app/login_page.h"
@@ -5,6 +6,8 @@
 #include "core/error/error_manager.h"
 #include "core/log/logger.h"
 #include "core/ui/error_box.h"
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
@@ -254,6 +257,72 @@ private slots:
         QCOMPARE(m_server.requestsOf(1103).size(), 1);
         QCOMPARE(m_server.requestsOf(1103).first().fields.value(2), QStringLiteral("56"));
         QCOMPARE(window->answerWindows().size(), 1);
+        for (KSUI::AnswerPageBase* answer : window->answerWindows())
+            delete answer;
+        delete window;
+        KSUI::AnswerPageBase::setFactory({});
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        m_server.setFallback(KSTest::CannedReply::text("ERR\t9999\tNo reply scripted"));
+        app->deleteDataVault();
+        CSessionManager::instance()->setSession(KS::CKsSession());
+    }
+
+    // The home page's notifications lead to replies and restitutions through the cache.
+    void notificationTargetsFoundThroughTheCache()
+    {
+        m_server.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        m_server.script(2, QByteArray("OK"));
+        m_server.script(1115, QByteArray("OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>"));
+        m_server.script(1125, QByteArray("OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>"));
+        m_server.script(1122, QByteArray("OK\t1\t<L><M><MId>34</MId><Name>Survey</Name></M></L>"));
+        m_server.script(
+            1124, QByteArray("OK\t2\t<L><P><Id>77</Id><MId>34</MId><DateArrete>2024-03-05</DateArrete>"
+                             "<Restitution>0</Restitution></P><P><Id>78</Id><MId>34</MId>"
+                             "<DateArrete>2024-04-01</DateArrete><Restitution>1</Restitution></P></L>"));
+        m_server.script(1133, QByteArray("OK\t<R><BlobName>Result.qstx</BlobName><Data>UEsDBA==</Data></R>"));
+        QList<qint64> restitutions;
+        class Recording : public KSUI::AnswerPageBase
+        {
+        public:
+            Recording(QWidget* parent, QList<qint64>* ids) : AnswerPageBase(parent), m_ids(ids) {}
+            bool openRestitutionStream(const QString&, const QByteArray& bytes, qint64 id,
+                                       bool markAsRead) override
+            {
+                if (bytes == "PK\x03\x04" && markAsRead)
+                    *m_ids << id;
+                return true;
+            }
+
+        private:
+            QList<qint64>* m_ids;
+        };
+        KSUI::AnswerPageBase::setFactory(
+            [&](QWidget* parent) { return new Recording(parent, &restitutions); });
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        app->buildDataVault(session);
+        Boxes boxes;
+        auto* window = new KsMainWindow;
+        window->onShowHome();
+        QTRY_VERIFY(app->dataVault()->projectById(12));
+        window->onShowRepliesWithIds(12, {34, QDate(2024, 3, 5)}, 56);
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Replies));
+        auto* replies = qobject_cast<KSUI::RepliesPage*>(window->currentPage());
+        QVERIFY(replies->publication());
+        QCOMPARE(replies->publication()->id(), qint64(77));
+        QVERIFY(window->banner()->isEnabled()); // refresh ended
+        const int index = window->historyIndex();
+        window->onShowRepliesWithIds(99, {34, QDate(2024, 3, 5)}, 56); // unknown project: nothing
+        QCOMPARE(window->historyIndex(), index);
+        window->onShowRestitutionWithIds(12, {34, QDate(2024, 4, 1)}, 91);
+        QCOMPARE(restitutions, QList<qint64>{78});
+        QCOMPARE(m_server.requestsOf(1133).first().fields.value(2), QStringLiteral("91"));
+        // The last publication: the restitution is the later one.
+        window->onShowLastPublication(app->dataVault()->projectById(12)->models().value(34));
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Restitution));
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join(QLatin1Char(';'))));
         for (KSUI::AnswerPageBase* answer : window->answerWindows())
             delete answer;
         delete window;
