@@ -1,19 +1,26 @@
 #include "app/ks_application.h"
 
 #include "app/ks_main_window.h"
+#include "app/login_page.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/file/inflate_budget.h"
 #include "core/localization/localization.h"
 #include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_dialogs.h"
 #include "core/ui/message_box.h"
+#include "core/xml/sax_reader.h"
 #include "model/vault/data_vault.h"
+#include "protocol/commands/answer_commands.h"
+#include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/transport/credentials_prompt.h"
 
 #include <QAuthenticator>
+#include <QBuffer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
@@ -21,6 +28,9 @@
 #include <QNetworkReply>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 #include <stdexcept>
 
@@ -37,6 +47,23 @@ KsApplication::ValidationFileHandler& validationFileHandler()
 {
     static KsApplication::ValidationFileHandler handler;
     return handler;
+}
+
+KsApplication::InstanceLinkQuestion& instanceLinkQuestion()
+{
+    static KsApplication::InstanceLinkQuestion question;
+    return question;
+}
+
+bool appSessionOpen()
+{
+    const CKsSession* session = CSessionManager::instance()->session();
+    return session && !session->token.isEmpty();
+}
+
+ErrorManager* appErrors()
+{
+    return AppContext::errorManager();
 }
 
 QString systemLanguageCode()
@@ -154,6 +181,125 @@ void KsApplication::deleteDataVault()
     std::unique_ptr<DataVault> old = std::move(m_dataVault);
 }
 
+void KsApplication::setInstanceLinkQuestion(const InstanceLinkQuestion& question)
+{
+    instanceLinkQuestion() = question;
+}
+
+void KsApplication::ServerSentQstInfo::loadFromXml(const CSAXElement& element)
+{
+    bool ok = false;
+    campaignSentId = element.attributeValue(QStringLiteral("csntId")).toLongLong(&ok, 16);
+    questionnaireSentId = element.attributeValue(QStringLiteral("qsntId")).toLongLong(&ok, 16);
+    repository = element.attributeValue(QStringLiteral("repo"));
+    sendingAddress = element.attributeValue(QStringLiteral("sentaddress"));
+    consolidationAddress = element.attributeValue(QStringLiteral("ConsoAddr"));
+    publicationUrl = element.attributeValue(QStringLiteral("URLPublication"));
+    documentName = element.attributeValue(QStringLiteral("DocumentName"));
+    instanceName = element.attributeValue(QStringLiteral("InstanceName"));
+    publicationFlags = element.attributeInt(QStringLiteral("PublicationFlags"), 0);
+    requiresValidationAddress = element.attributeBool(QStringLiteral("RequiresValidationAddress"), false);
+    newWebMode = element.attributeBool(QStringLiteral("NewWebMode"), false);
+    authMode = element.attributeInt(QStringLiteral("authMode"), 0);
+}
+
+KsApplication::ServerSentQstInfo KsApplication::readServerSentQstInfo(const QByteArray& bytes)
+{
+    ServerSentQstInfo info;
+    QByteArray data(bytes);
+    QBuffer buffer(&data);
+    QuaZip zip(&buffer);
+    zip.setFileNameCodec("IBM 850");
+    if (!zip.open(QuaZip::mdUnzip)) {
+        info.error = true;
+        return info;
+    }
+    const QString entry = QStringLiteral("ksserverinfo.xml");
+    if (!zip.getFileNameList().contains(entry)) {
+        info.noServerInfo = true;
+        return info;
+    }
+    QByteArray xml;
+    if (!zip.setCurrentFile(entry)) {
+        info.error = true;
+        return info;
+    }
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly)) {
+        info.error = true;
+        return info;
+    }
+    // The inflated bytes are counted: a forged size in the header cannot make this read grow.
+    char chunk[8192];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0) {
+            info.error = true;
+            return info;
+        }
+        if (got == 0)
+            break;
+        if (xml.size() + got > kServerInfoLimit) {
+            info.error = true;
+            return info;
+        }
+        xml.append(chunk, int(got));
+    }
+    file.close();
+    if (xml.startsWith("\xEF\xBB\xBF"))
+        xml.remove(0, 3);
+    CSimpleXmlReader<ServerSentQstInfo> reader(&info);
+    if (reader.parse(xml) != 0)
+        info.error = true;
+    return info;
+}
+
+bool KsApplication::userIsInEntity(qint64 questionnaireSentId, bool& entityOption)
+{
+    const CKsSession* session = CSessionManager::instance()->session();
+    if (!session)
+        return false;
+    CKsCommandUserIsInEntity command(questionnaireSentId);
+    if (!command.exec(*session) || command.responseText().isEmpty() || !command.isOk())
+        return false;
+    const UserInEntity reply = KS::userIsInEntity(command);
+    entityOption = reply.second;
+    return reply.first;
+}
+
+bool KsApplication::checkQuestionnaireData(const QByteArray& bytes, bool& entityOption)
+{
+    const ServerSentQstInfo info = readServerSentQstInfo(bytes);
+    if (info.error) {
+        if (appErrors())
+            appErrors()->reportError(tr("File error"), tr("Error while opening the file !"), nullptr);
+        return false;
+    }
+    if (info.noServerInfo || !appSessionOpen())
+        return true;
+    if (info.instanceName == CSessionManager::instance()->session()->instance.name) {
+        if (userIsInEntity(info.questionnaireSentId, entityOption))
+            return true;
+        if (appErrors())
+            appErrors()->reportWarning(tr("File rights"), tr("You may not open this file !"), nullptr);
+        return false;
+    }
+    if (appErrors())
+        appErrors()->reportWarning(tr("Wrong instance"),
+                                   tr("This file is part of instance %1 !").arg(info.instanceName), nullptr);
+    return false;
+}
+
+bool KsApplication::checkQuestionnaireFile(const QString& path, bool& entityOption)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    return checkQuestionnaireData(bytes, entityOption);
+}
+
 void KsApplication::tryOpeningNewFile(const QString& path)
 {
     auto* window = new KsMainWindow(nullptr);
@@ -190,19 +336,118 @@ void KsApplication::handleKsProtocol(const QString& text)
 
 bool KsApplication::openTarget(KsMainWindow* window, const QString& target)
 {
-    if (target.startsWith(QLatin1String("ks://"), Qt::CaseInsensitive)) {
-        logMessage(LogWarning, QStringLiteral("Links are not handled by this version: ") + target);
+    if (!target.startsWith(QLatin1String("ks://")))
+        return openFile(window, target);
+    QString rest = target;
+    rest.remove(QStringLiteral("ks://"));
+    const QStringList parts = rest.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    if (parts.first() == QLatin1String("params"))
+        return openInstanceLink(window, parts);
+    return openPublicationLink(window, parts);
+}
+
+bool KsApplication::openPublicationLink(KsMainWindow* window, const QStringList& parts)
+{
+    if (parts.size() < 5)
+        return false;
+    const QString instanceName = parts.at(0);
+    const qint64 projectId = parts.at(1).toLongLong();
+    const qint64 modelId = parts.at(2).toLongLong();
+    const QDate date = QDate::fromString(parts.at(3), QStringLiteral("ddMMyyyy"));
+    const qint64 questionnaireId = parts.at(4).toLongLong();
+    if (appSessionOpen())
+        return window->onShowPublication(instanceName, projectId, modelId, date, questionnaireId);
+    if (window->currentPageType() == KsMainWindow::Login && window->loginPage())
+        window->loginPage()->setCurrentInstance(instanceName);
+    window->onShowPublicationWhenLogged(instanceName, projectId, modelId, date, questionnaireId);
+    return false;
+}
+
+bool KsApplication::openInstanceLink(KsMainWindow* window, const QStringList& parts)
+{
+    if (parts.size() < 4)
+        return false;
+    KsInstance instance;
+    instance.name = parts.at(1);
+    QString login;
+    QString question;
+    if (parts.at(2) == QLatin1String("http")) {
+        instance.useHttp = true;
+        instance.url = QUrl::fromPercentEncoding(parts.at(3).toUtf8());
+        if (parts.size() >= 5)
+            login = parts.at(4);
+        // Only web addresses are taken from a link.
+        const QUrl url(instance.url);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+            logMessage(LogWarning, tr("Invalid instance address: %1").arg(instance.url));
+            return false;
+        }
+        question = tr("Add the server instance \"%1\"?\n\nTransport: HTTP\nAddress: %2\nPort: %3\nSecure: %4")
+                       .arg(instance.name, url.host())
+                       .arg(url.port(scheme == QLatin1String("https") ? 443 : 80))
+                       .arg(scheme == QLatin1String("https") ? tr("yes") : tr("no"));
+        if (scheme == QLatin1String("http"))
+            question += QStringLiteral("\n\n") + tr("Warning: this instance does not encrypt its traffic.");
+    } else if (parts.at(2) == QLatin1String("tcp") && parts.size() >= 6) {
+        instance.useHttp = false;
+        instance.server = parts.at(3);
+        bool ok = false;
+        const uint port = parts.at(4).toUInt(&ok);
+        instance.port = ok && port <= 0xFFFF ? quint16(port) : 0;
+        instance.securityMode = parts.at(5).toInt() != 0;
+        if (parts.size() >= 7)
+            login = parts.at(6);
+        question = tr("Add the server instance \"%1\"?\n\nTransport: TCP\nAddress: %2\nPort: %3\nSecure: %4")
+                       .arg(instance.name, instance.server)
+                       .arg(instance.port)
+                       .arg(instance.securityMode ? tr("yes") : tr("no"));
+    } else {
         return false;
     }
-    if (target.endsWith(QLatin1String(".checkmail"), Qt::CaseInsensitive)) {
-        openValidationFile(target);
-        return true;
+    const bool accepted =
+        instanceLinkQuestion() ? instanceLinkQuestion()(question) : KSUI::askYesNo(nullptr, question);
+    if (!accepted)
+        return false;
+    instance.setLastLogin(login);
+    KsInstanceList list;
+    list.load();
+    bool exists = false;
+    for (const KsInstance& known : list)
+        exists = exists || known.name == instance.name;
+    if (!exists)
+        list.append(instance);
+    list.save();
+    if (window->currentPageType() == KsMainWindow::Login && window->loginPage()) {
+        {
+            const QSignalBlocker blocker(window->loginPage());
+            window->loginPage()->reloadInstances();
+        }
+        window->loginPage()->setCurrentInstance(instance.name);
+    } else {
+        window->onShowInstances();
     }
-    if (target.endsWith(QLatin1String(".qstx"), Qt::CaseInsensitive)) {
-        window->openDocument(target, false, true, false);
-        return true;
+    return true;
+}
+
+bool KsApplication::openFile(KsMainWindow* window, const QString& path)
+{
+    const bool qstx = path.endsWith(QLatin1String(".qstx"), Qt::CaseInsensitive);
+    const bool checkmail = path.endsWith(QLatin1String(".checkmail"), Qt::CaseInsensitive);
+    if (!qstx && !checkmail) {
+        logMessage(LogWarning, tr("Invalid file name: %1").arg(path));
+        return false;
     }
-    logMessage(LogWarning, QStringLiteral("Invalid argument: ") + target);
+    if (qstx) {
+        bool entityOption = false;
+        const bool passed = checkQuestionnaireFile(path, entityOption);
+        if (passed)
+            window->openDocument(path, true, true, false);
+        return passed;
+    }
+    openValidationFile(path);
+    window->onApplyValidationAddress();
     return false;
 }
 
@@ -252,6 +497,13 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
             continue;
         }
         window->onShowHome();
+        // A link that came before the login opens once the session is on its instance.
+        const KsMainWindow::PendingPublication pending = window->pendingPublication();
+        if (!pending.isEmpty() && pending.instanceName == session.instance.name) {
+            window->onClearPublicationWhenLogged();
+            window->onShowPublication(pending.instanceName, pending.projectId, pending.modelId,
+                                      pending.statementDate, pending.questionnaireId);
+        }
     }
     m_dataVault->pullMessages();
 }

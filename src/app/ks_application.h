@@ -19,6 +19,7 @@ class QNetworkReply;
 namespace KS {
 
 class CKsSession;
+class CSAXElement;
 class DataVault;
 class ErrorManager;
 
@@ -47,9 +48,39 @@ public:
     bool questionAnswer(int key) const { return m_questionAnswers.value(key, false); }
     bool pageRefreshRunning = false;
 
+    // Server information of a questionnaire package ("ksserverinfo.xml").
+    struct ServerSentQstInfo
+    {
+        qint64 campaignSentId = 0;
+        qint64 questionnaireSentId = 0;
+        QString repository;
+        QString sendingAddress;
+        QString consolidationAddress;
+        QString publicationUrl;
+        QString documentName;
+        QString instanceName;
+        int publicationFlags = 0;
+        bool requiresValidationAddress = false;
+        bool newWebMode = false;
+        int authMode = 0;
+        bool error = false;
+        bool noServerInfo = false;
+        void loadFromXml(const CSAXElement& element);
+    };
+    // Largest "ksserverinfo.xml" read from a package, inflated.
+    static constexpr qint64 kServerInfoLimit = 1024 * 1024;
+
     void registerWindow(KsMainWindow* window);
-    // Opens a "ks://" link or a questionnaire path in the window; false when nothing was opened.
+    // Opens a "ks://" link or a file path in the window; false when nothing was opened.
     bool openTarget(KsMainWindow* window, const QString& target);
+    bool openFile(KsMainWindow* window, const QString& path);
+    static bool checkQuestionnaireFile(const QString& path, bool& entityOption);
+    static bool checkQuestionnaireData(const QByteArray& bytes, bool& entityOption);
+    static ServerSentQstInfo readServerSentQstInfo(const QByteArray& bytes);
+    static bool userIsInEntity(qint64 questionnaireSentId, bool& entityOption);
+    // Asks before a link defines a server instance; tests may answer in its place.
+    using InstanceLinkQuestion = std::function<bool(const QString& text)>;
+    static void setInstanceLinkQuestion(const InstanceLinkQuestion& question);
 
     // The grid view installs the route that takes Tab and Backtab before focus changes.
     using TabKeyRoute = std::function<bool(QObject* receiver, QKeyEvent* event)>;
@@ -62,6 +93,7 @@ public:
     // Reads a ".checkmail" file through the handler and tells the user the outcome.
     static bool openValidationFile(const QString& path);
 
+    bool closeAllQuestionnaires();
     bool event(QEvent* event) override;
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -78,7 +110,8 @@ public slots:
     void onOpenLocalDocument(KsMainWindow* window);
 
 private:
-    bool closeAllQuestionnaires();
+    bool openInstanceLink(KsMainWindow* window, const QStringList& parts);
+    bool openPublicationLink(KsMainWindow* window, const QStringList& parts);
 
     QList<KsMainWindow*> m_windows;
     QTranslator m_appTranslator;

@@ -1,26 +1,35 @@
 #include "app/ks_main_window.h"
 
+#include "app/admin_dialogs.h"
+#include "app/banner.h"
+#include "app/home_page.h"
+#include "app/icon_index_page.h"
 #include "app/instance_page.h"
+#include "app/ks_application.h"
 #include "app/login_page.h"
+#include "app/profile_page.h"
 #include "app/shell_pages.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
+#include "model/vault/data_vault.h"
 #include "protocol/command/session_commands.h"
+#include "protocol/commands/file_commands.h"
 #include "protocol/session/session_manager.h"
-#include "ui/kit/banner.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QTouchEvent>
 #include <QVBoxLayout>
 
@@ -86,11 +95,36 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
     });
     connect(m_banner, &KSUI::Banner::shouldGoToActionsExecStatuses, this, [this] {
         createActionsExecStatusesPage();
+        m_actionsExecStatusesPage->setProject(nullptr);
+        m_actionsExecStatusesPage->setModelId(-1);
         showPage(ActionsExecStatuses, true, false);
     });
     connect(m_banner, &KSUI::Banner::shouldGoToHistory, this, [this] {
         createHistoryPage();
+        m_historyPage->setProject(nullptr);
         showPage(History, true, false);
+    });
+    connect(m_banner, &KSUI::Banner::shouldOpenUserRights, this, [this] {
+        auto* base = qobject_cast<KSUI::BasePage*>(m_currentPage);
+        if (base)
+            base->startSpinner();
+        auto* dialog = new KSUI::UsersDialog(nullptr);
+        dialog->exec();
+        delete dialog;
+        if (base)
+            base->stopSpinner();
+    });
+    connect(m_banner, &KSUI::Banner::shouldOpenGroupRights, this, [this] {
+        auto* base = qobject_cast<KSUI::BasePage*>(m_currentPage);
+        if (base)
+            base->startSpinner();
+        KSUI::GroupRightsDialog dialog(nullptr);
+        if (dialog.exec() == QDialog::Accepted) {
+            if (KS::DataVault* vault = sessionVault())
+                vault->groups(true);
+        }
+        if (base)
+            base->stopSpinner();
     });
     connect(m_banner, &KSUI::Banner::shouldGoToProfile, this, [this] { showPage(Profile, true, false); });
     connect(m_banner, &KSUI::Banner::refreshRequest, this, [this] { refreshCurrent(true); });
@@ -325,7 +359,7 @@ void KsMainWindow::refreshCurrent(bool force)
 
 void KsMainWindow::updateBannerForSession()
 {
-    m_banner->updateForSession(sessionOpen());
+    m_banner->updateForSession();
 }
 
 // ---- history
@@ -421,14 +455,22 @@ void KsMainWindow::onShowTemplates(KS::CKsProject* project)
     showPage(Templates, true, false);
 }
 
-void KsMainWindow::onShowMessages(KS::CKsProject* project, qint64)
+void KsMainWindow::onShowMessages(KS::CKsProject* project, qint64 modelId)
 {
-    onShowTemplates(project);
+    createTemplatesPage();
+    m_templatesPage->setCurrentProject(project);
+    m_templatesPage->showMessagesPane();
+    showPage(Templates, true, false);
+    m_templatesPage->selectModel(modelId, 0);
 }
 
-void KsMainWindow::onShowActions(KS::CKsProject* project, qint64)
+void KsMainWindow::onShowActions(KS::CKsProject* project, qint64 modelId)
 {
-    onShowTemplates(project);
+    createTemplatesPage();
+    m_templatesPage->setCurrentProject(project);
+    m_templatesPage->showActionsPane();
+    showPage(Templates, true, false);
+    m_templatesPage->selectModel(modelId, 0);
 }
 
 void KsMainWindow::onShowPublications(KS::CKsProject* project)
@@ -451,39 +493,146 @@ void KsMainWindow::onShowReplies(KS::CKsPublication* publication)
         m_banner->refreshEnded();
 }
 
-void KsMainWindow::onShowRepliesWithIds(qint64, qint64, const QString&)
+void KsMainWindow::onShowRepliesWithIds(qint64 projectId, const KS::KsPublicationId& publicationId,
+                                        qint64 questionnaireId)
 {
-    // Needs the client cache's projects; nothing to look up without it.
+    Q_UNUSED(questionnaireId);
+    if (!isCurrentPageRefreshing())
+        m_banner->refreshStarted();
+    KS::DataVault* vault = sessionVault();
+    KS::CKsProject* project = vault ? vault->projectById(projectId) : nullptr;
+    if (project) {
+        vault->pullModels(project, false);
+        for (KS::CKsModel* model : project->models().values()) {
+            if (model->id() != publicationId.modelId)
+                continue;
+            vault->pullPublications(model, false);
+            for (KS::CKsPublication* campaign : model->campaigns()) {
+                if (campaign->statementDate != publicationId.statementDate)
+                    continue;
+                m_banner->refreshEnded();
+                if (!isCurrentPageRefreshing())
+                    m_banner->refreshStarted();
+                onShowReplies(campaign);
+                m_banner->refreshEnded();
+            }
+        }
+    }
+    m_banner->refreshEnded();
 }
 
-void KsMainWindow::onShowHistory(KS::CKsProject*)
+void KsMainWindow::onShowHistory(KS::CKsProject* project)
 {
     createHistoryPage();
+    m_historyPage->setProject(project);
     showPage(History, true, false);
 }
 
-void KsMainWindow::onShowActionPreview(KS::CKsAction*, qint64)
+void KsMainWindow::onShowActionPreview(KS::CKsAction* action, qint64 statusId)
 {
     createPreviewPage();
+    m_previewPage->setAction(action);
+    m_previewPage->setStatusId(statusId);
     showPage(Preview, true, false);
 }
 
-void KsMainWindow::onShowRestitution(KS::CKsPublication*)
+void KsMainWindow::onShowRestitution(KS::CKsPublication* publication)
 {
     dropPreviewEntry();
     createRestitutionPage();
+    m_restitutionPage->setPublication(publication);
     showPage(Restitution, true, false);
 }
 
-void KsMainWindow::onShowRestitutionWithIds(qint64, qint64, const QString&) {}
+void KsMainWindow::onShowRestitutionWithIds(qint64 projectId, const KS::KsPublicationId& restitutionId,
+                                            qint64 questionnaireId)
+{
+    KS::DataVault* vault = sessionVault();
+    KS::CKsProject* project = vault ? vault->projectById(projectId) : nullptr;
+    if (!project)
+        return;
+    vault->pullModels(project, false);
+    for (KS::CKsModel* model : project->models().values()) {
+        if (model->id() != restitutionId.modelId)
+            continue;
+        vault->pullPublications(model, false);
+        for (KS::CKsPublication* restitution : model->restitutions()) {
+            if (restitution->statementDate != restitutionId.statementDate)
+                continue;
+            openSentRestitution(questionnaireId, restitution->id());
+        }
+    }
+}
 
-void KsMainWindow::onShowActionsExecStatuses(KS::CKsProject*, qint64)
+bool KsMainWindow::openSentRestitution(qint64 questionnaireId, qint64 restitutionId)
+{
+    const KS::CKsSession* session = CSessionManager::instance()->session();
+    KS::CKsCommandViewSentRestitution command(questionnaireId);
+    if (!session || !command.exec(*session) || command.responseText().isEmpty() || !command.isOk()) {
+        if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+            errors->reportWarnings(tr("Error getting sent restitution"), nullptr);
+        return false;
+    }
+    QString blobName;
+    const QByteArray bytes = command.fileFromResponse(blobName);
+    onShowAnswerWindow()->openRestitutionStream(blobName, bytes, restitutionId, true);
+    return true;
+}
+
+void KsMainWindow::onShowActionsExecStatuses(KS::CKsProject* project, qint64 modelId)
 {
     createActionsExecStatusesPage();
+    m_actionsExecStatusesPage->setProject(project);
+    m_actionsExecStatusesPage->setModelId(modelId);
     showPage(ActionsExecStatuses, true, false);
 }
 
-void KsMainWindow::onShowLastPublication(KS::CKsModel*) {}
+void KsMainWindow::onShowLastPublication(KS::CKsModel* model)
+{
+    KS::DataVault* vault = sessionVault();
+    if (!model || !vault)
+        return;
+    vault->pullPublications(model, false);
+    KS::CKsPublication* restitution = model->restitutions().value(0);
+    KS::CKsPublication* campaign = model->campaigns().value(0);
+    if (restitution && campaign) {
+        if (campaign->statementDate < restitution->statementDate)
+            onShowRestitution(restitution);
+        else
+            onShowReplies(campaign);
+    } else if (restitution) {
+        onShowRestitution(restitution);
+    } else if (campaign) {
+        onShowReplies(campaign);
+    }
+}
+
+KS::CKsProject* KsMainWindow::loadedProject(KS::DataVault* vault, qint64 projectId)
+{
+    // Right after a login the cache is still empty: a link waiting for that
+    // login would never find its project, so the list is awaited here.
+    if (vault->projects().isEmpty()) {
+        QEventLoop loop;
+        QTimer poll;
+        connect(vault, &KS::DataVault::projectListUpdated, &loop, &QEventLoop::quit);
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (vault->pendingCommands() == 0)
+                loop.quit();
+        });
+        QTimer::singleShot(kProjectWaitMs, &loop, &QEventLoop::quit);
+        vault->pullProjects();
+        poll.start(50);
+        if (vault->pendingCommands() > 0)
+            loop.exec();
+    }
+    return vault->projects().value(projectId);
+}
+
+KS::DataVault* KsMainWindow::sessionVault() const
+{
+    KS::KsApplication* app = KS::KsApplication::instance();
+    return app && app->hasDataVault() ? app->dataVault() : nullptr;
+}
 
 void KsMainWindow::onShowInstances()
 {
@@ -501,6 +650,89 @@ void KsMainWindow::onShowIconIndex()
 {
     createIconIndexPage();
     showPage(IconIndex, true, false);
+}
+
+void KsMainWindow::onApplyValidationAddress()
+{
+    createAnswerPage();
+    m_answerPage->applyValidationAddress();
+}
+
+void KsMainWindow::onOpenStream(const QString& blobName, const QByteArray& bytes, qint64 answerId,
+                                bool hasRights, bool showValidation, bool showDraft, bool campaignClosed)
+{
+    onShowAnswerWindow()->openStream(blobName, bytes, answerId, hasRights, showValidation, showDraft, false,
+                                     campaignClosed);
+}
+
+void KsMainWindow::onOpenStreamAndForcePreview(const QString& blobName, const QByteArray& bytes,
+                                               qint64 answerId, bool hasRights, bool showValidation,
+                                               bool showDraft, bool campaignClosed)
+{
+    onShowAnswerWindow()->openStream(blobName, bytes, answerId, hasRights, showValidation, showDraft, true,
+                                     campaignClosed);
+}
+
+void KsMainWindow::onOpenRestitutionStream(const QString& blobName, const QByteArray& bytes,
+                                           qint64 restitutionId, bool markAsRead)
+{
+    onShowAnswerWindow()->openRestitutionStream(blobName, bytes, restitutionId, markAsRead);
+}
+
+bool KsMainWindow::onShowPublication(const QString& instanceName, qint64 projectId, qint64 modelId,
+                                     const QDate& date, qint64 questionnaireId)
+{
+    updateBannerForSession();
+    const KS::CKsSession* session = CSessionManager::instance()->session();
+    if (!session || session->instance.name != instanceName) {
+        if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+            errors->reportWarning(tr("Wrong instance"),
+                                  tr("This qst is part of instance %1 !").arg(instanceName), nullptr);
+        return false;
+    }
+    KS::DataVault* vault = sessionVault();
+    KS::CKsProject* project = vault ? loadedProject(vault, projectId) : nullptr;
+    if (!project)
+        return false;
+    vault->pullModels(project, false);
+    for (KS::CKsModel* model : project->models().values()) {
+        if (model->id() != modelId)
+            continue;
+        vault->pullPublications(model, false);
+        for (KS::CKsPublication* campaign : model->campaigns()) {
+            if (campaign->statementDate != date)
+                continue;
+            KS::CKsCommandViewQstSentForModif command(questionnaireId);
+            if (!command.exec(*session) || command.responseText().isEmpty() || !command.isOk()) {
+                if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+                    errors->reportWarnings(tr("Error getting qstx"), nullptr);
+                return false;
+            }
+            QString blobName;
+            const QByteArray bytes = command.fileFromResponse(blobName);
+            onShowAnswerWindow()->openStream(blobName, bytes, 0, true, false, true, false,
+                                             campaign->closedTime.isValid());
+            return true;
+        }
+        for (KS::CKsPublication* restitution : model->restitutions()) {
+            if (restitution->statementDate != date)
+                continue;
+            openSentRestitution(questionnaireId, restitution->id());
+            return true;
+        }
+    }
+    return false;
+}
+
+void KsMainWindow::onShowPublicationWhenLogged(const QString& instanceName, qint64 projectId, qint64 modelId,
+                                               const QDate& date, qint64 questionnaireId)
+{
+    m_pendingPublication = {instanceName, projectId, modelId, date, questionnaireId};
+}
+
+void KsMainWindow::onClearPublicationWhenLogged()
+{
+    m_pendingPublication = PendingPublication();
 }
 
 void KsMainWindow::beginRefresh()
@@ -613,6 +845,8 @@ void KsMainWindow::createPublicationsPage()
             [this](KS::CKsProject* project) { onShowTemplates(project); });
     connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToActionPreview, this,
             &KsMainWindow::onShowActionPreview);
+    connect(m_publicationsPage, &KSUI::PublicationsPage::openRestitutionStreamRequested, this,
+            &KsMainWindow::onOpenRestitutionStream);
     connectRefreshSignals(m_publicationsPage);
 }
 
@@ -629,6 +863,7 @@ void KsMainWindow::createRepliesPage()
     connect(m_repliesPage, &KSUI::RepliesPage::shouldGoToActions, this, &KsMainWindow::onShowActions);
     connect(m_repliesPage, &KSUI::RepliesPage::shouldGoToPublications, this,
             &KsMainWindow::onShowPublications);
+    connect(m_repliesPage, &KSUI::RepliesPage::openStreamRequested, this, &KsMainWindow::onOpenStream);
     connectRefreshSignals(m_repliesPage);
 }
 
@@ -637,6 +872,7 @@ void KsMainWindow::createHistoryPage()
     if (m_historyPage)
         return;
     m_historyPage = new KSUI::HistoryPage(this);
+    connect(m_historyPage, &KSUI::HistoryPage::openStreamRequested, this, &KsMainWindow::onOpenStream);
     connectRefreshSignals(m_historyPage);
 }
 
@@ -659,6 +895,8 @@ void KsMainWindow::createPreviewPage()
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToRestitution, this, &KsMainWindow::onShowRestitution);
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
+    connect(m_previewPage, &KSUI::PreviewPage::openStreamRequested, this,
+            &KsMainWindow::onOpenStreamAndForcePreview);
     connectRefreshSignals(m_previewPage);
 }
 
@@ -683,6 +921,8 @@ void KsMainWindow::createRestitutionPage()
     connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToPublications, this,
             &KsMainWindow::onShowPublications);
     connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToActions, this, &KsMainWindow::onShowActions);
+    connect(m_restitutionPage, &KSUI::RestitutionPage::openRestitutionStreamRequested, this,
+            &KsMainWindow::onOpenRestitutionStream);
     connectRefreshSignals(m_restitutionPage);
 }
 
@@ -817,9 +1057,12 @@ void KsMainWindow::onProcessQuestion(int kind)
     box.buttonBox()->button(QDialogButtonBox::Ignore)->setText(tr("Ignore"));
     box.buttonBox()->button(QDialogButtonBox::Abort)->setText(tr("Abort"));
     box.exec();
-    if (box.clickedButton() == QDialogButtonBox::Ignore)
-        KS::AppContext::setRememberedAnswer(0, true);
-    else
+    if (box.clickedButton() == QDialogButtonBox::Ignore) {
+        if (KS::KsApplication* app = KS::KsApplication::instance())
+            app->setQuestionAnswer(0, true);
+        else
+            KS::AppContext::setRememberedAnswer(0, true);
+    } else
         emit logoutRequest();
 }
 
@@ -845,9 +1088,16 @@ void KsMainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
+bool KsMainWindow::ownsReceiver(QObject* watched) const
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == this;
+}
+
 bool KsMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    // Every window filters the whole application; only the one holding the receiver acts.
+    if (event->type() == QEvent::KeyPress && ownsReceiver(watched)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_D && key->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
             if (QWidget* target = QApplication::widgetAt(QCursor::pos())) {
@@ -867,7 +1117,7 @@ bool KsMainWindow::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-    } else if (event->type() == QEvent::TouchBegin) {
+    } else if (event->type() == QEvent::TouchBegin && ownsReceiver(watched)) {
         auto* touch = static_cast<QTouchEvent*>(event);
         if (touch->modifiers() == Qt::AltModifier && !touch->touchPoints().isEmpty()) {
             const QPoint global = touch->touchPoints().first().pos().toPoint();
@@ -888,16 +1138,14 @@ void KsMainWindow::closeEvent(QCloseEvent* event)
     if (m_answerPage) {
         if (m_currentPageType != Answer)
             showPage(Answer, true, false);
-        if (!m_answerPage->closeQst()) {
-            event->ignore();
+        m_answerPage->queryClose(event);
+        if (!event->isAccepted())
             return;
-        }
     }
     for (KSUI::AnswerPageBase* window : QList<KSUI::AnswerPageBase*>(m_answerWindows)) {
-        if (!window->closeQst()) {
-            event->ignore();
+        window->queryClose(event);
+        if (!event->isAccepted())
             return;
-        }
         window->deleteLater();
     }
     QSettings& settings = KS::appSettings();
@@ -908,7 +1156,13 @@ void KsMainWindow::closeEvent(QCloseEvent* event)
     settings.setValue(QStringLiteral("width"), geometry().width());
     settings.setValue(QStringLiteral("height"), geometry().height());
     settings.endGroup();
-    if (shownType != Answer && sessionOpen()) {
+    // Another window still shares the session: it stays open on the server.
+    bool shared = false;
+    if (KS::KsApplication* app = KS::KsApplication::instance()) {
+        for (KsMainWindow* other : app->windows())
+            shared = shared || (other != this && other->isVisible());
+    }
+    if (shownType != Answer && sessionOpen() && !shared) {
         KS::CKsCommandLogout logout;
         logout.exec(*CSessionManager::instance()->session());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -15,7 +16,8 @@ class QVBoxLayout;
 
 namespace KS {
 class CKsSession;
-}
+class DataVault;
+} // namespace KS
 
 namespace KSUI {
 class ActionsExecStatusesPage;
@@ -73,6 +75,18 @@ public:
     void openDocument(const QString& path, bool closeFirst, bool lockFile, bool newWindow);
     void clearPagesAfterLogout();
 
+    // A publication link that waits for the next login on its instance.
+    struct PendingPublication
+    {
+        QString instanceName;
+        qint64 projectId = 0;
+        qint64 modelId = 0;
+        QDate statementDate;
+        qint64 questionnaireId = 0;
+        bool isEmpty() const { return instanceName.isEmpty() && projectId == 0 && !statementDate.isValid(); }
+    };
+    const PendingPublication& pendingPublication() const { return m_pendingPublication; }
+
     // For the shell's own checks.
     int currentPageType() const { return m_currentPageType; }
     QWidget* currentPage() const { return m_currentPage; }
@@ -104,11 +118,13 @@ public slots:
     void onShowActions(KS::CKsProject* project, qint64 modelId);
     void onShowPublications(KS::CKsProject* project);
     void onShowReplies(KS::CKsPublication* publication);
-    void onShowRepliesWithIds(qint64 projectId, qint64 modelId, const QString& publicationKey);
+    void onShowRepliesWithIds(qint64 projectId, const KS::KsPublicationId& publicationId,
+                              qint64 questionnaireId);
     void onShowHistory(KS::CKsProject* project);
     void onShowActionPreview(KS::CKsAction* action, qint64 statusId);
     void onShowRestitution(KS::CKsPublication* publication);
-    void onShowRestitutionWithIds(qint64 projectId, qint64 modelId, const QString& restitutionKey);
+    void onShowRestitutionWithIds(qint64 projectId, const KS::KsPublicationId& restitutionId,
+                                  qint64 questionnaireId);
     void onShowActionsExecStatuses(KS::CKsProject* project, qint64 modelId);
     void onShowLastPublication(KS::CKsModel* model);
     void onShowInstances();
@@ -118,6 +134,19 @@ public slots:
     void onShowNext();
     void onShowPreviousAndRefresh();
     void onClearPages();
+    void onApplyValidationAddress();
+    void onOpenStream(const QString& blobName, const QByteArray& bytes, qint64 answerId, bool hasRights,
+                      bool showValidation, bool showDraft, bool campaignClosed);
+    void onOpenStreamAndForcePreview(const QString& blobName, const QByteArray& bytes, qint64 answerId,
+                                     bool hasRights, bool showValidation, bool showDraft,
+                                     bool campaignClosed);
+    void onOpenRestitutionStream(const QString& blobName, const QByteArray& bytes, qint64 restitutionId,
+                                 bool markAsRead);
+    bool onShowPublication(const QString& instanceName, qint64 projectId, qint64 modelId, const QDate& date,
+                           qint64 questionnaireId);
+    void onShowPublicationWhenLogged(const QString& instanceName, qint64 projectId, qint64 modelId,
+                                     const QDate& date, qint64 questionnaireId);
+    void onClearPublicationWhenLogged();
     void onProcessError();
     void onProcessQuestion(int kind);
     void beginRefresh();
@@ -152,6 +181,11 @@ private:
     void updateBannerForSession();
     void resetAnswerPage();
     void restoreGeometryFromSettings();
+    KS::DataVault* sessionVault() const;
+    KS::CKsProject* loadedProject(KS::DataVault* vault, qint64 projectId);
+    static constexpr int kProjectWaitMs = 30000;
+    bool openSentRestitution(qint64 questionnaireId, qint64 restitutionId);
+    bool ownsReceiver(QObject* watched) const;
 
     QWidget* m_pageHost = nullptr;
     QVBoxLayout* m_hostLayout = nullptr;
@@ -177,4 +211,5 @@ private:
     int m_historyIndex = -1;
     QPixmap m_background;
     QList<KSUI::AnswerPageBase*> m_answerWindows;
+    PendingPublication m_pendingPublication;
 };

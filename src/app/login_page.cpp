@@ -32,6 +32,7 @@
 void initShellResources()
 {
     Q_INIT_RESOURCE(shell);
+    Q_INIT_RESOURCE(legend_icons);
 }
 
 namespace KSUI {

@@ -1,5 +1,6 @@
 #include "answer/credentials_dialog.h"
 #include "answer/page/answer_page.h"
+#include "answer/page/answer_page_services.h"
 #include "answer/transport/address_validation.h"
 #include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
@@ -24,16 +25,21 @@ int main(int argc, char* argv[])
         KS::KsApplication::setTabKeyRoute(&KS::CSheetView::routeTabKey);
         KS::KsApplication::setValidationFileHandler(&KS::readValidationFile);
         KSUI::installAnswerPage();
+        // The answer page checks packages against the session as the command line does.
+        KS::AnswerPageServices::current().checkPackageFile = &KS::KsApplication::checkQuestionnaireFile;
+        KS::AnswerPageServices::current().checkPackageData = &KS::KsApplication::checkQuestionnaireData;
         QObject::connect(&app, &QCoreApplication::aboutToQuit, &KS::releaseSharedNetworkAccessManager);
         KS::applyStyleAndFonts(app);
         KS::cellPaintStyle();
 
-        if (app.isPrimaryInstance()) {
+        const QStringList arguments = QCoreApplication::arguments();
+        const QString target = arguments.value(1);
+        // A second start hands its argument to the running process and ends.
+        if (app.claimPrimary(target)) {
             auto* window = new KsMainWindow(nullptr);
             app.registerWindow(window);
-            const QStringList arguments = QCoreApplication::arguments();
-            if (arguments.size() > 1)
-                app.openTarget(window, arguments.at(1));
+            if (!target.isEmpty())
+                app.openTarget(window, target);
             window->show();
             code = app.exec();
         }

@@ -17,19 +17,6 @@ class QCloseEvent;
 // the window connects; their contents come with the pages' own work.
 namespace KSUI {
 
-class HomePage : public BasePage
-{
-    Q_OBJECT
-public:
-    explicit HomePage(QWidget* parent = nullptr) : BasePage(tr("Home"), parent) {}
-signals:
-    void shouldGoToPublications(KS::CKsProject* project);
-    void shouldGoToTemplates(KS::CKsProject* project);
-    void shouldGoToProjects();
-    void shouldGoToReplies(qint64 projectId, qint64 modelId, const QString& publicationKey);
-    void shouldGoToRestitution(qint64 projectId, qint64 modelId, const QString& restitutionKey);
-};
-
 // The questionnaire page as the main window sees it. The answering layer
 // installs the factory of the real page at start-up; without one the shell
 // makes this placeholder, which only remembers the path it was given.
@@ -90,6 +77,11 @@ public:
     explicit TemplatesPage(QWidget* parent = nullptr) : BasePage(tr("Templates"), parent) {}
     void setCurrentProject(KS::CKsProject* project) { m_project = project; }
     KS::CKsProject* currentProject() const { return m_project; }
+    void showMessagesPane() { m_pane = 1; }
+    void showActionsPane() { m_pane = 2; }
+    void selectModel(qint64 modelId, int /*flag*/) { m_selectedModel = modelId; }
+    int pane() const { return m_pane; }
+    qint64 selectedModel() const { return m_selectedModel; }
 signals:
     void shouldGoToActionPreview(KS::CKsAction* action, qint64 statusId);
     void shouldGoToReplies(KS::CKsPublication* publication);
@@ -98,6 +90,8 @@ signals:
 
 private:
     KS::CKsProject* m_project = nullptr;
+    int m_pane = 0;
+    qint64 m_selectedModel = 0;
 };
 
 class PublicationsPage : public BasePage
@@ -125,9 +119,10 @@ class RepliesPage : public BasePage
 public:
     explicit RepliesPage(QWidget* parent = nullptr) : BasePage(tr("Replies"), parent) {}
     void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
+    KS::CKsPublication* publication() const { return m_publication; }
 signals:
     void pollingOk();
-    void pollingError(const QString& message);
+    void pollingError();
     void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
                              bool hasRights, bool showValidation, bool showDraft, bool campaignClosed);
     void shouldGoToPrevious();
@@ -143,19 +138,14 @@ class HistoryPage : public BasePage
     Q_OBJECT
 public:
     explicit HistoryPage(QWidget* parent = nullptr) : BasePage(tr("History"), parent) {}
+    void setProject(KS::CKsProject* project) { m_project = project; }
+    KS::CKsProject* project() const { return m_project; }
 signals:
     void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
                              bool hasRights, bool showValidation, bool showDraft, bool campaignClosed);
-};
 
-class ProfilePage : public BasePage
-{
-    Q_OBJECT
-public:
-    explicit ProfilePage(QWidget* parent = nullptr) : BasePage(tr("Profile"), parent) {}
-signals:
-    void shouldUpdateBanner();
-    void shouldGoToPrevious();
+private:
+    KS::CKsProject* m_project = nullptr;
 };
 
 class PreviewPage : public BasePage
@@ -163,12 +153,20 @@ class PreviewPage : public BasePage
     Q_OBJECT
 public:
     explicit PreviewPage(QWidget* parent = nullptr) : BasePage(tr("Preview"), parent) {}
+    void setAction(KS::CKsAction* action) { m_action = action; }
+    void setStatusId(qint64 id) { m_statusId = id; }
+    KS::CKsAction* action() const { return m_action; }
+    qint64 statusId() const { return m_statusId; }
 signals:
     void shouldGoToReplies(KS::CKsPublication* publication);
     void shouldGoToRestitution(KS::CKsPublication* publication);
     void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
                              bool hasRights, bool showValidation, bool showDraft, bool campaignClosed);
     void shouldGoToPrevious();
+
+private:
+    KS::CKsAction* m_action = nullptr;
+    qint64 m_statusId = 0;
 };
 
 class RestitutionPage : public BasePage
@@ -176,12 +174,17 @@ class RestitutionPage : public BasePage
     Q_OBJECT
 public:
     explicit RestitutionPage(QWidget* parent = nullptr) : BasePage(tr("Restitution"), parent) {}
+    void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
+    KS::CKsPublication* publication() const { return m_publication; }
 signals:
     void openRestitutionStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 id,
                                         bool markRead);
     void shouldGoToPrevious();
     void shouldGoToPublications(KS::CKsProject* project);
     void shouldGoToActions(KS::CKsProject* project, qint64 modelId);
+
+private:
+    KS::CKsPublication* m_publication = nullptr;
 };
 
 class ActionsExecStatusesPage : public BasePage
@@ -192,8 +195,16 @@ public:
         : BasePage(tr("Actions Execution Statuses"), parent)
     {
     }
+    void setProject(KS::CKsProject* project) { m_project = project; }
+    void setModelId(qint64 modelId) { m_modelId = modelId; }
+    KS::CKsProject* project() const { return m_project; }
+    qint64 modelId() const { return m_modelId; }
 signals:
     void shouldGoToActionPreview(KS::CKsAction* action, qint64 statusId);
+
+private:
+    KS::CKsProject* m_project = nullptr;
+    qint64 m_modelId = -1;
 };
 
 class PollingHistoryPage : public BasePage
@@ -201,13 +212,6 @@ class PollingHistoryPage : public BasePage
     Q_OBJECT
 public:
     explicit PollingHistoryPage(QWidget* parent = nullptr) : BasePage(tr("Polling History"), parent) {}
-};
-
-class IconIndexPage : public BasePage
-{
-    Q_OBJECT
-public:
-    explicit IconIndexPage(QWidget* parent = nullptr) : BasePage(tr("Icon Index"), parent) {}
 };
 
 } // namespace KSUI

@@ -1,3 +1,4 @@
+#include "app/banner.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
 #include "app/login_page.h"
@@ -7,10 +8,9 @@
 #include "core/log/logger.h"
 #include "core/number/units.h"
 #include "core/settings/settings.h"
-#include "protocol/session/session_manager.h"
 #include "core/ui/error_box.h"
+#include "protocol/session/session_manager.h"
 #include "support/widget_env.h"
-#include "ui/kit/banner.h"
 #include "ui/kit/horizontal_padding_combo_box.h"
 
 #include <QComboBox>
@@ -235,7 +235,8 @@ private slots:
             modal->close();
         });
         auto* window = new KsMainWindow;
-        QVERIFY(KS::KsApplication::instance()->openTarget(window, QStringLiteral("/tmp/Answer.CHECKMAIL")));
+        // A validation file opens nothing in the window.
+        QVERIFY(!KS::KsApplication::instance()->openTarget(window, QStringLiteral("/tmp/Answer.CHECKMAIL")));
         QCOMPARE(paths, QStringList{QStringLiteral("/tmp/Answer.CHECKMAIL")});
         QCOMPARE(texts, QStringList{shown});
         QVERIFY(window->currentPageType() != int(KsMainWindow::Answer)); // no questionnaire was opened

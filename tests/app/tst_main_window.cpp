@@ -1,12 +1,17 @@
+#include "app/banner.h"
 #include "app/ks_main_window.h"
 #include "app/login_page.h"
 #include "app/shell_pages.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/error_box.h"
+#include "protocol/command/session_commands.h"
 #include "protocol/session/session_manager.h"
+#include "protocol/transport/ssl_exceptions.h"
+#include "support/certificate_kit.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/banner.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -258,6 +263,298 @@ private slots:
         QCOMPARE(answer.text, QStringLiteral("10003 Session has become invalid."));
         QVERIFY(logout.count() >= 1);
         CSessionManager::instance()->logout();
+    }
+
+    // A real TLS peer with a self-signed certificate: Ignore holds for that host,
+    // port and certificate only; Abort asks for the logout.
+    void sslQuestionAgainstATlsPeer()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir certDir;
+        KSTest::CertificateKit kit;
+        QString error;
+        QVERIFY2(kit.generate(certDir.path(), &error), qPrintable(error));
+        KSTest::StandInServer::Options options;
+        options.tls = true;
+        options.certFile = kit.selfSigned.cert;
+        options.keyFile = kit.selfSigned.key;
+        KSTest::StandInServer first(options);
+        KSTest::StandInServer second(options);
+        QVERIFY(first.start());
+        QVERIFY(second.start());
+        first.script(2, QByteArray("OK"));
+        second.script(2, QByteArray("OK"));
+        KS::SslExceptions::clear();
+        KsMainWindow window;
+        QSignalSpy logout(&window, &KsMainWindow::logoutRequest);
+        const auto sessionOn = [](const KSTest::StandInServer& server) {
+            return KS::CKsSession(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                  KSTest::ProtocolEnv::httpInstance(server), QString(), 1);
+        };
+        BoxAnswer answer{QDialogButtonBox::Ignore, {}, {}, 0};
+        auto answerer = answerBoxes(&answer);
+        KS::CKsCommandStatus status;
+        QVERIFY(status.exec(sessionOn(first), true, -1));
+        QCOMPARE(answer.shown, 1);
+        QCOMPARE(first.requestCount(), 1);
+        KS::CKsCommandStatus again;
+        QVERIFY(again.exec(sessionOn(first), true, -1));
+        QCOMPARE(answer.shown, 1); // the same peer is not asked twice
+        answer.button = QDialogButtonBox::Abort;
+        answerer = answerBoxes(&answer);
+        KS::CKsCommandStatus other;
+        QVERIFY(!other.exec(sessionOn(second), true, -1));
+        QCOMPARE(answer.shown, 2);
+        QCOMPARE(second.requestCount(), 0);
+        QVERIFY(logout.count() >= 1);
+        KS::SslExceptions::clear();
+        env.errors.clear();
+    }
+
+    void navigationSlotsReachTheirPages_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<int>("type");
+        // clang-format off
+        QTest::newRow("home")             << "home"         << int(KsMainWindow::Home);
+        QTest::newRow("templates")        << "templates"    << int(KsMainWindow::Templates);
+        QTest::newRow("messages")         << "messages"     << int(KsMainWindow::Templates);
+        QTest::newRow("actions")          << "actions"      << int(KsMainWindow::Templates);
+        QTest::newRow("publications")     << "publications" << int(KsMainWindow::Publications);
+        QTest::newRow("replies")          << "replies"      << int(KsMainWindow::Replies);
+        QTest::newRow("history")          << "history"      << int(KsMainWindow::History);
+        QTest::newRow("preview")          << "preview"      << int(KsMainWindow::Preview);
+        QTest::newRow("restitution")      << "restitution"  << int(KsMainWindow::Restitution);
+        QTest::newRow("exec statuses")    << "statuses"     << int(KsMainWindow::ActionsExecStatuses);
+        QTest::newRow("instances")        << "instances"    << int(KsMainWindow::Instances);
+        QTest::newRow("polling history")  << "polling"      << int(KsMainWindow::PollingHistory);
+        QTest::newRow("icon index")       << "icons"        << int(KsMainWindow::IconIndex);
+        QTest::newRow("answer")           << "answer"       << int(KsMainWindow::Answer);
+        // clang-format on
+    }
+    void navigationSlotsReachTheirPages()
+    {
+        QFETCH(QString, slot);
+        QFETCH(int, type);
+        KSTest::WidgetEnv env;
+        KsMainWindow window;
+        window.onClearPages();
+        window.showPage(KsMainWindow::Projects, true, false);
+        const QMap<QString, std::function<void()>> moves{
+            {"home", [&] { window.onShowHome(); }},
+            {"templates", [&] { window.onShowTemplates(nullptr); }},
+            {"messages", [&] { window.onShowMessages(nullptr, 7); }},
+            {"actions", [&] { window.onShowActions(nullptr, 7); }},
+            {"publications", [&] { window.onShowPublications(nullptr); }},
+            {"replies", [&] { window.onShowReplies(nullptr); }},
+            {"history", [&] { window.onShowHistory(nullptr); }},
+            {"preview", [&] { window.onShowActionPreview(nullptr, 5); }},
+            {"restitution", [&] { window.onShowRestitution(nullptr); }},
+            {"statuses", [&] { window.onShowActionsExecStatuses(nullptr, 7); }},
+            {"instances", [&] { window.onShowInstances(); }},
+            {"polling", [&] { window.onShowPollingHistory(); }},
+            {"icons", [&] { window.onShowIconIndex(); }},
+            {"answer", [&] { window.onShowAnswer(); }}};
+        moves.value(slot)();
+        QCOMPARE(window.currentPageType(), type);
+        QCOMPARE(window.currentPage(), window.page(type));
+        QCOMPARE(names(window.history()).join(QLatin1Char(',')),
+                 QStringLiteral("Projects,") +
+                     QString::fromLatin1(QMetaEnum::fromType<KsMainWindow::PageType>().valueToKey(type)));
+        QVERIFY(window.banner()->isPreviousEnabled());
+        if (slot == QLatin1String("messages") || slot == QLatin1String("actions")) {
+            auto* templates = qobject_cast<KSUI::TemplatesPage*>(window.page(KsMainWindow::Templates));
+            QCOMPARE(templates->pane(), slot == QLatin1String("messages") ? 1 : 2);
+            QCOMPARE(templates->selectedModel(), qint64(7));
+        }
+    }
+
+    void separateAnswerWindows()
+    {
+        KSTest::WidgetEnv env;
+        CSessionManager::instance()->setSession(openSession(QStringLiteral("Acme")));
+        KsMainWindow window;
+        QPointer<KSUI::AnswerPageBase> first = window.onShowAnswerWindow();
+        KSUI::AnswerPageBase* second = window.onShowAnswerWindow();
+        QCOMPARE(window.answerWindows().size(), 2);
+        QCOMPARE(first->windowTitle(), QStringLiteral("KSAnswer - Acme"));
+        QVERIFY(first->isWindow());
+        QVERIFY(first->testAttribute(Qt::WA_DeleteOnClose));
+        first->close();
+        QTRY_VERIFY(!first);
+        QCOMPARE(window.answerWindows(), QList<KSUI::AnswerPageBase*>{second});
+        // A sent answer refreshes the replies page when it is shown.
+        window.showPage(KsMainWindow::Replies, true, false);
+        auto* replies = qobject_cast<KSUI::BasePage*>(window.currentPage());
+        QSignalSpy refreshed(replies, &KSUI::BasePage::startRefresh);
+        emit second->answerSent();
+        QCOMPARE(refreshed.count(), 1);
+        delete second;
+        QVERIFY(window.answerWindows().isEmpty());
+        CSessionManager::instance()->logout();
+    }
+
+    void streamsOpenInSeparateWindows()
+    {
+        KSTest::WidgetEnv env;
+        QList<bool> forced;
+        class Recording : public KSUI::AnswerPageBase
+        {
+        public:
+            Recording(QWidget* parent, QList<bool>* forced) : AnswerPageBase(parent), m_forced(forced) {}
+            bool openStream(const QString&, const QByteArray&, qint64, bool, bool, bool, bool forcePreview,
+                            bool) override
+            {
+                *m_forced << forcePreview;
+                return true;
+            }
+
+        private:
+            QList<bool>* m_forced;
+        };
+        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Recording(parent, &forced); });
+        KsMainWindow window;
+        window.showPage(KsMainWindow::History, true, false);
+        window.showPage(KsMainWindow::Preview, true, false);
+        emit qobject_cast<KSUI::HistoryPage*>(window.page(KsMainWindow::History))
+            ->openStreamRequested(QStringLiteral("a.qstx"), QByteArray("PK"), 1, true, false, true, false);
+        emit qobject_cast<KSUI::PreviewPage*>(window.page(KsMainWindow::Preview))
+            ->openStreamRequested(QStringLiteral("b.qstx"), QByteArray("PK"), 2, true, false, true, false);
+        QCOMPARE(forced, (QList<bool>{false, true}));
+        QCOMPARE(window.answerWindows().size(), 2);
+        for (KSUI::AnswerPageBase* answer : window.answerWindows())
+            delete answer;
+        KSUI::AnswerPageBase::setFactory({});
+    }
+
+    void sessionEndingRule_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("logouts");
+        // clang-format off
+        QTest::newRow("10003 then 2000001")      << QList<int>{10003, 2000001}   << true  << 2;
+        QTest::newRow("2000004 then 10004")      << QList<int>{2000004, 10004}   << true  << 0;
+        QTest::newRow("small codes only")        << QList<int>{5, 999, 1000000}  << true  << 0;
+        QTest::newRow("small then large")        << QList<int>{5, 1000001}       << true  << 2;
+        QTest::newRow("2000001 alone")           << QList<int>{2000001}          << true  << 0;
+        QTest::newRow("logged out, 10004")       << QList<int>{10004}            << false << 1;
+        // clang-format on
+    }
+    void sessionEndingRule()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(bool, loggedIn);
+        QFETCH(int, logouts);
+        KSTest::WidgetEnv env;
+        KsMainWindow window;
+        if (loggedIn)
+            CSessionManager::instance()->setSession(openSession(QStringLiteral("Acme")));
+        QSignalSpy logout(&window, &KsMainWindow::logoutRequest);
+        BoxAnswer answer{QDialogButtonBox::Ok, {}, {}, 0};
+        auto answerer = answerBoxes(&answer);
+        for (int i = 0; i < codes.size(); ++i)
+            env.errors.addError(QStringLiteral("e%1").arg(i), codes.at(i), 0, i + 1 == codes.size());
+        QCOMPARE(answer.shown, 1); // every queued error in one box
+        QCOMPARE(logout.count(), logouts);
+        QVERIFY(env.errors.snapshot().isEmpty());
+        CSessionManager::instance()->logout();
+    }
+
+    void altArrowsActOnlyInTheirWindow()
+    {
+        KSTest::WidgetEnv env;
+        KsMainWindow first;
+        KsMainWindow second;
+        for (KsMainWindow* w : {&first, &second}) {
+            w->showPage(KsMainWindow::Home, true, false);
+            w->showPage(KsMainWindow::Projects, true, false);
+        }
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        QApplication::sendEvent(second.banner(), &left);
+        QCOMPARE(second.currentPageType(), int(KsMainWindow::Home));
+        QCOMPARE(first.currentPageType(), int(KsMainWindow::Projects));
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
+        QApplication::sendEvent(first.banner(), &right); // on the last entry: consumed, no move
+        QCOMPARE(first.currentPageType(), int(KsMainWindow::Projects));
+        QCOMPARE(second.currentPageType(), int(KsMainWindow::Home));
+    }
+
+    void closeSendsLogoutUnlessAnswering_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<int>("logouts");
+        QTest::addColumn<bool>("closed");
+        // clang-format off
+        QTest::newRow("home shown")              << int(KsMainWindow::Home)   << false << 1 << true;
+        QTest::newRow("answer shown")            << int(KsMainWindow::Answer) << false << 0 << true;
+        QTest::newRow("questionnaire kept open") << int(KsMainWindow::Home)   << true  << 0 << false;
+        // clang-format on
+    }
+    void closeSendsLogoutUnlessAnswering()
+    {
+        QFETCH(int, shown);
+        QFETCH(bool, refuse);
+        QFETCH(int, logouts);
+        QFETCH(bool, closed);
+        KSTest::WidgetEnv env;
+        KSTest::StandInServer server;
+        QVERIFY(server.start());
+        server.script(1, QByteArray("OK"));
+        class Refusing : public KSUI::AnswerPageBase
+        {
+        public:
+            using AnswerPageBase::AnswerPageBase;
+            bool closeQst() override { return false; }
+        };
+        if (refuse)
+            KSUI::AnswerPageBase::setFactory([](QWidget* parent) { return new Refusing(parent); });
+        KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                               KSTest::ProtocolEnv::httpInstance(server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        KsMainWindow window;
+        window.showPage(KsMainWindow::Answer, true, false);
+        window.showPage(shown, true, false);
+        window.show();
+        QSignalSpy closedSpy(&window, &KsMainWindow::closed);
+        window.close();
+        QCOMPARE(server.requestsOf(1).size(), logouts);
+        QCOMPARE(closedSpy.count(), closed ? 1 : 0);
+        QCOMPARE(KS::appSettings().contains(QStringLiteral("mainWindowState/width")), closed);
+        KSUI::AnswerPageBase::setFactory({});
+        CSessionManager::instance()->logout();
+    }
+
+    void geometryKeptWithinTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("saved");
+        QTest::addColumn<int>("extraWidth"); // the saved width: the screen's plus this
+        QTest::addColumn<bool>("moved");
+        // clang-format off
+        QTest::newRow("origin is not a move")   << QPoint(0, 0)       << 10 << false;
+        QTest::newRow("inside the screen")      << QPoint(30, 40)     << 10 << true;
+        QTest::newRow("left beyond the screen") << QPoint(100000, 40) << 10 << false;
+        QTest::newRow("top beyond the screen")  << QPoint(30, 100000) << 10 << false;
+        // clang-format on
+    }
+    void geometryKeptWithinTheScreen()
+    {
+        QFETCH(QPoint, saved);
+        QFETCH(int, extraWidth);
+        QFETCH(bool, moved);
+        KSTest::WidgetEnv env;
+        const QPoint unmoved = KsMainWindow().pos();
+        const QSize screen = KS::primaryScreenSize();
+        QSettings& settings = KS::appSettings();
+        settings.setValue(QStringLiteral("mainWindowState/left"), saved.x());
+        settings.setValue(QStringLiteral("mainWindowState/top"), saved.y());
+        settings.setValue(QStringLiteral("mainWindowState/width"), screen.width() + extraWidth);
+        settings.setValue(QStringLiteral("mainWindowState/height"), 100);
+        KsMainWindow window;
+        QCOMPARE(window.pos(), moved ? saved : unmoved);
+        // Wider than the screen: the saved size is not applied.
+        QVERIFY(window.height() != 100);
     }
 
     void screenshots()

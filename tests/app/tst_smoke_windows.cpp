@@ -1,3 +1,4 @@
+#include "app/banner.h"
 #include "app/ks_application.h"
 #include "app/ks_main_window.h"
 #include "app/login_page.h"
@@ -5,6 +6,7 @@
 #include "app/startup.h"
 #include "core/number/units.h"
 #include "support/oidc_provider.h"
+#include "support/package_builder.h"
 #include "support/widget_env.h"
 
 #include <QPushButton>
@@ -42,6 +44,52 @@ private slots:
         const QPoint probe = window->loginPage()->connectButton()->mapTo(window, QPoint(10, 17));
         QCOMPARE(image.pixelColor(probe), QColor(QStringLiteral("#20afd0")));
         window->close();
+    }
+
+    void wholeWindowKeepsItsGeometry()
+    {
+        auto* window = new KsMainWindow;
+        KS::KsApplication::instance()->registerWindow(window);
+        window->resize(1300, 720);
+        window->move(60, 50);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->onShowIconIndex();
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::IconIndex));
+        QVERIFY(KSTest::saveScreenshot(window, QStringLiteral("xvfb_main_window_icon_index")));
+        window->onShowInstances();
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        QApplication::sendEvent(window->banner(), &left);
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::IconIndex));
+        const QSize size = window->geometry().size();
+        window->close();
+        QTRY_VERIFY(KS::KsApplication::instance()->windows().isEmpty());
+        auto* again = new KsMainWindow;
+        KS::KsApplication::instance()->registerWindow(again);
+        QCOMPARE(again->size(), size);
+        again->show();
+        QVERIFY(QTest::qWaitForWindowExposed(again));
+        again->close();
+        QTRY_VERIFY(KS::KsApplication::instance()->windows().isEmpty());
+    }
+
+    void secondStartOpensAPackageInANewWindow()
+    {
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const QString key = QStringLiteral("ksanswer-smoke-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(app->claimPrimary(QString(), key));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Handed over.qstx"));
+        QVERIFY(KSTest::PackageBuilder().add(QStringLiteral("Feuil1.xml"), "<x/>").write(path));
+        QVERIFY(SingleApplication::forward(key, path));
+        QTRY_COMPARE(app->windows().size(), 1);
+        KsMainWindow* window = app->windows().first();
+        QCOMPARE(window->openedDocumentPath(), path);
+        QTRY_VERIFY(window->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Answer));
+        window->close();
+        QTRY_VERIFY(app->windows().isEmpty());
     }
 
     void webViewSignInGrants()

@@ -1,0 +1,118 @@
+#include "app/single_application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+// True only for a peer running under this process's own user.
+bool peerIsSameUser(QLocalSocket* socket)
+{
+    struct ucred credentials = {};
+    socklen_t length = sizeof credentials;
+    const int fd = int(socket->socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        length != sizeof credentials)
+        return false;
+    return credentials.uid == getuid();
+}
+} // namespace
+
+SingleApplication::SingleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+SingleApplication::~SingleApplication() = default;
+
+QString SingleApplication::defaultKey()
+{
+    return QStringLiteral("ksanswer");
+}
+
+QString SingleApplication::socketName(const QString& key)
+{
+    // The runtime folder belongs to the user alone; the shared temporary folder
+    // gets the user id in the name, and the socket is made for the user only.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString name = QStringLiteral("%1-%2.sock").arg(key).arg(getuid());
+    if (!runtime.isEmpty())
+        return QDir(runtime).absoluteFilePath(name);
+    return QDir(QDir::tempPath()).absoluteFilePath(name);
+}
+
+bool SingleApplication::forward(const QString& key, const QString& argument, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketName(key));
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // A socket left in a shared folder by another user gets nothing.
+    if (!peerIsSameUser(&socket))
+        return false;
+    socket.write(argument.toUtf8());
+    socket.write("\n");
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+bool SingleApplication::claimPrimary(const QString& argument, const QString& key)
+{
+    if (forward(key, argument, 1000)) {
+        m_primary = false;
+        return false;
+    }
+    // Nobody answered: a socket file left by a crashed run is removed.
+    const QString name = socketName(key);
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::onNewConnection);
+    m_server->listen(name);
+    m_primary = true;
+    return true;
+}
+
+void SingleApplication::onNewConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (!peerIsSameUser(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readForwarded(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0)
+            readForwarded(socket);
+    }
+}
+
+void SingleApplication::readForwarded(QLocalSocket* socket)
+{
+    if (socket->property("done").toBool())
+        return;
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() > kMaxArgumentBytes) {
+            socket->setProperty("done", true);
+            socket->abort();
+        }
+        return;
+    }
+    socket->setProperty("done", true);
+    QByteArray line = socket->readLine(kMaxArgumentBytes + 1);
+    if (line.endsWith('\n'))
+        line.chop(1);
+    const QString argument = QString::fromUtf8(line);
+    if (argument.isEmpty())
+        emit openNewWindow();
+    else
+        emit openNewFile(argument);
+}

@@ -1,0 +1,535 @@
+#include "app/banner.h"
+#include "app/ks_application.h"
+#include "app/ks_main_window.h"
+#include "app/login_page.h"
+#include "app/shell_pages.h"
+#include "core/error/error_manager.h"
+#include "core/log/logger.h"
+#include "core/ui/error_box.h"
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
+#include "model/vault/data_vault.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/session/session_manager.h"
+#include "support/package_builder.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+#include "support/widget_env.h"
+#include "ui/kit/horizontal_padding_combo_box.h"
+
+#include <QLocalServer>
+#include <QMessageBox>
+#include <QtTest>
+
+using KSTest::PackageBuilder;
+using KSTest::StandInServer;
+
+namespace {
+const QByteArray kInfo = "<Info csntId=\"1F\" qsntId=\"2A\" InstanceName=\"%1\" DocumentName=\"Survey\" "
+                         "PublicationFlags=\"3\" RequiresValidationAddress=\"1\"/>";
+
+QByteArray info(const QString& instance, bool bom)
+{
+    QByteArray xml = QString::fromLatin1(kInfo).arg(instance).toUtf8();
+    return bom ? QByteArray("\xEF\xBB\xBF") + xml : xml;
+}
+
+void storeInstance(const QString& name, const QString& url)
+{
+    KS::KsInstanceList list;
+    KS::KsInstance instance;
+    instance.name = name;
+    instance.url = url;
+    list.append(instance);
+    list.save();
+}
+
+const KS::KsInstance* findInstance(const KS::KsInstanceList& list, const QString& name)
+{
+    for (const KS::KsInstance& instance : list) {
+        if (instance.name == name)
+            return &instance;
+    }
+    return nullptr;
+}
+
+// Closes every box and keeps "title|text".
+struct Boxes
+{
+    QStringList seen;
+    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
+        QString text;
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text = box->text();
+        else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
+            text = error->text();
+        seen << modal->windowTitle() + QLatin1Char('|') + text;
+        modal->close();
+    }};
+};
+} // namespace
+
+class TestOpenTargets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+    void init()
+    {
+        KS::appSettings().clear();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+             QStringLiteral("/Ferlon/Instances"))
+            .removeRecursively();
+        CSessionManager::instance()->setSession(KS::CKsSession());
+        KS::KsApplication::setInstanceLinkQuestion({});
+        KS::KsApplication::instance()->errorManager()->clear();
+        m_server.clearLog();
+    }
+
+    void paramsLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("stored"); // name|http|url or server|port|secure|last login; "" none
+        QTest::addColumn<QString>("asked");  // a piece of the question; "" not asked
+        // clang-format off
+        QTest::newRow("http with login")     << "ks://params/Test/http/https%3A%2F%2Fks.example.com%2Fks/jdoe" << true  << true  << "Test|1|https://ks.example.com/ks|||0|jdoe" << "Secure: yes";
+        QTest::newRow("plain http warns")    << "ks://params/Web/http/http%3A%2F%2Fks.example.com"             << true  << true  << "Web|1|http://ks.example.com|||0|"          << "does not encrypt";
+        QTest::newRow("tcp secure")          << "ks://params/Tcp/tcp/ks.example.com/8443/1"                    << true  << true  << "Tcp|0||ks.example.com|8443|1|"           << "Port: 8443";
+        QTest::newRow("tcp plain with login")<< "ks://params/Tcp/tcp/ks.example.com/8443/0/amy"                << true  << true  << "Tcp|0||ks.example.com|8443|0|amy"        << "Secure: no";
+        QTest::newRow("refused")             << "ks://params/Test/http/https%3A%2F%2Fks.example.com"           << false << false << ""                                        << "Test";
+        QTest::newRow("file url refused")    << "ks://params/Evil/http/file%3A%2F%2F%2Fetc%2Fpasswd"           << true  << false << ""                                        << "";
+        QTest::newRow("tcp too short")       << "ks://params/Tcp/tcp/ks.example.com/8443"                      << true  << false << ""                                        << "";
+        QTest::newRow("unknown transport")   << "ks://params/X/ftp/host"                                       << true  << false << ""                                        << "";
+        QTest::newRow("scheme letter case")  << "KS://params/Test/http/https%3A%2F%2Fks.example.com"           << true  << false << ""                                        << "";
+        QTest::newRow("Params letter case")  << "ks://Params/Test/http/https%3A%2F%2Fks.example.com/x"         << true  << false << ""                                        << "";
+        // clang-format on
+    }
+    void paramsLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, accept);
+        QFETCH(bool, result);
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QString question;
+        KS::KsApplication::setInstanceLinkQuestion([&](const QString& text) {
+            question = text;
+            return accept;
+        });
+        auto* window = new KsMainWindow;
+        QCOMPARE(KS::KsApplication::instance()->openTarget(window, link), result);
+        if (asked.isEmpty())
+            QVERIFY(question.isEmpty());
+        else
+            QVERIFY2(question.contains(asked), qPrintable(question));
+        KS::KsInstanceList list;
+        list.load();
+        if (stored.isEmpty()) {
+            QVERIFY(list.isEmpty());
+        } else {
+            const QStringList f = stored.split(QLatin1Char('|'));
+            const KS::KsInstance* instance = findInstance(list, f.at(0));
+            QVERIFY(instance);
+            QCOMPARE(instance->useHttp, f.at(1) == QLatin1String("1"));
+            QCOMPARE(instance->url, f.at(2));
+            QCOMPARE(instance->server, f.at(3));
+            QCOMPARE(QString::number(instance->port), f.at(4).isEmpty() ? QStringLiteral("0") : f.at(4));
+            QCOMPARE(instance->securityMode, f.at(5) == QLatin1String("1"));
+            QCOMPARE(instance->lastLogin, f.at(6));
+            QCOMPARE(window->loginPage()->instanceCombo()->currentText(), f.at(0));
+        }
+        delete window;
+    }
+
+    void paramsLinkOfAKnownNameChangesNothing()
+    {
+        storeInstance(QStringLiteral("Test"), QStringLiteral("https://old.example.com"));
+        KS::KsApplication::setInstanceLinkQuestion([](const QString&) { return true; });
+        auto* window = new KsMainWindow;
+        QVERIFY(KS::KsApplication::instance()->openTarget(
+            window, QStringLiteral("ks://params/Test/http/https%3A%2F%2Fnew.example.com")));
+        KS::KsInstanceList list;
+        list.load();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().url, QStringLiteral("https://old.example.com"));
+        QCOMPARE(window->loginPage()->instanceCombo()->currentText(), QStringLiteral("Test"));
+        // Away from the login page, the instances page shows the list.
+        window->showPage(KsMainWindow::Home, true, false);
+        QVERIFY(KS::KsApplication::instance()->openTarget(
+            window, QStringLiteral("ks://params/Test/http/https%3A%2F%2Fnew.example.com")));
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Instances));
+        delete window;
+    }
+
+    void publicationLinkWaitsForTheLogin()
+    {
+        storeInstance(QStringLiteral("Other"), m_server.url());
+        storeInstance(QStringLiteral("Acme"), m_server.url());
+        auto* window = new KsMainWindow;
+        window->loginPage()->reloadInstances();
+        // "ks://" twice: both go before the split.
+        QVERIFY(!KS::KsApplication::instance()->openTarget(
+            window, QStringLiteral("ks://Acme/12/34/ks://05032024/56")));
+        const KsMainWindow::PendingPublication& pending = window->pendingPublication();
+        QCOMPARE(pending.instanceName, QStringLiteral("Acme"));
+        QCOMPARE(pending.projectId, qint64(12));
+        QCOMPARE(pending.modelId, qint64(34));
+        QCOMPARE(pending.statementDate, QDate(2024, 3, 5));
+        QCOMPARE(pending.questionnaireId, qint64(56));
+        QCOMPARE(window->loginPage()->instanceCombo()->currentText(), QStringLiteral("Acme"));
+        QVERIFY(!KS::KsApplication::instance()->openTarget(window, QStringLiteral("ks://Acme/12/34")));
+        QCOMPARE(window->pendingPublication().questionnaireId, qint64(56)); // too short: kept as it was
+        window->onClearPublicationWhenLogged();
+        QVERIFY(window->pendingPublication().isEmpty());
+        delete window;
+    }
+
+    void publicationLinkAtOnceAndAfterTheLogin_data()
+    {
+        QTest::addColumn<bool>("loggedInFirst");
+        QTest::newRow("at once") << true;
+        QTest::newRow("after the login") << false;
+    }
+    void publicationLinkAtOnceAndAfterTheLogin()
+    {
+        QFETCH(bool, loggedInFirst);
+        const QByteArray projects = "OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>";
+        // The lists a login pulls besides (messages, notifications, actions) come back empty.
+        m_server.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        m_server.script(2, QByteArray("OK"));
+        m_server.script(1115, projects);
+        m_server.script(1125, projects);
+        m_server.script(1122, QByteArray("OK\t1\t<L><M><MId>34</MId><Name>Survey</Name></M></L>"));
+        m_server.script(1124,
+                        QByteArray("OK\t1\t<L><P><Id>77</Id><MId>34</MId><DateArrete>2024-03-05</DateArrete>"
+                                   "<Restitution>0</Restitution></P></L>"));
+        m_server.script(1103, QByteArray("OK\t<R><BlobName>Survey.qstx</BlobName><Data>UEsDBA==</Data></R>"));
+        struct Opened
+        {
+            QString blob;
+            QByteArray bytes;
+            bool hasRights = false;
+            bool showDraft = false;
+            int count = 0;
+        } opened;
+        class Recording : public KSUI::AnswerPageBase
+        {
+        public:
+            Recording(QWidget* parent, Opened* opened) : AnswerPageBase(parent), m_opened(opened) {}
+            bool openStream(const QString& blob, const QByteArray& bytes, qint64, bool hasRights, bool,
+                            bool showDraft, bool, bool) override
+            {
+                *m_opened = {blob, bytes, hasRights, showDraft, m_opened->count + 1};
+                return true;
+            }
+
+        private:
+            Opened* m_opened;
+        };
+        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Recording(parent, &opened); });
+        storeInstance(QStringLiteral("test"), m_server.url());
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        Boxes boxes;
+        auto* window = new KsMainWindow;
+        app->registerWindow(window);
+        const QString link = QStringLiteral("ks://test/12/34/05032024/56");
+        if (loggedInFirst) {
+            CSessionManager::instance()->setSession(session);
+            app->buildDataVault(session);
+            QVERIFY(app->openTarget(window, link));
+        } else {
+            QVERIFY(!app->openTarget(window, link));
+            QCOMPARE(opened.count, 0);
+            CSessionManager::instance()->setSession(session);
+            app->onLoginSuccess(session);
+            QVERIFY(window->pendingPublication().isEmpty());
+        }
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join(QLatin1Char(';'))));
+        QCOMPARE(opened.count, 1);
+        QCOMPARE(opened.blob, QStringLiteral("Survey.qstx"));
+        QCOMPARE(opened.bytes, QByteArray("PK\x03\x04"));
+        QVERIFY(opened.hasRights);
+        QVERIFY(opened.showDraft);
+        QCOMPARE(m_server.requestsOf(1103).size(), 1);
+        QCOMPARE(m_server.requestsOf(1103).first().fields.value(2), QStringLiteral("56"));
+        QCOMPARE(window->answerWindows().size(), 1);
+        for (KSUI::AnswerPageBase* answer : window->answerWindows())
+            delete answer;
+        delete window;
+        KSUI::AnswerPageBase::setFactory({});
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        m_server.setFallback(KSTest::CannedReply::text("ERR\t9999\tNo reply scripted"));
+        app->deleteDataVault();
+        CSessionManager::instance()->setSession(KS::CKsSession());
+    }
+
+    // The home page's notifications lead to replies and restitutions through the cache.
+    void notificationTargetsFoundThroughTheCache()
+    {
+        m_server.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        m_server.script(2, QByteArray("OK"));
+        m_server.script(1115, QByteArray("OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>"));
+        m_server.script(1125, QByteArray("OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>"));
+        m_server.script(1122, QByteArray("OK\t1\t<L><M><MId>34</MId><Name>Survey</Name></M></L>"));
+        m_server.script(
+            1124, QByteArray("OK\t2\t<L><P><Id>77</Id><MId>34</MId><DateArrete>2024-03-05</DateArrete>"
+                             "<Restitution>0</Restitution></P><P><Id>78</Id><MId>34</MId>"
+                             "<DateArrete>2024-04-01</DateArrete><Restitution>1</Restitution></P></L>"));
+        m_server.script(1133, QByteArray("OK\t<R><BlobName>Result.qstx</BlobName><Data>UEsDBA==</Data></R>"));
+        QList<qint64> restitutions;
+        class Recording : public KSUI::AnswerPageBase
+        {
+        public:
+            Recording(QWidget* parent, QList<qint64>* ids) : AnswerPageBase(parent), m_ids(ids) {}
+            bool openRestitutionStream(const QString&, const QByteArray& bytes, qint64 id,
+                                       bool markAsRead) override
+            {
+                if (bytes == "PK\x03\x04" && markAsRead)
+                    *m_ids << id;
+                return true;
+            }
+
+        private:
+            QList<qint64>* m_ids;
+        };
+        KSUI::AnswerPageBase::setFactory(
+            [&](QWidget* parent) { return new Recording(parent, &restitutions); });
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        app->buildDataVault(session);
+        Boxes boxes;
+        auto* window = new KsMainWindow;
+        window->onShowHome();
+        QTRY_VERIFY(app->dataVault()->projectById(12));
+        window->onShowRepliesWithIds(12, {34, QDate(2024, 3, 5)}, 56);
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Replies));
+        auto* replies = qobject_cast<KSUI::RepliesPage*>(window->currentPage());
+        QVERIFY(replies->publication());
+        QCOMPARE(replies->publication()->id(), qint64(77));
+        QVERIFY(window->banner()->isEnabled()); // refresh ended
+        const int index = window->historyIndex();
+        window->onShowRepliesWithIds(99, {34, QDate(2024, 3, 5)}, 56); // unknown project: nothing
+        QCOMPARE(window->historyIndex(), index);
+        window->onShowRestitutionWithIds(12, {34, QDate(2024, 4, 1)}, 91);
+        QCOMPARE(restitutions, QList<qint64>{78});
+        QCOMPARE(m_server.requestsOf(1133).first().fields.value(2), QStringLiteral("91"));
+        // The last publication: the restitution is the later one.
+        window->onShowLastPublication(app->dataVault()->projectById(12)->models().value(34));
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Restitution));
+        QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join(QLatin1Char(';'))));
+        for (KSUI::AnswerPageBase* answer : window->answerWindows())
+            delete answer;
+        delete window;
+        KSUI::AnswerPageBase::setFactory({});
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        m_server.setFallback(KSTest::CannedReply::text("ERR\t9999\tNo reply scripted"));
+        app->deleteDataVault();
+        CSessionManager::instance()->setSession(KS::CKsSession());
+    }
+
+    void publicationLinkOfAnotherInstance()
+    {
+        KSTest::ProtocolEnv::httpInstance(m_server);
+        KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                               KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        auto* window = new KsMainWindow;
+        Boxes boxes;
+        QVERIFY(
+            !KS::KsApplication::instance()->openTarget(window, QStringLiteral("ks://Other/1/2/01012024/3")));
+        QCOMPARE(boxes.seen,
+                 QStringList{QStringLiteral("Wrong instance|This qst is part of instance Other !")});
+        delete window;
+        CSessionManager::instance()->setSession(KS::CKsSession());
+    }
+
+    void packageChecks_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QByteArray>("entityReply");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("entityAsked");
+        const QByteArray plain = PackageBuilder().add(QStringLiteral("Feuil1.xml"), "<x/>").bytes();
+        const QByteArray withBom =
+            PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info("test", true)).bytes();
+        const QByteArray noBom =
+            PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info("test", false)).bytes();
+        const QByteArray other =
+            PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info("Other", true)).bytes();
+        const QByteArray broken =
+            PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), "\xEF\xBB\xBF<Info").bytes();
+        // clang-format off
+        QTest::newRow("no server information")  << plain          << true  << QByteArray("OK\t1\t0") << true  << ""                                                 << 0;
+        QTest::newRow("byte-order mark")        << withBom        << true  << QByteArray("OK\t1\t1") << true  << ""                                                 << 1;
+        QTest::newRow("no byte-order mark")     << noBom          << true  << QByteArray("OK\t1\t0") << true  << ""                                                 << 1;
+        QTest::newRow("another instance")       << other          << true  << QByteArray("OK\t1\t0") << false << "Wrong instance|This file is part of instance Other !" << 0;
+        QTest::newRow("outside the entity")     << withBom        << true  << QByteArray("OK\t0\t0") << false << "File rights|You may not open this file !"         << 1;
+        QTest::newRow("entity command refused") << withBom        << true  << QByteArray("ERR\t5\tno") << false << "Error|5 no;File rights|You may not open this file !"       << 1;
+        QTest::newRow("logged out")             << other          << false << QByteArray("OK\t1\t0") << true  << ""                                                 << 0;
+        QTest::newRow("broken server info")     << broken         << true  << QByteArray("OK\t1\t0") << false << "File error|Error while opening the file !"        << 0;
+        QTest::newRow("not a zip")              << QByteArray("plain text") << false << QByteArray("OK") << false << "File error|Error while opening the file !" << 0;
+        // clang-format on
+    }
+    void packageChecks()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(bool, loggedIn);
+        QFETCH(QByteArray, entityReply);
+        QFETCH(bool, passes);
+        QFETCH(QString, box);
+        QFETCH(int, entityAsked);
+        m_server.script(1121, entityReply);
+        if (loggedIn) {
+            CSessionManager::instance()->setSession(
+                KS::CKsSession(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                               KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1));
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Survey.QSTX"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(package);
+        file.close();
+        Boxes boxes;
+        auto* window = new KsMainWindow;
+        QCOMPARE(KS::KsApplication::instance()->openTarget(window, path), passes);
+        QCOMPARE(boxes.seen.join(QLatin1Char(';')), box);
+        QCOMPARE(m_server.requestsOf(1121).size(), entityAsked);
+        if (entityAsked)
+            QCOMPARE(m_server.requestsOf(1121).first().fields.value(2),
+                     QStringLiteral("42")); // "2A" read as hex
+        QCOMPARE(window->openedDocumentPath(), passes ? path : QString());
+        delete window;
+        CSessionManager::instance()->setSession(KS::CKsSession());
+    }
+
+    void serverInfoFields()
+    {
+        const KS::KsApplication::ServerSentQstInfo read = KS::KsApplication::readServerSentQstInfo(
+            PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info("Acme", true)).bytes());
+        QVERIFY(!read.error);
+        QVERIFY(!read.noServerInfo);
+        QCOMPARE(read.campaignSentId, qint64(31));
+        QCOMPARE(read.questionnaireSentId, qint64(42));
+        QCOMPARE(read.instanceName, QStringLiteral("Acme"));
+        QCOMPARE(read.documentName, QStringLiteral("Survey"));
+        QCOMPARE(read.publicationFlags, 3);
+        QVERIFY(read.requiresValidationAddress);
+        QVERIFY(!read.newWebMode);
+        // Inflated bytes are counted: an entry beyond the cap is refused, whatever its header says.
+        const QByteArray huge =
+            "<Info InstanceName=\"" + QByteArray(int(KS::KsApplication::kServerInfoLimit), 'a') + "\"/>";
+        QVERIFY(KS::KsApplication::readServerSentQstInfo(
+                    PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), huge).bytes())
+                    .error);
+    }
+
+    void otherSuffixesAreLogged()
+    {
+        Boxes boxes;
+        auto* window = new KsMainWindow;
+        QVERIFY(!KS::KsApplication::instance()->openTarget(window, QStringLiteral("/tmp/notes.txt")));
+        QVERIFY(boxes.seen.isEmpty());
+        QFile log(KS::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Invalid file name: /tmp/notes.txt"));
+        delete window;
+    }
+
+    void checkmailAppliesTheAddress()
+    {
+        int applied = 0;
+        class Counting : public KSUI::AnswerPageBase
+        {
+        public:
+            Counting(QWidget* parent, int* count) : AnswerPageBase(parent), m_count(count) {}
+            void applyValidationAddress() override { ++*m_count; }
+
+        private:
+            int* m_count;
+        };
+        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Counting(parent, &applied); });
+        KS::KsApplication::setValidationFileHandler([](const QString&, QString&) { return true; });
+        Boxes boxes;
+        auto* window = new KsMainWindow;
+        QVERIFY(!KS::KsApplication::instance()->openTarget(window, QStringLiteral("/tmp/a.CheckMail")));
+        QCOMPARE(applied, 1);
+        QCOMPARE(boxes.seen.size(), 1);
+        delete window;
+        KSUI::AnswerPageBase::setFactory({});
+        KS::KsApplication::setValidationFileHandler({});
+    }
+
+    void sharedSessionClosesWithoutLogout()
+    {
+        m_server.script(1, QByteArray("OK"));
+        CSessionManager::instance()->setSession(KS::CKsSession(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                                               KSTest::ProtocolEnv::httpInstance(m_server),
+                                                               QString(), 1));
+        KS::KsApplication* app = KS::KsApplication::instance();
+        auto* first = new KsMainWindow;
+        auto* second = new KsMainWindow;
+        app->registerWindow(first);
+        app->registerWindow(second);
+        first->show();
+        second->show();
+        first->close();
+        QCOMPARE(m_server.requestsOf(1).size(), 0); // the second window still uses the session
+        second->close();
+        QCOMPARE(m_server.requestsOf(1).size(), 1);
+        QTRY_VERIFY(app->windows().isEmpty());
+        CSessionManager::instance()->setSession(KS::CKsSession());
+    }
+
+    void secondStartForwardsItsArgument()
+    {
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const QString key = QStringLiteral("ksanswer-test-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(app->claimPrimary(QString(), key));
+        QVERIFY(app->isPrimaryInstance());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Forwarded.qstx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PackageBuilder().add(QStringLiteral("Feuil1.xml"), "<x/>").bytes());
+        file.close();
+        QSignalSpy files(app, &SingleApplication::openNewFile);
+        QSignalSpy windows(app, &SingleApplication::openNewWindow);
+        QVERIFY(SingleApplication::forward(key, path));
+        QTRY_COMPARE(files.count(), 1);
+        QCOMPARE(files.first().first().toString(), path);
+        QTRY_COMPARE(app->windows().size(), 1);
+        QCOMPARE(app->windows().first()->openedDocumentPath(), path);
+        // An argument-less start asks for a window.
+        QVERIFY(SingleApplication::forward(key, QString()));
+        QTRY_COMPARE(windows.count(), 1);
+        QTRY_COMPARE(app->windows().size(), 2);
+        for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
+            delete window;
+        // No process listens under an unknown key.
+        QVERIFY(!SingleApplication::forward(key + QStringLiteral("-none"), path, 500));
+    }
+
+private:
+    StandInServer m_server;
+};
+
+KS_TEST_CUSTOM_MAIN
+{
+    KSTest::privateHome();
+    qputenv("TMPDIR", QFile::encodeName(KSTest::privateHome()));
+    KS::setLogicalDpiOverride(96);
+    KS::KsApplication app(argc, argv);
+    TestOpenTargets test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_open_targets.moc"
