@@ -14,8 +14,17 @@ namespace KS {
 class CQstMultitabGroup;
 class CQstSheet;
 class CSAXElement;
+class CSheet;
 
-// An item whose name the group's item source does not allow, shown at a cell of its sheets.
+// What the formula engine keeps of the group a formula is bound to: a handle only.
+class CMultitabGroup
+{
+protected:
+    CMultitabGroup() = default;
+    ~CMultitabGroup() = default;
+};
+
+// An item whose name the group's item source does not allow, and where it shows.
 struct CQstMultitabItemProblem
 {
     CQstMultitabGroup* group = nullptr;
@@ -26,7 +35,7 @@ struct CQstMultitabItemProblem
 // A set of template sheets repeated once per item. The item sheets of a group
 // lie together in the workbook, item after item, each item's sheets in
 // template order.
-class CQstMultitabGroup : public CQstObject
+class CQstMultitabGroup : public CQstObject, public CMultitabGroup
 {
 public:
     explicit CQstMultitabGroup(CQst* owner);
@@ -55,14 +64,34 @@ public:
     // The sheet's cell bound to a control named like the group; no sheet when none.
     Cell findItemNameCell(CQstSheet* sheet) const;
 
-    // The item names the item source allows, read at the sheet; false when it does not resolve.
+    // Inserts the item's sheets from index base on, copies the templates into
+    // them, registers them and points their references at each other. Shared
+    // with the load, which builds every item this way.
+    std::vector<CSheet*> createItemSheets(int base, int itemIndex, const QString& itemName);
+
+    // The names the item source allows, as seen from the sheet; true with an
+    // empty list when there is no source, false when the source does not resolve.
     bool itemSourceValues(CQstSheet* sheet, QStringList& values) const;
-    // Items outside the item source; without append the list is emptied first.
-    void checkItems(std::vector<CQstMultitabItemProblem>& problems, bool append) const;
+    // Items whose name the source does not allow, one entry per name.
+    void checkItems(std::vector<CQstMultitabItemProblem>& problems, bool append);
+
+    // Item operations: false with the error text. sheet null means the last
+    // item (after) or the first one (before).
+    bool addItem(CQstSheet* sheet, const QString& itemName, bool after, bool activate, QString& error);
+    bool deleteItem(const QString& itemName, QString& error);
+    bool renameItem(CQstSheet* itemSheet, const QString& newName, QString& error);
+
+    // Keep a bound formula's multi-sheet calls spanning every item.
+    bool addItemToFormula(const Cell& cell, const QString& itemName, QString& error);
+    bool removeItemFromFormula(const Cell& cell, const std::vector<CQstSheet*>& deletedSheets,
+                               QString& error);
 
     int firstSheetPosition = 0;
 
 private:
+    bool belongs(const CSheet* sheet) const;
+    int templateIndexOf(const QString& sheetName) const;
+
     QString m_name;
     QString m_label;
     QString m_itemSource;

@@ -443,34 +443,17 @@ void CQstAnswersLoader::createMultitabItems(CQstMultitabGroup* group, const QStr
     const int first = wb->sheetIndex(templates.front());
     const int t = int(templates.size());
     for (int c = 0; c < names.size(); ++c) {
-        std::vector<CSheet*> created;
         for (int j = 0; j < t; ++j) {
             const QString name = group->itemSheetName(j, names.at(c));
             if (wb->sheetByName(name, nullptr))
                 wb->log(LogWarning, QStringLiteral("Multitab item sheet name %1 is used twice").arg(name));
-            created.push_back(wb->insertSheet(name, first + c * t + j));
         }
-        for (int k = 0; k < t; ++k) {
-            auto* sheet = static_cast<CQstSheet*>(created[size_t(k)]);
-            sheet->copyFrom(*templates[size_t(k)], &created, false);
-            group->registerItemSheet(k, c, names.at(c), sheet);
-        }
-        for (int l = 0; l < t; ++l)
-            static_cast<CQstSheet*>(created[size_t(l)])->assignPivotTables(*templates[size_t(l)], created);
-        for (int i = 0; i < t; ++i)
-            wb->renameSheetReferences(templates[size_t(i)]->name(), created[size_t(i)]->name(), &created);
+        group->createItemSheets(first + c * t, c, names.at(c));
     }
     for (CQstSheet* sheet : templates)
         wb->removeSheet(sheet, 1);
 
-    std::vector<Cell> multiSheet;
-    for (int i = 0; i < wb->sheetCount(); ++i) {
-        CSheet* sheet = wb->sheet(i);
-        sheet->store().formulas.forEach([&](CellAddress address, CFormula* formula) {
-            if (formula && formula->usesMultiSheetFunctions() && !formula->multitabGroup())
-                multiSheet.push_back(Cell{sheet, address});
-        });
-    }
+    const std::vector<Cell> multiSheet = group->qst()->multiSheetFormulaCells(nullptr);
     for (const Cell& cell : multiSheet)
         expandMultiSheetFormula(group, cell, names);
 }
@@ -483,7 +466,7 @@ void CQstAnswersLoader::expandMultiSheetFormula(CQstMultitabGroup* group, const 
                                                 const QStringList& names)
 {
     CFormula* old = cell.formula();
-    if (!old)
+    if (!old || old->multitabGroup() == group)
         return;
     CQstWorkbook* wb = m_reader->workbook();
     const CFormatSettings& settings = wb->fileFormatSettings();
@@ -553,6 +536,7 @@ void CQstAnswersLoader::expandMultiSheetFormula(CQstMultitabGroup* group, const 
     auto* formula = new CFormula(wb, cell.sheet, cell.address);
     CFormula::parse(*formula, output, LanguageEN, settings, false);
     formula->setLinkedFormula(old);
+    formula->setMultitabGroup(group);
     cell.setFormula(formula);
 }
 

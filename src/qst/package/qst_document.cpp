@@ -6,6 +6,7 @@
 #include "qst/package/qst_reader.h"
 #include "qst/pattern_builder.h"
 #include "qst/qst_sheet.h"
+#include "sheet/formula/formula.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -150,6 +151,20 @@ CQstMultitabGroup* CQst::findMultitabGroup(const QString& name) const
             return group.get();
     }
     return nullptr;
+}
+
+std::vector<Cell> CQst::multiSheetFormulaCells(const CQstMultitabGroup* group) const
+{
+    std::vector<Cell> cells;
+    const CMultitabGroup* bound = group;
+    for (int i = 0; i < m_workbook->sheetCount(); ++i) {
+        CSheet* sheet = m_workbook->sheet(i);
+        sheet->store().formulas.forEach([&](CellAddress address, CFormula* formula) {
+            if (formula && formula->usesMultiSheetFunctions() && formula->multitabGroup() == bound)
+                cells.push_back(Cell{sheet, address});
+        });
+    }
+    return cells;
 }
 
 CQstPatternBuilder* CQst::findPattern(const QString& name) const

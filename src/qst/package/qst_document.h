@@ -73,6 +73,9 @@ public:
     void addMultitabGroup(CQstMultitabGroup* group);
     // By name without regard to letter case; null when none.
     CQstMultitabGroup* findMultitabGroup(const QString& name) const;
+    // Cells, sheet by sheet, whose formula calls multi-sheet functions and is
+    // bound to the group (null: bound to none).
+    std::vector<Cell> multiSheetFormulaCells(const CQstMultitabGroup* group) const;
     // The first pattern of that name over the sheets in order; null when none.
     CQstPatternBuilder* findPattern(const QString& name) const;
 
