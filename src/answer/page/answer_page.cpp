@@ -25,10 +25,12 @@
 #include "qst/component_definition.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
+#include "qst/package/qst_export.h"
 #include "qst/package/qst_reader.h"
 #include "qst/pattern_builder.h"
 #include "qst/pattern_filter.h"
 #include "qst/qst_answer_checker.h"
+#include "qst/qst_dump.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
 #include "qst/undo/cancel_manager.h"
@@ -2318,6 +2320,47 @@ void installAnswerPage()
         };
         KS::AnswerPageServices::install(services);
     }
+    // The questionnaire model's own operations behind the commands that no
+    // other layer replaces.
+    KS::AnswerPageServices& current = KS::AnswerPageServices::current();
+    if (!current.exportXlsx)
+        current.exportXlsx = [](KS::CQst& document, const QString& path, QStringList& warnings,
+                                QString& error) {
+            return KS::exportQuestionnaireToXlsx(&document, path, warnings, error);
+        };
+    if (!current.sortPattern)
+        current.sortPattern = [](KS::CQstPatternBuilder& pattern, int column, int order, const QString& label,
+                                 QString& error) {
+            const KS::CellAddress at = KS::makeCellAddress(column, KS::cellRow(pattern.range().first));
+            return pattern.sortLines(at, order, true, label, error);
+        };
+    if (!current.dumpWorkbook)
+        current.dumpWorkbook = [](KS::CQst& document, const QString& folder, const QString& base,
+                                  const QString& extension, int mask, QString& error) {
+            KS::CQstWorkbook* workbook = document.workbook();
+            KS::CQstDumpManager dump(workbook, workbook->invariantCulture(), 0, 0, false, false, false);
+            return dump.dump(folder, base, extension, mask, error);
+        };
+    if (!current.multitabItems)
+        current.multitabItems = [](KS::CQstMultitabGroup& group, QStringList& items, QString&) {
+            KS::CQstSheet* sheet = nullptr;
+            if (KS::CQst* document = group.qst())
+                sheet = dynamic_cast<KS::CQstSheet*>(document->workbook()->activeSheet());
+            return sheet && group.itemSourceValues(sheet, items);
+        };
+    if (!current.addMultitabItem)
+        current.addMultitabItem = [](KS::CQstMultitabGroup& group, KS::CQstSheet* sheet, const QString& name,
+                                     bool after, QString& error) {
+            return group.addItem(sheet, name, after, true, error);
+        };
+    if (!current.deleteMultitabItem)
+        current.deleteMultitabItem = [](KS::CQstMultitabGroup& group, KS::CQstSheet* sheet, QString& error) {
+            return group.deleteItem(sheet->itemName(), error);
+        };
+    if (!current.renameMultitabItem)
+        current.renameMultitabItem = [](KS::CQstMultitabGroup& group, KS::CQstSheet* sheet,
+                                        const QString& name,
+                                        QString& error) { return group.renameItem(sheet, name, error); };
     // The questionnaire's mail address and session checks read the logged-in user.
     KS::CQstWorkbook::sessionProvider = [] {
         KS::QstSessionInfo info;
