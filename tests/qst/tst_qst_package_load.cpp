@@ -189,6 +189,45 @@ private slots:
         QCOMPARE(doc.sheetNames(), QStringList{"Kept"});
     }
 
+    // 65,536 entries are taken, one more refuses the package before anything is read.
+    void entryCountLimit()
+    {
+        for (const int count : {65536, 65537}) {
+            QstPackage package;
+            PackageBuilder zip = package.zip();
+            // Names outside the parts the reader asks for: only the count matters.
+            for (int i = int(zip.names().size()); i < count; ++i)
+                zip.append(QStringLiteral("extra/%1").arg(i), QByteArray(), PackageBuilder::Stored);
+            QCOMPARE(int(zip.names().size()), count);
+            LoggedQst doc;
+            QString error;
+            const int result = doc.qst.loadFromData(zip.bytes(), error);
+            if (count == 65536) {
+                QCOMPARE(result, 0);
+            } else {
+                QCOMPARE(result, 5);
+                QCOMPARE(error, QStringLiteral("load error : invalid package: more than 65536 entries"));
+            }
+        }
+    }
+
+    // Each entry stays under its own cap, but together they inflate past 1 GiB.
+    void totalInflatedLimit()
+    {
+        const QByteArray zeros(220 << 20, '\0');
+        const QByteArray deflated = PackageBuilder::rawDeflate(zeros);
+        const quint32 crc = PackageBuilder::crc32Of(zeros);
+        PackageBuilder zip = QstPackage().zip();
+        for (int i = 0; i < 5; ++i)
+            zip.addRawDeflated(QStringLiteral("medias/zeros%1.bin").arg(i), deflated, quint32(zeros.size()),
+                               crc);
+        LoggedQst doc;
+        QString error;
+        QCOMPARE(doc.qst.loadFromData(zip.bytes(), error), 2);
+        QCOMPARE(error, QStringLiteral("load error : decompress error"));
+        QVERIFY(!doc.qst.isBusy());
+    }
+
     // The archive library selects entries by names of at most 256 characters;
     // longer ones (up to the 1,024 allowed) cannot be read.
     void longEntryNames()

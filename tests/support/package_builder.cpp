@@ -13,6 +13,11 @@ namespace KSTest {
 PackageBuilder& PackageBuilder::add(const QString& name, const QByteArray& bytes, Method method)
 {
     remove(name);
+    return append(name, bytes, method);
+}
+
+PackageBuilder& PackageBuilder::append(const QString& name, const QByteArray& bytes, Method method)
+{
     Entry e;
     e.name = name;
     e.bytes = bytes;

@@ -39,6 +39,8 @@ public:
 
     // Adds or replaces an entry.
     PackageBuilder& add(const QString& name, const QByteArray& bytes, Method method = Deflated);
+    // Adds an entry without looking for one of the same name (for packages of many entries).
+    PackageBuilder& append(const QString& name, const QByteArray& bytes, Method method = Deflated);
     // Raw deflate data written as is; the header claims `claimedSize` and `crc`.
     PackageBuilder& addRawDeflated(const QString& name, const QByteArray& deflated, quint32 claimedSize,
                                    quint32 crc);

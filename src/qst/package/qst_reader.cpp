@@ -401,6 +401,11 @@ int CQstReader::readEntry(const QString& name, QByteArray& bytes)
     if (!file.open(QIODevice::ReadOnly))
         return LoadDecompressError;
     const bool counted = m_counted.contains(name);
+    // The declared size saves the copies of a growing buffer; a false claim
+    // costs at most one entry's cap for the time of this read.
+    QuaZipFileInfo64 info;
+    if (m_zip->getCurrentFileInfo(&info) && info.uncompressedSize > 0)
+        bytes.reserve(int(qMin<quint64>(info.uncompressedSize, quint64(kMaxEntryBytes))));
     bool failed = false;
     char block[65536];
     for (;;) {
@@ -427,6 +432,8 @@ int CQstReader::readEntry(const QString& name, QByteArray& bytes)
         m_counted.insert(name);
         m_totalInflated += bytes.size();
     }
+    if (bytes.capacity() > bytes.size() + 65536)
+        bytes.squeeze();
     return LoadOk;
 }
 
