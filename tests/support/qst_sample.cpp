@@ -65,7 +65,7 @@ const char* const kView =
     "<view zoom=\"100\" headers=\"1\" grid=\"1\" zero=\"1\" printable=\"1\" "
     "AllowResizeCols=\"1\" AllowResizeRows=\"1\">"
     "<cols ppi=\"96\" sz=\"80\"><c span=\"0\" sz=\"200\"/><c span=\"1\" sz=\"220\"/></cols>"
-    "<rows ppi=\"96\" sz=\"20\"><r span=\"0\" sz=\"32\"/></rows></view>";
+    "<rows ppi=\"96\" sz=\"24\"><r span=\"0\" sz=\"32\"/></rows></view>";
 } // namespace
 
 PackageBuilder sampleQuestionnaire()
