@@ -44,7 +44,7 @@ QStringList readBack(const QString& path, const QStringList& cells = QStringList
 
 // Components: Name, Amount, Grp (named like the group). Sheets: "a/b" with Name
 // at A1 and pattern Lines A5:A5 (two lines of Amount, a total in C1), "a_b"
-// with a formula on the first sheet, "a:b", a hidden sheet with eit 2 and one
+// with a formula on the first sheet and a link to "Kept" at B1, "a:b", a hidden sheet with eit 2 and one
 // with eit 0, and two item sheets of group Grp: "Item1" with its item-name
 // cell at B2, "Item2" without.
 struct ExportFixture
@@ -54,11 +54,13 @@ struct ExportFixture
         ok =
             doc.load(QstPackage()
                          .components("<c t=\"e\" h=\"Name\"/><c t=\"e\" h=\"Amount\" type=\"2\"/>"
-                                     "<c t=\"o\" h=\"Grp\"/>")
+                                     "<c t=\"o\" h=\"Grp\"/><c t=\"h\" h=\"Link\"/>")
                          .sheets({"a/b", "a_b", "a:b", "Gone", "Kept", "Item1", "Item2"})
                          .sheet(0, "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/><c c=\"3\"><f>SUM(A5:A6)</f></c></r>"
                                    "<r r=\"5\"><c c=\"1\" q=\"1\"/></r></rows>")
-                         .sheet(1, "<rows><r r=\"1\"><c c=\"1\"><f>'a/b'!A1&amp;\"!\"</f></c></r></rows>")
+                         .sheet(1, "<hyperlinks><l c=\"B1\"><f>\"qstp://Kept\"</f></l></hyperlinks>"
+                                   "<rows><r r=\"1\"><c c=\"1\"><f>'a/b'!A1&amp;\"!\"</f></c>"
+                                   "<c c=\"2\" h=\"0\" q=\"3\"><v t=\"3\">Go</v></c></r></rows>")
                          .sheet(5, "<rows><r r=\"2\"><c c=\"2\" q=\"2\"/></r></rows>")
                          .containers("<patterns><p s=\"0\" name=\"Lines\" range=\"A5:A5\" irange=\"A5:A6\" "
                                      "addline=\"1\"/></patterns>")) == 0;
@@ -112,15 +114,27 @@ private slots:
         QString error;
         QVERIFY(exportQuestionnaireToXlsx(&f.doc.qst, path, warnings, error));
         QCOMPARE(error, QString());
-        const QStringList lines = readBack(path, {"a_b0|A1", "Item2|A1", "Item1|B2"});
+        const QStringList lines = readBack(path, {"a_b0|A1", "Item2|A1", "Item1|B2", "a_b0|B1"});
         const QStringList expected{
-            "sheet|a_b|visible",           "sheet|a_b0|visible",       "sheet|a_b1|visible",
-            "sheet|Kept|hidden",           "sheet|Item1|visible",      "sheet|Item2|visible",
-            "name|Grp.MO|4|Item1!$B$2",    "name|Grp.MO|5|Item2!$A$1", "name|Lines.FOOTER||a_b!$A$7",
-            "name|Lines?Amount||a_b!$A$5", "name|Name||a_b!$A$1",      "cell|a_b0!A1|=a_b!A1&\"!\"",
-            "cell|Item2!A1|Lyon",          "cell|Item1!B2|Paris",
+            "sheet|a_b|visible",
+            "sheet|a_b0|visible",
+            "sheet|a_b1|visible",
+            "sheet|Kept|hidden",
+            "sheet|Item1|visible",
+            "sheet|Item2|visible",
+            "name|Grp.MO|4|Item1!$B$2",
+            "name|Grp.MO|5|Item2!$A$1",
+            "name|Lines.FOOTER||a_b!$A$7",
+            "name|Lines?Amount||a_b!$A$5",
+            "name|Link||a_b0!$B$1",
+            "name|Name||a_b!$A$1",
+            "cell|a_b0!A1|=a_b!A1&\"!\"",
+            "cell|Item2!A1|Lyon",
+            "cell|Item1!B2|Paris",
+            // A link cell leaves a HYPERLINK formula to the renamed target.
+            "cell|a_b0!B1|=HYPERLINK(\"#Kept!A1\",\"Go\")",
         };
-        QCOMPARE(lines, expected);
+        QCOMPARE(lines.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
     }
 
     void valuesConvertedByLibreOffice()
