@@ -3,7 +3,10 @@
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
 #include "core/ui/touch_screen.h"
+#include "sheet/condfmt/conditional_icon_painter.h"
 #include "sheet/drawing/base_drawing.h"
+#include "sheet/pivot/pivot_field_filter.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/store/cell_control_metrics.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/workbook/workbook.h"
@@ -184,18 +187,21 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         if (r.flags & CellPaintRecord::HasDropDown)
             drawDropDownMark(r.cellRect);
     };
-    // Data bars and icons come with the conditional formats' renderers.
     for (const CellPaintRecord& m : pane.mergedRecords) {
         fillCell(m, background, onScreen);
+        drawDataBar(m);
         drawCellText(m);
         drawMergedCellControl(m, sheet);
+        drawIcon(m);
         marks(m);
     }
     for (int mr = 1; mr < pane.rowCount; ++mr) {
         for (int mc = 1; mc < pane.columnCount; ++mc) {
             const CellPaintRecord& r = *pane.record(mc, mr);
-            if (r.mergeIndex == -1)
+            if (r.mergeIndex == -1) {
                 fillCell(r, background, onScreen);
+                drawDataBar(r);
+            }
         }
         for (int mc = 1; mc < pane.columnCount; ++mc) {
             const CellPaintRecord& r = *pane.record(mc, mr);
@@ -203,6 +209,7 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
                 continue;
             drawCellText(r);
             drawCellControl(r, sheet);
+            drawIcon(r);
             marks(r);
         }
     }
@@ -227,6 +234,22 @@ void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackgrou
     const QBrush brush =
         m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, patternColour) : QBrush(colour);
     fillRect(r.cellRect, brush);
+}
+
+void CGridPainter::drawDataBar(const CellPaintRecord& r)
+{
+    if (!r.dataBarFlag)
+        return;
+    save();
+    paintDataBar(*this, r.cellRect, r.renderStyle.dataBar);
+    restore();
+}
+
+void CGridPainter::drawIcon(const CellPaintRecord& r)
+{
+    if (!r.iconFlag || r.iconRect.isEmpty())
+        return;
+    drawConditionalIcon(conditionalIconRenderers(), *this, r.renderStyle, r.iconRect, r.cellRect);
 }
 
 void CGridPainter::drawCellText(const CellPaintRecord& r)
@@ -683,9 +706,19 @@ void CGridPainter::drawPivotButton(const CellPaintRecord& r, CSheet* sheet)
     const CPivotCellInfo* info = Cell{sheet, makeCellAddress(r.column, r.row)}.pivotHeader();
     if (!info || !info->filterField())
         return;
-    // The filter state and sort order of the field come with the pivot layout.
-    const bool filter = false;
-    const int sort = 0;
+    CPivotFieldFilter* field = info->filterField();
+    bool filter = false;
+    for (const PivotFilterItem& item : field->items()) {
+        if (!item.shown) {
+            filter = true;
+            break;
+        }
+    }
+    int sort = 0;
+    if (info->kind == CPivotCellInfo::KindItemFilter) {
+        if (const PivotField* pf = field->pivotField())
+            sort = pf->sortType;
+    }
     if (!m_pixmapsLoaded) {
         static const char* const names[12] = {
             ":/images/PivotCombo17",  ":/images/PivotComboAZ17",  ":/images/PivotComboZA17",

@@ -40,6 +40,9 @@ public:
 
     void fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen);
     void drawCellText(const CellPaintRecord& r);
+    // Conditional-format data bar and icon-set icon of a record.
+    void drawDataBar(const CellPaintRecord& r);
+    void drawIcon(const CellPaintRecord& r);
     void drawCellBorders(const CellPaintRecord& r);
     void drawBorderLine(const QRect& line, int style, const QColor& colour, bool horizontal);
     void fillHeaderCell(const CellPaintRecord& r);

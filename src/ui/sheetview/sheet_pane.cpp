@@ -2,6 +2,7 @@
 
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
+#include "sheet/condfmt/conditional_icon_painter.h"
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/store/cell_control_metrics.h"
@@ -163,6 +164,17 @@ void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool
         x2 += qMin(0, fm.rightBearing(r.text.back()));
         if (r.font.pointSizeF() <= 8)
             x2 -= 2;
+    }
+    r.iconRect = QRect();
+    if (r.iconFlag) {
+        // The icon sits at the cell's left (or right, for a hidden right-aligned
+        // value) and the text starts past it.
+        int room = 0;
+        r.iconRect = conditionalIconRect(r.renderStyle, c, room, fm.height(), sheet->zoomPercent());
+        if (r.iconRect.left() > c.left() + (c.right() - c.left()) / 2)
+            x2 -= room;
+        else
+            x1 += room;
     }
     if (r.control == CellPaintRecord::ControlDropDown)
         x2 -= comboArrowWidth() + 1;

@@ -218,6 +218,7 @@ protected:
     bool m_resizing = false;
     CCommandControl* m_commandBubble = nullptr;
     CCommentView* m_commentPopup = nullptr;
+    CellAddress m_commentCell = 0;
     QPoint m_pressPoint;
     CellAddress m_extendAnchor = 0;
     CellAddress m_currentCell = 0;

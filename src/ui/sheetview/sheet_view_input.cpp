@@ -172,6 +172,17 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
         const Cell cell = sheet->cell(hit.column, hit.row);
         if (cell.comment() && m_commentPopup) {
             QToolTip::hideText();
+            setToolTip(QString());
+            // Moves inside the same cell keep the popup as it is.
+            if (m_commentPopup->isVisible() && m_commentCell == cell.address)
+                return;
+            const int pane = paneIndexOf(hit.column, hit.row);
+            const CellPaintRecord* r =
+                pane >= 0 ? m_panes[size_t(pane)].findCell(hit.column, hit.row) : nullptr;
+            if (r) {
+                m_commentCell = cell.address;
+                m_commentPopup->showComment(*cell.comment(), r->cellRect);
+            }
             return;
         }
         if (m_commentPopup)

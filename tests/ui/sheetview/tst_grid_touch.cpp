@@ -4,7 +4,9 @@
 
 #include "grid_fixture.h"
 
+#include "core/number/number_helpers.h"
 #include "core/ui/touch_screen.h"
+#include "ui/sheetview/comment_view.h"
 
 #include <QtTest>
 
@@ -21,11 +23,13 @@ class TestGridTouch : public QObject
 {
     Q_OBJECT
 
+    QTouchDevice* m_device = nullptr;
+
 private slots:
     void initTestCase()
     {
         setLogicalDpiOverride(96);
-        QTest::createTouchDevice(QTouchDevice::TouchScreen);
+        m_device = QTest::createTouchDevice(QTouchDevice::TouchScreen);
         QVERIFY(KSUI::hasTouchScreen());
     }
 
@@ -92,6 +96,51 @@ private slots:
         f.view->endPinchPreview();
         QVERIFY(!f.view->hasPinchPreview());
         QCOMPARE(f.view->panes()[0].columnHeaderHeight, 40);
+    }
+
+    // Two fingers spreading apart, through Qt's own pinch recognizer: the view
+    // shows the scaled preview while they move, the zoom grows with the spread,
+    // and lifting them lays the panes out at the new zoom. Pinching back in
+    // zooms out again.
+    void pinchGestureZooms()
+    {
+        TouchFixture f;
+        QWidget* w = f.view.get();
+        bool sawPreview = false;
+        auto pinch = [&](int from, int to) {
+            const QPoint centre(400, 300);
+            const int steps = 10;
+            QTest::touchEvent(w, m_device)
+                .press(0, centre - QPoint(from, 0), w)
+                .press(1, centre + QPoint(from, 0), w);
+            for (int i = 1; i <= steps; ++i) {
+                const int half = from + (to - from) * i / steps;
+                QTest::touchEvent(w, m_device)
+                    .move(0, centre - QPoint(half, 0), w)
+                    .move(1, centre + QPoint(half, 0), w);
+                QCoreApplication::processEvents();
+                sawPreview = sawPreview || f.view->hasPinchPreview();
+            }
+            QTest::touchEvent(w, m_device)
+                .release(0, centre - QPoint(to, 0), w)
+                .release(1, centre + QPoint(to, 0), w);
+            QCoreApplication::processEvents();
+        };
+
+        pinch(40, 120);
+        QVERIFY(sawPreview);
+        QVERIFY(!f.view->hasPinchPreview());
+        const int zoomedIn = f.sheet->zoomPercent();
+        QVERIFY2(zoomedIn > 150 && zoomedIn <= 400, qPrintable(QString::number(zoomedIn)));
+        QCOMPARE(f.view->panes()[0].columnHeaderHeight, roundToInt(20 * zoomedIn / 100.0));
+        QVERIFY(f.view->commentPopup()->isHidden());
+
+        sawPreview = false;
+        pinch(120, 40);
+        QVERIFY(sawPreview);
+        QVERIFY(!f.view->hasPinchPreview());
+        QVERIFY2(f.sheet->zoomPercent() < zoomedIn, qPrintable(QString::number(f.sheet->zoomPercent())));
+        QVERIFY(f.sheet->zoomPercent() >= 25);
     }
 };
 

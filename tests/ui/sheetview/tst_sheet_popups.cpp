@@ -1,6 +1,7 @@
 // The comment popup beside its cell and the command bubble of cells with actions.
 
 #include "grid_fixture.h"
+#include "support/widget_env.h"
 
 #include "sheet/io/cell_comment.h"
 #include "ui/sheetview/command_control.h"
@@ -96,6 +97,51 @@ private slots:
         QTextDocument* document = f.view->commentPopup()->textBox()->document();
         const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(url));
         QCOMPARE(resource.isValid() && !resource.isNull(), loads);
+    }
+
+    // Hovering a commented cell opens its comment beside the cell; moving on to
+    // a cell without one closes it, and the next commented cell gets its own.
+    void hoverShowsAndHidesTheComment()
+    {
+        PopupFixture f;
+        CellComment first;
+        first.rect = QRect(0, 0, 10000, 5000);
+        first.html = "<p>first note</p>";
+        first.fillColor = QColor(255, 255, 225);
+        CellComment second = first;
+        second.html = "<p>second note</p>";
+        f.sheet->cell(2, 3).setComment(f.book.commentPool().intern(std::move(first)));
+        f.sheet->cell(4, 6).setComment(f.book.commentPool().intern(std::move(second)));
+        f.view->refresh();
+        CCommentView* popup = f.view->commentPopup();
+        QVERIFY(popup->isHidden());
+
+        const QRect b3 = f.raw(2, 3).cellRect;
+        QVERIFY(b3.isValid());
+        QTest::mouseMove(f.view.get(), b3.center());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 2000);
+        QVERIFY(popup->textBox()->toPlainText().contains("first note"));
+        QCOMPARE(popup->geometry().left(), b3.right() + 1);
+        QCOMPARE(popup->geometry().top(), b3.top() - popup->offsetY());
+        QVERIFY(f.view->toolTip().isEmpty());
+        QVERIFY(KSTest::saveScreenshot(f.view.get(), QStringLiteral("grid_comment_hover")));
+
+        // A move inside the same cell keeps it; a plain cell hides it.
+        QTest::mouseMove(f.view.get(), b3.center() + QPoint(3, 1));
+        QVERIFY(popup->isVisible());
+        QTest::mouseMove(f.view.get(), f.raw(2, 8).cellRect.center());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isHidden(), 2000);
+
+        const QRect d6 = f.raw(4, 6).cellRect;
+        QTest::mouseMove(f.view.get(), d6.center());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 2000);
+        QVERIFY(popup->textBox()->toPlainText().contains("second note"));
+        QCOMPARE(popup->geometry().left(), d6.right() + 1);
+
+        // A press hides it as well.
+        QTest::mousePress(f.view.get(), Qt::LeftButton, {}, d6.center());
+        QVERIFY(popup->isHidden());
+        QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, d6.center());
     }
 
     void clicksPassThroughTheComment()
