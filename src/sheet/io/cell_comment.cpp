@@ -68,11 +68,14 @@ void CellComment::buildHtml()
 
 QString CellComment::popupStyleSheet() const
 {
+    // A comment without a fill shows on the usual comment yellow: an invalid
+    // colour would read as opaque black and hide the black text.
+    const QColor fill = fillColor.isValid() ? fillColor : QColor(0xff, 0xff, 0xe1);
     return QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
-        .arg(fillColor.red())
-        .arg(fillColor.green())
-        .arg(fillColor.blue())
-        .arg(fillColor.alpha());
+        .arg(fill.red())
+        .arg(fill.green())
+        .arg(fill.blue())
+        .arg(fill.alpha());
 }
 
 QRect CellComment::pixelSize() const

@@ -159,6 +159,9 @@ void TestCellComment::popupStyleAndPixelSize()
     CellComment c = comment({});
     c.fillColor.setAlpha(128);
     QCOMPARE(c.popupStyleSheet(), QStringLiteral("background-color: rgba(255, 255, 225, 128);"));
+    CellComment unfilled = comment({});
+    unfilled.fillColor = QColor();
+    QCOMPARE(unfilled.popupStyleSheet(), QStringLiteral("background-color: rgba(255, 255, 225, 255);"));
     KS::setLogicalDpiOverride(128);
     // 108 x 59.25 points at 128 pixels per inch.
     QCOMPARE(c.pixelSize(), QRect(0, 0, 192, 105));
