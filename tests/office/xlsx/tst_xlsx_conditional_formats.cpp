@@ -11,10 +11,12 @@
 #include "sheet/style/cell_style.h"
 #include "xlsx_test_package.h"
 
+#include "support/python_peer.h"
 #include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace KSTest;
@@ -300,20 +302,13 @@ private slots:
         QCOMPARE(render(again.sheet(0), "A4"), QStringLiteral("#ff0000 bar 50/90 flags 30"));
         QCOMPARE(render(again.sheet(0), "C3"), QStringLiteral("auto icon 3/3"));
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KS_SOURCE_DIR "/condfmt_peer_check.py"), path});
-        QVERIFY(python.waitForStarted(10000));
-        QVERIFY(python.waitForFinished(60000));
-        const QString err = QString::fromUtf8(python.readAllStandardError());
-        if (err.contains(QLatin1String("No module named 'openpyxl'")))
-            QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        const KSTest::PythonRun python =
+            KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/condfmt_peer_check.py"), path});
+        KS_VERIFY_PYTHON(python);
         // openpyxl reads the main part only.
-        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-                 QStringList({"Sheet1 A1:A5 cellIs 2", "Sheet1 A1:A5 dataBar 1", "Sheet1 B1:B5 E1 dataBar 5",
-                              "Sheet1 B1:B5 E1 iconSet 3"})
-                     .join(QLatin1Char('\n')));
+        QCOMPARE(python.out.trimmed(), QStringList({"Sheet1 A1:A5 cellIs 2", "Sheet1 A1:A5 dataBar 1",
+                                                    "Sheet1 B1:B5 E1 dataBar 5", "Sheet1 B1:B5 E1 iconSet 3"})
+                                           .join(QLatin1Char('\n')));
     }
 };
 

@@ -11,10 +11,12 @@
 #include "sheet/value/a1_reference.h"
 #include "xlsx_test_package.h"
 
+#include "support/python_peer.h"
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace KSTest;
@@ -464,15 +466,9 @@ void TestXlsxDrawing::openpyxlOpensWrittenPicture()
                        "for image in ws._images:\n"
                        "    m = image.anchor._from\n"
                        "    print(image.format, m.col, m.row, image.width, image.height)\n");
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
-    QVERIFY(python.waitForStarted(10000));
-    QVERIFY(python.waitForFinished(60000));
-    const QString err = QString::fromUtf8(python.readAllStandardError());
-    if (err.contains(QLatin1String("No module named")))
-        QSKIP("python3-openpyxl or python3-pil is not installed");
-    QVERIFY2(python.exitCode() == 0, qPrintable(err));
-    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("png 1 1 4 3"));
+    const KSTest::PythonRun python = KSTest::runPython({QStringLiteral("-c"), script, path});
+    KS_VERIFY_PYTHON(python);
+    QCOMPARE(python.out.trimmed(), QStringLiteral("png 1 1 4 3"));
 }
 
 QTEST_MAIN(TestXlsxDrawing)

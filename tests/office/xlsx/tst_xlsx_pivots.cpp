@@ -8,10 +8,12 @@
 #include "sheet/workbook/workbook.h"
 #include "xlsx_test_package.h"
 
+#include "support/python_peer.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace KS;
@@ -181,17 +183,10 @@ private slots:
                 QCOMPARE(b->pivotTables()[t]->toXml(nullptr), a->pivotTables()[t]->toXml(nullptr));
         }
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KS_SOURCE_DIR "/pivot_peer_check.py"), path});
-        QVERIFY(python.waitForStarted(10000));
-        QVERIFY(python.waitForFinished(60000));
-        const QString err = QString::fromUtf8(python.readAllStandardError());
-        if (err.contains(QLatin1String("No module named 'openpyxl'")))
-            QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(python.exitCode() == 0, qPrintable(err));
-        const QStringList lines =
-            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        const KSTest::PythonRun python =
+            KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/pivot_peer_check.py"), path});
+        KS_VERIFY_PYTHON(python);
+        const QStringList lines = python.out.trimmed().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 18);
         QVERIFY2(lines.contains(QStringLiteral("Sums Sums A1:E8 Region,City,Product,Year,Amount,Units")),
                  qPrintable(lines.join(QLatin1Char('\n'))));

@@ -16,8 +16,10 @@
 #include "sheet/workbook/defined_name.h"
 #include "xlsx_test_package.h"
 
+#include "support/python_peer.h"
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <cmath>
@@ -321,20 +323,13 @@ void TestXlsxWriter::peersReadWrittenFile()
         QVERIFY2(lint.exitCode() == 0, qPrintable(it.key() + QLatin1Char(' ') + lint.readAllStandardError()));
     }
 
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(KS_SOURCE_DIR "/peer_check.py"), path, QStringLiteral("Data!A1"),
-                  QStringLiteral("Data!B1"), QStringLiteral("Data!C1"), QStringLiteral("Data!D1"),
-                  QStringLiteral("Data!A2"), QStringLiteral("Data!B2"), QStringLiteral("Data!C2"),
-                  QStringLiteral("Data!D2"), QStringLiteral("Other sheet!A1")});
-    QVERIFY(python.waitForStarted(10000));
-    QVERIFY(python.waitForFinished(60000));
-    const QString err = QString::fromUtf8(python.readAllStandardError());
-    if (err.contains(QLatin1String("No module named 'openpyxl'")))
-        QSKIP("python3-openpyxl is not installed");
-    QVERIFY2(python.exitCode() == 0, qPrintable(err));
-    const QStringList facts =
-        QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    const KSTest::PythonRun python =
+        KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/peer_check.py"), path, QStringLiteral("Data!A1"),
+                           QStringLiteral("Data!B1"), QStringLiteral("Data!C1"), QStringLiteral("Data!D1"),
+                           QStringLiteral("Data!A2"), QStringLiteral("Data!B2"), QStringLiteral("Data!C2"),
+                           QStringLiteral("Data!D2"), QStringLiteral("Other sheet!A1")});
+    KS_VERIFY_PYTHON(python);
+    const QStringList facts = python.out.trimmed().split(QLatin1Char('\n'));
     // clang-format off
     const QStringList expected = {
         "sheet Data visible freeze B2",
