@@ -5,6 +5,7 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_axis.h"
+#include "sheet/chart/chart_data_label.h"
 #include "sheet/chart/chart_geometry.h"
 #include "sheet/chart/chart_series.h"
 #include "sheet/chart/chart_shape.h"
@@ -137,8 +138,10 @@ void CBubbleChart::buildShapes()
             const double length = bubbleScale * 0.5 * maxSize * measure / (maxR * 100000);
             // A reversed axis gives negative lengths; a radius never is.
             const int r = roundToInt(std::fabs(X->lengthToPixels(length)));
-            addShape(std::make_unique<CBubbleShape>(X->valueToPixelInt(x), Y->valueToPixelInt(y), r, size < 0,
-                                                    s->bubble3D, j, s));
+            auto bubble = std::make_unique<CBubbleShape>(X->valueToPixelInt(x), Y->valueToPixelInt(y), r,
+                                                         size < 0, s->bubble3D, j, s);
+            placeBubbleLabel(*s, j, *bubble);
+            addShape(std::move(bubble));
         }
     }
 }
@@ -236,7 +239,10 @@ void CDoughnutChart::buildShapes()
                 outerRect.translate(t / 100.0 * std::cos(m) * d, -t / 100.0 * std::sin(m) * d);
             }
             const QRectF innerRect = outerRect.adjusted(ring, ring, -ring, -ring);
-            addShape(std::make_unique<CDoughnutShape>(innerRect, outerRect, i, s, a, sweep, v / sum * 100));
+            auto slice =
+                std::make_unique<CDoughnutShape>(innerRect, outerRect, i, s, a, sweep, v / sum * 100);
+            placeDoughnutLabel(*s, i, *slice);
+            addShape(std::move(slice));
         }
     }
 }

@@ -6,8 +6,10 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_axis.h"
+#include "sheet/chart/chart_geometry.h"
 #include "sheet/chart/chart_graphic.h"
 #include "sheet/chart/chart_series.h"
+#include "sheet/chart/chart_shape.h"
 #include "sheet/chart/chart_text_shape.h"
 #include "sheet/workbook/workbook.h"
 
@@ -425,7 +427,22 @@ std::unique_ptr<CTextShape> buildLabelShape(CChartSeries& series, int i, bool is
     return shape;
 }
 
-void placeBarLabel(CChartSeries& series, int i, const QRect& bar, bool horizontal, bool stacked)
+bool showsLeaderLines(const CChartSeries& series)
+{
+    return series.dataLabels && series.dataLabels->showLeaderLines;
+}
+
+namespace {
+
+const CShapeProperties* leaderStyle(const CChartSeries& series)
+{
+    return series.dataLabels ? series.dataLabels->leaderLineProperties.get() : nullptr;
+}
+
+} // namespace
+
+void placeBarLabel(CChartSeries& series, int i, const QRect& bar, bool horizontal, bool stacked, bool first,
+                   bool last)
 {
     CChartGraphic* type = series.chartType;
     if (!type || !type->chart)
@@ -435,10 +452,15 @@ void placeBarLabel(CChartSeries& series, int i, const QRect& bar, bool horizonta
         return;
     const QRectF r(bar.left(), bar.top(), bar.right() - bar.left() + 1, bar.bottom() - bar.top() + 1);
     label->placeAtBar(r, type->dataLabelMaxSize(), stacked ? LabelCenter : LabelOutEnd, horizontal);
+    if (showsLeaderLines(series) && !label->box.intersects(inflatedBy10(r))) {
+        // A stacked segment's leader may leave from the stack's outer ends only for the outermost series.
+        const LeaderRequest request = leaderRequestToBar(label->box, bar, horizontal, stacked, last, first);
+        type->addShape(makeLeaderLine(request, leaderStyle(series), type->chart->zoom));
+    }
     type->addShape(std::move(label));
 }
 
-void placeAreaLabel(CChartSeries& series, int i, double x, double y)
+void placeAreaLabel(CChartSeries& series, int i, double x, double y, double anchorY)
 {
     CChartGraphic* type = series.chartType;
     if (!type || !type->chart)
@@ -450,6 +472,54 @@ void placeAreaLabel(CChartSeries& series, int i, double x, double y)
     const QSizeF size = label->measure(limits.width(), limits.height());
     const QRectF centred(x - size.width() / 2, y - size.height() / 2, size.width(), size.height());
     label->box = label->applyManualLayout(type->chart->plotArea.chartRect, centred);
+    if (showsLeaderLines(series) && !label->box.intersects(inflatedBy10(QRectF(x, y, 1, 1))))
+        type->addShape(
+            leaderLineToLabel(QPointF(x, anchorY), label->box, leaderStyle(series), type->chart->zoom));
+    type->addShape(std::move(label));
+}
+
+void placeBubbleLabel(CChartSeries& series, int i, const CBubbleShape& bubble)
+{
+    CChartGraphic* type = series.chartType;
+    if (!type || !type->chart)
+        return;
+    std::unique_ptr<CTextShape> label = buildLabelShape(series, i, false, 0, 0);
+    if (!label)
+        return;
+    const int cx = bubble.centreX, cy = bubble.centreY, r = bubble.radius;
+    label->placeAtPoint(cx, cy, type->dataLabelMaxSize(), LabelRight, r);
+    const QRectF square(cx - r, cy - r, 2 * r, 2 * r);
+    if (showsLeaderLines(series) && !label->box.intersects(inflatedBy10(square)))
+        type->addShape(
+            leaderLineToLabel(QPointF(cx, cy), label->box, leaderStyle(series), type->chart->zoom));
+    type->addShape(std::move(label));
+}
+
+void placeDoughnutLabel(CChartSeries& series, int i, const CDoughnutShape& slice)
+{
+    CChartGraphic* type = series.chartType;
+    if (!type || !type->chart)
+        return;
+    std::unique_ptr<CTextShape> label = buildLabelShape(series, i, false, slice.percent, 0);
+    if (!label)
+        return;
+    const QRect& chartRect = type->chart->plotArea.chartRect;
+    const QSizeF size = label->measure((chartRect.width()) / 3.0, (chartRect.height()) / 3.0);
+    const QPointF c = rectCentreF(slice.outerRect);
+    const double radius = (slice.outerRect.width() + slice.innerRect.width()) * 0.25;
+    const double a = slice.startAngle + slice.sweepAngle * 0.5;
+    const QPointF at(c.x() + radius * std::cos(a), c.y() - radius * std::sin(a));
+    const QRectF centred(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(), size.height());
+    label->box = label->applyManualLayout(chartRect, centred);
+    if (showsLeaderLines(series) && !slice.intersects(inflatedBy10(label->box), 0)) {
+        const auto onEllipse = [a](const QRectF& e) {
+            return QPointF(e.x() + e.width() / 2 + e.width() / 2 * std::cos(a),
+                           e.y() + e.height() / 2 - e.height() / 2 * std::sin(a));
+        };
+        const QPointF outer = onEllipse(slice.outerRect), inner = onEllipse(slice.innerRect);
+        const QPointF middle((outer.x() + inner.x()) / 2, (outer.y() + inner.y()) / 2);
+        type->addShape(leaderLineToLabel(middle, label->box, leaderStyle(series), type->chart->zoom));
+    }
     type->addShape(std::move(label));
 }
 

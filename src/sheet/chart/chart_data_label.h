@@ -12,8 +12,10 @@
 
 namespace KS {
 
+class CBubbleShape;
 class CChartGraphic;
 class CChartSeries;
+class CDoughnutShape;
 class CNumberFormat;
 class CSheet;
 class CTextShape;
@@ -103,9 +105,20 @@ public:
 std::unique_ptr<CTextShape> buildLabelShape(CChartSeries& series, int i, bool isOther, double percent,
                                             double value);
 
-// A bar's label placed against the bar and added to the chart; the bar rectangle is in pixels.
-void placeBarLabel(CChartSeries& series, int i, const QRect& bar, bool horizontal, bool stacked);
-// An area point's label centred at (x, y) and added to the chart.
-void placeAreaLabel(CChartSeries& series, int i, double x, double y);
+// Whether the series' own labels ask for leader lines to labels placed away from their points.
+bool showsLeaderLines(const CChartSeries& series);
+
+// A bar's label placed against the bar and added to the chart, with a leader line when it sits
+// away from the bar; the bar rectangle is in pixels. first and last tell where the series stands
+// among the chart type's series by idx, which decides the bar ends a stacked leader may start from.
+void placeBarLabel(CChartSeries& series, int i, const QRect& bar, bool horizontal, bool stacked, bool first,
+                   bool last);
+// An area point's label centred at (x, y) and added to the chart; a leader line runs from
+// (x, anchorY) when the label was moved away from its place.
+void placeAreaLabel(CChartSeries& series, int i, double x, double y, double anchorY);
+// A bubble's label beside the bubble, with its leader line from the centre when moved away.
+void placeBubbleLabel(CChartSeries& series, int i, const CBubbleShape& bubble);
+// A doughnut segment's label in the middle of its ring, with a leader line when moved off it.
+void placeDoughnutLabel(CChartSeries& series, int i, const CDoughnutShape& slice);
 
 } // namespace KS

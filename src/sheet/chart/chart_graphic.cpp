@@ -413,7 +413,7 @@ void CAreaChart::buildStandardShapes()
                 }
                 const double py = V->valueToPixel(v);
                 open->addPoint(C->valueToPixel(x), py);
-                placeAreaLabel(*s, i, C->valueToPixel(x), (py + baseY) / 2);
+                placeAreaLabel(*s, i, C->valueToPixel(x), (py + baseY) / 2, py);
                 lastX = x;
             } else {
                 close();
@@ -450,7 +450,8 @@ void CAreaChart::buildStackedShapes(bool percent)
                     v *= factors[size_t(i)];
                 top = P + v;
                 polygons[j]->addPoint(C->valueToPixel(x), V->valueToPixel(top));
-                placeAreaLabel(*visibleSeries[j], i, C->valueToPixel(x), V->valueToPixel((P + top) / 2));
+                const double m = V->valueToPixel((P + top) / 2);
+                placeAreaLabel(*visibleSeries[j], i, C->valueToPixel(x), m, m);
             }
             P = top;
         }
@@ -597,7 +598,12 @@ void CBarChart::addBar(CChartSeries* s, int point, double p, double w, double a,
     else
         r.setCoords(C->valueToPixelInt(p), V->valueToPixelInt(b), C->valueToPixelInt(p + w),
                     V->valueToPixelInt(a));
-    placeBarLabel(*s, point, r, horizontal, grouping != Standard);
+    int lowest = s->idx, highest = s->idx;
+    for (const CChartSeries* other : visibleSeries) {
+        lowest = std::min(lowest, other->idx);
+        highest = std::max(highest, other->idx);
+    }
+    placeBarLabel(*s, point, r, horizontal, grouping != Standard, s->idx == lowest, s->idx == highest);
     addShape(std::make_unique<CBarShape>(s, point, r));
 }
 

@@ -26,34 +26,14 @@ QTextOption legendTextOption()
     return option;
 }
 
-// The series' own fill and line, else its chart type's defaults for the point.
-CShapeProperties keyStyle(const CChartSeries& series, int point)
+// A key looks like the point (or the series when ignorePoints), markers included.
+void setKeyStyle(CLegendEntry& entry, const CChartSeries& series, int point, bool ignorePoints)
 {
-    const CChartGraphic& type = *series.chartType;
-    CShapeProperties style;
-    style.fill = series.fillStyle();
-    style.lineFill = series.lineFillStyle();
-    style.line = series.lineStyle();
-    if (!style.fill) {
-        style.fill = type.defaultFill(series, point);
-        style.fillIsDefault = true;
-    }
-    if (!style.lineFill) {
-        style.lineFill = type.defaultLine(series, point);
-        style.lineFillIsDefault = true;
-    }
-    return style;
-}
-
-void setMarker(CLegendEntry& entry, const CChartSeries& series)
-{
+    entry.style = series.pointStyle(point, ignorePoints);
     if (!series.chartType->hasMarkers() && !series.marker)
         return;
-    entry.markerSymbol = series.marker ? series.marker->symbol : quint8(MarkerAuto);
-    if (series.marker && series.marker->shapeProperties)
-        entry.markerStyle = *series.marker->shapeProperties;
-    else
-        entry.markerStyle = entry.style;
+    entry.markerStyle = series.markerStyle(point, ignorePoints);
+    entry.markerSymbol = series.markerSymbol(point, ignorePoints);
 }
 
 } // namespace
@@ -151,8 +131,7 @@ void CLegend::buildEntries(CChartGraphic* type)
                 CLegendEntry entry;
                 QColor colour;
                 entry.text = s->categoryValues.text(i, s->numberFormatAt(0, i), false, false, 0, colour);
-                entry.style = keyStyle(*s, i);
-                setMarker(entry, *s);
+                setKeyStyle(entry, *s, i, false);
                 entry.chartType = type;
                 entries.push_back(std::move(entry));
             }
@@ -162,8 +141,7 @@ void CLegend::buildEntries(CChartGraphic* type)
     for (CChartSeries* s : list) {
         CLegendEntry entry;
         entry.text = s->nameText(false);
-        entry.style = keyStyle(*s, 0);
-        setMarker(entry, *s);
+        setKeyStyle(entry, *s, 0, true);
         entry.chartType = type;
         entries.push_back(std::move(entry));
     }

@@ -350,14 +350,15 @@ CLeaderLineShape::CLeaderLineShape(std::vector<QPointF> linePoints, const CShape
 
 void CLeaderLineShape::paint(ChartPaintContext& context)
 {
+    painted = false;
     if (points.size() < 2 || !lineProperties)
         return;
     QPainterPath path(points.front());
     for (size_t i = 1; i < points.size(); ++i)
         path.lineTo(points[i]);
     const CNoFill interior;
-    context.drawPath(path, this, &interior, lineProperties->lineFill.get(), lineProperties->line.get(),
-                     roundedRect(bounds));
+    painted = context.drawPath(path, this, &interior, lineProperties->lineFill.get(),
+                               lineProperties->line.get(), roundedRect(bounds));
 }
 
 std::unique_ptr<CLeaderLineShape> makeLeaderLine(const LeaderRequest& request,

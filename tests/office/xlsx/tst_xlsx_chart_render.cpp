@@ -383,6 +383,72 @@ private slots:
                  expected);
     }
 
+    // LibreOffice's copy of the same file: its own forms load, paint, save and read back whole.
+    void libreOfficeCopy()
+    {
+        CWorkbook book;
+        CXLSXReader reader(&book);
+        QCOMPARE(reader.read(QStringLiteral(KS_FIXTURES_DIR "/chart/libreoffice_render.xlsx"),
+                             CXLSXReader::ReadWorkbook),
+                 0);
+        // LibreOffice names the bubble series by a string-literal formula ("Bubbles"), which the
+        // reference reader refuses: both bubble charts are dropped, the others load.
+        QCOMPARE(int(book.sheet(0)->charts().size()), 3);
+        const QStringList before = chartFacts(book);
+        // clang-format off
+        const QStringList expected = {
+            "barChart [1:-1:#ff0000:0 2:-1:#00b050:0] []",
+            "areaChart [] [0:-1:#ffc000:0]",
+            "doughnutChart hole50 first90 [0:-1:#4f81bd:0 1:-1:#c0504d:0 2:-1:#9bbb59:0 3:-1:#8064a2:0] [0:25:#ff0000:0 1:-1:#c0504d:0 2:-1:#9bbb59:0 3:-1:#8064a2:0]",
+        };
+        // clang-format on
+        QCOMPARE(before, expected);
+        CChart* column = book.sheet(0)->charts()[Column];
+        for (CChart* chart : book.sheet(0)->charts()) {
+            QVERIFY(chart->isComplete());
+            const QImage image = paintChart(chart);
+            int painted = 0;
+            for (const auto& shape : chart->shapes)
+                painted += shape->series() && shape->painted ? 1 : 0;
+            QVERIFY(painted > 0);
+            if (chart == column) {
+                const auto* red = shapeFor<CBarShape>(chart, 0, 1);
+                QVERIFY(red);
+                QCOMPARE(red->rect.top(), chart->plotArea.chartTypes[0]->axes[1]->valueToPixelInt(7));
+                QCOMPARE(image.pixelColor(red->rect.center()), QColor(0xFF, 0, 0));
+            }
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("render.xlsx"));
+        CXLSXWriter writer(&book, nullptr);
+        QCOMPARE(writer.saveToFile(path), 0);
+        CWorkbook again;
+        CXLSXReader second(&again);
+        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(chartFacts(again), before);
+
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(KS_SOURCE_DIR "/chart_render_peer_check.py"), path});
+        QVERIFY(python.waitForStarted(10000));
+        QVERIFY(python.waitForFinished(60000));
+        const QString err = QString::fromUtf8(python.readAllStandardError());
+        if (err.contains(QLatin1String("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        // clang-format off
+        const QStringList peer = {
+            "barChart [1:None:FF0000:- 2:None:00B050:-] []",
+            "areaChart [] [0:None:FFC000:-]",
+            "doughnutChart hole=50.0 first=90.0 [0:None:4F81BD:- 1:None:C0504D:- 2:None:9BBB59:- 3:None:8064A2:-] [0:25:FF0000:- 1:None:C0504D:- 2:None:9BBB59:- 3:None:8064A2:-]",
+        };
+        // clang-format on
+        const QStringList got =
+            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(got, peer);
+    }
+
     // The doughnut carries no text, so its image does not depend on fonts: it is
     // compared with the reviewed golden, allowing for antialiasing at the edges.
     void doughnutGolden()

@@ -132,6 +132,72 @@ private slots:
         // clang-format on
         QCOMPARE(peer, read);
     }
+
+    // LibreOffice's copy: rich titles, labels and legends in its own forms load, paint, save and
+    // read back whole.
+    void libreOfficeCopy()
+    {
+        CWorkbook book;
+        CXLSXReader reader(&book);
+        QCOMPARE(reader.read(QStringLiteral(KS_FIXTURES_DIR "/chart/libreoffice_text.xlsx"),
+                             CXLSXReader::ReadWorkbook),
+                 0);
+        QCOMPARE(int(book.sheet(0)->charts().size()), 6);
+        const QStringList facts = textFacts(book);
+        // clang-format off
+        const QStringList expected = {
+            "barChart title=Quarterly sales legend0[North South West ] labels[North; A; 3|North; B; 7|North; C; 4|North; D; 1|South; A; 5|South; B; 2|South; C; 6|South; D; 3|West; A; 1|West; B; 4|West; C; 2|West; D; 8]",
+            "barChart title=Chart Title legend3[North South West ] labels[North; A; 3|South; A; 5|West; A; 1|North; B; 7|South; B; 2|West; B; 4|North; C; 4|South; C; 6|West; C; 2|North; D; 1|South; D; 3|West; D; 8]",
+            "barChart title=Chart Title legend2[West South North ] labels[North; A|B; 7|North; C|North; D]",
+            "areaChart legend4[North South West ] labels[North; A; 3|North; B; 7|North; C; 4|North; D; 1|South; A; 5|South; B; 2|South; C; 6|South; D; 3|West; A; 1|West; B; 4|West; C; 2|West; D; 8]",
+            "areaChart legend3[West South North ] labels[]",
+            "barChart legend3[North South West ] labels[]",
+        };
+        // clang-format on
+        QCOMPARE(facts, expected);
+        for (CChart* chart : book.sheet(0)->charts()) {
+            QImage image(400, 300, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            chart->paint(&painter, QRect(0, 0, 400, 300), 1.0);
+            painter.end();
+            for (const auto& shape : chart->shapes)
+                if (const auto* text = dynamic_cast<const CTextShape*>(shape.get()))
+                    QVERIFY(text->painted);
+        }
+
+        QTemporaryDir temporary;
+        const QString path = temporary.filePath(QStringLiteral("text.xlsx"));
+        CXLSXWriter writer(&book, nullptr);
+        QCOMPARE(writer.saveToFile(path), 0);
+        CWorkbook again;
+        CXLSXReader second(&again);
+        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(textFacts(again), expected);
+
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(KS_SOURCE_DIR "/chart_text_peer_check.py"), path});
+        QVERIFY(python.waitForStarted(10000));
+        QVERIFY(python.waitForFinished(60000));
+        const QString err = QString::fromUtf8(python.readAllStandardError());
+        if (err.contains(QLatin1String("No module named 'openpyxl'")))
+            QSKIP("python3-openpyxl is not installed");
+        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        // clang-format off
+        const QStringList read = {
+            "barChart title=rich:Quarterly sales legend=b ser0[showVal,showCatName,showSerName pos=outEnd] ser1[showVal,showCatName,showSerName pos=outEnd] ser2[showVal,showCatName,showSerName pos=outEnd]",
+            "barChart title=rich:Chart Title legend=r ser0[showVal,showCatName,showSerName pos=ctr] ser1[showVal,showCatName,showSerName pos=ctr] ser2[showVal,showCatName,showSerName pos=ctr]",
+            "barChart title=rich:Chart Title legend=l ser0[showCatName,showSerName pos=ctr pt1] ser1[ pos=None] ser2[ pos=None]",
+            "areaChart title=- legend=t ser0[showVal,showCatName,showSerName pos=None] ser1[showVal,showCatName,showSerName pos=None] ser2[showVal,showCatName,showSerName pos=None]",
+            "areaChart title=- legend=r manual ser0[ pos=None] ser1[ pos=None] ser2[ pos=None]",
+            "barChart title=- legend=r manual ser0[ pos=None] ser1[ pos=None] ser2[ pos=None]",
+        };
+        // clang-format on
+        const QStringList got =
+            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(got, read);
+    }
 };
 
 QTEST_MAIN(TestXlsxChartText)

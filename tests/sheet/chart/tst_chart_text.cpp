@@ -8,7 +8,9 @@
 #include "sheet/chart/chart_data_label.h"
 #include "sheet/chart/chart_graphic.h"
 #include "sheet/chart/chart_legend.h"
+#include "sheet/chart/chart_paint_context.h"
 #include "sheet/chart/chart_series.h"
+#include "sheet/chart/chart_shape.h"
 #include "sheet/chart/chart_text_shape.h"
 #include "sheet/chart/chart_title.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -108,6 +110,41 @@ const CBarShape* barAt(const CChart& chart, int series, int point)
             if (bar->seriesRef == s && bar->pointIndex == point)
                 return bar;
     return nullptr;
+}
+
+std::vector<const CLeaderLineShape*> leaderLines(const CChart& chart)
+{
+    std::vector<const CLeaderLineShape*> list;
+    for (const auto& shape : chart.shapes)
+        if (const auto* line = dynamic_cast<const CLeaderLineShape*>(shape.get()))
+            list.push_back(line);
+    return list;
+}
+
+// Series labels showing values; point 1's label, when moved, is offset by fractions of the chart
+// (by default a fifth to the right and up).
+QByteArray valueLabels(bool movePoint1, const QByteArray& more = "", const QByteArray& x = "0.2",
+                       const QByteArray& y = "-0.2")
+{
+    const QByteArray moved = "<c:dLbl><c:idx val=\"1\"/><c:layout><c:manualLayout><c:x val=\"" + x +
+                             "\"/><c:y val=\"" + y +
+                             "\"/></c:manualLayout></c:layout><c:showVal val=\"1\"/></c:dLbl>";
+    return "<c:dLbls>" + (movePoint1 ? moved : QByteArray()) + kCarlito + "<c:showVal val=\"1\"/>" + more +
+           "</c:dLbls>";
+}
+
+// A chart without axes or with two value axes, over the data of fillData.
+QByteArray plainChartSpace(const QByteArray& type, const QByteArray& inner, bool valueAxes)
+{
+    const QByteArray name = type.left(type.indexOf(' ') < 0 ? type.size() : type.indexOf(' '));
+    const QByteArray axes =
+        valueAxes ? QByteArray("<c:axId val=\"1\"/><c:axId val=\"2\"/></c:" + name +
+                               "><c:valAx><c:axId val=\"1\"/><c:axPos val=\"b\"/><c:crossAx val=\"2\"/>"
+                               "</c:valAx><c:valAx><c:axId val=\"2\"/><c:axPos val=\"l\"/><c:crossAx "
+                               "val=\"1\"/></c:valAx>")
+                  : QByteArray("</c:" + name + ">");
+    return QByteArray("<c:chartSpace") + kChartNamespaces + "><c:chart><c:plotArea><c:" + type + ">" + inner +
+           axes + "</c:plotArea></c:chart></c:chartSpace>";
 }
 
 QImage painted(CChart& chart, const QSize& size = QSize(400, 300))
@@ -640,6 +677,46 @@ private slots:
         QCOMPARE(empty.legend->rect, QRect(0, 0, 1, 1));
     }
 
+    void legendKeysFollowPointsAndMarkers()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        fillData(sheet);
+        // A per-category legend shows a point's own fill.
+        const QByteArray redPoint =
+            "<c:dPt><c:idx val=\"1\"/><c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/>"
+            "</a:solidFill></c:spPr></c:dPt>";
+        CChart varied(sheet);
+        loadInto(varied, chartSpace("barChart",
+                                    "<c:barDir val=\"col\"/><c:varyColors val=\"1\"/>" +
+                                        ser(0, "S!$B$2:$B$4", redPoint, "S!$B$1"),
+                                    "", "<c:legend><c:legendPos val=\"r\"/>" + kCarlito + "</c:legend>"));
+        const QImage image = painted(varied);
+        const CLegend& legend = *varied.legend;
+        QCOMPARE(int(legend.entries.size()), 3);
+        const CLegendEntry& entry = legend.entries[1];
+        const QPoint key(qRound(entry.rect.x() + legend.margin + legend.keyHeight / 2),
+                         qRound(entry.rect.y() + legend.lineHeight / 2));
+        QCOMPARE(image.pixelColor(key), QColor(255, 0, 0));
+        QCOMPARE(legend.entries[0].markerSymbol, quint8(MarkerNone));
+
+        // Keys of series with markers carry the series' symbol, or the automatic one by idx.
+        const QByteArray star = "<c:marker><c:symbol val=\"star\"/></c:marker>";
+        const QByteArray automatic = "<c:marker><c:size val=\"7\"/></c:marker>";
+        CChart marked(sheet);
+        loadInto(marked, chartSpace("barChart",
+                                    "<c:barDir val=\"col\"/>" + ser(0, "S!$B$2:$B$4", "", "S!$B$1") +
+                                        ser(1, "S!$C$2:$C$4", automatic, "S!$C$1") +
+                                        ser(2, "S!$D$2:$D$4", star, "S!$D$1"),
+                                    "", "<c:legend><c:legendPos val=\"r\"/>" + kCarlito + "</c:legend>"));
+        painted(marked);
+        QCOMPARE(int(marked.legend->entries.size()), 3);
+        QCOMPARE(marked.legend->entries[0].markerSymbol, quint8(MarkerNone));
+        QCOMPARE(marked.legend->entries[1].markerSymbol, quint8(MarkerSquare));
+        QCOMPARE(marked.legend->entries[2].markerSymbol, quint8(MarkerStar));
+        QVERIFY(marked.legend->entries[1].markerStyle.fillIsDefault);
+    }
+
     // ---- data labels
 
     void labelOptionsRead_data()
@@ -760,6 +837,171 @@ private slots:
         const CTextShape* middle = textShapes(stacked)[1];
         QCOMPARE(middle->text, QStringLiteral("5"));
         QVERIFY(qAbs(middle->box.center().y() - (segment->rect.top() + segment->rect.height() / 2.0)) <= 1);
+    }
+
+    void labelOverABarPaintsOnTop()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        fillData(sheet);
+        CChart stacked(sheet);
+        loadInto(stacked, chartSpace("barChart", "<c:barDir val=\"col\"/><c:grouping val=\"stacked\"/>"
+                                                 "<c:overlap val=\"100\"/>" +
+                                                     threeSeries(valueLabels(false))));
+        const QImage image = painted(stacked);
+        const CBarShape* segment = barAt(stacked, 0, 1);
+        const CTextShape* label = textShapes(stacked)[1];
+        QCOMPARE(label->text, QStringLiteral("7"));
+        const QRect box = label->boxRect();
+        QVERIFY(segment->rect.contains(box));
+        // The segment's colour is mid-light; black glyph ink inside it means the label came last.
+        QVERIFY(image.pixelColor(segment->rect.left() + 1, segment->rect.bottom() - 1).lightness() > 80);
+        int ink = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                ink += image.pixelColor(x, y).lightness() < 40 ? 1 : 0;
+        QVERIFY(ink > 0);
+    }
+
+    void barAndAreaLeaderLines()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        fillData(sheet);
+        // Labels at their place need no leader; without leader lines a moved label gets none.
+        CChart inPlace(sheet), switchedOff(sheet);
+        loadInto(inPlace,
+                 chartSpace("barChart", "<c:barDir val=\"col\"/>" + threeSeries(valueLabels(false))));
+        loadInto(
+            switchedOff,
+            chartSpace("barChart", "<c:barDir val=\"col\"/>" +
+                                       threeSeries(valueLabels(true, "<c:showLeaderLines val=\"0\"/>"))));
+        inPlace.layoutInto(QRect(0, 0, 399, 299));
+        switchedOff.layoutInto(QRect(0, 0, 399, 299));
+        QCOMPARE(int(textShapes(inPlace).size()), 3);
+        QVERIFY(leaderLines(inPlace).empty());
+        QVERIFY(leaderLines(switchedOff).empty());
+
+        // A clustered bar's moved label: the leader runs from the top of the bar and paints over everything.
+        CChart clustered(sheet);
+        loadInto(clustered,
+                 chartSpace("barChart", "<c:barDir val=\"col\"/>" + threeSeries(valueLabels(true))));
+        const QImage image = painted(clustered);
+        auto lines = leaderLines(clustered);
+        QCOMPARE(int(lines.size()), 1);
+        const CBarShape* bar = barAt(clustered, 0, 1);
+        QCOMPARE(lines[0]->points.back(), QPointF(bar->rect.left() + bar->rect.width() / 2, bar->rect.top()));
+        QVERIFY(lines[0]->painted);
+        // Dark grey ink on the line's middle.
+        const QPointF mid = (lines[0]->points.front() + lines[0]->points.back()) / 2;
+        bool grey = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                grey = grey || image.pixelColor(qRound(mid.x()) + dx, qRound(mid.y()) + dy).lightness() < 200;
+        QVERIFY(grey);
+        const CTextShape* label = textShapes(clustered)[1];
+        QCOMPARE(label->text, QStringLiteral("7"));
+        QVERIFY(label->box.left() > bar->rect.right());
+        QCOMPARE(lines[0]->points.front().y(), label->box.bottom());
+        QVERIFY(lines[0]->sortKey() > label->sortKey());
+
+        // The top series of a stack leads from the stack's top; a middle one from its sides.
+        CChart stacked(sheet);
+        const QByteArray stack =
+            "<c:barDir val=\"col\"/><c:grouping val=\"stacked\"/><c:overlap val=\"100\"/>";
+        loadInto(stacked,
+                 chartSpace("barChart", stack + ser(0, "S!$B$2:$B$4") +
+                                            ser(1, "S!$C$2:$C$4", valueLabels(true)) +
+                                            ser(2, "S!$D$2:$D$4", valueLabels(true, "", "0", "-0.2"))));
+        stacked.layoutInto(QRect(0, 0, 399, 299));
+        lines = leaderLines(stacked);
+        QCOMPARE(int(lines.size()), 2);
+        const CBarShape* middle = barAt(stacked, 1, 1);
+        const CBarShape* top = barAt(stacked, 2, 1);
+        QCOMPARE(lines[0]->points.back(),
+                 QPointF(middle->rect.right(), middle->rect.bottom() - (middle->rect.height()) / 2));
+        QCOMPARE(lines[1]->points.back(), QPointF(top->rect.left() + top->rect.width() / 2, top->rect.top()));
+
+        // An area label moved off its band leads from the area's edge above the point.
+        CChart area(sheet);
+        loadInto(area, chartSpace("areaChart", threeSeries(valueLabels(true))));
+        area.layoutInto(QRect(0, 0, 399, 299));
+        lines = leaderLines(area);
+        QCOMPARE(int(lines.size()), 1);
+        const auto* polygon = dynamic_cast<const CPolygonShape*>(area.shapes[0].get());
+        QVERIFY(polygon);
+        QCOMPARE(lines[0]->points.back(), polygon->pointAt(2));
+    }
+
+    void doughnutAndBubbleLabels()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet("S", -1);
+        fillData(sheet);
+        const QByteArray percent = "<c:dLbls>" + kCarlito + "<c:showPercent val=\"1\"/></c:dLbls>";
+        CChart doughnut(sheet);
+        loadInto(doughnut, plainChartSpace("doughnutChart", ser(0, "S!$B$2:$B$4", percent), false));
+        doughnut.layoutInto(QRect(0, 0, 399, 299));
+        QCOMPARE(labelTextsOf(doughnut), QStringList({"21%", "50%", "29%"}));
+        QVERIFY(leaderLines(doughnut).empty());
+        // Each label sits on the middle of its segment's ring.
+        std::vector<const CDoughnutShape*> slices;
+        for (const auto& shape : doughnut.shapes)
+            if (const auto* slice = dynamic_cast<const CDoughnutShape*>(shape.get()))
+                slices.push_back(slice);
+        QCOMPARE(int(slices.size()), 3);
+        for (size_t i = 0; i < 3; ++i) {
+            const QPointF c = textShapes(doughnut)[i]->box.center();
+            int point = -1;
+            QVERIFY(slices[i]->hitTest(qRound(c.x()), qRound(c.y()), point));
+            QCOMPARE(point, int(i));
+        }
+
+        // Moved well away, a doughnut label leads from the middle of the ring.
+        const QByteArray moved = "<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:layout><c:manualLayout><c:x "
+                                 "val=\"0.4\"/><c:y val=\"0\"/></c:manualLayout></c:layout><c:showPercent "
+                                 "val=\"1\"/></c:dLbl>" +
+                                 kCarlito + "<c:showPercent val=\"1\"/></c:dLbls>";
+        CChart away(sheet);
+        loadInto(away, plainChartSpace("doughnutChart", ser(0, "S!$B$2:$B$4", moved), false));
+        away.layoutInto(QRect(0, 0, 399, 299));
+        const auto lines = leaderLines(away);
+        QCOMPARE(int(lines.size()), 1);
+        const CDoughnutShape* slice = nullptr;
+        for (const auto& shape : away.shapes)
+            if (const auto* s = dynamic_cast<const CDoughnutShape*>(shape.get()); s && s->pointIndex == 1)
+                slice = s;
+        QVERIFY(slice);
+        const QPointF centre = slice->outerRect.center();
+        const QPointF from = lines[0]->points.back();
+        const double distance = std::hypot(from.x() - centre.x(), from.y() - centre.y());
+        QVERIFY(qAbs(distance - (slice->outerRect.width() + slice->innerRect.width()) / 4) < 0.01);
+
+        // Bubble labels sit right of their bubbles; a moved one leads from the centre.
+        const QByteArray sizes = "<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:layout><c:manualLayout><c:x "
+                                 "val=\"0\"/><c:y val=\"0.3\"/></c:manualLayout></c:layout>"
+                                 "<c:showBubbleSize val=\"1\"/></c:dLbl>" +
+                                 kCarlito + "<c:showBubbleSize val=\"1\"/></c:dLbls>";
+        const QByteArray bubbleSeries =
+            "<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/>" + sizes +
+            "<c:yVal><c:numRef><c:f>S!$B$2:$B$4</c:f></c:numRef></c:yVal>"
+            "<c:bubbleSize><c:numRef><c:f>S!$C$2:$C$4</c:f></c:numRef></c:bubbleSize>"
+            "</c:ser>";
+        CChart bubbles(sheet);
+        loadInto(bubbles, plainChartSpace("bubbleChart", bubbleSeries, true));
+        bubbles.layoutInto(QRect(0, 0, 399, 299));
+        QCOMPARE(labelTextsOf(bubbles), QStringList({"5", "2", "6"}));
+        std::vector<const CBubbleShape*> circles;
+        for (const auto& shape : bubbles.shapes)
+            if (const auto* b = dynamic_cast<const CBubbleShape*>(shape.get()))
+                circles.push_back(b);
+        QCOMPARE(int(circles.size()), 3);
+        const CTextShape* first = textShapes(bubbles)[0];
+        QVERIFY(first->box.left() > circles[0]->centreX + circles[0]->radius);
+        QVERIFY(qAbs(first->box.center().y() - circles[0]->centreY) <= 1);
+        const auto bubbleLines = leaderLines(bubbles);
+        QCOMPARE(int(bubbleLines.size()), 1);
+        QCOMPARE(bubbleLines[0]->points.back(), QPointF(circles[1]->centreX, circles[1]->centreY));
     }
 
     void labelsStayInsideTheChart()
