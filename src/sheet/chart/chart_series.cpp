@@ -20,6 +20,25 @@
 namespace KS {
 
 namespace {
+// LibreOffice names a series by a quoted text where a reference belongs
+// (<c:strRef><c:f>"Sales"</c:f>): that text is the name, not a reference that
+// fails and costs the whole chart.
+bool quotedSeriesName(const CSAXElement& tx, QString& text)
+{
+    const CSAXElement* ref = tx.findChild(QStringLiteral("strRef"));
+    const CSAXElement* f = ref ? ref->findChild(QStringLiteral("f")) : nullptr;
+    if (!f)
+        return false;
+    const QString formula = f->text.trimmed();
+    if (formula.size() < 2 || !formula.startsWith(QLatin1Char('"')) || !formula.endsWith(QLatin1Char('"')))
+        return false;
+    text = formula.mid(1, formula.size() - 2);
+    text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return true;
+}
+} // namespace
+
+namespace {
 
 const char* const kMarkerSymbols[] = {"auto",    "circle", "dash",   "diamond", "dot",      "none",
                                       "picture", "plus",   "square", "star",    "triangle", "x"};
@@ -309,8 +328,11 @@ void CChartSeries::readXml(const CSAXElement& element)
         } else if (n == QLatin1String("invertIfNegative")) {
             invertIfNegative = child.attributeBool(val, false);
         } else if (n == QLatin1String("tx")) {
+            QString quoted;
             if (const CSAXElement* v = child.findChild(QStringLiteral("v"))) {
                 name = v->text;
+            } else if (quotedSeriesName(child, quoted)) {
+                name = quoted;
             } else {
                 nameIsLiteral = false;
                 nameRef.read(child);

@@ -391,14 +391,16 @@ private slots:
         QCOMPARE(reader.read(QStringLiteral(KS_FIXTURES_DIR "/chart/libreoffice_render.xlsx"),
                              CXLSXReader::ReadWorkbook),
                  0);
-        // LibreOffice names the bubble series by a string-literal formula ("Bubbles"), which the
-        // reference reader refuses: both bubble charts are dropped, the others load.
-        QCOMPARE(int(book.sheet(0)->charts().size()), 3);
+        // LibreOffice names the bubble series by a quoted text ("Bubbles") in place of a
+        // reference: taken as the name, so every chart loads.
+        QCOMPARE(int(book.sheet(0)->charts().size()), 5);
         const QStringList before = chartFacts(book);
         // clang-format off
         const QStringList expected = {
             "barChart [1:-1:#ff0000:0 2:-1:#00b050:0] []",
             "areaChart [] [0:-1:#ffc000:0]",
+            "bubbleChart scale100000 neg0 width0 [1:-1:#7030a0:0]",
+            "bubbleChart scale100000 neg0 width0 [1:-1:#7030a0:0]",
             "doughnutChart hole50 first90 [0:-1:#4f81bd:0 1:-1:#c0504d:0 2:-1:#9bbb59:0 3:-1:#8064a2:0] [0:25:#ff0000:0 1:-1:#c0504d:0 2:-1:#9bbb59:0 3:-1:#8064a2:0]",
         };
         // clang-format on
@@ -441,6 +443,8 @@ private slots:
         const QStringList peer = {
             "barChart [1:None:FF0000:- 2:None:00B050:-] []",
             "areaChart [] [0:None:FFC000:-]",
+            "bubbleChart scale=None neg=False size=None [1:None:7030A0:-]",
+            "bubbleChart scale=None neg=False size=None [1:None:7030A0:-]",
             "doughnutChart hole=50.0 first=90.0 [0:None:4F81BD:- 1:None:C0504D:- 2:None:9BBB59:- 3:None:8064A2:-] [0:25:FF0000:- 1:None:C0504D:- 2:None:9BBB59:- 3:None:8064A2:-]",
         };
         // clang-format on
