@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qst/pattern_filter.h"
 #include "qst/qst_object.h"
 #include "sheet/value/cell_address.h"
 
@@ -16,6 +17,7 @@ namespace KS {
 class CQstComponentDefinition;
 class CCancelManager;
 class CQstPatternBuilder;
+class CFormatSettings;
 class CQstPatternFilter;
 class CQstPatternSorting;
 struct PatternSortKey;
@@ -104,6 +106,12 @@ public:
     // A message for line (from 0), evaluated at the context cell; empty without one.
     QString messageText(const CellContent* message, const Cell& context, int line) const;
 
+    // The messages as they read for a 0-based line, printed with the settings
+    // in the formula language; empty without the message.
+    QString duplicateMessageText(int line, const Cell& context, const CFormatSettings& settings,
+                                 int language) const;
+    QString invalidMessageText(int line, const Cell& context, const CFormatSettings& settings,
+                               int language) const;
     CQstPatternBuilder* builder() const { return m_builder; }
     CellContent* duplicateMessage() const { return m_duplicateMessage.get(); }
     CellContent* invalidMessage() const { return m_invalidMessage.get(); }
@@ -175,6 +183,11 @@ public:
     // Empties the component cells of a line (0-based) for data merged into it;
     // the undo entries are the caller's.
     void clearLineForImport(int line, bool all);
+
+    // The distinct shown texts of the cell's column over every line, by
+    // case-folded text, the first line's value and format kept for each; what
+    // the filter dialog lists and the cell's completer offers.
+    CQstPatternFilter::CellCondition distinctColumnValues(CellAddress address) const;
 
     // Sorting by one column (qst_sort.cpp): the shown lines' values of the cell's
     // column, the sort itself (false only when refused, with the message), and

@@ -213,4 +213,24 @@ void CQstPatternFilter::writeXml(CXmlWriter& writer) const
     writer.writeEndElement();
 }
 
+CQstPatternFilter::CellCondition CQstPatternBuilder::distinctColumnValues(CellAddress address) const
+{
+    CQstPatternFilter::CellCondition values;
+    const CellAddress templ = templateCell(address);
+    if (!m_sheet || templ == 0)
+        return values;
+    const int height = lineHeight();
+    const int lines = lineCount();
+    for (int i = 0; i < lines; ++i) {
+        const Cell cell{m_sheet, makeCellAddress(cellColumn(templ), cellRow(templ) + i * height)};
+        QColor colour;
+        CQstPatternFilter::AcceptedValue value;
+        value.text = cell.formattedText(colour);
+        value.value = cell.value();
+        value.format = cell.numberFormat();
+        CQstPatternFilter::insert(values, value);
+    }
+    return values;
+}
+
 } // namespace KS

@@ -11,7 +11,10 @@
 #include "sheet/workbook/workbook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace KS {
 
@@ -38,6 +41,56 @@ bool sameKey(const std::vector<CValue>& a, const std::vector<CValue>& b)
             return false;
     }
     return true;
+}
+
+// Equal numbers (within 1e-12, relative above 1) fall in the same or a
+// neighbouring bucket of a grid far coarser than that tolerance, laid over a
+// scale that is linear up to 1 and logarithmic above.
+qint64 numberBucket(double x)
+{
+    const double a = std::fabs(x);
+    const double u = a <= 1.0 ? a : 1.0 + std::log(a);
+    const double signedU = x < 0 ? -u : u;
+    if (!std::isfinite(signedU))
+        return 0;
+    return qint64(std::floor(signedU * 1e9));
+}
+
+// The hashes a value may meet an equal value under: strings by their folded
+// text, numbers by their bucket and both neighbours, other values by type.
+std::vector<size_t> keyValueHashes(const CValue& value)
+{
+    if (value.isString())
+        return {size_t(qHash(value.text().toCaseFolded())) * 3u + 1u};
+    if (value.isNumber()) {
+        const qint64 b = numberBucket(value.number());
+        return {size_t(std::hash<qint64>()(b)) * 3u + 2u, size_t(std::hash<qint64>()(b - 1)) * 3u + 2u,
+                size_t(std::hash<qint64>()(b + 1)) * 3u + 2u};
+    }
+    return {size_t(value.type()) * 3u};
+}
+
+size_t combineHash(size_t seed, size_t h)
+{
+    return seed ^ (h + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+}
+
+// Every combination of the components' candidate hashes; the first of each
+// component's list is the value's own, so the first result is the key's own hash.
+std::vector<size_t> keyHashes(const std::vector<CValue>& key)
+{
+    std::vector<size_t> hashes{0};
+    for (const CValue& value : key) {
+        const std::vector<size_t> own = keyValueHashes(value);
+        std::vector<size_t> next;
+        next.reserve(hashes.size() * own.size());
+        for (size_t h : hashes) {
+            for (size_t v : own)
+                next.push_back(combineHash(h, v));
+        }
+        hashes = std::move(next);
+    }
+    return hashes;
 }
 
 CellAddress movedDown(CellAddress address, int rows)
@@ -144,6 +197,29 @@ bool CQstPatternKey::checkInput(const Cell& cell, const QString& text, QString& 
     return true;
 }
 
+namespace {
+QString lineMessageText(const CellContent* message, const CQstPatternBuilder* builder, int line,
+                        const Cell& context, const CFormatSettings& settings, int language)
+{
+    if (!message)
+        return QString();
+    const CSheet* sheet = context.sheet ? context.sheet : builder->sheet();
+    return message->text(settings, language, 0, line * builder->lineHeight(), sheet, true);
+}
+} // namespace
+
+QString CQstPatternKey::duplicateMessageText(int line, const Cell& context, const CFormatSettings& settings,
+                                             int language) const
+{
+    return lineMessageText(m_duplicateMessage.get(), m_builder, line, context, settings, language);
+}
+
+QString CQstPatternKey::invalidMessageText(int line, const Cell& context, const CFormatSettings& settings,
+                                           int language) const
+{
+    return lineMessageText(m_invalidMessage.get(), m_builder, line, context, settings, language);
+}
+
 bool CQstPatternKey::checkAll(std::vector<CQstPatternKeyProblem>& problems, bool append) const
 {
     if (!append)
@@ -163,8 +239,11 @@ bool CQstPatternKey::checkAll(std::vector<CQstPatternKeyProblem>& problems, bool
             result.push_back(cellAt(k, line));
         return result;
     };
+    // Registered keys by their own hash; a line looks under every hash an
+    // equal key may have and takes the earliest registered match.
     std::vector<std::pair<std::vector<CValue>, int>> registered;
-    std::vector<int> reported;
+    std::unordered_multimap<size_t, size_t> byHash;
+    std::unordered_set<int> reportedLines;
     for (int i = 0; i < lines; ++i) {
         std::vector<CValue> key;
         std::vector<CellAddress> errors;
@@ -186,15 +265,24 @@ bool CQstPatternKey::checkAll(std::vector<CQstPatternKeyProblem>& problems, bool
                 {m_builder, errors, messageText(m_invalidMessage.get(), Cell{sheet, cellAt(0, i)}, i), 1, i});
             continue;
         }
-        const auto found = std::find_if(registered.begin(), registered.end(),
-                                        [&key](const auto& entry) { return sameKey(entry.first, key); });
-        if (found == registered.end()) {
+        const std::vector<size_t> hashes = keyHashes(key);
+        size_t match = registered.size();
+        for (size_t h : hashes) {
+            const auto range = byHash.equal_range(h);
+            for (auto it = range.first; it != range.second; ++it) {
+                if (it->second < match && sameKey(registered[it->second].first, key))
+                    match = it->second;
+            }
+        }
+        if (match == registered.size()) {
+            byHash.emplace(hashes.front(), registered.size());
             registered.emplace_back(std::move(key), i);
             continue;
         }
+        const auto found = registered.begin() + std::ptrdiff_t(match);
         const int j = found->second;
-        if (std::find(reported.begin(), reported.end(), j) == reported.end()) {
-            reported.push_back(j);
+        if (!reportedLines.count(j)) {
+            reportedLines.insert(j);
             problems.push_back({m_builder, lineCells(j),
                                 messageText(m_duplicateMessage.get(), Cell{sheet, cellAt(0, j)}, j), 0, j});
         }

@@ -100,13 +100,10 @@ bool CQstDumpManager::writePatternKeys(const QString& path, QString& error)
                 continue;
             const int height = pattern->lineHeight();
             for (int k = 0; k < pattern->lineCount(); ++k) {
-                const auto messageText = [&](const CellContent* message) {
-                    return message
-                               ? message->text(m_printSettings, m_printLanguage, 0, k * height, sheet, true)
-                               : QString();
-                };
-                const QString dup = messageText(key.duplicateMessage());
-                const QString inv = messageText(key.invalidMessage());
+                const CellAddress first = pattern->range().first;
+                const Cell context{sheet, makeCellAddress(cellColumn(first), cellRow(first) + k * height)};
+                const QString dup = key.duplicateMessageText(k, context, m_printSettings, m_printLanguage);
+                const QString inv = key.invalidMessageText(k, context, m_printSettings, m_printLanguage);
                 QString text;
                 if (!dup.isEmpty())
                     text = QLatin1String("Duplicate: ") + dup;
@@ -117,9 +114,7 @@ bool CQstDumpManager::writePatternKeys(const QString& path, QString& error)
                 }
                 if (text.isEmpty())
                     continue;
-                const CellAddress first = pattern->range().first;
-                rows.emplace_back(sheet->name(),
-                                  makeCellAddress(cellColumn(first), cellRow(first) + k * height), text);
+                rows.emplace_back(sheet->name(), context.address, text);
             }
         }
     }

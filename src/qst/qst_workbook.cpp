@@ -10,12 +10,23 @@
 #include "qst/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
+#include "sheet/pivot/pivot_cell_info.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/data_source.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/value/localized_names.h"
+#include "ui/kit/auto_complete_text_edit.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFileIconProvider>
 #include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPointer>
+#include <QStringListModel>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +292,17 @@ void CQstWorkbook::invalidFormula(const QString& text)
         m_owner->cancelManager().dropLastUndo();
 }
 
+void CQstWorkbook::pivotFilterChanged(const Cell& cell, const QString& text)
+{
+    const CPivotCellInfo* header = m_owner && cell.sheet ? cell.pivotHeader() : nullptr;
+    CPivotFieldFilter* filter = header ? header->filterField() : nullptr;
+    const PivotField* field = filter ? filter->pivotField() : nullptr;
+    if (!field)
+        return;
+    m_owner->cancelManager().pushPivotFilter(undoInputLabel(cell, text), cell, filter->items(),
+                                             field->multipleItemSelectionAllowed, field->sortType);
+}
+
 bool CQstWorkbook::headerItemChanged(CHeaderModel* model, int index)
 {
     if (m_owner && model)
@@ -436,6 +458,90 @@ std::vector<QRect> CQstWorkbook::attachmentPartRects(CSheet* sheet, int column, 
             part = part.intersected(rect);
     }
     return parts;
+}
+
+QPixmap fileTypeIcon(const QString& fileName)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString suffix = QFileInfo(fileName).suffix();
+    const auto found = cache.constFind(suffix);
+    if (found != cache.constEnd())
+        return *found;
+    // QFileInfo takes the suffix from the name part only: it cannot lead out of the folder.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/KS_XXXXXX.") + suffix);
+    if (!file.open())
+        return QPixmap();
+    file.close();
+    static QFileIconProvider provider;
+    const QPixmap pixmap =
+        provider.icon(QFileInfo(file.fileName())).pixmap(32, 32, QIcon::Normal, QIcon::Off);
+    cache.insert(suffix, pixmap);
+    return pixmap;
+}
+
+void CQstWorkbook::paintCellControl(QPainter* painter, QFont* font, const QRect& rect, CSheet* sheet,
+                                    int column, int row, int zoomPercent)
+{
+    auto* component = componentOf<CQstComponentAttachment>(sheet, column, row);
+    if (!component || !painter || !font)
+        return;
+    const std::vector<QRect> parts = attachmentPartRects(sheet, column, row, rect, zoomPercent, *font);
+    if (parts.size() != 4)
+        return;
+    const Cell cell = sheet->cell(column, row);
+    const CQstCellInfo* info = qstInfoAt(cell);
+    QColor colour;
+    const QString text = cell.formattedText(colour);
+    if (parts[2].isValid()) {
+        if (component->drawImageInsteadOfIcon() && info && !info->picture().isNull()) {
+            painter->drawImage(parts[2], info->picture());
+        } else if (!text.isEmpty()) {
+            const QPixmap icon = fileTypeIcon(text);
+            if (!icon.isNull())
+                painter->drawPixmap(parts[2], icon);
+        }
+    }
+    if (parts[0].isValid())
+        painter->drawImage(parts[0], CQstComponentAttachment::attachIcon());
+    if (parts[1].isValid())
+        painter->drawImage(parts[1], CQstComponentAttachment::saveIcon());
+    if (parts[3].isValid()) {
+        // The grid sets the cell's text colour on the painter before the call.
+        QColor pen = painter->pen().color();
+        if (!pen.isValid())
+            pen = Qt::black;
+        painter->save();
+        painter->setPen(QPen(pen, 1, Qt::SolidLine));
+        painter->setFont(*font);
+        painter->drawText(parts[3], Qt::AlignHCenter | Qt::AlignVCenter,
+                          text.isEmpty() ? loadString("strEmptyParenthesis") : text);
+        painter->restore();
+    }
+}
+
+void CQstWorkbook::fillCompleter(const Cell& cell, QObject* editor)
+{
+    auto* sheet = dynamic_cast<CQstSheet*>(cell.sheet);
+    auto* edit = qobject_cast<KSUI::AutoCompleteTextEdit*>(editor);
+    int line = 0;
+    CQstPatternBuilder* pattern = sheet && edit ? sheet->patternAt(cell.column(), cell.row(), line) : nullptr;
+    if (!pattern)
+        return;
+    QStringList texts;
+    for (const auto& entry : pattern->distinctColumnValues(cell.address)) {
+        if (!entry.second.text.isEmpty())
+            texts.append(entry.second.text);
+    }
+    auto* model = new QStringListModel(texts, edit);
+    QCompleter* completer = edit->completer();
+    if (!completer) {
+        completer = new QCompleter(edit);
+        edit->setCompleter(completer);
+    }
+    // setModel deletes a previous model that is the completer's own child.
+    QPointer<QAbstractItemModel> previous = completer->model();
+    completer->setModel(model);
+    delete previous.data();
 }
 
 } // namespace KS

@@ -10,6 +10,10 @@ namespace KS {
 class CQst;
 struct Cell;
 
+// A 32 x 32 picture of the platform's icon for files with the name's suffix,
+// cached per suffix; null when it cannot be made.
+QPixmap fileTypeIcon(const QString& fileName);
+
 // The label of an input step: the text cut to 17 characters and "..." past 20.
 QString undoInputLabel(const Cell& cell, const QString& text);
 
@@ -58,11 +62,18 @@ public:
     std::vector<QRect> attachmentPartRects(CSheet* sheet, int column, int row, const QRect& rect,
                                            int zoomPercent, const QFont& font) override;
     bool hasDropDownList(const Cell& cell) const override;
+    // The picture or file icon, the attach and save buttons and the file name of an attachment cell.
+    void paintCellControl(QPainter* painter, QFont* font, const QRect& rect, CSheet* sheet, int column,
+                          int row, int zoomPercent) override;
+    // The texts already typed in the cell's pattern column.
+    void fillCompleter(const Cell& cell, QObject* editor) override;
     // Forwarded to the cell's attachment or hyperlink component.
     bool attachmentClicked(const Cell& cell, int action, int x, int y) override;
     bool hyperlinkClicked(const Cell& cell) override;
     RangeRef dataSourceAskQst(CSheet* sheet, const QString& name) override;
     void invalidFormula(const QString& text) override;
+    // Records the pivot field's filter before the popup changes it.
+    void pivotFilterChanged(const Cell& cell, const QString& text) override;
     bool headerItemChanged(CHeaderModel* model, int index) override;
     bool headerChanged(CHeaderModel* model) override;
     // Clearing and pasting answers, each one undo step (qst_clipboard.cpp).

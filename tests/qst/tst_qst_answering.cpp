@@ -12,9 +12,18 @@
 #include "qst/qst_sheet.h"
 #include "qst/undo/cancel_manager.h"
 #include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_cache_definition.h"
+#include "sheet/pivot/pivot_cell_info.h"
+#include "sheet/pivot/pivot_table.h"
+#include "sheet/value/a1_reference.h"
 #include "sheet/value/range_ref.h"
+#include "ui/kit/auto_complete_text_edit.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QPainter>
+#include <QStringListModel>
 #include <QtTest>
 
 using KSTest::QstPackage;
@@ -87,6 +96,50 @@ struct Answering
     CQstSheet* sheet = nullptr;
     bool ok = false;
 };
+
+// A "Data" sheet of sales and a "Report" sheet with a pivot table at A5 whose
+// page field (Product) has its filter button in B3.
+CPivotTable* addSalesPivot(CWorkbook* wb)
+{
+    CSheet* data = wb->insertSheet(QStringLiteral("Data"), -1);
+    CSheet* report = wb->insertSheet(QStringLiteral("Report"), -1);
+    const QStringList rows = {"Region;Product;Amount", "East;Pen;10", "West;Pen;20", "East;Ink;5",
+                              "North;Ink;3"};
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList cells = rows[r].split(QLatin1Char(';'));
+        for (int c = 0; c < cells.size(); ++c)
+            data->setCellInput(cells[c], c + 1, r + 1);
+    }
+    auto cache = std::make_shared<CPivotCacheDefinition>(wb, 1);
+    cache->source.first = a1Address("A1");
+    cache->source.last = a1Address("C5");
+    cache->source.sheetName = QStringLiteral("Data");
+    wb->pivotCaches().push_back(cache);
+    auto table = std::make_unique<CPivotTable>(report, QStringLiteral("xl/pivotTables/pivotTable1.xml"));
+    const QString xml = QStringLiteral(
+        "<pivotTableDefinition xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "name=\"PT\" cacheId=\"1\" compact=\"0\" compactData=\"0\">"
+        "<location ref=\"A5\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"1\" "
+        "rowPageCount=\"1\" colPageCount=\"1\"/>"
+        "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/>"
+        "<pivotField axis=\"axisPage\" showAll=\"0\"/><pivotField dataField=\"1\"/>"
+        "</pivotFields><rowFields count=\"1\"><field x=\"0\"/></rowFields>"
+        "<pageFields count=\"1\"><pageField fld=\"1\" hier=\"-1\"/></pageFields>"
+        "<dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/></dataFields>"
+        "</pivotTableDefinition>");
+    if (table->readDefinition(xml.toUtf8(), nullptr, false) != 0)
+        return nullptr;
+    report->pivotTables().push_back(table.get());
+    wb->recalc(RecalcAll, false);
+    return table.release();
+}
+
+QString shownText(CSheet* sheet, const QString& a1)
+{
+    QColor colour;
+    const CellAddress address = a1Address(a1);
+    return sheet->cell(cellColumn(address), cellRow(address)).formattedText(colour);
+}
 
 QString shortDate(int year, int month, int day)
 {
@@ -220,6 +273,50 @@ private slots:
         QCOMPARE(int(problems.size()), 3);
     }
 
+    // Keys that meet despite the hashing: folded strings, numbers within the
+    // tolerance on both sides of a bucket edge, near zero and large.
+    void keyHashing_data()
+    {
+        QTest::addColumn<QString>("key1");
+        QTest::addColumn<QString>("num1");
+        QTest::addColumn<QString>("key2");
+        QTest::addColumn<QString>("num2");
+        QTest::addColumn<int>("problems");
+        // clang-format off
+        QTest::newRow("folded strings")    << "Abc" << "1"               << "aBC" << "1"                 << 2;
+        QTest::newRow("near zero")         << "k"   << "0"               << "k"   << "0.0000000000005"   << 2;
+        QTest::newRow("bucket edge")       << "k"   << "0.000000005"     << "k"   << "0.0000000049998"   << 2;
+        QTest::newRow("large relative")    << "k"   << "1000000"         << "k"   << "1000000.0000005"   << 2;
+        QTest::newRow("around 1")          << "k"   << "1"               << "k"   << "0.9999999999995"   << 2;
+        QTest::newRow("negative")          << "k"   << "-2.5"            << "k"   << "-2.5"              << 2;
+        QTest::newRow("apart")             << "k"   << "1"               << "k"   << "1.000000001"       << 0;
+        QTest::newRow("other key")         << "k"   << "1"               << "j"   << "1"                 << 0;
+        // clang-format on
+    }
+
+    void keyHashing()
+    {
+        QFETCH(QString, key1);
+        QFETCH(QString, num1);
+        QFETCH(QString, key2);
+        QFETCH(QString, num2);
+        QFETCH(int, problems);
+        Answering a;
+        CQstPatternBuilder* keyed = a.sheet->findPattern("Keyed");
+        a.sheet->setCellInput(key1, 1, 5);
+        a.sheet->setCellInput(num1, 2, 5);
+        a.sheet->setCellInput(key2, 1, 7);
+        a.sheet->setCellInput(num2, 2, 7);
+        a.wb->recalc(RecalcAll, true);
+        std::vector<CQstPatternKeyProblem> found;
+        QCOMPARE(keyed->key().checkAll(found, false), problems == 0);
+        QCOMPARE(int(found.size()), problems);
+        if (problems) {
+            QCOMPARE(found[0].line, 0);
+            QCOMPARE(found[1].line, 2);
+        }
+    }
+
     void scrollBarSteps_data()
     {
         QTest::addColumn<int>("position");
@@ -332,6 +429,81 @@ private slots:
         QVERIFY(a.wb->attachmentPartRects(a.sheet, 1, 1, QRect(0, 0, 100, 40), 100, font).empty());
     }
 
+    // The completer offers the distinct non-empty texts of the column, folded
+    // alike texts once with the first line's spelling; a second fill keeps the
+    // completer and replaces its model.
+    void completerTexts()
+    {
+        Answering a;
+        CQstPatternBuilder* keyed = a.sheet->findPattern("Keyed");
+        a.sheet->setCellInput("beta", 1, 5);
+        a.sheet->setCellInput("Alpha", 1, 6);
+        a.sheet->setCellInput("BETA", 1, 7);
+        const CQstPatternFilter::CellCondition values = keyed->distinctColumnValues(a1Address("A6"));
+        QCOMPARE(int(values.size()), 2);
+        QCOMPARE(values.at("beta").text, QStringLiteral("beta"));
+        QVERIFY(keyed->distinctColumnValues(a1Address("D5")).empty());
+
+        KSUI::AutoCompleteTextEdit edit;
+        a.wb->fillCompleter(a.cell("A1"), &edit); // outside any pattern
+        QVERIFY(!edit.completer());
+        a.wb->fillCompleter(a.cell("A5"), &edit);
+        QVERIFY(edit.completer());
+        auto* model = qobject_cast<QStringListModel*>(edit.completer()->model());
+        QVERIFY(model);
+        QCOMPARE(model->stringList(), (QStringList{"Alpha", "beta"}));
+        QCompleter* first = edit.completer();
+        a.sheet->setCellInput("gamma", 1, 7);
+        a.wb->fillCompleter(a.cell("A6"), &edit);
+        QCOMPARE(edit.completer(), first);
+        model = qobject_cast<QStringListModel*>(edit.completer()->model());
+        QCOMPARE(model->stringList(), (QStringList{"Alpha", "beta", "gamma"}));
+    }
+
+    // The attachment cell draws its buttons and its text; other cells draw nothing.
+    void attachmentPainting()
+    {
+        Answering a;
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        const QRect rect(0, 0, 120, 60);
+        const auto paint = [&](int column) {
+            QImage image(rect.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            a.wb->paintCellControl(&painter, &font, rect, a.sheet, column, 1, 100);
+            return image;
+        };
+        const auto inked = [](const QImage& image, const QRect& part) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    if (image.pixel(x, y) != qRgb(255, 255, 255))
+                        return true;
+                }
+            }
+            return false;
+        };
+        const QImage plain = paint(1);
+        QVERIFY(!inked(plain, rect));
+        const std::vector<QRect> parts = a.wb->attachmentPartRects(a.sheet, 11, 1, rect, 100, font);
+        const QImage drawn = paint(11);
+        QVERIFY(inked(drawn, parts[0]));
+        QVERIFY(inked(drawn, parts[1]));
+        QVERIFY(inked(drawn, parts[3])); // "(empty)"
+    }
+
+    // File-type icons are cached by suffix and leave no temporary file behind.
+    void fileTypeIcons()
+    {
+        const QStringList before = QDir::temp().entryList({"KS_*"});
+        const QPixmap icon = fileTypeIcon("report.txt");
+        QVERIFY(icon.isNull() || icon.size() == QSize(32, 32));
+        QCOMPARE(fileTypeIcon("other.txt").cacheKey(), icon.cacheKey());
+        fileTypeIcon("../../evil.bin");
+        QCOMPARE(QDir::temp().entryList({"KS_*"}), before);
+    }
+
     void mandatoryMarks()
     {
         Answering a;
@@ -394,6 +566,78 @@ private slots:
         QVERIFY(!a.doc.qst.isModified());
         h.reset(true);
         QVERIFY(a.doc.qst.isModified());
+    }
+
+    // The popup reports the change before applying it; undo and redo swap the
+    // shown items, the multiple-selection flag and the sort type.
+    void pivotFilterUndo()
+    {
+        Answering a;
+        QVERIFY(a.ok);
+        CPivotTable* table = addSalesPivot(a.wb);
+        QVERIFY(table);
+        CSheet* report = a.wb->sheetByName("Report", nullptr);
+        const Cell button{report, a1Address("B3")};
+        QCOMPARE(shownText(report, "B3"), QStringLiteral("(All)"));
+        QCOMPARE(shownText(report, "B9"), QStringLiteral("38"));
+
+        // A cell without a pivot filter records nothing.
+        a.wb->pivotFilterChanged(Cell{report, a1Address("D1")}, "Filter");
+        a.wb->pivotFilterChanged(a.cell("A1"), "Filter");
+        QCOMPARE(a.history().undoCount(), 0);
+
+        CPivotFieldFilter* filter = button.pivotHeader()->filterField();
+        QVERIFY(filter);
+        a.wb->pivotFilterChanged(button, "Filter");
+        QCOMPARE(a.history().undoCount(), 1);
+        QCOMPARE(a.history().topLabel(CCancelManager::UndoStack),
+                 QStringLiteral("Input \"Filter\" at Report!B3'"));
+        std::vector<PivotFilterItem> items = filter->items();
+        for (PivotFilterItem& item : items)
+            item.shown = item.text == QLatin1String("Ink");
+        filter->pivotField()->sortType = PivotSortDescending;
+        filter->setItems(items, true);
+        QCOMPARE(shownText(report, "B3"), QStringLiteral("Ink"));
+        QCOMPARE(shownText(report, "B8"), QStringLiteral("8"));
+
+        a.history().undo();
+        filter = button.pivotHeader()->filterField();
+        QCOMPARE(shownText(report, "B3"), QStringLiteral("(All)"));
+        QCOMPARE(shownText(report, "B9"), QStringLiteral("38"));
+        QVERIFY(filter->shownItems.isEmpty());
+        QCOMPARE(filter->pivotField()->multipleItemSelectionAllowed, false);
+        QCOMPARE(int(filter->pivotField()->sortType), int(PivotSortManual));
+
+        a.history().redo();
+        filter = button.pivotHeader()->filterField();
+        QCOMPARE(shownText(report, "B3"), QStringLiteral("Ink"));
+        QCOMPARE(shownText(report, "B8"), QStringLiteral("8"));
+        QCOMPARE(filter->pivotField()->multipleItemSelectionAllowed, true);
+        QCOMPARE(int(filter->pivotField()->sortType), int(PivotSortDescending));
+    }
+
+    // Moving a line's content onto another line: formulas follow by the row
+    // distance, a computed cell of the target keeps its own formula.
+    void snapshotRestoreMoved()
+    {
+        Answering a;
+        QVERIFY(a.ok);
+        a.sheet->setCellInput("4", 2, 5);
+        a.sheet->setCellInput("=B5+1", 1, 5);
+        a.sheet->setCellInput("9", 4, 5);
+        a.sheet->setCellInput("6", 2, 6);
+        a.sheet->setCellInput("=1+1", 4, 6);
+        a.wb->recalc(RecalcAll, false);
+        CellsSnapshot source, target;
+        source.capture({a.cell("A5"), a.cell("D5")});
+        target.capture({a.cell("A6"), a.cell("D6")});
+        a.wb->beginUpdate();
+        source.restoreMoved(a.wb, target);
+        a.wb->endUpdate(RecalcDirty, true);
+        QCOMPARE(a.cell("A6").editText(), QStringLiteral("=B6+1"));
+        QCOMPARE(a.cell("A6").value().number(), 7.0);
+        QVERIFY(a.cell("A6").cellInfo());
+        QCOMPARE(a.cell("D6").editText(), QStringLiteral("=1+1"));
     }
 
     // Every record applied twice gives the state back.

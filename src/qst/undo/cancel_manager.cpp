@@ -6,6 +6,8 @@
 #include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_cell_info.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/workbook/workbook.h"
 
@@ -228,6 +230,24 @@ void CCancelMultipleInputsInfo::apply(bool undo)
     m_snapshot = std::move(current);
 }
 
+void CCancelPivotFilterInfo::apply(bool)
+{
+    // Looked up again each time: a relayout rebuilds the sheet's pivot cells.
+    const CPivotCellInfo* header = m_cell.sheet ? m_cell.pivotHeader() : nullptr;
+    CPivotFieldFilter* filter = header ? header->filterField() : nullptr;
+    PivotField* field = filter ? filter->pivotField() : nullptr;
+    if (!field)
+        return;
+    std::vector<PivotFilterItem> items = filter->items();
+    const bool multipleSelection = field->multipleItemSelectionAllowed;
+    const quint8 sortType = field->sortType;
+    field->sortType = m_sortType;
+    filter->setItems(m_items, m_multipleSelection);
+    m_items = std::move(items);
+    m_multipleSelection = multipleSelection;
+    m_sortType = sortType;
+}
+
 CCancelManager::~CCancelManager() = default;
 
 void CCancelManager::push(const QString& label, std::unique_ptr<ICancelData> record, bool grouped)
@@ -273,6 +293,14 @@ void CCancelManager::pushMultipleInputs(const QString& label, const std::vector<
                                         CQstPatternBuilder* pattern, int line, int count, bool grouped)
 {
     push(label, std::make_unique<CCancelMultipleInputsInfo>(cells, pattern, line, count), grouped);
+}
+
+void CCancelManager::pushPivotFilter(const QString& label, const Cell& cell,
+                                     std::vector<PivotFilterItem> items, bool multipleSelection,
+                                     quint8 sortType, bool grouped)
+{
+    push(label, std::make_unique<CCancelPivotFilterInfo>(cell, std::move(items), multipleSelection, sortType),
+         grouped);
 }
 
 void CCancelManager::step(std::deque<CancelEntry>& from, std::deque<CancelEntry>& to)

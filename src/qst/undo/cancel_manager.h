@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/store/header_model.h"
 #include "sheet/value/cell_address.h"
 
@@ -157,6 +158,26 @@ private:
     CellsSnapshot m_snapshot;
 };
 
+// The filter of the pivot field behind a pivot header cell: its items with
+// their shown flags, its multiple-selection flag and its sort type.
+class CCancelPivotFilterInfo : public ICancelData
+{
+public:
+    CCancelPivotFilterInfo(const Cell& cell, std::vector<PivotFilterItem> items, bool multipleSelection,
+                           quint8 sortType)
+        : m_items(std::move(items)), m_cell(cell), m_multipleSelection(multipleSelection),
+          m_sortType(sortType)
+    {
+    }
+    void apply(bool undo) override;
+
+private:
+    std::vector<PivotFilterItem> m_items;
+    Cell m_cell;
+    bool m_multipleSelection;
+    quint8 m_sortType;
+};
+
 // The history of a document: undo and redo stacks of entries, runs of grouped
 // entries taken as one step.
 class CCancelManager
@@ -183,6 +204,8 @@ public:
     void pushDeletePattern(const QString& label, CQstPatternBuilder* pattern, int line, bool grouped = false);
     void pushMultipleInputs(const QString& label, const std::vector<Cell>& cells, CQstPatternBuilder* pattern,
                             int line, int count, bool grouped = false);
+    void pushPivotFilter(const QString& label, const Cell& cell, std::vector<PivotFilterItem> items,
+                         bool multipleSelection, quint8 sortType, bool grouped = false);
 
     void undo() { step(m_undo, m_redo); }
     void redo() { step(m_redo, m_undo); }
