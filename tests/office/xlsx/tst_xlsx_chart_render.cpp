@@ -17,10 +17,12 @@
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
+#include "support/python_peer.h"
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 #include <cmath>
 
@@ -361,15 +363,9 @@ private slots:
         QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
         QCOMPARE(chartFacts(again), before);
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KS_SOURCE_DIR "/chart_render_peer_check.py"), path});
-        QVERIFY(python.waitForStarted(10000));
-        QVERIFY(python.waitForFinished(60000));
-        const QString err = QString::fromUtf8(python.readAllStandardError());
-        if (err.contains(QLatin1String("No module named 'openpyxl'")))
-            QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        const KSTest::PythonRun python =
+            KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/chart_render_peer_check.py"), path});
+        KS_VERIFY_PYTHON(python);
         // clang-format off
         const QStringList expected = {
             "barChart [1:None:FF0000:- 2:None:00B050:triangle/9.0] []",
@@ -379,8 +375,7 @@ private slots:
             "doughnutChart hole=50.0 first=90.0 [] [0:25:FF0000:-]",
         };
         // clang-format on
-        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')),
-                 expected);
+        QCOMPARE(python.out.trimmed().split(QLatin1Char('\n')), expected);
     }
 
     // LibreOffice's copy of the same file: its own forms load, paint, save and read back whole.
@@ -430,15 +425,9 @@ private slots:
         QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
         QCOMPARE(chartFacts(again), before);
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KS_SOURCE_DIR "/chart_render_peer_check.py"), path});
-        QVERIFY(python.waitForStarted(10000));
-        QVERIFY(python.waitForFinished(60000));
-        const QString err = QString::fromUtf8(python.readAllStandardError());
-        if (err.contains(QLatin1String("No module named 'openpyxl'")))
-            QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        const KSTest::PythonRun python =
+            KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/chart_render_peer_check.py"), path});
+        KS_VERIFY_PYTHON(python);
         // clang-format off
         const QStringList peer = {
             "barChart [1:None:FF0000:- 2:None:00B050:-] []",
@@ -448,8 +437,7 @@ private slots:
             "doughnutChart hole=50.0 first=90.0 [0:None:4F81BD:- 1:None:C0504D:- 2:None:9BBB59:- 3:None:8064A2:-] [0:25:FF0000:- 1:None:C0504D:- 2:None:9BBB59:- 3:None:8064A2:-]",
         };
         // clang-format on
-        const QStringList got =
-            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        const QStringList got = python.out.trimmed().split(QLatin1Char('\n'));
         QCOMPARE(got, peer);
     }
 

@@ -12,10 +12,12 @@
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
+#include "support/python_peer.h"
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace KS;
@@ -108,17 +110,10 @@ private slots:
         QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
         QCOMPARE(textFacts(again), expected);
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KS_SOURCE_DIR "/chart_text_peer_check.py"), path});
-        QVERIFY(python.waitForStarted(10000));
-        QVERIFY(python.waitForFinished(60000));
-        const QString err = QString::fromUtf8(python.readAllStandardError());
-        if (err.contains(QLatin1String("No module named 'openpyxl'")))
-            QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(python.exitCode() == 0, qPrintable(err));
-        const QStringList peer =
-            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        const KSTest::PythonRun python =
+            KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/chart_text_peer_check.py"), path});
+        KS_VERIFY_PYTHON(python);
+        const QStringList peer = python.out.trimmed().split(QLatin1Char('\n'));
         // openpyxl reads a separator only from a "val" attribute, which the schema does not have.
         // clang-format off
         const QStringList read = {
@@ -175,15 +170,9 @@ private slots:
         QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
         QCOMPARE(textFacts(again), expected);
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KS_SOURCE_DIR "/chart_text_peer_check.py"), path});
-        QVERIFY(python.waitForStarted(10000));
-        QVERIFY(python.waitForFinished(60000));
-        const QString err = QString::fromUtf8(python.readAllStandardError());
-        if (err.contains(QLatin1String("No module named 'openpyxl'")))
-            QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(python.exitCode() == 0, qPrintable(err));
+        const KSTest::PythonRun python =
+            KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/chart_text_peer_check.py"), path});
+        KS_VERIFY_PYTHON(python);
         // clang-format off
         const QStringList read = {
             "barChart title=rich:Quarterly sales legend=b ser0[showVal,showCatName,showSerName pos=outEnd] ser1[showVal,showCatName,showSerName pos=outEnd] ser2[showVal,showCatName,showSerName pos=outEnd]",
@@ -194,8 +183,7 @@ private slots:
             "barChart title=- legend=r manual ser0[ pos=None] ser1[ pos=None] ser2[ pos=None]",
         };
         // clang-format on
-        const QStringList got =
-            QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+        const QStringList got = python.out.trimmed().split(QLatin1Char('\n'));
         QCOMPARE(got, read);
     }
 };

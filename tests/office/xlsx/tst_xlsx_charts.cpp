@@ -11,10 +11,12 @@
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
+#include "support/python_peer.h"
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace KS;
@@ -153,19 +155,11 @@ private slots:
         QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
         QCOMPARE(chartFacts(again), before);
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(KS_SOURCE_DIR "/chart_peer_check.py"), path});
-        QVERIFY(python.waitForStarted(10000));
-        QVERIFY(python.waitForFinished(60000));
-        const QString err = QString::fromUtf8(python.readAllStandardError());
-        if (err.contains(QLatin1String("No module named 'openpyxl'")))
-            QSKIP("python3-openpyxl is not installed");
-        QVERIFY2(python.exitCode() == 0, qPrintable(err));
-        const QStringList facts = QString::fromUtf8(python.readAllStandardOutput())
-                                      .remove(QLatin1Char('\''))
-                                      .trimmed()
-                                      .split(QLatin1Char('\n'));
+        const KSTest::PythonRun python =
+            KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/chart_peer_check.py"), path});
+        KS_VERIFY_PYTHON(python);
+        const QStringList facts =
+            QString(python.out).remove(QLatin1Char('\'')).trimmed().split(QLatin1Char('\n'));
         const QString series = QStringLiteral("ser[Data!B1|Data!$A$2:$A$5|Data!$B$2:$B$5] "
                                               "ser[Data!C1|Data!$A$2:$A$5|Data!$C$2:$C$5] "
                                               "ser[Data!D1|Data!$A$2:$A$5|Data!$D$2:$D$5] ");
