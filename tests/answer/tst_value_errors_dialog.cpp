@@ -1,17 +1,22 @@
 #include "answer/dialogs/value_errors_dialog.h"
 #include "core/localization/localization.h"
+#include "qst/package/qst_document.h"
+#include "qst/qst_clipboard.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_errors.h"
 #include "sheet/workbook/workbook.h"
+#include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/kit/filter_selection_popup.h"
 #include "ui/kit/filterable_header_view.h"
 #include "ui/kit/generic_filter_proxy_model.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace KS;
@@ -114,6 +119,48 @@ private slots:
         QCOMPARE(model.headerData(2, Qt::Vertical), QVariant(2));
         CValueErrorsModel empty;
         QCOMPARE(empty.rowCount(), 0);
+    }
+
+    // Only the refused values are listed, by component label (else name), text and reason.
+    void importErrorsDialog()
+    {
+        CQst document;
+        QString error;
+        QCOMPARE(
+            document.loadFromData(KSTest::QstPackage()
+                                      .components("<c t=\"e\" h=\"Name\" d=\"Nom\"/><c t=\"e\" h=\"Code\"/>")
+                                      .sheet(0, "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/>"
+                                                "<c c=\"3\" q=\"1\"/></r></rows>")
+                                      .bytes(),
+                                  error),
+            0);
+        CSheet* sheet = document.workbook()->sheet(0);
+        ClipboardValueList values;
+        for (int column : {1, 2, 3})
+            values.push_back(std::make_unique<CQstClipboardValue>(sheet->cell(column, 1),
+                                                                  QStringLiteral("v%1").arg(column)));
+        for (int i : {0, 2}) {
+            values[size_t(i)]->setFlag(CClipboardValue::Pending, false);
+            values[size_t(i)]->setMessage(QStringLiteral("Component editing locked."));
+        }
+        CDlgXLImportErrors dialog(values, true);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Some fields could not be pasted."));
+        QTableWidget* table = dialog.table();
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+        QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("Error"));
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Nom"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("v1"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("Component editing locked."));
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("Code")); // no label: the name
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("v3"));
+        auto* close = dialog.findChild<QPushButton*>();
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        dialog.show();
+        close->click();
+        QCOMPARE(dialog.result(), 0);
+        QVERIFY(!dialog.isVisible());
     }
 
     void dialog()

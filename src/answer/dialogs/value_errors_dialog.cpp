@@ -2,16 +2,23 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
+#include "qst/component_definition.h"
+#include "qst/qst_clipboard.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/kit/filter_selection_popup.h"
 #include "ui/kit/filterable_header_view.h"
 #include "ui/kit/generic_filter_proxy_model.h"
+#include "ui/kit/popup_frame.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace KS {
 
@@ -91,6 +98,48 @@ CDlgValueErrors::CDlgValueErrors(const std::vector<Cell>& cells, QWidget* parent
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_table, 0, 0);
     setWindowTitle(loadString("strFrmFormulasAuditCaption"));
+}
+
+CDlgXLImportErrors::CDlgXLImportErrors(const std::vector<std::unique_ptr<CClipboardValue>>& values, bool,
+                                       QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    // A value still pending after the paste was written; the others were refused.
+    for (const std::unique_ptr<CClipboardValue>& value : values) {
+        const auto* pasted = dynamic_cast<const CQstClipboardValue*>(value.get());
+        if (pasted && !pasted->testFlag(CClipboardValue::Pending))
+            m_refused.push_back(pasted);
+    }
+    resize(scaleFrom96Dpi(800), scaleFrom96Dpi(600));
+    auto* layout = new QVBoxLayout(this);
+    m_table = new QTableWidget(0, 3, this);
+    m_table->verticalHeader()->hide();
+    const char* const headers[] = {"strName", "strValue", "strError"};
+    for (int column = 0; column < 3; ++column) {
+        auto* item = new QTableWidgetItem(loadString(headers[column]));
+        item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        m_table->setHorizontalHeaderItem(column, item);
+    }
+    m_table->grabGesture(Qt::TapAndHoldGesture);
+    layout->addWidget(new KSUI::ResizeTableWrapperWidget(m_table, this));
+    auto* row = new QHBoxLayout;
+    auto* close = new QPushButton(loadString("strClose"), this);
+    connect(close, &QPushButton::clicked, this, [this] { done(0); });
+    row->addWidget(close);
+    row->addStretch();
+    layout->addLayout(row);
+    m_table->setRowCount(int(m_refused.size()));
+    for (int r = 0; r < int(m_refused.size()); ++r) {
+        const CQstClipboardValue* value = m_refused[size_t(r)];
+        const CQstComponentDefinition* component = value->component();
+        QString name;
+        if (component)
+            name = component->label().isEmpty() ? component->name() : component->label();
+        m_table->setItem(r, 0, new QTableWidgetItem(name));
+        m_table->setItem(r, 1, new QTableWidgetItem(value->text()));
+        m_table->setItem(r, 2, new QTableWidgetItem(value->message()));
+    }
+    setWindowTitle(loadString("strSomePasteFieldsFailed"));
 }
 
 } // namespace KS

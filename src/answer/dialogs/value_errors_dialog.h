@@ -5,9 +5,11 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
 class QTableView;
+class QTableWidget;
 
 namespace KSUI {
 class CGenericFilterProxyModel;
@@ -49,6 +51,26 @@ private:
     QTableView* m_table = nullptr;
     CValueErrorsModel* m_model = nullptr;
     KSUI::CGenericFilterProxyModel* m_proxy = nullptr;
+};
+
+class CClipboardValue;
+class CQstClipboardValue;
+
+// The pasted values that could not be written into their cells: the component,
+// the value as pasted and why it was refused. The caller owns the values and
+// keeps them alive while the dialog lives.
+class CDlgXLImportErrors : public QDialog
+{
+    Q_OBJECT
+public:
+    CDlgXLImportErrors(const std::vector<std::unique_ptr<CClipboardValue>>& values, bool paste,
+                       QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    QTableWidget* table() const { return m_table; }
+
+private:
+    std::vector<const CQstClipboardValue*> m_refused;
+    QTableWidget* m_table = nullptr;
 };
 
 } // namespace KS

@@ -191,6 +191,11 @@ private:
 
 AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::make_unique<KS::CQst>())
 {
+    // Values a paste could not write are listed in the import errors dialog.
+    document->workbook()->refusedValuesCallback = [](const KS::ClipboardValueList& values, QWidget* owner) {
+        KS::CDlgXLImportErrors dialog(values, true, owner);
+        dialog.exec();
+    };
     setCaption(QString());
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     setAttribute(Qt::WA_AlwaysShowToolTips);
