@@ -1,5 +1,6 @@
 #include "answer/dialogs/constraint_errors_dialog.h"
 #include "core/localization/localization.h"
+#include "qst/package/qst_document.h"
 #include "qst/qst_answer_checker.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/validation_constraint.h"
@@ -8,6 +9,7 @@
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "sheet/workbook/workbook_host.h"
+#include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/kit/filter_selection_popup.h"
 #include "ui/kit/filterable_header_view.h"
@@ -148,6 +150,26 @@ private slots:
         };
         // clang-format on
         QCOMPARE(rows, expected);
+    }
+
+    // In a questionnaire a bound cell is named by its component: the "d" text,
+    // else the "h" name; a cell without a component by its address.
+    void linkTextsOfComponents()
+    {
+        CQst document;
+        QString error;
+        QCOMPARE(document.loadFromData(
+                     KSTest::QstPackage()
+                         .components("<c t=\"e\" h=\"Age\" d=\"Your age\"/><c t=\"e\" h=\"Code\"/>")
+                         .sheet(0, "<rows><r r=\"4\"><c c=\"3\" q=\"0\"/><c c=\"4\" q=\"1\"/></r></rows>")
+                         .bytes(),
+                     error),
+                 0);
+        CSheet* sheet = document.workbook()->sheet(0);
+        QCOMPARE(CDlgConstraintErrors::linkText(Cell{sheet, at("C4")}), QString("Your age"));
+        QCOMPARE(CDlgConstraintErrors::linkText(Cell{sheet, at("D4")}), QString("Code"));
+        QCOMPARE(CDlgConstraintErrors::linkText(Cell{sheet, at("E4")}), QString("E4"));
+        QCOMPARE(CDlgConstraintErrors::linkColour(Cell{sheet, at("C4")}), QColor(Qt::darkBlue));
     }
 
     void model()

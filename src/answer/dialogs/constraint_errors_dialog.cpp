@@ -2,7 +2,9 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
+#include "qst/component_definition.h"
 #include "qst/qst_answer_checker.h"
+#include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/store/custom_cell_info.h"
@@ -242,6 +244,10 @@ CDlgConstraintErrors::CDlgConstraintErrors(const AnswerCheckResult& result, QWid
 
 QString CDlgConstraintErrors::linkText(const Cell& cell)
 {
+    // A cell bound to a component is named by the component's text, else its name.
+    const auto* info = cell.sheet ? dynamic_cast<const CQstCellInfo*>(cell.cellInfo()) : nullptr;
+    if (const CQstComponentDefinition* component = info ? info->component() : nullptr)
+        return component->label().isEmpty() ? component->name() : component->label();
     return cellAddressText(cell.address, false, false);
 }
 
