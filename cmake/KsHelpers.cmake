@@ -60,13 +60,14 @@ function(ks_add_test source)
     set_property(SOURCE "${source}" TARGET_DIRECTORY ${exe} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
   endif()
   add_test(NAME ${test} COMMAND ${exe} ${test})
-  # Tests run in parallel: each gets its own settings, data and cache folders, so
-  # that one test's settings or log files never reach another.
+  # Tests run in parallel: each gets its own home, settings, data and cache
+  # folders, so that one test's settings or log files never reach another (Qt's
+  # test mode keeps its settings under the home folder).
   set(home "${PROJECT_BINARY_DIR}/test-home/${test}")
   file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
   set_tests_properties(${test} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # ks_add_fuzz_target(<name> SOURCES <harness.cpp...> [LIBS <libs...>])
