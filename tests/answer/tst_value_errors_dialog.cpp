@@ -5,7 +5,6 @@
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/sheet.h"
-#include "sheet/workbook/value_errors.h"
 #include "sheet/workbook/workbook.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
@@ -95,7 +94,7 @@ private slots:
         for (const auto& v : values)
             cellAt(answers, v.cell).setValue(makeError(v.code));
 
-        const std::vector<Cell> cells = collectValueErrors(book);
+        const std::vector<Cell> cells = book.collectValueErrors();
         CValueErrorsModel model(&cells);
         QCOMPARE(rowsOf(model), rows);
     }
@@ -105,7 +104,7 @@ private slots:
         CWorkbook book;
         CSheet* sheet = book.insertSheet("S", -1);
         cellAt(sheet, "A1").setValue(makeError(ErrorRef));
-        const std::vector<Cell> cells = collectValueErrors(book);
+        const std::vector<Cell> cells = book.collectValueErrors();
         CValueErrorsModel model(&cells);
         QCOMPARE(model.columnCount(), 4);
         QCOMPARE(model.index(0, 0).data(Qt::TextAlignmentRole), QVariant(129));
@@ -170,7 +169,7 @@ private slots:
         CSheet* a = book.insertSheet("A", -1);
         cellAt(b, "A1").setValue(makeError(ErrorRef));
         cellAt(a, "A1").setValue(makeError(ErrorName));
-        const std::vector<Cell> cells = collectValueErrors(book);
+        const std::vector<Cell> cells = book.collectValueErrors();
         CDlgValueErrors dialog(cells);
         QCOMPARE(dialog.windowTitle(), QString("Invalid Formulas/Values"));
         QCOMPARE(dialog.minimumSize(), QSize(600, 400));

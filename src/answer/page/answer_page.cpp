@@ -38,7 +38,6 @@
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
-#include "sheet/workbook/value_errors.h"
 #include "ui/kit/export_excel_dialog.h"
 #include "ui/kit/rich_text_edit_dialog.h"
 #include "ui/sheetview/dlg_print.h"
@@ -951,7 +950,7 @@ void AnswerPage::afterLoad()
         if (sync->isVisible())
             sync->trigger();
     }
-    const std::vector<KS::Cell> errors = KS::collectValueErrors(*document->workbook());
+    const std::vector<KS::Cell> errors = document->workbook()->collectValueErrors();
     if (!errors.empty()) {
         KS::CDlgValueErrors dialog(errors, this);
         dialog.exec();

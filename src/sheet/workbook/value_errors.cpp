@@ -1,5 +1,4 @@
-#include "sheet/workbook/value_errors.h"
-
+// The cells of a workbook whose formulas give an invalid result.
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
@@ -7,11 +6,11 @@
 
 namespace KS {
 
-std::vector<Cell> collectValueErrors(const CWorkbook& workbook)
+std::vector<Cell> CWorkbook::collectValueErrors() const
 {
     std::vector<Cell> cells;
-    for (int i = 0; i < workbook.sheetCount(); ++i) {
-        CSheet* s = workbook.sheet(i);
+    for (int i = 0; i < sheetCount(); ++i) {
+        CSheet* s = sheet(i);
         std::vector<CellAddress> found;
         s->store().values.forEach([&found](CellAddress address, const CValue& value) {
             if (!value.isError())

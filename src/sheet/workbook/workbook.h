@@ -215,6 +215,8 @@ public:
     int endUpdate(int mode, bool rebuild);
     int updateCount() const { return m_updateCount; }
     void recalc(int mode, bool rebuild);
+    // Cells holding #SYNTAX!, #NAME?, #REF!, #CIRCLE! or #PARAM!, sheet by sheet, in row order.
+    std::vector<Cell> collectValueErrors() const;
     void markCellDirty(const Cell& cell);
     void markCellDirtyAt(CSheet* sheet, CellAddress address) { markCellDirty(Cell{sheet, address}); }
     void recalcDirty(bool rebuild);
