@@ -15,13 +15,16 @@
 #include "ui/kit/filterable_header_view.h"
 #include "ui/kit/generic_filter_proxy_model.h"
 
+#include "support/recording_view.h"
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
+
 #include <QtTest>
 
 using namespace KS;
+using KSTest::RecordingView;
 
 namespace {
 // A cell bound to a control of the given kind (0: display only).
@@ -36,31 +39,6 @@ public:
 
 private:
     int m_kind;
-};
-
-// Where the workbook asked its view to go.
-class RecordingView : public IWorkbookView
-{
-public:
-    void beginUpdate() override {}
-    void endUpdate() override {}
-    void refresh() override {}
-    void refreshScrollBars() override {}
-    bool isEditorOpen() const override { return false; }
-    void rebuildTabs() override {}
-    void updateTab(CSheet*) override {}
-    void refreshTabBar() override {}
-    void activateNextTab() override {}
-    void activatePreviousTab() override {}
-    bool setCurrentCell(int column, int row) override
-    {
-        moves << cellAddressText(column, row, false, false);
-        return true;
-    }
-    QPixmap renderToPixmap(int, double) override { return QPixmap(); }
-    void focusSheetView() override {}
-    void hideView() override {}
-    QStringList moves;
 };
 
 CellAddress at(const char* a1)

@@ -11,13 +11,16 @@
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook_host.h"
 
+#include "support/recording_view.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+
 #include <QtTest>
 
 using KSTest::QstPackage;
 using namespace KS;
+using KSTest::RecordingView;
 
 namespace {
 // Records what the desktop would open.
@@ -29,30 +32,6 @@ public slots:
 
 public:
     QStringList opened;
-};
-
-class RecordingView : public IWorkbookView
-{
-public:
-    void beginUpdate() override {}
-    void endUpdate() override {}
-    void refresh() override {}
-    void refreshScrollBars() override {}
-    bool isEditorOpen() const override { return false; }
-    void rebuildTabs() override {}
-    void updateTab(CSheet*) override {}
-    void refreshTabBar() override {}
-    void activateNextTab() override {}
-    void activatePreviousTab() override {}
-    bool setCurrentCell(int column, int row) override
-    {
-        moves << cellAddressText(column, row, false, false);
-        return true;
-    }
-    QPixmap renderToPixmap(int, double) override { return QPixmap(); }
-    void focusSheetView() override {}
-    void hideView() override {}
-    QStringList moves;
 };
 
 // Main!A1 is the hyperlink cell, showing "Go"; its link text is Main!B1.

@@ -73,6 +73,32 @@ QString CDataLabelOptions::defaultSeparator() const
     return QString(list) + QLatin1Char(' ');
 }
 
+namespace {
+struct ShowFlag
+{
+    const char* name;
+    bool CDataLabelOptions::*member;
+};
+// In the order the schema writes them.
+const ShowFlag kShowFlags[] = {
+    {"showLegendKey", &CDataLabelOptions::showLegendKey},
+    {"showVal", &CDataLabelOptions::showVal},
+    {"showCatName", &CDataLabelOptions::showCatName},
+    {"showSerName", &CDataLabelOptions::showSerName},
+    {"showPercent", &CDataLabelOptions::showPercent},
+    {"showBubbleSize", &CDataLabelOptions::showBubbleSize},
+};
+
+bool CDataLabelOptions::*showFlag(const QString& name)
+{
+    for (const ShowFlag& flag : kShowFlags) {
+        if (name == QLatin1String(flag.name))
+            return flag.member;
+    }
+    return nullptr;
+}
+} // namespace
+
 void CDataLabelOptions::readXml(const CSAXElement& element)
 {
     reset();
@@ -87,23 +113,8 @@ void CDataLabelOptions::readXml(const CSAXElement& element)
                 if (v == QLatin1String(kLabelPositions[p]))
                     position = p;
             hasPosition = true;
-        } else if (name == QLatin1String("showVal")) {
-            showVal = child.attributeBool(val, true);
-            noShowFlags = false;
-        } else if (name == QLatin1String("showCatName")) {
-            showCatName = child.attributeBool(val, true);
-            noShowFlags = false;
-        } else if (name == QLatin1String("showSerName")) {
-            showSerName = child.attributeBool(val, true);
-            noShowFlags = false;
-        } else if (name == QLatin1String("showPercent")) {
-            showPercent = child.attributeBool(val, true);
-            noShowFlags = false;
-        } else if (name == QLatin1String("showLegendKey")) {
-            showLegendKey = child.attributeBool(val, true);
-            noShowFlags = false;
-        } else if (name == QLatin1String("showBubbleSize")) {
-            showBubbleSize = child.attributeBool(val, true);
+        } else if (bool CDataLabelOptions::*flag = showFlag(name)) {
+            this->*flag = child.attributeBool(val, true);
             noShowFlags = false;
         } else if (name == QLatin1String("separator")) {
             // openpyxl writes the text as a "val" attribute.
@@ -139,12 +150,8 @@ void CDataLabelOptions::writeFlags(CXmlWriter& writer) const
         writer.writeValueElementText(QStringLiteral("dLblPos"), val,
                                      position < 9 ? kLabelPositions[position] : "");
     if (!noShowFlags) {
-        writer.writeValueElementBool(QStringLiteral("showLegendKey"), val, showLegendKey);
-        writer.writeValueElementBool(QStringLiteral("showVal"), val, showVal);
-        writer.writeValueElementBool(QStringLiteral("showCatName"), val, showCatName);
-        writer.writeValueElementBool(QStringLiteral("showSerName"), val, showSerName);
-        writer.writeValueElementBool(QStringLiteral("showPercent"), val, showPercent);
-        writer.writeValueElementBool(QStringLiteral("showBubbleSize"), val, showBubbleSize);
+        for (const ShowFlag& flag : kShowFlags)
+            writer.writeValueElementBool(QLatin1String(flag.name), val, this->*flag.member);
     }
     if (hasSeparator)
         writer.writeTextElement(QStringLiteral("separator"), separator);

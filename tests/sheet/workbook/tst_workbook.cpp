@@ -1,33 +1,13 @@
 #include "sheet/workbook/workbook.h"
 
+#include "support/recording_view.h"
+
 #include <QtTest>
 
 using namespace KS;
+using KSTest::RecordingView;
 
 namespace {
-
-// Records what the workbook asks of its view.
-class RecordingView : public IWorkbookView
-{
-public:
-    void beginUpdate() override { ++locks; }
-    void endUpdate() override { --locks; }
-    void refresh() override {}
-    void refreshScrollBars() override {}
-    bool isEditorOpen() const override { return false; }
-    void rebuildTabs() override { ++rebuilds; }
-    void updateTab(CSheet*) override { ++tabUpdates; }
-    void refreshTabBar() override {}
-    void activateNextTab() override {}
-    void activatePreviousTab() override {}
-    bool setCurrentCell(int, int) override { return true; }
-    QPixmap renderToPixmap(int, double) override { return QPixmap(); }
-    void focusSheetView() override {}
-    void hideView() override {}
-    int locks = 0;
-    int rebuilds = 0;
-    int tabUpdates = 0;
-};
 
 void addSheets(CWorkbook& book, int n)
 {
