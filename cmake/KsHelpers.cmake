@@ -70,26 +70,57 @@ function(ks_add_test source)
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
-# ks_add_fuzz_target(<name> SOURCES <harness.cpp...> [LIBS <libs...>])
+# ks_add_fuzz_target(<name> SOURCES <harness.cpp...> [LIBS <libs...>]
+#                    [SHORT_RUN <library> <library sources...>])
 # Always builds fuzz_<name>_replay, which runs the harness over every file of
 # fuzz/<name>/corpus/, and registers it as the ctest fuzz_<name>. With
 # -DKS_BUILD_FUZZERS=ON and clang it also builds the libFuzzer binary
 # fuzz_<name> (run it with the corpus folder as its argument).
+# SHORT_RUN names the reader's own sources (paths under src/, in <library>).
+# With -DKS_FUZZ_SHORT_RUNS=ON only those sources get coverage feedback, the
+# libFuzzer binary is built, and the ctest fuzzrun_<name> fuzzes for
+# KS_FUZZ_SECONDS from the committed corpus; a crash fails the test and its
+# input is kept under <build>/fuzz/artifacts/ to be committed as a regression.
 function(ks_add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SHORT_RUN" ${ARGN})
   set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus")
   add_executable(fuzz_${name}_replay ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
   target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
   set_target_properties(fuzz_${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
   add_test(NAME fuzz_${name} COMMAND fuzz_${name}_replay "${corpus}")
-  set_tests_properties(fuzz_${name} PROPERTIES
-    TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  if(KS_BUILD_FUZZERS)
+  set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
+  set(short_run OFF)
+  if(KS_FUZZ_SHORT_RUNS AND ARG_SHORT_RUN)
+    set(short_run ON)
+    list(POP_FRONT ARG_SHORT_RUN library)
+    foreach(src IN LISTS ARG_SHORT_RUN)
+      # Instrumented alone, outside the library's batches and its precompiled
+      # header (built without coverage), so that the rest of the build stays as it is.
+      set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/${src}" TARGET_DIRECTORY ${library}
+        APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+      set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/${src}" TARGET_DIRECTORY ${library}
+        PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/${src}" TARGET_DIRECTORY ${library}
+        PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
+  endif()
+  if(KS_BUILD_FUZZERS OR short_run)
     add_executable(fuzz_${name} ${ARG_SOURCES})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
+  endif()
+  if(short_run)
+    # New inputs go to a scratch folder; the committed corpus is only read.
+    set(scratch "${PROJECT_BINARY_DIR}/fuzz/scratch/${name}")
+    set(artifacts "${PROJECT_BINARY_DIR}/fuzz/artifacts")
+    file(MAKE_DIRECTORY "${scratch}" "${artifacts}")
+    add_test(NAME fuzzrun_${name}
+      COMMAND fuzz_${name} -max_total_time=${KS_FUZZ_SECONDS} -timeout=60 -rss_limit_mb=2560
+              -print_final_stats=1 "-artifact_prefix=${artifacts}/${name}-" "${scratch}" "${corpus}")
+    set_tests_properties(fuzzrun_${name} PROPERTIES
+      TIMEOUT 600 LABELS fuzzrun ENVIRONMENT "${env}")
   endif()
 endfunction()

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -23,7 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     KS::CWorkbook workbook(QStringLiteral("en-US"));
     KS::CClipboardManager::readOwnFormat(&workbook, &buffer);
-    if (workbook.sheetCount() > 0)
-        workbook.sheet(0)->selection().collectCells();
+    // The corners are checked, not the cells: a whole-sheet range is valid and
+    // would take minutes to walk.
+    if (workbook.sheetCount() > 0) {
+        for (const KS::CellRange& range : workbook.sheet(0)->selection().ranges()) {
+            for (KS::CellAddress corner : {range.first, range.last}) {
+                const int column = KS::cellColumn(corner);
+                const int row = KS::cellRow(corner);
+                if (column < 1 || column > KS::kMaxColumn || row < 1 || row > KS::kMaxRow)
+                    std::abort();
+            }
+        }
+    }
     return 0;
 }

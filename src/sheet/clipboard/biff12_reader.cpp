@@ -292,7 +292,7 @@ Biff12Error CBiff12Reader::sheetRecordHandler(quint32 type, quint32 size, const 
         if (!readBiffRange(body, rowFirst, rowLast, colFirst, colLast))
             return Biff12CellOverflow;
         if (colFirst <= colLast && rowFirst <= rowLast)
-            m_sheet->store().mergedCells.add(
+            m_sheet->store().mergedCells.addBounded(
                 makeRange(int(colFirst) + 1, int(rowFirst) + 1, int(colLast) + 1, int(rowLast) + 1));
         return Biff12Success;
     }

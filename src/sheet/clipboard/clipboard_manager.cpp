@@ -185,8 +185,7 @@ bool readMergeRecord(OwnFormatInput& in, CSheet* sheet)
         return false;
     if (cellColumn(first) > cellColumn(last) || cellRow(first) > cellRow(last))
         return false;
-    sheet->store().mergedCells.add(CellRange{first, last});
-    return true;
+    return sheet->store().mergedCells.addBounded(CellRange{first, last});
 }
 
 bool rowTakesPart(const CSheet* sheet, int row)

@@ -53,6 +53,16 @@ void CMergedCells::add(const CellRange& range)
     mark(range);
 }
 
+bool CMergedCells::addBounded(const CellRange& range)
+{
+    const qint64 area = qint64(cellColumn(range.last) - cellColumn(range.first) + 1) *
+                        qint64(cellRow(range.last) - cellRow(range.first) + 1);
+    if (area < 1 || area > kMaxBoundedArea || qint64(m_markers.count()) + area > kMaxBoundedMarkers)
+        return false;
+    add(range);
+    return true;
+}
+
 bool CMergedCells::contains(const CellRange& range) const
 {
     return m_set.count(range) != 0;

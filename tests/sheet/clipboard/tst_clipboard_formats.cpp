@@ -160,6 +160,8 @@ private slots:
         QTest::newRow("unknown tag stops")     << header + QByteArray::fromHex("09" "0101100000030000000100000061 00") << 1 << "";
         QTest::newRow("string with flag")      << header + QByteArray::fromHex("010110000003000100010000006100") << 1 << "a";
         QTest::newRow("short value ignored")   << header + QByteArray::fromHex("01011000000300") << 1 << "";
+        QTest::newRow("merge then value")      << header + QByteArray::fromHex("03" "03300000" "04300000" "010110000003000000010000006100") << 1 << "a";
+        QTest::newRow("huge merge stops")      << header + QByteArray::fromHex("03" "03300000" "ffffff7f" "010110000003000000010000006100") << 1 << "";
         // clang-format on
     }
     void ownFormatMalformed()

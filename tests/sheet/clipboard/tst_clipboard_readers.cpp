@@ -182,6 +182,8 @@ private slots:
             biff12Record(7, biff12Cell(5, 0, biff12U32(0))) +    // F2 shared string: skipped
             biff12Record(6, biff12Cell(6, 0, biff12U32(1000))) + // G2 forged count: ignored
             biff12Record(176, biff12U32(2) + biff12U32(2) + biff12U32(0) + biff12U32(1)) + // A3:B3 merged
+            // C4:FAM1048575, four thousand million cells to mark: skipped
+            biff12Record(176, biff12U32(3) + biff12U32(1048574) + biff12U32(2) + biff12U32(4094)) +
             biff12Record(0, QByteArray()) +
             biff12Record(5, biff12Cell(0, 0, doubleBytes(9))); // end of part
         QByteArray package = biff12Package({"Feuil1"}, 0, 2, 0, 5, {false, true}, rows);
