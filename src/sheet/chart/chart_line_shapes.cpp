@@ -102,7 +102,8 @@ void CPolylineShape::paint(ChartPaintContext& context)
 bool CPolylineShape::hitTest(int x, int y, int& index) const
 {
     const int n = int(points.size());
-    if (n < 2 || smooth || !seriesRef || !seriesRef->chartType)
+    // A two-point line is painted straight even when smooth, and answers like one.
+    if (n < 2 || (smooth && n > 2) || !seriesRef || !seriesRef->chartType)
         return false;
     if (bounds.width() <= 0 || bounds.height() <= 0 || x < bounds.left() || x > bounds.right() ||
         y < bounds.top() || y > bounds.bottom())
