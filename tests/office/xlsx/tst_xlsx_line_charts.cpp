@@ -49,7 +49,7 @@ QStringList chartFacts(CWorkbook& book)
             line += QStringLiteral(" style%1").arg(s->scatterStyle);
         line += QStringLiteral(" blanks%1").arg(chart->dispBlanksAs);
         for (CChartAxis* axis : type.axes)
-            line += QStringLiteral(" %1").arg(axis->elementName());
+            line += QStringLiteral(" %1@%2").arg(axis->elementName()).arg(axis->position);
         for (const CChartSeries* s : type.visibleSeries) {
             QStringList values;
             for (int i = 0; i < s->valueValues.count(); ++i)
@@ -102,28 +102,29 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("expected");
-        // North, South and West over five categories; the scatter charts take X from column E.
+        // North, South and West over five categories; the scatter charts take X from column E
+        // (X at the bottom, though openpyxl puts both axes at the left).
         // LibreOffice turns radar "standard" into "marker", smooths its line series, drops the
         // drop lines and writes hidden high-low lines.
         // clang-format off
         QTest::newRow("openpyxl") << QStringLiteral("openpyxl_line.xlsx") << QStringList{
-            "lineChart g0 marker1 smooth0 drop0 hiLow0 blanks1 catAx valAx [3,7,4,1,5 sym10 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
-            "lineChart g1 marker0 smooth0 drop0 hiLow0 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
-            "lineChart g2 marker0 smooth0 drop1 hiLow1 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
-            "radarChart style0 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
-            "radarChart style1 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
-            "radarChart style2 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
-            "scatterChart style2 blanks1 valAx valAx [3,7,4,1,5 sym1 smooth0] [5,2,6,3,4 sym8 smooth0]",
-            "scatterChart style1 blanks1 valAx valAx [1,4,2,8,3 sym5 smooth0]"};
+            "lineChart g0 marker1 smooth0 drop0 hiLow0 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym10 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
+            "lineChart g1 marker0 smooth0 drop0 hiLow0 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym5 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
+            "lineChart g2 marker0 smooth0 drop1 hiLow1 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
+            "radarChart style0 blanks1 catAx@0 valAx@0 [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
+            "radarChart style1 blanks1 catAx@0 valAx@0 [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
+            "radarChart style2 blanks1 catAx@0 valAx@0 [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
+            "scatterChart style2 blanks1 valAx@3 valAx@0 [3,7,4,1,5 sym1 smooth0] [5,2,6,3,4 sym8 smooth0]",
+            "scatterChart style1 blanks1 valAx@3 valAx@0 [1,4,2,8,3 sym5 smooth0]"};
         QTest::newRow("LibreOffice") << QStringLiteral("libreoffice_line.xlsx") << QStringList{
-            "lineChart g0 marker1 smooth0 drop0 hiLow0 blanks1 catAx valAx [3,7,4,1,5 sym10 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
-            "lineChart g1 marker0 smooth0 drop0 hiLow0 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
-            "lineChart g2 marker0 smooth0 drop0 hiLow0 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
-            "radarChart style1 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
-            "radarChart style1 blanks1 catAx valAx [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
-            "radarChart style2 blanks1 catAx valAx [3,7,4,1,5 sym3 smooth0] [5,2,6,3,4 sym8 smooth0] [1,4,2,8,3 sym10 smooth0]",
-            "scatterChart style2 blanks1 valAx valAx [3,7,4,1,5 sym1 smooth0] [5,2,6,3,4 sym8 smooth0]",
-            "scatterChart style1 blanks1 valAx valAx [1,4,2,8,3 sym5 smooth0]"};
+            "lineChart g0 marker1 smooth0 drop0 hiLow0 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym10 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
+            "lineChart g1 marker0 smooth0 drop0 hiLow0 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym5 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
+            "lineChart g2 marker0 smooth0 drop0 hiLow0 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym5 smooth1] [5,2,6,3,4 sym5 smooth1] [1,4,2,8,3 sym5 smooth1]",
+            "radarChart style1 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
+            "radarChart style1 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym5 smooth0] [5,2,6,3,4 sym5 smooth0] [1,4,2,8,3 sym5 smooth0]",
+            "radarChart style2 blanks1 catAx@3 valAx@0 [3,7,4,1,5 sym3 smooth0] [5,2,6,3,4 sym8 smooth0] [1,4,2,8,3 sym10 smooth0]",
+            "scatterChart style2 blanks1 valAx@3 valAx@0 [3,7,4,1,5 sym1 smooth0] [5,2,6,3,4 sym8 smooth0]",
+            "scatterChart style1 blanks1 valAx@3 valAx@0 [1,4,2,8,3 sym5 smooth0]"};
         // clang-format on
     }
     void realChartsLoad()
