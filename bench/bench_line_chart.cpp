@@ -87,6 +87,7 @@ void BM_OurLineChart(benchmark::State& state)
     if (!our.chart->isComplete())
         state.SkipWithError("chart not loaded");
     QImage image(kImageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
     for (auto _ : state) {
         our.chart->setDirty();
         QPainter painter(&image);

@@ -111,14 +111,20 @@ bool CPolylineShape::hitTest(int x, int y, int& index) const
     const CChartGraphic* group = seriesRef->chartType;
     const CChart* chart = seriesRef->chart();
     const double zoom = chart ? chart->zoom : 1.0;
+    const auto tolerance = [&](int point) {
+        const ShapeLinePtr line = seriesRef->pointLine(point);
+        const double width = line && line->width > 0 ? line->width / 12700.0 : group->defaultBorderWidth();
+        return std::max(2.0, pointsToPixels(width) * zoom);
+    };
+    // Without points of their own every segment has the series' width: a long line asks once.
+    const bool uniform = seriesRef->points.empty();
+    const double common = uniform ? tolerance(pointIndexes[1]) : 0;
     for (int i = 1; i < n; ++i) {
         if (i < segmentDrawn.size() && !segmentDrawn.testBit(i))
             continue;
         const int point = pointIndexes[size_t(i)];
-        const ShapeLinePtr line = seriesRef->pointLine(point);
-        const double points = line && line->width > 0 ? line->width / 12700.0 : group->defaultBorderWidth();
-        const double t = std::max(2.0, pointsToPixels(points) * zoom);
-        if (segmentDistance2(x, y, this->points[size_t(i - 1)], this->points[size_t(i)]) <= t * t) {
+        const double t = uniform ? common : tolerance(point);
+        if (segmentDistance2(x, y, points[size_t(i - 1)], points[size_t(i)]) <= t * t) {
             index = point;
             return true;
         }
