@@ -6,6 +6,9 @@
 #include "sheet/chart/chart_axis.h"
 #include "sheet/chart/chart_bubble_doughnut.h"
 #include "sheet/chart/chart_geometry.h"
+#include "sheet/chart/chart_line.h"
+#include "sheet/chart/chart_radar.h"
+#include "sheet/chart/chart_scatter.h"
 #include "sheet/chart/chart_series.h"
 #include "sheet/chart/chart_shape.h"
 #include "sheet/value/formula_error.h"
@@ -43,6 +46,12 @@ std::unique_ptr<CChartGraphic> CChartGraphic::create(const QString& elementName,
         return std::make_unique<CBubbleChart>(chart, index);
     if (elementName == QLatin1String("doughnutChart"))
         return std::make_unique<CDoughnutChart>(chart, index);
+    if (elementName == QLatin1String("lineChart"))
+        return std::make_unique<CLineChart>(chart, index);
+    if (elementName == QLatin1String("radarChart"))
+        return std::make_unique<CRadarChart>(chart, index);
+    if (elementName == QLatin1String("scatterChart"))
+        return std::make_unique<CScatterChart>(chart, index);
     return nullptr;
 }
 

@@ -80,7 +80,8 @@ void CChartPlotArea::orientGroupingAxes()
     for (const auto& type : chartTypes) {
         CChartAxis* category = type->firstAxis();
         CChartAxis* value = type->secondAxis();
-        if (!category || !value || !dynamic_cast<CGroupingChart*>(type.get()) ||
+        // Scatter charts likewise: X along the bottom, Y at the left.
+        if (!category || !value || (!dynamic_cast<CGroupingChart*>(type.get()) && !type->isScatter()) ||
             category->isHorizontal() != value->isHorizontal())
             continue;
         // Both axes on one side (openpyxl writes "l" for both): the bar direction

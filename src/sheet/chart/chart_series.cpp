@@ -396,7 +396,8 @@ void CChartSeries::writeXml(CXmlWriter& writer) const
     if (dataLabels)
         dataLabels->writeXml(writer);
     writeData(writer);
-    if (chartType->drawsLines())
+    // Radar series have no "smooth" in the schema.
+    if (chartType->drawsLines() && !chartType->isRadar())
         writer.writeValueElementBool(QStringLiteral("smooth"), val, smooth);
     if (labelRangeRef.isSet()) {
         writer.writeStartElement(QStringLiteral("extLst"));
