@@ -8,6 +8,7 @@
 #include "sheet/style/cell_brushes.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/comment_view.h"
+#include "ui/sheetview/fit_text_width.h"
 #include "ui/sheetview/inplace_editors.h"
 #include "ui/sheetview/sheet_view.h"
 
@@ -25,6 +26,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
+#include <memory>
 
 namespace KS {
 
@@ -105,6 +107,14 @@ void CSheetView::dispatchHit(int flags, const HitTestResult& hit, Qt::KeyboardMo
             m_mouseMode = kModeResize | kModeRows;
         const CHeaderModel& model = m_resizeIsRow ? sheet->rows() : sheet->columns();
         m_resizeStartSize = model.pixelSize(m_resizeIndex);
+        return;
+    }
+    if (CBaseDrawing* drawing = actionDrawing(flags, hit)) {
+        // A picture button acts and leaves the selection alone; its action may
+        // switch the sheet or close the page, so nothing of ours is used after it.
+        setOwnCursor(Qt::ArrowCursor);
+        m_mouseMode = 0;
+        drawing->clicked();
         return;
     }
     const bool ctrl = modifiers & Qt::ControlModifier;
@@ -214,10 +224,23 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
         else
             setOwnCursor(Qt::ArrowCursor);
     }
-    if ((flags & HitTestResult::HitDrawing) && !dragging && hit.drawing >= 0) {
-        if (CBaseDrawing* drawing = sheet->drawingAt(hit.drawing))
-            setToolTip(drawing->toolTipText(hit.pointX, hit.pointY));
+    if ((flags & HitTestResult::HitDrawing) && !dragging && hit.drawing >= 0 &&
+        hit.drawing < sheet->drawingCount()) {
+        setToolTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY));
+        if (actionDrawing(flags, hit))
+            setOwnCursor(Qt::PointingHandCursor);
     }
+}
+
+CBaseDrawing* CSheetView::actionDrawing(int flags, const HitTestResult& hit) const
+{
+    CSheet* sheet = activeSheet();
+    if (!sheet || !(flags & HitTestResult::HitDrawing) || hit.drawing < 0 ||
+        hit.drawing >= sheet->drawingCount())
+        return nullptr;
+    // The drawing's name is its link: a named picture is a button.
+    CBaseDrawing* drawing = sheet->drawingAt(hit.drawing);
+    return drawing->name().isEmpty() ? nullptr : drawing;
 }
 
 void CSheetView::mouseMoveEvent(QMouseEvent* event)
@@ -520,43 +543,67 @@ void CSheetView::autoFitColumn(int column)
     const int cap = screen ? screen->geometry().width() / 2 : 512;
     const int margin = 2 * scaleFrom96Dpi(3);
     const int columnWidth = sheet->columns().pixelSize(column);
-    int widest = -2;
     const CHeaderModel& rows = sheet->rows();
     const CCellStore& store = sheet->store();
-    // Laying out a text is what costs: each style gets its metrics once and each
-    // (style, text) pair is measured once, however many rows repeat it.
-    QHash<const CellStyle*, QFontMetrics> metricsOf;
-    QHash<QPair<const CellStyle*, QString>, int> measured;
-    for (int row = 1; row <= last && widest <= cap; ++row) {
-        if (store.values.find(column, row).isEmpty() || !rows.entry(row).isVisible())
-            continue;
-        const Cell cell = sheet->cell(column, row);
-        const CellStyle& style = cell.style();
-        int width = 0;
-        if (style.textRotation != 0) {
-            width = -1;
-        } else if (store.mergedCells.marker(column, row) != CMergedCells::MarkerNone) {
-            width = 0;
-        } else {
-            QColor colour;
-            const QPair<const CellStyle*, QString> key(&style, cell.formattedText(colour));
-            const auto known = measured.constFind(key);
-            if (known != measured.constEnd()) {
-                width = *known;
+    // Laying out a text is what costs. Each style gets its metrics once; a
+    // single-line text whose summed glyph width cannot beat the widest so far
+    // is not laid out at all, and each other (style, text) pair only once.
+    auto fit = [&](bool quick, bool& contradicted) {
+        QHash<const CellStyle*, std::shared_ptr<FitTextWidth>> widthsOf;
+        QHash<QPair<const CellStyle*, QString>, int> measured;
+        const CellStyle* lastStyle = nullptr;
+        FitTextWidth* widths = nullptr;
+        int widest = -2;
+        for (int row = 1; row <= last && widest <= cap; ++row) {
+            if (store.values.find(column, row).isEmpty() || !rows.entry(row).isVisible())
+                continue;
+            const Cell cell = sheet->cell(column, row);
+            const CellStyle& style = cell.style();
+            int width = 0;
+            if (style.textRotation != 0) {
+                width = -1;
+            } else if (store.mergedCells.marker(column, row) != CMergedCells::MarkerNone) {
+                width = 0;
             } else {
-                auto metrics = metricsOf.find(&style);
-                if (metrics == metricsOf.end())
-                    metrics =
-                        metricsOf.insert(&style, QFontMetrics(zoomedFont(style.font, sheet->zoomPercent())));
-                const QRect bounds = style.wrapText ? metrics->boundingRect(QRect(0, 0, columnWidth, 1 << 20),
-                                                                            Qt::TextWordWrap, key.second)
-                                                    : metrics->boundingRect(key.second);
-                width = bounds.width() + margin;
-                measured.insert(key, width);
+                QColor colour;
+                const QPair<const CellStyle*, QString> key(&style, cell.formattedText(colour));
+                // Neighbouring rows mostly share a style.
+                if (&style != lastStyle) {
+                    std::shared_ptr<FitTextWidth>& made = widthsOf[&style];
+                    if (!made)
+                        made = std::make_shared<FitTextWidth>(zoomedFont(style.font, sheet->zoomPercent()));
+                    widths = made.get();
+                    lastStyle = &style;
+                }
+                const int summed = quick && !style.wrapText ? widths->quickWidth(key.second) : -1;
+                if (summed >= 0 && summed + margin <= widest)
+                    continue;
+                const auto known = measured.constFind(key);
+                if (known != measured.constEnd()) {
+                    width = *known;
+                } else {
+                    const QRect bounds =
+                        style.wrapText ? widths->metrics().boundingRect(QRect(0, 0, columnWidth, 1 << 20),
+                                                                        Qt::TextWordWrap, key.second)
+                                       : widths->metrics().boundingRect(key.second);
+                    width = bounds.width() + margin;
+                    measured.insert(key, width);
+                }
+                // The sums must agree with the layout wherever they are checked;
+                // one that does not means the font is not what the table assumes.
+                if (summed >= 0 && summed + margin != width) {
+                    contradicted = true;
+                    return -2;
+                }
             }
+            widest = qMax(widest, width);
         }
-        widest = qMax(widest, width);
-    }
+        return widest;
+    };
+    bool contradicted = false;
+    int widest = fit(true, contradicted);
+    if (contradicted)
+        widest = fit(false, contradicted);
     const int size = qMin(widest <= -2 ? sheet->columns().defaultPixelSize() : widest, cap);
     if (size > 0) {
         sheet->columns().setSize(column, size * 100 / sheet->zoomPercent());
