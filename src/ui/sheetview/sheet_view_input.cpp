@@ -2,6 +2,7 @@
 // movement, scrolling, zoom, header resizing, auto-fit and outline buttons.
 #include "core/number/units.h"
 #include "core/ui/touch_screen.h"
+#include "sheet/condfmt/conditional_icon_painter.h"
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/pivot/pivot_cell_info.h"
@@ -565,36 +566,45 @@ void CSheetView::autoFitColumn(int column)
             } else if (store.mergedCells.marker(column, row) != CMergedCells::MarkerNone) {
                 width = 0;
             } else {
-                QColor colour;
-                const QPair<const CellStyle*, QString> key(&style, cell.formattedText(colour));
+                // The text and font shown, after conditional formats and table styles.
+                CellRenderStyle render;
+                const QString text = cell.renderText(render);
+                const CellStyle& shown = render.style ? *render.style : style;
+                const QPair<const CellStyle*, QString> key(&shown, text);
                 // Neighbouring rows mostly share a style.
-                if (&style != lastStyle) {
-                    std::shared_ptr<FitTextWidth>& made = widthsOf[&style];
+                if (&shown != lastStyle) {
+                    std::shared_ptr<FitTextWidth>& made = widthsOf[&shown];
                     if (!made)
-                        made = std::make_shared<FitTextWidth>(zoomedFont(style.font, sheet->zoomPercent()));
+                        made = std::make_shared<FitTextWidth>(zoomedFont(shown.font, sheet->zoomPercent()));
                     widths = made.get();
-                    lastStyle = &style;
+                    lastStyle = &shown;
                 }
-                const int summed = quick && !style.wrapText ? widths->quickWidth(key.second) : -1;
-                if (summed >= 0 && summed + margin <= widest)
+                int icon = 0;
+                if (render.flags & CellRenderStyle::HasIcon)
+                    conditionalIconRect(render, QRect(0, 0, columnWidth, rows.pixelSize(row)), icon,
+                                        widths->metrics().height(), sheet->zoomPercent());
+                const int summed = quick && !shown.wrapText ? widths->quickWidth(text) : -1;
+                if (summed >= 0 && icon + summed + margin <= widest)
                     continue;
                 const auto known = measured.constFind(key);
+                int textWidth = 0;
                 if (known != measured.constEnd()) {
-                    width = *known;
+                    textWidth = *known;
                 } else {
                     const QRect bounds =
-                        style.wrapText ? widths->metrics().boundingRect(QRect(0, 0, columnWidth, 1 << 20),
-                                                                        Qt::TextWordWrap, key.second)
-                                       : widths->metrics().boundingRect(key.second);
-                    width = bounds.width() + margin;
-                    measured.insert(key, width);
+                        shown.wrapText ? widths->metrics().boundingRect(QRect(0, 0, columnWidth, 1 << 20),
+                                                                        Qt::TextWordWrap, text)
+                                       : widths->metrics().boundingRect(text);
+                    textWidth = bounds.width();
+                    measured.insert(key, textWidth);
                 }
                 // The sums must agree with the layout wherever they are checked;
                 // one that does not means the font is not what the table assumes.
-                if (summed >= 0 && summed + margin != width) {
+                if (summed >= 0 && summed != textWidth) {
                     contradicted = true;
                     return -2;
                 }
+                width = icon + textWidth + margin;
             }
             widest = qMax(widest, width);
         }
