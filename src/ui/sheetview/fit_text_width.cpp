@@ -74,11 +74,11 @@ const FitTextWidth::Glyph& FitTextWidth::glyph(ushort c)
 
 bool FitTextWidth::pairKnown(ushort a, ushort b)
 {
-    if (m_pairs.empty())
-        m_pairs.assign(256 * 256, Unknown);
-    State& state = m_pairs[size_t(a) * 256 + b];
-    if (state != Unknown)
-        return state == Known;
+    if (!m_pairs)
+        m_pairs = std::make_unique<Pairs>();
+    const size_t index = size_t(a) * 256 + b;
+    if (m_pairs->checked.test(index))
+        return m_pairs->known.test(index);
     if (m_pairChecks >= kMaxPairChecks || glyph(kReference).state != Known)
         return false;
     ++m_pairChecks;
@@ -87,7 +87,8 @@ bool FitTextWidth::pairKnown(ushort a, ushort b)
     const ushort chars[3] = {a, b, kReference};
     const QString text(reinterpret_cast<const QChar*>(chars), 3);
     const bool same = sum(chars, 2) == exactWidth(text.left(2)) && sum(chars, 3) == exactWidth(text);
-    state = same ? Known : Refused;
+    m_pairs->checked.set(index);
+    m_pairs->known.set(index, same);
     return same;
 }
 

@@ -10,7 +10,8 @@
 #include <QString>
 
 #include <array>
-#include <vector>
+#include <bitset>
+#include <memory>
 
 namespace KS {
 
@@ -52,7 +53,13 @@ private:
     QFontMetrics m_metrics;
     QRawFont m_raw;
     std::array<Glyph, 256> m_glyphs;
-    std::vector<State> m_pairs;
+    // Two bits a pair, made on first use: checked, and found to agree.
+    struct Pairs
+    {
+        std::bitset<256 * 256> checked;
+        std::bitset<256 * 256> known;
+    };
+    std::unique_ptr<Pairs> m_pairs;
     int m_pairChecks = 0;
 };
 

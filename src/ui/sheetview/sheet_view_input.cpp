@@ -550,7 +550,8 @@ void CSheetView::autoFitColumn(int column)
     // single-line text whose summed glyph width cannot beat the widest so far
     // is not laid out at all, and each other (style, text) pair only once.
     auto fit = [&](bool quick, bool& contradicted) {
-        QHash<const CellStyle*, std::shared_ptr<FitTextWidth>> widthsOf;
+        QHash<QFont, std::shared_ptr<FitTextWidth>> widthsOfFont;
+        QHash<const CellStyle*, FitTextWidth*> widthsOfStyle;
         QHash<QPair<const CellStyle*, QString>, int> measured;
         const CellStyle* lastStyle = nullptr;
         FitTextWidth* widths = nullptr;
@@ -573,10 +574,16 @@ void CSheetView::autoFitColumn(int column)
                 const QPair<const CellStyle*, QString> key(&shown, text);
                 // Neighbouring rows mostly share a style.
                 if (&shown != lastStyle) {
-                    std::shared_ptr<FitTextWidth>& made = widthsOf[&shown];
-                    if (!made)
-                        made = std::make_shared<FitTextWidth>(zoomedFont(shown.font, sheet->zoomPercent()));
-                    widths = made.get();
+                    FitTextWidth*& ofStyle = widthsOfStyle[&shown];
+                    if (!ofStyle) {
+                        // Styles that differ in colours or borders share their font's table.
+                        const QFont font = zoomedFont(shown.font, sheet->zoomPercent());
+                        std::shared_ptr<FitTextWidth>& made = widthsOfFont[font];
+                        if (!made)
+                            made = std::make_shared<FitTextWidth>(font);
+                        ofStyle = made.get();
+                    }
+                    widths = ofStyle;
                     lastStyle = &shown;
                 }
                 int icon = 0;

@@ -516,6 +516,7 @@ private slots:
         }
         QTEST(button->clicks, "clicks");
         QTEST(f.book.activeSheet()->name(), "activeSheet");
+        QTEST(f.view()->activeSheet()->name(), "activeSheet");
         QTEST(f.selection(), "selection");
         QCOMPARE(f.view()->mouseMode(), 0);
     }
