@@ -1,6 +1,8 @@
 #include "ui/sheetview/fit_text_width.h"
 
 #include <QChar>
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <climits>
 
@@ -27,7 +29,7 @@ bool tableCharacter(ushort c)
 
 } // namespace
 
-FitTextWidth::FitTextWidth(const QFont& font) : m_metrics(font), m_raw(QRawFont::fromFont(font))
+FitTextWidth::FitTextWidth(const QFont& font) : m_font(font), m_metrics(font), m_raw(QRawFont::fromFont(font))
 {
     // Spacing and capitals change the layout in ways a per-character table does not follow.
     const bool plain = font.capitalization() == QFont::MixedCase && qFuzzyIsNull(font.letterSpacing()) &&
@@ -47,9 +49,12 @@ const FitTextWidth::Glyph& FitTextWidth::glyph(ushort c)
     if (!tableCharacter(c) || !m_raw.supportsCharacter(QChar(c)))
         return g;
     const QRect ink = m_metrics.boundingRect(QChar(c));
-    // Alone, a glyph's bounding width is its ink width; otherwise the layout does
-    // something with it (an ignorable character, a substituted glyph).
-    if (exactWidth(QString(QChar(c))) != ink.width())
+    // Alone, a character is laid out as its own glyph with that glyph's ink;
+    // otherwise the layout does something with it (an ignorable character, a
+    // substituted or decomposed glyph).
+    const QString alone = QString(QChar(c));
+    const QRect laid = m_metrics.boundingRect(alone);
+    if (!shapedAsMapped(alone) || laid.x() != ink.x() || laid.width() != ink.width())
         return g;
     g.x = ink.x();
     g.width = ink.width();
@@ -82,17 +87,47 @@ bool FitTextWidth::pairKnown(ushort a, ushort b)
     if (m_pairChecks >= kMaxPairChecks || glyph(kReference).state != Known)
         return false;
     ++m_pairChecks;
-    // Kerning moves glyphs but not these bounds; ligatures and contextual forms
-    // change them, alone or through the advance seen by the glyph after.
+    // Kerning moves glyphs but not these bounds. A pair that the layout turns
+    // into other glyphs (a ligature, a contextual form) is left to the layout,
+    // and so is every text holding it: the longer ligatures of a font start
+    // with a shorter one or hold one.
     const ushort chars[3] = {a, b, kReference};
     const QString text(reinterpret_cast<const QChar*>(chars), 3);
-    const bool same = sum(chars, 2) == exactWidth(text.left(2)) && sum(chars, 3) == exactWidth(text);
+    const bool same =
+        shapedAsMapped(text.left(2)) && boundsAgree(chars, 2, text.left(2)) && boundsAgree(chars, 3, text);
     m_pairs->checked.set(index);
     m_pairs->known.set(index, same);
     return same;
 }
 
-int FitTextWidth::sum(const ushort* chars, int count) const
+bool FitTextWidth::shapedAsMapped(const QString& text) const
+{
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid())
+        return false;
+    line.setLineWidth(1 << 20);
+    layout.endLayout();
+    QVector<quint32> shaped;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        // A run drawn with another font is a fallback.
+        if (run.rawFont() != m_raw)
+            return false;
+        shaped += run.glyphIndexes();
+    }
+    return shaped == m_raw.glyphIndexesForString(text);
+}
+
+bool FitTextWidth::boundsAgree(const ushort* chars, int count, const QString& text) const
+{
+    int left = 0;
+    const int width = sum(chars, count, &left);
+    const QRect laid = m_metrics.boundingRect(text);
+    return laid.x() == left && laid.width() == width;
+}
+
+int FitTextWidth::sum(const ushort* chars, int count, int* leftOut) const
 {
     int position = 0;
     int left = INT_MAX;
@@ -103,6 +138,8 @@ int FitTextWidth::sum(const ushort* chars, int count) const
         right = qMax(right, position + g.x + g.width);
         position += g.advance;
     }
+    if (leftOut)
+        *leftOut = left;
     return right - left;
 }
 

@@ -47,9 +47,14 @@ private:
 
     const Glyph& glyph(ushort c);
     bool pairKnown(ushort a, ushort b);
-    // The summed width; every character must have a known glyph.
-    int sum(const ushort* chars, int count) const;
+    // The summed width (and left ink edge); every character must have a known glyph.
+    int sum(const ushort* chars, int count, int* left = nullptr) const;
+    // Both ink edges of the sum equal the layout's.
+    bool boundsAgree(const ushort* chars, int count, const QString& text) const;
+    // The layout draws each character with its own glyph of this font.
+    bool shapedAsMapped(const QString& text) const;
 
+    QFont m_font;
     QFontMetrics m_metrics;
     QRawFont m_raw;
     std::array<Glyph, 256> m_glyphs;

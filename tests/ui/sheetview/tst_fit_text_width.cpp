@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("accents")            << "Zoë naïve café Straße Ångström" << true;
         QTest::newRow("kerning pairs")      << "AVATAR Tw To Yo LT"             << true;
         QTest::newRow("ligature pairs")     << "office fjord flow affine"       << true;
+        QTest::newRow("ligature triples")   << "baffle ffl ffi shuffling"       << true;
         QTest::newRow("leading spaces")     << "   indented"                    << true;
         QTest::newRow("trailing spaces")    << "trailing   "                    << true;
         QTest::newRow("only spaces")        << "    "                           << true;
