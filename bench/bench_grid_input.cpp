@@ -8,11 +8,13 @@
 #include "ui/sheetview/workbook_view.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -61,6 +63,13 @@ struct WideColumn
     std::unique_ptr<CWorkbookView> frame;
 };
 
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Made on first use and destroyed in main, while the application still exists.
 std::unique_ptr<TallSheet> g_tall;
 std::unique_ptr<WideColumn> g_wide[2];
@@ -74,7 +83,12 @@ void sliderDrag(benchmark::State& state)
     QScrollBar* bar = t.frame->verticalBar();
     const int maximum = bar->maximum();
     int step = 0;
+    qint64 slowest = 0;
+    qint64 slowestCpu = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
+        const qint64 cpuStart = threadCpuNanoseconds();
         // Down to the last row and back up, one slider position per iteration.
         const int phase = step % (2 * kSliderSteps);
         const int at = phase < kSliderSteps ? phase : 2 * kSliderSteps - phase;
@@ -82,8 +96,15 @@ void sliderDrag(benchmark::State& state)
         t.frame->sheetView()->paintPanes(&t.image, false);
         benchmark::DoNotOptimize(t.image.constBits());
         ++step;
+        slowest = qMax(slowest, clock.nsecsElapsed());
+        slowestCpu = qMax(slowestCpu, threadCpuNanoseconds() - cpuStart);
     }
     state.counters["last_first_row"] = t.sheet->rows().firstScrollableIndex();
+    // The target is per step (one frame), so the slowest step is shown beside the mean.
+    // On a loaded machine the wall time of one step includes waiting for a core;
+    // its processor time does not.
+    state.counters["slowest_step_ms"] = double(slowest) / 1e6;
+    state.counters["slowest_step_cpu_ms"] = double(slowestCpu) / 1e6;
 }
 
 void autoFitColumn(benchmark::State& state)

@@ -21,6 +21,7 @@ namespace KS {
 
 class CWorkbook;
 class CSheet;
+class CBaseDrawing;
 struct ScrollBarState;
 class CCommentView;
 class CCommandControl;
@@ -172,6 +173,8 @@ protected:
     void stopAutoScroll();
     void dragSelectTo(int column, int row);
     void updateHover(int flags, const HitTestResult& hit, Qt::MouseButtons buttons);
+    // The drawing under a hit when it has a click action, else null.
+    CBaseDrawing* actionDrawing(int flags, const HitTestResult& hit) const;
     void setOwnCursor(Qt::CursorShape shape);
     bool scrollPrepare(QScrollPrepareEvent* event);
     bool kineticScroll(QScrollEvent* event);

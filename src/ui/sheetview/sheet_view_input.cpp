@@ -2,12 +2,14 @@
 // movement, scrolling, zoom, header resizing, auto-fit and outline buttons.
 #include "core/number/units.h"
 #include "core/ui/touch_screen.h"
+#include "sheet/condfmt/conditional_icon_painter.h"
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/pivot/pivot_cell_info.h"
 #include "sheet/style/cell_brushes.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/comment_view.h"
+#include "ui/sheetview/fit_text_width.h"
 #include "ui/sheetview/inplace_editors.h"
 #include "ui/sheetview/sheet_view.h"
 
@@ -25,6 +27,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
+#include <memory>
 
 namespace KS {
 
@@ -105,6 +108,14 @@ void CSheetView::dispatchHit(int flags, const HitTestResult& hit, Qt::KeyboardMo
             m_mouseMode = kModeResize | kModeRows;
         const CHeaderModel& model = m_resizeIsRow ? sheet->rows() : sheet->columns();
         m_resizeStartSize = model.pixelSize(m_resizeIndex);
+        return;
+    }
+    if (CBaseDrawing* drawing = actionDrawing(flags, hit)) {
+        // A picture button acts and leaves the selection alone; its action may
+        // switch the sheet or close the page, so nothing of ours is used after it.
+        setOwnCursor(Qt::ArrowCursor);
+        m_mouseMode = 0;
+        drawing->clicked();
         return;
     }
     const bool ctrl = modifiers & Qt::ControlModifier;
@@ -214,10 +225,23 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
         else
             setOwnCursor(Qt::ArrowCursor);
     }
-    if ((flags & HitTestResult::HitDrawing) && !dragging && hit.drawing >= 0) {
-        if (CBaseDrawing* drawing = sheet->drawingAt(hit.drawing))
-            setToolTip(drawing->toolTipText(hit.pointX, hit.pointY));
+    if ((flags & HitTestResult::HitDrawing) && !dragging && hit.drawing >= 0 &&
+        hit.drawing < sheet->drawingCount()) {
+        setToolTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY));
+        if (actionDrawing(flags, hit))
+            setOwnCursor(Qt::PointingHandCursor);
     }
+}
+
+CBaseDrawing* CSheetView::actionDrawing(int flags, const HitTestResult& hit) const
+{
+    CSheet* sheet = activeSheet();
+    if (!sheet || !(flags & HitTestResult::HitDrawing) || hit.drawing < 0 ||
+        hit.drawing >= sheet->drawingCount())
+        return nullptr;
+    // The drawing's name is its link: a named picture is a button.
+    CBaseDrawing* drawing = sheet->drawingAt(hit.drawing);
+    return drawing->name().isEmpty() ? nullptr : drawing;
 }
 
 void CSheetView::mouseMoveEvent(QMouseEvent* event)
@@ -520,43 +544,83 @@ void CSheetView::autoFitColumn(int column)
     const int cap = screen ? screen->geometry().width() / 2 : 512;
     const int margin = 2 * scaleFrom96Dpi(3);
     const int columnWidth = sheet->columns().pixelSize(column);
-    int widest = -2;
     const CHeaderModel& rows = sheet->rows();
     const CCellStore& store = sheet->store();
-    // Laying out a text is what costs: each style gets its metrics once and each
-    // (style, text) pair is measured once, however many rows repeat it.
-    QHash<const CellStyle*, QFontMetrics> metricsOf;
-    QHash<QPair<const CellStyle*, QString>, int> measured;
-    for (int row = 1; row <= last && widest <= cap; ++row) {
-        if (store.values.find(column, row).isEmpty() || !rows.entry(row).isVisible())
-            continue;
-        const Cell cell = sheet->cell(column, row);
-        const CellStyle& style = cell.style();
-        int width = 0;
-        if (style.textRotation != 0) {
-            width = -1;
-        } else if (store.mergedCells.marker(column, row) != CMergedCells::MarkerNone) {
-            width = 0;
-        } else {
-            QColor colour;
-            const QPair<const CellStyle*, QString> key(&style, cell.formattedText(colour));
-            const auto known = measured.constFind(key);
-            if (known != measured.constEnd()) {
-                width = *known;
+    // Laying out a text is what costs. Each style gets its metrics once; a
+    // single-line text whose summed glyph width cannot beat the widest so far
+    // is not laid out at all, and each other (style, text) pair only once.
+    auto fit = [&](bool quick, bool& contradicted) {
+        QHash<QFont, std::shared_ptr<FitTextWidth>> widthsOfFont;
+        QHash<const CellStyle*, FitTextWidth*> widthsOfStyle;
+        QHash<QPair<const CellStyle*, QString>, int> measured;
+        const CellStyle* lastStyle = nullptr;
+        FitTextWidth* widths = nullptr;
+        int widest = -2;
+        for (int row = 1; row <= last && widest <= cap; ++row) {
+            if (store.values.find(column, row).isEmpty() || !rows.entry(row).isVisible())
+                continue;
+            const Cell cell = sheet->cell(column, row);
+            const CellStyle& style = cell.style();
+            int width = 0;
+            if (style.textRotation != 0) {
+                width = -1;
+            } else if (store.mergedCells.marker(column, row) != CMergedCells::MarkerNone) {
+                width = 0;
             } else {
-                auto metrics = metricsOf.find(&style);
-                if (metrics == metricsOf.end())
-                    metrics =
-                        metricsOf.insert(&style, QFontMetrics(zoomedFont(style.font, sheet->zoomPercent())));
-                const QRect bounds = style.wrapText ? metrics->boundingRect(QRect(0, 0, columnWidth, 1 << 20),
-                                                                            Qt::TextWordWrap, key.second)
-                                                    : metrics->boundingRect(key.second);
-                width = bounds.width() + margin;
-                measured.insert(key, width);
+                // The text and font shown, after conditional formats and table styles.
+                CellRenderStyle render;
+                const QString text = cell.renderText(render);
+                const CellStyle& shown = render.style ? *render.style : style;
+                const QPair<const CellStyle*, QString> key(&shown, text);
+                // Neighbouring rows mostly share a style.
+                if (&shown != lastStyle) {
+                    FitTextWidth*& ofStyle = widthsOfStyle[&shown];
+                    if (!ofStyle) {
+                        // Styles that differ in colours or borders share their font's table.
+                        const QFont font = zoomedFont(shown.font, sheet->zoomPercent());
+                        std::shared_ptr<FitTextWidth>& made = widthsOfFont[font];
+                        if (!made)
+                            made = std::make_shared<FitTextWidth>(font);
+                        ofStyle = made.get();
+                    }
+                    widths = ofStyle;
+                    lastStyle = &shown;
+                }
+                int icon = 0;
+                if (render.flags & CellRenderStyle::HasIcon)
+                    conditionalIconRect(render, QRect(0, 0, columnWidth, rows.pixelSize(row)), icon,
+                                        widths->metrics().height(), sheet->zoomPercent());
+                const int summed = quick && !shown.wrapText ? widths->quickWidth(text) : -1;
+                if (summed >= 0 && icon + summed + margin <= widest)
+                    continue;
+                const auto known = measured.constFind(key);
+                int textWidth = 0;
+                if (known != measured.constEnd()) {
+                    textWidth = *known;
+                } else {
+                    const QRect bounds =
+                        shown.wrapText ? widths->metrics().boundingRect(QRect(0, 0, columnWidth, 1 << 20),
+                                                                        Qt::TextWordWrap, text)
+                                       : widths->metrics().boundingRect(text);
+                    textWidth = bounds.width();
+                    measured.insert(key, textWidth);
+                }
+                // The sums must agree with the layout wherever they are checked;
+                // one that does not means the font is not what the table assumes.
+                if (summed >= 0 && summed != textWidth) {
+                    contradicted = true;
+                    return -2;
+                }
+                width = icon + textWidth + margin;
             }
+            widest = qMax(widest, width);
         }
-        widest = qMax(widest, width);
-    }
+        return widest;
+    };
+    bool contradicted = false;
+    int widest = fit(true, contradicted);
+    if (contradicted)
+        widest = fit(false, contradicted);
     const int size = qMin(widest <= -2 ? sheet->columns().defaultPixelSize() : widest, cap);
     if (size > 0) {
         sheet->columns().setSize(column, size * 100 / sheet->zoomPercent());

@@ -190,6 +190,29 @@ private slots:
         QVERIFY(plain->iconRect.isEmpty());
     }
 
+    // The auto-fit of the icon-set column makes room for the icons: no text is
+    // cut off afterwards, and the column is an icon wider than its widest text.
+    void autoFitMakesRoomForIcons()
+    {
+        FileFixture f(fixture(QStringLiteral("condfmt/openpyxl.xlsx")));
+        QVERIFY(f.loaded);
+        f.sheet->columns().setSize(5, 12);
+        f.view->refresh();
+        f.view->autoFitColumn(5);
+        f.view->refresh();
+        int widestText = 0, iconWidth = 0;
+        for (int row = 1; row <= 10; ++row) {
+            const CellPaintRecord* r = f.record(5, row);
+            QVERIFY(r);
+            QVERIFY2(!f.view->panes().front().isTextCutOff(5, row), qPrintable(QString::number(row)));
+            widestText = qMax(widestText, QFontMetrics(r->font).boundingRect(r->text).width());
+            iconWidth = qMax(iconWidth, r->iconRect.width());
+        }
+        QVERIFY(iconWidth > 0);
+        QVERIFY2(f.sheet->columns().entry(5).size >= widestText + 2 * scaleFrom96Dpi(3) + iconWidth,
+                 qPrintable(QString::number(f.sheet->columns().entry(5).size)));
+    }
+
     // LibreOffice's "Pages" sheet has a page field: its button shows the plain
     // combo picture, and the filter picture once an item is left out.
     void pivotButtonShowsTheFilterState()

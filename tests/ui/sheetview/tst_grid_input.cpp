@@ -2,6 +2,7 @@
 // state (selection, current cell, scroll position, zoom, sizes), not on pixels.
 
 #include "input_fixture.h"
+#include "sheet/drawing/base_image.h"
 
 #include <QScrollEvent>
 #include <QTest>
@@ -65,6 +66,42 @@ void sendWheel(QWidget* w, int delta, Qt::KeyboardModifiers modifiers,
     QWheelEvent event(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, phase,
                       false);
     QApplication::sendEvent(w, &event);
+}
+
+// A picture that acts as the questionnaire's page buttons do: while the
+// workbook is busy it does nothing, otherwise the next sheet becomes active.
+class PageButton : public CBaseImage
+{
+public:
+    explicit PageButton(CSheet* sheet) : CBaseImage(sheet) {}
+    void clicked() override
+    {
+        CWorkbook* book = sheet()->workbook();
+        if (book->isViewEditing() || book->updateCount() > 0)
+            return;
+        ++clicks;
+        const int next = book->sheetIndex(sheet()) + 1;
+        if (next < book->sheetCount())
+            book->setActiveSheet(book->sheet(next));
+    }
+    int clicks = 0;
+};
+
+// A 100 x 50 picture with its top-left corner on D5, on a second-sheet workbook.
+PageButton* placeButton(FrameFixture& f, const QString& name)
+{
+    f.book.insertSheet("Sheet2", -1);
+    auto* picture = new PageButton(f.sheet);
+    DrawingAnchor anchor;
+    anchor.kind = DrawingAnchor::OneCell;
+    anchor.from = makeCellAddress(4, 5);
+    anchor.width = 100 * 9525;
+    anchor.height = 50 * 9525;
+    picture->setAnchor(anchor);
+    picture->setName(name);
+    f.sheet->pictures().push_back(picture);
+    f.view()->refresh();
+    return picture;
 }
 
 } // namespace
@@ -420,6 +457,87 @@ private slots:
         sendMouse(f.view(), QEvent::MouseButtonRelease, p, Qt::NoButton);
         QCoreApplication::sendPostedEvents(f.view(), QEvent::ContextMenu);
         QCOMPARE(f.book.menuCells.size(), size_t(1));
+    }
+
+    void drawingClicks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("activeSheet");
+        QTest::addColumn<QString>("selection");
+        // clang-format off
+        QTest::newRow("button click acts")        << "KSImageAction_NextPage" << "click"       << 1 << "Sheet2" << "B2";
+        QTest::newRow("shift click acts")         << "KSImageAction_NextPage" << "shift click" << 1 << "Sheet2" << "B2";
+        QTest::newRow("ctrl click acts")          << "KSImageAction_NextPage" << "ctrl click"  << 1 << "Sheet2" << "B2";
+        QTest::newRow("tap acts")                 << "KSImageAction_NextPage" << "tap"         << 1 << "Sheet2" << "B2";
+        QTest::newRow("any name is a link")       << "Picture 1"              << "click"       << 1 << "Sheet2" << "B2";
+        QTest::newRow("press then drag")          << "KSImageAction_NextPage" << "drag"        << 1 << "Sheet2" << "B2";
+        QTest::newRow("open editor committed")    << "KSImageAction_NextPage" << "edit click"  << 1 << "Sheet2" << "B2";
+        QTest::newRow("refused commit stops it")  << "KSImageAction_NextPage" << "refused click" << 0 << "Sheet1" << "B2";
+        QTest::newRow("unnamed selects the cell") << ""                       << "click"       << 0 << "Sheet1" << "D5";
+        QTest::newRow("unnamed shift click")      << ""                       << "shift click" << 0 << "Sheet1" << "B2:D5";
+        QTest::newRow("unnamed drag selects")     << ""                       << "drag"        << 0 << "Sheet1" << "D5:F8";
+        QTest::newRow("beside the picture")       << "KSImageAction_NextPage" << "click beside" << 0 << "Sheet1" << "H5";
+        // clang-format on
+    }
+    void drawingClicks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, gesture);
+        FrameFixture f;
+        f.book.setSelectionMode(2);
+        PageButton* button = placeButton(f, name);
+        f.click(2, 2);
+        QCOMPARE(f.selection(), QString("B2"));
+        QWidget* v = f.view();
+        const QPoint onPicture = f.cellCentre(4, 5);
+        const Qt::KeyboardModifiers modifiers = gesture == "shift click"  ? Qt::ShiftModifier
+                                                : gesture == "ctrl click" ? Qt::ControlModifier
+                                                                          : Qt::NoModifier;
+        if (gesture == "tap") {
+            f.view()->touchTap(onPicture);
+        } else if (gesture == "drag") {
+            sendMouse(v, QEvent::MouseButtonPress, onPicture, Qt::LeftButton);
+            QCOMPARE(f.view()->mouseMode(), name.isEmpty() ? 0x010 : 0);
+            sendMouse(v, QEvent::MouseMove, f.cellCentre(6, 8), Qt::LeftButton);
+            sendMouse(v, QEvent::MouseButtonRelease, f.cellCentre(6, 8), Qt::NoButton);
+        } else if (gesture == "edit click" || gesture == "refused click") {
+            f.key(Qt::Key_F2);
+            QVERIFY(f.view()->isEditorOpen());
+            f.view()->textEditor()->setText(gesture == "edit click" ? "yes" : "no");
+            ErrorBoxes boxes;
+            QTest::mouseClick(v, Qt::LeftButton, Qt::NoModifier, onPicture);
+            QCOMPARE(f.view()->isEditorOpen(), gesture == "refused click");
+            QCOMPARE(boxes.texts.size(), gesture == "refused click" ? 1 : 0);
+        } else {
+            const QPoint point = gesture == "click beside" ? f.cellCentre(8, 5) : onPicture;
+            QTest::mouseClick(v, Qt::LeftButton, modifiers, point);
+        }
+        QTEST(button->clicks, "clicks");
+        QTEST(f.book.activeSheet()->name(), "activeSheet");
+        QTEST(f.view()->activeSheet()->name(), "activeSheet");
+        QTEST(f.selection(), "selection");
+        QCOMPARE(f.view()->mouseMode(), 0);
+    }
+
+    void drawingHover_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("button shows the hand") << "KSImageAction_NextPage" << int(Qt::PointingHandCursor);
+        QTest::newRow("plain picture keeps the arrow") << "" << int(Qt::ArrowCursor);
+    }
+    void drawingHover()
+    {
+        QFETCH(QString, name);
+        FrameFixture f;
+        placeButton(f, name);
+        sendMouse(f.view(), QEvent::MouseMove, f.cellCentre(4, 5), Qt::NoButton);
+        QTEST(int(f.view()->cursor().shape()), "cursor");
+        // Off the picture the arrow comes back.
+        sendMouse(f.view(), QEvent::MouseMove, f.cellCentre(8, 5), Qt::NoButton);
+        QCOMPARE(int(f.view()->cursor().shape()), int(Qt::ArrowCursor));
     }
 
     void kineticScroll()
