@@ -164,6 +164,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setLogicalDpiOverride(96);
+    // The frames can be saved, to compare the pixels of two builds.
+    const QString frames = qEnvironmentVariable("KS_BENCH_SAVE_FRAMES");
+    if (!frames.isEmpty()) {
+        Grid& g = grid();
+        for (int at = 0; at < 2; ++at) {
+            g.goTo(startRow(at));
+            g.view->paintPanes(&g.image, false);
+            g.image.save(QStringLiteral("%1/full_%2.png").arg(frames).arg(at));
+            g.view->scrollRows(kShownRows);
+            g.view->paintPanes(&g.image, false);
+            g.image.save(QStringLiteral("%1/scrolled_%2.png").arg(frames).arg(at));
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

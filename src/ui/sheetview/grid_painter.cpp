@@ -13,6 +13,8 @@
 #include "ui/sheetview/sheet_view.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QStringList>
 #include <QStyleOptionButton>
@@ -120,13 +122,13 @@ void CGridPainter::paintView(const CSheetView& view, CSheet* sheet, const QRect&
         paintPaneCells(pane, true);
     paintSelectionFrame(view, sheet);
     for (const SheetPane& pane : panes) {
-        setClipRect(pane.rect);
+        clipToPane(pane.rect);
         paintDrawings(pane);
         paintHeaders(pane);
         paintOutlineBands(pane);
         paintCorner(pane);
     }
-    setClipping(false);
+    unclip();
     if (m_guideActive) {
         const QBrush dotted =
             m_workbook ? m_workbook->styleCache().borderBrush(BorderDotted, Qt::black, !m_guideIsRow)
@@ -148,23 +150,23 @@ void CGridPainter::paintViewForPrint(const std::vector<SheetPane>& panes, CSheet
     for (const SheetPane& pane : panes)
         paintPaneCellsForPrint(pane);
     for (const SheetPane& pane : panes) {
-        setClipRect(pane.rect);
+        clipToPane(pane.rect);
         paintDrawings(pane);
         paintOutlineBands(pane);
     }
-    setClipping(false);
+    unclip();
     paintFreezeLines(panes, sheet, area);
 }
 
 void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
 {
     // Merged areas may reach past the pane; they stay inside it.
-    setClipRect(pane.rect);
+    clipToPane(pane.rect);
     const QColor background = defaultFill();
     fillRect(pane.rect, background);
     CSheet* sheet = pane.sheet;
     if (!sheet || pane.records.empty()) {
-        setClipping(false);
+        unclip();
         return;
     }
     if (sheet->showGridLines) {
@@ -217,7 +219,19 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         for (int mc = 1; mc < pane.columnCount; ++mc)
             drawCellBorders(*pane.record(mc, mr));
     }
+    unclip();
+}
+
+void CGridPainter::clipToPane(const QRect& rect)
+{
+    setClipRect(rect);
+    m_paneClip = rect;
+}
+
+void CGridPainter::unclip()
+{
     setClipping(false);
+    m_paneClip = QRect();
 }
 
 void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen)
@@ -258,10 +272,13 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
         r.control == CellPaintRecord::ControlAttachment || r.control == CellPaintRecord::ControlCheckBox ||
         r.control == CellPaintRecord::ControlScrollBar)
         return;
-    setPen(QPen(orBlack(r.textColour), 0));
+    setTextPen(orBlack(r.textColour));
+    const QRect& t = r.textRect;
+    if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.hAlign <= 3 &&
+        drawTextLine(t, r.hAlign, r.vAlign, r.text, r.font, r.textWidth))
+        return;
     setFont(r.font);
     const int wrap = (r.flags & CellPaintRecord::Wrap) ? Qt::TextWordWrap : Qt::TextSingleLine;
-    const QRect& t = r.textRect;
     if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.textWidth >= 0 && r.hAlign <= 3) {
         // A line that fits its rectangle needs neither a text layout nor a clip.
         const QFontMetrics fm = fontMetrics();
@@ -317,6 +334,109 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
         return;
     }
     drawRotatedText(r);
+}
+
+void CGridPainter::setTextPen(const QColor& colour)
+{
+    if (m_textPen.color() != colour)
+        m_textPen = QPen(colour, 0);
+    if (pen() != m_textPen)
+        setPen(m_textPen);
+}
+
+bool CGridPainter::canDrawTextRuns() const
+{
+    if (!m_textRuns || paintEngine()->type() != QPaintEngine::Raster || layoutDirection() == Qt::RightToLeft)
+        return false;
+    // Glyph positions are only the same as drawText's under whole-pixel moves.
+    const QTransform& m = deviceTransform();
+    return m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
+           m.dy() == std::floor(m.dy());
+}
+
+bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QString& text,
+                                const QFont& font, int measuredWidth)
+{
+    if (!canDrawTextRuns())
+        return false;
+    const CCellTextRuns::Line& line = m_textRuns->line(*this, text, font);
+    if (!line.drawable)
+        return false;
+    // The same placement as drawText: a line that fits from the font metrics,
+    // any other as a one-line rectangle layout, clipped when it overflows.
+    if (measuredWidth >= 0 && measuredWidth <= t.width() && line.metricsHeight <= t.height()) {
+        const int x = hAlign == 2   ? t.left() + (t.width() - measuredWidth) / 2
+                      : hAlign == 3 ? t.right() + 1 - measuredWidth
+                                    : t.left();
+        const int y = vAlign == 0   ? t.top()
+                      : vAlign == 1 ? t.top() + (t.height() - line.metricsHeight) / 2
+                                    : t.bottom() + 1 - line.metricsHeight;
+        drawTextRuns(line, QPointF(x, y + line.metricsAscent), nullptr);
+        return true;
+    }
+    const QRectF r(t);
+    const qreal height = line.ascent + line.descent;
+    const qreal yoff = vAlign == 2 ? r.height() - height : vAlign == 1 ? (r.height() - height) / 2 : 0;
+    const qreal boundsX = hAlign == 3   ? r.width() - line.naturalWidth
+                          : hAlign == 2 ? (r.width() - line.naturalWidth) / 2
+                                        : 0;
+    const bool clip = !r.contains(QRectF(r.x() + boundsX, r.y() + yoff, line.naturalWidth, height));
+    const qreal xoff = hAlign == 3   ? r.width() - line.advance
+                       : hAlign == 2 ? (r.width() - line.advance) / 2
+                                     : 0;
+    // Positions are 26.6 fixed point, truncated, before the line's ascent is added.
+    auto fixed = [](qreal v) { return std::trunc(v * 64) / 64; };
+    const QPointF origin(fixed(r.x() + xoff), fixed(r.y() + yoff) + line.ascent);
+    if (!clip) {
+        drawTextRuns(line, origin, nullptr);
+        return true;
+    }
+    if (m_paneClip.isNull()) {
+        save();
+        setClipRect(r, Qt::IntersectClip);
+        drawTextRuns(line, origin, &r);
+        restore();
+        return true;
+    }
+    // Inside a pane the clip is one rectangle: narrowing it and setting it
+    // back clips the same pixels as a saved and restored painter, for less.
+    const QRectF narrowed = r & QRectF(m_paneClip);
+    if (!narrowed.isEmpty()) {
+        setClipRect(narrowed);
+        drawTextRuns(line, origin, &r);
+        setClipRect(m_paneClip);
+    }
+    return true;
+}
+
+void CGridPainter::drawTextRuns(const CCellTextRuns::Line& line, const QPointF& origin, const QRectF* clip)
+{
+    for (const QGlyphRun& run : line.runs) {
+        if (!clip) {
+            drawGlyphRun(origin, run);
+            continue;
+        }
+        // A clipped line draws only the glyphs near the clip: the others
+        // would be clipped away whole (a glyph's ink stays within a few ems
+        // of its origin).
+        const QVector<QPointF> positions = run.positions();
+        const qreal margin = 2 * qMax<qreal>(line.metricsHeight, run.rawFont().pixelSize());
+        const qreal left = clip->left() - origin.x() - margin;
+        const qreal right = clip->right() - origin.x() + margin;
+        int first = 0, last = positions.size();
+        while (first < last && positions[first].x() < left)
+            ++first;
+        while (last > first && positions[last - 1].x() > right)
+            --last;
+        if (first == 0 && last == positions.size()) {
+            drawGlyphRun(origin, run);
+        } else if (first < last) {
+            QGlyphRun part = run;
+            part.setRawData(run.glyphIndexes().constData() + first, positions.constData() + first,
+                            last - first);
+            drawGlyphRun(origin, part);
+        }
+    }
 }
 
 std::vector<QPoint> CGridPainter::layoutRotatedLines(const CellPaintRecord& r, int angle)
@@ -478,7 +598,7 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
             if (r.cellRect.isEmpty())
                 continue;
             fillHeaderCell(r);
-            drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
+            drawHeaderText(r, font);
         }
     }
     if (pane.showRowHeader) {
@@ -487,8 +607,18 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
             if (r.cellRect.isEmpty())
                 continue;
             fillHeaderCell(r);
-            drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
+            drawHeaderText(r, font);
         }
+    }
+}
+
+void CGridPainter::drawHeaderText(const CellPaintRecord& r, const QFont& font)
+{
+    if (r.text.isEmpty())
+        return;
+    if (!drawTextLine(r.textRect, 2, 1, r.text, font, -1)) {
+        setFont(font);
+        drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
     }
 }
 
