@@ -170,16 +170,20 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         return;
     }
     if (sheet->showGridLines) {
+        // One call for the pane's grid lines: they are all one colour and
+        // come before anything else in the cells.
         setPen(QPen(m_gridColour, 0));
+        m_lines.clear();
         for (int mr = 1; mr < pane.rowCount; ++mr) {
             for (int mc = 1; mc < pane.columnCount; ++mc) {
                 const CellPaintRecord& r = *pane.record(mc, mr);
                 if (r.top.style == 0 && !r.topLines[0].isNull())
-                    drawLine(r.topLines[0].topLeft(), r.topLines[0].topRight());
+                    m_lines.append(QLine(r.topLines[0].topLeft(), r.topLines[0].topRight()));
                 if (r.left.style == 0 && !r.leftLines[0].isNull())
-                    drawLine(r.leftLines[0].topLeft(), r.leftLines[0].bottomLeft());
+                    m_lines.append(QLine(r.leftLines[0].topLeft(), r.leftLines[0].bottomLeft()));
             }
         }
+        drawLines(m_lines);
     }
     auto marks = [&](const CellPaintRecord& r) {
         if (r.flags & CellPaintRecord::HasComment)

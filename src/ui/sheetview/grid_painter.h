@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
+#include <QVector>
 #include <vector>
 
 namespace KS {
@@ -102,6 +103,7 @@ private:
     CCellTextRuns* m_textRuns = CCellTextRuns::instance();
     QPen m_textPen{Qt::black, 0};
     QRect m_paneClip;
+    QVector<QLine> m_lines;
 };
 
 } // namespace KS
