@@ -61,14 +61,25 @@ CCellTextRuns* CCellTextRuns::instance()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return nullptr;
-    static CCellTextRuns runs;
-    return &runs;
+    // Never destroyed: its glyph runs hold font engines, which must not be
+    // released after the application has torn its font database down.
+    static CCellTextRuns* const runs = new CCellTextRuns;
+    return runs;
 }
 
 void CCellTextRuns::clear()
 {
     m_widths.clear();
     m_lines.clear();
+}
+
+void CCellTextRuns::usePainterFont(const QFont& initial)
+{
+    if (initial == m_painterFont && initial.resolve() == m_painterFontResolved)
+        return;
+    m_lines.clear();
+    m_painterFont = initial;
+    m_painterFontResolved = initial.resolve();
 }
 
 int CCellTextRuns::width(const QString& text, const QFont& font)

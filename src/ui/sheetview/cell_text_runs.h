@@ -40,6 +40,9 @@ public:
     // The cache of the GUI thread; null on any other thread.
     static CCellTextRuns* instance();
 
+    // The font a painter starts with (its device's): a cell font leaves some
+    // properties to it, so lines laid out under another one are dropped.
+    void usePainterFont(const QFont& initial);
     // QFontMetrics(font).horizontalAdvance(text).
     int width(const QString& text, const QFont& font);
     // The line of a text in the painter's font once the painter's font is set
@@ -65,6 +68,8 @@ private:
     friend uint qHash(const Key& key, uint seed);
     void makeRoom();
 
+    QFont m_painterFont;
+    uint m_painterFontResolved = 0;
     QHash<Key, int> m_widths;
     QHash<Key, Line> m_lines;
 };

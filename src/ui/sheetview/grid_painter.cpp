@@ -71,6 +71,8 @@ void fillTriangle(QPainter& p, const QColor& colour, const QPoint& a, const QPoi
 CGridPainter::CGridPainter(QPaintDevice* device, CWorkbook* workbook) : QPainter(device), m_workbook(workbook)
 {
     setRenderHint(QPainter::Antialiasing, false);
+    if (m_textRuns && isActive())
+        m_textRuns->usePainterFont(font());
 }
 
 CGridPainter::~CGridPainter()
