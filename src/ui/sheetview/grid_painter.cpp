@@ -16,6 +16,7 @@
 #include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QRegion>
 #include <QStringList>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -119,7 +120,13 @@ void CGridPainter::paintView(const CSheetView& view, CSheet* sheet, const QRect&
     const std::vector<SheetPane>& panes = view.panes();
     setPen(QPen(Qt::black, 0));
     setFont(defaultViewFont(sheet->zoomFactor()));
-    fillRect(area, defaultFill());
+    // Each pane fills its own rectangle with the same colour first.
+    QRegion uncovered(area);
+    for (const SheetPane& pane : panes)
+        uncovered -= pane.rect;
+    const QColor fill = defaultFill();
+    for (const QRect& rest : uncovered)
+        fillRect(rest, fill);
     for (const SheetPane& pane : panes)
         paintPaneCells(pane, true);
     paintSelectionFrame(view, sheet);
