@@ -232,7 +232,20 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         for (int mc = 1; mc < pane.columnCount; ++mc)
             drawCellBorders(*pane.record(mc, mr));
     }
+    settleFont();
     unclip();
+}
+
+void CGridPainter::setFontNow(const QFont& font)
+{
+    m_fontPending = false;
+    setFont(font);
+}
+
+void CGridPainter::settleFont()
+{
+    if (m_fontPending)
+        setFontNow(m_pendingFont);
 }
 
 void CGridPainter::clipToPane(const QRect& rect)
@@ -267,6 +280,7 @@ void CGridPainter::drawDataBar(const CellPaintRecord& r)
 {
     if (!r.dataBarFlag)
         return;
+    settleFont();
     save();
     paintDataBar(*this, r.cellRect, r.renderStyle.dataBar);
     restore();
@@ -276,6 +290,7 @@ void CGridPainter::drawIcon(const CellPaintRecord& r)
 {
     if (!r.iconFlag || r.iconRect.isEmpty())
         return;
+    settleFont();
     drawConditionalIcon(conditionalIconRenderers(), *this, r.renderStyle, r.iconRect, r.cellRect);
 }
 
@@ -288,9 +303,14 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
     setTextPen(orBlack(r.textColour));
     const QRect& t = r.textRect;
     if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.hAlign <= 3 &&
-        drawTextLine(t, r.hAlign, r.vAlign, r.text, r.font, r.textWidth))
+        drawTextLine(t, r.hAlign, r.vAlign, r.text, r.font, r.textWidth)) {
+        // The painter is left in the last text's font, as drawText leaves it,
+        // but only set once the cells are done.
+        m_pendingFont = r.font;
+        m_fontPending = true;
         return;
-    setFont(r.font);
+    }
+    setFontNow(r.font);
     const int wrap = (r.flags & CellPaintRecord::Wrap) ? Qt::TextWordWrap : Qt::TextSingleLine;
     if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.textWidth >= 0 && r.hAlign <= 3) {
         // A line that fits its rectangle needs neither a text layout nor a clip.
@@ -720,6 +740,8 @@ void CGridPainter::paintFreezeLines(const std::vector<SheetPane>& panes, CSheet*
 
 void CGridPainter::drawCellControl(const CellPaintRecord& r, CSheet* sheet)
 {
+    if (r.control != CellPaintRecord::ControlNone)
+        settleFont();
     switch (r.control) {
     case CellPaintRecord::ControlDropDown:
         drawComboButton(r.cellRect);
@@ -787,7 +809,7 @@ void CGridPainter::drawRadioGroup(const CellPaintRecord& r, CSheet* sheet)
     const RadioGroupItems items = m_workbook->radioGroupItems(sheet, r.column, r.row);
     if (items.items.isEmpty() || r.cellRect.isEmpty() || r.itemCount != items.items.size())
         return;
-    setFont(r.font);
+    setFontNow(r.font);
     setPen(QPen(orBlack(r.textColour), 0));
     for (int i = 0; i < r.itemCount; ++i) {
         QStyleOptionButton option;
@@ -803,7 +825,7 @@ void CGridPainter::drawCheckBox(const CellPaintRecord& r, CSheet* sheet)
     if (!m_workbook || r.items.size() < 2)
         return;
     const CheckBoxState state = m_workbook->checkBoxState(sheet, r.column, r.row);
-    setFont(r.font);
+    setFontNow(r.font);
     setPen(QPen(orBlack(r.textColour), 0));
     QStyleOptionButton option;
     option.rect = r.items[0];

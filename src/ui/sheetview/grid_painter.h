@@ -78,6 +78,10 @@ public:
 private:
     void drawRotatedText(const CellPaintRecord& r);
     void setTextPen(const QColor& colour);
+    // Sets the font, dropping one a drawn text left pending.
+    void setFontNow(const QFont& font);
+    // Sets the font a drawn text left pending, before something else draws.
+    void settleFont();
     bool canDrawTextRuns() const;
     // One line in a rectangle, from the shaped runs; false when drawText must draw it.
     bool drawTextLine(const QRect& t, int hAlign, int vAlign, const QString& text, const QFont& font,
@@ -103,6 +107,8 @@ private:
     CCellTextRuns* m_textRuns = CCellTextRuns::instance();
     QPen m_textPen{Qt::black, 0};
     QRect m_paneClip;
+    QFont m_pendingFont;
+    bool m_fontPending = false;
     QVector<QLine> m_lines;
 };
 
