@@ -427,16 +427,20 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     if (m_paneClip.isNull()) {
         save();
         setClipRect(r, Qt::IntersectClip);
-        drawTextRuns(line, origin, &r);
+        const QRectF kept = r.normalized();
+        drawTextRuns(line, origin, &kept);
         restore();
         return true;
     }
     // Inside a pane the clip is one rectangle: narrowing it and setting it
     // back clips the same pixels as a saved and restored painter, for less.
-    const QRectF narrowed = r & QRectF(m_paneClip);
+    // The engine clips to the rectangle made upright, a text rectangle turned
+    // inside out by a narrow cell included.
+    const QRect narrowed = r.normalized().toAlignedRect() & m_paneClip;
     if (!narrowed.isEmpty()) {
         setClipRect(narrowed);
-        drawTextRuns(line, origin, &r);
+        const QRectF kept(narrowed);
+        drawTextRuns(line, origin, &kept);
         setClipRect(m_paneClip);
     }
     return true;

@@ -83,9 +83,12 @@ void fillSheet(GridFixture& f)
             ++row;
         }
     }
-    // A short row clips the text vertically; a narrow column clips it sideways.
+    // A short row clips the text vertically; narrow columns clip it sideways,
+    // down to text rectangles narrower than the cell margins.
     f.sheet->rows().setSize(4, 6);
     f.sheet->columns().setSize(5, 9);
+    f.sheet->columns().setSize(6, 3);
+    f.sheet->columns().setSize(7, 2);
 }
 
 } // namespace
