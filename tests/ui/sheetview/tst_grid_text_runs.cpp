@@ -89,6 +89,21 @@ void fillSheet(GridFixture& f)
     f.sheet->columns().setSize(5, 9);
     f.sheet->columns().setSize(6, 3);
     f.sheet->columns().setSize(7, 2);
+    // Among them a merged area, controls, a wrapped and a rotated text (drawn
+    // by drawText) and a selection tint.
+    setText(f.sheet, 2, 14, "merged across three columns and two rows");
+    f.sheet->store().mergedCells.add(makeRange(2, 14, 4, 15));
+    setControl(f.sheet, 9, 2, 2);
+    setControl(f.sheet, 10, 3, 4);
+    CellStyle wrapped = f.style();
+    wrapped.wrapText = 1;
+    applyStyle(f.sheet, 11, 4, wrapped);
+    setText(f.sheet, 11, 4, "wrapped over lines");
+    CellStyle rotated = f.style();
+    rotated.textRotation = 30;
+    applyStyle(f.sheet, 12, 5, rotated);
+    setText(f.sheet, 12, 5, "slanted");
+    f.view->setSelection(1, 1, 3, 3, false, true, false, false);
 }
 
 } // namespace
