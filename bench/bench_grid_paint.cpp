@@ -4,6 +4,7 @@
 #include "core/number/units.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/sheetview/cell_text_runs.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QApplication>
@@ -131,6 +132,20 @@ void fullRepaint(benchmark::State& state)
     }
 }
 
+// The first paint of a view: nothing shaped yet, so every text is measured
+// by the layout and shaped by the painter.
+void firstLayoutAndPaint(benchmark::State& state)
+{
+    Grid& g = grid();
+    g.goTo(startRow(int(state.range(0))));
+    for (auto _ : state) {
+        CCellTextRuns::instance()->clear();
+        g.view->refresh();
+        g.view->paintPanes(&g.image, false);
+        benchmark::DoNotOptimize(g.image.constBits());
+    }
+}
+
 void pageScroll(benchmark::State& state)
 {
     Grid& g = grid();
@@ -156,6 +171,7 @@ void layoutOnly(benchmark::State& state)
 
 // Argument 0: near the top; 1: at row 1,000,000.
 BENCHMARK(fullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstLayoutAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pageScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -164,6 +180,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setLogicalDpiOverride(96);
+    // The frames can be saved, to compare the pixels of two builds.
+    const QString frames = qEnvironmentVariable("KS_BENCH_SAVE_FRAMES");
+    if (!frames.isEmpty()) {
+        Grid& g = grid();
+        for (int at = 0; at < 2; ++at) {
+            g.goTo(startRow(at));
+            g.view->paintPanes(&g.image, false);
+            g.image.save(QStringLiteral("%1/full_%2.png").arg(frames).arg(at));
+            g.view->scrollRows(kShownRows);
+            g.view->paintPanes(&g.image, false);
+            g.image.save(QStringLiteral("%1/scrolled_%2.png").arg(frames).arg(at));
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

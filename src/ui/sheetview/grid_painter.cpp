@@ -13,7 +13,10 @@
 #include "ui/sheetview/sheet_view.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QRegion>
 #include <QStringList>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -69,6 +72,8 @@ void fillTriangle(QPainter& p, const QColor& colour, const QPoint& a, const QPoi
 CGridPainter::CGridPainter(QPaintDevice* device, CWorkbook* workbook) : QPainter(device), m_workbook(workbook)
 {
     setRenderHint(QPainter::Antialiasing, false);
+    if (m_textRuns && isActive())
+        m_textRuns->usePainterFont(font());
 }
 
 CGridPainter::~CGridPainter()
@@ -115,18 +120,24 @@ void CGridPainter::paintView(const CSheetView& view, CSheet* sheet, const QRect&
     const std::vector<SheetPane>& panes = view.panes();
     setPen(QPen(Qt::black, 0));
     setFont(defaultViewFont(sheet->zoomFactor()));
-    fillRect(area, defaultFill());
+    // Each pane fills its own rectangle with the same colour first.
+    QRegion uncovered(area);
+    for (const SheetPane& pane : panes)
+        uncovered -= pane.rect;
+    const QColor fill = defaultFill();
+    for (const QRect& rest : uncovered)
+        fillRect(rest, fill);
     for (const SheetPane& pane : panes)
         paintPaneCells(pane, true);
     paintSelectionFrame(view, sheet);
     for (const SheetPane& pane : panes) {
-        setClipRect(pane.rect);
+        clipToPane(pane.rect);
         paintDrawings(pane);
         paintHeaders(pane);
         paintOutlineBands(pane);
         paintCorner(pane);
     }
-    setClipping(false);
+    unclip();
     if (m_guideActive) {
         const QBrush dotted =
             m_workbook ? m_workbook->styleCache().borderBrush(BorderDotted, Qt::black, !m_guideIsRow)
@@ -148,36 +159,40 @@ void CGridPainter::paintViewForPrint(const std::vector<SheetPane>& panes, CSheet
     for (const SheetPane& pane : panes)
         paintPaneCellsForPrint(pane);
     for (const SheetPane& pane : panes) {
-        setClipRect(pane.rect);
+        clipToPane(pane.rect);
         paintDrawings(pane);
         paintOutlineBands(pane);
     }
-    setClipping(false);
+    unclip();
     paintFreezeLines(panes, sheet, area);
 }
 
 void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
 {
     // Merged areas may reach past the pane; they stay inside it.
-    setClipRect(pane.rect);
+    clipToPane(pane.rect);
     const QColor background = defaultFill();
     fillRect(pane.rect, background);
     CSheet* sheet = pane.sheet;
     if (!sheet || pane.records.empty()) {
-        setClipping(false);
+        unclip();
         return;
     }
     if (sheet->showGridLines) {
+        // One call for the pane's grid lines: they are all one colour and
+        // come before anything else in the cells.
         setPen(QPen(m_gridColour, 0));
+        m_lines.clear();
         for (int mr = 1; mr < pane.rowCount; ++mr) {
             for (int mc = 1; mc < pane.columnCount; ++mc) {
                 const CellPaintRecord& r = *pane.record(mc, mr);
                 if (r.top.style == 0 && !r.topLines[0].isNull())
-                    drawLine(r.topLines[0].topLeft(), r.topLines[0].topRight());
+                    m_lines.append(QLine(r.topLines[0].topLeft(), r.topLines[0].topRight()));
                 if (r.left.style == 0 && !r.leftLines[0].isNull())
-                    drawLine(r.leftLines[0].topLeft(), r.leftLines[0].bottomLeft());
+                    m_lines.append(QLine(r.leftLines[0].topLeft(), r.leftLines[0].bottomLeft()));
             }
         }
+        drawLines(m_lines);
     }
     auto marks = [&](const CellPaintRecord& r) {
         if (r.flags & CellPaintRecord::HasComment)
@@ -217,7 +232,32 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         for (int mc = 1; mc < pane.columnCount; ++mc)
             drawCellBorders(*pane.record(mc, mr));
     }
+    settleFont();
+    unclip();
+}
+
+void CGridPainter::setFontNow(const QFont& font)
+{
+    m_fontPending = false;
+    setFont(font);
+}
+
+void CGridPainter::settleFont()
+{
+    if (m_fontPending)
+        setFontNow(m_pendingFont);
+}
+
+void CGridPainter::clipToPane(const QRect& rect)
+{
+    setClipRect(rect);
+    m_paneClip = rect;
+}
+
+void CGridPainter::unclip()
+{
     setClipping(false);
+    m_paneClip = QRect();
 }
 
 void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen)
@@ -240,6 +280,7 @@ void CGridPainter::drawDataBar(const CellPaintRecord& r)
 {
     if (!r.dataBarFlag)
         return;
+    settleFont();
     save();
     paintDataBar(*this, r.cellRect, r.renderStyle.dataBar);
     restore();
@@ -249,6 +290,7 @@ void CGridPainter::drawIcon(const CellPaintRecord& r)
 {
     if (!r.iconFlag || r.iconRect.isEmpty())
         return;
+    settleFont();
     drawConditionalIcon(conditionalIconRenderers(), *this, r.renderStyle, r.iconRect, r.cellRect);
 }
 
@@ -258,10 +300,18 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
         r.control == CellPaintRecord::ControlAttachment || r.control == CellPaintRecord::ControlCheckBox ||
         r.control == CellPaintRecord::ControlScrollBar)
         return;
-    setPen(QPen(orBlack(r.textColour), 0));
-    setFont(r.font);
-    const int wrap = (r.flags & CellPaintRecord::Wrap) ? Qt::TextWordWrap : Qt::TextSingleLine;
+    setTextPen(orBlack(r.textColour));
     const QRect& t = r.textRect;
+    if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.hAlign <= 3 &&
+        drawTextLine(t, r.hAlign, r.vAlign, r.text, r.font, r.textWidth)) {
+        // The painter is left in the last text's font, as drawText leaves it,
+        // but only set once the cells are done.
+        m_pendingFont = r.font;
+        m_fontPending = true;
+        return;
+    }
+    setFontNow(r.font);
+    const int wrap = (r.flags & CellPaintRecord::Wrap) ? Qt::TextWordWrap : Qt::TextSingleLine;
     if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.textWidth >= 0 && r.hAlign <= 3) {
         // A line that fits its rectangle needs neither a text layout nor a clip.
         const QFontMetrics fm = fontMetrics();
@@ -317,6 +367,113 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
         return;
     }
     drawRotatedText(r);
+}
+
+void CGridPainter::setTextPen(const QColor& colour)
+{
+    if (m_textPen.color() != colour)
+        m_textPen = QPen(colour, 0);
+    if (pen() != m_textPen)
+        setPen(m_textPen);
+}
+
+bool CGridPainter::canDrawTextRuns() const
+{
+    if (!m_textRuns || paintEngine()->type() != QPaintEngine::Raster || layoutDirection() == Qt::RightToLeft)
+        return false;
+    // Glyph positions are only the same as drawText's under whole-pixel moves.
+    const QTransform& m = deviceTransform();
+    return m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
+           m.dy() == std::floor(m.dy());
+}
+
+bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QString& text,
+                                const QFont& font, int measuredWidth)
+{
+    if (!canDrawTextRuns())
+        return false;
+    const CCellTextRuns::Line& line = m_textRuns->line(*this, text, font);
+    if (!line.drawable)
+        return false;
+    // The same placement as drawText: a line that fits from the font metrics,
+    // any other as a one-line rectangle layout, clipped when it overflows.
+    if (measuredWidth >= 0 && measuredWidth <= t.width() && line.metricsHeight <= t.height()) {
+        const int x = hAlign == 2   ? t.left() + (t.width() - measuredWidth) / 2
+                      : hAlign == 3 ? t.right() + 1 - measuredWidth
+                                    : t.left();
+        const int y = vAlign == 0   ? t.top()
+                      : vAlign == 1 ? t.top() + (t.height() - line.metricsHeight) / 2
+                                    : t.bottom() + 1 - line.metricsHeight;
+        drawTextRuns(line, QPointF(x, y + line.metricsAscent), nullptr);
+        return true;
+    }
+    const QRectF r(t);
+    const qreal height = line.ascent + line.descent;
+    const qreal yoff = vAlign == 2 ? r.height() - height : vAlign == 1 ? (r.height() - height) / 2 : 0;
+    const qreal boundsX = hAlign == 3   ? r.width() - line.naturalWidth
+                          : hAlign == 2 ? (r.width() - line.naturalWidth) / 2
+                                        : 0;
+    const bool clip = !r.contains(QRectF(r.x() + boundsX, r.y() + yoff, line.naturalWidth, height));
+    const qreal xoff = hAlign == 3   ? r.width() - line.advance
+                       : hAlign == 2 ? (r.width() - line.advance) / 2
+                                     : 0;
+    // Positions are 26.6 fixed point, truncated, before the line's ascent is added.
+    auto fixed = [](qreal v) { return std::trunc(v * 64) / 64; };
+    const QPointF origin(fixed(r.x() + xoff), fixed(r.y() + yoff) + line.ascent);
+    if (!clip) {
+        drawTextRuns(line, origin, nullptr);
+        return true;
+    }
+    if (m_paneClip.isNull()) {
+        save();
+        setClipRect(r, Qt::IntersectClip);
+        const QRectF kept = r.normalized();
+        drawTextRuns(line, origin, &kept);
+        restore();
+        return true;
+    }
+    // Inside a pane the clip is one rectangle: narrowing it and setting it
+    // back clips the same pixels as a saved and restored painter, for less.
+    // The engine clips to the rectangle made upright, a text rectangle turned
+    // inside out by a narrow cell included.
+    const QRect narrowed = r.normalized().toAlignedRect() & m_paneClip;
+    if (!narrowed.isEmpty()) {
+        setClipRect(narrowed);
+        const QRectF kept(narrowed);
+        drawTextRuns(line, origin, &kept);
+        setClipRect(m_paneClip);
+    }
+    return true;
+}
+
+void CGridPainter::drawTextRuns(const CCellTextRuns::Line& line, const QPointF& origin, const QRectF* clip)
+{
+    for (const QGlyphRun& run : line.runs) {
+        if (!clip) {
+            drawGlyphRun(origin, run);
+            continue;
+        }
+        // A clipped line draws only the glyphs near the clip: the others
+        // would be clipped away whole (a glyph's ink stays within a few ems
+        // of its origin).
+        const QVector<QPointF> positions = run.positions();
+        const qreal margin = 2 * qMax<qreal>(line.metricsHeight, run.rawFont().pixelSize());
+        const qreal left = clip->left() - origin.x() - margin;
+        const qreal right = clip->right() - origin.x() + margin;
+        int first = 0, last = positions.size();
+        while (first < last && positions[first].x() < left)
+            ++first;
+        while (last > first && positions[last - 1].x() > right)
+            --last;
+        if (first == 0 && last == positions.size()) {
+            drawGlyphRun(origin, run);
+        } else if (first < last) {
+            QGlyphRun part = run;
+            part.setRawData(run.glyphIndexes().constData() + first, positions.constData() + first,
+                            last - first);
+            drawGlyphRun(origin, part);
+        }
+    }
 }
 
 std::vector<QPoint> CGridPainter::layoutRotatedLines(const CellPaintRecord& r, int angle)
@@ -478,7 +635,7 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
             if (r.cellRect.isEmpty())
                 continue;
             fillHeaderCell(r);
-            drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
+            drawHeaderText(r, font);
         }
     }
     if (pane.showRowHeader) {
@@ -487,8 +644,18 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
             if (r.cellRect.isEmpty())
                 continue;
             fillHeaderCell(r);
-            drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
+            drawHeaderText(r, font);
         }
+    }
+}
+
+void CGridPainter::drawHeaderText(const CellPaintRecord& r, const QFont& font)
+{
+    if (r.text.isEmpty())
+        return;
+    if (!drawTextLine(r.textRect, 2, 1, r.text, font, -1)) {
+        setFont(font);
+        drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
     }
 }
 
@@ -577,6 +744,8 @@ void CGridPainter::paintFreezeLines(const std::vector<SheetPane>& panes, CSheet*
 
 void CGridPainter::drawCellControl(const CellPaintRecord& r, CSheet* sheet)
 {
+    if (r.control != CellPaintRecord::ControlNone)
+        settleFont();
     switch (r.control) {
     case CellPaintRecord::ControlDropDown:
         drawComboButton(r.cellRect);
@@ -644,7 +813,7 @@ void CGridPainter::drawRadioGroup(const CellPaintRecord& r, CSheet* sheet)
     const RadioGroupItems items = m_workbook->radioGroupItems(sheet, r.column, r.row);
     if (items.items.isEmpty() || r.cellRect.isEmpty() || r.itemCount != items.items.size())
         return;
-    setFont(r.font);
+    setFontNow(r.font);
     setPen(QPen(orBlack(r.textColour), 0));
     for (int i = 0; i < r.itemCount; ++i) {
         QStyleOptionButton option;
@@ -660,7 +829,7 @@ void CGridPainter::drawCheckBox(const CellPaintRecord& r, CSheet* sheet)
     if (!m_workbook || r.items.size() < 2)
         return;
     const CheckBoxState state = m_workbook->checkBoxState(sheet, r.column, r.row);
-    setFont(r.font);
+    setFontNow(r.font);
     setPen(QPen(orBlack(r.textColour), 0));
     QStyleOptionButton option;
     option.rect = r.items[0];

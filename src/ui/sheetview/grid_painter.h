@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/sheetview/cell_text_runs.h"
 #include "ui/sheetview/sheet_pane.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
+#include <QVector>
 #include <vector>
 
 namespace KS {
@@ -25,6 +27,9 @@ public:
 
     void setResizeGuide(bool active, bool isRow, int position);
     void setKineticScrolling(bool scrolling) { m_kineticScrolling = scrolling; }
+    // Where shaped cell texts are kept between paints; null draws every text
+    // through drawText.
+    void setTextRuns(CCellTextRuns* runs) { m_textRuns = runs; }
 
     void paintView(const CSheetView& view, CSheet* sheet, const QRect& area);
     void paintViewForPrint(const std::vector<SheetPane>& panes, CSheet* sheet, const QRect& area);
@@ -72,6 +77,20 @@ public:
 
 private:
     void drawRotatedText(const CellPaintRecord& r);
+    void setTextPen(const QColor& colour);
+    // Sets the font, dropping one a drawn text left pending.
+    void setFontNow(const QFont& font);
+    // Sets the font a drawn text left pending, before something else draws.
+    void settleFont();
+    bool canDrawTextRuns() const;
+    // One line in a rectangle, from the shaped runs; false when drawText must draw it.
+    bool drawTextLine(const QRect& t, int hAlign, int vAlign, const QString& text, const QFont& font,
+                      int measuredWidth);
+    void drawTextRuns(const CCellTextRuns::Line& line, const QPointF& origin, const QRectF* clip);
+    // The pane's clip rectangle, known while one is set.
+    void clipToPane(const QRect& rect);
+    void unclip();
+    void drawHeaderText(const CellPaintRecord& r, const QFont& font);
     QColor defaultFill() const;
 
     QColor m_selectionColour{0x33, 0x99, 0xFF};
@@ -85,6 +104,12 @@ private:
     int m_guidePosition = 0;
     bool m_kineticScrolling = false;
     CSheet* m_sheet = nullptr;
+    CCellTextRuns* m_textRuns = CCellTextRuns::instance();
+    QPen m_textPen{Qt::black, 0};
+    QRect m_paneClip;
+    QFont m_pendingFont;
+    bool m_fontPending = false;
+    QVector<QLine> m_lines;
 };
 
 } // namespace KS

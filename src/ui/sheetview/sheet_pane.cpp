@@ -10,6 +10,7 @@
 #include "sheet/style/cell_style.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/sheetview/cell_text_runs.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -83,6 +84,13 @@ void moveX2(QRect& r, int d)
 {
     if (!r.isNull())
         r.setRight(r.right() + d);
+}
+
+// The width of a cell text in its font, measured once per text and font.
+int textAdvance(const QString& text, const QFont& font)
+{
+    CCellTextRuns* runs = CCellTextRuns::instance();
+    return runs ? runs->width(text, font) : QFontMetrics(font).horizontalAdvance(text);
 }
 
 } // namespace
@@ -193,7 +201,7 @@ void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool
                   (r.hAlign == 2 && leftHasText && rightHasText);
     }
     // Measured once here; the painter reuses it to place single lines.
-    r.textWidth = r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : fm.horizontalAdvance(r.text);
+    r.textWidth = r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : textAdvance(r.text, r.font);
     if (mayOverflow && !blocked && r.textWidth >= 0) {
         double width = r.textWidth;
         if (rotated)

@@ -1,0 +1,154 @@
+#include "ui/sheetview/cell_text_runs.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QThread>
+
+// The resolution a font made without a device takes (exported by QtGui).
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace KS {
+
+namespace {
+
+// Past these counts the cache starts again: a screen needs a few thousand.
+constexpr int kMaxWidths = 50000;
+constexpr int kMaxLines = 20000;
+// The raster engine draws larger glyphs as paths, not from its glyph cache.
+constexpr qreal kMaxCachedGlyphSize = 64;
+
+// Left-to-right text without controls, tabs, bidi marks or length variants:
+// drawText lays it out in one item run the way a QTextLayout does.
+bool isPlainLine(const QString& text)
+{
+    if (text.isEmpty() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x9c || c.isSurrogate())
+            return false;
+        switch (c.direction()) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirWS:
+        case QChar::DirON:
+        case QChar::DirNSM:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+uint qHash(const CCellTextRuns::Key& key, uint seed)
+{
+    return qHash(key.text, seed) ^ (qHash(key.font, seed) * 31u) ^ uint(key.dpiY * 131 + key.dpiX) ^
+           key.resolved;
+}
+
+CCellTextRuns* CCellTextRuns::instance()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    // Never destroyed: its glyph runs hold font engines, which must not be
+    // released after the application has torn its font database down.
+    static CCellTextRuns* const runs = new CCellTextRuns;
+    return runs;
+}
+
+void CCellTextRuns::clear()
+{
+    m_widths.clear();
+    m_lines.clear();
+}
+
+void CCellTextRuns::usePainterFont(const QFont& initial)
+{
+    if (initial == m_painterFont && initial.resolve() == m_painterFontResolved)
+        return;
+    m_lines.clear();
+    m_painterFont = initial;
+    m_painterFontResolved = initial.resolve();
+}
+
+int CCellTextRuns::width(const QString& text, const QFont& font)
+{
+    Key key{text, font, font.resolve(), qt_defaultDpiX(), qt_defaultDpiY()};
+    const auto found = m_widths.constFind(key);
+    if (found != m_widths.constEnd())
+        return *found;
+    if (m_widths.size() >= kMaxWidths)
+        m_widths.clear();
+    const int w = QFontMetrics(font).horizontalAdvance(text);
+    m_widths.insert(std::move(key), w);
+    return w;
+}
+
+const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font)
+{
+    QPaintDevice* device = painter.device();
+    Key key{text, font, font.resolve(), device->logicalDpiX(), device->logicalDpiY()};
+    const auto found = m_lines.constFind(key);
+    if (found != m_lines.constEnd())
+        return *found;
+    if (m_lines.size() >= kMaxLines)
+        m_lines.clear();
+
+    // The painter's own font, resolved against its device as drawText sees it.
+    painter.setFont(font);
+    const QFont resolved = painter.font();
+    const QFontMetrics metrics = painter.fontMetrics();
+    Line line;
+    line.metricsHeight = metrics.height();
+    line.metricsAscent = metrics.ascent();
+    if (isPlainLine(text) && !resolved.underline() && !resolved.overline() && !resolved.strikeOut()) {
+        QTextLayout layout(text, resolved);
+        QTextOption option;
+        option.setTextDirection(painter.layoutDirection());
+        option.setAlignment(Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine laid = layout.createLine();
+        if (laid.isValid()) {
+            laid.setLineWidth(0x01000000);
+            laid.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        if (laid.isValid() && layout.lineCount() == 1 && laid.textLength() == text.size()) {
+            line.ascent = laid.ascent();
+            line.descent = laid.descent();
+            line.naturalWidth = laid.naturalTextWidth();
+            line.advance = laid.horizontalAdvance();
+            line.runs = layout.glyphRuns();
+            line.drawable = !line.runs.isEmpty();
+            for (QGlyphRun& run : line.runs) {
+                if (run.rawFont().pixelSize() >= kMaxCachedGlyphSize || run.underline() || run.overline() ||
+                    run.strikeOut() || run.isRightToLeft()) {
+                    line.drawable = false;
+                    break;
+                }
+                QVector<QPointF> positions = run.positions();
+                for (QPointF& p : positions)
+                    p.ry() -= line.ascent;
+                run.setPositions(positions);
+            }
+        }
+    }
+    if (!line.drawable)
+        line.runs.clear();
+    return *m_lines.insert(std::move(key), std::move(line));
+}
+
+} // namespace KS

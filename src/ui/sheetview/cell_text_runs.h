@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+
+namespace KS {
+
+// Shaped one-line cell texts, kept from one layout or paint to the next: a
+// grid shows the same texts frame after frame, and shaping them is most of
+// the cost of laying out and drawing a screen of cells. Entries are keyed by
+// the text, the font and the device resolution, so an edited value, style or
+// zoom finds new entries and never a stale one.
+class CCellTextRuns
+{
+public:
+    // A text laid out as QPainter::drawText lays out one line.
+    struct Line
+    {
+        // Glyphs placed from the baseline origin, per font.
+        QList<QGlyphRun> runs;
+        // Height of the font's metrics and its ascent, as QFontMetrics gives them.
+        int metricsHeight = 0;
+        int metricsAscent = 0;
+        // Ascent, descent, natural width and advance of the laid-out line.
+        qreal ascent = 0;
+        qreal descent = 0;
+        qreal naturalWidth = 0;
+        qreal advance = 0;
+        // False when the text needs drawText itself (bidi, tabs, decorations,
+        // path-drawn sizes): such a text is not drawn from the runs.
+        bool drawable = false;
+    };
+
+    // The cache of the GUI thread; null on any other thread.
+    static CCellTextRuns* instance();
+
+    // The font a painter starts with (its device's): a cell font leaves some
+    // properties to it, so lines laid out under another one are dropped.
+    void usePainterFont(const QFont& initial);
+    // QFontMetrics(font).horizontalAdvance(text).
+    int width(const QString& text, const QFont& font);
+    // The line of a text in the painter's font once the painter's font is set
+    // to font; sets it on a miss.
+    const Line& line(QPainter& painter, const QString& text, const QFont& font);
+    void clear();
+    int size() const { return m_widths.size() + m_lines.size(); }
+
+private:
+    struct Key
+    {
+        QString text;
+        QFont font;
+        uint resolved = 0;
+        int dpiX = 0;
+        int dpiY = 0;
+        bool operator==(const Key& o) const
+        {
+            return dpiX == o.dpiX && dpiY == o.dpiY && resolved == o.resolved && text == o.text &&
+                   font == o.font;
+        }
+    };
+    friend uint qHash(const Key& key, uint seed);
+    void makeRoom();
+
+    QFont m_painterFont;
+    uint m_painterFontResolved = 0;
+    QHash<Key, int> m_widths;
+    QHash<Key, Line> m_lines;
+};
+
+} // namespace KS
