@@ -243,6 +243,13 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
 AnswerPage::~AnswerPage()
 {
     releaseLock();
+    // The grid frame may call its workbook as it goes, so it goes before the
+    // document that owns the workbook, which then forgets it.
+    if (workbookView) {
+        delete workbookView->widget();
+        document->workbook()->detachView(workbookView);
+        workbookView = nullptr;
+    }
 }
 
 void AnswerPage::createActions()
