@@ -1,13 +1,15 @@
 #include "answer/mail/mail_sender.h"
 #include "answer/transport/address_validation.h"
 #include "answer/transport/mail_validation_dialog.h"
+#include "app/ks_application.h"
 #include "core/crypto/rc4_cipher.h"
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
-#include "qst/package/server_sent_qst_info.h"
+#include "qst/package/qst_document.h"
 #include "sheet/value/serial_date.h"
+#include "support/qst_package.h"
 #include "support/smtp_sink.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -290,6 +292,44 @@ private slots:
         QVERIFY2(KS::readValidationFile(other, error), qPrintable(error));
     }
 
+    // A ".checkmail" file handed to the application goes to the reader that
+    // the program installs, and the outcome is shown.
+    void applicationReportsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("machineId");
+        QTest::addColumn<bool>("validated");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("accepted")      << kMachineId1 << true  << "Your email address has been validated.";
+        QTest::newRow("other machine") << kMachineId2 << false << "Invalid system volume serial number";
+        // clang-format on
+    }
+
+    void applicationReportsTheOutcome()
+    {
+        QFETCH(QString, machineId);
+        QFETCH(bool, validated);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString path = fileWith(dir, record(kAddress, kGuid, machineId));
+        KS::KsApplication::setValidationFileHandler(&KS::readValidationFile);
+        QStringList texts;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                texts << box->text();
+                box->accept();
+            } else if (auto* error = qobject_cast<KSUI::ErrorBox*>(w)) {
+                texts << error->text();
+                error->accept();
+            }
+        });
+        QCOMPARE(KS::KsApplication::openValidationFile(path), validated);
+        KS::KsApplication::setValidationFileHandler({});
+        QCOMPARE(texts, QStringList{shown});
+        QDateTime at;
+        QCOMPARE(KS::isAddressValidated(at), validated);
+    }
+
     void unreadableFile()
     {
         QString error;
@@ -415,6 +455,29 @@ private slots:
         QVERIFY(!QFile::exists(KS::validationFilePath()));
     }
 
+    // A folder in the file's place: neither road sends anything.
+    void validationFileCannotBeWritten()
+    {
+        useSink();
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::text("OK"));
+        KS::CQst doc;
+        QVERIFY(load(doc, server, true, 8));
+        QVERIFY(QDir().mkpath(KS::validationFilePath()));
+        const int mails = m_sink.messages().size();
+        QString error;
+        QVERIFY(!KS::sendValidationMail(nullptr, kAddress, error));
+        QCOMPARE(error, QString("Cannot open temporary file"));
+        error.clear();
+        QVERIFY(!KS::sendValidationByWeb(nullptr, doc, kAddress, error));
+        QCOMPARE(error, QString("Cannot open temporary file"));
+        QVERIFY(QDir(KS::validationFilePath()).removeRecursively());
+        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(m_sink.messages().size(), mails);
+        QVERIFY(!KS::validationMailSent());
+    }
+
     void validationByWeb_data()
     {
         QTest::addColumn<bool>("newMode");
@@ -429,15 +492,18 @@ private slots:
         QVERIFY(server.start());
         server.setFallback(CannedReply::text("OK"));
         server.scriptPage("pubaddrval", {CannedReply::text("OK")});
+        KS::CQst doc;
+        QVERIFY(load(doc, server, newMode, 8));
         QString error;
-        QVERIFY2(KS::sendValidationByWeb(nullptr, info(server, newMode, 8), kAddress, error),
-                 qPrintable(error));
+        QVERIFY2(KS::sendValidationByWeb(nullptr, doc, kAddress, error), qPrintable(error));
         QVERIFY(KS::validationMailSent());
         QCOMPARE(server.requestCount(), 1);
         const KSTest::ReceivedRequest r = server.requests().first();
         QByteArray file;
         if (newMode) {
             QCOMPARE(r.code, 12);
+            // The document's publication, as its package gives it.
+            QVERIFY(r.fields.value(1).contains("<Root><RepoID>R1</RepoID><CId>26</CId><Data>"));
             file = dataOf(r.fields.value(1));
         } else {
             QCOMPARE(r.page, QString("pubaddrval"));
@@ -458,8 +524,10 @@ private slots:
         StandInServer server(webOptions());
         QVERIFY(server.start());
         server.setFallback(CannedReply::text("ERR\t12\tno such publication"));
+        KS::CQst doc;
+        QVERIFY(load(doc, server, true, 8));
         QString error;
-        QVERIFY(!KS::sendValidationByWeb(nullptr, info(server, true, 8), kAddress, error));
+        QVERIFY(!KS::sendValidationByWeb(nullptr, doc, kAddress, error));
         QCOMPARE(error, QString("no such publication"));
         QVERIFY(!KS::validationMailSent());
     }
@@ -485,10 +553,11 @@ private slots:
         StandInServer server(webOptions());
         QVERIFY(server.start());
         server.setFallback(CannedReply::text("OK"));
+        KS::CQst doc;
+        QVERIFY(load(doc, server, true, flags));
         const int mails = m_sink.messages().size();
         QString error;
-        QVERIFY2(KS::sendAddressValidation(nullptr, info(server, true, flags), kAddress, error),
-                 qPrintable(error));
+        QVERIFY2(KS::sendAddressValidation(nullptr, doc, kAddress, error), qPrintable(error));
         if (!web)
             QVERIFY(m_sink.waitForMessages(mails + 1));
         QCOMPARE(server.requestCount(), web ? 1 : 0);
@@ -501,7 +570,9 @@ private slots:
         StandInServer server(webOptions());
         QVERIFY(server.start());
         server.setFallback(CannedReply::text("ERR\t12\trefused"));
-        KS::CDlgMailValidation dialog(info(server, true, 8));
+        KS::CQst doc;
+        QVERIFY(load(doc, server, true, 8));
+        KS::CDlgMailValidation dialog(doc);
         QCOMPARE(dialog.size(), QSize(400, 250));
         QVERIFY(
             dialog.findChild<QLabel*>("explanation")
@@ -552,7 +623,7 @@ private slots:
 
     void dialogCancel()
     {
-        KS::CKSServerSentQstInfo none;
+        KS::CQst none;
         KS::CDlgMailValidation dialog(none);
         dialog.show();
         dialog.findChild<QPushButton*>("cancel")->click();
@@ -579,17 +650,20 @@ private:
         return o;
     }
 
-    static KS::CKSServerSentQstInfo info(const StandInServer& server, bool newMode, int flags)
+    // A questionnaire sent by the publication at the stand-in, loaded from its package.
+    static bool load(KS::CQst& doc, const StandInServer& server, bool newMode, int flags)
     {
-        KS::CKSServerSentQstInfo i;
-        i.urlPublication = server.url();
-        i.instanceName = server.options().alias;
-        i.repo = "R1";
-        i.csntId = 26;
-        i.qsntId = 1000;
-        i.newWebMode = newMode;
-        i.publicationFlags = flags;
-        return i;
+        const QByteArray bytes =
+            KSTest::QstPackage()
+                .serverInfo(QString("csntId=\"1A\" qsntId=\"3E8\" PublicationFlags=\"%1\" NewWebMode=\"%2\"")
+                                .arg(flags)
+                                .arg(newMode ? 1 : 0),
+                            QString("<repo>R1</repo><ConsoAddr>c@example.org</ConsoAddr>"
+                                    "<URLPublication>%1</URLPublication><InstanceName>%2</InstanceName>")
+                                .arg(server.url(), server.options().alias))
+                .bytes();
+        QString error;
+        return doc.loadFromData(bytes, error) == 0 && doc.serverInfo.publicationFlags == flags;
     }
 
     std::unique_ptr<KSTest::WidgetEnv> m_env;

@@ -137,8 +137,9 @@ private slots:
         QCOMPARE(page.openedQstPath(), path);
         QVERIFY(page.hasLock());
         QVERIFY(QFile::exists(path + ".lck"));
-        // Its server information is incomplete, so it opens for preview.
-        QCOMPARE(page.caption(), QStringLiteral("sample [Preview]"));
+        // It opens for answering: its answers go to the stand-in of scripts/run.
+        QCOMPARE(page.caption(), QStringLiteral("sample"));
+        QVERIFY(page.action(KSUI::AnswerPage::ActSend)->isEnabled());
         QVERIFY(caption.count() > 0);
         QVERIFY(page.view() && page.view()->widget()->isVisibleTo(&page));
         QCOMPARE(KS::appSettings().value("recentFiles").toStringList(), QStringList{path});

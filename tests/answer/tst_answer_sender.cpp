@@ -7,13 +7,15 @@
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
-#include "qst/package/server_sent_qst_info.h"
-#include "qst/qst_answer_checker.h"
-#include "support/package_builder.h"
+#include "qst/package/qst_document.h"
+#include "sheet/value/value.h"
+#include "support/qst_package.h"
+#include "support/recording_view.h"
 #include "support/smtp_sink.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 
+#include <QBuffer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -22,57 +24,20 @@
 #include <quazip/quazipfile.h>
 
 using KSTest::CannedReply;
+using KSTest::QstPackage;
 using KSTest::StandInServer;
 
 namespace {
 const QString kAddress = "ann@example.org";
 const QString kConso = "conso@example.org";
 
-// A questionnaire document reduced to what the send road asks of it; its
-// package holds the answers information part that the real writer fills.
-class PackageDocument : public KS::ISendableQst
+// "sendmode" and "Draft" of the answers information part of package bytes;
+// empty when they are not a package.
+QString infosOfBytes(const QByteArray& bytes)
 {
-public:
-    const KS::CKSServerSentQstInfo& serverInfo() const override { return info; }
-    bool isPreviewMode() const override { return preview; }
-    bool isViewEditing() const override { return editing; }
-    bool forceSaveBeforeSend() const override { return forceSave; }
-    bool hasUnsavedChanges() const override { return unsaved; }
-    void setSendMode(int mode) override { sendMode = mode; }
-    int save(const QString& path, bool draft) override
-    {
-        savedModes << sendMode;
-        if (saveResult != 0)
-            return saveResult;
-        const QString infos =
-            QStringLiteral("<root activeindex=\"0\"><sendmode>%1</sendmode><Draft>%2</Draft></root>")
-                .arg(sendMode)
-                .arg(draft ? 1 : 0);
-        return KSTest::PackageBuilder().add("answers/##infos##.xml", infos.toUtf8()).write(path) ? 0 : 1;
-    }
-    void checkAnswers(KS::AnswerCheckResult& result) override
-    {
-        ++checks;
-        if (checkFails)
-            result.answerErrors.push_back({KS::Cell{nullptr, 0x1001}, "Mandatory answer"});
-    }
-
-    KS::CKSServerSentQstInfo info;
-    bool preview = false;
-    bool editing = false;
-    bool forceSave = false;
-    bool unsaved = false;
-    bool checkFails = false;
-    int saveResult = 0;
-    int sendMode = -1;
-    int checks = 0;
-    QList<int> savedModes;
-};
-
-// "sendmode" and "Draft" of the answers information part of a package.
-QString infosOf(const QString& path)
-{
-    QuaZip zip(path);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile("answers/##infos##.xml"))
         return QString();
     QuaZipFile file(&zip);
@@ -85,6 +50,27 @@ QString infosOf(const QString& path)
     };
     return element("sendmode") + "," + element("Draft");
 }
+
+QString infosOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? infosOfBytes(file.readAll()) : QString();
+}
+
+// The package a new-mode record carried in its data document.
+QByteArray packageOf(const KSTest::ReceivedRequest& request)
+{
+    const QString document = request.fields.value(1);
+    const int start = document.indexOf("<Data>") + 6;
+    return QByteArray::fromBase64(document.mid(start, document.indexOf("</Data>") - start).toLatin1());
+}
+
+// A view whose cell editor is open.
+class EditingView : public KSTest::RecordingView
+{
+public:
+    bool isEditorOpen() const override { return true; }
+};
 
 // Windows the road opened, by what they said; question boxes are answered as told.
 struct Witness
@@ -146,6 +132,7 @@ private slots:
         s.setValue("User GUID", "{guid}");
         KS::detail::resetValidationMailSent();
         QFile::remove(KS::AnswerSender::answersPackagePath());
+        QDir(KS::AnswerSender::answersPackagePath()).removeRecursively();
         m_server = std::make_unique<StandInServer>(webOptions());
         QVERIFY(m_server->start());
     }
@@ -200,10 +187,8 @@ private slots:
         QFETCH(int, requests);
         m_server->setFallback(httpStatus == 200 ? CannedReply::text(reply)
                                                 : CannedReply::status(httpStatus, reply));
-        PackageDocument doc;
-        fillInfo(doc.info, flags);
-        if (!withUrl)
-            doc.info.urlPublication.clear();
+        KS::CQst doc;
+        QVERIFY(load(doc, flags, withUrl ? "" : "no url"));
         KS::AnswerSender sender(&doc, nullptr);
         QString out;
         QCOMPARE(sender.checkPublicationStatus(out), result);
@@ -215,8 +200,8 @@ private slots:
 
     void publicationStatusTransportFailure()
     {
-        PackageDocument doc;
-        fillInfo(doc.info, 0x1);
+        KS::CQst doc;
+        QVERIFY(load(doc, 0x1));
         m_server->setFallback(CannedReply::status(500, "boom"));
         KS::AnswerSender sender(&doc, nullptr);
         QString out;
@@ -232,7 +217,7 @@ private slots:
         QTest::addColumn<QByteArray>("webReply");
         QTest::addColumn<bool>("answerYes");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("savedModes");
+        QTest::addColumn<QString>("webPackage");
         QTest::addColumn<int>("webRequests");
         QTest::addColumn<int>("mails");
         QTest::addColumn<QString>("package");
@@ -241,16 +226,16 @@ private slots:
         const QString deleted =
             "Cannot send answer:\nThis questionnaire is no more valid because its campaign has been deleted.";
         // clang-format off
-        QTest::newRow("0: mail")                    << 0x0  << QByteArray("OK")               << false << true  << "0"   << 0 << 1 << "0,0" << QStringList();
-        QTest::newRow("0x20: mail, no web bit")     << 0x20 << QByteArray("OK")               << false << true  << "0"   << 0 << 1 << "0,0" << QStringList();
-        QTest::newRow("0x8: web")                   << 0x8  << QByteArray("OK")               << false << true  << "1"   << 1 << 0 << "1,0" << QStringList();
-        QTest::newRow("0x8: web error shown")       << 0x8  << QByteArray("ERR\t12\tboom")    << true  << false << "1"   << 1 << 0 << "1,0" << QStringList{"Cannot send answer:\nboom"};
-        QTest::newRow("0x8: campaign deleted")      << 0x8  << QByteArray("ERR\t3001\tgone")  << true  << false << "1"   << 1 << 0 << "1,0" << QStringList{deleted};
-        QTest::newRow("0x28: web")                  << 0x28 << QByteArray("OK")               << false << true  << "1"   << 1 << 0 << "1,0" << QStringList();
+        QTest::newRow("0: mail")                    << 0x0  << QByteArray("OK")               << false << true  << ""    << 0 << 1 << "0,0" << QStringList();
+        QTest::newRow("0x20: mail, no web bit")     << 0x20 << QByteArray("OK")               << false << true  << ""    << 0 << 1 << "0,0" << QStringList();
+        QTest::newRow("0x8: web")                   << 0x8  << QByteArray("OK")               << false << true  << "1,0" << 1 << 0 << "1,0" << QStringList();
+        QTest::newRow("0x8: web error shown")       << 0x8  << QByteArray("ERR\t12\tboom")    << true  << false << "1,0" << 1 << 0 << "1,0" << QStringList{"Cannot send answer:\nboom"};
+        QTest::newRow("0x8: campaign deleted")      << 0x8  << QByteArray("ERR\t3001\tgone")  << true  << false << "1,0" << 1 << 0 << "1,0" << QStringList{deleted};
+        QTest::newRow("0x28: web")                  << 0x28 << QByteArray("OK")               << false << true  << "1,0" << 1 << 0 << "1,0" << QStringList();
         QTest::newRow("0x28: fallback accepted")    << 0x28 << QByteArray("ERR\t12\tboom")    << true  << true  << "1,0" << 1 << 1 << "0,0" << QStringList{ask};
-        QTest::newRow("0x28: fallback refused")     << 0x28 << QByteArray("ERR\t12\tboom")    << false << false << "1"   << 1 << 0 << "1,0" << QStringList{ask};
-        QTest::newRow("0x28: campaign deleted")     << 0x28 << QByteArray("ERR\t3001\tgone")  << true  << false << "1"   << 1 << 0 << "1,0" << QStringList();
-        QTest::newRow("0x29: status, web")          << 0x29 << QByteArray("OK")               << false << true  << "1"   << 2 << 0 << "1,0" << QStringList();
+        QTest::newRow("0x28: fallback refused")     << 0x28 << QByteArray("ERR\t12\tboom")    << false << false << "1,0" << 1 << 0 << "1,0" << QStringList{ask};
+        QTest::newRow("0x28: campaign deleted")     << 0x28 << QByteArray("ERR\t3001\tgone")  << true  << false << "1,0" << 1 << 0 << "1,0" << QStringList();
+        QTest::newRow("0x29: status, web")          << 0x29 << QByteArray("OK")               << false << true  << "1,0" << 2 << 0 << "1,0" << QStringList();
         // clang-format on
     }
 
@@ -260,38 +245,36 @@ private slots:
         QFETCH(QByteArray, webReply);
         QFETCH(bool, answerYes);
         QFETCH(bool, result);
-        QFETCH(QString, savedModes);
+        QFETCH(QString, webPackage);
         QFETCH(int, webRequests);
         QFETCH(int, mails);
         QFETCH(QString, package);
         QFETCH(QStringList, shown);
         m_server->script(4, "OK\t1000");
         m_server->script(10, webReply);
-        PackageDocument doc;
-        fillInfo(doc.info, flags);
+        KS::CQst doc;
+        QVERIFY(load(doc, flags));
         const int before = m_sink.messages().size();
         Witness witness(answerYes);
         KS::AnswerSender sender(&doc, nullptr);
         QCOMPARE(sender.send(true, false), result);
         QCOMPARE(witness.shown, shown);
-        QCOMPARE(joined(doc.savedModes), savedModes);
         QCOMPARE(m_server->requestCount(), webRequests);
         if (mails)
             QVERIFY(m_sink.waitForMessages(before + mails));
         QCOMPARE(m_sink.messages().size(), before + mails);
         const QString path = KS::AnswerSender::answersPackagePath();
         QCOMPARE(infosOf(path), package);
-        if (m_server->requestCount() > 0 && m_server->requests().last().code == 10) {
-            // The web component got the package itself.
-            const QString doc10 = m_server->requests().last().fields.value(1);
-            QVERIFY(doc10.contains("<Data>"));
-        }
+        // The web component got the package as it was then.
+        const QList<KSTest::ReceivedRequest> posted = m_server->requestsOf(10);
+        QCOMPARE(posted.isEmpty() ? QString() : infosOfBytes(packageOf(posted.first())), webPackage);
+        QCOMPARE(doc.sendMode, package.section(',', 0, 0).toInt());
     }
 
     void answersMail()
     {
-        PackageDocument doc;
-        fillInfo(doc.info, 0);
+        KS::CQst doc;
+        QVERIFY(load(doc, 0));
         const int before = m_sink.messages().size();
         KS::AnswerSender sender(&doc, nullptr);
         QVERIFY(sender.send(true, true));
@@ -316,8 +299,8 @@ private slots:
     void loggedInUserMailsFromOwnAddress()
     {
         logIn("jdoe", "j.doe@example.org");
-        PackageDocument doc;
-        fillInfo(doc.info, 0);
+        KS::CQst doc;
+        QVERIFY(load(doc, 0));
         const int before = m_sink.messages().size();
         KS::AnswerSender sender(&doc, nullptr);
         QVERIFY(sender.send(false, false));
@@ -339,8 +322,8 @@ private slots:
             logIn("ghost", QString(), false);
         else
             KS::appSettings().remove("Return Address");
-        PackageDocument doc;
-        fillInfo(doc.info, 0);
+        KS::CQst doc;
+        QVERIFY(load(doc, 0));
         const int before = m_sink.messages().size();
         Witness witness;
         KS::AnswerSender sender(&doc, nullptr);
@@ -365,8 +348,8 @@ private slots:
         QFETCH(QStringList, shown);
         KS::appSettings().setValue("SMTP Server", server.section(':', 0, 0));
         KS::appSettings().setValue("SMTP Port", server.section(':', 1).toInt());
-        PackageDocument doc;
-        fillInfo(doc.info, 0);
+        KS::CQst doc;
+        QVERIFY(load(doc, 0));
         Witness witness;
         KS::AnswerSender sender(&doc, nullptr);
         QVERIFY(!sender.send(true, false));
@@ -379,8 +362,7 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("draft");
         QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("savedModes");
-        QTest::addColumn<int>("checks");
+        QTest::addColumn<QString>("package");
         QTest::addColumn<QStringList>("shown");
         const QString sent =
             "An email named « Korvane: settings test » has been sent to your email address.\n\n"
@@ -388,22 +370,25 @@ private slots:
             "validation process.";
         const QString mustSave = "You must save your questionnaire before sending the answer.";
         // clang-format off
-        QTest::newRow("preview")                      << "preview"             << false << false << ""  << 0 << QStringList();
-        QTest::newRow("cell editor open")             << "editing"             << false << false << ""  << 0 << QStringList();
-        QTest::newRow("campaign closed")              << "closed"              << false << false << ""  << 0 << QStringList{"This questionnaire is no more valid because its campaign has been closed."};
-        QTest::newRow("draft, campaign closed")       << "closed"              << true  << false << ""  << 0 << QStringList{"This questionnaire is no more valid because its campaign has been closed."};
-        QTest::newRow("not validated")                << "requires"            << false << false << ""  << 0 << QStringList{"[validation dialog]"};
-        QTest::newRow("draft, not validated")         << "requires"            << true  << false << ""  << 0 << QStringList{"[validation dialog]"};
-        QTest::newRow("validation already sent")      << "requires,sent"       << false << false << ""  << 0 << QStringList{sent};
-        QTest::newRow("validated")                    << "requires,validated"  << false << true  << "0" << 1 << QStringList();
-        QTest::newRow("logged in needs none")         << "requires,session"    << false << true  << "0" << 1 << QStringList();
-        QTest::newRow("check errors")                 << "check"               << false << false << ""  << 1 << QStringList{"[constraint errors: 1]"};
-        QTest::newRow("draft skips the check")        << "check"               << true  << true  << "0" << 0 << QStringList();
-        QTest::newRow("unsaved, save forced")         << "unsaved,force"       << false << false << ""  << 1 << QStringList{mustSave};
-        QTest::newRow("draft, unsaved, save forced")  << "unsaved,force"       << true  << false << ""  << 0 << QStringList{mustSave};
-        QTest::newRow("saved, save forced")           << "force"               << false << true  << "0" << 1 << QStringList();
-        QTest::newRow("unsaved, save not forced")     << "unsaved"             << false << true  << "0" << 1 << QStringList();
-        QTest::newRow("package not written")          << "savefails"           << false << false << "0" << 1 << QStringList();
+        QTest::newRow("preview")                      << "preview"             << false << false << ""    << QStringList();
+        QTest::newRow("cell editor open")             << "editing"             << false << false << ""    << QStringList();
+        QTest::newRow("campaign closed")              << "closed"              << false << false << ""    << QStringList{"This questionnaire is no more valid because its campaign has been closed."};
+        QTest::newRow("draft, campaign closed")       << "closed"              << true  << false << ""    << QStringList{"This questionnaire is no more valid because its campaign has been closed."};
+        QTest::newRow("not validated")                << "requires"            << false << false << ""    << QStringList{"[validation dialog]"};
+        QTest::newRow("draft, not validated")         << "requires"            << true  << false << ""    << QStringList{"[validation dialog]"};
+        QTest::newRow("validation already sent")      << "requires,sent"       << false << false << ""    << QStringList{sent};
+        QTest::newRow("validated")                    << "requires,validated"  << false << true  << "0,0" << QStringList();
+        QTest::newRow("validated for another address") << "requires,other"     << false << false << ""    << QStringList{"[validation dialog]"};
+        QTest::newRow("logged in needs none")         << "requires,session"    << false << true  << "0,0" << QStringList();
+        QTest::newRow("check errors")                 << "check"               << false << false << ""    << QStringList{"[constraint errors: 1]"};
+        QTest::newRow("draft skips the check")        << "check"               << true  << true  << "0,1" << QStringList();
+        QTest::newRow("check before the save rule")   << "check,unsaved,force" << false << false << ""    << QStringList{"[constraint errors: 1]"};
+        QTest::newRow("unsaved, save forced")         << "unsaved,force"       << false << false << ""    << QStringList{mustSave};
+        QTest::newRow("draft, unsaved, save forced")  << "unsaved,force"       << true  << false << ""    << QStringList{mustSave};
+        QTest::newRow("undo step, save forced")       << "undo,force"          << false << false << ""    << QStringList{mustSave};
+        QTest::newRow("saved, save forced")           << "force"               << false << true  << "0,0" << QStringList();
+        QTest::newRow("unsaved, save not forced")     << "unsaved"             << false << true  << "0,0" << QStringList();
+        QTest::newRow("package not written")          << "savefails"           << false << false << ""    << QStringList();
         // clang-format on
     }
 
@@ -412,39 +397,93 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(bool, draft);
         QFETCH(bool, result);
-        QFETCH(QString, savedModes);
-        QFETCH(int, checks);
+        QFETCH(QString, package);
         QFETCH(QStringList, shown);
         const QStringList s = setup.split(',');
         m_server->script(4, "OK\t1001");
-        PackageDocument doc;
-        fillInfo(doc.info, s.contains("closed") ? 0x1 : 0);
-        doc.preview = s.contains("preview");
-        doc.editing = s.contains("editing");
-        doc.info.requiresValidationAddress = s.contains("requires");
-        doc.checkFails = s.contains("check");
-        doc.unsaved = s.contains("unsaved");
-        doc.forceSave = s.contains("force");
-        doc.saveResult = s.contains("savefails") ? 1 : 0;
-        if (s.contains("validated"))
-            KS::appSettings().setValue("AddressValidation",
-                                       KS::makeValidationToken(kAddress, QDateTime::currentDateTimeUtc(),
-                                                               KS::validationMachineId()));
+        KS::CQst doc;
+        QVERIFY(load(doc, s.contains("closed") ? 0x1 : 0, setup));
+        EditingView view;
+        if (s.contains("editing")) {
+            KS::CWorkbook::Services services = doc.workbook()->workbookServices();
+            services.viewFactory = [&view](KS::CWorkbook*, QWidget*) { return &view; };
+            doc.workbook()->setServices(services);
+            doc.workbook()->createView(nullptr);
+        }
+        doc.modified = s.contains("unsaved");
+        if (s.contains("undo"))
+            QVERIFY(enterAnswer(doc, "Bob"));
+        if (s.contains("validated") || s.contains("other"))
+            KS::appSettings().setValue(
+                "AddressValidation",
+                KS::makeValidationToken(s.contains("other") ? "bob@example.org" : kAddress,
+                                        QDateTime::currentDateTimeUtc(), KS::validationMachineId()));
         if (s.contains("sent"))
             sendValidationOnce();
         if (s.contains("session"))
             logIn("jdoe", "j.doe@example.org");
+        // A folder in the package's place: the writer cannot put the file there.
+        if (s.contains("savefails"))
+            QVERIFY(QDir().mkpath(KS::AnswerSender::answersPackagePath()));
         const int before = m_sink.messages().size();
         Witness witness;
         KS::AnswerSender sender(&doc, nullptr);
         QCOMPARE(sender.send(!s.contains("session"), draft), result);
+        doc.workbook()->detachView(&view);
         QCOMPARE(witness.shown, shown);
-        QCOMPARE(joined(doc.savedModes), savedModes);
-        QCOMPARE(doc.checks, checks);
+        QCOMPARE(infosOf(KS::AnswerSender::answersPackagePath()), package);
         if (result)
             QVERIFY(m_sink.waitForMessages(before + 1));
         else
             QCOMPARE(m_sink.messages().size(), before);
+    }
+
+    // Not validated, for a publication with web flags: the dialog sends the
+    // validation file through the web component of this document's publication,
+    // and the next send only reminds the respondent to open it.
+    void validationDialogUsesTheDocumentsPublication()
+    {
+        m_server->script(12, "OK");
+        KS::CQst doc;
+        QVERIFY(load(doc, 0x8, "requires"));
+        QStringList shown;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* d = qobject_cast<KS::CDlgMailValidation*>(w)) {
+                shown << "[validation dialog]";
+                // Queued: the answerer must be free to answer what the click opens.
+                QMetaObject::invokeMethod(d->findChild<QPushButton*>("send"), &QPushButton::click,
+                                          Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                shown << box->text();
+                box->accept();
+            } else if (auto* error = qobject_cast<KSUI::ErrorBox*>(w)) {
+                shown << error->text();
+                error->accept();
+            }
+        });
+        KS::AnswerSender sender(&doc, nullptr);
+        QVERIFY(!sender.send(true, false));
+        const QString sent =
+            "An email named « Korvane: settings test » has been sent to your email address.\n\n"
+            "Open the file Answer.checkmail attached to this email to complete your email address "
+            "validation process.";
+        QCOMPARE(shown, (QStringList{"[validation dialog]", sent}));
+        QCOMPARE(m_server->requestCount(), 1);
+        const KSTest::ReceivedRequest r = m_server->requests().first();
+        QCOMPARE(r.code, 12);
+        QCOMPARE(r.alias, QString("inst"));
+        QVERIFY2(r.fields.value(1).contains("<RepoID>R1</RepoID><CId>26</CId><Data>"),
+                 qPrintable(r.fields.value(1)));
+        KS::ValidationRecord record;
+        QString error;
+        QVERIFY2(KS::parseValidationRecord(packageOf(r), record, error), qPrintable(error));
+        QCOMPARE(record.address, kAddress);
+        QVERIFY(KS::validationMailSent());
+
+        QVERIFY(!sender.send(true, false));
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.last(), sent);
+        QCOMPARE(m_server->requestCount(), 1);
     }
 
     void cancelledPasswordPromptEndsSilently()
@@ -459,8 +498,8 @@ private slots:
         s.setValue("SMTP Port", guarded.port());
         s.setValue("SMTP Login", "u");
         s.setValue("SMTP Pwd", KS::encryptSettingString("wrong"));
-        PackageDocument doc;
-        fillInfo(doc.info, 0);
+        KS::CQst doc;
+        QVERIFY(load(doc, 0));
         QStringList shown;
         KSTest::ModalAnswerer answerer([&](QWidget* w) {
             shown << w->metaObject()->className();
@@ -495,14 +534,6 @@ private:
         m->setSession(session);
     }
 
-    static QString joined(const QList<int>& values)
-    {
-        QStringList out;
-        for (int v : values)
-            out << QString::number(v);
-        return out.join(',');
-    }
-
     static StandInServer::Options webOptions()
     {
         StandInServer::Options o;
@@ -512,22 +543,53 @@ private:
         return o;
     }
 
-    // The record is owned by its document, so it is filled in place.
-    void fillInfo(KS::CKSServerSentQstInfo& i, int flags) const
+    // Loads a questionnaire as the publication at the stand-in sends it: one
+    // answer, "Name" (mandatory), answered unless the setup says "check". A
+    // package is saved once to carry its answers part; without one ("preview")
+    // it opens as a preview.
+    bool load(KS::CQst& doc, int flags, const QString& setup = QString())
     {
-        i.urlPublication = m_server->url();
-        i.instanceName = m_server->options().alias;
-        i.repo = "R1";
-        i.csntId = 26;
-        i.qsntId = 1000;
-        i.consoAddr = kConso;
-        i.newWebMode = true;
-        i.publicationFlags = flags;
+        const QStringList s = setup.split(',');
+        QstPackage package;
+        package
+            .props(s.contains("force") ? "version=\"8\" ppi=\"96\" ForceSaveBeforeSend=\"1\""
+                                       : "version=\"8\" ppi=\"96\"")
+            .serverInfo(QString("csntId=\"1A\" qsntId=\"3E8\" PublicationFlags=\"%1\" NewWebMode=\"1\" "
+                                "RequiresValidationAddress=\"%2\"")
+                            .arg(flags)
+                            .arg(s.contains("requires") ? 1 : 0),
+                        QString("<repo>R1</repo><ConsoAddr>%1</ConsoAddr><URLPublication>%2</URLPublication>"
+                                "<InstanceName>%3</InstanceName>")
+                            .arg(kConso, s.contains("no url") ? QString() : m_server->url(),
+                                 m_server->options().alias))
+            .components("<c t=\"e\" h=\"Name\" d=\"Nom\" m=\"1\"/>")
+            .sheet(0, QString("<rows><r r=\"3\"><c c=\"2\" q=\"0\">%1</c></r></rows>")
+                          .arg(s.contains("check") ? QString() : QString("<v t=\"3\">Ann</v>")));
+        const QString path = m_dir.filePath("sent.qstx");
+        if (!package.write(path))
+            return false;
+        QString error;
+        if (!s.contains("preview")) {
+            KS::CQst first;
+            if (first.load(path, error) != 0 || first.save(path) != 0)
+                return false;
+        }
+        return doc.load(path, error) == 0;
+    }
+
+    // An answer typed over the first one, kept in the undo history.
+    static bool enterAnswer(KS::CQst& doc, const QString& text)
+    {
+        const KS::Cell cell{doc.workbook()->sheet(0), KS::makeCellAddress(2, 3)};
+        doc.cancelManager().pushInput("Input", cell, false);
+        cell.setValue(KS::CValue(text));
+        return doc.isModified();
     }
 
     std::unique_ptr<KSTest::WidgetEnv> m_env;
     std::unique_ptr<StandInServer> m_server;
     KSTest::SmtpSink m_sink;
+    QTemporaryDir m_dir;
 };
 
 QTEST_MAIN(TestAnswerSender)

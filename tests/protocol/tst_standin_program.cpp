@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QtTest>
 
 // The standalone stand-in serves a script file, so the application can be run against it.
@@ -53,6 +54,53 @@ private slots:
 
         standin.kill();
         QVERIFY(standin.waitForFinished(10000));
+    }
+
+    // Given a port, it serves there: the bundled sample's stand-in is found at a
+    // fixed address.
+    void servesOnTheGivenPort()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe; // a free port, released at once
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        QProcess standin;
+        standin.start(qEnvironmentVariable("KS_TEST_BUILD_DIR") + "/bin/ks-standin",
+                      {"--script", QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/sample.standin"),
+                       "--port", QString::number(port), "--lifetime", "60"});
+        QVERIFY(standin.waitForStarted(10000));
+        QString banner;
+        for (int i = 0; i < 100 && !banner.contains('\n'); ++i) {
+            if (!standin.waitForReadyRead(200) && standin.state() != QProcess::Running)
+                break;
+            banner += QString::fromUtf8(standin.readAllStandardOutput());
+        }
+        QCOMPARE(banner.trimmed(),
+                 QString("ks-standin: serving http://127.0.0.1:%1/ks alias sample").arg(port));
+        standin.kill();
+        QVERIFY(standin.waitForFinished(10000));
+    }
+
+    void refusesABadPort_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("too large") << "65536";
+        QTest::newRow("not a number") << "http";
+    }
+
+    void refusesABadPort()
+    {
+        QFETCH(QString, port);
+        QProcess standin;
+        standin.start(qEnvironmentVariable("KS_TEST_BUILD_DIR") + "/bin/ks-standin",
+                      {"--script", QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/sample.standin"),
+                       "--port", port});
+        QVERIFY(standin.waitForFinished(10000));
+        QCOMPARE(standin.exitCode(), 2);
+        QVERIFY(standin.readAllStandardError().contains("--port must be between 1 and 65535"));
     }
 
     void refusesABadScript()

@@ -55,7 +55,7 @@ private slots:
         LoggedQst doc;
         QString error;
         QCOMPARE(doc.qst.load(QStringLiteral(KS_SAMPLE_QSTX), error), 0);
-        // Without answers the Site group shows three default sites.
+        // The Site group holds three sites.
         QCOMPARE(doc.sheetNames(), (QStringList{"Questionnaire", "Survey", "Site1", "Site2", "Site3"}));
         QCOMPARE(int(doc.qst.components().size()), 16);
         KS::CSheet* sheet = doc.qst.workbook()->sheet(0);
@@ -66,7 +66,7 @@ private slots:
         QVERIFY(sheet->cell(2, 4).dataSource());
         QVERIFY(sheet->cell(2, 14).hyperlink());
         QVERIFY(sheet->cell(2, 10).validationConstraint());
-        QVERIFY(doc.qst.isPreview());                           // no server information
+        QVERIFY(!doc.qst.isPreviewMode());                      // answers and a publication to send to
         QVERIFY(sheet->conditionalFormats().hasRulesAt(2, 10)); // large amounts stand out
         QCOMPARE(doc.qst.workbook()->sheet(3)->cell(2, 1).value().text(), QStringLiteral("Site2"));
         QCOMPARE(int(doc.qst.workbook()->sheet(1)->charts().size()), 1);

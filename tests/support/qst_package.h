@@ -43,7 +43,10 @@ private:
     PackageBuilder m_zip;
 };
 
-// The bundled sample questionnaire (examples/sample.qstx).
+// The bundled sample questionnaire (examples/sample.qstx). Its answers go to the
+// web component at http://127.0.0.1:<kSamplePort>/ks, instance "sample": the
+// stand-in that scripts/run starts with examples/sample.standin.
 PackageBuilder sampleQuestionnaire();
+constexpr quint16 kSamplePort = 47321;
 
 } // namespace KSTest

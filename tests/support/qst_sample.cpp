@@ -74,6 +74,12 @@ PackageBuilder sampleQuestionnaire()
     package.props(QStringLiteral("version=\"8\" ppi=\"96\" AllowExcelExport=\"1\" AskSaveAfterSend=\"1\""),
                   QStringLiteral("<DesignVersion>1.0</DesignVersion>"
                                  "<model id=\"1A\" repo=\"demo\"><name>Exemple / Sample</name></model>"));
+    // Published on the web (PublicationFlags 8) through the stand-in of scripts/run.
+    package.serverInfo(QStringLiteral("csntId=\"1\" qsntId=\"1\" PublicationFlags=\"8\" NewWebMode=\"1\""),
+                       QStringLiteral("<repo>demo</repo><ConsoAddr>answers@example.org</ConsoAddr>"
+                                      "<URLPublication>http://127.0.0.1:%1/ks</URLPublication>"
+                                      "<InstanceName>sample</InstanceName>")
+                           .arg(kSamplePort));
     package.sheets({QStringLiteral("Questionnaire"), QStringLiteral("Survey"), QStringLiteral("Site")},
                    QStringLiteral("<name name=\"Rate\">0.2</name>"
                                   "<name name=\"Countries\">Survey!$A$20:$A$22</name>"));
@@ -179,6 +185,17 @@ PackageBuilder sampleQuestionnaire()
         "<components><c i=\"12\"/></components></key></p></patterns>"
         "<multitabs><g name=\"Site\" d=\"Sites\" adddel=\"1\"><sheets><s "
         "i=\"2\"/></sheets></g></multitabs>"));
+    // Answers as a first save leaves them, so that the sample opens for answering
+    // rather than as a preview: three sites, two empty visit lines, and the
+    // values of the definition kept.
+    package.part(QStringLiteral("answers/##infos##.xml"), QByteArray("<root activeindex=\"0\"/>"));
+    package.part(QStringLiteral("answers/##root##.xml"), QByteArray("<answers/>"));
+    package.part(QStringLiteral("answers/Visits.xml"),
+                 QByteArray("<answers><c i=\"12\"><r/><r/></c><c i=\"13\"><r/><r/></c></answers>"));
+    package.part(QStringLiteral("answers/Site/items.xml"),
+                 QByteArray("<items><i>Site1</i><i>Site2</i><i>Site3</i></items>"));
+    for (int item = 0; item < 3; ++item)
+        package.part(QStringLiteral("answers/Site/item%1/##root##.xml").arg(item), QByteArray("<answers/>"));
     return package.zip();
 }
 

@@ -27,6 +27,9 @@ int main(int argc, char** argv)
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("key"), QStringLiteral("Private key of the certificate (PEM)."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("port"),
+                      QStringLiteral("Port on 127.0.0.1 (1-65535; default: any free port)."),
+                      QStringLiteral("port")});
     parser.addOption({QStringLiteral("lifetime"), QStringLiteral("Seconds before stopping (1-86400)."),
                       QStringLiteral("seconds"), QStringLiteral("3600")});
     parser.addOption({QStringLiteral("oidc-provider"),
@@ -100,8 +103,18 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    int port = 0;
+    if (parser.isSet(QStringLiteral("port"))) {
+        port = parser.value(QStringLiteral("port")).toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            err << "ks-standin: --port must be between 1 and 65535\n";
+            return 2;
+        }
+    }
+
     KSTest::StandInServer::Options options;
     options.http = !parser.isSet(QStringLiteral("tcp"));
+    options.port = quint16(port);
     options.tls = parser.isSet(QStringLiteral("cert"));
     options.certFile = parser.value(QStringLiteral("cert"));
     options.keyFile = parser.value(QStringLiteral("key"));

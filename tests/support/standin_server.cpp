@@ -229,7 +229,7 @@ public:
         m_listener = new Listener(this);
         m_listener->tls = o.tls;
         connect(m_listener, &QTcpServer::newConnection, this, &StandInWorker::onNewConnection);
-        if (!m_listener->listen(QHostAddress::LocalHost, 0)) {
+        if (!m_listener->listen(QHostAddress::LocalHost, o.port)) {
             *error = m_listener->errorString();
             return false;
         }

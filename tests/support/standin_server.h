@@ -77,7 +77,7 @@ struct ReceivedRequest
 };
 
 // A loopback stand-in of the platform server: HTTP/1.1 or length-prefixed TCP
-// frames, either over TLS, on 127.0.0.1 with an ephemeral port. It runs on its
+// frames, either over TLS, on 127.0.0.1 with an ephemeral port unless one is given. It runs on its
 // own thread so that clients blocking on the test thread still get answers, and
 // it stops by itself after its lifetime.
 class StandInServer
@@ -94,6 +94,7 @@ public:
         QString clientCaFile;                 // when set, a client certificate from this CA is required
         QString basicUser;                    // when set, HTTP asks for Basic credentials
         QString basicPassword;
+        quint16 port = 0; // 0: any free port
         int lifetimeMs = 60000;
         int maxBodyBytes = 16 * 1024 * 1024;
         int maxRequests = 1000;

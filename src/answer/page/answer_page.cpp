@@ -157,33 +157,6 @@ QString documentsFolder()
     return locations.isEmpty() ? QString() : locations.last();
 }
 
-// The page's document as the send road sees it.
-class PageSendable : public KS::ISendableQst
-{
-public:
-    PageSendable(KS::CQst& document, KS::IWorkbookView* view, bool unsaved)
-        : m_document(document), m_view(view), m_unsaved(unsaved)
-    {
-    }
-    const KS::CKSServerSentQstInfo& serverInfo() const override { return m_document.serverInfo; }
-    bool isPreviewMode() const override { return m_document.isPreviewMode(); }
-    bool isViewEditing() const override { return m_view && m_view->isEditorOpen(); }
-    bool forceSaveBeforeSend() const override { return m_document.properties.forceSaveBeforeSend; }
-    bool hasUnsavedChanges() const override { return m_unsaved; }
-    void setSendMode(int mode) override { m_document.sendMode = mode; }
-    int save(const QString& path, bool draft) override
-    {
-        const KS::AnswerPageServices& services = KS::AnswerPageServices::current();
-        return services.save ? services.save(m_document, path, draft) : m_document.save(path, draft);
-    }
-    void checkAnswers(KS::AnswerCheckResult& result) override { result.check(m_document, true); }
-
-private:
-    KS::CQst& m_document;
-    KS::IWorkbookView* m_view;
-    bool m_unsaved;
-};
-
 } // namespace
 
 // ---- construction
@@ -270,6 +243,13 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
 AnswerPage::~AnswerPage()
 {
     releaseLock();
+    // The grid frame may call its workbook as it goes, so it goes before the
+    // document that owns the workbook, which then forgets it.
+    if (workbookView) {
+        delete workbookView->widget();
+        document->workbook()->detachView(workbookView);
+        workbookView = nullptr;
+    }
 }
 
 void AnswerPage::createActions()
@@ -528,8 +508,7 @@ bool AnswerPage::publicationStatusAllowsLoad(QString& errorText)
 {
     if (document->isPreviewMode())
         return true;
-    PageSendable sendable(*document, workbookView, false);
-    KS::AnswerSender sender(&sendable, this);
+    KS::AnswerSender sender(document.get(), this);
     QString text;
     switch (sender.checkPublicationStatus(text)) {
     case KS::AnswerSender::StatusUsable:
@@ -1498,8 +1477,7 @@ void AnswerPage::send(bool draft)
         updateActions(false, false);
         KSUI::CWaitCursor wait;
         wait.show();
-        PageSendable sendable(*document, workbookView, unsaved);
-        KS::AnswerSender sender(&sendable, this);
+        KS::AnswerSender sender(document.get(), this);
         done = sender.send(!hasSession(), draft);
         sending = false;
         updateActions(true, false);

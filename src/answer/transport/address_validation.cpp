@@ -11,7 +11,7 @@
 #include "protocol/session/ks_session.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
-#include "qst/package/server_sent_qst_info.h"
+#include "qst/package/qst_document.h"
 #include "sheet/value/serial_date.h"
 
 #include <QFile>
@@ -299,25 +299,23 @@ bool sendValidationMailWith(IMail* sender, QWidget* parent, const QString& addre
     return finishMail(sendMailWith(sender, parent, mail, errorText), path);
 }
 
-bool sendValidationByWeb(QWidget* parent, const CKSServerSentQstInfo& info, const QString& address,
-                         QString& errorText)
+bool sendValidationByWeb(QWidget* parent, const CQst& qst, const QString& address, QString& errorText)
 {
     QString path;
     if (!writeFileAt(address, path, errorText))
         return false;
     CQstHTTP http(parent, "strSending");
-    const int r = http.sendValidation(info, path, errorText);
+    const int r = http.sendValidation(qst.serverInfo, path, errorText);
     if (r == CQstHTTP::Success)
         g_validationMailSent = true;
     QFile::remove(path);
     return r == CQstHTTP::Success;
 }
 
-bool sendAddressValidation(QWidget* parent, const CKSServerSentQstInfo& info, const QString& address,
-                           QString& errorText)
+bool sendAddressValidation(QWidget* parent, const CQst& qst, const QString& address, QString& errorText)
 {
-    if (info.publicationFlags != 0)
-        return sendValidationByWeb(parent, info, address, errorText);
+    if (qst.serverInfo.publicationFlags != 0)
+        return sendValidationByWeb(parent, qst, address, errorText);
     return sendValidationMail(parent, address, errorText);
 }
 

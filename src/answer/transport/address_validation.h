@@ -11,7 +11,7 @@ class QWidget;
 
 namespace KS {
 
-class CKSServerSentQstInfo;
+class CQst;
 class IMail;
 struct MailAccount;
 struct MailContent;
@@ -65,11 +65,10 @@ bool sendValidationMail(QWidget* parent, const QString& address, QString& errorT
 bool sendValidationMailWithAccount(QWidget* parent, const MailAccount& account, const QString& password,
                                    const QString& address, QString& errorText);
 bool sendValidationMailWith(IMail* sender, QWidget* parent, const QString& address, QString& errorText);
-bool sendValidationByWeb(QWidget* parent, const CKSServerSentQstInfo& info, const QString& address,
-                         QString& errorText);
-// By web when the publication's flags are not 0, else by mail.
-bool sendAddressValidation(QWidget* parent, const CKSServerSentQstInfo& info, const QString& address,
-                           QString& errorText);
+// Through the web component of the publication that sent the document.
+bool sendValidationByWeb(QWidget* parent, const CQst& qst, const QString& address, QString& errorText);
+// By web when the document's publication flags are not 0, else by mail.
+bool sendAddressValidation(QWidget* parent, const CQst& qst, const QString& address, QString& errorText);
 
 bool readValidationFile(const QString& path, QString& errorText);
 

@@ -11,7 +11,7 @@
 #include "core/ui/message_box.h"
 #include "core/ui/override_cursor_guard.h"
 #include "protocol/session/session_manager.h"
-#include "qst/package/server_sent_qst_info.h"
+#include "qst/package/qst_document.h"
 #include "qst/qst_answer_checker.h"
 
 namespace KS {
@@ -37,20 +37,20 @@ QString AnswerSender::answersPackagePath()
 
 bool AnswerSender::send(bool offline, bool draft)
 {
-    if (qst->isPreviewMode() || qst->isViewEditing())
+    if (qst->isPreviewMode() || qst->workbook()->isViewEditing())
         return false;
     QString status;
     if (checkPublicationStatus(status) != StatusUsable) {
         KSUI::showErrorBox(parent, status);
         return false;
     }
-    const CKSServerSentQstInfo& info = qst->serverInfo();
+    const CKSServerSentQstInfo& info = qst->serverInfo;
     QDateTime validated;
     if (offline && !hasSession() && info.requiresValidationAddress && !isAddressValidated(validated))
         return requestAddressValidation();
     if (!draft && !checkAnswers())
         return false;
-    if (qst->hasUnsavedChanges() && qst->forceSaveBeforeSend()) {
+    if (qst->isModified() && qst->properties.forceSaveBeforeSend) {
         KSUI::showInformationBox(parent, loadString("strForceSaveBeforeSend"));
         return false;
     }
@@ -82,7 +82,7 @@ bool AnswerSender::requestAddressValidation()
         KSUI::showInformationBox(parent,
                                  loadString("strTestMailSuccess").arg(loadString("strTestMailSubject")));
     } else {
-        CDlgMailValidation dialog(qst->serverInfo(), parent);
+        CDlgMailValidation dialog(*qst, parent);
         dialog.exec();
     }
     return false;
@@ -90,7 +90,7 @@ bool AnswerSender::requestAddressValidation()
 
 int AnswerSender::checkPublicationStatus(QString& errorText)
 {
-    const CKSServerSentQstInfo& info = qst->serverInfo();
+    const CKSServerSentQstInfo& info = qst->serverInfo;
     if ((info.publicationFlags & kCheckStatusFlag) == 0 || info.urlPublication.isEmpty())
         return StatusUsable;
     CQstHTTP http(parent);
@@ -116,7 +116,7 @@ int AnswerSender::checkPublicationStatus(QString& errorText)
 bool AnswerSender::checkAnswers()
 {
     AnswerCheckResult result;
-    qst->checkAnswers(result);
+    result.check(*qst, true);
     if (result.isEmpty())
         return true;
     CDlgConstraintErrors dialog(result, parent);
@@ -128,7 +128,7 @@ int AnswerSender::sendByWeb(const QString& path, bool silent)
 {
     CQstHTTP http(parent, "strSending");
     QString errorText;
-    const int a = http.sendAnswer(qst->serverInfo(), path, errorText);
+    const int a = http.sendAnswer(qst->serverInfo, path, errorText);
     if (a == CQstHTTP::Success)
         return WebSent;
     if (!silent) {
@@ -141,7 +141,7 @@ int AnswerSender::sendByWeb(const QString& path, bool silent)
 
 bool AnswerSender::sendByMail(const QString& path)
 {
-    const CKSServerSentQstInfo& info = qst->serverInfo();
+    const CKSServerSentQstInfo& info = qst->serverInfo;
     MailContent mail;
     mail.attachments = QStringList{path};
     // Never from an empty address: a logged-in user without a record, or no "Return Address".
@@ -162,7 +162,7 @@ bool AnswerSender::sendByMail(const QString& path)
 
 bool AnswerSender::writeAnswersFile(const QString& path, int sendMode, bool draft)
 {
-    qst->setSendMode(sendMode);
+    qst->sendMode = sendMode;
     return qst->save(path, draft) == 0;
 }
 

@@ -16,9 +16,8 @@
 
 namespace KS {
 
-CDlgMailValidation::CDlgMailValidation(const CKSServerSentQstInfo& info, QWidget* parent,
-                                       Qt::WindowFlags flags)
-    : QDialog(parent, flags), m_info(info)
+CDlgMailValidation::CDlgMailValidation(const CQst& qst, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_qst(&qst)
 {
     resize(scaleFrom96Dpi(400), scaleFrom96Dpi(250));
     auto* layout = new QVBoxLayout(this);
@@ -62,7 +61,7 @@ void CDlgMailValidation::sendValidation()
     settings.setValue(QLatin1String(keyUserId), m_name->text());
     settings.setValue(QLatin1String(keyReturnAddress), m_address->text());
     QString error;
-    if (sendAddressValidation(this, m_info, m_address->text(), error)) {
+    if (sendAddressValidation(this, *m_qst, m_address->text(), error)) {
         KSUI::showInformationBox(this,
                                  loadString("strTestMailSuccess").arg(loadString("strTestMailSubject")));
         accept();

@@ -309,6 +309,10 @@ int CQstReader::load(const QByteArray& bytes, QString& errorText)
     // No visible sheet: the first one stays active rather than an invalid index.
     if (!active && wb->sheetCount() > 0)
         active = wb->sheet(0);
+    // The tabs still name the sheets of the previous content, which clear()
+    // deleted: they are rebuilt before the active sheet refreshes them.
+    if (view)
+        view->rebuildTabs();
     if (active)
         wb->setActiveSheet(active);
     dropArchive();
