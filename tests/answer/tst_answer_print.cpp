@@ -32,13 +32,30 @@ int pdfPages(const QString& path)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-void makePdfPrinter(QPrinter& printer, const QString& path)
+void makePdfPrinter(QPrinter& printer, const QString& path, int dpi = 150)
 {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setResolution(150);
+    printer.setResolution(dpi);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+// The 1-based pages of a PDF whose text holds a word (pdftotext ends each page
+// with a form feed).
+QList<int> pagesHolding(const QString& path, const QString& word)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!text.waitForFinished(60000))
+        return {-1};
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QList<int> found;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages[i].contains(word))
+            found << i + 1;
+    }
+    return found;
 }
 
 } // namespace
@@ -193,6 +210,68 @@ private slots:
         QCOMPARE(page.printOn(printer), 3);
         QCOMPARE(pdfPages(path), 3);
         QCOMPARE(page.qst().workbook()->activeSheetIndex(), 1);
+    }
+
+    // A 50 x 2,000-cell sheet is printed tile by tile, each tile painted from its
+    // own cells: the pages and where a cell's text lands are those of the whole
+    // sheet cut into pages. Columns are 85 px and rows 20 px: 4,249 x 39,999 px.
+    void largeSheetPages_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QList<int>>("probePages");
+        // A4 less 1 cm margins: about 1,122 x 1,636 px at 150 DPI (4 pages wide,
+        // 25 bands high); 8,976 x 13,087 px at 1200 DPI (one page wide, 4 bands).
+        // The probe at AD1000 (x 2,465, y 19,980) is in the third page of band 13
+        // at 150 DPI (12 x 4 + 3), in band 2 at 1200 DPI.
+        // clang-format off
+        QTest::newRow("150 DPI")  << 150  << 100 << QList<int>{51};
+        QTest::newRow("1200 DPI") << 1200 << 4  << QList<int>{2};
+        // clang-format on
+    }
+
+    void largeSheetPages()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, pages);
+        QFETCH(QList<int>, probePages);
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("large.qstx");
+        QVERIFY(KSTest::QstPackage().sheets({"Data"}).write(qstx));
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        KS::CSheet* sheet = page.qst().workbook()->sheet(0);
+        // The first column of every row and all of rows 1, 1000 and 2000: the
+        // used area is the whole 50 x 2,000 cells.
+        for (int row = 1; row <= 2000; ++row) {
+            const bool full = row == 1 || row == 1000 || row == 2000;
+            for (int column = 1; column <= (full ? 50 : 1); ++column)
+                sheet->setCellInput(QString::number(row * 100 + column), column, row);
+        }
+        sheet->setCellInput(QStringLiteral("PROBE"), 30, 1000);
+        QCOMPARE(sheet->columns().sizeBetween(1, 50), 4250);
+        QCOMPARE(sheet->rows().sizeBetween(1, 2000), 40000);
+        const QString path = dir.filePath("large.pdf");
+        QPrinter printer(QPrinter::ScreenResolution);
+        makePdfPrinter(printer, path, dpi);
+        QCOMPARE(page.printOn(printer), pages);
+        QCOMPARE(pdfPages(path), pages);
+        QCOMPARE(pagesHolding(path, QStringLiteral("PROBE")), probePages);
+        // Values beside the probe sit on its page too, in the first band the first value.
+        QVERIFY(pagesHolding(path, QStringLiteral("100029")).contains(probePages.front()));
+        QCOMPARE(pagesHolding(path, QStringLiteral("101")).value(0), 1);
+        // The probe's page, for review beside the widget screenshots.
+        const QString shots = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath()) + "/screenshots";
+        QDir().mkpath(shots);
+        const QString number = QString::number(probePages.front());
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"),
+                     {"-png", "-r", "60", "-f", number, "-l", number, "-singlefile", path,
+                      shots + QStringLiteral("/answer_print_probe_%1dpi").arg(dpi)});
+        QVERIFY(raster.waitForFinished(60000));
+        QCOMPARE(raster.exitCode(), 0);
     }
 
     // The installed print dialog edits the page's record: its choices come back, cancel keeps them.
