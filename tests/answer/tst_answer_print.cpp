@@ -41,8 +41,8 @@ void makePdfPrinter(QPrinter& printer, const QString& path, int dpi = 150)
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
-// The 1-based pages of a PDF whose text holds a word (pdftotext ends each page
-// with a form feed).
+// The 1-based pages of a PDF whose text holds a whole word (pdftotext ends each
+// page with a form feed).
 QList<int> pagesHolding(const QString& path, const QString& word)
 {
     QProcess text;
@@ -50,9 +50,10 @@ QList<int> pagesHolding(const QString& path, const QString& word)
     if (!text.waitForFinished(60000))
         return {-1};
     const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(word));
     QList<int> found;
     for (int i = 0; i < pages.size(); ++i) {
-        if (pages[i].contains(word))
+        if (pages[i].contains(whole))
             found << i + 1;
     }
     return found;
@@ -272,6 +273,38 @@ private slots:
                       shots + QStringLiteral("/answer_print_probe_%1dpi").arg(dpi)});
         QVERIFY(raster.waitForFinished(60000));
         QCOMPARE(raster.exitCode(), 0);
+    }
+
+    // The selection prints only its cells, from its own first row: B100:C299 is
+    // 170 x 4,000 px, three pages high at 150 DPI.
+    void selectionPrintsItsCells()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("selection.qstx");
+        QVERIFY(KSTest::QstPackage().sheets({"Data"}).write(qstx));
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        KS::CSheet* sheet = page.qst().workbook()->sheet(0);
+        for (int row = 1; row <= 400; ++row) {
+            for (int column = 1; column <= 5; ++column)
+                sheet->setCellInput(QString::number(row * 100 + column), column, row);
+        }
+        sheet->selection().clear();
+        sheet->selection().appendRange(
+            KS::CellRange{KS::makeCellAddress(2, 100), KS::makeCellAddress(3, 299)});
+        sheet->selection().updateKind();
+        page.printSettingsRecord().area = KS::AnswerPrintSettings::AreaSelection;
+        const QString path = dir.filePath("selection.pdf");
+        QPrinter printer(QPrinter::ScreenResolution);
+        makePdfPrinter(printer, path);
+        QCOMPARE(page.printOn(printer), 3);
+        QCOMPARE(pdfPages(path), 3);
+        QCOMPARE(pagesHolding(path, QStringLiteral("10002")), QList<int>{1});
+        QCOMPARE(pagesHolding(path, QStringLiteral("29903")), QList<int>{3});
+        QVERIFY(pagesHolding(path, QStringLiteral("9902")).isEmpty());
+        QVERIFY(pagesHolding(path, QStringLiteral("10001")).isEmpty());
     }
 
     // The installed print dialog edits the page's record: its choices come back, cancel keeps them.
