@@ -187,6 +187,51 @@ private slots:
         QCOMPARE(pdfPages(path), pages);
     }
 
+    // Each tile is painted from its own source rectangle, in the area's
+    // coordinates: pages of 100 x 100 px (one inch at 100 DPI, no margins).
+    void tileSources_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QVector<QRect>>("parts");
+        // clang-format off
+        QTest::newRow("unscaled, offset area") << 0 << 100 << QRect(50, 20, 150, 120)
+            << QVector<QRect>{QRect(50, 20, 100, 100), QRect(150, 20, 50, 100), QRect(50, 120, 100, 20), QRect(150, 120, 50, 20)};
+        QTest::newRow("factor 50%")            << 2 << 50  << QRect(0, 0, 300, 500)
+            << QVector<QRect>{QRect(0, 0, 200, 200), QRect(200, 0, 100, 200), QRect(0, 200, 200, 200), QRect(200, 200, 100, 200), QRect(0, 400, 200, 100), QRect(200, 400, 100, 100)};
+        QTest::newRow("fit width")             << 3 << 100 << QRect(0, 0, 300, 150)
+            << QVector<QRect>{QRect(0, 0, 300, 100), QRect(0, 100, 300, 50)};
+        // clang-format on
+    }
+
+    void tileSources()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, factor);
+        QFETCH(QRect, area);
+        QFETCH(QVector<QRect>, parts);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("tiles.pdf"));
+        printer.setResolution(100);
+        printer.setPageSize(QPageSize(QSizeF(72, 72), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QCOMPARE(printer.pageRect(QPrinter::DevicePixel).size().toSize(), QSize(100, 100));
+        KS::AnswerPrintSettings settings;
+        settings.scaleMode = mode;
+        settings.scaleFactor = factor;
+        QVector<QRect> painted;
+        QPainter painter(&printer);
+        const int pages = KS::printTiled(
+            painter, printer, area, [&painted](QPainter&, const QRect& part) { painted << part; }, settings,
+            false);
+        painter.end();
+        QCOMPARE(painted, parts);
+        QCOMPARE(pages, parts.size());
+    }
+
     // Every sheet starts on a new page, and the sheet active before is active again.
     void allSheetsPrintInOrder()
     {
