@@ -10,11 +10,16 @@
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -350,6 +355,78 @@ private slots:
         QCOMPARE(pagesHolding(path, QStringLiteral("29903")), QList<int>{3});
         QVERIFY(pagesHolding(path, QStringLiteral("9902")).isEmpty());
         QVERIFY(pagesHolding(path, QStringLiteral("10001")).isEmpty());
+    }
+
+    // The Print command: the selection is offered only for more than one cell, a
+    // cancelled dialog writes nothing, and the PDF replaces the chosen file, at
+    // the custom size in whole millimetres.
+    void printCommandWritesThePdf()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("command.qstx");
+        QVERIFY(KSTest::QstPackage()
+                    .sheets({"Data"})
+                    .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>4242</v></c></r></rows>")
+                    .write(qstx));
+        bool offered = true;
+        bool accept = false;
+        KS::AnswerPageServices services;
+        services.printDialog = [&](KS::AnswerPrintSettings& settings, bool selectionAllowed, QWidget*) {
+            offered = selectionAllowed;
+            settings.destination = 1;
+            settings.standardSize = false;
+            settings.customWidthCm = 10.57;
+            settings.customHeightCm = 15.99;
+            return accept;
+        };
+        KS::AnswerPageServices::install(services);
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        const QString pdf = dir.filePath("command.pdf");
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file of that name");
+        old.close();
+
+        KS::CSheet* sheet = page.qst().workbook()->activeSheet();
+        sheet->selection().clear();
+        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(2, 2)});
+        sheet->selection().updateKind();
+        page.action(KSUI::AnswerPage::ActPrint)->trigger();
+        QVERIFY(!offered);
+        QCOMPARE(QFileInfo(pdf).size(), qint64(26));
+
+        sheet->selection().clear();
+        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(3, 3)});
+        sheet->selection().updateKind();
+        accept = true;
+        QStringList titles;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            titles << w->windowTitle();
+            if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                files->selectFile(pdf);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                // The file dialog's own question about replacing the file.
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto* other = qobject_cast<QDialog*>(w)) {
+                other->reject();
+            }
+        });
+        page.action(KSUI::AnswerPage::ActPrint)->trigger();
+        QVERIFY(offered);
+        QCOMPARE(titles.value(0), QStringLiteral("Save as"));
+        QCOMPARE(pdfPages(pdf), 1);
+        QCOMPARE(pagesHolding(pdf, QStringLiteral("4242")), QList<int>{1});
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QByteArray facts = info.readAllStandardOutput();
+        // 105 x 159 mm in whole points (untruncated, 105.7 x 159.9 mm would be 300 x 453).
+        QVERIFY2(facts.contains("Page size:       298 x 451 pts"), facts.constData());
+        KS::AnswerPageServices::install(KS::AnswerPageServices());
     }
 
     // The installed print dialog edits the page's record: its choices come back, cancel keeps them.
