@@ -13,7 +13,9 @@
 #include "ui/sheetview/zoom_trackbar.h"
 
 #include <QAction>
+#include <QGridLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -22,7 +24,41 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <iterator>
+
 namespace {
+
+// Every picture the page's actions, buttons and status bar name.
+const char* const kIconPaths[] = {":/icons/clear",
+                                  ":/icons/open",
+                                  ":/icons/save",
+                                  ":/icons/saveas",
+                                  ":/icons/print",
+                                  ":/svgicons/undo",
+                                  ":/svgicons/redo",
+                                  ":/images/top_add_row",
+                                  ":/images/top_remove_row",
+                                  ":/images/Icone_AZ_Sort",
+                                  ":/images/Icone_ZA_Sort",
+                                  ":/icons/filter",
+                                  ":/icons/deletefilter",
+                                  ":/svgicons/export",
+                                  ":/svgicons/import",
+                                  ":/icons/sync",
+                                  ":/svgicons/check-data",
+                                  ":/svgicons/save-draft",
+                                  ":/svgicons/send",
+                                  ":/icons/log",
+                                  ":/icons/backward",
+                                  ":/icons/forward",
+                                  ":/svgicons/validation",
+                                  ":/svgicons/invalidation",
+                                  ":/icons/settings",
+                                  ":/images/refresh_icon",
+                                  ":/icons/validated_address",
+                                  ":/icons/unvalidated_address_red",
+                                  ":/icons/unvalidated_address_orange",
+                                  ":/images/background"};
 
 QString writePackage(const QString& path)
 {
@@ -66,37 +102,7 @@ private slots:
     void iconLoads_data()
     {
         QTest::addColumn<QString>("path");
-        // Every picture the page's actions, buttons and status bar name.
-        for (const char* path : {":/icons/clear",
-                                 ":/icons/open",
-                                 ":/icons/save",
-                                 ":/icons/saveas",
-                                 ":/icons/print",
-                                 ":/svgicons/undo",
-                                 ":/svgicons/redo",
-                                 ":/images/top_add_row",
-                                 ":/images/top_remove_row",
-                                 ":/images/Icone_AZ_Sort",
-                                 ":/images/Icone_ZA_Sort",
-                                 ":/icons/filter",
-                                 ":/icons/deletefilter",
-                                 ":/svgicons/export",
-                                 ":/svgicons/import",
-                                 ":/icons/sync",
-                                 ":/svgicons/check-data",
-                                 ":/svgicons/save-draft",
-                                 ":/svgicons/send",
-                                 ":/icons/log",
-                                 ":/icons/backward",
-                                 ":/icons/forward",
-                                 ":/svgicons/validation",
-                                 ":/svgicons/invalidation",
-                                 ":/icons/settings",
-                                 ":/images/refresh_icon",
-                                 ":/icons/validated_address",
-                                 ":/icons/unvalidated_address_red",
-                                 ":/icons/unvalidated_address_orange",
-                                 ":/images/background"})
+        for (const char* path : kIconPaths)
             QTest::newRow(path) << QString::fromLatin1(path);
     }
 
@@ -140,6 +146,23 @@ private slots:
         QVERIFY(!page.sendButtonWidget()->icon().pixmap(40, 40).isNull());
         QVERIFY(KSTest::saveScreenshot(&page, QStringLiteral("answer_page_toolbar")));
         QVERIFY(KSTest::saveScreenshot(page.toolBarWidget(), QStringLiteral("answer_page_toolbar_only")));
+        // Every icon on the page's two backgrounds, for review.
+        QWidget sheet;
+        sheet.setFixedSize(int(std::size(kIconPaths)) * 36, 72);
+        sheet.setAutoFillBackground(true);
+        auto* layout = new QGridLayout(&sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int i = 0; i < int(std::size(kIconPaths)); ++i) {
+            for (int row = 0; row < 2; ++row) {
+                auto* label = new QLabel(&sheet);
+                label->setAlignment(Qt::AlignCenter);
+                label->setStyleSheet(row == 0 ? "background: white;" : "background: #20afd0;");
+                label->setPixmap(QIcon(QString::fromLatin1(kIconPaths[i])).pixmap(32, 32));
+                layout->addWidget(label, row, i);
+            }
+        }
+        QVERIFY(KSTest::saveScreenshot(&sheet, QStringLiteral("answer_page_icons")));
     }
 
     // The slider appears with a document, moves the sheet's zoom, and follows a
