@@ -1,7 +1,11 @@
 // The answer page on a large questionnaire: a pattern of 10,000 answered lines of three
 // columns (60 distinct names, numbers, a free text). Times opening the file in
 // the page, opening the pattern filter dialog on the names column, and one
-// check change in it (a preview over every line). Peak memory is printed last.
+// check change in it (a preview over every line). Then printing a sheet of
+// 50 x 2,000 cells (cell of column c, row r holds r * 100 + c) to a PDF file at
+// 150 and 1200 DPI (A4, 1 cm margins, no scaling); bench/answer_print_peer.py
+// times LibreOffice converting the same cells. Peak memory is printed last; run
+// one benchmark alone (--benchmark_filter) to see its own peak.
 #include "answer/dialogs/pattern_filter_dialog.h"
 #include "answer/page/answer_page.h"
 #include "answer/page/answer_page_services.h"
@@ -12,12 +16,15 @@
 #include "qst/package/qst_document.h"
 #include "qst/pattern_builder.h"
 #include "qst/qst_sheet.h"
+#include "sheet/workbook/workbook.h"
 #include "support/qst_package.h"
 #include "ui/kit/select_all_proxy_model.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
+#include <QPrinter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -125,8 +132,59 @@ void filterCheckChange(benchmark::State& state)
         state.SkipWithError("the preview does not show the checked name's lines");
 }
 
+constexpr int kPrintColumns = 50;
+constexpr int kPrintRows = 2000;
+
+QString g_printPath;
+std::unique_ptr<KSUI::AnswerPage> g_printPage;
+
+// The page holding the print sheet, filled once (not timed).
+KSUI::AnswerPage& printPage()
+{
+    std::unique_ptr<KSUI::AnswerPage>& page = g_printPage;
+    if (!page) {
+        page = std::make_unique<KSUI::AnswerPage>();
+        page->openPath(g_printPath, false, false);
+        KS::CSheet* sheet = page->qst().workbook()->sheet(0);
+        for (int row = 1; row <= kPrintRows; ++row) {
+            for (int column = 1; column <= kPrintColumns; ++column)
+                sheet->setCellInput(QString::number(row * 100 + column), column, row);
+        }
+        page->qst().modified = false;
+    }
+    return *page;
+}
+
+void printToPdf(benchmark::State& state)
+{
+    const int dpi = int(state.range(0));
+    KSUI::AnswerPage& page = printPage();
+    if (page.openedQstPath().isEmpty()) {
+        state.SkipWithError("the print questionnaire did not open");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sheet.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setResolution(dpi);
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        pages = page.printOn(printer);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["pages"] = pages;
+    state.counters["pdf_KiB"] = double(QFileInfo(path).size()) / 1024.0;
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
 } // namespace
 
+BENCHMARK(printToPdf)->Arg(150)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(openInPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(filterDialogOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterCheckChange)->Unit(benchmark::kMillisecond);
@@ -152,8 +210,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the questionnaire\n");
         return 1;
     }
+    g_printPath = dir.filePath(QStringLiteral("print.qstx"));
+    if (!KSTest::QstPackage().sheets({QStringLiteral("Data")}).write(g_printPath)) {
+        std::fprintf(stderr, "cannot write the print questionnaire\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_printPage.reset();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);

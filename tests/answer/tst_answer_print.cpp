@@ -10,11 +10,16 @@
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,13 +37,31 @@ int pdfPages(const QString& path)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-void makePdfPrinter(QPrinter& printer, const QString& path)
+void makePdfPrinter(QPrinter& printer, const QString& path, int dpi = 150)
 {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setResolution(150);
+    printer.setResolution(dpi);
     printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+// The 1-based pages of a PDF whose text holds a whole word (pdftotext ends each
+// page with a form feed).
+QList<int> pagesHolding(const QString& path, const QString& word)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!text.waitForFinished(60000))
+        return {-1};
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(word));
+    QList<int> found;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages[i].contains(whole))
+            found << i + 1;
+    }
+    return found;
 }
 
 } // namespace
@@ -169,6 +192,51 @@ private slots:
         QCOMPARE(pdfPages(path), pages);
     }
 
+    // Each tile is painted from its own source rectangle, in the area's
+    // coordinates: pages of 100 x 100 px (one inch at 100 DPI, no margins).
+    void tileSources_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QVector<QRect>>("parts");
+        // clang-format off
+        QTest::newRow("unscaled, offset area") << 0 << 100 << QRect(50, 20, 150, 120)
+            << QVector<QRect>{QRect(50, 20, 100, 100), QRect(150, 20, 50, 100), QRect(50, 120, 100, 20), QRect(150, 120, 50, 20)};
+        QTest::newRow("factor 50%")            << 2 << 50  << QRect(0, 0, 300, 500)
+            << QVector<QRect>{QRect(0, 0, 200, 200), QRect(200, 0, 100, 200), QRect(0, 200, 200, 200), QRect(200, 200, 100, 200), QRect(0, 400, 200, 100), QRect(200, 400, 100, 100)};
+        QTest::newRow("fit width")             << 3 << 100 << QRect(0, 0, 300, 150)
+            << QVector<QRect>{QRect(0, 0, 300, 100), QRect(0, 100, 300, 50)};
+        // clang-format on
+    }
+
+    void tileSources()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, factor);
+        QFETCH(QRect, area);
+        QFETCH(QVector<QRect>, parts);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("tiles.pdf"));
+        printer.setResolution(100);
+        printer.setPageSize(QPageSize(QSizeF(72, 72), QPageSize::Point, QString(), QPageSize::ExactMatch));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QCOMPARE(printer.pageRect(QPrinter::DevicePixel).size().toSize(), QSize(100, 100));
+        KS::AnswerPrintSettings settings;
+        settings.scaleMode = mode;
+        settings.scaleFactor = factor;
+        QVector<QRect> painted;
+        QPainter painter(&printer);
+        const int pages = KS::printTiled(
+            painter, printer, area, [&painted](QPainter&, const QRect& part) { painted << part; }, settings,
+            false);
+        painter.end();
+        QCOMPARE(painted, parts);
+        QCOMPARE(pages, parts.size());
+    }
+
     // Every sheet starts on a new page, and the sheet active before is active again.
     void allSheetsPrintInOrder()
     {
@@ -193,6 +261,172 @@ private slots:
         QCOMPARE(page.printOn(printer), 3);
         QCOMPARE(pdfPages(path), 3);
         QCOMPARE(page.qst().workbook()->activeSheetIndex(), 1);
+    }
+
+    // A 50 x 2,000-cell sheet is printed tile by tile, each tile painted from its
+    // own cells: the pages and where a cell's text lands are those of the whole
+    // sheet cut into pages. Columns are 85 px and rows 20 px: 4,249 x 39,999 px.
+    void largeSheetPages_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QList<int>>("probePages");
+        // A4 less 1 cm margins: about 1,122 x 1,636 px at 150 DPI (4 pages wide,
+        // 25 bands high); 8,976 x 13,087 px at 1200 DPI (one page wide, 4 bands).
+        // The probe at AD1000 (x 2,465, y 19,980) is in the third page of band 13
+        // at 150 DPI (12 x 4 + 3), in band 2 at 1200 DPI.
+        // clang-format off
+        QTest::newRow("150 DPI")  << 150  << 100 << QList<int>{51};
+        QTest::newRow("1200 DPI") << 1200 << 4  << QList<int>{2};
+        // clang-format on
+    }
+
+    void largeSheetPages()
+    {
+        QFETCH(int, dpi);
+        QFETCH(int, pages);
+        QFETCH(QList<int>, probePages);
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("large.qstx");
+        QVERIFY(KSTest::QstPackage().sheets({"Data"}).write(qstx));
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        KS::CSheet* sheet = page.qst().workbook()->sheet(0);
+        // The first column of every row and all of rows 1, 1000 and 2000: the
+        // used area is the whole 50 x 2,000 cells.
+        for (int row = 1; row <= 2000; ++row) {
+            const bool full = row == 1 || row == 1000 || row == 2000;
+            for (int column = 1; column <= (full ? 50 : 1); ++column)
+                sheet->setCellInput(QString::number(row * 100 + column), column, row);
+        }
+        sheet->setCellInput(QStringLiteral("PROBE"), 30, 1000);
+        QCOMPARE(sheet->columns().sizeBetween(1, 50), 4250);
+        QCOMPARE(sheet->rows().sizeBetween(1, 2000), 40000);
+        const QString path = dir.filePath("large.pdf");
+        QPrinter printer(QPrinter::ScreenResolution);
+        makePdfPrinter(printer, path, dpi);
+        QCOMPARE(page.printOn(printer), pages);
+        QCOMPARE(pdfPages(path), pages);
+        QCOMPARE(pagesHolding(path, QStringLiteral("PROBE")), probePages);
+        // Values beside the probe sit on its page too, in the first band the first value.
+        QVERIFY(pagesHolding(path, QStringLiteral("100029")).contains(probePages.front()));
+        QCOMPARE(pagesHolding(path, QStringLiteral("101")).value(0), 1);
+        // The probe's page, for review beside the widget screenshots.
+        const QString shots = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath()) + "/screenshots";
+        QDir().mkpath(shots);
+        const QString number = QString::number(probePages.front());
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"),
+                     {"-png", "-r", "60", "-f", number, "-l", number, "-singlefile", path,
+                      shots + QStringLiteral("/answer_print_probe_%1dpi").arg(dpi)});
+        QVERIFY(raster.waitForFinished(60000));
+        QCOMPARE(raster.exitCode(), 0);
+    }
+
+    // The selection prints only its cells, from its own first row: B100:C299 is
+    // 170 x 4,000 px, three pages high at 150 DPI.
+    void selectionPrintsItsCells()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("selection.qstx");
+        QVERIFY(KSTest::QstPackage().sheets({"Data"}).write(qstx));
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        KS::CSheet* sheet = page.qst().workbook()->sheet(0);
+        for (int row = 1; row <= 400; ++row) {
+            for (int column = 1; column <= 5; ++column)
+                sheet->setCellInput(QString::number(row * 100 + column), column, row);
+        }
+        sheet->selection().clear();
+        sheet->selection().appendRange(
+            KS::CellRange{KS::makeCellAddress(2, 100), KS::makeCellAddress(3, 299)});
+        sheet->selection().updateKind();
+        page.printSettingsRecord().area = KS::AnswerPrintSettings::AreaSelection;
+        const QString path = dir.filePath("selection.pdf");
+        QPrinter printer(QPrinter::ScreenResolution);
+        makePdfPrinter(printer, path);
+        QCOMPARE(page.printOn(printer), 3);
+        QCOMPARE(pdfPages(path), 3);
+        QCOMPARE(pagesHolding(path, QStringLiteral("10002")), QList<int>{1});
+        QCOMPARE(pagesHolding(path, QStringLiteral("29903")), QList<int>{3});
+        QVERIFY(pagesHolding(path, QStringLiteral("9902")).isEmpty());
+        QVERIFY(pagesHolding(path, QStringLiteral("10001")).isEmpty());
+    }
+
+    // The Print command: the selection is offered only for more than one cell, a
+    // cancelled dialog writes nothing, and the PDF replaces the chosen file, at
+    // the custom size in whole millimetres.
+    void printCommandWritesThePdf()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("command.qstx");
+        QVERIFY(KSTest::QstPackage()
+                    .sheets({"Data"})
+                    .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>4242</v></c></r></rows>")
+                    .write(qstx));
+        bool offered = true;
+        bool accept = false;
+        KS::AnswerPageServices services;
+        services.printDialog = [&](KS::AnswerPrintSettings& settings, bool selectionAllowed, QWidget*) {
+            offered = selectionAllowed;
+            settings.destination = 1;
+            settings.standardSize = false;
+            settings.customWidthCm = 10.57;
+            settings.customHeightCm = 15.99;
+            return accept;
+        };
+        KS::AnswerPageServices::install(services);
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        const QString pdf = dir.filePath("command.pdf");
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file of that name");
+        old.close();
+
+        KS::CSheet* sheet = page.qst().workbook()->activeSheet();
+        sheet->selection().clear();
+        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(2, 2)});
+        sheet->selection().updateKind();
+        page.action(KSUI::AnswerPage::ActPrint)->trigger();
+        QVERIFY(!offered);
+        QCOMPARE(QFileInfo(pdf).size(), qint64(26));
+
+        sheet->selection().clear();
+        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(3, 3)});
+        sheet->selection().updateKind();
+        accept = true;
+        QStringList titles;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            titles << w->windowTitle();
+            if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                files->selectFile(pdf);
+                QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                // The file dialog's own question about replacing the file.
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto* other = qobject_cast<QDialog*>(w)) {
+                other->reject();
+            }
+        });
+        page.action(KSUI::AnswerPage::ActPrint)->trigger();
+        QVERIFY(offered);
+        QCOMPARE(titles.value(0), QStringLiteral("Save as"));
+        QCOMPARE(pdfPages(pdf), 1);
+        QCOMPARE(pagesHolding(pdf, QStringLiteral("4242")), QList<int>{1});
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QByteArray facts = info.readAllStandardOutput();
+        // 105 x 159 mm in whole points (untruncated, 105.7 x 159.9 mm would be 300 x 453).
+        QVERIFY2(facts.contains("Page size:       298 x 451 pts"), facts.constData());
+        KS::AnswerPageServices::install(KS::AnswerPageServices());
     }
 
     // The installed print dialog edits the page's record: its choices come back, cancel keeps them.

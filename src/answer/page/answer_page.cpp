@@ -7,6 +7,7 @@
 #include "answer/mail/email_wizard.h"
 #include "answer/page/answer_grid_frame.h"
 #include "answer/page/answer_page_services.h"
+#include "answer/page/answer_resources.h"
 #include "answer/transport/address_validation.h"
 #include "answer/transport/answer_sender.h"
 #include "answer/transport/http_config_dialog.h"
@@ -43,6 +44,7 @@
 #include "ui/sheetview/dlg_print.h"
 #include "ui/sheetview/print_settings.h"
 #include "ui/sheetview/workbook_view.h"
+#include "ui/sheetview/zoom_trackbar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,6 +170,7 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
         KS::CDlgXLImportErrors dialog(values, true, owner);
         dialog.exec();
     };
+    KS::initAnswerResources();
     setCaption(QString());
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -205,6 +208,11 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     };
     workbook->cellMessageCallback = [this](const KS::Cell& cell) { return cellMessage(cell); };
     workbook->sheetMenuCallback = [this](KS::CSheet* sheet) { return execSheetTabMenu(sheet); };
+    // A zoom from the grid (wheel, pinch) or another active sheet moves the slider.
+    workbook->changedCallback = [this] {
+        if (zoomBar)
+            zoomBar->updateFromSheet();
+    };
     // Undo and Redo follow the history. Queued: a change comes from inside the
     // model's own work, which must not meet the event processing of updateActions.
     document->cancelManager().setChangeCallback([this] {
@@ -482,6 +490,9 @@ void AnswerPage::buildStatusBar()
     sendButton = bigButton(actions[ActSend]);
     statusBar->addPermanentWidget(draftButton);
     statusBar->addPermanentWidget(sendButton);
+    zoomBar = new KS::CZoomTrackbar(document->workbook(), statusBar);
+    zoomBar->hide();
+    statusBar->addPermanentWidget(zoomBar);
 }
 
 void AnswerPage::toggleStatusFunction(bool checked)
@@ -697,6 +708,8 @@ void AnswerPage::updateStatusBar()
     addressIcon->setProperty("iconName", icon);
     addressLabel->setText(QStringLiteral("  ") + text);
     updateSelectionLabels(documentOpen() ? document->workbook()->activeSheet() : nullptr);
+    zoomBar->setVisible(documentOpen() && document->workbook()->updateCount() == 0);
+    zoomBar->updateFromSheet();
     actions[ActValidation]->setVisible(actions[ActValidation]->isVisible() && receivedFromServer);
     const QList<QAction*> entries = statusFunctionsMenu->actions();
     for (int i = 0; i < entries.size() && i < 6; ++i)
@@ -861,6 +874,7 @@ void AnswerPage::openPath(const QString& path, bool closeFirst, bool useLock)
     }
     draftAllowed = drafts;
     updateActions(false, false);
+    zoomBar->hide();
     selectionRefLabel->hide();
     selectionStatsLabel->hide();
     if (useLock && !takeLock(path)) {
@@ -939,6 +953,7 @@ void AnswerPage::afterLoad()
 bool AnswerPage::loadFromBytes(const QString& name, const QByteArray& bytes, bool forced)
 {
     updateActions(false, false);
+    zoomBar->hide();
     selectionRefLabel->hide();
     selectionStatsLabel->hide();
     QString errorText;
@@ -1582,10 +1597,7 @@ void AnswerPage::print()
 // Pixels before header entry index (the sum of entries 1 to index - 1).
 static int pixelOffset(const KS::CHeaderModel& header, int index)
 {
-    int pixels = 0;
-    for (int i = 1; i < index; ++i)
-        pixels += header.pixelSize(i);
-    return pixels;
+    return header.sizeBetween(1, index - 1);
 }
 
 // The grid of either frame: the workbook frame of the application, or the
@@ -1599,31 +1611,18 @@ static KS::CSheetView* gridOf(KS::IWorkbookView* view)
     return nullptr;
 }
 
-// The used area of the active sheet, painted by the grid on white.
-static QImage sheetPicture(KS::IWorkbookView* view, KS::CSheet* sheet)
-{
-    KS::CSheetView* grid = gridOf(view);
-    if (!grid || !sheet)
-        return QImage();
-    const int width = pixelOffset(sheet->columns(), sheet->maxUsedColumn() + 1) - 1;
-    const int height = pixelOffset(sheet->rows(), sheet->maxUsedRow() + 1) - 1;
-    if (width <= 0 || height <= 0)
-        return QImage();
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    grid->renderForPrint(&picture, QRect(0, 0, width, height));
-    return picture;
-}
-
 int AnswerPage::printArea(QPainter& painter, QPrinter& printer, bool newPageFirst)
 {
     KS::CSheet* sheet = document->workbook()->activeSheet();
-    QImage picture = sheetPicture(workbookView, sheet);
     KS::CSheetView* grid = gridOf(workbookView);
-    if (printSettings.area == KS::AnswerPrintSettings::AreaVisible && grid) {
-        picture = grid->grab().toImage();
-    } else if (printSettings.area == KS::AnswerPrintSettings::AreaSelection && sheet && !picture.isNull() &&
-               !sheet->selection().ranges().empty()) {
+    if (printSettings.area == KS::AnswerPrintSettings::AreaVisible) {
+        if (!grid)
+            return 0;
+        return KS::printPicture(painter, printer, grid->grab().toImage(), printSettings, newPageFirst);
+    }
+    QRect area = KS::usedSheetRect(sheet);
+    if (printSettings.area == KS::AnswerPrintSettings::AreaSelection && !area.isEmpty() &&
+        !sheet->selection().ranges().empty()) {
         QRect cut;
         for (const KS::CellRange& range : sheet->selection().ranges()) {
             const int c1 = KS::cellColumn(range.first), c2 = KS::cellColumn(range.last);
@@ -1632,9 +1631,13 @@ int AnswerPage::printArea(QPainter& painter, QPrinter& printer, bool newPageFirs
                 QPoint(pixelOffset(sheet->columns(), c1), pixelOffset(sheet->rows(), r1)),
                 QPoint(pixelOffset(sheet->columns(), c2 + 1) - 1, pixelOffset(sheet->rows(), r2 + 1) - 1));
         }
-        picture = picture.copy(cut.intersected(picture.rect()));
+        area = cut.intersected(area);
     }
-    return KS::printPicture(painter, printer, picture, printSettings, newPageFirst);
+    // Each tile paints its own cells: the sheet is never drawn whole.
+    return KS::printTiled(
+        painter, printer, area,
+        [sheet](QPainter& p, const QRect& part) { KS::paintSheetPart(p, sheet, part); }, printSettings,
+        newPageFirst);
 }
 
 int AnswerPage::printOn(QPrinter& printer)
@@ -1650,8 +1653,6 @@ int AnswerPage::printOn(QPrinter& printer)
             if (workbook->sheet(i)->isHidden())
                 continue;
             workbook->setActiveSheetIndex(i);
-            if (KS::CSheetView* grid = gridOf(workbookView))
-                grid->rebuild();
             pages += printArea(painter, printer, pages > 0);
         }
         workbook->setActiveSheetIndex(active);

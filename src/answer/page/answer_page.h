@@ -29,6 +29,7 @@ class CQstPatternBuilder;
 class CQstSheet;
 class CSheet;
 class IWorkbookView;
+class CZoomTrackbar;
 } // namespace KS
 
 namespace KSUI {
@@ -130,6 +131,7 @@ public:
     void updateSelectionLabels(KS::CSheet* sheet);
     QLabel* selectionStatsText() const { return selectionStatsLabel; }
     QLabel* selectionRefText() const { return selectionRefLabel; }
+    KS::CZoomTrackbar* zoomTrackbar() const { return zoomBar; }
 
     // The grid's context menus: each fills the menu and says whether it has one;
     // the exec forms show it at the cursor.
@@ -225,6 +227,7 @@ private:
     QStatusBar* statusBar = nullptr;
     std::unique_ptr<KS::CQst> document;
     QProgressBar* progress = nullptr;
+    KS::CZoomTrackbar* zoomBar = nullptr;
     KS::IWorkbookView* workbookView = nullptr;
     QString logPath;
     QString filePath;

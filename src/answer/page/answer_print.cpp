@@ -1,7 +1,13 @@
 #include "answer/page/answer_print.h"
 
+#include "sheet/store/header_model.h"
+#include "sheet/workbook/sheet.h"
+#include "ui/sheetview/grid_painter.h"
+#include "ui/sheetview/sheet_pane.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 
 namespace KS {
@@ -73,18 +79,16 @@ QVector<QRect> printTiles(const QSize& picture, const QSize& pageSize)
     return tiles;
 }
 
-int printPicture(QPainter& painter, QPrinter& printer, const QImage& picture,
-                 const AnswerPrintSettings& settings, bool newPageFirst)
+int printTiled(QPainter& painter, QPrinter& printer, const QRect& area, const PrintPartPainter& paintPart,
+               const AnswerPrintSettings& settings, bool newPageFirst)
 {
     const QSize page = printer.pageRect(QPrinter::DevicePixel).size().toSize();
-    const QSize scaled = scaledPrintSize(picture.size(), page, settings);
+    const QSize scaled = scaledPrintSize(area.size(), page, settings);
     const QVector<QRect> tiles = printTiles(scaled, page);
-    if (tiles.isEmpty())
+    if (tiles.isEmpty() || area.isEmpty())
         return 0;
-    // Each tile is drawn from its part of the source, so the scaled picture
-    // is never built whole (1200 DPI would make it huge).
-    const double sx = double(picture.width()) / scaled.width();
-    const double sy = double(picture.height()) / scaled.height();
+    const double kx = double(scaled.width()) / area.width();
+    const double ky = double(scaled.height()) / area.height();
     int pages = 0;
     const int copies = qMax(1, settings.copies);
     for (int copy = 0; copy < copies; ++copy) {
@@ -92,11 +96,108 @@ int printPicture(QPainter& painter, QPrinter& printer, const QImage& picture,
             if (pages > 0 || newPageFirst)
                 printer.newPage();
             ++pages;
-            const QRectF source(tile.x() * sx, tile.y() * sy, tile.width() * sx, tile.height() * sy);
-            painter.drawImage(QRectF(0, 0, tile.width(), tile.height()), picture, source);
+            // The source rectangle of the tile, widened to whole source pixels.
+            const QRectF source(area.x() + tile.x() / kx, area.y() + tile.y() / ky, tile.width() / kx,
+                                tile.height() / ky);
+            const QRect part = source.toAlignedRect().intersected(area);
+            if (part.isEmpty())
+                continue;
+            painter.save();
+            painter.setClipRect(QRect(QPoint(0, 0), tile.size()));
+            painter.translate(-tile.x(), -tile.y());
+            painter.scale(kx, ky);
+            painter.translate(-area.x(), -area.y());
+            paintPart(painter, part);
+            painter.restore();
         }
     }
     return pages;
+}
+
+int printPicture(QPainter& painter, QPrinter& printer, const QImage& picture,
+                 const AnswerPrintSettings& settings, bool newPageFirst)
+{
+    return printTiled(
+        painter, printer, picture.rect(),
+        [&picture](QPainter& p, const QRect& part) { p.drawImage(part, picture, part); }, settings,
+        newPageFirst);
+}
+
+QRect usedSheetRect(const CSheet* sheet)
+{
+    if (!sheet)
+        return QRect();
+    const int width = sheet->columns().sizeBetween(1, sheet->maxUsedColumn()) - 1;
+    const int height = sheet->rows().sizeBetween(1, sheet->maxUsedRow()) - 1;
+    if (width <= 0 || height <= 0)
+        return QRect();
+    return QRect(0, 0, width, height);
+}
+
+namespace {
+
+// The entry holding a pixel of the sheet (entries from 1), and where it starts.
+int entryAtPixel(const CHeaderModel& model, int pixel, int& start)
+{
+    int low = 1, high = qMax(1, model.count() - 1);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (model.sizeBetween(1, middle) > pixel)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    start = model.sizeBetween(1, low - 1);
+    return low;
+}
+
+} // namespace
+
+void paintSheetPart(QPainter& painter, CSheet* sheet, const QRect& part)
+{
+    if (!sheet || part.isEmpty())
+        return;
+    CHeaderModel& columns = sheet->columns();
+    CHeaderModel& rows = sheet->rows();
+    int left = 0, top = 0;
+    const int firstColumn = entryAtPixel(columns, part.left(), left);
+    const int firstRow = entryAtPixel(rows, part.top(), top);
+
+    // A scrolling pane that starts at the part's first cell lays out only what
+    // the part shows. Frozen columns and rows would keep it from starting
+    // there: for the layout, everything scrolls.
+    const int scrollColumn = columns.firstScrollableIndex();
+    const int scrollRow = rows.firstScrollableIndex();
+    columns.setFirstScrollableIndex(1);
+    rows.setFirstScrollableIndex(1);
+    SheetPane pane;
+    pane.setLimits(firstColumn, 0, firstRow, 0, false, false);
+    const QPoint offset(part.left() - left, part.top() - top);
+    pane.setRect(QRect(QPoint(0, 0), part.size() + QSize(offset.x(), offset.y())), sheet);
+    columns.setFirstScrollableIndex(scrollColumn);
+    rows.setFirstScrollableIndex(scrollRow);
+    // The grid clips to the pane: only the part is painted.
+    pane.rect = QRect(offset, part.size());
+
+    // Recorded at the screen's resolution, so fonts keep their size against the
+    // cells whatever the printer's resolution; the picture holds one tile.
+    QPicture picture;
+    {
+        CGridPainter grid(&picture, sheet->workbook());
+        grid.setPen(QPen(Qt::black, 0));
+        grid.paintPaneCellsForPrint(pane);
+        grid.setClipRect(pane.rect);
+        grid.paintDrawings(pane);
+        grid.paintOutlineBands(pane);
+    }
+    painter.save();
+    painter.translate(left, top);
+    // Playing a picture scales it from its resolution to the device's: undone,
+    // the painter's own scaling holds.
+    painter.scale(double(picture.logicalDpiX()) / painter.device()->logicalDpiX(),
+                  double(picture.logicalDpiY()) / painter.device()->logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
 }
 
 } // namespace KS

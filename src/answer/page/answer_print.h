@@ -5,11 +5,15 @@
 #include <QSize>
 #include <QVector>
 
+#include <functional>
+
 class QImage;
 class QPainter;
 class QPrinter;
 
 namespace KS {
+
+class CSheet;
 
 // The choices of the print dialog that printing the answer page reads.
 struct AnswerPrintSettings
@@ -59,9 +63,24 @@ QPageSize printPageSize(const AnswerPrintSettings& settings);
 QSize scaledPrintSize(const QSize& picture, const QSize& pageSize, const AnswerPrintSettings& settings);
 // Page-sized tiles of a picture: bands from top to bottom, left to right inside a band.
 QVector<QRect> printTiles(const QSize& picture, const QSize& pageSize);
-// Prints copies of a picture, scaled and tiled, each tile drawn from its source
-// rectangle; newPageFirst starts with a new page. The number of pages begun.
+// Paints the part of a printed area inside a rectangle, at that rectangle's own
+// coordinates; the painter is already scaled and clipped for the tile.
+using PrintPartPainter = std::function<void(QPainter& painter, const QRect& part)>;
+
+// Prints copies of an area, scaled and tiled: each tile is painted from its own
+// source rectangle, so nothing of the size of the scaled area is ever built.
+// newPageFirst starts with a new page. The number of pages begun.
+int printTiled(QPainter& painter, QPrinter& printer, const QRect& area, const PrintPartPainter& paintPart,
+               const AnswerPrintSettings& settings, bool newPageFirst);
+// printTiled over a picture (the visible part of the grid).
 int printPicture(QPainter& painter, QPrinter& printer, const QImage& picture,
                  const AnswerPrintSettings& settings, bool newPageFirst);
+
+// The used cells of a sheet in its pixels: from A1 to the highest used column
+// and row; empty when nothing is used.
+QRect usedSheetRect(const CSheet* sheet);
+// Paints a rectangle of a sheet's pixels (cells from A1, without headers or
+// selection) at its sheet coordinates, with the grid's painter.
+void paintSheetPart(QPainter& painter, CSheet* sheet, const QRect& part);
 
 } // namespace KS

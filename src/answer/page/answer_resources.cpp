@@ -1,0 +1,25 @@
+#include "answer/page/answer_resources.h"
+
+#include "ui/kit/kit_resources.h"
+#include "ui/sheetview/sheetview_resources.h"
+
+#include <QtGlobal>
+
+void initShellResources();
+
+static void registerAnswerResources()
+{
+    Q_INIT_RESOURCE(answer_icons);
+}
+
+namespace KS {
+
+void initAnswerResources()
+{
+    static const bool once = (registerAnswerResources(), initShellResources(), true);
+    Q_UNUSED(once);
+    KSUI::initKitResources();
+    initSheetViewResources();
+}
+
+} // namespace KS
