@@ -61,6 +61,8 @@ void writePackage(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(writePackage)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Large parts are deflated on several threads: CPU is counted over the whole
+// process, and the time reported is the wall clock.
+BENCHMARK(writePackage)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK_MAIN();

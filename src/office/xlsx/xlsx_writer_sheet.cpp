@@ -3,6 +3,7 @@
 #include "office/xlsx/xlsx_writer.h"
 
 #include "office/xlsx/xlsx_part_buffer.h"
+#include "office/xlsx/xlsx_raw_xml.h"
 
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
@@ -21,7 +22,6 @@
 namespace KS {
 
 namespace {
-
 
 constexpr quint8 kFlagMask = 0x3f;
 constexpr quint8 kShownHidden = HeaderEntry::Hidden | HeaderEntry::HiddenByConditioning;
@@ -126,17 +126,28 @@ void CXLSXWriter::writeColumns(CXmlWriter& xml, const CHeaderModel& columns)
         xml.writeEndElement();
 }
 
-void CXLSXWriter::writeRowStart(CXmlWriter& xml, int row, const CHeaderModel& rows)
+void CXLSXWriter::writeRowStart(RawXmlBuffer& out, int row, const CHeaderModel& rows)
 {
     const HeaderEntry& entry = rows.entry(row);
-    xml.writeStartElement(SML::row);
-    xml.writeAttributeInt(SML::r, row);
+    out.append("<row r=\"");
+    out.appendInt(row);
+    out.append("\"");
     const int size = writtenSize(entry);
     if (size != rows.defaultEntry().size) {
-        xml.writeAttribute(SML::ht, pointsText(size));
-        xml.writeAttribute(SML::customHeight, SML::oneText);
+        out.append(" ht=\"");
+        out.appendAscii(pointsText(size));
+        out.append("\" customHeight=\"1\"");
     }
-    writeHeaderFlags(xml, entry);
+    // As writeHeaderFlags writes them.
+    if (entry.flags & kShownHidden)
+        out.append(" hidden=\"1\"");
+    if (entry.outlineLevel > 0) {
+        out.append(" outlineLevel=\"");
+        out.appendInt(entry.outlineLevel);
+        out.append("\"");
+    }
+    if (entry.flags & HeaderEntry::Collapsed)
+        out.append(" collapsed=\"1\"");
 }
 
 void CXLSXWriter::writeSheet(CSheet* sheet, int number)
@@ -192,22 +203,37 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
 
     writeColumns(xml, columns);
 
-    xml.writeStartElement(SML::sheetData);
-    const std::vector<CellAddress> cells = collectCells(sheet, 0);
-    const int lastRow =
-        cells.empty() ? rows.storedCount() - 1 : qMax(rows.storedCount(), cellRow(cells.back()));
-    size_t next = 0;
-    for (int row = 1; row <= lastRow; ++row) {
-        const HeaderEntry& entry = rows.entry(row);
-        const bool hasCell = next < cells.size() && cellRow(cells[next]) == row;
-        if (!hasCell && isPlainEntry(entry))
-            continue;
-        writeRowStart(xml, row, rows);
-        for (; next < cells.size() && cellRow(cells[next]) == row; ++next)
-            writeCell(xml, Cell{sheet, cells[next]});
-        xml.writeEndElement();
+    {
+        const std::vector<CellAddress> cells = collectCells(sheet, 0);
+        const int lastRow =
+            cells.empty() ? rows.storedCount() - 1 : qMax(rows.storedCount(), cellRow(cells.back()));
+        // Written past the XML writer: the bulk of a big sheet, in one buffer sized for it.
+        RawXmlBuffer out(part.beginRaw(), qint64(cells.size()) * 40 + qint64(lastRow) * 24 + 64);
+        bool started = false;
+        size_t next = 0;
+        for (int row = 1; row <= lastRow; ++row) {
+            const HeaderEntry& entry = rows.entry(row);
+            const bool hasCell = next < cells.size() && cellRow(cells[next]) == row;
+            if (!hasCell && isPlainEntry(entry))
+                continue;
+            if (!started) {
+                out.append("<sheetData>");
+                started = true;
+            }
+            writeRowStart(out, row, rows);
+            if (!hasCell) {
+                out.append("/>");
+                continue;
+            }
+            out.append(">");
+            for (; next < cells.size() && cellRow(cells[next]) == row; ++next)
+                writeCell(out, sheet, cells[next]);
+            out.append("</row>");
+        }
+        out.append(started ? "</sheetData>" : "<sheetData/>");
+        out.finish();
+        part.endRaw();
     }
-    xml.writeEndElement();
 
     const SheetProtection& protection = sheet->protection();
     if (protection.isProtected) {
