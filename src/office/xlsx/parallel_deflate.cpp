@@ -1,9 +1,8 @@
 #include "office/xlsx/parallel_deflate.h"
 
 #include <QThread>
-#include <QThreadPool>
 
-#include <atomic>
+#include <cstring>
 #include <zlib.h>
 
 namespace KS {
@@ -14,118 +13,147 @@ constexpr int kWindow = 32 * 1024;
 // More threads than this gain little on one part and crowd a shared machine.
 constexpr int kThreadCap = 8;
 
-struct ChunkJob
+} // namespace
+
+struct ChunkedDeflater::Chunk
 {
-    const QByteArray* data = nullptr;
-    int level = Z_DEFAULT_COMPRESSION;
-    int chunkSize = kDeflateChunkSize;
-    int chunkCount = 0;
-    std::vector<QByteArray>* pieces = nullptr;
-    std::vector<quint32>* crcs = nullptr;
-    std::atomic<int> next{0};
-    std::atomic<bool> failed{false};
+    QByteArray input; // `window` bytes of dictionary, then the chunk
+    int window = 0;
+    bool last = false;
+    QByteArray output;
+    quint32 crc = 0;
 };
 
-bool deflateChunk(z_stream& stream, ChunkJob& job, int index)
+namespace {
+
+bool deflateChunk(ChunkedDeflater::Chunk& chunk, int level)
 {
-    const char* const base = job.data->constData();
-    const qint64 start = qint64(index) * job.chunkSize;
-    const int length = int(qMin<qint64>(job.chunkSize, job.data->size() - start));
-    const bool last = index == job.chunkCount - 1;
-    if (deflateReset(&stream) != Z_OK)
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    if (start > 0) {
-        const int window = int(qMin<qint64>(kWindow, start));
-        if (deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(base + start - window),
-                                 uInt(window)) != Z_OK)
-            return false;
-    }
-    QByteArray& out = (*job.pieces)[size_t(index)];
+    const auto* base = reinterpret_cast<const Bytef*>(chunk.input.constData());
+    const int length = chunk.input.size() - chunk.window;
+    bool ok = chunk.window == 0 || deflateSetDictionary(&stream, base, uInt(chunk.window)) == Z_OK;
     // A sync flush adds an empty stored block past what the bound counts.
+    QByteArray& out = chunk.output;
     out.resize(int(deflateBound(&stream, uLong(length))) + 16);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(base + start));
+    stream.next_in = const_cast<Bytef*>(base + chunk.window);
     stream.avail_in = uInt(length);
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = uInt(out.size());
-    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int flush = chunk.last ? Z_FINISH : Z_SYNC_FLUSH;
     // The bound makes a second round rare; each round doubles the space.
-    for (int round = 0;; ++round) {
+    for (int round = 0; ok; ++round) {
         const int status = deflate(&stream, flush);
-        if (status == Z_STREAM_ERROR || round > 8)
-            return false;
-        if (last ? status == Z_STREAM_END : stream.avail_out != 0)
+        if (status == Z_STREAM_ERROR || round > 8) {
+            ok = false;
+            break;
+        }
+        if (chunk.last ? status == Z_STREAM_END : stream.avail_out != 0)
             break;
         const int used = out.size() - int(stream.avail_out);
         out.resize(out.size() * 2);
         stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
         stream.avail_out = uInt(out.size() - used);
     }
-    if (stream.avail_in != 0)
-        return false;
-    out.resize(out.size() - int(stream.avail_out));
-    (*job.crcs)[size_t(index)] =
-        quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(base + start), uInt(length)));
-    return true;
-}
-
-void runChunks(ChunkJob& job)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, job.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        job.failed = true;
-        return;
-    }
-    for (int index = job.next++; index < job.chunkCount && !job.failed; index = job.next++) {
-        if (!deflateChunk(stream, job, index))
-            job.failed = true;
-    }
+    ok = ok && stream.avail_in == 0;
+    // Only the bytes made are kept: the bound is far above what text needs.
+    out = ok ? QByteArray(out.constData(), out.size() - int(stream.avail_out)) : QByteArray();
+    chunk.crc = quint32(crc32(crc32(0L, Z_NULL, 0), base + chunk.window, uInt(length)));
+    chunk.input = QByteArray();
     deflateEnd(&stream);
+    return ok;
 }
 
 } // namespace
 
-ChunkedDeflate deflateInChunks(const QByteArray& data, int level, int chunkSize, int maxThreads)
+ChunkedDeflater::ChunkedDeflater(int level, int chunkSize, int maxThreads)
+    : m_level(level), m_chunkSize(qMax(chunkSize, kWindow))
 {
-    ChunkedDeflate result;
-    chunkSize = qMax(chunkSize, kWindow);
-    const int chunkCount = int(qMax<qint64>(1, (qint64(data.size()) + chunkSize - 1) / chunkSize));
-    std::vector<quint32> crcs(size_t(chunkCount), 0);
-    result.pieces.resize(size_t(chunkCount));
-
-    ChunkJob job;
-    job.data = &data;
-    job.level = level;
-    job.chunkSize = chunkSize;
-    job.chunkCount = chunkCount;
-    job.pieces = &result.pieces;
-    job.crcs = &crcs;
-
     if (maxThreads <= 0)
         maxThreads = qBound(1, QThread::idealThreadCount(), kThreadCap);
-    const int helpers = qMin(maxThreads, chunkCount) - 1;
-    if (helpers > 0) {
-        // The calling thread deflates too; the pool only adds the helpers.
-        QThreadPool pool;
-        pool.setMaxThreadCount(helpers);
-        for (int i = 0; i < helpers; ++i)
-            pool.start([&job] { runChunks(job); });
-        runChunks(job);
-        pool.waitForDone();
-    } else {
-        runChunks(job);
-    }
-    if (job.failed)
-        return ChunkedDeflate();
+    m_pool.setMaxThreadCount(maxThreads);
+    m_pending.reserve(kWindow + m_chunkSize);
+}
 
-    quint32 crc = quint32(crc32(0L, Z_NULL, 0));
-    for (int i = 0; i < chunkCount; ++i) {
-        const qint64 length = qMin<qint64>(chunkSize, data.size() - qint64(i) * chunkSize);
-        crc = quint32(crc32_combine(crc, crcs[size_t(i)], z_off_t(length)));
-        result.compressedSize += result.pieces[size_t(i)].size();
+ChunkedDeflater::~ChunkedDeflater()
+{
+    m_pool.waitForDone();
+}
+
+void ChunkedDeflater::write(const char* data, qint64 n)
+{
+    while (n > 0) {
+        const int room = m_window + m_chunkSize - m_pending.size();
+        const int take = int(qMin<qint64>(room, n));
+        m_pending.append(data, take);
+        data += take;
+        n -= take;
+        m_total += take;
+        // Sent only once more bytes follow: the last chunk must end the stream.
+        if (n > 0 && m_pending.size() - m_window == m_chunkSize)
+            submit(false);
     }
+}
+
+void ChunkedDeflater::submit(bool last)
+{
+    auto chunk = std::make_unique<Chunk>();
+    chunk->window = m_window;
+    chunk->last = last;
+    chunk->input = m_pending;
+    // The next chunk is primed with the end of this one.
+    m_window = qMin(kWindow, m_pending.size());
+    m_pending = QByteArray(m_pending.constData() + m_pending.size() - m_window, m_window);
+    m_pending.reserve(kWindow + m_chunkSize);
+    Chunk* raw = chunk.get();
+    m_chunks.push_back(std::move(chunk));
+    if (last && m_chunks.size() == 1) {
+        // One chunk: no thread is worth starting.
+        if (!deflateChunk(*raw, m_level))
+            m_failed = true;
+        return;
+    }
+    const int level = m_level;
+    std::atomic<bool>* failed = &m_failed;
+    m_pool.start([raw, level, failed] {
+        if (!deflateChunk(*raw, level))
+            *failed = true;
+    });
+}
+
+ChunkedDeflate ChunkedDeflater::finish()
+{
+    ChunkedDeflate result;
+    if (m_finished)
+        return result;
+    m_finished = true;
+    submit(true);
+    m_pool.waitForDone();
+    if (m_failed)
+        return result;
+    quint32 crc = quint32(crc32(0L, Z_NULL, 0));
+    qint64 at = 0;
+    for (size_t i = 0; i < m_chunks.size(); ++i) {
+        Chunk& chunk = *m_chunks[i];
+        const qint64 length = qMin<qint64>(m_chunkSize, m_total - at);
+        at += length;
+        crc = quint32(crc32_combine(crc, chunk.crc, z_off_t(length)));
+        result.compressedSize += chunk.output.size();
+        result.pieces.push_back(std::move(chunk.output));
+    }
+    m_chunks.clear();
     result.crc = crc;
+    result.size = m_total;
     result.ok = true;
     return result;
+}
+
+ChunkedDeflate deflateInChunks(const QByteArray& data, int level, int chunkSize, int maxThreads)
+{
+    ChunkedDeflater deflater(level, chunkSize, maxThreads);
+    deflater.write(data);
+    return deflater.finish();
 }
 
 } // namespace KS

@@ -1,5 +1,7 @@
 #include "office/xlsx/xlsx_raw_xml.h"
 
+#include "office/xlsx/parallel_deflate.h"
+
 #include <limits>
 
 namespace KS {
@@ -25,16 +27,34 @@ RawXmlBuffer::RawXmlBuffer(QByteArray& target, qint64 expected) : m_target(targe
     m_capacity = m_target.size();
 }
 
+RawXmlBuffer::RawXmlBuffer(QByteArray& target, ChunkedDeflater* sink, int bufferSize)
+    : m_target(target), m_sink(sink)
+{
+    m_target.resize(qMax(bufferSize, 4096));
+    m_data = m_target.data();
+    m_capacity = m_target.size();
+}
+
 void RawXmlBuffer::finish()
 {
     if (m_finished)
         return;
     m_finished = true;
+    if (m_sink) {
+        m_sink->write(m_data, m_size);
+        m_size = 0;
+    }
     m_target.resize(int(m_size));
 }
 
 void RawXmlBuffer::grow(qint64 n)
 {
+    if (m_sink && m_size > 0) {
+        m_sink->write(m_data, m_size);
+        m_size = 0;
+        if (n <= m_capacity)
+            return;
+    }
     const qint64 limit = std::numeric_limits<int>::max() - 64;
     const qint64 capacity = qMin(limit, qMax(m_size + n, m_capacity + m_capacity / 2 + 65536));
     // A part past what a byte array holds cannot be written anyway.

@@ -7,6 +7,8 @@
 
 namespace KS {
 
+class ChunkedDeflater;
+
 // Markup appended as bytes to the end of a part, for the long runs of cells and
 // strings where the XML writer's per-call cost would dominate. What it writes is
 // what CXmlWriter writes for the same content, byte for byte.
@@ -15,11 +17,14 @@ class RawXmlBuffer
 public:
     // Appends to `target` from its current end; `expected` sizes it once.
     RawXmlBuffer(QByteArray& target, qint64 expected);
+    // Hands its bytes to `sink` whenever `bufferSize` of them are made, so a
+    // long part never lies whole in memory; `target` is scratch space.
+    RawXmlBuffer(QByteArray& target, ChunkedDeflater* sink, int bufferSize = 256 * 1024);
     ~RawXmlBuffer() { finish(); }
     RawXmlBuffer(const RawXmlBuffer&) = delete;
     RawXmlBuffer& operator=(const RawXmlBuffer&) = delete;
 
-    // Cuts the target to what was written.
+    // Cuts the target to what was written, or hands the rest to the sink.
     void finish();
 
     template <int N> void append(const char (&literal)[N]) { append(literal, N - 1); }
@@ -48,6 +53,7 @@ private:
     void appendPiece(const QChar* text, int n);
 
     QByteArray& m_target;
+    ChunkedDeflater* m_sink = nullptr;
     char* m_data = nullptr;
     qint64 m_size = 0;
     qint64 m_capacity = 0;

@@ -68,6 +68,40 @@ QString escapeCode(uint code)
         .replace(QLatin1String("_X"), QLatin1String("_x"));
 }
 
+// Sorts packed addresses (row then column) by their bytes: a big sheet's
+// million keys in a few linear passes rather than a comparison sort.
+void sortAddresses(std::vector<CellAddress>& keys)
+{
+    if (keys.size() < 4096) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<CellAddress> other(keys.size());
+    for (int shift = 0; shift < 32; shift += 11) {
+        size_t counts[2048] = {};
+        for (CellAddress key : keys)
+            ++counts[(key >> shift) & 2047u];
+        // A digit all keys share leaves the order as it is.
+        if (counts[(keys.front() >> shift) & 2047u] == keys.size())
+            continue;
+        size_t at = 0;
+        for (size_t& count : counts) {
+            const size_t n = count;
+            count = at;
+            at += n;
+        }
+        for (CellAddress key : keys)
+            other[counts[(key >> shift) & 2047u]++] = key;
+        keys.swap(other);
+    }
+}
+
+// An entry of a cell map; the empty maps most sheets have answer without hashing.
+template <typename Map> decltype(auto) entryAt(const Map& map, CellAddress key)
+{
+    return map.count() == 0 ? map.defaultEntry() : map.findKey(key);
+}
+
 } // namespace
 
 QString escapeXmlText(const QString& text)
@@ -171,6 +205,8 @@ bool CXLSXWriter::write(QIODevice* device)
     messages.clear();
     numberFormatIds.clear();
     partFailed = false;
+    m_lastXfKey = StyleKey();
+    m_lastXfIndex = 0;
 
     workbook->beginExport();
     for (int i = 0; i < workbook->sheetCount(); ++i) {
@@ -241,6 +277,7 @@ bool CXLSXWriter::write(QIODevice* device)
         partFailed = true;
     package = nullptr;
     m_placeholderSheet.reset();
+    m_sheetCells.clear();
     workbook->log(LogTime, QStringLiteral("XLSX writer %1 ms").arg(timer.elapsed()));
     return !partFailed;
 }
@@ -260,7 +297,7 @@ QString CXLSXWriter::exportedSheetName(const QString& name) const
 bool CXLSXWriter::writePart(const QString& partName, const QByteArray& data)
 {
     if (data.size() >= kParallelPartSize)
-        return writeDeflatedPart(partName, data);
+        return writeDeflatedPart(partName, deflateInChunks(data, Z_DEFAULT_COMPRESSION));
     QuaZipFile entry(package);
     if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(partName), nullptr, 0, Z_DEFLATED,
                     Z_DEFAULT_COMPRESSION)) {
@@ -282,11 +319,10 @@ bool CXLSXWriter::writePart(const QString& partName, const QByteArray& data)
     return !partFailed;
 }
 
-bool CXLSXWriter::writeDeflatedPart(const QString& partName, const QByteArray& data)
+bool CXLSXWriter::writeDeflatedPart(const QString& partName, const ChunkedDeflate& deflated)
 {
-    const ChunkedDeflate deflated = deflateInChunks(data, Z_DEFAULT_COMPRESSION);
     QuaZipNewInfo info(partName);
-    info.uncompressedSize = data.size();
+    info.uncompressedSize = deflated.size;
     QuaZipFile entry(package);
     // Raw: the bytes are deflated already; the entry takes their CRC and size as given.
     if (!deflated.ok || !entry.open(QIODevice::WriteOnly, info, nullptr, deflated.crc, Z_DEFLATED,
@@ -397,31 +433,36 @@ std::vector<CellAddress> CXLSXWriter::collectCells(CSheet* sheet, int mode) cons
             cells.push_back(key);
     });
     store.numberFormats.forEach([&](CellAddress key, const CNumberFormat* const&) { cells.push_back(key); });
-    std::sort(cells.begin(), cells.end());
+    sortAddresses(cells);
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
 }
 
-int CXLSXWriter::xfIndex(const CCellStore& store, CellAddress address, const CValue& value) const
+int CXLSXWriter::xfIndex(const CCellStore& store, CellAddress address, const CValue& value)
 {
     // StyleKey::fromCell over the store the caller already holds.
     StyleKey key;
     key.quotePrefix = !value.isEmpty() && value.flags() != 0;
-    key.format = store.numberFormats.findKey(address);
-    if (!key.format && !value.isEmpty() && value.displayKind() >= 2 && !store.formulas.findKey(address))
+    key.format = entryAt(store.numberFormats, address);
+    if (!key.format && !value.isEmpty() && value.displayKind() >= 2 && !entryAt(store.formulas, address))
         key.format = workbook->numberFormats().implicitFormat(value);
-    const CellStyle* style = store.styles.findKey(address);
+    const CellStyle* style = entryAt(store.styles, address);
     const CellStyle& defaultStyle = workbook->styleCache().defaultStyle;
     key.style = style && style != &defaultStyle && *style != defaultStyle ? style : &defaultStyle;
-    const CCustomCellInfo* info = store.cellInfos.findKey(address);
+    const CCustomCellInfo* info = entryAt(store.cellInfos, address);
     key.locked = info ? info->isLocked() : true;
-    return xfIndexByKey.value(key, 0);
+    // Neighbouring cells mostly share their key.
+    if (!(key == m_lastXfKey)) {
+        m_lastXfKey = key;
+        m_lastXfIndex = xfIndexByKey.value(key, 0);
+    }
+    return m_lastXfIndex;
 }
 
 void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress address)
 {
     const CCellStore& store = sheet->store();
-    const CValue& value = store.values.findKey(address);
+    const CValue& value = entryAt(store.values, address);
     out.append("<c r=\"");
     out.appendCellReference(cellColumn(address), cellRow(address));
     out.append("\"");
@@ -438,7 +479,7 @@ void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress addres
         out.appendText(text);
         out.append("</f></c>");
     };
-    if (const CCustomCellInfo* info = store.cellInfos.findKey(address)) {
+    if (const CCustomCellInfo* info = entryAt(store.cellInfos, address)) {
         QString text;
         if (info->exportFormula(this, Cell{sheet, address}, text))
             return writeFormula(text);
@@ -447,7 +488,7 @@ void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress addres
     }
     if (value.isEmpty())
         return out.append("/>");
-    const CFormula* formula = store.formulas.findKey(address);
+    const CFormula* formula = entryAt(store.formulas, address);
     if (formula && (!formula->usesProductFunctions() || formula->usesMultiSheetFunctions())) {
         const SheetNameMap* names = exportContext ? &exportContext->sheetNames : nullptr;
         QString text =
@@ -495,21 +536,22 @@ void CXLSXWriter::writeSharedStrings()
     sharedStrings.clear();
     std::vector<QString> texts;
     qint64 textSize = 0;
+    m_sheetCells.clear();
     for (CSheet* sheet : sheets) {
         const CCellStore& store = sheet->store();
-        // In row order, so that the indexes do not depend on hashing.
-        std::vector<CellAddress> keys = store.values.keys();
-        std::sort(keys.begin(), keys.end());
-        for (CellAddress key : keys) {
-            const CValue& value = store.values.findKey(key);
+        // In row order, so that the indexes do not depend on hashing. The
+        // written cells hold every exported value; the sheet part reuses them.
+        m_sheetCells.push_back(collectCells(sheet, 0));
+        for (CellAddress key : m_sheetCells.back()) {
+            const CValue& value = entryAt(store.values, key);
             if (!value.isString())
                 continue;
             // A value kept out of the file must not reach it through the table.
-            const CCustomCellInfo* info = store.cellInfos.findKey(key);
+            const CCustomCellInfo* info = entryAt(store.cellInfos, key);
             if (info && !info->isExportable())
                 continue;
             QString text = value.text();
-            if (const CFormula* formula = store.formulas.findKey(key)) {
+            if (const CFormula* formula = entryAt(store.formulas, key)) {
                 if (!formula->usesProductFunctions())
                     continue;
                 if (exportContext && !text.isEmpty())

@@ -28,6 +28,7 @@ class CHeaderModel;
 class CPivotTable;
 class CCellStore;
 class RawXmlBuffer;
+struct ChunkedDeflate;
 struct CellStyle;
 
 // One entry of a relationships part.
@@ -145,7 +146,7 @@ public:
     std::vector<CellAddress> collectCells(CSheet* sheet, int mode) const;
     void writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress address);
     // The index in cellXfs of a cell's style key; 0 for the default.
-    int xfIndex(const CCellStore& store, CellAddress address, const CValue& value) const;
+    int xfIndex(const CCellStore& store, CellAddress address, const CValue& value);
     void writeSharedStrings();
     int sharedStringIndex(const QString& text) const { return sharedStrings.value(text, 0); }
 
@@ -206,8 +207,12 @@ private:
     QString addMedia(std::vector<XLSXRelationship>& records, const QByteArray& bytes,
                      const QString& extension);
     void writePackageRelationships();
-    bool writeDeflatedPart(const QString& partName, const QByteArray& data);
+    bool writeDeflatedPart(const QString& partName, const ChunkedDeflate& deflated);
     bool partFailed = false;
+    // The written cells of each sheet, sorted once for the shared strings and the sheet part.
+    std::vector<std::vector<CellAddress>> m_sheetCells;
+    StyleKey m_lastXfKey;
+    int m_lastXfIndex = 0;
     // Stand-in sheet written when every sheet is excluded.
     std::unique_ptr<CSheet> m_placeholderSheet;
 };

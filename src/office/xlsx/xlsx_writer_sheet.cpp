@@ -2,6 +2,7 @@
 // the parts a sheet refers to (comments, drawings).
 #include "office/xlsx/xlsx_writer.h"
 
+#include "office/xlsx/parallel_deflate.h"
 #include "office/xlsx/xlsx_part_buffer.h"
 #include "office/xlsx/xlsx_raw_xml.h"
 
@@ -18,6 +19,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <zlib.h>
 
 namespace KS {
 
@@ -155,6 +157,7 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
     XlsxPartBuffer part;
     CXmlWriter& xml = part.xml;
     std::vector<XLSXRelationship> relationships;
+    ChunkedDeflater sheetStream(Z_DEFAULT_COMPRESSION);
 
     part.startRoot(SML::worksheet, SML::spreadsheetMlNamespace, {SML::r});
 
@@ -204,11 +207,20 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
     writeColumns(xml, columns);
 
     {
-        const std::vector<CellAddress> cells = collectCells(sheet, 0);
+        const size_t index = size_t(number - 1);
+        std::vector<CellAddress> cells;
+        if (index < m_sheetCells.size() && index < sheets.size() && sheets[index] == sheet)
+            cells.swap(m_sheetCells[index]);
+        else
+            cells = collectCells(sheet, 0);
         const int lastRow =
             cells.empty() ? rows.storedCount() - 1 : qMax(rows.storedCount(), cellRow(cells.back()));
-        // Written past the XML writer: the bulk of a big sheet, in one buffer sized for it.
-        RawXmlBuffer out(part.beginRaw(), qint64(cells.size()) * 40 + qint64(lastRow) * 24 + 64);
+        // The bulk of a big sheet is written past the XML writer and deflated
+        // while it is made: what the writer wrote so far goes first.
+        QByteArray& bytes = part.beginRaw();
+        sheetStream.write(bytes);
+        bytes.clear();
+        RawXmlBuffer out(bytes, &sheetStream);
         bool started = false;
         size_t next = 0;
         for (int row = 1; row <= lastRow; ++row) {
@@ -294,7 +306,8 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
     writePivotTables(sheet, relationships);
 
     writeRelationships(relationships, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number));
-    writePart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), part.finish());
+    sheetStream.write(part.finish());
+    writeDeflatedPart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), sheetStream.finish());
     addOverride(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(number),
                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     if (sheet->store().comments.count() > 0)
