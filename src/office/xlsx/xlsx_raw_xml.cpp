@@ -8,8 +8,8 @@ namespace KS {
 
 namespace {
 
-// Characters XML 1.0 cannot carry: the stream writer drops the whole piece
-// of text holding one, and so does this buffer.
+// Characters XML 1.0 cannot carry: the stream writer leaves them out (and
+// flags an error nobody reads), and so does this buffer.
 bool isRefused(ushort c)
 {
     return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
@@ -124,15 +124,13 @@ void RawXmlBuffer::appendText(const QString& text)
 
 void RawXmlBuffer::appendPiece(const QChar* text, int n)
 {
-    for (int i = 0; i < n; ++i) {
-        if (isRefused(text[i].unicode()))
-            return;
-    }
     // At most 6 bytes ("&quot;") for one UTF-16 unit.
     char* const begin = room(qint64(n) * 6);
     char* out = begin;
     for (int i = 0; i < n; ++i) {
         const uint c = text[i].unicode();
+        if (isRefused(ushort(c)))
+            continue;
         if (c < 0x80) {
             switch (c) {
             case '<':
