@@ -50,10 +50,27 @@ def rows():
 
 
 def process_cpu(pid):
-    """User and system seconds of a running process, all its threads."""
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """User and system seconds of a running process and its descendants, all
+    their threads: soffice runs as a child of the process started."""
+    parents, seconds = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents[int(entry)] = int(fields[1])
+        seconds[int(entry)] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    total = 0.0
+    for p in seconds:
+        q = p
+        while q in parents and q != pid and q > 1:
+            q = parents[q]
+        if q == pid:
+            total += seconds[p]
+    return total
 
 
 def time_openpyxl(data, path):
