@@ -79,6 +79,41 @@ QByteArray xmlWriterText(const QString& text)
     return bytes.mid(start, bytes.lastIndexOf("</x>") - start);
 }
 
+// Cells enough for a sheet part of many chunks and a shared-string part of several.
+constexpr int kRows = 20000;
+
+void fillLargeSheet(KS::CWorkbook& workbook)
+{
+    KS::CSheet* sheet = workbook.insertSheet(QStringLiteral("Data"), 0);
+    for (int r = 1; r <= kRows; ++r) {
+        KS::CValue number;
+        number.setNumber(r * 0.25);
+        sheet->store().values.set(1, r, std::move(number));
+        sheet->store().values.set(2, r, KS::CValue(QStringLiteral("text <%1> & \"more\"").arg(r)));
+        KS::CValue flag;
+        flag.setBoolean(r % 2 == 0);
+        sheet->store().values.set(3, r, std::move(flag));
+    }
+}
+
+// A device that takes `limit` bytes and refuses the rest, as a full disk does.
+class LimitedBuffer : public QBuffer
+{
+public:
+    explicit LimitedBuffer(qint64 limit) : m_limit(limit) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (pos() + len > m_limit)
+            return -1;
+        return QBuffer::writeData(data, len);
+    }
+
+private:
+    qint64 m_limit;
+};
+
 } // namespace
 
 class TestXlsxDeflate : public QObject
@@ -91,6 +126,7 @@ private slots:
     void rawTextMatchesXmlWriter_data();
     void rawTextMatchesXmlWriter();
     void largeSheetPackage();
+    void refusedWriteOfLargePart();
 };
 
 void TestXlsxDeflate::chunkedStream_data()
@@ -180,20 +216,9 @@ void TestXlsxDeflate::rawTextMatchesXmlWriter()
 
 void TestXlsxDeflate::largeSheetPackage()
 {
-    // Enough cells for a sheet part of many chunks and a shared-string part of several.
-    constexpr int kRows = 20000;
     QTemporaryDir dir;
     LoggingWorkbook workbook;
-    KS::CSheet* sheet = workbook.insertSheet(QStringLiteral("Data"), 0);
-    for (int r = 1; r <= kRows; ++r) {
-        KS::CValue number;
-        number.setNumber(r * 0.25);
-        sheet->store().values.set(1, r, std::move(number));
-        sheet->store().values.set(2, r, KS::CValue(QStringLiteral("text <%1> & \"more\"").arg(r)));
-        KS::CValue flag;
-        flag.setBoolean(r % 2 == 0);
-        sheet->store().values.set(3, r, std::move(flag));
-    }
+    fillLargeSheet(workbook);
     const QString path = dir.filePath(QStringLiteral("large.xlsx"));
     KS::CXLSXWriter writer(&workbook, nullptr);
     QCOMPARE(writer.saveToFile(path), 0);
@@ -251,6 +276,18 @@ void TestXlsxDeflate::largeSheetPackage()
     QCOMPARE(lines[0], QStringLiteral("8 True %1 %1").arg(crc));
     QCOMPARE(lines[1], QStringLiteral("20000 (0.25, 'text <1> & \"more\"', False) "
                                       "(5000, 'text <20000> & \"more\"', True)"));
+}
+
+void TestXlsxDeflate::refusedWriteOfLargePart()
+{
+    LoggingWorkbook workbook;
+    fillLargeSheet(workbook);
+    // The device gives out while the chunked parts are stored: the write fails.
+    LimitedBuffer device(300 * 1024);
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    KS::CXLSXWriter writer(&workbook, nullptr);
+    QVERIFY(!writer.write(&device));
+    QVERIFY(device.size() <= 300 * 1024);
 }
 
 QTEST_MAIN(TestXlsxDeflate)
