@@ -2,7 +2,8 @@
 // benchmark (100,000 rows x 10 columns; 70 % numbers, a tenth of them dates;
 // 30 % short strings, half of them from a pool of 500 words), built in memory
 // once and written to the temporary folder on every iteration.
-// bench/xlsx_write_peers.py times LibreOffice and openpyxl on the same data.
+// bench/xlsx_write_peers.py times LibreOffice, openpyxl and ExcelJS on the same
+// data; with --ours it runs this executable in the same rounds.
 #include "office/xlsx/xlsx_writer.h"
 #include "sheet/workbook/workbook.h"
 #include "xlsx_bench_data.h"
@@ -61,6 +62,8 @@ void writePackage(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(writePackage)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Large parts are deflated on several threads: CPU is counted over the whole
+// process, and the time reported is the wall clock.
+BENCHMARK(writePackage)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 BENCHMARK_MAIN();

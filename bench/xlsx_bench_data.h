@@ -38,7 +38,10 @@ inline void ensureGuiApplication()
         static int argc = 1;
         static char name[] = "bench_xlsx";
         static char* argv[] = {name, nullptr};
-        static QGuiApplication app(argc, argv);
+        // Never destroyed: torn down among the exit handlers, it crashed in
+        // Qt's OpenGL thread storage after the results were printed.
+        static QGuiApplication* const app = new QGuiApplication(argc, argv);
+        Q_UNUSED(app);
     }
 }
 

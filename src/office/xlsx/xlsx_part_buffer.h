@@ -31,6 +31,14 @@ public:
         for (const QString& prefix : prefixes)
             writeNamespaceDeclaration(xml, prefix);
     }
+    // Closes a pending start tag, so that bytes appended to the document land
+    // where the writer's next output would; endRaw puts the writer after them.
+    QByteArray& beginRaw()
+    {
+        xml.writeCharacters(QString());
+        return m_bytes;
+    }
+    void endRaw() { m_buffer.seek(m_bytes.size()); }
     // Ends every open element and gives the document.
     const QByteArray& finish()
     {

@@ -1,6 +1,8 @@
 #include "office/xlsx/xlsx_writer.h"
 
+#include "office/xlsx/parallel_deflate.h"
 #include "office/xlsx/xlsx_part_buffer.h"
+#include "office/xlsx/xlsx_raw_xml.h"
 
 #include "core/localization/localization.h"
 #include "core/number/number_helpers.h"
@@ -64,6 +66,40 @@ QString escapeCode(uint code)
         .arg(code, 4, 16, QLatin1Char('0'))
         .toUpper()
         .replace(QLatin1String("_X"), QLatin1String("_x"));
+}
+
+// Sorts packed addresses (row then column) by their bytes: a big sheet's
+// million keys in a few linear passes rather than a comparison sort.
+void sortAddresses(std::vector<CellAddress>& keys)
+{
+    if (keys.size() < 4096) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<CellAddress> other(keys.size());
+    for (int shift = 0; shift < 32; shift += 11) {
+        size_t counts[2048] = {};
+        for (CellAddress key : keys)
+            ++counts[(key >> shift) & 2047u];
+        // A digit all keys share leaves the order as it is.
+        if (counts[(keys.front() >> shift) & 2047u] == keys.size())
+            continue;
+        size_t at = 0;
+        for (size_t& count : counts) {
+            const size_t n = count;
+            count = at;
+            at += n;
+        }
+        for (CellAddress key : keys)
+            other[counts[(key >> shift) & 2047u]++] = key;
+        keys.swap(other);
+    }
+}
+
+// An entry of a cell map; the empty maps most sheets have answer without hashing.
+template <typename Map> decltype(auto) entryAt(const Map& map, CellAddress key)
+{
+    return map.count() == 0 ? map.defaultEntry() : map.findKey(key);
 }
 
 } // namespace
@@ -169,6 +205,8 @@ bool CXLSXWriter::write(QIODevice* device)
     messages.clear();
     numberFormatIds.clear();
     partFailed = false;
+    m_lastXfKey = StyleKey();
+    m_lastXfIndex = 0;
 
     workbook->beginExport();
     for (int i = 0; i < workbook->sheetCount(); ++i) {
@@ -239,6 +277,7 @@ bool CXLSXWriter::write(QIODevice* device)
         partFailed = true;
     package = nullptr;
     m_placeholderSheet.reset();
+    m_sheetCells.clear();
     workbook->log(LogTime, QStringLiteral("XLSX writer %1 ms").arg(timer.elapsed()));
     return !partFailed;
 }
@@ -257,6 +296,8 @@ QString CXLSXWriter::exportedSheetName(const QString& name) const
 
 bool CXLSXWriter::writePart(const QString& partName, const QByteArray& data)
 {
+    if (data.size() >= kParallelPartSize)
+        return writeDeflatedPart(partName, deflateInChunks(data, Z_DEFAULT_COMPRESSION));
     QuaZipFile entry(package);
     if (!entry.open(QIODevice::WriteOnly, QuaZipNewInfo(partName), nullptr, 0, Z_DEFLATED,
                     Z_DEFAULT_COMPRESSION)) {
@@ -268,6 +309,30 @@ bool CXLSXWriter::writePart(const QString& partName, const QByteArray& data)
     for (qint64 at = 0; at < data.size(); at += kPiece) {
         const qint64 n = qMin(kPiece, data.size() - at);
         if (entry.write(data.constData() + at, n) != n) {
+            partFailed = true;
+            break;
+        }
+    }
+    entry.close();
+    if (entry.getZipError() != 0)
+        partFailed = true;
+    return !partFailed;
+}
+
+bool CXLSXWriter::writeDeflatedPart(const QString& partName, const ChunkedDeflate& deflated)
+{
+    QuaZipNewInfo info(partName);
+    info.uncompressedSize = deflated.size;
+    QuaZipFile entry(package);
+    // Raw: the bytes are deflated already; the entry takes their CRC and size as given.
+    if (!deflated.ok || !entry.open(QIODevice::WriteOnly, info, nullptr, deflated.crc, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, true)) {
+        workbook->log(LogError, QStringLiteral("Part %1 cannot be stored").arg(partName));
+        partFailed = true;
+        return false;
+    }
+    for (const QByteArray& piece : deflated.pieces) {
+        if (entry.write(piece) != piece.size()) {
             partFailed = true;
             break;
         }
@@ -368,121 +433,154 @@ std::vector<CellAddress> CXLSXWriter::collectCells(CSheet* sheet, int mode) cons
             cells.push_back(key);
     });
     store.numberFormats.forEach([&](CellAddress key, const CNumberFormat* const&) { cells.push_back(key); });
-    std::sort(cells.begin(), cells.end());
+    sortAddresses(cells);
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
 }
 
-void CXLSXWriter::writeCell(CXmlWriter& xml, const Cell& cell)
+int CXLSXWriter::xfIndex(const CCellStore& store, CellAddress address, const CValue& value)
 {
-    xml.writeStartElement(SML::c);
-    xml.writeAttribute(SML::r, cellAddressText(cell.address, false, false));
+    // StyleKey::fromCell over the store the caller already holds.
+    StyleKey key;
+    key.quotePrefix = !value.isEmpty() && value.flags() != 0;
+    key.format = entryAt(store.numberFormats, address);
+    if (!key.format && !value.isEmpty() && value.displayKind() >= 2 && !entryAt(store.formulas, address))
+        key.format = workbook->numberFormats().implicitFormat(value);
+    const CellStyle* style = entryAt(store.styles, address);
+    const CellStyle& defaultStyle = workbook->styleCache().defaultStyle;
+    key.style = style && style != &defaultStyle && *style != defaultStyle ? style : &defaultStyle;
+    const CCustomCellInfo* info = entryAt(store.cellInfos, address);
+    key.locked = info ? info->isLocked() : true;
+    // Neighbouring cells mostly share their key.
+    if (!(key == m_lastXfKey)) {
+        m_lastXfKey = key;
+        m_lastXfIndex = xfIndexByKey.value(key, 0);
+    }
+    return m_lastXfIndex;
+}
+
+void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress address)
+{
+    const CCellStore& store = sheet->store();
+    const CValue& value = entryAt(store.values, address);
+    out.append("<c r=\"");
+    out.appendCellReference(cellColumn(address), cellRow(address));
+    out.append("\"");
+    // xf 0 is what a cell without "s" takes.
     if (!xfIndexByKey.isEmpty()) {
-        const auto found = xfIndexByKey.constFind(StyleKey::fromCell(cell));
-        // xf 0 is what a cell without "s" takes.
-        if (found != xfIndexByKey.constEnd() && *found != 0)
-            xml.writeAttributeInt(SML::s, *found);
+        if (const int xf = xfIndex(store, address, value)) {
+            out.append(" s=\"");
+            out.appendInt(xf);
+            out.append("\"");
+        }
     }
-    if (const CCustomCellInfo* info = cell.cellInfo()) {
+    auto writeFormula = [&out](const QString& text) {
+        out.append("><f>");
+        out.appendText(text);
+        out.append("</f></c>");
+    };
+    if (const CCustomCellInfo* info = entryAt(store.cellInfos, address)) {
         QString text;
-        if (info->exportFormula(this, cell, text)) {
-            xml.writeTextElement(SML::f, text);
-            xml.writeEndElement();
-            return;
-        }
-        if (!info->isExportable()) {
-            xml.writeEndElement();
-            return;
-        }
+        if (info->exportFormula(this, Cell{sheet, address}, text))
+            return writeFormula(text);
+        if (!info->isExportable())
+            return out.append("/>");
     }
-    const CValue& value = cell.value();
-    if (value.isEmpty()) {
-        xml.writeEndElement();
-        return;
-    }
-    const CFormula* formula = cell.formula();
+    if (value.isEmpty())
+        return out.append("/>");
+    const CFormula* formula = entryAt(store.formulas, address);
     if (formula && (!formula->usesProductFunctions() || formula->usesMultiSheetFunctions())) {
         const SheetNameMap* names = exportContext ? &exportContext->sheetNames : nullptr;
         QString text =
             formula->toString(workbook->fileFormatSettings(), LanguageEN, false, 0, 0, nullptr, names);
         if (formula->usesProductFunctions())
             text.remove(multiSheetPrefix(), Qt::CaseSensitive);
-        xml.writeTextElement(SML::f, text);
-        xml.writeEndElement();
-        return;
+        return writeFormula(text);
     }
     switch (value.type()) {
     case CValue::TypeBoolean:
-        xml.writeAttribute(SML::t, SML::b);
-        xml.writeTextElement(SML::v, value.boolean() ? QStringLiteral("1") : QStringLiteral("0"));
+        out.append(" t=\"b\"><v>");
+        out.append(value.boolean() ? "1" : "0", 1);
         break;
     case CValue::TypeNumber:
         if (std::isfinite(value.number())) {
-            xml.writeTextElement(SML::v, doubleToString(value.number()));
+            out.append("><v>");
+            out.appendAscii(doubleToString(value.number()));
         } else {
             // No reader takes "NaN" or "INF" as a number.
-            xml.writeAttribute(SML::t, SML::e);
-            xml.writeTextElement(SML::v, localizedName(ErrorNum, LanguageEN));
+            out.append(" t=\"e\"><v>");
+            out.appendText(localizedName(ErrorNum, LanguageEN));
         }
         break;
     case CValue::TypeString: {
         QString text = value.text();
         if (formula && exportContext && !text.isEmpty())
             text = exportContext->sheetNames.value(text.toCaseFolded(), text);
-        xml.writeAttribute(SML::t, SML::s);
-        xml.writeTextElementInt(SML::v, sharedStringIndex(text));
+        out.append(" t=\"s\"><v>");
+        out.appendInt(sharedStringIndex(text));
         break;
     }
     case CValue::TypeError:
-        xml.writeAttribute(SML::t, SML::e);
-        xml.writeTextElement(SML::v, localizedName(value.errorCode(), LanguageEN));
+        out.append(" t=\"e\"><v>");
+        out.appendText(localizedName(value.errorCode(), LanguageEN));
         break;
     default:
-        xml.writeTextElement(SML::v, QString());
+        out.append("><v>");
         break;
     }
-    xml.writeEndElement();
+    out.append("</v></c>");
 }
 
 void CXLSXWriter::writeSharedStrings()
 {
     sharedStrings.clear();
-    int next = 0;
-    XlsxPartBuffer part;
-    CXmlWriter& xml = part.xml;
-    part.startRoot(SML::sst, SML::spreadsheetMlNamespace, {SML::mc});
+    std::vector<QString> texts;
+    qint64 textSize = 0;
+    m_sheetCells.clear();
     for (CSheet* sheet : sheets) {
         const CCellStore& store = sheet->store();
-        // In row order, so that the indexes do not depend on hashing.
-        std::vector<CellAddress> keys = store.values.keys();
-        std::sort(keys.begin(), keys.end());
-        for (CellAddress key : keys) {
-            const CValue& value = store.values.findKey(key);
+        // In row order, so that the indexes do not depend on hashing. The
+        // written cells hold every exported value; the sheet part reuses them.
+        m_sheetCells.push_back(collectCells(sheet, 0));
+        for (CellAddress key : m_sheetCells.back()) {
+            const CValue& value = entryAt(store.values, key);
             if (!value.isString())
                 continue;
             // A value kept out of the file must not reach it through the table.
-            const CCustomCellInfo* info = store.cellInfos.findKey(key);
+            const CCustomCellInfo* info = entryAt(store.cellInfos, key);
             if (info && !info->isExportable())
                 continue;
             QString text = value.text();
-            if (const CFormula* formula = store.formulas.findKey(key)) {
+            if (const CFormula* formula = entryAt(store.formulas, key)) {
                 if (!formula->usesProductFunctions())
                     continue;
                 if (exportContext && !text.isEmpty())
                     text = exportContext->sheetNames.value(text.toCaseFolded(), text);
             }
-            if (sharedStrings.contains(text))
+            const int count = sharedStrings.size();
+            int& index = sharedStrings[text];
+            if (sharedStrings.size() == count)
                 continue;
-            xml.writeStartElement(SML::si);
-            xml.writeStartElement(SML::t);
-            // On "t", where the schema defines it (as in comments).
-            if (text != text.trimmed())
-                xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            xml.writeCharacters(escapeXmlText(text));
-            xml.writeEndElement();
-            xml.writeEndElement();
-            sharedStrings.insert(text, next++);
+            index = count;
+            textSize += text.size();
+            texts.push_back(std::move(text));
         }
+    }
+    XlsxPartBuffer part;
+    part.startRoot(SML::sst, SML::spreadsheetMlNamespace, {SML::mc});
+    if (!texts.empty()) {
+        RawXmlBuffer out(part.beginRaw(), qint64(texts.size()) * 20 + textSize * 3 / 2);
+        for (const QString& text : texts) {
+            // On "t", where the schema defines it (as in comments).
+            if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+                out.append("<si><t xml:space=\"preserve\">");
+            else
+                out.append("<si><t>");
+            out.appendText(escapeXmlText(text));
+            out.append("</t></si>");
+        }
+        out.finish();
+        part.endRaw();
     }
     writePart(SML::xlSharedStringsXml, part.finish());
 }

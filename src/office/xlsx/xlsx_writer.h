@@ -26,6 +26,9 @@ class CSheet;
 class CXmlWriter;
 class CHeaderModel;
 class CPivotTable;
+class CCellStore;
+class RawXmlBuffer;
+struct ChunkedDeflate;
 struct CellStyle;
 
 // One entry of a relationships part.
@@ -134,12 +137,16 @@ public:
     void declareNamespace(CXmlWriter& writer, const QString& prefix) override;
     // false when the entry cannot be stored; the write then fails.
     bool writePart(const QString& partName, const QByteArray& data);
+    // Parts from this size on are deflated in chunks on several threads.
+    static constexpr int kParallelPartSize = 512 * 1024;
     void writeRelationships(const std::vector<XLSXRelationship>& records, const QString& partName);
     void addOverride(const QString& partName, const QString& contentType);
 
     // The cells written (mode 0) or styled (mode 1), sorted by row then column.
     std::vector<CellAddress> collectCells(CSheet* sheet, int mode) const;
-    void writeCell(CXmlWriter& xml, const Cell& cell);
+    void writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress address);
+    // The index in cellXfs of a cell's style key; 0 for the default.
+    int xfIndex(const CCellStore& store, CellAddress address, const CValue& value);
     void writeSharedStrings();
     int sharedStringIndex(const QString& text) const { return sharedStrings.value(text, 0); }
 
@@ -150,7 +157,8 @@ public:
 
     void writeSheet(CSheet* sheet, int number);
     void writeColumns(CXmlWriter& xml, const CHeaderModel& columns);
-    void writeRowStart(CXmlWriter& xml, int row, const CHeaderModel& rows);
+    // "<row" and its attributes; the caller closes the tag.
+    void writeRowStart(RawXmlBuffer& out, int row, const CHeaderModel& rows);
     double pixelsToColumnWidth(int pixels) const;
     void writeComments(CSheet* sheet, int number);
     void writeDataValidations(CSheet* sheet, CXmlWriter& xml);
@@ -199,7 +207,12 @@ private:
     QString addMedia(std::vector<XLSXRelationship>& records, const QByteArray& bytes,
                      const QString& extension);
     void writePackageRelationships();
+    bool writeDeflatedPart(const QString& partName, const ChunkedDeflate& deflated);
     bool partFailed = false;
+    // The written cells of each sheet, sorted once for the shared strings and the sheet part.
+    std::vector<std::vector<CellAddress>> m_sheetCells;
+    StyleKey m_lastXfKey;
+    int m_lastXfIndex = 0;
     // Stand-in sheet written when every sheet is excluded.
     std::unique_ptr<CSheet> m_placeholderSheet;
 };

@@ -2,7 +2,9 @@
 // the parts a sheet refers to (comments, drawings).
 #include "office/xlsx/xlsx_writer.h"
 
+#include "office/xlsx/parallel_deflate.h"
 #include "office/xlsx/xlsx_part_buffer.h"
+#include "office/xlsx/xlsx_raw_xml.h"
 
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
@@ -17,11 +19,11 @@
 #include <QSet>
 
 #include <cmath>
+#include <zlib.h>
 
 namespace KS {
 
 namespace {
-
 
 constexpr quint8 kFlagMask = 0x3f;
 constexpr quint8 kShownHidden = HeaderEntry::Hidden | HeaderEntry::HiddenByConditioning;
@@ -126,17 +128,28 @@ void CXLSXWriter::writeColumns(CXmlWriter& xml, const CHeaderModel& columns)
         xml.writeEndElement();
 }
 
-void CXLSXWriter::writeRowStart(CXmlWriter& xml, int row, const CHeaderModel& rows)
+void CXLSXWriter::writeRowStart(RawXmlBuffer& out, int row, const CHeaderModel& rows)
 {
     const HeaderEntry& entry = rows.entry(row);
-    xml.writeStartElement(SML::row);
-    xml.writeAttributeInt(SML::r, row);
+    out.append("<row r=\"");
+    out.appendInt(row);
+    out.append("\"");
     const int size = writtenSize(entry);
     if (size != rows.defaultEntry().size) {
-        xml.writeAttribute(SML::ht, pointsText(size));
-        xml.writeAttribute(SML::customHeight, SML::oneText);
+        out.append(" ht=\"");
+        out.appendAscii(pointsText(size));
+        out.append("\" customHeight=\"1\"");
     }
-    writeHeaderFlags(xml, entry);
+    // As writeHeaderFlags writes them.
+    if (entry.flags & kShownHidden)
+        out.append(" hidden=\"1\"");
+    if (entry.outlineLevel > 0) {
+        out.append(" outlineLevel=\"");
+        out.appendInt(entry.outlineLevel);
+        out.append("\"");
+    }
+    if (entry.flags & HeaderEntry::Collapsed)
+        out.append(" collapsed=\"1\"");
 }
 
 void CXLSXWriter::writeSheet(CSheet* sheet, int number)
@@ -144,6 +157,7 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
     XlsxPartBuffer part;
     CXmlWriter& xml = part.xml;
     std::vector<XLSXRelationship> relationships;
+    ChunkedDeflater sheetStream(Z_DEFAULT_COMPRESSION);
 
     part.startRoot(SML::worksheet, SML::spreadsheetMlNamespace, {SML::r});
 
@@ -192,22 +206,46 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
 
     writeColumns(xml, columns);
 
-    xml.writeStartElement(SML::sheetData);
-    const std::vector<CellAddress> cells = collectCells(sheet, 0);
-    const int lastRow =
-        cells.empty() ? rows.storedCount() - 1 : qMax(rows.storedCount(), cellRow(cells.back()));
-    size_t next = 0;
-    for (int row = 1; row <= lastRow; ++row) {
-        const HeaderEntry& entry = rows.entry(row);
-        const bool hasCell = next < cells.size() && cellRow(cells[next]) == row;
-        if (!hasCell && isPlainEntry(entry))
-            continue;
-        writeRowStart(xml, row, rows);
-        for (; next < cells.size() && cellRow(cells[next]) == row; ++next)
-            writeCell(xml, Cell{sheet, cells[next]});
-        xml.writeEndElement();
+    {
+        const size_t index = size_t(number - 1);
+        std::vector<CellAddress> cells;
+        if (index < m_sheetCells.size() && index < sheets.size() && sheets[index] == sheet)
+            cells.swap(m_sheetCells[index]);
+        else
+            cells = collectCells(sheet, 0);
+        const int lastRow =
+            cells.empty() ? rows.storedCount() - 1 : qMax(rows.storedCount(), cellRow(cells.back()));
+        // The bulk of a big sheet is written past the XML writer and deflated
+        // while it is made: what the writer wrote so far goes first.
+        QByteArray& bytes = part.beginRaw();
+        sheetStream.write(bytes);
+        bytes.clear();
+        RawXmlBuffer out(bytes, &sheetStream);
+        bool started = false;
+        size_t next = 0;
+        for (int row = 1; row <= lastRow; ++row) {
+            const HeaderEntry& entry = rows.entry(row);
+            const bool hasCell = next < cells.size() && cellRow(cells[next]) == row;
+            if (!hasCell && isPlainEntry(entry))
+                continue;
+            if (!started) {
+                out.append("<sheetData>");
+                started = true;
+            }
+            writeRowStart(out, row, rows);
+            if (!hasCell) {
+                out.append("/>");
+                continue;
+            }
+            out.append(">");
+            for (; next < cells.size() && cellRow(cells[next]) == row; ++next)
+                writeCell(out, sheet, cells[next]);
+            out.append("</row>");
+        }
+        out.append(started ? "</sheetData>" : "<sheetData/>");
+        out.finish();
+        part.endRaw();
     }
-    xml.writeEndElement();
 
     const SheetProtection& protection = sheet->protection();
     if (protection.isProtected) {
@@ -268,7 +306,8 @@ void CXLSXWriter::writeSheet(CSheet* sheet, int number)
     writePivotTables(sheet, relationships);
 
     writeRelationships(relationships, QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(number));
-    writePart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), part.finish());
+    sheetStream.write(part.finish());
+    writeDeflatedPart(QStringLiteral("xl/worksheets/sheet%1.xml").arg(number), sheetStream.finish());
     addOverride(QStringLiteral("/xl/worksheets/sheet%1.xml").arg(number),
                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"));
     if (sheet->store().comments.count() > 0)
