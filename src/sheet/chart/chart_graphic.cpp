@@ -6,6 +6,8 @@
 #include "sheet/chart/chart_axis.h"
 #include "sheet/chart/chart_bubble_doughnut.h"
 #include "sheet/chart/chart_geometry.h"
+#include "sheet/chart/chart_of_pie.h"
+#include "sheet/chart/chart_pie.h"
 #include "sheet/chart/chart_series.h"
 #include "sheet/chart/chart_shape.h"
 #include "sheet/value/formula_error.h"
@@ -43,6 +45,10 @@ std::unique_ptr<CChartGraphic> CChartGraphic::create(const QString& elementName,
         return std::make_unique<CBubbleChart>(chart, index);
     if (elementName == QLatin1String("doughnutChart"))
         return std::make_unique<CDoughnutChart>(chart, index);
+    if (elementName == QLatin1String("pieChart"))
+        return std::make_unique<CPieChart>(chart, index);
+    if (elementName == QLatin1String("ofPieChart"))
+        return std::make_unique<COfPieChart>(chart, index);
     return nullptr;
 }
 
