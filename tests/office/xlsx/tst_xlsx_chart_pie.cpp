@@ -16,6 +16,7 @@
 #include "sheet/workbook/workbook.h"
 
 #include "support/python_peer.h"
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -211,7 +212,9 @@ private slots:
         QCOMPARE(int(lines.size()), 2);
         for (const CTangentLineShape* line : lines) {
             const QColor c = image.pixelColor(((line->from + line->to) / 2).toPoint());
-            QVERIFY2(c.red() > 200 && c.green() < 80 && c.blue() < 80, qPrintable(c.name()));
+            // Antialiased over the white chart space: red well above the other channels.
+            QVERIFY2(c.red() > 200 && c.red() - c.green() > 120 && c.green() == c.blue(),
+                     qPrintable(c.name()));
         }
     }
 
@@ -313,6 +316,23 @@ private slots:
         QCOMPARE(got.at(0),
                  QStringLiteral("pieChart first=90.0 Data!$B$2:$B$7 xNone [0:None:4F81BD 1:20:FF0000 "
                                 "2:None:9BBB59 3:None:8064A2 4:None:4BACC6 5:None:F79646]"));
+    }
+
+    // For review: the charts as painted, under <build>/screenshots.
+    void screenshots()
+    {
+        int number = 0;
+        QDir dir(qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath()) +
+                 QStringLiteral("/screenshots"));
+        dir.mkpath(QStringLiteral("."));
+        for (const QString& file : {kFixture, kLibreOffice}) {
+            CWorkbook book;
+            CXLSXReader reader(&book);
+            QCOMPARE(reader.read(file, CXLSXReader::ReadWorkbook), 0);
+            for (CChart* chart : book.sheet(0)->charts())
+                QVERIFY(paintChart(chart).save(
+                    dir.absoluteFilePath(QStringLiteral("chart_pie_%1.png").arg(++number))));
+        }
     }
 };
 
