@@ -612,6 +612,45 @@ private slots:
         QCOMPARE(copy->circularKind(), 2);
     }
 
+    void ofPieExplosion_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::newRow("pie of pie") << QByteArray("pie");
+        QTest::newRow("bar of pie") << QByteArray("bar");
+    }
+
+    void ofPieExplosion()
+    {
+        QFETCH(QByteArray, kind);
+        // The series is exploded by 25 %; the "other" point (index 5) by 50 % of its own.
+        PieFixture f({"6", "5", "4", "2", "1"}, "ofPieChart", "<c:ofPieType val=\"" + kind + "\"/>",
+                     "<c:splitType val=\"pos\"/><c:splitPos val=\"2\"/>",
+                     "<c:explosion val=\"25\"/><c:dPt><c:idx val=\"5\"/><c:explosion val=\"50\"/></c:dPt>");
+        f.layout();
+        const double unit = f.chart->plotArea.plotRect.height() / 2.0;
+        const double R1 = kind == "pie" ? 4 / 4.5 : 1.0;
+        const auto slices = f.shapes<CPieShape>();
+        const CPieShape* other = slices[0];
+        const CPieShape* main = slices[1];
+        QVERIFY(std::fabs(other->circleRect.width() / 2 - R1 / 1.25 * unit) < 1e-9);
+        // Main slices take the series' 25 %: the pie's own centre lies back along their middle.
+        const double m = main->startAngle + main->sweepAngle / 2, r = main->circleRect.width() / 2;
+        const QPointF pieCentre =
+            main->circleRect.center() - QPointF(0.25 * r * std::cos(m), -0.25 * r * std::sin(m));
+        // The "other" slice moves straight to the right, by half its radius.
+        QVERIFY(std::fabs(other->circleRect.center().y() - pieCentre.y()) < 1e-9);
+        QVERIFY(std::fabs(other->circleRect.center().x() - pieCentre.x() - 0.5 * r) < 1e-9);
+        if (kind == "pie") {
+            QCOMPARE(int(slices.size()), 6);
+            QVERIFY(std::fabs(slices[4]->circleRect.width() / 2 - 0.75 * R1 / 1.25 * unit) < 1e-9);
+        } else {
+            // The bar keeps its full size: 0.75 of the unexploded radius wide.
+            const auto bars = f.shapes<COfPieBarShape>();
+            QCOMPARE(int(bars.size()), 2);
+            QVERIFY(std::abs(bars[0]->rect.width() - qRound(0.75 * unit)) <= 1);
+        }
+    }
+
     void ofPieGeometry_data()
     {
         QTest::addColumn<QByteArray>("kind");
