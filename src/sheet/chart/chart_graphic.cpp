@@ -7,6 +7,8 @@
 #include "sheet/chart/chart_bubble_doughnut.h"
 #include "sheet/chart/chart_geometry.h"
 #include "sheet/chart/chart_line.h"
+#include "sheet/chart/chart_of_pie.h"
+#include "sheet/chart/chart_pie.h"
 #include "sheet/chart/chart_radar.h"
 #include "sheet/chart/chart_scatter.h"
 #include "sheet/chart/chart_series.h"
@@ -52,6 +54,10 @@ std::unique_ptr<CChartGraphic> CChartGraphic::create(const QString& elementName,
         return std::make_unique<CRadarChart>(chart, index);
     if (elementName == QLatin1String("scatterChart"))
         return std::make_unique<CScatterChart>(chart, index);
+    if (elementName == QLatin1String("pieChart"))
+        return std::make_unique<CPieChart>(chart, index);
+    if (elementName == QLatin1String("ofPieChart"))
+        return std::make_unique<COfPieChart>(chart, index);
     return nullptr;
 }
 

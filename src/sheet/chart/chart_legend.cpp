@@ -115,7 +115,7 @@ void CLegend::buildEntries(CChartGraphic* type)
     if (const auto* bar = dynamic_cast<const CBarChart*>(type); bar && bar->horizontal)
         f = -f;
     const bool only = chart->plotArea.chartTypes.size() == 1;
-    if (type->varyColors && only && type->isDoughnut()) {
+    if (type->varyColors && only && (type->isDoughnut() || type->isPie())) {
         std::stable_sort(list.begin(), list.end(),
                          [](const CChartSeries* a, const CChartSeries* b) { return a->idx < b->idx; });
         if (list.size() > 1)
