@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/progress/progress_steps.h"
+
 class QProgressBar;
 class QWidget;
 
@@ -7,7 +9,7 @@ namespace KSUI {
 
 // Drives a 0-1000 progress bar through steps and sub-steps of work that runs on
 // the GUI thread. Sub-steps repaint the bar at most once per whole percent.
-class CProgressStepper
+class CProgressStepper : public KS::IProgressSteps
 {
 public:
     // The bar is a hidden child of the parent, which owns it.
@@ -16,11 +18,11 @@ public:
     CProgressStepper& operator=(const CProgressStepper&) = delete;
 
     // stepCount must be at least 1.
-    void start(int stepCount);
-    void nextStep();
-    void beginSubSteps(int count);
-    void subStep();
-    void hide();
+    void start(int stepCount) override;
+    void nextStep() override;
+    void beginSubSteps(int count) override;
+    void subStep() override;
+    void hide() override;
 
     QProgressBar* progressBar() const { return bar; }
 

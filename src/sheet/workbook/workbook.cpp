@@ -1,6 +1,5 @@
 #include "sheet/workbook/workbook.h"
 
-#include "core/ui/message_box.h"
 #include "sheet/chart/chart.h"
 #include "sheet/clipboard/clipboard_manager.h"
 #include "sheet/io/cell_comment.h"
@@ -12,7 +11,6 @@
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/clipboard_error_text.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QLocale>
@@ -178,18 +176,14 @@ void CWorkbook::fillCompleter(const Cell&, QObject*) {}
 
 void CWorkbook::fillComboBox(const Cell& cell, QComboBox* combo)
 {
-    combo->clear();
-    CDataSource* source = cell.sheet ? cell.dataSource() : nullptr;
-    if (!source)
-        return;
-    // The view's combo ignores its own change signals while the program fills it.
-    static const char* const internalChange = "internalChange";
-    const QVariant previous = combo->property(internalChange);
-    combo->setProperty(internalChange, true);
-    combo->addItems(source->listValues(cell));
-    combo->setCurrentIndex(combo->findText(cell.sheet->cellEditText(cell.column(), cell.row()),
-                                           Qt::MatchExactly | Qt::MatchCaseSensitive));
-    combo->setProperty(internalChange, previous.isValid() ? previous : QVariant(false));
+    QStringList items;
+    int current = -1;
+    if (CDataSource* source = cell.sheet ? cell.dataSource() : nullptr) {
+        items = source->listValues(cell);
+        current = int(items.indexOf(cell.sheet->cellEditText(cell.column(), cell.row())));
+    }
+    if (m_services.comboFiller)
+        m_services.comboFiller(combo, items, current);
 }
 
 void CWorkbook::showPivotFilter(const Cell& cell, IPivotFilterPopup* popup)
@@ -316,6 +310,14 @@ bool CWorkbook::headerChanged(CHeaderModel*)
     return true;
 }
 
+void CWorkbook::warn(QWidget* parent, const QString& text)
+{
+    if (m_services.warningBox)
+        m_services.warningBox(parent, text);
+    else
+        log(1, text);
+}
+
 void CWorkbook::importCells(const Cell& target, int mode)
 {
     std::unique_ptr<CClipboardManager> manager = makeClipboardManager();
@@ -323,12 +325,12 @@ void CWorkbook::importCells(const Cell& target, int mode)
     QWidget* parent = m_view ? m_view->widget() : nullptr;
     const int code = manager->readClipboard(target, values, mode != 0);
     if (code != 0) {
-        KSUI::showWarningBox(parent, clipboardErrorText(code));
+        warn(parent, clipboardErrorText(code));
         return;
     }
     const int refused = manager->applyValues(values, 2);
     if (refused > 0)
-        KSUI::showWarningBox(parent, QStringLiteral("%1 invalids").arg(refused));
+        warn(parent, QStringLiteral("%1 invalids").arg(refused));
 }
 
 bool CWorkbook::hasSheetConditioning(CSheet* sheet)

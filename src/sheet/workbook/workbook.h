@@ -301,7 +301,7 @@ public:
 
     // Progress, forwarded to the stepper when one is set.
     CWorkbookProgress& progress() { return m_progress; }
-    void setProgressStepper(KSUI::CProgressStepper* stepper) { m_progress.setStepper(stepper); }
+    void setProgressStepper(IProgressSteps* stepper) { m_progress.setStepper(stepper); }
     void beginProgress(int stages) { m_progress.begin(stages); }
     void nextProgressStage() { m_progress.nextStage(); }
     void startProgressSteps(int steps) { m_progress.startSteps(steps); }
@@ -333,6 +333,10 @@ public:
         std::function<int(CWorkbook*, QIODevice*, int)> packageReader;
         // EMF bytes of a picture into an SVG document; false when refused.
         std::function<bool(const QByteArray& emf, QByteArray* svg)> emfToSvg;
+        // The grid's widgets, kept out of the engine: filling a combo box with
+        // its items and current index (-1 for none), and a warning message box.
+        std::function<void(QComboBox* combo, const QStringList& items, int current)> comboFiller;
+        std::function<void(QWidget* parent, const QString& text)> warningBox;
     };
     static void installServices(const Services& services);
     static const Services& services();
@@ -354,6 +358,8 @@ private:
     void endBracketQuietly();
     bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
     std::unique_ptr<CClipboardManager> makeClipboardManager();
+    // Through the installed message box; into the log without one.
+    void warn(QWidget* parent, const QString& text);
 
     void addDependentsClosure(const std::vector<CFormula*>& found, CRangeRefSet& seen,
                               QSet<CFormula*>& formulas);

@@ -1,6 +1,6 @@
 #include "sheet/workbook/workbook_progress.h"
 
-#include "core/ui/progress_stepper.h"
+#include "core/progress/progress_steps.h"
 
 #include <QtGlobal>
 

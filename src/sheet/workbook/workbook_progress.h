@@ -1,18 +1,16 @@
 #pragma once
 
-namespace KSUI {
-class CProgressStepper;
-}
-
 namespace KS {
+
+class IProgressSteps;
 
 // Progress of a workbook's long work (loading, recalculation), shown through
 // the stepper the host sets; nothing is shown without one.
 class CWorkbookProgress
 {
 public:
-    void setStepper(KSUI::CProgressStepper* stepper) { m_stepper = stepper; }
-    KSUI::CProgressStepper* stepper() const { return m_stepper; }
+    void setStepper(IProgressSteps* stepper) { m_stepper = stepper; }
+    IProgressSteps* stepper() const { return m_stepper; }
 
     // At least one stage.
     void begin(int stages);
@@ -22,7 +20,7 @@ public:
     void hide();
 
 private:
-    KSUI::CProgressStepper* m_stepper = nullptr; // not owned
+    IProgressSteps* m_stepper = nullptr; // not owned
 };
 
 } // namespace KS

@@ -7,7 +7,7 @@
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/store/cell_control_metrics.h"
+#include "ui/sheetview/cell_control_metrics.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/sheet_view.h"

@@ -1,6 +1,6 @@
 #include "ui/sheetview/inplace_editors.h"
 
-#include "sheet/store/cell_control_metrics.h"
+#include "ui/sheetview/cell_control_metrics.h"
 #include "sheet/value/serial_date.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/sheet_view.h"

@@ -9,7 +9,7 @@
 #include "sheet/pivot/pivot_cell_info.h"
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/store/cell_control_metrics.h"
+#include "ui/sheetview/cell_control_metrics.h"
 #include "ui/sheetview/grid_painter.h"
 
 #include <QtTest>

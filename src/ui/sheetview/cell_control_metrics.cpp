@@ -1,4 +1,4 @@
-#include "sheet/store/cell_control_metrics.h"
+#include "ui/sheetview/cell_control_metrics.h"
 
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"

@@ -1,5 +1,5 @@
 #include "core/number/units.h"
-#include "sheet/store/cell_control_metrics.h"
+#include "ui/sheetview/cell_control_metrics.h"
 #include "sheet/value/status_function_flags.h"
 
 #include <QStyle>
