@@ -6,6 +6,8 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QRegExp>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace KS {
@@ -332,6 +334,85 @@ const CMatchMask* CCriterion::matchMask(const RangeRef& range)
     const CMatchMask* raw = mask.get();
     m_masks.emplace(range, std::move(mask));
     return raw;
+}
+
+// In number order, [wholeBegin, wholeEnd) all meet the criterion; the band
+// around the operand, where the comparison's tolerance decides, is tested one
+// by one.
+struct CCriterion::OrderedSpans
+{
+    size_t wholeBegin = 0, wholeEnd = 0, bandBegin = 0, bandEnd = 0;
+};
+
+bool CCriterion::orderedSpans(const CNumberOrder& order, OrderedSpans& spans) const
+{
+    if (m_pattern || !m_operand.isNumber() || !std::isfinite(m_operand.number()))
+        return false;
+    if (m_operator == OpNotEqual || (m_operator == OpEqual && order.hasTextOrBoolean))
+        return false;
+    const double k = m_operand.number();
+    // Ten times the widest tolerance of an equal comparison with k.
+    const double margin = std::max(std::fabs(k), 1.0) * 1e-11;
+    const auto& values = order.values;
+    spans.bandBegin = size_t(std::lower_bound(values.begin(), values.end(), k - margin) - values.begin());
+    spans.bandEnd = size_t(std::upper_bound(values.begin(), values.end(), k + margin) - values.begin());
+    switch (m_operator) {
+    case OpLess:
+    case OpLessOrEqual:
+        spans.wholeBegin = 0;
+        spans.wholeEnd = spans.bandBegin;
+        break;
+    case OpGreater:
+    case OpGreaterOrEqual:
+        spans.wholeBegin = spans.bandEnd;
+        spans.wholeEnd = values.size();
+        break;
+    default:
+        spans.wholeBegin = spans.wholeEnd = 0;
+        break;
+    }
+    return true;
+}
+
+bool CCriterion::orderedCount(const RangeRef& range, qint64& count)
+{
+    const std::shared_ptr<CValueManager::CCachedVectorValue> cells = manager().cachedVector(range);
+    const CNumberOrder* order = cells->numberOrder();
+    OrderedSpans spans;
+    if (!order || !orderedSpans(*order, spans))
+        return false;
+    count = qint64(spans.wholeEnd - spans.wholeBegin);
+    const double k = m_operand.number();
+    for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
+        if (test(compareNumbers(order->values[i], k)))
+            ++count;
+    }
+    return true;
+}
+
+bool CCriterion::orderedSum(const RangeRef& range, const RangeRef& sumRange, double& sum, qint64& count,
+                            quint8& kind)
+{
+    const std::shared_ptr<CValueManager::CCachedVectorValue> cells = manager().cachedVector(range);
+    const CNumberOrder* order = cells->numberOrder();
+    OrderedSpans spans;
+    if (!order || !orderedSpans(*order, spans))
+        return false;
+    const CSortedSums* sums = cells->sortedSums(sumRange, manager());
+    if (!sums)
+        return false;
+    // Exact integers: the prefix difference plus the band is the sum in cell order.
+    sum = sums->sum[spans.wholeEnd] - sums->sum[spans.wholeBegin];
+    count = sums->count[spans.wholeEnd] - sums->count[spans.wholeBegin];
+    const double k = m_operand.number();
+    for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
+        if (!test(compareNumbers(order->values[i], k)))
+            continue;
+        sum += sums->sum[i + 1] - sums->sum[i];
+        count += sums->count[i + 1] - sums->count[i];
+    }
+    kind = sums->kind;
+    return true;
 }
 
 CMatchMask* combineMasks(const std::vector<const CMatchMask*>& masks)

@@ -55,6 +55,9 @@ std::vector<CValue> CValue::expandToVector(const CValue& value)
 
 namespace {
 
+// Below this size a walk costs less than finding the range's copy.
+constexpr qint64 kKeptWalkCells = 64;
+
 bool callsSubtotal(CSheet* sheet, int column, int row)
 {
     const CFormula* formula = sheet->store().formulas.find(column, row);
@@ -83,15 +86,31 @@ void walk(const CValueManager& manager, CValue& accumulator, const CValue& value
     const CellRange area = ref.clippedToUsedArea();
     const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
     const int r1 = cellRow(area.first), r2 = cellRow(area.last);
+    auto visit = [&](const CValue& cellValue) {
+        step(accumulator, cellValue, manager, userData);
+        if (accumulator.displayKind() == CValue::KindNone)
+            accumulator.setDisplayKind(accumulator.isString() ? quint8(0) : cellValue.displayKind());
+        return !accumulator.isError();
+    };
+    // A big range that other formulas read too: its cells are read from the
+    // pass's copy, each looked up in the sheet once for all of them.
+    const qint64 cells = qint64(c2 - c1 + 1) * (r2 - r1 + 1);
+    if (!skipSubtotals && cells >= kKeptWalkCells) {
+        if (const std::shared_ptr<CValueManager::CCachedVectorValue> copy = manager.keptVector(ref)) {
+            for (int c = c1; c <= c2; ++c) {
+                for (int r = r1; r <= r2; ++r) {
+                    if (!visit(copy->valueAt(c - c1, r - r1)))
+                        return;
+                }
+            }
+            return;
+        }
+    }
     for (int c = c1; c <= c2; ++c) {
         for (int r = r1; r <= r2; ++r) {
             if (skipSubtotals && callsSubtotal(ref.sheet, c, r))
                 continue;
-            const CValue& cellValue = ref.sheet->computedValue(c, r);
-            step(accumulator, cellValue, manager, userData);
-            if (accumulator.displayKind() == CValue::KindNone)
-                accumulator.setDisplayKind(accumulator.isString() ? quint8(0) : cellValue.displayKind());
-            if (accumulator.isError())
+            if (!visit(ref.sheet->computedValue(c, r)))
                 return;
         }
     }
