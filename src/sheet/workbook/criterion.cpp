@@ -6,6 +6,7 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QRegExp>
+#include <QtAlgorithms>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -398,20 +399,44 @@ bool CCriterion::orderedSum(const RangeRef& range, const RangeRef& sumRange, dou
     OrderedSpans spans;
     if (!order || !orderedSpans(*order, spans))
         return false;
-    const CSortedSums* sums = cells->sortedSums(sumRange, manager());
+    CSortedSums* sums = cells->sortedSums(sumRange, manager());
     if (!sums)
         return false;
-    // Exact integers: the prefix difference plus the band is the sum in cell order.
-    sum = sums->sum[spans.wholeEnd] - sums->sum[spans.wholeBegin];
-    count = sums->count[spans.wholeEnd] - sums->count[spans.wholeBegin];
-    const double k = m_operand.number();
-    for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
-        if (!test(compareNumbers(order->values[i], k)))
-            continue;
-        sum += sums->sum[i + 1] - sums->sum[i];
-        count += sums->count[i + 1] - sums->count[i];
-    }
     kind = sums->kind;
+    const double k = m_operand.number();
+    if (sums->exact) {
+        // Exact integers: the prefix difference plus the band is the sum in cell order.
+        sum = sums->sum[spans.wholeEnd] - sums->sum[spans.wholeBegin];
+        count = sums->count[spans.wholeEnd] - sums->count[spans.wholeBegin];
+        for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
+            if (!test(compareNumbers(order->values[i], k)))
+                continue;
+            sum += sums->sum[i + 1] - sums->sum[i];
+            count += sums->count[i + 1] - sums->count[i];
+        }
+        return true;
+    }
+    // Other numbers are added in cell order, as a scan adds them.
+    std::vector<quint32>& matched = sums->matched;
+    matched.assign(sums->numbers.size(), 0u);
+    auto mark = [&matched](qint64 position) { matched[size_t(position) / 32] |= 1u << (position % 32); };
+    for (size_t i = spans.wholeBegin; i < spans.wholeEnd; ++i)
+        mark(order->positions[i]);
+    for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
+        if (test(compareNumbers(order->values[i], k)))
+            mark(order->positions[i]);
+    }
+    sum = 0;
+    count = 0;
+    for (size_t w = 0; w < matched.size(); ++w) {
+        quint32 bits = matched[w] & sums->numbers[w];
+        while (bits) {
+            const int b = qCountTrailingZeroBits(bits);
+            sum += sums->values[w * 32 + size_t(b)];
+            ++count;
+            bits &= bits - 1;
+        }
+    }
     return true;
 }
 

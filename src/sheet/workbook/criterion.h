@@ -79,8 +79,9 @@ public:
     const CMatchMask* matchMask(const RangeRef& range);
 
     // A comparison with a number answered from the range's numbers in order:
-    // the cells counted, and with a sum range of the same shape the sum and
-    // count of its numbers there. False when only a scan of the cells can tell.
+    // the cells counted, and with a sum range of the same shape the sum (in
+    // cell order, or exact) and count of its numbers there. False when only a
+    // scan of the cells can tell.
     bool orderedCount(const RangeRef& range, qint64& count);
     bool orderedSum(const RangeRef& range, const RangeRef& sumRange, double& sum, qint64& count,
                     quint8& kind);

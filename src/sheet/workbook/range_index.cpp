@@ -64,14 +64,13 @@ CSortedSums* CValueManager::CCachedVectorValue::sortedSums(const RangeRef& sumRa
             return nullptr;
         CSortedSums& sums = *slot;
         const size_t n = order->positions.size();
+        const size_t stored = size_t(qint64(m_storedRows) * m_storedColumns);
         sums.sum.resize(n + 1);
         sums.count.resize(n + 1);
-        // Integers adding up, in magnitude, to at most 2^53 give the same sum in
-        // any order: every partial sum is exact.
         constexpr double kExactLimit = 9007199254740992.0;
         double total = 0, magnitude = 0;
         qint64 count = 0;
-        bool usable = true, haveKind = false;
+        bool usable = true, exact = true, haveKind = false;
         sums.sum[0] = 0;
         sums.count[0] = 0;
         for (size_t i = 0; i < n && usable; ++i) {
@@ -81,10 +80,11 @@ CSortedSums* CValueManager::CCachedVectorValue::sortedSums(const RangeRef& sumRa
                 usable = false;
             } else if (v.isNumber()) {
                 const double x = v.number();
-                magnitude += std::fabs(x);
-                if (!std::isfinite(x) || x != std::trunc(x) || magnitude > kExactLimit ||
-                    (haveKind && v.displayKind() != sums.kind))
+                if (!std::isfinite(x) || (haveKind && v.displayKind() != sums.kind))
                     usable = false;
+                magnitude += std::fabs(x);
+                if (x != std::trunc(x) || magnitude > kExactLimit)
+                    exact = false;
                 sums.kind = v.displayKind();
                 haveKind = true;
                 total += x;
@@ -94,6 +94,20 @@ CSortedSums* CValueManager::CCachedVectorValue::sortedSums(const RangeRef& sumRa
             sums.count[i + 1] = count;
         }
         sums.usable = usable;
+        sums.exact = usable && exact;
+        if (sums.usable && !sums.exact) {
+            sums.sum.clear();
+            sums.count.clear();
+            sums.values.assign(stored, 0.0);
+            sums.numbers.assign(stored / 32 + 1, 0u);
+            for (const qint64 position : order->positions) {
+                const CValue& v = sumCells.valueAt(position / m_storedRows, position % m_storedRows);
+                if (v.isNumber()) {
+                    sums.values[size_t(position)] = v.number();
+                    sums.numbers[size_t(position) / 32] |= 1u << (position % 32);
+                }
+            }
+        }
     }
     return slot->usable ? slot.get() : nullptr;
 }

@@ -18,16 +18,22 @@ struct RangeRefHasher
     size_t operator()(const RangeRef& key) const { return key.hash(); }
 };
 
-// Sums of a second range taken in the order of the numbers of the first: the
-// conditional sums of many range criteria read two prefix values each. Built
-// only when adding in that order gives exactly the sum in cell order (integers
-// whose magnitudes add up to at most 2^53), with one display kind and no error.
+// The numbers of a second range of the same shape at the number cells of the
+// first, for conditional sums. Usable without errors there and with one
+// display kind. When they are integers whose magnitudes add up to at most
+// 2^53, adding them in any order gives exactly the sum in cell order, and a
+// sum reads two prefix values; otherwise the matched cells are marked and
+// added in cell order.
 struct CSortedSums
 {
     bool usable = false;
+    bool exact = false;
     quint8 kind = CValue::KindNone;
-    std::vector<double> sum;   // sum[i]: the first i positions in number order
-    std::vector<qint64> count; // numbers among them
+    std::vector<double> sum;      // exact: sum[i] of the first i positions in number order
+    std::vector<qint64> count;    // numbers among them
+    std::vector<double> values;   // by stored position of the first range
+    std::vector<quint32> numbers; // bit per stored position: a number there
+    std::vector<quint32> matched; // scratch of one sum
 };
 
 // The numbers of a range's stored cells in ascending order with their

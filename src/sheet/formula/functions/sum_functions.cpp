@@ -111,7 +111,9 @@ CValue maskedSum(CValueManager& manager, const RangeRef& sumRange, const CMatchM
 CValue orderedSumValue(CValueManager& manager, double total, qint64 count, quint8 valueKind, bool average)
 {
     CValue sum = makeNumber(0);
-    if (count > 0) {
+    if (!std::isfinite(total)) {
+        sum = makeError(ErrorNum);
+    } else if (count > 0) {
         quint8 kind = sum.displayKind();
         // Six kinds: from the sixth step on, the sequence repeats with a period dividing 60.
         const qint64 steps = count <= 66 ? count : 6 + (count - 6) % 60;
