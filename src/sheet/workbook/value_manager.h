@@ -62,6 +62,16 @@ public:
         // The search line is the first column (vertical) or the first row.
         CTextIndex* textIndex(bool vertical);
 
+        // Folds of the whole range done this pass (SUM, COUNT, MAX...), by the
+        // step's address and the start value's type.
+        struct Fold
+        {
+            quintptr step;
+            int startType;
+            CValue result;
+        };
+        std::vector<Fold> folds;
+
         std::vector<Entry> entries;
         RangeRef key;
         CellRange area;

@@ -83,6 +83,7 @@ private slots:
     void walksAgreeWithScan_data();
     void walksAgreeWithScan();
     void circularWalkAgreesWithScan();
+    void aggregatesOfOneRangeFollowEdits();
     void exactTextLookups_data();
     void exactTextLookups();
     void indexesFollowEdits();
@@ -221,6 +222,32 @@ void TestRangeIndexes::circularWalkAgreesWithScan()
                     describe(valueAt(sheet, QStringLiteral("B5")));
     }
     QCOMPARE(seen.at(1), seen.at(0));
+}
+
+// Several aggregates of one range in one pass, each folded once: none answers
+// for another, and an edit is seen by all of them.
+void TestRangeIndexes::aggregatesOfOneRangeFollowEdits()
+{
+    CWorkbook book(QStringLiteral("en-US"));
+    CSheet* data = book.insertSheet(QStringLiteral("Data"), -1);
+    CSheet* calc = book.insertSheet(QStringLiteral("Calc"), -1);
+    book.beginUpdate();
+    putAll(data, walkData());
+    putAll(calc, QStringLiteral("A1==SUM(Data!F1:F100)|A2==COUNT(Data!F1:F100)|A3==MIN(Data!F1:F100)|"
+                                "A4==MAX(Data!F1:F100)|A5==SUMSQ(Data!F1:F100)|A6==AVERAGE(Data!F1:F100)|"
+                                "A7==SUM(Data!F1:F100)*2"));
+    book.endUpdate(RecalcAll, false);
+    auto results = [calc] {
+        QStringList out;
+        for (int r = 1; r <= 7; ++r)
+            out << describe(calc->computedValue(1, r));
+        return out.join(QLatin1Char(' '));
+    };
+    QCOMPARE(results(), QStringLiteral("n:7305 n:97 n:1.5 n:150 n:736537.5 n:75.3092783505155 n:14610"));
+    put(data, QStringLiteral("F1"), QStringLiteral("100"));
+    QCOMPARE(results(), QStringLiteral("n:7403.5 n:97 n:3 n:150 n:746535.25 n:76.3247422680412 n:14807"));
+    book.recalc(RecalcAll, false);
+    QCOMPARE(results(), QStringLiteral("n:7403.5 n:97 n:3 n:150 n:746535.25 n:76.3247422680412 n:14807"));
 }
 
 void TestRangeIndexes::exactTextLookups_data()
