@@ -86,6 +86,49 @@ std::unique_ptr<CWorkbook> countIfWorkbook()
     return book;
 }
 
+// 1,000 SUMIF with distinct "<"&k criteria over a 100,000-row column, summing
+// a second column: integers (answered from the column's numbers in order) or
+// decimals (whose sums keep cell order, so each criterion scans).
+std::unique_ptr<CWorkbook> distinctSumIfWorkbook(bool decimals)
+{
+    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
+    book->beginUpdate();
+    for (int r = 1; r <= kColumnRows; ++r) {
+        CValue v;
+        v.setNumber((r * 7919) % 2000);
+        sheet->store().values.set(1, r, v);
+        v.setNumber(decimals ? r % 97 + 0.25 : r % 97);
+        sheet->store().values.set(2, r, v);
+    }
+    for (int k = 1; k <= kConditionalSums; ++k)
+        sheet->setCellInput(QStringLiteral("=SUMIF(A$1:A$%1,\"<\"&%2,B$1:B$%1)").arg(kColumnRows).arg(k * 2),
+                            3, k);
+    book->endUpdate(0, false);
+    return book;
+}
+
+// 500 plain aggregates (SUM, COUNT, AVERAGE, MIN, MAX, 100 each) over one
+// 100,000-row column.
+constexpr int kColumnAggregates = 500;
+std::unique_ptr<CWorkbook> columnAggregatesWorkbook()
+{
+    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
+    book->beginUpdate();
+    for (int r = 1; r <= kColumnRows; ++r) {
+        CValue v;
+        v.setNumber(r % 1000);
+        sheet->store().values.set(1, r, v);
+    }
+    const char* const names[] = {"SUM", "COUNT", "AVERAGE", "MIN", "MAX"};
+    for (int i = 0; i < kColumnAggregates; ++i)
+        sheet->setCellInput(QStringLiteral("=%1(A$1:A$%2)").arg(QLatin1String(names[i % 5])).arg(kColumnRows),
+                            3, i + 1);
+    book->endUpdate(0, false);
+    return book;
+}
+
 // 1,000 exact text lookups into a 10,000-row table.
 constexpr int kTableRows = 10000;
 std::unique_ptr<CWorkbook> lookupWorkbook()
@@ -186,6 +229,61 @@ void fullRecalcCountIf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kConditionalSums);
 }
 
+void fullRecalcColumnAggregates(benchmark::State& state)
+{
+    auto book = columnAggregatesWorkbook();
+    for (auto _ : state)
+        book->recalc(1, false);
+    if (book->sheet(0)->store().values.find(3, 1).number() != 49950000)
+        state.SkipWithError("wrong SUM result");
+    state.SetItemsProcessed(state.iterations() * kColumnAggregates);
+}
+
+void fullRecalcDistinctSumIf(benchmark::State& state)
+{
+    const bool decimals = state.range(0) != 0;
+    auto book = distinctSumIfWorkbook(decimals);
+    for (auto _ : state)
+        book->recalc(1, false);
+    // Rows with A < 2,000: all of them; B sums r % 97 (+ 0.25).
+    double expected = 0;
+    for (int r = 1; r <= kColumnRows; ++r)
+        expected += decimals ? r % 97 + 0.25 : r % 97;
+    if (book->sheet(0)->store().values.find(3, kConditionalSums).number() != expected)
+        state.SkipWithError("wrong SUMIF result");
+    state.SetItemsProcessed(state.iterations() * kConditionalSums);
+}
+
+// The same lookups as MATCH(key, A1:A10000, 0).
+void fullRecalcExactMatches(benchmark::State& state)
+{
+    auto book = lookupWorkbook();
+    CSheet* sheet = book->sheet(0);
+    book->beginUpdate();
+    for (int i = 1; i <= kConditionalSums; ++i)
+        sheet->setCellInput(
+            QStringLiteral("=MATCH(\"KEY%1\",A$1:A$%2,0)").arg(i * 7919 % kTableRows + 1).arg(kTableRows), 4,
+            i);
+    book->endUpdate(0, false);
+    for (auto _ : state)
+        book->recalc(1, false);
+    if (book->sheet(0)->store().values.find(4, 1).number() != 7920)
+        state.SkipWithError("wrong MATCH result");
+    state.SetItemsProcessed(state.iterations() * kConditionalSums);
+}
+
+// One key of the lookup table retyped: the 1,000 lookups again.
+void editLookupTable(benchmark::State& state)
+{
+    auto book = lookupWorkbook();
+    book->recalc(1, false);
+    CSheet* sheet = book->sheet(0);
+    int i = 0;
+    for (auto _ : state)
+        sheet->setCellInput(QStringLiteral("other%1").arg(++i % 2), 1, kTableRows / 2);
+    state.SetItemsProcessed(state.iterations() * kConditionalSums);
+}
+
 void fullRecalcExactLookups(benchmark::State& state)
 {
     auto book = lookupWorkbook();
@@ -226,6 +324,10 @@ BENCHMARK(editMixed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(editChainHead)->Unit(benchmark::kMillisecond);
 BENCHMARK(fullRecalcCountIf)->Unit(benchmark::kMillisecond);
 BENCHMARK(fullRecalcExactLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRecalcExactMatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(editLookupTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRecalcColumnAggregates)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullRecalcDistinctSumIf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(fullRecalcReported)
     ->Arg(25000)
     ->Arg(50000)

@@ -6,6 +6,9 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QRegExp>
+#include <QtAlgorithms>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace KS {
@@ -332,6 +335,109 @@ const CMatchMask* CCriterion::matchMask(const RangeRef& range)
     const CMatchMask* raw = mask.get();
     m_masks.emplace(range, std::move(mask));
     return raw;
+}
+
+// In number order, [wholeBegin, wholeEnd) all meet the criterion; the band
+// around the operand, where the comparison's tolerance decides, is tested one
+// by one.
+struct CCriterion::OrderedSpans
+{
+    size_t wholeBegin = 0, wholeEnd = 0, bandBegin = 0, bandEnd = 0;
+};
+
+bool CCriterion::orderedSpans(const CNumberOrder& order, OrderedSpans& spans) const
+{
+    if (m_pattern || !m_operand.isNumber() || !std::isfinite(m_operand.number()))
+        return false;
+    if (m_operator == OpNotEqual || (m_operator == OpEqual && order.hasTextOrBoolean))
+        return false;
+    const double k = m_operand.number();
+    // Ten times the widest tolerance of an equal comparison with k.
+    const double margin = std::max(std::fabs(k), 1.0) * 1e-11;
+    const auto& values = order.values;
+    spans.bandBegin = size_t(std::lower_bound(values.begin(), values.end(), k - margin) - values.begin());
+    spans.bandEnd = size_t(std::upper_bound(values.begin(), values.end(), k + margin) - values.begin());
+    switch (m_operator) {
+    case OpLess:
+    case OpLessOrEqual:
+        spans.wholeBegin = 0;
+        spans.wholeEnd = spans.bandBegin;
+        break;
+    case OpGreater:
+    case OpGreaterOrEqual:
+        spans.wholeBegin = spans.bandEnd;
+        spans.wholeEnd = values.size();
+        break;
+    default:
+        spans.wholeBegin = spans.wholeEnd = 0;
+        break;
+    }
+    return true;
+}
+
+bool CCriterion::orderedCount(const RangeRef& range, qint64& count)
+{
+    const std::shared_ptr<CValueManager::CCachedVectorValue> cells = manager().cachedVector(range);
+    const CNumberOrder* order = cells->numberOrder();
+    OrderedSpans spans;
+    if (!order || !orderedSpans(*order, spans))
+        return false;
+    count = qint64(spans.wholeEnd - spans.wholeBegin);
+    const double k = m_operand.number();
+    for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
+        if (test(compareNumbers(order->values[i], k)))
+            ++count;
+    }
+    return true;
+}
+
+bool CCriterion::orderedSum(const RangeRef& range, const RangeRef& sumRange, double& sum, qint64& count,
+                            quint8& kind)
+{
+    const std::shared_ptr<CValueManager::CCachedVectorValue> cells = manager().cachedVector(range);
+    const CNumberOrder* order = cells->numberOrder();
+    OrderedSpans spans;
+    if (!order || !orderedSpans(*order, spans))
+        return false;
+    CSortedSums* sums = cells->sortedSums(sumRange, manager());
+    if (!sums)
+        return false;
+    kind = sums->kind;
+    const double k = m_operand.number();
+    if (sums->exact) {
+        // Exact integers: the prefix difference plus the band is the sum in cell order.
+        sum = sums->sum[spans.wholeEnd] - sums->sum[spans.wholeBegin];
+        count = sums->count[spans.wholeEnd] - sums->count[spans.wholeBegin];
+        for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
+            if (!test(compareNumbers(order->values[i], k)))
+                continue;
+            sum += sums->sum[i + 1] - sums->sum[i];
+            count += sums->count[i + 1] - sums->count[i];
+        }
+        return true;
+    }
+    // Other numbers are added in cell order, as a scan adds them.
+    std::vector<quint32>& matched = sums->matched;
+    matched.assign(sums->numbers.size(), 0u);
+    auto mark = [&matched](qint64 position) { matched[size_t(position) / 32] |= 1u << (position % 32); };
+    for (size_t i = spans.wholeBegin; i < spans.wholeEnd; ++i)
+        mark(order->positions[i]);
+    for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
+        if (test(compareNumbers(order->values[i], k)))
+            mark(order->positions[i]);
+    }
+    sum = 0;
+    count = 0;
+    for (size_t w = 0; w < matched.size(); ++w) {
+        quint32 bits = matched[w] & sums->numbers[w];
+        while (bits) {
+            const int b = qCountTrailingZeroBits(bits);
+            sum += sums->values[w * 32 + size_t(b)];
+            ++count;
+            bits &= bits - 1;
+        }
+    }
+    return true;
 }
 
 CMatchMask* combineMasks(const std::vector<const CMatchMask*>& masks)

@@ -12,6 +12,7 @@ namespace KS {
 
 class CWorkbook;
 class CValueManager;
+class CNumberOrder;
 
 // The cells of a range that meet a criterion, one bit per cell, column by column.
 // Only the part of the range inside the sheet's content is stored; the cells
@@ -77,6 +78,14 @@ public:
     bool matches(const CValue& value) const;
     const CMatchMask* matchMask(const RangeRef& range);
 
+    // A comparison with a number answered from the range's numbers in order:
+    // the cells counted, and with a sum range of the same shape the sum (in
+    // cell order, or exact) and count of its numbers there. False when only a
+    // scan of the cells can tell.
+    bool orderedCount(const RangeRef& range, qint64& count);
+    bool orderedSum(const RangeRef& range, const RangeRef& sumRange, double& sum, qint64& count,
+                    quint8& kind);
+
     const CValue& operand() const { return m_operand; }
     int criterionOperator() const { return m_operator; }
     int mode() const { return m_mode; }
@@ -89,6 +98,8 @@ private:
         size_t operator()(const RangeRef& key) const { return key.hash(); }
     };
     bool test(int c) const;
+    struct OrderedSpans;
+    bool orderedSpans(const CNumberOrder& order, OrderedSpans& spans) const;
     CValueManager& manager() const;
 
     CWorkbook* m_workbook = nullptr;

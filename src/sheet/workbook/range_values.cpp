@@ -55,6 +55,27 @@ std::vector<CValue> CValue::expandToVector(const CValue& value)
 
 namespace {
 
+// Below this size a walk costs less than finding the range's copy.
+constexpr qint64 kKeptWalkCells = 64;
+
+// The pass's copy of a big multi-cell range that several formulas read.
+std::shared_ptr<CValueManager::CCachedVectorValue> keptCopy(const CValueManager& manager, const RangeRef& ref)
+{
+    if (!ref.sheet || ref.first == ref.last)
+        return nullptr;
+    // The range as written holds at least as many cells as its used part.
+    if ((qint64(cellColumn(ref.last)) - cellColumn(ref.first) + 1) *
+            (qint64(cellRow(ref.last)) - cellRow(ref.first) + 1) <
+        kKeptWalkCells)
+        return nullptr;
+    const CellRange area = ref.clippedToUsedArea();
+    const qint64 cells = (qint64(cellColumn(area.last)) - cellColumn(area.first) + 1) *
+                         (qint64(cellRow(area.last)) - cellRow(area.first) + 1);
+    if (cells < kKeptWalkCells)
+        return nullptr;
+    return manager.keptVector(ref);
+}
+
 bool callsSubtotal(CSheet* sheet, int column, int row)
 {
     const CFormula* formula = sheet->store().formulas.find(column, row);
@@ -83,15 +104,30 @@ void walk(const CValueManager& manager, CValue& accumulator, const CValue& value
     const CellRange area = ref.clippedToUsedArea();
     const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
     const int r1 = cellRow(area.first), r2 = cellRow(area.last);
+    auto visit = [&](const CValue& cellValue) {
+        step(accumulator, cellValue, manager, userData);
+        if (accumulator.displayKind() == CValue::KindNone)
+            accumulator.setDisplayKind(accumulator.isString() ? quint8(0) : cellValue.displayKind());
+        return !accumulator.isError();
+    };
+    // A big range that other formulas read too: its cells are read from the
+    // pass's copy, each looked up in the sheet once for all of them.
+    if (!skipSubtotals) {
+        if (const std::shared_ptr<CValueManager::CCachedVectorValue> copy = keptCopy(manager, ref)) {
+            for (int c = c1; c <= c2; ++c) {
+                for (int r = r1; r <= r2; ++r) {
+                    if (!visit(copy->valueAt(c - c1, r - r1)))
+                        return;
+                }
+            }
+            return;
+        }
+    }
     for (int c = c1; c <= c2; ++c) {
         for (int r = r1; r <= r2; ++r) {
             if (skipSubtotals && callsSubtotal(ref.sheet, c, r))
                 continue;
-            const CValue& cellValue = ref.sheet->computedValue(c, r);
-            step(accumulator, cellValue, manager, userData);
-            if (accumulator.displayKind() == CValue::KindNone)
-                accumulator.setDisplayKind(accumulator.isString() ? quint8(0) : cellValue.displayKind());
-            if (accumulator.isError())
+            if (!visit(ref.sheet->computedValue(c, r)))
                 return;
         }
     }
@@ -176,7 +212,21 @@ template <int Sign> void extremeStep(CValue& acc, const CValue& v, const CValueM
 CValue fold(const CValueManager& manager, const std::vector<CValue>& arguments, CValue start, ValueStep step,
             bool skip)
 {
+    // One aggregate of a range that several formulas read is folded once a pass.
+    std::shared_ptr<CValueManager::CCachedVectorValue> copy;
+    if (!skip && arguments.size() == 1 && arguments[0].isReference())
+        copy = keptCopy(manager, arguments[0].reference());
+    const quintptr stepKey = reinterpret_cast<quintptr>(step);
+    const int startType = int(start.type());
+    if (copy) {
+        for (const auto& f : copy->folds) {
+            if (f.step == stepKey && f.startType == startType)
+                return f.result;
+        }
+    }
     walkArguments(manager, start, arguments, step, nullptr, skip);
+    if (copy)
+        copy->folds.push_back({stepKey, startType, start});
     return start;
 }
 

@@ -58,8 +58,23 @@ std::shared_ptr<CValueManager::CCachedVectorValue> CValueManager::cachedVector(c
         return found->second;
     auto vector = std::make_shared<CCachedVectorValue>(key);
     // Only ranges that several formulas read are worth keeping for the pass.
-    if (m_workbook && m_workbook->dependencyIndex().hasSeveralDependents(key))
+    if (m_workbook && m_workbook->dependencyIndex().hasSeveralDependents(key)) {
+        vector->m_kept = true;
         m_vectors.emplace(key, vector);
+    }
+    return vector;
+}
+
+std::shared_ptr<CValueManager::CCachedVectorValue> CValueManager::keptVector(const RangeRef& key) const
+{
+    const auto found = m_vectors.find(key);
+    if (found != m_vectors.end())
+        return found->second;
+    if (!m_workbook || !m_workbook->dependencyIndex().hasSeveralDependents(key))
+        return nullptr;
+    auto vector = std::make_shared<CCachedVectorValue>(key);
+    vector->m_kept = true;
+    m_vectors.emplace(key, vector);
     return vector;
 }
 

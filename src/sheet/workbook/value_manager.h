@@ -4,6 +4,7 @@
 #include "sheet/value/formula_error.h"
 #include "sheet/value/range_ref.h"
 #include "sheet/value/value.h"
+#include "sheet/workbook/range_index.h"
 
 #include <memory>
 #include <unordered_map>
@@ -53,6 +54,24 @@ public:
         int storedRowCount() const { return m_storedRows; }
         int storedColumnCount() const { return m_storedColumns; }
 
+        // Indexes over the loaded cells, built on first use; only for a copy the
+        // manager keeps for the pass, which many formulas read.
+        bool isKept() const { return m_kept; }
+        CNumberOrder* numberOrder();
+        CSortedSums* sortedSums(const RangeRef& sumRange, CValueManager& manager);
+        // The search line is the first column (vertical) or the first row.
+        CTextIndex* textIndex(bool vertical);
+
+        // Folds of the whole range done this pass (SUM, COUNT, MAX...), by the
+        // step's address and the start value's type.
+        struct Fold
+        {
+            quintptr step;
+            int startType;
+            CValue result;
+        };
+        std::vector<Fold> folds;
+
         std::vector<Entry> entries;
         RangeRef key;
         CellRange area;
@@ -66,12 +85,16 @@ public:
             return entry.value;
         }
         void load(Entry& entry, qint64 index);
+        friend class CValueManager;
 
+        std::unique_ptr<CNumberOrder> m_numberOrder;
+        std::unique_ptr<CTextIndex> m_textIndex[2];
         int m_rows = 0;
         int m_columns = 0;
         int m_storedRows = 0;
         int m_storedColumns = 0;
         bool m_partial = false;
+        bool m_kept = false;
     };
 
     explicit CValueManager(CWorkbook* workbook = nullptr);
@@ -89,6 +112,9 @@ public:
     }
 
     std::shared_ptr<CCachedVectorValue> cachedVector(const RangeRef& key);
+    // The pass's copy of a range that several formulas read, null for any other
+    // range: walks of such a range then read each cell through the map once.
+    std::shared_ptr<CCachedVectorValue> keptVector(const RangeRef& key) const;
     // Owned by the manager; valid until the next clear.
     CCriterion* criterion(const CValue& value, int mode);
     void clear();
@@ -124,7 +150,8 @@ private:
 
     CWorkbook* m_workbook = nullptr;
     std::unordered_map<CriterionKey, std::unique_ptr<CCriterion>, CriterionKeyHash> m_criteria;
-    std::unordered_map<RangeRef, std::shared_ptr<CCachedVectorValue>, RangeRefHash> m_vectors;
+    // A cache of the pass: filled by const readers too.
+    mutable std::unordered_map<RangeRef, std::shared_ptr<CCachedVectorValue>, RangeRefHash> m_vectors;
     CFormatSettings m_settings;
     FormulaLanguage m_language = LanguageEN;
 };

@@ -40,6 +40,32 @@ bool sameKind(const CValue& a, const CValue& b)
     return a.isString() == b.isString();
 }
 
+// The first position along the search line whose text equals the value, from
+// the line's text index; false when the cells must be scanned (no index kept,
+// wildcards, texts beyond ASCII). Other texts of the line are tested one by one.
+bool indexedTextSearch(CValueManager::CCachedVectorValue& cells, bool vertical, const CValue& value,
+                       const CCriterion& criterion, qint64& found)
+{
+    if (criterion.isPattern() || !value.isString())
+        return false;
+    const QString text = value.text();
+    if (text.isEmpty() || !isAsciiText(text))
+        return false;
+    const CTextIndex* index = cells.textIndex(vertical);
+    if (!index)
+        return false;
+    found = index->first.value(text.toLower(), -1);
+    for (const qint64 i : index->otherTexts) {
+        if (found >= 0 && i > found)
+            break;
+        if (criterion.matches(vertical ? cells.valueAt(0, i) : cells.valueAt(i, 0))) {
+            found = i;
+            break;
+        }
+    }
+    return true;
+}
+
 CValue referenceValue(CSheet* sheet, int column, int row)
 {
     CValue v;
@@ -80,9 +106,15 @@ CValue tableLookup(const FunctionArguments& arguments, const Cell& cell, bool ve
     };
     if (exact && value->isString()) {
         CCriterion* criterion = manager.criterion(*value, kExactTextMode);
-        for (qint64 i = 0; i < n; ++i) {
-            if (criterion->matches(table->valueAt(at(i, 0))))
-                return pick(i);
+        qint64 found = -1;
+        if (indexedTextSearch(*table, vertical, *value, *criterion, found)) {
+            if (found >= 0)
+                return pick(found);
+        } else {
+            for (qint64 i = 0; i < n; ++i) {
+                if (criterion->matches(table->valueAt(at(i, 0))))
+                    return pick(i);
+            }
         }
         if (vertical && (index > w || index < 1))
             return pick(0);
@@ -224,6 +256,9 @@ CValue CFuncMATCH::evaluate(const FunctionArguments& arguments, const Cell& cont
     const auto range = manager.cachedVector(arguments[1].reference());
     if (type == 0 && value->isString()) {
         CCriterion* criterion = manager.criterion(*value, kExactTextMode);
+        qint64 found = -1;
+        if (indexedTextSearch(*range, range->columnCount() == 1, *value, *criterion, found))
+            return found >= 0 ? makeNumber(double(found + 1)) : makeError(ErrorNA);
         for (qint64 i = 0; i < range->size(); ++i) {
             if (criterion->matches(range->valueAt(i)))
                 return makeNumber(double(i + 1));

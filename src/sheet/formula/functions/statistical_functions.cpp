@@ -372,8 +372,11 @@ CValue CFuncCOUNTIF::evaluate(const FunctionArguments& arguments, const Cell& co
         return makeError(ErrorRef);
     const CValue& criterion = CValue::resolveReference(arguments[1], context, true);
     CValueManager& manager = valueManagerOf(context);
-    const CMatchMask* mask = manager.criterion(criterion, 0)->matchMask(arguments[0].reference());
-    return makeNumber(double(mask->matches));
+    CCriterion* test = manager.criterion(criterion, 0);
+    qint64 count = 0;
+    if (test->orderedCount(arguments[0].reference(), count))
+        return makeNumber(double(count));
+    return makeNumber(double(test->matchMask(arguments[0].reference())->matches));
 }
 
 CValue CFuncCOUNTIFS::evaluate(const FunctionArguments& arguments, const Cell& context) const

@@ -106,6 +106,29 @@ CValue maskedSum(CValueManager& manager, const RangeRef& sumRange, const CMatchM
     return divideValues(manager, sum, makeNumber(count));
 }
 
+// A conditional sum from the range's numbers in order, with the display kind
+// that adding the same values one by one gives.
+CValue orderedSumValue(CValueManager& manager, double total, qint64 count, quint8 valueKind, bool average)
+{
+    CValue sum = makeNumber(0);
+    if (!std::isfinite(total)) {
+        sum = makeError(ErrorNum);
+    } else if (count > 0) {
+        quint8 kind = sum.displayKind();
+        // Six kinds: from the sixth step on, the sequence repeats with a period dividing 60.
+        const qint64 steps = count <= 66 ? count : 6 + (count - 6) % 60;
+        for (qint64 i = 0; i < steps; ++i)
+            kind = combineDisplayKinds(kind, valueKind);
+        sum.setNumber(total);
+        sum.setDisplayKind(kind);
+    }
+    if (!average)
+        return sum;
+    if (count == 0)
+        return makeError(ErrorDivZero);
+    return divideValues(manager, sum, makeNumber(double(count)));
+}
+
 CValue subtotalCount(const CValueManager& manager, const FunctionArguments& arguments)
 {
     return countNumbersSkippingSubtotals(manager, arguments);
@@ -263,6 +286,11 @@ CValue sumIf(const FunctionArguments& arguments, const Cell& cell, bool average)
     }
     CValueManager& manager = valueManagerOf(cell);
     CCriterion* criterion = manager.criterion(criterionValue, 0);
+    double total = 0;
+    qint64 count = 0;
+    quint8 kind = 0;
+    if (criterion->orderedSum(range, sumRange, total, count, kind))
+        return orderedSumValue(manager, total, count, kind, average);
     const CMatchMask* mask = criterion->matchMask(range);
     return maskedSum(manager, sumRange, *mask, average);
 }

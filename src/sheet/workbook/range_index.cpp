@@ -1,0 +1,145 @@
+#include "sheet/workbook/range_index.h"
+
+#include "sheet/workbook/value_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KS {
+
+bool isAsciiText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+CNumberOrder* CValueManager::CCachedVectorValue::numberOrder()
+{
+    if (!m_kept)
+        return nullptr;
+    if (!m_numberOrder) {
+        m_numberOrder = std::make_unique<CNumberOrder>();
+        CNumberOrder& order = *m_numberOrder;
+        const qint64 stored = qint64(m_storedRows) * m_storedColumns;
+        std::vector<std::pair<double, qint64>> numbers;
+        numbers.reserve(size_t(stored));
+        for (qint64 i = 0; i < stored; ++i) {
+            const CValue& v = loaded(i);
+            if (v.isNumber()) {
+                if (std::isnan(v.number()))
+                    order.usable = false;
+                numbers.emplace_back(v.number(), i);
+            } else if (v.isString() || v.isBoolean()) {
+                order.hasTextOrBoolean = true;
+            }
+        }
+        if (order.usable) {
+            // Equal numbers keep their cell order.
+            std::sort(numbers.begin(), numbers.end());
+            order.values.reserve(numbers.size());
+            order.positions.reserve(numbers.size());
+            for (const auto& n : numbers) {
+                order.values.push_back(n.first);
+                order.positions.push_back(n.second);
+            }
+        }
+    }
+    return m_numberOrder->usable ? m_numberOrder.get() : nullptr;
+}
+
+CSortedSums* CValueManager::CCachedVectorValue::sortedSums(const RangeRef& sumRange, CValueManager& manager)
+{
+    CNumberOrder* order = numberOrder();
+    if (!order)
+        return nullptr;
+    auto& slot = order->sums[sumRange];
+    if (!slot) {
+        slot = std::make_unique<CSortedSums>();
+        const std::shared_ptr<CCachedVectorValue> cells = manager.cachedVector(sumRange);
+        CCachedVectorValue& sumCells = *cells;
+        if (sumCells.rowCount() != rowCount() || sumCells.columnCount() != columnCount())
+            return nullptr;
+        CSortedSums& sums = *slot;
+        const size_t n = order->positions.size();
+        const size_t stored = size_t(qint64(m_storedRows) * m_storedColumns);
+        sums.sum.resize(n + 1);
+        sums.count.resize(n + 1);
+        constexpr double kExactLimit = 9007199254740992.0;
+        double total = 0, magnitude = 0;
+        qint64 count = 0;
+        bool usable = true, exact = true, haveKind = false;
+        sums.sum[0] = 0;
+        sums.count[0] = 0;
+        for (size_t i = 0; i < n && usable; ++i) {
+            const qint64 position = order->positions[i];
+            const CValue& v = sumCells.valueAt(position / m_storedRows, position % m_storedRows);
+            if (v.isError()) {
+                usable = false;
+            } else if (v.isNumber()) {
+                const double x = v.number();
+                if (!std::isfinite(x) || (haveKind && v.displayKind() != sums.kind))
+                    usable = false;
+                magnitude += std::fabs(x);
+                if (x != std::trunc(x) || magnitude > kExactLimit)
+                    exact = false;
+                sums.kind = v.displayKind();
+                haveKind = true;
+                total += x;
+                ++count;
+            }
+            sums.sum[i + 1] = total;
+            sums.count[i + 1] = count;
+        }
+        sums.usable = usable;
+        sums.exact = usable && exact;
+        if (sums.usable && !sums.exact) {
+            sums.sum.clear();
+            sums.count.clear();
+            sums.values.assign(stored, 0.0);
+            sums.numbers.assign(stored / 32 + 1, 0u);
+            for (const qint64 position : order->positions) {
+                const CValue& v = sumCells.valueAt(position / m_storedRows, position % m_storedRows);
+                if (v.isNumber()) {
+                    sums.values[size_t(position)] = v.number();
+                    sums.numbers[size_t(position) / 32] |= 1u << (position % 32);
+                }
+            }
+        }
+    }
+    return slot->usable ? slot.get() : nullptr;
+}
+
+CTextIndex* CValueManager::CCachedVectorValue::textIndex(bool vertical)
+{
+    if (!m_kept)
+        return nullptr;
+    std::unique_ptr<CTextIndex>& slot = m_textIndex[vertical ? 1 : 0];
+    if (!slot) {
+        slot = std::make_unique<CTextIndex>();
+        const int stored = vertical ? m_storedRows : m_storedColumns;
+        if (m_storedRows > 0 && m_storedColumns > 0) {
+            slot->first.reserve(stored);
+            for (int i = 0; i < stored; ++i) {
+                const CValue& v = vertical ? valueAt(0, i) : valueAt(i, 0);
+                if (!v.isString())
+                    continue;
+                const QString text = v.text();
+                if (text.isEmpty())
+                    continue;
+                if (isAsciiText(text)) {
+                    const QString folded = text.toLower();
+                    if (!slot->first.contains(folded))
+                        slot->first.insert(folded, i);
+                } else {
+                    slot->otherTexts.push_back(i);
+                }
+            }
+        }
+    }
+    return slot.get();
+}
+
+} // namespace KS
