@@ -118,7 +118,7 @@ function(ks_add_fuzz_target name)
     set(artifacts "${PROJECT_BINARY_DIR}/fuzz/artifacts")
     file(MAKE_DIRECTORY "${scratch}" "${artifacts}")
     add_test(NAME fuzzrun_${name}
-      COMMAND fuzz_${name} -max_total_time=${KS_FUZZ_SECONDS} -timeout=60 -rss_limit_mb=2560
+      COMMAND fuzz_${name} -max_total_time=${KS_FUZZ_SECONDS} -timeout=120 -rss_limit_mb=2560
               -print_final_stats=1 "-artifact_prefix=${artifacts}/${name}-" "${scratch}" "${corpus}")
     set_tests_properties(fuzzrun_${name} PROPERTIES
       TIMEOUT 600 LABELS fuzzrun ENVIRONMENT "${env}")

@@ -1,6 +1,7 @@
 #include "sheet/clipboard/biff12_reader.h"
 
 #include "core/file/inflate_budget.h"
+#include "sheet/clipboard/clipboard_formats.h"
 #include "sheet/value/formula_error.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -293,7 +294,8 @@ Biff12Error CBiff12Reader::sheetRecordHandler(quint32 type, quint32 size, const 
             return Biff12CellOverflow;
         if (colFirst <= colLast && rowFirst <= rowLast)
             m_sheet->store().mergedCells.addBounded(
-                makeRange(int(colFirst) + 1, int(rowFirst) + 1, int(colLast) + 1, int(rowLast) + 1));
+                makeRange(int(colFirst) + 1, int(rowFirst) + 1, int(colLast) + 1, int(rowLast) + 1),
+                kMaxPastedMergeArea, kMaxPastedMergedCells);
         return Biff12Success;
     }
     switch (type) {

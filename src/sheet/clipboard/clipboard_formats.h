@@ -30,6 +30,11 @@ enum ClipboardResult : int
     ClipboardCellOverflow = 10,
 };
 
+// Merged ranges read from the clipboard, whoever put them there: each merged cell
+// gets a marker, so one range and all of a pasted sheet's are bounded.
+constexpr qint64 kMaxPastedMergeArea = qint64(1) << 20;
+constexpr qint64 kMaxPastedMergedCells = qint64(1) << 22;
+
 // Tags of the records of the internal binary format.
 enum OwnClipboardFormat : quint8
 {

@@ -185,7 +185,8 @@ bool readMergeRecord(OwnFormatInput& in, CSheet* sheet)
         return false;
     if (cellColumn(first) > cellColumn(last) || cellRow(first) > cellRow(last))
         return false;
-    return sheet->store().mergedCells.addBounded(CellRange{first, last});
+    return sheet->store().mergedCells.addBounded(CellRange{first, last}, kMaxPastedMergeArea,
+                                                 kMaxPastedMergedCells);
 }
 
 bool rowTakesPart(const CSheet* sheet, int row)

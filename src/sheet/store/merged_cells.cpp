@@ -53,11 +53,11 @@ void CMergedCells::add(const CellRange& range)
     mark(range);
 }
 
-bool CMergedCells::addBounded(const CellRange& range)
+bool CMergedCells::addBounded(const CellRange& range, qint64 maxArea, qint64 maxMarkers)
 {
     const qint64 area = qint64(cellColumn(range.last) - cellColumn(range.first) + 1) *
                         qint64(cellRow(range.last) - cellRow(range.first) + 1);
-    if (area < 1 || area > kMaxBoundedArea || qint64(m_markers.count()) + area > kMaxBoundedMarkers)
+    if (area < 1 || area > maxArea || qint64(m_markers.count()) + area > maxMarkers)
         return false;
     add(range);
     return true;

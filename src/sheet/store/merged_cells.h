@@ -28,9 +28,7 @@ public:
     void add(const CellRange& range);
     // For ranges read from outside bytes: every merged cell gets a marker, so one
     // range and the sheet's marked cells are bounded. False when refused.
-    bool addBounded(const CellRange& range);
-    static constexpr qint64 kMaxBoundedArea = qint64(1) << 24;
-    static constexpr qint64 kMaxBoundedMarkers = qint64(1) << 25;
+    bool addBounded(const CellRange& range, qint64 maxArea, qint64 maxMarkers);
     bool contains(const CellRange& range) const;
     bool findAt(CellAddress address, CellRange& range) const;
     CellRange expandRange(const CellRange& range) const;

@@ -49,6 +49,30 @@ private slots:
         QVERIFY(!m.findAt(makeCellAddress(5, 3), found));
     }
 
+    void boundedAdds_data()
+    {
+        QTest::addColumn<QStringList>("ranges");
+        QTest::addColumn<QString>("accepted");
+        // At most 6 cells a range and 10 marked cells in all.
+        // clang-format off
+        QTest::newRow("within both bounds")   << QStringList{"A1:B2", "E1:E4"}  << "11";
+        QTest::newRow("one range too large")  << QStringList{"A1:G1", "A3:B3"}  << "01";
+        QTest::newRow("total overrun")        << QStringList{"A1:C2", "E1:F3"}  << "10";
+        QTest::newRow("total exactly filled") << QStringList{"A1:C2", "E1:E4"}  << "11";
+        // clang-format on
+    }
+    void boundedAdds()
+    {
+        QFETCH(QStringList, ranges);
+        QFETCH(QString, accepted);
+        CSheet sheet(QStringLiteral("S"));
+        CMergedCells& m = sheet.store().mergedCells;
+        QString taken;
+        for (const QString& range : ranges)
+            taken += m.addBounded(rangeAt(range), 6, 10) ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(taken, accepted);
+    }
+
     void expandAndWithin()
     {
         CMergedCells m(nullptr);
