@@ -60,12 +60,8 @@ EXCEPTIONS = {
         "header sizes scale with their sheet's zoom",
     ("sheet/drawing/base_image.cpp", "sheet/workbook/workbook.h"):
         "EMF bytes reach the converter through the services the workbook holds",
-    ("sheet/io/theme_xml.cpp", "sheet/workbook/workbook.h"):
-        "a theme part sets the workbook's theme colour slots (a package part: its home is src/office)",
     ("sheet/pivot/", "sheet/workbook/"):
         "pivot tables read their source cells and lay themselves out into their sheet's cells",
-    ("sheet/io/comment_xml.cpp", "sheet/workbook/sheet.h"):
-        "the comments part is written from a sheet's comments (a package part: its home is src/office)",
     ("sheet/workbook/workbook.cpp", "sheet/clipboard/"):
         "paste and clear write their values through the clipboard manager the workbook creates",
     ("sheet/chart/", "sheet/workbook/"):

@@ -3,7 +3,7 @@
 #include "office/xlsx/xlsx_package_readers.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/color_reference.h"
-#include "sheet/io/theme_xml.h"
+#include "office/xlsx/theme_xml.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
 #include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/workbook.h"

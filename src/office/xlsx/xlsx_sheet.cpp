@@ -5,7 +5,7 @@
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/io/color_reference.h"
-#include "sheet/io/comment_xml.h"
+#include "office/xlsx/comment_xml.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/value/a1_reference.h"

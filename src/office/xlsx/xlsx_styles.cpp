@@ -1,6 +1,6 @@
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
-#include "sheet/io/theme_xml.h"
+#include "office/xlsx/theme_xml.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
 #include "sheet/workbook/workbook.h"

@@ -10,7 +10,7 @@
 #include "core/number/units.h"
 #include "core/text/text_helpers.h"
 #include "core/xml/xml_writer.h"
-#include "sheet/io/comment_xml.h"
+#include "office/xlsx/comment_xml.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
 #include "sheet/workbook/workbook.h"

@@ -1,4 +1,4 @@
-#include "sheet/io/comment_xml.h"
+#include "office/xlsx/comment_xml.h"
 
 #include "core/number/number_helpers.h"
 #include "core/xml/xml_writer.h"

@@ -1,4 +1,4 @@
-#include "sheet/io/theme_xml.h"
+#include "office/xlsx/theme_xml.h"
 
 #include "sheet/io/color_reference.h"
 #include "sheet/style/drawing_color.h"
