@@ -402,7 +402,12 @@ void AnswerPage::buildToolBar(QWidget* row)
     settingsButton = new QToolButton(row);
     settingsButton->setIcon(QIcon(QStringLiteral(":/icons/settings")));
     settingsButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    settingsButton->setStyleSheet(QLatin1String(kButtonSheet));
+    settingsButton->setIconSize(toolBar->iconSize());
+    // A styled button draws its menu arrow over the text under the icon: room is made beside it.
+    settingsButton->setStyleSheet(QLatin1String(kButtonSheet) +
+                                  QLatin1String("\nQToolButton { padding-right: 12px; }"
+                                                "\nQToolButton::menu-indicator { subcontrol-origin: padding;"
+                                                " subcontrol-position: right center; }"));
     settingsButton->setPopupMode(QToolButton::InstantPopup);
     auto* settingsMenu = new QMenu(settingsButton);
     settingsMenu->addAction(actions[ActEmailSettings]);
