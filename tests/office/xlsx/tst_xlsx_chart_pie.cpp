@@ -5,7 +5,6 @@
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "office/xlsx/xlsx_reader.h"
-#include "office/xlsx/xlsx_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_of_pie.h"
 #include "sheet/chart/chart_pie.h"
@@ -14,6 +13,7 @@
 #include "sheet/style/drawing_color.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "xlsx_test_package.h"
 
 #include "support/python_peer.h"
 #include <QDir>
@@ -253,12 +253,8 @@ private slots:
         const QStringList before = chartFacts(book);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pie.xlsx"));
-        CXLSXWriter writer(&book, nullptr);
-        QCOMPARE(writer.saveToFile(path), 0);
-
         CWorkbook again;
-        CXLSXReader second(&again);
-        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(KSTest::saveAndReadBack(book, path, again), qMakePair(0, 0));
         QCOMPARE(chartFacts(again), before);
 
         const KSTest::PythonRun python =
@@ -302,11 +298,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pie.xlsx"));
-        CXLSXWriter writer(&book, nullptr);
-        QCOMPARE(writer.saveToFile(path), 0);
         CWorkbook again;
-        CXLSXReader second(&again);
-        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(KSTest::saveAndReadBack(book, path, again), qMakePair(0, 0));
         QCOMPARE(chartFacts(again), before);
         const KSTest::PythonRun python =
             KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/chart_pie_peer_check.py"), path});

@@ -4,13 +4,13 @@
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "office/xlsx/xlsx_reader.h"
-#include "office/xlsx/xlsx_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_graphic.h"
 #include "sheet/chart/chart_series.h"
 #include "sheet/chart/chart_text_shape.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "xlsx_test_package.h"
 
 #include "support/python_peer.h"
 #include <QDir>
@@ -103,11 +103,8 @@ private slots:
 
         QTemporaryDir temporary;
         const QString path = temporary.filePath(QStringLiteral("text.xlsx"));
-        CXLSXWriter writer(&book, nullptr);
-        QCOMPARE(writer.saveToFile(path), 0);
         CWorkbook again;
-        CXLSXReader second(&again);
-        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(KSTest::saveAndReadBack(book, path, again), qMakePair(0, 0));
         QCOMPARE(textFacts(again), expected);
 
         const KSTest::PythonRun python =
@@ -163,11 +160,8 @@ private slots:
 
         QTemporaryDir temporary;
         const QString path = temporary.filePath(QStringLiteral("text.xlsx"));
-        CXLSXWriter writer(&book, nullptr);
-        QCOMPARE(writer.saveToFile(path), 0);
         CWorkbook again;
-        CXLSXReader second(&again);
-        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(KSTest::saveAndReadBack(book, path, again), qMakePair(0, 0));
         QCOMPARE(textFacts(again), expected);
 
         const KSTest::PythonRun python =

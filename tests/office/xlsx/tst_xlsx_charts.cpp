@@ -2,7 +2,6 @@
 // again by our reader and by openpyxl.
 
 #include "office/xlsx/xlsx_reader.h"
-#include "office/xlsx/xlsx_writer.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_axis.h"
 #include "sheet/chart/chart_graphic.h"
@@ -10,6 +9,7 @@
 #include "sheet/chart/chart_shape.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "xlsx_test_package.h"
 
 #include "support/python_peer.h"
 #include <QDir>
@@ -147,12 +147,8 @@ private slots:
         const QStringList before = chartFacts(book);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("charts.xlsx"));
-        CXLSXWriter writer(&book, nullptr);
-        QCOMPARE(writer.saveToFile(path), 0);
-
         CWorkbook again;
-        CXLSXReader second(&again);
-        QCOMPARE(second.read(path, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(KSTest::saveAndReadBack(book, path, again), qMakePair(0, 0));
         QCOMPARE(chartFacts(again), before);
 
         const KSTest::PythonRun python =

@@ -1,6 +1,7 @@
 #include "xlsx_test_package.h"
 
 #include "office/xlsx/xlsx_reader.h"
+#include "office/xlsx/xlsx_writer.h"
 #include "sheet/formula/formula.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value.h"
@@ -176,6 +177,14 @@ KS::CellAddress at(const char* a1)
 KS::Cell cellOf(KS::CSheet* sheet, const char* a1)
 {
     return KS::Cell{sheet, at(a1)};
+}
+
+QPair<int, int> saveAndReadBack(KS::CWorkbook& book, const QString& path, KS::CWorkbook& again)
+{
+    KS::CXLSXWriter writer(&book, nullptr);
+    const int written = writer.saveToFile(path);
+    KS::CXLSXReader reader(&again);
+    return {written, written == 0 ? reader.read(path, KS::CXLSXReader::ReadWorkbook) : -1};
 }
 
 } // namespace KSTest

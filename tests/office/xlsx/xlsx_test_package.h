@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QPair>
 #include <QStringList>
 
 namespace KSTest {
@@ -20,6 +21,10 @@ public:
     }
     QStringList lines;
 };
+
+// Writes the workbook to path as XLSX and reads it back into `again`: the
+// writer's and the reader's result codes, {0, 0} when both went well.
+QPair<int, int> saveAndReadBack(KS::CWorkbook& book, const QString& path, KS::CWorkbook& again);
 
 extern const char* const kMainNs;
 extern const char* const kRelNs;
