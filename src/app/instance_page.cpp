@@ -1,5 +1,6 @@
 #include "app/instance_page.h"
 
+#include "app/shell_resources.h"
 #include "core/app_context.h"
 #include "core/crypto/rc4_cipher.h"
 #include "core/error/error_manager.h"
@@ -26,8 +27,6 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-void initShellResources();
 
 namespace KSUI {
 

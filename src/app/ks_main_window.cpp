@@ -9,6 +9,7 @@
 #include "app/login_page.h"
 #include "app/profile_page.h"
 #include "app/shell_pages.h"
+#include "app/shell_resources.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -61,8 +62,6 @@ void guardedRefresh(KSUI::BasePage* page, bool force)
     page->notifyRefreshFinished();
 }
 } // namespace
-
-void initShellResources();
 
 KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
 {

@@ -3,6 +3,7 @@
 #include "app/account_services.h"
 #include "app/oidc_wrapper.h"
 #include "app/password_dialogs.h"
+#include "app/shell_resources.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"

@@ -1,5 +1,6 @@
 #include "app/message_dialogs.h"
 
+#include "app/shell_resources.h"
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "ui/kit/filterable_header_view.h"
@@ -19,8 +20,6 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
-
-void initShellResources();
 
 namespace KSUI {
 

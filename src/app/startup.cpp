@@ -1,13 +1,12 @@
 #include "app/startup.h"
 
+#include "app/shell_resources.h"
 #include "model/action/sequence_entry.h"
 #include "protocol/instances/ks_instance.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QStyleFactory>
-
-void initShellResources();
 
 namespace KS {
 

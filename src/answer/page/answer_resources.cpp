@@ -1,11 +1,10 @@
 #include "answer/page/answer_resources.h"
 
+#include "app/shell_resources.h"
 #include "ui/kit/kit_resources.h"
 #include "ui/sheetview/sheetview_resources.h"
 
 #include <QtGlobal>
-
-void initShellResources();
 
 static void registerAnswerResources()
 {
