@@ -8,6 +8,8 @@
 #include <QTextLayout>
 #include <QThread>
 
+#include <cmath>
+
 // The resolution a font made without a device takes (exported by QtGui).
 Q_GUI_EXPORT int qt_defaultDpiX();
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -19,6 +21,8 @@ namespace {
 // Past these counts the cache starts again: a screen needs a few thousand.
 constexpr int kMaxWidths = 50000;
 constexpr int kMaxLines = 20000;
+// Masks past this many bytes are dropped and made again as needed.
+constexpr qint64 kMaxMaskBytes = 64 << 20;
 // The raster engine draws larger glyphs as paths, not from its glyph cache.
 constexpr qreal kMaxCachedGlyphSize = 64;
 
@@ -71,6 +75,84 @@ void CCellTextRuns::clear()
 {
     m_widths.clear();
     m_lines.clear();
+    m_maskBytes = 0;
+}
+
+const CCellTextRuns::Mask* CCellTextRuns::mask(const Line& line, const QPointF& origin, QImage::Format format)
+{
+    const qreal fx = (origin.x() - std::floor(origin.x())) * 64;
+    const qreal fy = (origin.y() - std::floor(origin.y())) * 64;
+    if (fx != std::floor(fx) || fy != std::floor(fy))
+        return nullptr;
+    const int phaseX = int(fx);
+    const int phaseY = int(fy);
+    for (const Mask& m : line.masks) {
+        if (m.phaseX == phaseX && m.phaseY == phaseY && m.format == format)
+            return &m;
+    }
+    if (m_maskBytes > kMaxMaskBytes) {
+        for (Line& l : m_lines)
+            l.masks.clear();
+        m_maskBytes = 0;
+    }
+
+    // Drawn white on black by the engine itself, on a target of the same
+    // format, so the glyph images and their placement are the engine's own.
+    qreal size = 0;
+    for (const QGlyphRun& run : line.runs)
+        size = qMax(size, run.rawFont().pixelSize());
+    const int pad = int(std::ceil(size)) + 2;
+    const int left = -pad;
+    const int top = -int(std::ceil(line.ascent)) - pad;
+    const int right = int(std::ceil(qMax(line.naturalWidth, line.advance))) + pad;
+    const int bottom = int(std::ceil(line.descent)) + pad;
+    QImage image(right - left, bottom - top, format);
+    image.fill(0xFF000000);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::white, 0));
+        const QPointF at(-left + phaseX / 64.0, -top + phaseY / 64.0);
+        for (const QGlyphRun& run : line.runs)
+            painter.drawGlyphRun(at, run);
+    }
+
+    Mask m;
+    m.format = format;
+    m.phaseX = phaseX;
+    m.phaseY = phaseY;
+    m.usable = true;
+    int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height() && m.usable; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) {
+                m.usable = false;
+                break;
+            }
+            if (qRed(p)) {
+                x0 = qMin(x0, x);
+                x1 = qMax(x1, x);
+                y0 = qMin(y0, y);
+                y1 = qMax(y1, y);
+            }
+        }
+    }
+    if (m.usable && x1 >= 0) {
+        m.offset = QPoint(x0 + left, y0 + top);
+        m.width = x1 - x0 + 1;
+        m.height = y1 - y0 + 1;
+        m.coverage.resize(size_t(m.width) * size_t(m.height));
+        quint8* out = m.coverage.data();
+        for (int y = y0; y <= y1; ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = x0; x <= x1; ++x)
+                *out++ = quint8(qRed(row[x]));
+        }
+        m_maskBytes += qint64(m.coverage.size());
+    }
+    line.masks.push_back(std::move(m));
+    return &line.masks.back();
 }
 
 void CCellTextRuns::usePainterFont(const QFont& initial)
@@ -78,6 +160,7 @@ void CCellTextRuns::usePainterFont(const QFont& initial)
     if (initial == m_painterFont && initial.resolve() == m_painterFontResolved)
         return;
     m_lines.clear();
+    m_maskBytes = 0;
     m_painterFont = initial;
     m_painterFontResolved = initial.resolve();
 }
@@ -102,8 +185,10 @@ const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString&
     const auto found = m_lines.constFind(key);
     if (found != m_lines.constEnd())
         return *found;
-    if (m_lines.size() >= kMaxLines)
+    if (m_lines.size() >= kMaxLines) {
         m_lines.clear();
+        m_maskBytes = 0;
+    }
 
     // The painter's own font, resolved against its device as drawText sees it.
     painter.setFont(font);

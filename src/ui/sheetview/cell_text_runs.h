@@ -3,9 +3,12 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QVector>
+
+#include <vector>
 
 class QPainter;
 
@@ -19,6 +22,25 @@ namespace KS {
 class CCellTextRuns
 {
 public:
+    // The coverage of a line's glyphs as the raster engine draws them at one
+    // fraction of a pixel, cut to its ink: drawing a line is then one pass
+    // over its pixels instead of a trip through the engine per glyph.
+    struct Mask
+    {
+        QImage::Format format = QImage::Format_Invalid;
+        // The origin's fraction of a pixel, in 64ths.
+        int phaseX = 0;
+        int phaseY = 0;
+        // Top-left of the coverage from the origin's whole pixels.
+        QPoint offset;
+        int width = 0;
+        int height = 0;
+        std::vector<quint8> coverage;
+        // False when the glyphs cover colour channels apart (subpixel
+        // antialiasing): those lines are drawn glyph by glyph.
+        bool usable = false;
+    };
+
     // A text laid out as QPainter::drawText lays out one line.
     struct Line
     {
@@ -35,6 +57,8 @@ public:
         // False when the text needs drawText itself (bidi, tabs, decorations,
         // path-drawn sizes): such a text is not drawn from the runs.
         bool drawable = false;
+        // Masks made so far, one per origin fraction and target format.
+        mutable std::vector<Mask> masks;
     };
 
     // The cache of the GUI thread; null on any other thread.
@@ -48,8 +72,13 @@ public:
     // The line of a text in the painter's font once the painter's font is set
     // to font; sets it on a miss.
     const Line& line(QPainter& painter, const QString& text, const QFont& font);
+    // The line's mask for an origin with that fraction of a pixel, drawn for
+    // a target of that format; null when the origin is not on the raster
+    // engine's 64th-pixel grid.
+    const Mask* mask(const Line& line, const QPointF& origin, QImage::Format format);
     void clear();
     int size() const { return m_widths.size() + m_lines.size(); }
+    qint64 maskBytes() const { return m_maskBytes; }
 
 private:
     struct Key
@@ -72,6 +101,7 @@ private:
     uint m_painterFontResolved = 0;
     QHash<Key, int> m_widths;
     QHash<Key, Line> m_lines;
+    qint64 m_maskBytes = 0;
 };
 
 } // namespace KS

@@ -7,9 +7,9 @@
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
-#include "ui/sheetview/cell_control_metrics.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/sheetview/cell_control_metrics.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QFontMetrics>
@@ -22,6 +22,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 namespace KS {
@@ -183,13 +184,25 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         // come before anything else in the cells.
         setPen(QPen(m_gridColour, 0));
         m_lines.clear();
+        // An empty fill asks whether the target takes direct fills.
+        const bool direct = fillSolid(QRect(), m_gridColour);
         for (int mr = 1; mr < pane.rowCount; ++mr) {
             for (int mc = 1; mc < pane.columnCount; ++mc) {
                 const CellPaintRecord& r = *pane.record(mc, mr);
-                if (r.top.style == 0 && !r.topLines[0].isNull())
-                    m_lines.append(QLine(r.topLines[0].topLeft(), r.topLines[0].topRight()));
-                if (r.left.style == 0 && !r.leftLines[0].isNull())
-                    m_lines.append(QLine(r.leftLines[0].topLeft(), r.leftLines[0].bottomLeft()));
+                if (r.top.style == 0 && !r.topLines[0].isNull()) {
+                    const QRect& t = r.topLines[0];
+                    if (direct)
+                        fillSolid(QRect(t.left(), t.top(), t.width(), 1), m_gridColour);
+                    else
+                        m_lines.append(QLine(t.topLeft(), t.topRight()));
+                }
+                if (r.left.style == 0 && !r.leftLines[0].isNull()) {
+                    const QRect& l = r.leftLines[0];
+                    if (direct)
+                        fillSolid(QRect(l.left(), l.top(), 1, l.height()), m_gridColour);
+                    else
+                        m_lines.append(QLine(l.topLeft(), l.bottomLeft()));
+                }
             }
         }
         drawLines(m_lines);
@@ -273,6 +286,9 @@ void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackgrou
     const QColor patternColour = orBlack(r.patternColour);
     const QBrush brush =
         m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, patternColour) : QBrush(colour);
+    if (brush.style() == Qt::SolidPattern && brush.transform().isIdentity() &&
+        fillSolid(r.cellRect, brush.color()))
+        return;
     fillRect(r.cellRect, brush);
 }
 
@@ -404,7 +420,9 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
         const int y = vAlign == 0   ? t.top()
                       : vAlign == 1 ? t.top() + (t.height() - line.metricsHeight) / 2
                                     : t.bottom() + 1 - line.metricsHeight;
-        drawTextRuns(line, QPointF(x, y + line.metricsAscent), nullptr);
+        const QPointF origin(x, y + line.metricsAscent);
+        if (m_paneClip.isNull() || !blitTextLine(line, origin, m_paneClip))
+            drawTextRuns(line, origin, nullptr);
         return true;
     }
     const QRectF r(t);
@@ -421,7 +439,8 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     auto fixed = [](qreal v) { return std::trunc(v * 64) / 64; };
     const QPointF origin(fixed(r.x() + xoff), fixed(r.y() + yoff) + line.ascent);
     if (!clip) {
-        drawTextRuns(line, origin, nullptr);
+        if (m_paneClip.isNull() || !blitTextLine(line, origin, m_paneClip))
+            drawTextRuns(line, origin, nullptr);
         return true;
     }
     if (m_paneClip.isNull()) {
@@ -437,7 +456,7 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     // The engine clips to the rectangle made upright, a text rectangle turned
     // inside out by a narrow cell included.
     const QRect narrowed = r.normalized().toAlignedRect() & m_paneClip;
-    if (!narrowed.isEmpty()) {
+    if (!narrowed.isEmpty() && !blitTextLine(line, origin, narrowed)) {
         setClipRect(narrowed);
         const QRectF kept(narrowed);
         drawTextRuns(line, origin, &kept);
@@ -474,6 +493,123 @@ void CGridPainter::drawTextRuns(const CCellTextRuns::Line& line, const QPointF& 
             drawGlyphRun(origin, part);
         }
     }
+}
+
+QImage* CGridPainter::blitTarget()
+{
+    if (m_targetChecked)
+        return m_target;
+    m_targetChecked = true;
+    QPaintEngine* engine = paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return nullptr;
+    // A widget paints into its backing store's image.
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    QImage* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform& m = deviceTransform();
+    if (m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
+        return nullptr;
+    m_deviceOffset = QPoint(int(m.dx()), int(m.dy()));
+    const QRect bounds = image->rect();
+    const QRegion system = engine->systemClip();
+    if (system.isEmpty()) {
+        m_deviceClip = {bounds};
+    } else {
+        for (const QRect& r : system)
+            m_deviceClip.append(r & bounds);
+    }
+    m_target = image;
+    return m_target;
+}
+
+namespace {
+
+// x * a / 255 on each of the four channels, rounded.
+inline quint32 multiplyChannels(quint32 x, quint32 a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return quint32(t) | quint32(t >> 24);
+}
+
+// The pen's premultiplied colour over a pixel at a glyph coverage, as the
+// raster engine blends it.
+inline void blendCoverage(quint32& pixel, quint32 colour, quint32 coverage)
+{
+    if (coverage == 255) {
+        pixel = colour >= 0xff000000u ? colour : colour + multiplyChannels(pixel, 255 - qAlpha(colour));
+        return;
+    }
+    const quint32 s = multiplyChannels(colour, coverage);
+    pixel = s + multiplyChannels(pixel, 255 - qAlpha(s));
+}
+
+// One row of coverage over pixels; most of a line's box is bare.
+void blendCoverageRow(quint32* pixel, const quint8* coverage, int count, quint32 colour)
+{
+    for (int x = 0; x < count; ++x) {
+        if (coverage[x])
+            blendCoverage(pixel[x], colour, coverage[x]);
+    }
+}
+
+} // namespace
+
+bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
+{
+    if (m_paneClip.isNull() || colour.alpha() != 255 || !blitTarget() || opacity() != 1.0 ||
+        compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRect kept = (rect.normalized() & m_paneClip).translated(m_deviceOffset);
+    if (kept.isEmpty())
+        return true;
+    const quint32 value = colour.rgba();
+    uchar* bits = const_cast<uchar*>(m_target->constBits());
+    const qsizetype stride = m_target->bytesPerLine();
+    for (const QRect& part : qAsConst(m_deviceClip)) {
+        const QRect r = kept & part;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + r.left(), r.width(), value);
+    }
+    return true;
+}
+
+bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& origin, const QRect& clip)
+{
+    QImage* target = blitTarget();
+    if (!target || opacity() != 1.0 || compositionMode() != QPainter::CompositionMode_SourceOver ||
+        pen().style() != Qt::SolidLine || pen().brush().style() != Qt::SolidPattern)
+        return false;
+    const QPointF device = origin + QPointF(m_deviceOffset);
+    const CCellTextRuns::Mask* mask = m_textRuns->mask(line, device, target->format());
+    if (!mask || !mask->usable)
+        return false;
+    if (mask->width == 0)
+        return true;
+    const QPoint at = QPoint(int(std::floor(device.x())), int(std::floor(device.y()))) + mask->offset;
+    const QRect box(at, QSize(mask->width, mask->height));
+    const QRect kept = box & clip.translated(m_deviceOffset);
+    if (kept.isEmpty())
+        return true;
+    const quint32 colour = qPremultiply(pen().color().rgba());
+    // The painter's own buffer, written in place as the engine writes it.
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype stride = target->bytesPerLine();
+    for (const QRect& part : qAsConst(m_deviceClip)) {
+        const QRect r = kept & part;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride) + r.left();
+            const quint8* coverage =
+                mask->coverage.data() + size_t(y - at.y()) * size_t(mask->width) + size_t(r.left() - at.x());
+            blendCoverageRow(pixel, coverage, r.width(), colour);
+        }
+    }
+    return true;
 }
 
 std::vector<QPoint> CGridPainter::layoutRotatedLines(const CellPaintRecord& r, int angle)
@@ -563,12 +699,16 @@ void CGridPainter::drawBorderLine(const QRect& line, int style, const QColor& co
 {
     switch (style) {
     case BorderThin:
+        // A line one pixel across covers its rectangle.
+        if ((horizontal ? line.height() : line.width()) == 1 && fillSolid(line, colour))
+            break;
         setPen(QPen(colour, 0));
         drawLine(line.topLeft(), line.bottomRight());
         break;
     case BorderMedium:
     case BorderThick:
-        fillRect(line, colour);
+        if (!fillSolid(line, colour))
+            fillRect(line, colour);
         break;
     case BorderSlantDashDot: {
         if (!m_workbook)

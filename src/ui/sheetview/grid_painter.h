@@ -87,6 +87,14 @@ private:
     bool drawTextLine(const QRect& t, int hAlign, int vAlign, const QString& text, const QFont& font,
                       int measuredWidth);
     void drawTextRuns(const CCellTextRuns::Line& line, const QPointF& origin, const QRectF* clip);
+    // Draws a line from its mask straight into the target image, inside clip
+    // (logical); false when the target or the line does not allow it.
+    bool blitTextLine(const CCellTextRuns::Line& line, const QPointF& origin, const QRect& clip);
+    // Fills a rectangle (logical) inside the pane's clip with an opaque
+    // colour straight into the target image; false when it cannot.
+    bool fillSolid(const QRect& rect, const QColor& colour);
+    // The image under the painter when texts can be written into it directly.
+    QImage* blitTarget();
     // The pane's clip rectangle, known while one is set.
     void clipToPane(const QRect& rect);
     void unclip();
@@ -110,6 +118,12 @@ private:
     QFont m_pendingFont;
     bool m_fontPending = false;
     QVector<QLine> m_lines;
+    // The painter's image, its offset and the system clip in device pixels,
+    // looked up at the first text.
+    QImage* m_target = nullptr;
+    bool m_targetChecked = false;
+    QPoint m_deviceOffset;
+    QVector<QRect> m_deviceClip;
 };
 
 } // namespace KS

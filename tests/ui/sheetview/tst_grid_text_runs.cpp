@@ -7,8 +7,11 @@
 #include "ui/sheetview/cell_text_runs.h"
 #include "ui/sheetview/grid_painter.h"
 
+#include <QBackingStore>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QtTest>
+#include <algorithm>
 
 using namespace KS;
 using namespace GridTest;
@@ -106,6 +109,31 @@ void fillSheet(GridFixture& f)
     f.view->setSelection(1, 1, 3, 3, false, true, false, false);
 }
 
+// Largest difference of one colour channel between two images of one size,
+// and how many pixels differ at all.
+struct Difference
+{
+    int largest = 0;
+    int pixels = 0;
+};
+
+Difference difference(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (pa[x] == pb[x])
+                continue;
+            ++d.pixels;
+            d.largest = std::max({d.largest, qAbs(qRed(pa[x]) - qRed(pb[x])),
+                                  qAbs(qGreen(pa[x]) - qGreen(pb[x])), qAbs(qBlue(pa[x]) - qBlue(pb[x]))});
+        }
+    }
+    return d;
+}
+
 } // namespace
 
 class TestGridTextRuns : public QObject
@@ -145,9 +173,12 @@ private slots:
         const TwoPaints both = paintBothWays(f, offset);
         // The kept lines were used, and drew what drawText draws.
         QVERIFY(CCellTextRuns::instance()->size() > 0);
-        QCOMPARE(both.kept, both.drawn);
+        // Where glyphs of tiny texts overlap, their coverage is blended once
+        // instead of glyph after glyph: a level apart at most.
+        const Difference d = difference(both.kept, both.drawn);
+        QVERIFY2(d.largest <= 1, qPrintable(QString::number(d.largest)));
         // Painting again from the warm cache changes nothing.
-        QCOMPARE(paintBothWays(f, offset).kept, both.drawn);
+        QCOMPARE(paintBothWays(f, offset).kept, both.kept);
     }
 
     void editsFindNewLines()
@@ -170,6 +201,60 @@ private slots:
         f.view->rebuild();
         both = paintBothWays(f);
         QCOMPARE(both.kept, both.drawn);
+    }
+
+    // On screen the texts go straight into the window's image and match
+    // the engine's own drawing of them.
+    void windowPaintMatchesTheEngine()
+    {
+        GridFixture f;
+        fillSheet(f);
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        CCellTextRuns::instance()->clear();
+        f.view->refresh();
+        f.view->repaint();
+        QVERIFY(CCellTextRuns::instance()->maskBytes() > 0);
+        QBackingStore* store = f.view->backingStore();
+        QVERIFY(store && store->paintDevice()->devType() == QInternal::Image);
+        const QImage& window = *static_cast<QImage*>(store->paintDevice());
+        const QPoint at = f.view->mapTo(f.view->window(), QPoint(0, 0));
+        const QImage shown = window.copy(QRect(at, f.view->size())).convertToFormat(QImage::Format_RGB32);
+        // A pixmap's painter draws the glyphs through the engine.
+        const QImage drawn = f.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), drawn.size());
+        QVERIFY(difference(shown, drawn).largest <= 1);
+    }
+
+    // A paint limited to a region by its device (a window's exposed part)
+    // writes no text outside it.
+    void textsStayInsideTheSystemClip()
+    {
+        GridFixture f;
+        fillSheet(f);
+        f.view->refresh();
+        const QRect area(QPoint(0, 0), f.view->size());
+        QImage before(area.size(), QImage::Format_RGB32);
+        before.fill(Qt::white);
+        {
+            CGridPainter painter(&before, &f.book);
+            painter.paintView(*f.view, f.sheet, area);
+        }
+        setText(f.sheet, 1, 2, "WWWWWWWWWWWWWWWWWWWWWWWW");
+        f.view->refresh();
+        const QRect cell = f.raw(1, 2).cellRect;
+        QVERIFY(!cell.isEmpty());
+        const QRegion outside = QRegion(area) - QRegion(cell.adjusted(0, 0, 200, 0));
+        QImage kept = before.copy();
+        QImage drawn = before.copy();
+        for (QImage* image : {&kept, &drawn}) {
+            image->paintEngine()->setSystemClip(outside);
+            CGridPainter painter(image, &f.book);
+            if (image == &drawn)
+                painter.setTextRuns(nullptr);
+            painter.paintView(*f.view, f.sheet, area);
+        }
+        QCOMPARE(kept.copy(cell), before.copy(cell));
+        QVERIFY(difference(kept, drawn).largest <= 1);
     }
 
     void keptWidthsAreTheFontMetrics()
