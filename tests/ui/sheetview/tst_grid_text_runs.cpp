@@ -226,7 +226,7 @@ private slots:
     }
 
     // A paint limited to a region by its device (a window's exposed part)
-    // writes no text outside it.
+    // writes no text, fill or grid line outside it.
     void textsStayInsideTheSystemClip()
     {
         GridFixture f;
@@ -240,6 +240,9 @@ private slots:
             painter.paintView(*f.view, f.sheet, area);
         }
         setText(f.sheet, 1, 2, "WWWWWWWWWWWWWWWWWWWWWWWW");
+        CellStyle filled = f.style();
+        filled.fillColor = QColor(0xFF, 0xC0, 0x00);
+        applyStyle(f.sheet, 1, 2, filled);
         f.view->refresh();
         const QRect cell = f.raw(1, 2).cellRect;
         QVERIFY(!cell.isEmpty());
