@@ -142,14 +142,24 @@ const CCellTextRuns::Mask* CCellTextRuns::mask(const Line& line, const QPointF& 
         m.offset = QPoint(x0 + left, y0 + top);
         m.width = x1 - x0 + 1;
         m.height = y1 - y0 + 1;
-        m.coverage.resize(size_t(m.width) * size_t(m.height));
-        quint8* out = m.coverage.data();
         for (int y = y0; y <= y1; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = x0; x <= x1; ++x)
-                *out++ = quint8(qRed(row[x]));
+            for (int x = x0; x <= x1;) {
+                if (!qRed(row[x])) {
+                    ++x;
+                    continue;
+                }
+                Mask::Span span;
+                span.x = qint16(x - x0);
+                span.y = qint16(y - y0);
+                span.start = quint32(m.coverage.size());
+                while (x <= x1 && qRed(row[x]))
+                    m.coverage.push_back(quint8(qRed(row[x++])));
+                span.length = quint16(m.coverage.size() - span.start);
+                m.spans.push_back(span);
+            }
         }
-        m_maskBytes += qint64(m.coverage.size());
+        m_maskBytes += qint64(m.coverage.size() + m.spans.size() * sizeof(Mask::Span));
     }
     line.masks.push_back(std::move(m));
     return &line.masks.back();

@@ -35,6 +35,16 @@ public:
         QPoint offset;
         int width = 0;
         int height = 0;
+        // Stretches of covered pixels, row by row; glyph strokes are a few
+        // pixels wide and most of the box is bare.
+        struct Span
+        {
+            qint16 x = 0; // from the box's left
+            qint16 y = 0; // from the box's top
+            quint16 length = 0;
+            quint32 start = 0; // into coverage
+        };
+        std::vector<Span> spans;
         std::vector<quint8> coverage;
         // False when the glyphs cover colour channels apart (subpixel
         // antialiasing): those lines are drawn glyph by glyph.

@@ -549,15 +549,6 @@ inline void blendCoverage(quint32& pixel, quint32 colour, quint32 coverage)
     pixel = s + multiplyChannels(pixel, 255 - qAlpha(s));
 }
 
-// One row of coverage over pixels; most of a line's box is bare.
-void blendCoverageRow(quint32* pixel, const quint8* coverage, int count, quint32 colour)
-{
-    for (int x = 0; x < count; ++x) {
-        if (coverage[x])
-            blendCoverage(pixel[x], colour, coverage[x]);
-    }
-}
-
 } // namespace
 
 bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
@@ -602,11 +593,18 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
     const qsizetype stride = target->bytesPerLine();
     for (const QRect& part : qAsConst(m_deviceClip)) {
         const QRect r = kept & part;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride) + r.left();
-            const quint8* coverage =
-                mask->coverage.data() + size_t(y - at.y()) * size_t(mask->width) + size_t(r.left() - at.x());
-            blendCoverageRow(pixel, coverage, r.width(), colour);
+        if (r.isEmpty())
+            continue;
+        for (const CCellTextRuns::Mask::Span& span : mask->spans) {
+            const int y = at.y() + span.y;
+            if (y < r.top() || y > r.bottom())
+                continue;
+            const int from = qMax(at.x() + span.x, r.left());
+            const int to = qMin(at.x() + span.x + span.length - 1, r.right());
+            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride);
+            const quint8* coverage = mask->coverage.data() + span.start - (at.x() + span.x);
+            for (int x = from; x <= to; ++x)
+                blendCoverage(pixel[x], colour, coverage[x]);
         }
     }
     return true;

@@ -1,8 +1,8 @@
 #include "ui/sheetview/inplace_editors.h"
 
-#include "ui/sheetview/cell_control_metrics.h"
 #include "sheet/value/serial_date.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/sheetview/cell_control_metrics.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QCalendarWidget>

@@ -5,11 +5,11 @@
 #include "sheet/condfmt/conditional_icon_painter.h"
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/io/cell_comment.h"
-#include "ui/sheetview/cell_control_metrics.h"
 #include "sheet/style/cell_brushes.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/sheetview/cell_control_metrics.h"
 #include "ui/sheetview/cell_text_runs.h"
 
 #include <QFontMetrics>
