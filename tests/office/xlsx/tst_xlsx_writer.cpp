@@ -389,6 +389,13 @@ void TestXlsxWriter::packageParts()
                                  "Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\""})
         QVERIFY2(workbookRels.contains(QLatin1String(expected)), expected);
     // clang-format on
+    // Every SpreadsheetML part is in the main namespace, or Excel refuses the file.
+    for (const char* name : {"xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
+                             "xl/styles.xml", "xl/sharedStrings.xml", "xl/comments1.xml"})
+        QVERIFY2(part(entries, QLatin1String(name))
+                     .contains(QLatin1String(
+                         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"")),
+                 name);
     const QString sheetRels = part(entries, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"));
     QVERIFY(sheetRels.contains(
         QLatin1String("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
