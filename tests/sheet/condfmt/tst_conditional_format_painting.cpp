@@ -200,13 +200,13 @@ private slots:
         const int rtl = DataBarGeometry::RightToLeft, nonNegative = DataBarGeometry::NonNegative,
                   border = DataBarGeometry::Border, axis = DataBarGeometry::Axis;
         // clang-format off
-        QTest::newRow("half, left to right")        << 50.0 << 0.0  << nonNegative << "wrrrrwwwwww";
-        QTest::newRow("half, right to left")        << 50.0 << 0.0  << (rtl | nonNegative) << "wwwrrrrrrrw";
-        QTest::newRow("axis, positive")             << 75.0 << 50.0 << (nonNegative | axis) << "wwwwbrrrwww";
-        QTest::newRow("axis, negative")             << 25.0 << 50.0 << axis << "wwrrbwwwwww";
+        QTest::newRow("half, left to right")        << 50.0 << 0.0  << nonNegative                << "wrrrrwwwwww";
+        QTest::newRow("half, right to left")        << 50.0 << 0.0  << (rtl | nonNegative)        << "wwwrrrrrrrw";
+        QTest::newRow("axis, positive")             << 75.0 << 50.0 << (nonNegative | axis)       << "wwwwbrrrwww";
+        QTest::newRow("axis, negative")             << 25.0 << 50.0 << axis                       << "wwrrbwwwwww";
         QTest::newRow("axis, positive, rtl")        << 75.0 << 50.0 << (rtl | nonNegative | axis) << "wwrbwwwwwww";
-        QTest::newRow("border on the outer pixels") << 50.0 << 0.0  << (nonNegative | border) << "wkrrkwwwwww";
-        QTest::newRow("end 0 draws nothing")        << 0.0  << 0.0  << (nonNegative | border) << "wwwwwwwwwww";
+        QTest::newRow("border on the outer pixels") << 50.0 << 0.0  << (nonNegative | border)     << "wkrrkwwwwww";
+        QTest::newRow("end 0 draws nothing")        << 0.0  << 0.0  << (nonNegative | border)     << "wwwwwwwwwww";
         // clang-format on
     }
 

@@ -37,28 +37,28 @@ private slots:
         const int none = ConditionNone, ne = ConditionNotEqual, lt = ConditionLess, gt = ConditionGreater,
                   ge = ConditionGreaterOrEqual;
         // clang-format off
-        QTest::newRow("two sections")           << "0.00;-0.00" << true << "0.00;-0.00" << ge << none << 0.0;
-        QTest::newRow("three sections")         << "0;-0;0" << true << "0;-0;0" << gt << lt << 0.0;
-        QTest::newRow("condition")              << "[>100]0" << true << "[>100]0;General" << gt << none << 100.0;
-        QTest::newRow("second condition")       << "[>100]0;[<-5]-0" << true << "[>100]0;[<-5]-0;General" << gt << lt << 100.0;
-        QTest::newRow("condition only")         << "[<0]" << true << "[<0]General" << lt << none << 0.0;
-        QTest::newRow("empty limit")            << "[>]0" << true << "[>0]0;General" << ge << none << 0.0;
-        QTest::newRow("bad limit")              << "[>abc]0" << true << "[>0]0;General" << ge << none << 0.0;
-        QTest::newRow("not equal")              << "[<>5]0;0" << true << "[<>5]0;0" << ne << none << 5.0;
-        QTest::newRow("operator =< refused")    << "[=<5]0" << false << "" << none << none << 0.0;
-        QTest::newRow("operator << refused")    << "[<<5]0" << false << "" << none << none << 0.0;
-        QTest::newRow("two colours")            << "[Red][Blue]0" << false << "" << none << none << 0.0;
-        QTest::newRow("unknown colour")         << "[Pink]0" << false << "" << none << none << 0.0;
-        QTest::newRow("colour")                 << "[red]0;[Blue]-0" << true << "[RED]0;[BLUE]-0" << ge << none << 0.0;
-        QTest::newRow("locale bracket")         << "[$-409]#,##0" << true << "[$-409]#,##0" << none << none << 0.0;
-        QTest::newRow("elapsed")                << "[h]:mm:ss" << true << "[H]:MM:SS" << none << none << 0.0;
-        QTest::newRow("[hm]")                   << "[hm]" << true << "HM" << none << none << 0.0;
-        QTest::newRow("fifth section")          << "0;0;0;@;0" << true << "0;0;0;@;0" << gt << lt << 0.0;
-        QTest::newRow("empty")                  << "" << true << "" << none << none << 0.0;
-        QTest::newRow("stray ]")                << "]0" << false << "" << none << none << 0.0;
-        QTest::newRow("condition in section 3") << "0;0;[>1]0" << false << "" << none << none << 0.0;
-        QTest::newRow("text first, mixed")      << "@;0" << false << "" << none << none << 0.0;
-        QTest::newRow("scan error")             << "0.00E+" << false << "" << none << none << 0.0;
+        QTest::newRow("two sections")           << "0.00;-0.00"      << true  << "0.00;-0.00"              << ge   << none << 0.0;
+        QTest::newRow("three sections")         << "0;-0;0"          << true  << "0;-0;0"                  << gt   << lt   << 0.0;
+        QTest::newRow("condition")              << "[>100]0"         << true  << "[>100]0;General"         << gt   << none << 100.0;
+        QTest::newRow("second condition")       << "[>100]0;[<-5]-0" << true  << "[>100]0;[<-5]-0;General" << gt   << lt   << 100.0;
+        QTest::newRow("condition only")         << "[<0]"            << true  << "[<0]General"             << lt   << none << 0.0;
+        QTest::newRow("empty limit")            << "[>]0"            << true  << "[>0]0;General"           << ge   << none << 0.0;
+        QTest::newRow("bad limit")              << "[>abc]0"         << true  << "[>0]0;General"           << ge   << none << 0.0;
+        QTest::newRow("not equal")              << "[<>5]0;0"        << true  << "[<>5]0;0"                << ne   << none << 5.0;
+        QTest::newRow("operator =< refused")    << "[=<5]0"          << false << ""                        << none << none << 0.0;
+        QTest::newRow("operator << refused")    << "[<<5]0"          << false << ""                        << none << none << 0.0;
+        QTest::newRow("two colours")            << "[Red][Blue]0"    << false << ""                        << none << none << 0.0;
+        QTest::newRow("unknown colour")         << "[Pink]0"         << false << ""                        << none << none << 0.0;
+        QTest::newRow("colour")                 << "[red]0;[Blue]-0" << true  << "[RED]0;[BLUE]-0"         << ge   << none << 0.0;
+        QTest::newRow("locale bracket")         << "[$-409]#,##0"    << true  << "[$-409]#,##0"            << none << none << 0.0;
+        QTest::newRow("elapsed")                << "[h]:mm:ss"       << true  << "[H]:MM:SS"               << none << none << 0.0;
+        QTest::newRow("[hm]")                   << "[hm]"            << true  << "HM"                      << none << none << 0.0;
+        QTest::newRow("fifth section")          << "0;0;0;@;0"       << true  << "0;0;0;@;0"               << gt   << lt   << 0.0;
+        QTest::newRow("empty")                  << ""                << true  << ""                        << none << none << 0.0;
+        QTest::newRow("stray ]")                << "]0"              << false << ""                        << none << none << 0.0;
+        QTest::newRow("condition in section 3") << "0;0;[>1]0"       << false << ""                        << none << none << 0.0;
+        QTest::newRow("text first, mixed")      << "@;0"             << false << ""                        << none << none << 0.0;
+        QTest::newRow("scan error")             << "0.00E+"          << false << ""                        << none << none << 0.0;
         // clang-format on
     }
     void parse()

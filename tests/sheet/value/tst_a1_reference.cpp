@@ -165,17 +165,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
         // clang-format off
-        QTest::newRow("underscore")          << "_total" << "strOK";
-        QTest::newRow("Rate")                << "Rate" << "strOK";
-        QTest::newRow("question mark later") << "Is?" << "strOK";
-        QTest::newRow("digit first")         << "1st" << "strExcelExportNameErrorFirstChar";
-        QTest::newRow("dash")                << "a-b" << "strExcelExportNameErrorChar";
-        QTest::newRow("cell")                << "AB12" << "strExcelExportNameErrorConflictA1";
-        QTest::newRow("R1 is a cell")        << "R1" << "strExcelExportNameErrorConflictA1";
-        QTest::newRow("RC")                  << "RC" << "strExcelExportNameErrorConflictRC";
-        QTest::newRow("R1C")                 << "R1C" << "strExcelExportNameErrorConflictRC";
+        QTest::newRow("underscore")          << "_total"                       << "strOK";
+        QTest::newRow("Rate")                << "Rate"                         << "strOK";
+        QTest::newRow("question mark later") << "Is?"                          << "strOK";
+        QTest::newRow("digit first")         << "1st"                          << "strExcelExportNameErrorFirstChar";
+        QTest::newRow("dash")                << "a-b"                          << "strExcelExportNameErrorChar";
+        QTest::newRow("cell")                << "AB12"                         << "strExcelExportNameErrorConflictA1";
+        QTest::newRow("R1 is a cell")        << "R1"                           << "strExcelExportNameErrorConflictA1";
+        QTest::newRow("RC")                  << "RC"                           << "strExcelExportNameErrorConflictRC";
+        QTest::newRow("R1C")                 << "R1C"                          << "strExcelExportNameErrorConflictRC";
         QTest::newRow("too long")            << QString(256, QLatin1Char('a')) << "strExcelExportNameErrorLength";
-        QTest::newRow("empty")               << "" << "strExcelExportNameErrorLength";
+        QTest::newRow("empty")               << ""                             << "strExcelExportNameErrorLength";
         // clang-format on
     }
 

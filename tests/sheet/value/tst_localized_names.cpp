@@ -79,15 +79,15 @@ void TestLocalizedNames::errorLiterals_data()
     QTest::addColumn<bool>("recognised");
     QTest::addColumn<QString>("error"); // English text; empty when not recognised
     // clang-format off
-    QTest::newRow("#n/a in English")           << "#n/a" << EN << true << "#N/A";
-    QTest::newRow("#NV in German")             << "#NV" << DE << true << "#N/A";
-    QTest::newRow("#NV in English")            << "#NV" << EN << false << "";
-    QTest::newRow("#¡DIV/0! in Spanish")       << QString::fromUtf8("#¡DIV/0!") << ES << true << "#DIV/0!";
-    QTest::newRow("#I/T in Danish")            << "#I/T" << DA << true << "#N/A";
-    QTest::newRow("#I/T in Norwegian")         << "#I/T" << NO << true << "#N/A";
-    QTest::newRow("#syntaxe! in French")       << "#syntaxe!" << FR << true << "#SYNTAX!";
-    QTest::newRow("#värdefel! in Swedish")     << QString::fromUtf8("#värdefel!") << SV << true << "#VALUE!";
-    QTest::newRow("#NOTSUPPORTED! in Italian") << "#NOTSUPPORTED!" << IT << true << "#NOTSUPPORTED!";
+    QTest::newRow("#n/a in English")           << "#n/a"                          << EN << true  << "#N/A";
+    QTest::newRow("#NV in German")             << "#NV"                           << DE << true  << "#N/A";
+    QTest::newRow("#NV in English")            << "#NV"                           << EN << false << "";
+    QTest::newRow("#¡DIV/0! in Spanish")       << QString::fromUtf8("#¡DIV/0!")   << ES << true  << "#DIV/0!";
+    QTest::newRow("#I/T in Danish")            << "#I/T"                          << DA << true  << "#N/A";
+    QTest::newRow("#I/T in Norwegian")         << "#I/T"                          << NO << true  << "#N/A";
+    QTest::newRow("#syntaxe! in French")       << "#syntaxe!"                     << FR << true  << "#SYNTAX!";
+    QTest::newRow("#värdefel! in Swedish")     << QString::fromUtf8("#värdefel!") << SV << true  << "#VALUE!";
+    QTest::newRow("#NOTSUPPORTED! in Italian") << "#NOTSUPPORTED!"                << IT << true  << "#NOTSUPPORTED!";
     // clang-format on
     for (int l = EN; l <= SV; ++l)
         QTest::addRow("N/A without # in %d", l) << "N/A" << l << false << "";
