@@ -142,10 +142,10 @@ private slots:
         QTest::newRow("digit last")      << "Sheet1" << "Sheet1";
         QTest::newRow("blank")           << "My sheet" << "'My sheet'";
         QTest::newRow("digit first")     << "2024" << "'2024'";
-        QTest::newRow("cell")            << "A1" << "'A1'";
+        QTest::newRow("cell name")       << "A1" << "'A1'";
         QTest::newRow("R1C1 look-alike") << "S1" << "'S1'";
-        QTest::newRow("R2C3")            << "R2C3" << "'R2C3'";
-        QTest::newRow("RC")              << "RC" << "'RC'";
+        QTest::newRow("R1C1 cell name")  << "R2C3" << "'R2C3'";
+        QTest::newRow("R1C1 own cell")   << "RC" << "'RC'";
         QTest::newRow("one letter")      << "c" << "'c'";
         QTest::newRow("quote")           << "It's" << "'It''s'";
         QTest::newRow("already quoted")  << "'Data'" << "Data";
@@ -166,14 +166,14 @@ private slots:
         QTest::addColumn<QString>("error");
         // clang-format off
         QTest::newRow("underscore")          << "_total"                       << "strOK";
-        QTest::newRow("Rate")                << "Rate"                         << "strOK";
+        QTest::newRow("plain word")          << "Rate"                         << "strOK";
         QTest::newRow("question mark later") << "Is?"                          << "strOK";
         QTest::newRow("digit first")         << "1st"                          << "strExcelExportNameErrorFirstChar";
         QTest::newRow("dash")                << "a-b"                          << "strExcelExportNameErrorChar";
-        QTest::newRow("cell")                << "AB12"                         << "strExcelExportNameErrorConflictA1";
+        QTest::newRow("A1 cell")             << "AB12"                         << "strExcelExportNameErrorConflictA1";
         QTest::newRow("R1 is a cell")        << "R1"                           << "strExcelExportNameErrorConflictA1";
-        QTest::newRow("RC")                  << "RC"                           << "strExcelExportNameErrorConflictRC";
-        QTest::newRow("R1C")                 << "R1C"                          << "strExcelExportNameErrorConflictRC";
+        QTest::newRow("R1C1 own cell")       << "RC"                           << "strExcelExportNameErrorConflictRC";
+        QTest::newRow("R1C1 row 1")          << "R1C"                          << "strExcelExportNameErrorConflictRC";
         QTest::newRow("too long")            << QString(256, QLatin1Char('a')) << "strExcelExportNameErrorLength";
         QTest::newRow("empty")               << ""                             << "strExcelExportNameErrorLength";
         // clang-format on

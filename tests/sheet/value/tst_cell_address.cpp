@@ -32,9 +32,10 @@ class TestCellAddress : public QObject
 private slots:
     void packing()
     {
-        const CellAddress a = makeCellAddress(kMaxColumn, kMaxRow);
-        QCOMPARE(cellColumn(a), kMaxColumn);
-        QCOMPARE(cellRow(a), kMaxRow);
+        // The last cell of a sheet, FAM1048575, packs without loss.
+        const CellAddress a = makeCellAddress(4095, 1048575);
+        QCOMPARE(cellColumn(a), 4095);
+        QCOMPARE(cellRow(a), 1048575);
         QCOMPARE(makeCellAddress(3, 7), CellAddress(0x7003));
         // Raw addresses order by row, then column.
         QVERIFY(makeCellAddress(kMaxColumn, 1) < makeCellAddress(1, 2));

@@ -15,6 +15,9 @@ using namespace KS;
 
 namespace {
 
+// Formula languages of the tables.
+constexpr int EN = LanguageEN, FI = LanguageFI, FR = LanguageFR, DE = LanguageDE, SV = LanguageSV;
+
 // A culture the way a workbook keeps it: numbers printed without grouping.
 CFormatSettings culture(const QString& name)
 {
@@ -87,29 +90,29 @@ private slots:
         const QString en = QStringLiteral("en-US"), de = QStringLiteral("de-DE"),
                       fr = QStringLiteral("fr-FR");
         // clang-format off
-        QTest::newRow("number")                    << "12" << en << 0 << false << "n:12/k1/f0";
-        QTest::newRow("percent")                   << "12%" << en << 0 << false << "n:0.12/k2/f0";
-        QTest::newRow("quoted number")             << "'12" << en << 0 << false << "s:12/k0/f1";
-        QTest::newRow("lone apostrophe")           << "'" << en << 0 << false << "s:/k0/f1";
-        QTest::newRow("empty text")                << "" << en << 0 << false << "s:/k0/f0";
-        QTest::newRow("forced text")               << "12" << en << 0 << true << "s:12/k0/f0";
-        QTest::newRow("grouped negative")          << "-1,234.5" << en << 0 << false << "n:-1234.5/k1/f0";
-        QTest::newRow("German groups")             << "1.234.567,5" << de << 5 << false << "n:1234567.5/k1/f0";
-        QTest::newRow("mixed fraction")            << "1 1/2" << en << 0 << false << "n:1.5/k1/f0";
-        QTest::newRow("exponent")                  << "2,5E3" << de << 5 << false << "n:2500/k1/f0";
-        QTest::newRow("percent sign alone")        << "%" << en << 0 << false << "s:%/k0/f0";
-        QTest::newRow("US date")                   << "3/4/2024" << en << 0 << false << "n:45355/k4/f0";
-        QTest::newRow("French date")               << "04/03/2024" << fr << 4 << false << "n:45355/k4/f0";
-        QTest::newRow("date and time")             << "3/4/2024 10:30" << en << 0 << false << "n:45355.4375/k3/f0";
-        QTest::newRow("time")                      << "10:30" << en << 0 << false << "n:0.4375/k5/f0";
-        QTest::newRow("midnight stays a time")     << "0:00" << en << 0 << false << "n:0/k5/f0";
-        QTest::newRow("error literal")             << "#n/a" << en << 0 << false << "e:#N/A/k0/f0";
-        QTest::newRow("German error literal")      << "#NV" << de << 5 << false << "e:#N/A/k0/f0";
-        QTest::newRow("German literal in English") << "#NV" << en << 0 << false << "s:#NV/k0/f0";
-        QTest::newRow("boolean")                   << "false" << en << 0 << false << "b:0/k1/f0";
-        QTest::newRow("French boolean")            << "Vrai" << fr << 4 << false << "b:1/k1/f0";
-        QTest::newRow("English word in French")    << "TRUE" << fr << 4 << false << "s:TRUE/k0/f0";
-        QTest::newRow("plain text")                << "hello" << en << 0 << false << "s:hello/k0/f0";
+        QTest::newRow("number")                    << "12" << en << EN << false << "n:12/k1/f0";
+        QTest::newRow("percent")                   << "12%" << en << EN << false << "n:0.12/k2/f0";
+        QTest::newRow("quoted number")             << "'12" << en << EN << false << "s:12/k0/f1";
+        QTest::newRow("lone apostrophe")           << "'" << en << EN << false << "s:/k0/f1";
+        QTest::newRow("empty text")                << "" << en << EN << false << "s:/k0/f0";
+        QTest::newRow("forced text")               << "12" << en << EN << true << "s:12/k0/f0";
+        QTest::newRow("grouped negative")          << "-1,234.5" << en << EN << false << "n:-1234.5/k1/f0";
+        QTest::newRow("German groups")             << "1.234.567,5" << de << DE << false << "n:1234567.5/k1/f0";
+        QTest::newRow("mixed fraction")            << "1 1/2" << en << EN << false << "n:1.5/k1/f0";
+        QTest::newRow("exponent")                  << "2,5E3" << de << DE << false << "n:2500/k1/f0";
+        QTest::newRow("percent sign alone")        << "%" << en << EN << false << "s:%/k0/f0";
+        QTest::newRow("US date")                   << "3/4/2024" << en << EN << false << "n:45355/k4/f0";
+        QTest::newRow("French date")               << "04/03/2024" << fr << FR << false << "n:45355/k4/f0";
+        QTest::newRow("date and time")             << "3/4/2024 10:30" << en << EN << false << "n:45355.4375/k3/f0";
+        QTest::newRow("time")                      << "10:30" << en << EN << false << "n:0.4375/k5/f0";
+        QTest::newRow("midnight stays a time")     << "0:00" << en << EN << false << "n:0/k5/f0";
+        QTest::newRow("error literal")             << "#n/a" << en << EN << false << "e:#N/A/k0/f0";
+        QTest::newRow("German error literal")      << "#NV" << de << DE << false << "e:#N/A/k0/f0";
+        QTest::newRow("German literal in English") << "#NV" << en << EN << false << "s:#NV/k0/f0";
+        QTest::newRow("boolean")                   << "false" << en << EN << false << "b:0/k1/f0";
+        QTest::newRow("French boolean")            << "Vrai" << fr << FR << false << "b:1/k1/f0";
+        QTest::newRow("English word in French")    << "TRUE" << fr << FR << false << "s:TRUE/k0/f0";
+        QTest::newRow("plain text")                << "hello" << en << EN << false << "s:hello/k0/f0";
         // clang-format on
     }
 
@@ -134,25 +137,25 @@ private slots:
         const QString en = QStringLiteral("en-US"), de = QStringLiteral("de-DE"),
                       fr = QStringLiteral("fr-FR");
         // clang-format off
-        QTest::newRow("percent")                  << number(0.125, CValue::KindPercent) << en << 0 << "0.125" << "12.5%" << "0.125";
-        QTest::newRow("percent, decimal comma")   << number(0.125, CValue::KindPercent) << de << 5 << "0,125" << "12,5%" << "0,125";
-        QTest::newRow("15 significant digits")    << number(0.1 + 0.2) << en << 0 << "0.3" << "0.3" << "0.3";
-        QTest::newRow("large number")             << number(1234567.5) << de << 5 << "1234567,5" << "1234567,5" << "1234567,5";
-        QTest::newRow("exponent")                 << number(1e20) << en << 0 << "1E+20" << "1E+20" << "1E+20";
-        QTest::newRow("no kind")                  << number(2, CValue::KindNone) << en << 0 << "2" << "2" << "2";
-        QTest::newRow("date")                     << number(45355, CValue::KindDate) << en << 0 << "45355" << "3/4/2024" << "3/4/2024";
-        QTest::newRow("French date")              << number(45355, CValue::KindDate) << fr << 4 << "45355" << "04/03/2024" << "04/03/2024";
-        QTest::newRow("date and time")            << number(45355.4375, CValue::KindDateTime) << en << 0 << "45355.4375" << "3/4/2024 10:30:00 AM" << "3/4/2024 10:30:00 AM";
-        QTest::newRow("French date and time")     << number(45355.75, CValue::KindDateTime) << fr << 4 << "45355,75" << "04/03/2024 18:00:00" << "04/03/2024 18:00:00";
-        QTest::newRow("date-time at midnight")    << number(45355, CValue::KindDateTime) << en << 0 << "45355" << "3/4/2024" << "3/4/2024";
-        QTest::newRow("milliseconds dropped")     << number(45355.4375 + 0.4 / 86400, CValue::KindDateTime) << en << 0 << "45355.4375046296" << "3/4/2024 10:30:00 AM" << "3/4/2024 10:30:00 AM";
-        QTest::newRow("time")                     << number(0.75, CValue::KindTime) << en << 0 << "0.75" << "6:00:00 PM" << "6:00:00 PM";
-        QTest::newRow("date beyond the calendar") << number(1e300, CValue::KindDate) << en << 0 << "1E+300" << "" << "";
-        QTest::newRow("boolean")                  << makeBoolean(true) << en << 0 << "TRUE" << "TRUE" << "TRUE";
-        QTest::newRow("Finnish boolean")          << makeBoolean(false) << en << 3 << "EPÄTOSI" << "EPÄTOSI" << "EPÄTOSI";
-        QTest::newRow("Swedish error")            << KSTest::errorValue("#VALUE!") << en << 10 << "#VÄRDEFEL!" << "#VÄRDEFEL!" << "#VÄRDEFEL!";
-        QTest::newRow("text")                     << CValue(QStringLiteral("12%")) << en << 0 << "12%" << "12%" << "12%";
-        QTest::newRow("empty")                    << CValue() << en << 0 << "" << "" << "";
+        QTest::newRow("percent")                  << number(0.125, CValue::KindPercent) << en << EN << "0.125" << "12.5%" << "0.125";
+        QTest::newRow("percent, decimal comma")   << number(0.125, CValue::KindPercent) << de << DE << "0,125" << "12,5%" << "0,125";
+        QTest::newRow("15 significant digits")    << number(0.1 + 0.2) << en << EN << "0.3" << "0.3" << "0.3";
+        QTest::newRow("large number")             << number(1234567.5) << de << DE << "1234567,5" << "1234567,5" << "1234567,5";
+        QTest::newRow("exponent")                 << number(1e20) << en << EN << "1E+20" << "1E+20" << "1E+20";
+        QTest::newRow("no kind")                  << number(2, CValue::KindNone) << en << EN << "2" << "2" << "2";
+        QTest::newRow("date")                     << number(45355, CValue::KindDate) << en << EN << "45355" << "3/4/2024" << "3/4/2024";
+        QTest::newRow("French date")              << number(45355, CValue::KindDate) << fr << FR << "45355" << "04/03/2024" << "04/03/2024";
+        QTest::newRow("date and time")            << number(45355.4375, CValue::KindDateTime) << en << EN << "45355.4375" << "3/4/2024 10:30:00 AM" << "3/4/2024 10:30:00 AM";
+        QTest::newRow("French date and time")     << number(45355.75, CValue::KindDateTime) << fr << FR << "45355,75" << "04/03/2024 18:00:00" << "04/03/2024 18:00:00";
+        QTest::newRow("date-time at midnight")    << number(45355, CValue::KindDateTime) << en << EN << "45355" << "3/4/2024" << "3/4/2024";
+        QTest::newRow("milliseconds dropped")     << number(45355.4375 + 0.4 / 86400, CValue::KindDateTime) << en << EN << "45355.4375046296" << "3/4/2024 10:30:00 AM" << "3/4/2024 10:30:00 AM";
+        QTest::newRow("time")                     << number(0.75, CValue::KindTime) << en << EN << "0.75" << "6:00:00 PM" << "6:00:00 PM";
+        QTest::newRow("date beyond the calendar") << number(1e300, CValue::KindDate) << en << EN << "1E+300" << "" << "";
+        QTest::newRow("boolean")                  << makeBoolean(true) << en << EN << "TRUE" << "TRUE" << "TRUE";
+        QTest::newRow("Finnish boolean")          << makeBoolean(false) << en << FI << "EPÄTOSI" << "EPÄTOSI" << "EPÄTOSI";
+        QTest::newRow("Swedish error")            << KSTest::errorValue("#VALUE!") << en << SV << "#VÄRDEFEL!" << "#VÄRDEFEL!" << "#VÄRDEFEL!";
+        QTest::newRow("text")                     << CValue(QStringLiteral("12%")) << en << EN << "12%" << "12%" << "12%";
+        QTest::newRow("empty")                    << CValue() << en << EN << "" << "" << "";
         // clang-format on
     }
 
