@@ -352,13 +352,13 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         // clang-format off
-        QTest::newRow("zero")       << 0.0 << "0";
-        QTest::newRow("plain")      << 1234.5 << "1234.5";
-        QTest::newRow("neg")        << -0.25 << "-0.25";
-        QTest::newRow("ten digits") << 1.0 / 3 << "0.333333333";
-        QTest::newRow("big")        << 12345678901.0 << "1.23457E+10";
-        QTest::newRow("small")      << 0.000001234 << "1.234E-06";
-        QTest::newRow("huge")       << 1.5e200 << "1.5E+200";
+        QTest::newRow("zero")                        << 0.0 << "0";
+        QTest::newRow("plain")                       << 1234.5 << "1234.5";
+        QTest::newRow("negative fraction")           << -0.25 << "-0.25";
+        QTest::newRow("third to nine places")        << 1.0 / 3 << "0.333333333";
+        QTest::newRow("eleven digits go scientific") << 12345678901.0 << "1.23457E+10";
+        QTest::newRow("small")                       << 0.000001234 << "1.234E-06";
+        QTest::newRow("huge")                        << 1.5e200 << "1.5E+200";
         // clang-format on
     }
     void generalText()
