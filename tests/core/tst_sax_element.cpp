@@ -162,7 +162,7 @@ private slots:
         QTest::newRow("-999")           << "-999" << -999 << 999u << -999LL << -999.0 << 0u << -999000;
         QTest::newRow("1000")           << "1000" << 1000 << 1000u << 1000LL << 1000.0 << 0x1000u << 1000;
         QTest::newRow("2.5")            << "2.5" << 0 << 0u << 0LL << 2.5 << 0u << 0;
-        QTest::newRow("ff")             << "ff" << 0 << 0u << 0LL << 0.0 << 0xFFu << 0;
+        QTest::newRow("hex ff")         << "ff" << 0 << 0u << 0LL << 0.0 << 0xFFu << 0;
         QTest::newRow("beyond 32 bits") << "4294967301" << 0 << 5u << 4294967301LL << 4294967301.0 << 0u << 0;
         QTest::newRow("64-bit id")      << "9007199254740993" << 0 << 1u << 9007199254740993LL << 9007199254740992.0 << 0u << 0;
         // clang-format on
