@@ -390,11 +390,11 @@ void TestXlsxPackage::oleSizeSelectsInClipboardModeOnly_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("selected");
     // clang-format off
-    QTest::newRow("range, clipboard")  << QByteArray("A1:D10")  << 2 << "A1:D10";
-    QTest::newRow("cell, clipboard")   << QByteArray("B3")      << 2 << "B3:B3";
-    QTest::newRow("range, import")     << QByteArray("A1:D10")  << 1 << "";
-    QTest::newRow("range, workbook")   << QByteArray("A1:D10")  << 0 << "";
-    QTest::newRow("garbage")           << QByteArray("nothing") << 2 << "";
+    QTest::newRow("range, clipboard") << QByteArray("A1:D10")  << int(CXLSXReader::ReadClipboard) << "A1:D10";
+    QTest::newRow("cell, clipboard")  << QByteArray("B3")      << int(CXLSXReader::ReadClipboard) << "B3:B3";
+    QTest::newRow("range, import")    << QByteArray("A1:D10")  << int(CXLSXReader::ReadImport)    << "";
+    QTest::newRow("range, workbook")  << QByteArray("A1:D10")  << int(CXLSXReader::ReadWorkbook)  << "";
+    QTest::newRow("garbage")          << QByteArray("nothing") << int(CXLSXReader::ReadClipboard) << "";
     // clang-format on
 }
 

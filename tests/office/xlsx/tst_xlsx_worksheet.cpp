@@ -17,6 +17,7 @@
 
 using namespace KSTest;
 using KS::CValue;
+using KS::CXLSXReader;
 
 namespace {
 
@@ -202,9 +203,9 @@ void TestXlsxWorksheet::formulasDependOnTheMode_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("value");
     // clang-format off
-    QTest::newRow("workbook")  << 0 << "=SUM(A1:A3)" << 0.0;
-    QTest::newRow("import")    << 1 << ""            << 6.0;
-    QTest::newRow("clipboard") << 2 << ""            << 6.0;
+    QTest::newRow("workbook")  << int(CXLSXReader::ReadWorkbook)  << "=SUM(A1:A3)" << 0.0;
+    QTest::newRow("import")    << int(CXLSXReader::ReadImport)    << ""            << 6.0;
+    QTest::newRow("clipboard") << int(CXLSXReader::ReadClipboard) << ""            << 6.0;
     // clang-format on
 }
 
