@@ -29,48 +29,50 @@ private slots:
         QTest::addColumn<QString>("culture");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
-        const auto row = [](const char* c, int k, const QString& t) {
-            QTest::addRow("%s-%d", c, k) << QString::fromLatin1(c) << k << t;
-        };
-        row("fr-FR", NF_KEY_D, "J");
-        row("fr-FR", NF_KEY_YY, "AA");
-        row("fr-FR", NF_KEY_AAA, "OOO");
-        row("fr-FR", NF_KEY_BROWN, "BRUN");
-        row("fr-FR", NF_KEY_GENERAL, "STANDARD");
-        row("fr-FR", NF_KEY_COLOR, "COULEUR");
-        row("fr-FR", NF_KEY_RED, "ROUGE");
-        row("de-DE", NF_KEY_D, "T");
-        row("de-DE", NF_KEY_YY, "JJ");
-        row("de-DE", NF_KEY_M, "M");
-        row("de-DE", NF_KEY_H, "H");
-        row("de-DE", NF_KEY_BOOLEAN, "LOGISCH");
-        row("de-DE", NF_KEY_GREY, "GRAU");
-        row("de-DE", NF_KEY_GENERAL, "STANDARD");
-        row("de-DE", NF_KEY_WHITE, QString::fromUtf8("WEIß"));
-        row("fi-FI", NF_KEY_M, "K");
-        row("fi-FI", NF_KEY_H, "T");
-        row("fi-FI", NF_KEY_D, "P");
-        row("fi-FI", NF_KEY_YY, "VV");
-        row("fi-FI", NF_KEY_GENERAL, "YLEINEN");
-        row("fi-FI", NF_KEY_MI, "M");
-        row("pt-BR", NF_KEY_GENERAL, QString::fromUtf8("ESTÁNDAR"));
-        row("pt-BR", NF_KEY_YY, "AA");
-        row("es-ES", NF_KEY_GENERAL, "GENERAL");
-        row("es-ES", NF_KEY_YY, "AA");
-        row("nb-NO", NF_KEY_YY, QString::fromUtf8("ÅÅ"));
-        row("nb-NO", NF_KEY_YYYY, QString::fromUtf8("ÅÅÅÅ"));
-        row("nb-NO", NF_KEY_H, "T");
-        row("nb-NO", NF_KEY_HH, "TT");
-        row("nb-NO", NF_KEY_GENERAL, "STANDARD");
+        // clang-format off
+        // A row named by its culture and keyword, as "fr-FR NF_KEY_D".
+#define KEYWORD_ROW(culture, key, text) QTest::newRow(culture " " #key) << QStringLiteral(culture) << int(key) << QString(text)
+        KEYWORD_ROW("fr-FR", NF_KEY_D, "J");
+        KEYWORD_ROW("fr-FR", NF_KEY_YY, "AA");
+        KEYWORD_ROW("fr-FR", NF_KEY_AAA, "OOO");
+        KEYWORD_ROW("fr-FR", NF_KEY_BROWN, "BRUN");
+        KEYWORD_ROW("fr-FR", NF_KEY_GENERAL, "STANDARD");
+        KEYWORD_ROW("fr-FR", NF_KEY_COLOR, "COULEUR");
+        KEYWORD_ROW("fr-FR", NF_KEY_RED, "ROUGE");
+        KEYWORD_ROW("de-DE", NF_KEY_D, "T");
+        KEYWORD_ROW("de-DE", NF_KEY_YY, "JJ");
+        KEYWORD_ROW("de-DE", NF_KEY_M, "M");
+        KEYWORD_ROW("de-DE", NF_KEY_H, "H");
+        KEYWORD_ROW("de-DE", NF_KEY_BOOLEAN, "LOGISCH");
+        KEYWORD_ROW("de-DE", NF_KEY_GREY, "GRAU");
+        KEYWORD_ROW("de-DE", NF_KEY_GENERAL, "STANDARD");
+        KEYWORD_ROW("de-DE", NF_KEY_WHITE, QString::fromUtf8("WEIß"));
+        KEYWORD_ROW("fi-FI", NF_KEY_M, "K");
+        KEYWORD_ROW("fi-FI", NF_KEY_H, "T");
+        KEYWORD_ROW("fi-FI", NF_KEY_D, "P");
+        KEYWORD_ROW("fi-FI", NF_KEY_YY, "VV");
+        KEYWORD_ROW("fi-FI", NF_KEY_GENERAL, "YLEINEN");
+        KEYWORD_ROW("fi-FI", NF_KEY_MI, "M");
+        KEYWORD_ROW("pt-BR", NF_KEY_GENERAL, QString::fromUtf8("ESTÁNDAR"));
+        KEYWORD_ROW("pt-BR", NF_KEY_YY, "AA");
+        KEYWORD_ROW("es-ES", NF_KEY_GENERAL, "GENERAL");
+        KEYWORD_ROW("es-ES", NF_KEY_YY, "AA");
+        KEYWORD_ROW("nb-NO", NF_KEY_YY, QString::fromUtf8("ÅÅ"));
+        KEYWORD_ROW("nb-NO", NF_KEY_YYYY, QString::fromUtf8("ÅÅÅÅ"));
+        KEYWORD_ROW("nb-NO", NF_KEY_H, "T");
+        KEYWORD_ROW("nb-NO", NF_KEY_HH, "TT");
+        KEYWORD_ROW("nb-NO", NF_KEY_GENERAL, "STANDARD");
         // nb-NO gives no language index: the name-table words stay English.
-        row("nb-NO", NF_KEY_RED, "RED");
-        row("nb-NO", NF_KEY_TRUE, "TRUE");
-        row("nb-NO", NF_KEY_COLOR, "COLOR");
-        row("en-US", NF_KEY_D, "D");
-        row("en-US", NF_KEY_GENERAL, "GENERAL");
-        row("en-US", NF_KEY_FALSE, "FALSE");
-        row("en-US", NF_KEY_UNUSED4, "");
-        row("it-IT", NF_KEY_G, "X");
+        KEYWORD_ROW("nb-NO", NF_KEY_RED, "RED");
+        KEYWORD_ROW("nb-NO", NF_KEY_TRUE, "TRUE");
+        KEYWORD_ROW("nb-NO", NF_KEY_COLOR, "COLOR");
+        KEYWORD_ROW("en-US", NF_KEY_D, "D");
+        KEYWORD_ROW("en-US", NF_KEY_GENERAL, "GENERAL");
+        KEYWORD_ROW("en-US", NF_KEY_FALSE, "FALSE");
+        KEYWORD_ROW("en-US", NF_KEY_UNUSED4, "");
+        KEYWORD_ROW("it-IT", NF_KEY_G, "X");
+        // clang-format on
+#undef KEYWORD_ROW
     }
     void keywordTexts()
     {
