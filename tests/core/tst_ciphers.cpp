@@ -135,7 +135,8 @@ private slots:
             for (int length : {0, 5, 16, 37, 48}) {
                 if (!m.padded && length == 0)
                     continue;
-                QTest::addRow("%s %d", m.name, length) << m.mode << QString(m.name) << length << !m.padded;
+                QTest::addRow("%s, %d bytes", m.name, length)
+                    << m.mode << QString(m.name) << length << !m.padded;
             }
         }
     }

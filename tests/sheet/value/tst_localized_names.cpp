@@ -90,7 +90,7 @@ void TestLocalizedNames::errorLiterals_data()
     QTest::newRow("#NOTSUPPORTED! in Italian") << "#NOTSUPPORTED!"                << IT << true  << "#NOTSUPPORTED!";
     // clang-format on
     for (int l = EN; l <= SV; ++l)
-        QTest::addRow("N/A without # in %d", l) << "N/A" << l << false << "";
+        QTest::addRow("N/A without # in language %d", l) << "N/A" << l << false << "";
     // clang-format off
     QTest::newRow("empty")       << "" << EN << false << "";
     QTest::newRow("lone #")      << "#" << EN << false << "";
