@@ -135,8 +135,9 @@ private slots:
             for (int length : {0, 5, 16, 37, 48}) {
                 if (!m.padded && length == 0)
                     continue;
-                QTest::addRow("%s, %d bytes", m.name, length)
-                    << m.mode << QString(m.name) << length << !m.padded;
+                // clang-format off
+                QTest::addRow("%s, %d bytes", m.name, length) << m.mode << QString(m.name) << length << !m.padded;
+                // clang-format on
             }
         }
     }
