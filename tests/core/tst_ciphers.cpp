@@ -79,33 +79,16 @@ private slots:
         QTest::addColumn<QByteArray>("plain");
         QTest::addColumn<QByteArray>("cipher");
 
-        QTest::newRow("FIPS-197 C.3")
-            << int(AesEcb) << hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f")
-            << QByteArray() << hex("00112233445566778899aabbccddeeff")
-            << hex("8ea2b7ca516745bfeafc49904b496089");
-        QTest::newRow("SP800-38A ECB")
-            << int(AesEcb) << hex(kSp80038aKey) << QByteArray() << hex(kSp80038aPlain)
-            << hex("f3eed1bdb5d2a03c064b5a7e3db181f8591ccb10d410ed26dc5ba74a31362870"
-                   "b6ed21b99ca6f4f9f153e7b1beafed1d23304b7a39f9f3ff067d8d8f9e24ecc7");
-        QTest::newRow("SP800-38A CBC")
-            << int(AesCbc) << hex(kSp80038aKey) << hex(kIv) << hex(kSp80038aPlain)
-            << hex("f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d"
-                   "39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
-        QTest::newRow("SP800-38A CFB128")
-            << int(AesCfb) << hex(kSp80038aKey) << hex(kIv) << hex(kSp80038aPlain)
-            << hex("dc7e84bfda79164b7ecd8486985d386039ffed143b28b1c832113c6331e5407b"
-                   "df10132415e54b92a13ed0a8267ae2f975a385741ab9cef82031623d55b1e471");
-        QTest::newRow("SP800-38A OFB")
-            << int(AesOfb) << hex(kSp80038aKey) << hex(kIv) << hex(kSp80038aPlain)
-            << hex("dc7e84bfda79164b7ecd8486985d38604febdc6740d20b3ac88f6ad82a4fb08d"
-                   "71ab47a086e86eedf39d1c5bba97c4080126141d67f37be8538f5a8be740e484");
-        QTest::newRow("SP800-38A CFB8")
-            << int(AesCfb8) << hex(kSp80038aKey) << hex(kIv) << hex("6bc1bee22e409f96e93d7e117393172aae2d")
-            << hex("dc1f1a8520a64db55fcc8ac554844e889700");
+        // clang-format off
+        QTest::newRow("FIPS-197 C.3")          << int(AesEcb) << hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f") << QByteArray() << hex("00112233445566778899aabbccddeeff") << hex("8ea2b7ca516745bfeafc49904b496089");
+        QTest::newRow("SP800-38A ECB")         << int(AesEcb) << hex(kSp80038aKey) << QByteArray() << hex(kSp80038aPlain) << hex("f3eed1bdb5d2a03c064b5a7e3db181f8591ccb10d410ed26dc5ba74a31362870b6ed21b99ca6f4f9f153e7b1beafed1d23304b7a39f9f3ff067d8d8f9e24ecc7");
+        QTest::newRow("SP800-38A CBC")         << int(AesCbc) << hex(kSp80038aKey) << hex(kIv) << hex(kSp80038aPlain) << hex("f58c4c04d6e5f1ba779eabfb5f7bfbd69cfc4e967edb808d679f777bc6702c7d39f23369a9d9bacfa530e26304231461b2eb05e2c39be9fcda6c19078c6a9d1b");
+        QTest::newRow("SP800-38A CFB128")      << int(AesCfb) << hex(kSp80038aKey) << hex(kIv) << hex(kSp80038aPlain) << hex("dc7e84bfda79164b7ecd8486985d386039ffed143b28b1c832113c6331e5407bdf10132415e54b92a13ed0a8267ae2f975a385741ab9cef82031623d55b1e471");
+        QTest::newRow("SP800-38A OFB")         << int(AesOfb) << hex(kSp80038aKey) << hex(kIv) << hex(kSp80038aPlain) << hex("dc7e84bfda79164b7ecd8486985d38604febdc6740d20b3ac88f6ad82a4fb08d71ab47a086e86eedf39d1c5bba97c4080126141d67f37be8538f5a8be740e484");
+        QTest::newRow("SP800-38A CFB8")        << int(AesCfb8) << hex(kSp80038aKey) << hex(kIv) << hex("6bc1bee22e409f96e93d7e117393172aae2d") << hex("dc1f1a8520a64db55fcc8ac554844e889700");
         // Only the first block: our counter moves byte 0 first, the standard's the last byte.
-        QTest::newRow("SP800-38A CTR block 1")
-            << int(AesCtr) << hex(kSp80038aKey) << hex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff")
-            << hex("6bc1bee22e409f96e93d7e117393172a") << hex("601ec313775789a5b7a7f504bbf3d228");
+        QTest::newRow("SP800-38A CTR block 1") << int(AesCtr) << hex(kSp80038aKey) << hex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff") << hex("6bc1bee22e409f96e93d7e117393172a") << hex("601ec313775789a5b7a7f504bbf3d228");
+        // clang-format on
     }
 
     void knownAnswers()
@@ -152,7 +135,9 @@ private slots:
             for (int length : {0, 5, 16, 37, 48}) {
                 if (!m.padded && length == 0)
                     continue;
-                QTest::addRow("%s %d", m.name, length) << m.mode << QString(m.name) << length << !m.padded;
+                // clang-format off
+                QTest::addRow("%s, %d bytes", m.name, length) << m.mode << QString(m.name) << length << !m.padded;
+                // clang-format on
             }
         }
     }
@@ -203,11 +188,13 @@ private slots:
         QTest::addColumn<QByteArray>("plain");
         QTest::addColumn<QString>("expected");
         // Two blocks, count 3 in the last: the first block and 3 bytes, cut at the first zero.
-        QTest::newRow("cut by count") << QByteArray("secretpaSSX\0\0\0\0\x03", 16) << "secretpaSSX";
-        QTest::newRow("cut at zero") << QByteArray("secr\0tpaxyz\0\0\0\0\x03", 16) << "secr";
-        QTest::newRow("one block") << QByteArray("abcd\0\0\0\x04", 8) << "abcd";
+        // clang-format off
+        QTest::newRow("cut by count")        << QByteArray("secretpaSSX\0\0\0\0\x03", 16) << "secretpaSSX";
+        QTest::newRow("cut at zero")         << QByteArray("secr\0tpaxyz\0\0\0\0\x03", 16) << "secr";
+        QTest::newRow("one block")           << QByteArray("abcd\0\0\0\x04", 8) << "abcd";
         QTest::newRow("count above a block") << QByteArray("abcdefg\x09", 8) << QString();
         QTest::newRow("count with high bit") << QByteArray("abcdefg\x83", 8) << QString();
+        // clang-format on
     }
 
     void legacyMailPassword()
@@ -233,14 +220,16 @@ private slots:
         QTest::addColumn<int>("padding");
         QTest::addColumn<int>("length");
         QTest::addColumn<QByteArray>("tail");
-        QTest::newRow("PKCS#7 partial") << int(AesPkcs7) << 13 << hex("030303");
-        QTest::newRow("PKCS#7 full") << int(AesPkcs7) << 16 << QByteArray(16, '\x10');
-        QTest::newRow("X9.23 partial") << int(AesAnsiX923) << 12 << hex("00000004");
-        QTest::newRow("X9.23 full") << int(AesAnsiX923) << 16 << QByteArray(15, '\0') + '\x10';
+        // clang-format off
+        QTest::newRow("PKCS#7 partial")     << int(AesPkcs7) << 13 << hex("030303");
+        QTest::newRow("PKCS#7 full")        << int(AesPkcs7) << 16 << QByteArray(16, '\x10');
+        QTest::newRow("X9.23 partial")      << int(AesAnsiX923) << 12 << hex("00000004");
+        QTest::newRow("X9.23 full")         << int(AesAnsiX923) << 16 << QByteArray(15, '\0') + '\x10';
         QTest::newRow("ISO 7816-4 partial") << int(AesIso7816) << 13 << hex("800000");
-        QTest::newRow("ISO 7816-4 full") << int(AesIso7816) << 16 << '\x80' + QByteArray(15, '\0');
-        QTest::newRow("zero partial") << int(AesZero) << 13 << hex("000000");
-        QTest::newRow("zero full") << int(AesZero) << 16 << QByteArray(16, '\0');
+        QTest::newRow("ISO 7816-4 full")    << int(AesIso7816) << 16 << '\x80' + QByteArray(15, '\0');
+        QTest::newRow("zero partial")       << int(AesZero) << 13 << hex("000000");
+        QTest::newRow("zero full")          << int(AesZero) << 16 << QByteArray(16, '\0');
+        // clang-format on
     }
 
     void paddingBlocks()
@@ -268,20 +257,17 @@ private slots:
         QTest::addColumn<int>("padding");
         QTest::addColumn<QByteArray>("lastBlock");
         QTest::addColumn<QString>("result"); // hex of the kept bytes, or "garbled"
-        QTest::newRow("PKCS#7 4 with wrong fill")
-            << int(AesPkcs7) << hex("41414141414141414141414141040504") << "garbled";
-        QTest::newRow("PKCS#7 count 0")
-            << int(AesPkcs7) << hex("41414141414141414141414141414100") << "garbled";
-        QTest::newRow("PKCS#7 count 17") << int(AesPkcs7) << QByteArray(15, 'A') + '\x11' << "garbled";
-        QTest::newRow("PKCS#7 count 255") << int(AesPkcs7) << QByteArray(16, '\xff') << "garbled";
-        QTest::newRow("PKCS#7 count 1")
-            << int(AesPkcs7) << QByteArray(15, 'A') + '\x01' << QString(QByteArray(15, 'A').toHex());
-        QTest::newRow("X9.23 nonzero fill")
-            << int(AesAnsiX923) << hex("41414141414141414141414141000104") << "garbled";
-        QTest::newRow("ISO all zero") << int(AesIso7816) << QByteArray(16, '\0') << "garbled";
-        QTest::newRow("ISO no marker")
-            << int(AesIso7816) << hex("41414141414141414141414141410000") << "garbled";
-        QTest::newRow("zero all zero keeps one") << int(AesZero) << QByteArray(16, '\0') << "00";
+        // clang-format off
+        QTest::newRow("PKCS#7 4 with wrong fill") << int(AesPkcs7) << hex("41414141414141414141414141040504") << "garbled";
+        QTest::newRow("PKCS#7 count 0")           << int(AesPkcs7) << hex("41414141414141414141414141414100") << "garbled";
+        QTest::newRow("PKCS#7 count 17")          << int(AesPkcs7) << QByteArray(15, 'A') + '\x11' << "garbled";
+        QTest::newRow("PKCS#7 count 255")         << int(AesPkcs7) << QByteArray(16, '\xff') << "garbled";
+        QTest::newRow("PKCS#7 count 1")           << int(AesPkcs7) << QByteArray(15, 'A') + '\x01' << "414141414141414141414141414141";
+        QTest::newRow("X9.23 nonzero fill")       << int(AesAnsiX923) << hex("41414141414141414141414141000104") << "garbled";
+        QTest::newRow("ISO all zero")             << int(AesIso7816) << QByteArray(16, '\0') << "garbled";
+        QTest::newRow("ISO no marker")            << int(AesIso7816) << hex("41414141414141414141414141410000") << "garbled";
+        QTest::newRow("zero all zero keeps one")  << int(AesZero) << QByteArray(16, '\0') << "00";
+        // clang-format on
     }
 
     void garbledPadding()
@@ -330,13 +316,15 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("size");
-        QTest::newRow("CBC empty") << int(AesCbc) << QString() << 32;
-        QTest::newRow("CBC 3 chars") << int(AesCbc) << QStringLiteral("abc") << 32;
-        QTest::newRow("CBC 8 chars") << int(AesCbc) << QStringLiteral("abcdefgh") << 48;
+        // clang-format off
+        QTest::newRow("CBC empty")     << int(AesCbc) << QString() << 32;
+        QTest::newRow("CBC 3 chars")   << int(AesCbc) << QStringLiteral("abc") << 32;
+        QTest::newRow("CBC 8 chars")   << int(AesCbc) << QStringLiteral("abcdefgh") << 48;
         QTest::newRow("PCBC 20 chars") << int(AesPcbc) << QString(20, 'x') << 64;
-        QTest::newRow("ECB 8 chars") << int(AesEcb) << QStringLiteral("abcdefgh") << 32;
-        QTest::newRow("CTR 11 chars") << int(AesCtr) << QString(11, 'y') << 38;
-        QTest::newRow("CFB8 1 char") << int(AesCfb8) << QStringLiteral("z") << 18;
+        QTest::newRow("ECB 8 chars")   << int(AesEcb) << QStringLiteral("abcdefgh") << 32;
+        QTest::newRow("CTR 11 chars")  << int(AesCtr) << QString(11, 'y') << 38;
+        QTest::newRow("CFB8 1 char")   << int(AesCfb8) << QStringLiteral("z") << 18;
+        // clang-format on
     }
 
     void lengths()
@@ -381,31 +369,24 @@ private slots:
 
     void ctrCounterIsLittleEndian()
     {
-        const QByteArray iv = hex("ff00000000000000000000000000000a");
-        CAesCipher ctr(settingsCipherKey(), AesCtr, AesPkcs7);
-        ctr.setIv(iv);
+        // The counter's first byte is its lowest: ff...0a steps to 00 01...0a. The
+        // key stream is AES-256 of those two blocks (computed with openssl).
+        CAesCipher ctr(hex(kSp80038aKey), AesCtr, AesPkcs7);
+        ctr.setIv(hex("ff00000000000000000000000000000a"));
         const QByteArray stream = ctr.encrypt(QByteArray(32, '\0')).mid(16);
-        CAesCipher ecb(settingsCipherKey(), AesEcb, AesPkcs7);
-        QCOMPARE(stream.left(16).toHex(), ecb.encrypt(iv, true).toHex());
-        QCOMPARE(stream.mid(16).toHex(), ecb.encrypt(hex("0001000000000000000000000000000a"), true).toHex());
+        QCOMPARE(stream.toHex(), QByteArray("6e4988514068d99bc117fb4dd7630f61"
+                                            "717fc9b04d718f6e45e527a2e6bcf685"));
     }
 
     void pcbcChainsPlainAndCipher()
     {
-        const QByteArray iv = hex(kIv);
-        const QByteArray plain = hex(kSp80038aPlain).left(32);
-        CAesCipher pcbc(settingsCipherKey(), AesPcbc, AesPkcs7);
-        pcbc.setIv(iv);
-        const QByteArray out = pcbc.encrypt(plain, true).mid(16);
-        CAesCipher ecb(settingsCipherKey(), AesEcb, AesPkcs7);
-        auto xorBytes = [](QByteArray a, const QByteArray& b) {
-            for (int i = 0; i < a.size(); ++i)
-                a[i] = char(a[i] ^ b[i]);
-            return a;
-        };
-        const QByteArray c1 = ecb.encrypt(xorBytes(plain.left(16), iv), true);
-        const QByteArray c2 = ecb.encrypt(xorBytes(plain.mid(16), xorBytes(plain.left(16), c1)), true);
-        QCOMPARE(out.toHex(), (c1 + c2).toHex());
+        // c1 = E(p1 ^ iv), c2 = E(p2 ^ p1 ^ c1) (computed with openssl): the first
+        // block is the CBC one, the second differs from CBC's.
+        CAesCipher pcbc(hex(kSp80038aKey), AesPcbc, AesPkcs7);
+        pcbc.setIv(hex(kIv));
+        const QByteArray out = pcbc.encrypt(hex(kSp80038aPlain).left(32), true).mid(16);
+        QCOMPARE(out.toHex(), QByteArray("f58c4c04d6e5f1ba779eabfb5f7bfbd6"
+                                         "e9b49d86e04ec7b4c4e3ddd45dec395a"));
     }
 };
 

@@ -85,24 +85,14 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line");
-        QTest::newRow("fixed text") << 3031 << "server says"
-                                    << "3031 Password does not respect syntax constraints"
-                                    << "3031: server says";
-        QTest::newRow("connect") << 1000001 << "x"
-                                 << "1000001 Could not connect to instance. Is it launched ?"
-                                 << "1000001: x";
-        QTest::newRow("empty message shows code") << 10003 << ""
-                                                  << "10003"
-                                                  << "10003: ";
-        QTest::newRow("no code") << -1 << "plain"
-                                 << "plain"
-                                 << "plain";
-        QTest::newRow("unknown code") << 42 << "own text"
-                                      << "42 own text"
-                                      << "42: own text";
-        QTest::newRow("zero code") << 0 << "m"
-                                   << "0 m"
-                                   << "0: m";
+        // clang-format off
+        QTest::newRow("fixed text")               << 3031 << "server says" << "3031 Password does not respect syntax constraints" << "3031: server says";
+        QTest::newRow("connect")                  << 1000001 << "x" << "1000001 Could not connect to instance. Is it launched ?" << "1000001: x";
+        QTest::newRow("empty message shows code") << 10003 << "" << "10003" << "10003: ";
+        QTest::newRow("no code")                  << -1 << "plain" << "plain" << "plain";
+        QTest::newRow("unknown code")             << 42 << "own text" << "42 own text" << "42: own text";
+        QTest::newRow("zero code")                << 0 << "m" << "0 m" << "0: m";
+        // clang-format on
     }
 
     void errorTexts()
@@ -120,12 +110,14 @@ private slots:
     {
         QTest::addColumn<QVector<int>>("codes");
         QTest::addColumn<bool>("logout");
-        QTest::newRow("empty") << QVector<int>{} << false;
-        QTest::newRow("session invalid") << QVector<int>{-1, 10004} << true;
-        QTest::newRow("first decisive wins") << QVector<int>{2000004, 10003} << false;
-        QTest::newRow("connect failure") << QVector<int>{1000001} << true;
+        // clang-format off
+        QTest::newRow("empty")                 << QVector<int>{} << false;
+        QTest::newRow("session invalid")       << QVector<int>{-1, 10004} << true;
+        QTest::newRow("first decisive wins")   << QVector<int>{2000004, 10003} << false;
+        QTest::newRow("connect failure")       << QVector<int>{1000001} << true;
         QTest::newRow("2000001 keeps session") << QVector<int>{2000001, 1000005} << false;
-        QTest::newRow("small codes only") << QVector<int>{3031, 1000000, -1} << false;
+        QTest::newRow("small codes only")      << QVector<int>{3031, 1000000, -1} << false;
+        // clang-format on
     }
 
     void logoutRule()

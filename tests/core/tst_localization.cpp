@@ -64,24 +64,17 @@ private slots:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("french");
-        QTest::newRow("strOK") << QByteArray("strOK") << "OK"
-                               << "OK";
-        QTest::newRow("strCancel") << QByteArray("strCancel") << "Cancel"
-                                   << "Annuler";
-        QTest::newRow("strYes") << QByteArray("strYes") << "Yes"
-                                << "Oui";
-        QTest::newRow("strNo") << QByteArray("strNo") << "No"
-                               << "Non";
-        QTest::newRow("strIHMLanguage") << QByteArray("strIHMLanguage") << "User interface language"
-                                        << "Langage de l'interface";
-        QTest::newRow("strCannotOpenFile") << QByteArray("strCannotOpenFile") << "Cannot open file %1."
-                                           << "Impossible d'ouvrir le fichier %1.";
-        QTest::newRow("strAbout") << QByteArray("strAbout") << "About..."
-                                  << "À propos...";
-        QTest::newRow("strPassword") << QByteArray("strPassword") << "Password"
-                                     << "Mot de passe";
-        QTest::newRow("strMnuFic") << QByteArray("strMnuFic") << "&File"
-                                   << "&Fichier";
+        // clang-format off
+        QTest::newRow("strOK")             << QByteArray("strOK") << "OK" << "OK";
+        QTest::newRow("strCancel")         << QByteArray("strCancel") << "Cancel" << "Annuler";
+        QTest::newRow("strYes")            << QByteArray("strYes") << "Yes" << "Oui";
+        QTest::newRow("strNo")             << QByteArray("strNo") << "No" << "Non";
+        QTest::newRow("strIHMLanguage")    << QByteArray("strIHMLanguage") << "User interface language" << "Langage de l'interface";
+        QTest::newRow("strCannotOpenFile") << QByteArray("strCannotOpenFile") << "Cannot open file %1." << "Impossible d'ouvrir le fichier %1.";
+        QTest::newRow("strAbout")          << QByteArray("strAbout") << "About..." << "À propos...";
+        QTest::newRow("strPassword")       << QByteArray("strPassword") << "Password" << "Mot de passe";
+        QTest::newRow("strMnuFic")         << QByteArray("strMnuFic") << "&File" << "&Fichier";
+        // clang-format on
     }
 
     void tellingRows()

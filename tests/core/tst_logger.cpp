@@ -72,17 +72,13 @@ private slots:
         QTest::addColumn<QStringList>("patterns");
         const QString first = QStringLiteral("^%1\\t\\[%2\\]\\t%3$");
         const QString next = QStringLiteral("^%1\\t\\t%2$");
-        QTest::newRow("error") << int(KS::LogError) << QStringLiteral("10003 Session has become invalid.")
-                               << QStringList{
-                                      first.arg(kStamp, "ERR", "10003 Session has become invalid\\.")};
-        QTest::newRow("crlf splits") << int(KS::LogWarning) << QStringLiteral("a\r\nb")
-                                     << QStringList{first.arg(kStamp, "WARN", "a"), next.arg(kStamp, "b")};
-        QTest::newRow("empty") << int(KS::LogTime) << QString() << QStringList{first.arg(kStamp, "TIME", "")};
-        QTest::newRow("trailing line feed")
-            << int(KS::LogDebug) << QStringLiteral("x\n")
-            << QStringList{first.arg(kStamp, "DBG", "x"), next.arg(kStamp, "")};
-        QTest::newRow("utf8") << int(KS::LogInfo) << QStringLiteral("été €")
-                              << QStringList{first.arg(kStamp, "INFO", QStringLiteral("été €"))};
+        // clang-format off
+        QTest::newRow("error")              << int(KS::LogError) << QStringLiteral("10003 Session has become invalid.") << QStringList{ first.arg(kStamp, "ERR", "10003 Session has become invalid\\.")};
+        QTest::newRow("crlf splits")        << int(KS::LogWarning) << QStringLiteral("a\r\nb") << QStringList{first.arg(kStamp, "WARN", "a"), next.arg(kStamp, "b")};
+        QTest::newRow("empty")              << int(KS::LogTime) << QString() << QStringList{first.arg(kStamp, "TIME", "")};
+        QTest::newRow("trailing line feed") << int(KS::LogDebug) << QStringLiteral("x\n") << QStringList{first.arg(kStamp, "DBG", "x"), next.arg(kStamp, "")};
+        QTest::newRow("utf8")               << int(KS::LogInfo) << QStringLiteral("été €") << QStringList{first.arg(kStamp, "INFO", QStringLiteral("été €"))};
+        // clang-format on
     }
 
     void lineShapes()

@@ -100,9 +100,11 @@ private slots:
     {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("yes") << Answer::Yes << true;
-        QTest::newRow("no") << Answer::No << false;
+        // clang-format off
+        QTest::newRow("yes")    << Answer::Yes << true;
+        QTest::newRow("no")     << Answer::No << false;
         QTest::newRow("closed") << Answer::Close << false;
+        // clang-format on
     }
     void askYesNo()
     {
@@ -123,10 +125,12 @@ private slots:
     {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QMessageBox::StandardButton>("expected");
-        QTest::newRow("yes") << Answer::Yes << QMessageBox::Yes;
-        QTest::newRow("no") << Answer::No << QMessageBox::No;
+        // clang-format off
+        QTest::newRow("yes")    << Answer::Yes << QMessageBox::Yes;
+        QTest::newRow("no")     << Answer::No << QMessageBox::No;
         QTest::newRow("cancel") << Answer::Cancel << QMessageBox::Cancel;
         QTest::newRow("closed") << Answer::Close << QMessageBox::Cancel;
+        // clang-format on
     }
     void askYesNoCancel()
     {
@@ -168,10 +172,12 @@ private slots:
         QTest::addColumn<bool>("warning");
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<int>("expected");
-        QTest::newRow("error ok") << false << Answer::Ok << int(QDialog::Accepted);
-        QTest::newRow("error closed") << false << Answer::Close << int(QDialog::Rejected);
-        QTest::newRow("warning ok") << true << Answer::Ok << int(QDialog::Accepted);
+        // clang-format off
+        QTest::newRow("error ok")       << false << Answer::Ok << int(QDialog::Accepted);
+        QTest::newRow("error closed")   << false << Answer::Close << int(QDialog::Rejected);
+        QTest::newRow("warning ok")     << true << Answer::Ok << int(QDialog::Accepted);
         QTest::newRow("warning closed") << true << Answer::Close << int(QDialog::Rejected);
+        // clang-format on
     }
     void errorAndWarningBoxes()
     {

@@ -43,15 +43,17 @@ private slots:
     {
         QTest::addColumn<double>("x");
         QTest::addColumn<int>("expected");
-        QTest::newRow("half") << 0.5 << 1;
-        QTest::newRow("minus half") << -0.5 << -1;
-        QTest::newRow("largest below half") << 0.49999999999999994 << 0;
-        QTest::newRow("2.5") << 2.5 << 3;
-        QTest::newRow("-2.5") << -2.5 << -3;
-        QTest::newRow("-1.4") << -1.4 << -1;
-        QTest::newRow("above int range") << 1e20 << std::numeric_limits<int>::max();
-        QTest::newRow("below int range") << -1e20 << std::numeric_limits<int>::min();
-        QTest::newRow("nan") << kNaN << 0;
+        // clang-format off
+        QTest::newRow("half")                << 0.5 << 1;
+        QTest::newRow("minus half")          << -0.5 << -1;
+        QTest::newRow("largest below half")  << 0.49999999999999994 << 0;
+        QTest::newRow("2.5 away from zero")  << 2.5 << 3;
+        QTest::newRow("-2.5 away from zero") << -2.5 << -3;
+        QTest::newRow("-1.4 to nearest")     << -1.4 << -1;
+        QTest::newRow("above int range")     << 1e20 << std::numeric_limits<int>::max();
+        QTest::newRow("below int range")     << -1e20 << std::numeric_limits<int>::min();
+        QTest::newRow("nan")                 << kNaN << 0;
+        // clang-format on
     }
     void roundToInt()
     {
@@ -65,13 +67,15 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("digits");
         QTest::addColumn<double>("expected");
-        QTest::newRow("2 places") << 2.345 << 2.0 << 2.35;
-        QTest::newRow("hundreds") << 1234.5 << -2.0 << 1200.0;
-        QTest::newRow("negative away from zero") << -1.25 << 1.0 << -1.3;
-        QTest::newRow("2^60 kept") << std::ldexp(1.0, 60) << 2.0 << std::ldexp(1.0, 60);
-        QTest::newRow("1.005 is below half") << 1.005 << 2.0 << 1.0;
-        QTest::newRow("fractional digits floor") << 2.345 << 2.7 << 2.35;
+        // clang-format off
+        QTest::newRow("2 places")                        << 2.345 << 2.0 << 2.35;
+        QTest::newRow("hundreds")                        << 1234.5 << -2.0 << 1200.0;
+        QTest::newRow("negative away from zero")         << -1.25 << 1.0 << -1.3;
+        QTest::newRow("2^60 kept")                       << std::ldexp(1.0, 60) << 2.0 << std::ldexp(1.0, 60);
+        QTest::newRow("1.005 is below half")             << 1.005 << 2.0 << 1.0;
+        QTest::newRow("fractional digits floor")         << 2.345 << 2.7 << 2.35;
         QTest::newRow("fractional negative digits ceil") << 1250.0 << -2.5 << 1300.0;
+        // clang-format on
     }
     void roundToDigits()
     {
@@ -93,23 +97,25 @@ private slots:
         QTest::addColumn<bool>("skipSpaces");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("expected");
-        QTest::newRow("plain") << "42" << false << true << 42;
+        // clang-format off
+        QTest::newRow("plain")                 << "42" << false << true << 42;
         QTest::newRow("leading space refused") << " 42" << false << false << 0;
         QTest::newRow("leading space skipped") << "  42" << true << true << 42;
-        QTest::newRow("trailing space") << "42 " << true << false << 0;
-        QTest::newRow("plus") << "+7" << false << true << 7;
-        QTest::newRow("int min") << "-2147483648" << false << true << std::numeric_limits<int>::min();
-        QTest::newRow("int max") << "2147483647" << false << true << std::numeric_limits<int>::max();
-        QTest::newRow("above int max") << "2147483648" << false << false << 0;
-        QTest::newRow("below int min") << "-2147483649" << false << false << 0;
-        QTest::newRow("wraps uint32") << "42949672960" << false << false << 0;
-        QTest::newRow("lone minus") << "-" << false << false << 0;
-        QTest::newRow("letter") << "4a" << false << false << 0;
-        QTest::newRow("unicode minus") << QString(QChar(0x2212)) + "5" << false << true << -5;
-        QTest::newRow("spaces only") << "   " << true << false << 0;
-        QTest::newRow("empty") << "" << false << false << 0;
-        QTest::newRow("tab not a space") << "\t1" << true << false << 0;
-        QTest::newRow("arabic digit") << QString(QChar(0x0661)) << false << false << 0;
+        QTest::newRow("trailing space")        << "42 " << true << false << 0;
+        QTest::newRow("plus")                  << "+7" << false << true << 7;
+        QTest::newRow("int min")               << "-2147483648" << false << true << std::numeric_limits<int>::min();
+        QTest::newRow("int max")               << "2147483647" << false << true << std::numeric_limits<int>::max();
+        QTest::newRow("above int max")         << "2147483648" << false << false << 0;
+        QTest::newRow("below int min")         << "-2147483649" << false << false << 0;
+        QTest::newRow("wraps uint32")          << "42949672960" << false << false << 0;
+        QTest::newRow("lone minus")            << "-" << false << false << 0;
+        QTest::newRow("letter")                << "4a" << false << false << 0;
+        QTest::newRow("unicode minus")         << QString(QChar(0x2212)) + "5" << false << true << -5;
+        QTest::newRow("spaces only")           << "   " << true << false << 0;
+        QTest::newRow("empty")                 << "" << false << false << 0;
+        QTest::newRow("tab not a space")       << "\t1" << true << false << 0;
+        QTest::newRow("arabic digit")          << QString(QChar(0x0661)) << false << false << 0;
+        // clang-format on
     }
     void parseInt()
     {
@@ -131,25 +137,25 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("expected");
         const QChar comma(','), dot('.');
-        QTest::newRow("comma decimal") << "1,5" << comma << true << 1.5;
-        QTest::newRow("spaces around exponent") << "  -2,5E3  " << comma << true << -2500.0;
-        QTest::newRow("dot refused with comma") << "1.5" << comma << false << 0.0;
-        QTest::newRow("inner space") << "1, 5" << comma << false << 0.0;
-        QTest::newRow("unicode minus") << QString(QChar(0x2212)) + "3" << comma << true << -3.0;
-        QTest::newRow("inf letters") << "inf" << comma << false << 0.0;
-        QTest::newRow("nan letters") << "nan" << dot << false << 0.0;
-        QTest::newRow("hex refused") << "0x10" << dot << false << 0.0;
-        QTest::newRow("comma refused with dot") << "1,5" << dot << false << 0.0;
-        QTest::newRow("dot decimal") << "-0.125" << dot << true << -0.125;
-        QTest::newRow("tab") << "1\t" << dot << false << 0.0;
-        QTest::newRow("spaces only") << "   " << dot << false << 0.0;
-        QTest::newRow("out of range") << "1e400" << dot << false << 0.0;
-        QTest::newRow("arabic-indic digits")
-            << QString(QChar(0x0661)) + "," + QChar(0x0665) << comma << true << 1.5;
-        QTest::newRow("leading arabic-indic digit")
-            << QString(QChar(0x0663)) + QChar(0x0662) << dot << true << 32.0;
-        QTest::newRow("other non-ascii") << QString::fromUtf8("1\u00e9") << dot << false << 0.0;
-        QTest::newRow("nbsp") << QString::fromUtf8("1\u00a0000") << dot << false << 0.0;
+        // clang-format off
+        QTest::newRow("comma decimal")              << "1,5" << comma << true << 1.5;
+        QTest::newRow("spaces around exponent")     << "  -2,5E3  " << comma << true << -2500.0;
+        QTest::newRow("dot refused with comma")     << "1.5" << comma << false << 0.0;
+        QTest::newRow("inner space")                << "1, 5" << comma << false << 0.0;
+        QTest::newRow("unicode minus")              << QString(QChar(0x2212)) + "3" << comma << true << -3.0;
+        QTest::newRow("inf letters")                << "inf" << comma << false << 0.0;
+        QTest::newRow("nan letters")                << "nan" << dot << false << 0.0;
+        QTest::newRow("hex refused")                << "0x10" << dot << false << 0.0;
+        QTest::newRow("comma refused with dot")     << "1,5" << dot << false << 0.0;
+        QTest::newRow("dot decimal")                << "-0.125" << dot << true << -0.125;
+        QTest::newRow("tab")                        << "1\t" << dot << false << 0.0;
+        QTest::newRow("spaces only")                << "   " << dot << false << 0.0;
+        QTest::newRow("out of range")               << "1e400" << dot << false << 0.0;
+        QTest::newRow("arabic-indic digits")        << QString(QChar(0x0661)) + "," + QChar(0x0665) << comma << true << 1.5;
+        QTest::newRow("leading arabic-indic digit") << QString(QChar(0x0663)) + QChar(0x0662) << dot << true << 32.0;
+        QTest::newRow("other non-ascii")            << QString::fromUtf8("1\u00e9") << dot << false << 0.0;
+        QTest::newRow("nbsp")                       << QString::fromUtf8("1\u00a0000") << dot << false << 0.0;
+        // clang-format on
     }
     void parseDouble()
     {
@@ -167,15 +173,17 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("expected");
-        QTest::newRow("plain") << QByteArray("12.5") << true << 12.5;
-        QTest::newRow("exponent") << QByteArray("-1.5e-3") << true << -0.0015;
-        QTest::newRow("overflow") << QByteArray("1e400") << false << 0.0;
-        QTest::newRow("underflow") << QByteArray("1e-400") << false << 0.0;
-        QTest::newRow("nan") << QByteArray("nan") << false << 0.0;
-        QTest::newRow("infinity") << QByteArray("infinity") << false << 0.0;
-        QTest::newRow("trailing garbage") << QByteArray("12abc") << false << 0.0;
+        // clang-format off
+        QTest::newRow("plain")                << QByteArray("12.5") << true << 12.5;
+        QTest::newRow("exponent")             << QByteArray("-1.5e-3") << true << -0.0015;
+        QTest::newRow("overflow")             << QByteArray("1e400") << false << 0.0;
+        QTest::newRow("underflow")            << QByteArray("1e-400") << false << 0.0;
+        QTest::newRow("nan")                  << QByteArray("nan") << false << 0.0;
+        QTest::newRow("infinity")             << QByteArray("infinity") << false << 0.0;
+        QTest::newRow("trailing garbage")     << QByteArray("12abc") << false << 0.0;
         QTest::newRow("comma is not decimal") << QByteArray("1,5") << false << 0.0;
-        QTest::newRow("empty") << QByteArray("") << true << 0.0;
+        QTest::newRow("empty")                << QByteArray("") << true << 0.0;
+        // clang-format on
     }
     void parseDoubleC()
     {
@@ -199,60 +207,59 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QChar dot('.'), comma(',');
         // Automatic kind as written into XML.
-        QTest::newRow("auto nan") << kNaN << 3 << -1 << dot << true << "NaN";
-        QTest::newRow("auto -inf") << -kInf << 3 << -1 << dot << true << "INF";
-        QTest::newRow("auto +inf") << kInf << 3 << -1 << dot << true << "INF";
-        QTest::newRow("auto 0.1") << 0.1 << 3 << -1 << dot << true << "0.1";
-        QTest::newRow("auto 1/3") << 1.0 / 3 << 3 << -1 << dot << true << "0.333333333333333";
-        QTest::newRow("auto 0.1+0.2") << 0.1 + 0.2 << 3 << -1 << dot << true << "0.3";
-        QTest::newRow("auto 100") << 100.0 << 3 << -1 << dot << true << "100";
-        QTest::newRow("auto 0") << 0.0 << 3 << -1 << dot << true << "0";
-        QTest::newRow("auto -0") << -0.0 << 3 << -1 << dot << true << "0";
-        QTest::newRow("auto 15 digits") << 123456789012345.0 << 3 << -1 << dot << true << "123456789012345";
-        QTest::newRow("auto 999999999999999")
-            << 999999999999999.0 << 3 << -1 << dot << true << "999999999999999";
-        QTest::newRow("auto 1e15") << 1e15 << 3 << -1 << dot << true << "1E+015";
-        QTest::newRow("auto 1.5e-20") << 1.5e-20 << 3 << -1 << dot << true << "1.5E-020";
-        QTest::newRow("auto -2.5") << -2.5 << 3 << -1 << dot << true << "-2.5";
-        QTest::newRow("auto 1e-14") << 1e-14 << 3 << -1 << dot << true << "0.00000000000001";
-        QTest::newRow("auto 1e-15") << 1e-15 << 3 << -1 << dot << true << "1E-015";
-        QTest::newRow("auto rounds 16th digit up") << 0.99999999999999989 << 3 << -1 << dot << true << "1";
-        QTest::newRow("auto 1e300") << 1e300 << 3 << -1 << dot << true << "1E+300";
-        QTest::newRow("auto smallest subnormal")
-            << 4.9406564584124654e-324 << 3 << -1 << dot << true << "4.94065645841247E-324";
-        QTest::newRow("auto max double")
-            << 1.7976931348623157e308 << 3 << -1 << dot << true << "1.79769313486232E+308";
-        QTest::newRow("auto 2 decimals keeps zeros") << 2.0 << 3 << 2 << dot << false << "2.00";
+        // clang-format off
+        QTest::newRow("auto nan")                         << kNaN << 3 << -1 << dot << true << "NaN";
+        QTest::newRow("auto -inf")                        << -kInf << 3 << -1 << dot << true << "INF";
+        QTest::newRow("auto +inf")                        << kInf << 3 << -1 << dot << true << "INF";
+        QTest::newRow("auto 0.1")                         << 0.1 << 3 << -1 << dot << true << "0.1";
+        QTest::newRow("auto 1/3")                         << 1.0 / 3 << 3 << -1 << dot << true << "0.333333333333333";
+        QTest::newRow("auto 0.1+0.2")                     << 0.1 + 0.2 << 3 << -1 << dot << true << "0.3";
+        QTest::newRow("auto 100")                         << 100.0 << 3 << -1 << dot << true << "100";
+        QTest::newRow("auto 0")                           << 0.0 << 3 << -1 << dot << true << "0";
+        QTest::newRow("auto -0")                          << -0.0 << 3 << -1 << dot << true << "0";
+        QTest::newRow("auto 15 digits")                   << 123456789012345.0 << 3 << -1 << dot << true << "123456789012345";
+        QTest::newRow("auto 999999999999999")             << 999999999999999.0 << 3 << -1 << dot << true << "999999999999999";
+        QTest::newRow("auto 1e15")                        << 1e15 << 3 << -1 << dot << true << "1E+015";
+        QTest::newRow("auto 1.5e-20")                     << 1.5e-20 << 3 << -1 << dot << true << "1.5E-020";
+        QTest::newRow("auto -2.5")                        << -2.5 << 3 << -1 << dot << true << "-2.5";
+        QTest::newRow("auto 1e-14")                       << 1e-14 << 3 << -1 << dot << true << "0.00000000000001";
+        QTest::newRow("auto 1e-15")                       << 1e-15 << 3 << -1 << dot << true << "1E-015";
+        QTest::newRow("auto rounds 16th digit up")        << 0.99999999999999989 << 3 << -1 << dot << true << "1";
+        QTest::newRow("auto 1e300")                       << 1e300 << 3 << -1 << dot << true << "1E+300";
+        QTest::newRow("auto smallest subnormal")          << 4.9406564584124654e-324 << 3 << -1 << dot << true << "4.94065645841247E-324";
+        QTest::newRow("auto max double")                  << 1.7976931348623157e308 << 3 << -1 << dot << true << "1.79769313486232E+308";
+        QTest::newRow("auto 2 decimals keeps zeros")      << 2.0 << 3 << 2 << dot << false << "2.00";
         // Fixed kind of the number formats.
-        QTest::newRow("fixed 2.675") << 2.675 << 1 << 2 << dot << false << "2.68";
-        QTest::newRow("fixed 1.005") << 1.005 << 1 << 2 << dot << false << "1.01";
-        QTest::newRow("fixed 9.9999999") << 9.9999999 << 1 << 2 << dot << false << "10.00";
-        QTest::newRow("fixed 7") << 7.0 << 1 << 2 << dot << false << "7.00";
-        QTest::newRow("fixed 2.5 to 0") << 2.5 << 1 << 0 << dot << false << "3";
-        QTest::newRow("fixed -2.5 to 0") << -2.5 << 1 << 0 << dot << false << "-3";
+        QTest::newRow("fixed 2.675")                      << 2.675 << 1 << 2 << dot << false << "2.68";
+        QTest::newRow("fixed 1.005")                      << 1.005 << 1 << 2 << dot << false << "1.01";
+        QTest::newRow("fixed 9.9999999")                  << 9.9999999 << 1 << 2 << dot << false << "10.00";
+        QTest::newRow("fixed 7")                          << 7.0 << 1 << 2 << dot << false << "7.00";
+        QTest::newRow("fixed 2.5 to 0")                   << 2.5 << 1 << 0 << dot << false << "3";
+        QTest::newRow("fixed -2.5 to 0")                  << -2.5 << 1 << 0 << dot << false << "-3";
         QTest::newRow("fixed keeps sign of rounded zero") << -0.0004 << 1 << 3 << dot << false << "-0.000";
-        QTest::newRow("fixed small to 0") << 0.4 << 1 << 0 << dot << false << "0";
-        QTest::newRow("fixed 0.6 to 0") << 0.6 << 1 << 0 << dot << false << "1";
-        QTest::newRow("fixed 0.999 to 2") << 0.999 << 1 << 2 << dot << false << "1.00";
-        QTest::newRow("fixed 0.05 to 1") << 0.05 << 1 << 1 << dot << false << "0.1";
-        QTest::newRow("fixed 0.0123 to 3") << 0.0123 << 1 << 3 << dot << false << "0.012";
-        QTest::newRow("fixed 1e20") << 1e20 << 1 << 1 << dot << false << "100000000000000000000.0";
-        QTest::newRow("fixed 1e20 erased") << 1e20 << 1 << 1 << dot << true << "100000000000000000000";
-        QTest::newRow("fixed comma") << 1234.5 << 1 << 2 << comma << false << "1234,50";
+        QTest::newRow("fixed small to 0")                 << 0.4 << 1 << 0 << dot << false << "0";
+        QTest::newRow("fixed 0.6 to 0")                   << 0.6 << 1 << 0 << dot << false << "1";
+        QTest::newRow("fixed 0.999 to 2")                 << 0.999 << 1 << 2 << dot << false << "1.00";
+        QTest::newRow("fixed 0.05 to 1")                  << 0.05 << 1 << 1 << dot << false << "0.1";
+        QTest::newRow("fixed 0.0123 to 3")                << 0.0123 << 1 << 3 << dot << false << "0.012";
+        QTest::newRow("fixed 1e20")                       << 1e20 << 1 << 1 << dot << false << "100000000000000000000.0";
+        QTest::newRow("fixed 1e20 erased")                << 1e20 << 1 << 1 << dot << true << "100000000000000000000";
+        QTest::newRow("fixed comma")                      << 1234.5 << 1 << 2 << comma << false << "1234,50";
         // Exponent kinds.
-        QTest::newRow("exp 0") << 12345.678 << 0 << 3 << dot << false << "1.235E+004";
-        QTest::newRow("exp 0 small") << 0.00012 << 0 << 2 << dot << false << "1.20E-004";
-        QTest::newRow("exp 0 zero") << 0.0 << 0 << 2 << dot << false << "0.00E+000";
-        QTest::newRow("exp 0 carries") << 9.9999 << 0 << 2 << dot << false << "1.00E+001";
-        QTest::newRow("kind 5 123.456") << 123.456 << 5 << 4 << dot << true << "1.2346E+02";
-        QTest::newRow("kind 5 large exponent") << 1.5e123 << 5 << 4 << comma << true << "1,5E+123";
-        QTest::newRow("kind 5 negative") << -1.5e-7 << 5 << 5 << comma << true << "-1,5E-07";
+        QTest::newRow("exp 0")                            << 12345.678 << 0 << 3 << dot << false << "1.235E+004";
+        QTest::newRow("exp 0 small")                      << 0.00012 << 0 << 2 << dot << false << "1.20E-004";
+        QTest::newRow("exp 0 zero")                       << 0.0 << 0 << 2 << dot << false << "0.00E+000";
+        QTest::newRow("exp 0 carries")                    << 9.9999 << 0 << 2 << dot << false << "1.00E+001";
+        QTest::newRow("kind 5 123.456")                   << 123.456 << 5 << 4 << dot << true << "1.2346E+02";
+        QTest::newRow("kind 5 large exponent")            << 1.5e123 << 5 << 4 << comma << true << "1,5E+123";
+        QTest::newRow("kind 5 negative")                  << -1.5e-7 << 5 << 5 << comma << true << "-1,5E-07";
         // General display.
-        QTest::newRow("general fixed") << 1234.5678 << 2 << 10 << comma << true << "1234,5678";
-        QTest::newRow("general third") << 1.0 / 3 << 2 << 10 << dot << true << "0.3333333333";
-        QTest::newRow("general large") << 12345678901.0 << 2 << 10 << dot << true << "1.23456789E+010";
-        QTest::newRow("general tiny") << 0.00001234 << 2 << 10 << dot << true << "1.234E-005";
-        QTest::newRow("general default precision") << 1234567.0 << 2 << -1 << dot << true << "1.23457E+006";
+        QTest::newRow("general fixed")                    << 1234.5678 << 2 << 10 << comma << true << "1234,5678";
+        QTest::newRow("general third")                    << 1.0 / 3 << 2 << 10 << dot << true << "0.3333333333";
+        QTest::newRow("general large")                    << 12345678901.0 << 2 << 10 << dot << true << "1.23456789E+010";
+        QTest::newRow("general tiny")                     << 0.00001234 << 2 << 10 << dot << true << "1.234E-005";
+        QTest::newRow("general default precision")        << 1234567.0 << 2 << -1 << dot << true << "1.23457E+006";
+        // clang-format on
     }
     void doubleToString()
     {
@@ -296,8 +303,10 @@ private slots:
     void numbersIgnoreProcessLocale_data()
     {
         QTest::addColumn<QByteArray>("locale");
+        // clang-format off
         QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8");
         QTest::newRow("fr_FR") << QByteArray("fr_FR.UTF-8");
+        // clang-format on
     }
     void numbersIgnoreProcessLocale()
     {
@@ -354,14 +363,16 @@ private slots:
     {
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("expected");
-        QTest::newRow("2") << 2 << 3;
-        QTest::newRow("10") << 10 << 1021;
-        QTest::newRow("16") << 16 << 65521;
-        QTest::newRow("31") << 31 << 2147483647;
-        QTest::newRow("32") << 32 << 0;
-        QTest::newRow("1") << 1 << 0;
-        QTest::newRow("0") << 0 << 0;
-        QTest::newRow("negative") << -1 << 0;
+        // clang-format off
+        QTest::newRow("below 2^2")           << 2 << 3;
+        QTest::newRow("below 2^10")          << 10 << 1021;
+        QTest::newRow("below 2^16")          << 16 << 65521;
+        QTest::newRow("below 2^31, int max") << 31 << 2147483647;
+        QTest::newRow("2^32 beyond int")     << 32 << 0;
+        QTest::newRow("none below 2^1")      << 1 << 0;
+        QTest::newRow("none below 2^0")      << 0 << 0;
+        QTest::newRow("negative power")      << -1 << 0;
+        // clang-format on
     }
     void primeBelowPowerOfTwo()
     {

@@ -97,16 +97,18 @@ private slots:
         QTest::addColumn<QByteArray>("child");
         QTest::addColumn<bool>("defaultValue");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("True") << QByteArray("<b>True</b>") << false << true;
-        QTest::newRow("1") << QByteArray("<b>1</b>") << false << true;
-        QTest::newRow("-3") << QByteArray("<b>-3</b>") << false << true;
-        QTest::newRow("true") << QByteArray("<b>true</b>") << true << false;
-        QTest::newRow("TRUE") << QByteArray("<b>TRUE</b>") << true << false;
-        QTest::newRow("0") << QByteArray("<b>0</b>") << true << false;
-        QTest::newRow("empty") << QByteArray("<b></b>") << true << false;
-        QTest::newRow("not 16-bit") << QByteArray("<b>70000</b>") << true << false;
-        QTest::newRow("missing, default true") << QByteArray("<c>1</c>") << true << true;
+        // clang-format off
+        QTest::newRow("True capitalised")       << QByteArray("<b>True</b>") << false << true;
+        QTest::newRow("digit one")              << QByteArray("<b>1</b>") << false << true;
+        QTest::newRow("negative number")        << QByteArray("<b>-3</b>") << false << true;
+        QTest::newRow("true")                   << QByteArray("<b>true</b>") << true << false;
+        QTest::newRow("TRUE")                   << QByteArray("<b>TRUE</b>") << true << false;
+        QTest::newRow("digit zero")             << QByteArray("<b>0</b>") << true << false;
+        QTest::newRow("empty")                  << QByteArray("<b></b>") << true << false;
+        QTest::newRow("not 16-bit")             << QByteArray("<b>70000</b>") << true << false;
+        QTest::newRow("missing, default true")  << QByteArray("<c>1</c>") << true << true;
         QTest::newRow("missing, default false") << QByteArray("<c>1</c>") << false << false;
+        // clang-format on
     }
     void childBool()
     {
@@ -120,12 +122,14 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("1") << "1" << true;
-        QTest::newRow("true") << "true" << true;
-        QTest::newRow("True") << "True" << false;
-        QTest::newRow("2") << "2" << false;
-        QTest::newRow("present empty") << "" << false;
+        // clang-format off
+        QTest::newRow("digit one")            << "1" << true;
+        QTest::newRow("true")                 << "true" << true;
+        QTest::newRow("True capitalised")     << "True" << false;
+        QTest::newRow("digit two")            << "2" << false;
+        QTest::newRow("present empty")        << "" << false;
         QTest::newRow("absent gives default") << QString() << true;
+        // clang-format on
     }
     void attributeBool()
     {
@@ -147,20 +151,21 @@ private slots:
         QTest::addColumn<uint>("asHex");
         QTest::addColumn<int>("thousandths");
         // Defaults used below: int 11, unsigned 12, long long 13, double 14.5, hex 15, thousandths 100000.
-        QTest::newRow("absent") << QString() << 11 << 12u << 13LL << 14.5 << 15u << 100000;
-        QTest::newRow("present empty") << "" << 0 << 0u << 0LL << 0.0 << 0u << 100000;
-        QTest::newRow("not a number") << "x1" << 0 << 0u << 0LL << 0.0 << 0u << 0;
-        QTest::newRow("42") << "42" << 42 << 42u << 42LL << 42.0 << 0x42u << 42000;
-        QTest::newRow("-5") << "-5" << -5 << 5u << -5LL << -5.0 << 0u << -5000;
-        QTest::newRow("50%") << "50%" << 0 << 0u << 0LL << 0.0 << 0u << 50000;
-        QTest::newRow("50000") << "50000" << 50000 << 50000u << 50000LL << 50000.0 << 0x50000u << 50000;
-        QTest::newRow("-999") << "-999" << -999 << 999u << -999LL << -999.0 << 0u << -999000;
-        QTest::newRow("1000") << "1000" << 1000 << 1000u << 1000LL << 1000.0 << 0x1000u << 1000;
-        QTest::newRow("2.5") << "2.5" << 0 << 0u << 0LL << 2.5 << 0u << 0;
-        QTest::newRow("ff") << "ff" << 0 << 0u << 0LL << 0.0 << 0xFFu << 0;
+        // clang-format off
+        QTest::newRow("absent")         << QString() << 11 << 12u << 13LL << 14.5 << 15u << 100000;
+        QTest::newRow("present empty")  << "" << 0 << 0u << 0LL << 0.0 << 0u << 100000;
+        QTest::newRow("not a number")   << "x1" << 0 << 0u << 0LL << 0.0 << 0u << 0;
+        QTest::newRow("42")             << "42" << 42 << 42u << 42LL << 42.0 << 0x42u << 42000;
+        QTest::newRow("-5")             << "-5" << -5 << 5u << -5LL << -5.0 << 0u << -5000;
+        QTest::newRow("50%")            << "50%" << 0 << 0u << 0LL << 0.0 << 0u << 50000;
+        QTest::newRow("50000")          << "50000" << 50000 << 50000u << 50000LL << 50000.0 << 0x50000u << 50000;
+        QTest::newRow("-999")           << "-999" << -999 << 999u << -999LL << -999.0 << 0u << -999000;
+        QTest::newRow("1000")           << "1000" << 1000 << 1000u << 1000LL << 1000.0 << 0x1000u << 1000;
+        QTest::newRow("2.5")            << "2.5" << 0 << 0u << 0LL << 2.5 << 0u << 0;
+        QTest::newRow("hex ff")         << "ff" << 0 << 0u << 0LL << 0.0 << 0xFFu << 0;
         QTest::newRow("beyond 32 bits") << "4294967301" << 0 << 5u << 4294967301LL << 4294967301.0 << 0u << 0;
-        QTest::newRow("64-bit id") << "9007199254740993" << 0 << 1u << 9007199254740993LL
-                                   << 9007199254740992.0 << 0u << 0;
+        QTest::newRow("64-bit id")      << "9007199254740993" << 0 << 1u << 9007199254740993LL << 9007199254740992.0 << 0u << 0;
+        // clang-format on
     }
     void numericAttributes()
     {
@@ -216,14 +221,15 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("fromHex");
         QTest::addColumn<QColor>("fromHexRef");
-        QTest::newRow("red") << "FF" << QColor(255, 0, 0) << QColor(255, 0, 0);
-        QTest::newRow("blue") << "FF0000" << QColor(0, 0, 255) << QColor(0, 0, 255);
-        QTest::newRow("bgr order") << "332211" << QColor(0x11, 0x22, 0x33) << QColor(0x11, 0x22, 0x33);
-        QTest::newRow("high byte ignored")
-            << "AB332211" << QColor(0x11, 0x22, 0x33) << QColor(0x11, 0x22, 0x33);
-        QTest::newRow("no colour") << "1FFFFFFF" << QColor() << QColor();
-        QTest::newRow("not hex") << "zz" << QColor(Qt::black) << QColor();
-        QTest::newRow("empty") << "" << QColor(Qt::black) << QColor();
+        // clang-format off
+        QTest::newRow("red")               << "FF" << QColor(255, 0, 0) << QColor(255, 0, 0);
+        QTest::newRow("blue")              << "FF0000" << QColor(0, 0, 255) << QColor(0, 0, 255);
+        QTest::newRow("bgr order")         << "332211" << QColor(0x11, 0x22, 0x33) << QColor(0x11, 0x22, 0x33);
+        QTest::newRow("high byte ignored") << "AB332211" << QColor(0x11, 0x22, 0x33) << QColor(0x11, 0x22, 0x33);
+        QTest::newRow("no colour")         << "1FFFFFFF" << QColor() << QColor();
+        QTest::newRow("not hex")           << "zz" << QColor(Qt::black) << QColor();
+        QTest::newRow("empty")             << "" << QColor(Qt::black) << QColor();
+        // clang-format on
     }
     void colors()
     {

@@ -10,6 +10,11 @@ using KS::CSAXElement;
 
 namespace {
 
+// The parsers' result codes.
+constexpr int kOk = KS::CSAXParserBase::ParseOk, kNotFound = KS::CSAXParserBase::ParseNotFound,
+              kOpenFailed = KS::CSAXParserBase::ParseOpenFailed,
+              kXmlError = KS::CSAXParserBase::ParseXmlError;
+
 // name[a=1,b=2]{text}(children...) -- text shown only when not null.
 QString dump(const CSAXElement& e)
 {
@@ -158,7 +163,7 @@ private slots:
             "<?xml version=\"1.0\"?>\n"
             "<x:sheet xmlns:x=\"urn:x\" a=\"1\"><x:row r=\"1\" s=\"&amp;&lt;\"><c>5</c><c/></x:row>"
             "<other><c>7</c></other></x:sheet>";
-        QCOMPARE(r.parse(xml), 0);
+        QCOMPARE(r.parse(xml), kOk);
         QCOMPARE(r.starts, QStringList({"x:sheet", "x:row", "c", "c", "other", "c"}));
         QCOMPARE(r.rootCount, 1);
         QCOMPARE(r.ends,
@@ -170,11 +175,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<QString>("rootDump");
-        QTest::newRow("comment splits text") << QByteArray("<r>x<!-- c -->y</r>") << "r{y}";
+        // clang-format off
+        QTest::newRow("comment splits text")        << QByteArray("<r>x<!-- c -->y</r>") << "r{y}";
         QTest::newRow("indentation before end tag") << QByteArray("<r>\n  <a/>\n</r>") << "r{\\n}(a)";
-        QTest::newRow("cdata") << QByteArray("<r><![CDATA[<b>]]></r>") << "r{<b>}";
-        QTest::newRow("no text stays null") << QByteArray("<r><a></a></r>") << "r(a)";
-        QTest::newRow("entities") << QByteArray("<r>a &amp; b&#9;c</r>") << "r{a & b\tc}";
+        QTest::newRow("cdata")                      << QByteArray("<r><![CDATA[<b>]]></r>") << "r{<b>}";
+        QTest::newRow("no text stays null")         << QByteArray("<r><a></a></r>") << "r(a)";
+        QTest::newRow("entities")                   << QByteArray("<r>a &amp; b&#9;c</r>") << "r{a & b\tc}";
+        // clang-format on
     }
     void textIsLastCharacterRun()
     {
@@ -182,7 +189,7 @@ private slots:
         QFETCH(QString, rootDump);
         Recorder r;
         r.collectNames << "r";
-        QCOMPARE(r.parse(xml), 0);
+        QCOMPARE(r.parse(xml), kOk);
         QCOMPARE(r.ends.last(), rootDump);
     }
 
@@ -192,18 +199,18 @@ private slots:
         const QString path = writeFile("long.xml", "<r><t>" + body + "</t></r>");
         Recorder r;
         r.collectNames << "r";
-        QCOMPARE(r.parseFile(path), 0);
+        QCOMPARE(r.parseFile(path), kOk);
         QCOMPARE(r.ends.last(), "r(t{" + QString::fromLatin1(body) + "})");
     }
 
     void fileResults()
     {
         Recorder r;
-        QCOMPARE(r.parseFile(m_dir.filePath("missing.xml")), 1);
+        QCOMPARE(r.parseFile(m_dir.filePath("missing.xml")), kNotFound);
         QVERIFY(r.starts.isEmpty());
-        QCOMPARE(r.parseFile(writeFile("ok.xml", "<a><b/></a>")), 0);
-        QCOMPARE(r.parseFile(writeFile("bad.xml", "<a><b></a>")), 3);
-        QCOMPARE(r.parseFile(writeFile("empty.xml", "")), 3);
+        QCOMPARE(r.parseFile(writeFile("ok.xml", "<a><b/></a>")), kOk);
+        QCOMPARE(r.parseFile(writeFile("bad.xml", "<a><b></a>")), kXmlError);
+        QCOMPARE(r.parseFile(writeFile("empty.xml", "")), kXmlError);
     }
 
     void fileInUtf16KeepsEveryCharacter()
@@ -216,7 +223,7 @@ private slots:
         bytes.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
         Recorder r;
         r.collectNames << "r";
-        QCOMPARE(r.parseFile(writeFile("utf16.xml", bytes)), 0);
+        QCOMPARE(r.parseFile(writeFile("utf16.xml", bytes)), kOk);
         QCOMPARE(r.ends.last(), "r[a=" + text + "]{" + text + "}");
     }
 
@@ -224,13 +231,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("xml");
         QTest::addColumn<int>("result");
-        QTest::newRow("ok") << QByteArray("<a/>") << 0;
-        QTest::newRow("truncated") << QByteArray("<a><b>text") << 3;
-        QTest::newRow("mismatched") << QByteArray("<a></b>") << 3;
-        QTest::newRow("two roots") << QByteArray("<a/><b/>") << 3;
-        QTest::newRow("bad utf-8") << QByteArray("<a>\xff\xfe</a>") << 3;
-        QTest::newRow("undeclared entity") << QByteArray("<a>&nope;</a>") << 3;
-        QTest::newRow("empty") << QByteArray() << 3;
+        // clang-format off
+        QTest::newRow("ok")                << QByteArray("<a/>") << kOk;
+        QTest::newRow("truncated")         << QByteArray("<a><b>text") << kXmlError;
+        QTest::newRow("mismatched")        << QByteArray("<a></b>") << kXmlError;
+        QTest::newRow("two roots")         << QByteArray("<a/><b/>") << kXmlError;
+        QTest::newRow("bad utf-8")         << QByteArray("<a>\xff\xfe</a>") << kXmlError;
+        QTest::newRow("undeclared entity") << QByteArray("<a>&nope;</a>") << kXmlError;
+        QTest::newRow("empty")             << QByteArray() << kXmlError;
+        // clang-format on
     }
     void byteResults()
     {
@@ -249,14 +258,14 @@ private slots:
         QVERIFY(zip.open(QuaZip::mdUnzip));
         Recorder r;
         r.collectNames << "s";
-        QCOMPARE(r.parseZipEntry(&zip, "xl/sheet.xml"), 0);
+        QCOMPARE(r.parseZipEntry(&zip, "xl/sheet.xml"), kOk);
         QCOMPARE(r.ends.last(), QStringLiteral("s(c[v=1])"));
-        QCOMPARE(r.parseZipEntry(&zip, "bad.xml"), 3);
-        QCOMPARE(r.parseZipEntry(&zip, "nothere.xml"), 1);
+        QCOMPARE(r.parseZipEntry(&zip, "bad.xml"), kXmlError);
+        QCOMPARE(r.parseZipEntry(&zip, "nothere.xml"), kNotFound);
         // An empty name never reaches the archive.
-        QCOMPARE(r.parseZipEntry(nullptr, QString()), 1);
+        QCOMPARE(r.parseZipEntry(nullptr, QString()), kNotFound);
         // The archive is still usable after every outcome.
-        QCOMPARE(r.parseZipEntry(&zip, "xl/sheet.xml"), 0);
+        QCOMPARE(r.parseZipEntry(&zip, "xl/sheet.xml"), kOk);
     }
 
     void zipEntryThatCannotBeOpened()
@@ -276,7 +285,7 @@ private slots:
         QuaZip zip(writeFile("method-patched.zip", bytes));
         QVERIFY(zip.open(QuaZip::mdUnzip));
         Recorder r;
-        QCOMPARE(r.parseZipEntry(&zip, "a.xml"), 2);
+        QCOMPARE(r.parseZipEntry(&zip, "a.xml"), kOpenFailed);
         QVERIFY(r.starts.isEmpty());
     }
 
@@ -286,7 +295,7 @@ private slots:
         r.collectNames << "keep";
         r.stopAfter = "b";
         // The rest of the document is not even well-formed: it is never read.
-        QCOMPARE(r.parse("<a><keep><b/><c/></keep><d/>"), 0);
+        QCOMPARE(r.parse("<a><keep><b/><c/></keep><d/>"), kOk);
         QCOMPARE(r.starts, QStringList({"a", "keep", "b"}));
         // Open nodes stay behind until the reader goes (LeakSanitizer checks the destructor).
     }
@@ -295,11 +304,13 @@ private slots:
     {
         QTest::addColumn<QString>("collect");
         QTest::addColumn<bool>("atStart");
-        QTest::newRow("end of plain element") << QString() << false;
-        QTest::newRow("end inside collected subtree") << QString("a") << false;
-        QTest::newRow("end of collected root") << QString("b") << false;
-        QTest::newRow("start of plain element") << QString() << true;
+        // clang-format off
+        QTest::newRow("end of plain element")           << QString() << false;
+        QTest::newRow("end inside collected subtree")   << QString("a") << false;
+        QTest::newRow("end of collected root")          << QString("b") << false;
+        QTest::newRow("start of plain element")         << QString() << true;
         QTest::newRow("start inside collected subtree") << QString("a") << true;
+        // clang-format on
     }
     void exceptionInHandlerPropagates()
     {
@@ -320,7 +331,7 @@ private slots:
         r.throwAtStart.clear();
         r.ends.clear();
         r.collectNames = QStringList{"a"};
-        QCOMPARE(r.parse("<a><z/></a>"), 0);
+        QCOMPARE(r.parse("<a><z/></a>"), kOk);
         QCOMPARE(r.ends.last(), QStringLiteral("a(z)"));
     }
 
@@ -329,7 +340,7 @@ private slots:
         Recorder r;
         r.collectNames << "outer"
                        << "inner";
-        QCOMPARE(r.parse("<outer><a><inner><b/></inner><c/></a><d/></outer>"), 0);
+        QCOMPARE(r.parse("<outer><a><inner><b/></inner><c/></a><d/></outer>"), kOk);
         // The inner tree is separate; after it ends nothing more is attached to the outer one.
         QCOMPARE(r.ends, QStringList({"b", "inner(b)", "c", "a", "d", "outer(a)"}));
     }
@@ -338,27 +349,27 @@ private slots:
     {
         Person p;
         KS::CSimpleXmlReader<Person> reader(&p);
-        QCOMPARE(reader.parse("<Root><Name>Ada</Name><Age>36</Age></Root>"), 0);
+        QCOMPARE(reader.parse("<Root><Name>Ada</Name><Age>36</Age></Root>"), kOk);
         QVERIFY(p.loaded);
         QCOMPARE(p.name, QStringLiteral("Ada"));
         QCOMPARE(p.age, 36);
 
         KS::Tags tags;
         KS::CSimpleXmlReader<KS::Tags> tagReader(&tags);
-        QCOMPARE(tagReader.parseFile(writeFile("tags.xml", "<List><T v=\"a\"/><T v=\"b\"/></List>")), 0);
+        QCOMPARE(tagReader.parseFile(writeFile("tags.xml", "<List><T v=\"a\"/><T v=\"b\"/></List>")), kOk);
         QCOMPARE(tags.names, QStringList({"a", "b"}));
 
         KS::CSimpleXmlReader<Person> noTarget(nullptr);
-        QCOMPARE(noTarget.parse("<Root><Name>x</Name></Root>"), 0);
+        QCOMPARE(noTarget.parse("<Root><Name>x</Name></Root>"), kOk);
     }
 
     void truncatedDocumentLeavesTargetUnfilled()
     {
         Person p;
         KS::CSimpleXmlReader<Person> reader(&p);
-        QCOMPARE(reader.parse("<Root><Name>Ada</Name><Age>36</Age>"), 3);
+        QCOMPARE(reader.parse("<Root><Name>Ada</Name><Age>36</Age>"), kXmlError);
         QVERIFY(!p.loaded);
-        QCOMPARE(reader.parse("<Root><Name>Ada</Name><Age>36</Age></Root"), 3);
+        QCOMPARE(reader.parse("<Root><Name>Ada</Name><Age>36</Age></Root"), kXmlError);
         QVERIFY(!p.loaded);
     }
 
@@ -374,7 +385,7 @@ private slots:
         bomb += "]><r>&e9;</r>";
         Recorder r;
         r.collectNames << "r";
-        QCOMPARE(r.parse(bomb), 3);
+        QCOMPARE(r.parse(bomb), kXmlError);
 
         // External entities are never fetched.
         const QString secret = writeFile("secret.txt", "SECRET");

@@ -44,30 +44,25 @@ private slots:
             w.writeStartElement(XN::Root);
             w.writeStartElement(XN::Item);
             w.writeAttribute(XN::Id, QString::number(Q_INT64_C(1) << 40));
-            w.writeAttribute(XN::Type, "upper");
-            w.writeAttribute(XN::type, "lower");
+            // The texts that are no identifiers travel as the server writes them.
+            w.writeAttribute(XN::Type, XN::SystemDecimal);
+            w.writeAttribute(XN::type, XN::NullText);
             w.writeTextElementInt(XN::idx, 5); // a different name from Idx
             w.writeTextElementInt(XN::Idx, 7);
             w.writeTextElement(XN::List, QStringList({"a", "b"}).join(XN::ListSeparator));
             w.writeEndElement();
             w.writeEndElement();
         }
-        QVERIFY(bytes.contains("<Root><Item Id=\"1099511627776\" Type=\"upper\" type=\"lower\">"));
+        QVERIFY(bytes.contains("<Root><Item Id=\"1099511627776\" Type=\"System.Decimal\" type=\"NULL\">"));
+        QVERIFY(bytes.contains("<List>a;b</List>"));
         Item item;
         KS::CSimpleXmlReader<Item> reader(&item);
         QCOMPARE(reader.parse(bytes), 0);
-        QCOMPARE(item.id, Q_INT64_C(1) << 40);
-        QCOMPARE(item.type, QStringLiteral("upper"));
-        QCOMPARE(item.lowerType, QStringLiteral("lower"));
+        QCOMPARE(item.id, Q_INT64_C(1099511627776));
+        QCOMPARE(item.type, QStringLiteral("System.Decimal"));
+        QCOMPARE(item.lowerType, QStringLiteral("NULL"));
         QCOMPARE(item.idx, 7);
         QCOMPARE(item.list, QStringList({"a", "b"}));
-    }
-
-    void nonIdentifierTexts()
-    {
-        QCOMPARE(XN::SystemDecimal, QStringLiteral("System.Decimal"));
-        QCOMPARE(XN::NullText, QStringLiteral("NULL"));
-        QCOMPARE(XN::ListSeparator, QStringLiteral(";"));
     }
 };
 

@@ -82,12 +82,14 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("read");
-        QTest::newRow("timeout 3") << keySmtpTimeout << QVariant(3) << 5;
-        QTest::newRow("timeout 4") << keySmtpTimeout << QVariant(4) << 5;
-        QTest::newRow("timeout 30") << keySmtpTimeout << QVariant(30) << 30;
+        // clang-format off
+        QTest::newRow("timeout 3")         << keySmtpTimeout << QVariant(3) << 5;
+        QTest::newRow("timeout 4")         << keySmtpTimeout << QVariant(4) << 5;
+        QTest::newRow("timeout 30")        << keySmtpTimeout << QVariant(30) << 30;
         QTest::newRow("port not a number") << keySmtpPort << QVariant("abc") << 25;
-        QTest::newRow("port 587") << keySmtpPort << QVariant(587) << 587;
-        QTest::newRow("message type 0") << keyMessageType << QVariant(0) << 0;
+        QTest::newRow("port 587")          << keySmtpPort << QVariant(587) << 587;
+        QTest::newRow("message type 0")    << keyMessageType << QVariant(0) << 0;
+        // clang-format on
     }
 
     void normalisation()

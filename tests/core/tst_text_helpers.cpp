@@ -20,18 +20,20 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("plain") << "a;b;c" << QStringList{"a", "b", "c"};
-        QTest::newRow("trailing separator") << "a;" << QStringList{"a", ""};
-        QTest::newRow("lone separator") << ";" << QStringList{"", ""};
-        QTest::newRow("empty line") << "" << QStringList{};
-        QTest::newRow("quoted separator") << "#x;y#;z" << QStringList{"x;y", "z"};
-        QTest::newRow("doubled quotes") << "#he said ##hi###;1" << QStringList{"he said #hi#", "1"};
-        QTest::newRow("text after closing quote") << "#ab#c;d" << QStringList{"abc;d"};
-        QTest::newRow("unterminated") << "#abc" << QStringList{"abc"};
-        QTest::newRow("quote inside field") << "a#b;c" << QStringList{"a#b", "c"};
+        // clang-format off
+        QTest::newRow("plain")                      << "a;b;c" << QStringList{"a", "b", "c"};
+        QTest::newRow("trailing separator")         << "a;" << QStringList{"a", ""};
+        QTest::newRow("lone separator")             << ";" << QStringList{"", ""};
+        QTest::newRow("empty line")                 << "" << QStringList{};
+        QTest::newRow("quoted separator")           << "#x;y#;z" << QStringList{"x;y", "z"};
+        QTest::newRow("doubled quotes")             << "#he said ##hi###;1" << QStringList{"he said #hi#", "1"};
+        QTest::newRow("text after closing quote")   << "#ab#c;d" << QStringList{"abc;d"};
+        QTest::newRow("unterminated")               << "#abc" << QStringList{"abc"};
+        QTest::newRow("quote inside field")         << "a#b;c" << QStringList{"a#b", "c"};
         QTest::newRow("quoted last then separator") << "#a#;" << QStringList{"a", ""};
-        QTest::newRow("quoted whole line") << "#a;b#" << QStringList{"a;b"};
-        QTest::newRow("empty quoted") << "##;x" << QStringList{"", "x"};
+        QTest::newRow("quoted whole line")          << "#a;b#" << QStringList{"a;b"};
+        QTest::newRow("empty quoted")               << "##;x" << QStringList{"", "x"};
+        // clang-format on
     }
 
     void splitCsvLine()
@@ -48,16 +50,13 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("written");
-        QTest::newRow("plain") << "plain text"
-                               << "plain text";
-        QTest::newRow("separator") << "a;b"
-                                   << "\"a;b\"";
-        QTest::newRow("double quote") << "say \"hi\""
-                                      << "\"say \"\"hi\"\"\"";
-        QTest::newRow("CR LF") << "one\r\ntwo"
-                               << "\"one\ntwo\"";
-        QTest::newRow("lone CR") << "one\rtwo"
-                                 << "\"one\ntwo\"";
+        // clang-format off
+        QTest::newRow("plain")        << "plain text" << "plain text";
+        QTest::newRow("separator")    << "a;b" << "\"a;b\"";
+        QTest::newRow("double quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
+        QTest::newRow("CR LF")        << "one\r\ntwo" << "\"one\ntwo\"";
+        QTest::newRow("lone CR")      << "one\rtwo" << "\"one\ntwo\"";
+        // clang-format on
     }
 
     void csvQuote()
@@ -80,16 +79,13 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("result");
-        QTest::newRow("replace") << "report.xlsx"
-                                 << "report.csv";
-        QTest::newRow("append") << "report"
-                                << "report.csv";
-        QTest::newRow("dot in folder") << "dir.old/report"
-                                       << "dir.old/report.csv";
-        QTest::newRow("double extension") << "archive.tar.gz"
-                                          << "archive.tar.csv";
-        QTest::newRow("trailing dot") << "report."
-                                      << "report.csv";
+        // clang-format off
+        QTest::newRow("replace")          << "report.xlsx" << "report.csv";
+        QTest::newRow("append")           << "report" << "report.csv";
+        QTest::newRow("dot in folder")    << "dir.old/report" << "dir.old/report.csv";
+        QTest::newRow("double extension") << "archive.tar.gz" << "archive.tar.csv";
+        QTest::newRow("trailing dot")     << "report." << "report.csv";
+        // clang-format on
     }
 
     void replaceExtension()
@@ -104,12 +100,14 @@ private slots:
         const QString temp = QDir(QDir::tempPath()).absolutePath();
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("inside");
-        QTest::newRow("folder itself") << temp << true;
-        QTest::newRow("file below") << temp + "/a/b.txt" << true;
+        // clang-format off
+        QTest::newRow("folder itself")           << temp << true;
+        QTest::newRow("file below")              << temp + "/a/b.txt" << true;
         QTest::newRow("sibling with same start") << temp + "x/b.txt" << false;
-        QTest::newRow("climbing out") << temp + "/../etc/passwd" << false;
-        QTest::newRow("elsewhere") << "/usr/share/doc" << false;
-        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("climbing out")            << temp + "/../etc/passwd" << false;
+        QTest::newRow("elsewhere")               << "/usr/share/doc" << false;
+        QTest::newRow("empty")                   << QString() << false;
+        // clang-format on
     }
 
     void isInTempDirectory()
@@ -153,23 +151,19 @@ private slots:
         pe[1] = 'Z';
         qToLittleEndian<qint32>(0x40, pe.data() + 0x3C);
         pe.replace(0x40, 4, QByteArray("PE\0\0", 4));
-        QTest::newRow("plain text") << "notes.txt" << QByteArray("hello") << false;
-        QTest::newRow("no content known") << "report.pdf" << QByteArray() << false;
-        QTest::newRow("script suffix") << "run.SH" << QByteArray("echo") << true;
-        QTest::newRow("desktop launcher") << "start.Desktop" << QByteArray("[Desktop Entry]") << true;
-        QTest::newRow("appimage") << "tool.AppImage" << QByteArray() << true;
-        QTest::newRow("run installer") << "setup.run" << QByteArray() << true;
-        QTest::newRow("bash") << "x.bash" << QByteArray() << true;
-        QTest::newRow("ELF renamed") << "photo.jpg"
-                                     << QByteArray("\x7f"
-                                                   "ELF\x02\x01")
-                                     << true;
-        QTest::newRow("shebang renamed") << "data.csv" << QByteArray("#!/bin/sh\n") << true;
-        QTest::newRow("PE renamed") << "doc.docx" << pe << true;
-        QTest::newRow("ELF later in file") << "a.bin"
-                                           << QByteArray("xx\x7f"
-                                                         "ELF")
-                                           << false;
+        // clang-format off
+        QTest::newRow("plain text")        << "notes.txt" << QByteArray("hello") << false;
+        QTest::newRow("no content known")  << "report.pdf" << QByteArray() << false;
+        QTest::newRow("script suffix")     << "run.SH" << QByteArray("echo") << true;
+        QTest::newRow("desktop launcher")  << "start.Desktop" << QByteArray("[Desktop Entry]") << true;
+        QTest::newRow("appimage")          << "tool.AppImage" << QByteArray() << true;
+        QTest::newRow("run installer")     << "setup.run" << QByteArray() << true;
+        QTest::newRow("bash")              << "x.bash" << QByteArray() << true;
+        QTest::newRow("ELF renamed")       << "photo.jpg" << QByteArray("\x7f" "ELF\x02\x01") << true;
+        QTest::newRow("shebang renamed")   << "data.csv" << QByteArray("#!/bin/sh\n") << true;
+        QTest::newRow("PE renamed")        << "doc.docx" << pe << true;
+        QTest::newRow("ELF later in file") << "a.bin" << QByteArray("xx\x7f" "ELF") << false;
+        // clang-format on
     }
 
     void isRefusedExecutable()
@@ -189,8 +183,10 @@ private slots:
         pe[1] = 'Z';
         qToLittleEndian<qint32>(0x40, pe.data() + 0x3C);
         pe.replace(0x40, 4, QByteArray("PE\0\0", 4));
+        // clang-format off
         QTest::newRow("PE image") << pe << true;
         QTest::newRow("67 bytes") << pe.left(67) << false;
+        // clang-format on
         QByteArray beyond = pe;
         qToLittleEndian<qint32>(126, beyond.data() + 0x3C);
         QTest::newRow("header beyond content") << beyond << false;
@@ -232,15 +228,13 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("base");
-        QTest::newRow("plain") << "Production"
-                               << "Production";
-        QTest::newRow("separators") << "../../etc/passwd"
-                                    << "______etc_passwd";
+        // clang-format off
+        QTest::newRow("plain")                 << "Production" << "Production";
+        QTest::newRow("separators")            << "../../etc/passwd" << "______etc_passwd";
         QTest::newRow("backslash and control") << QString("a\\b\nc") << "a_b_c";
-        QTest::newRow("dots only") << ".."
-                                   << "__";
-        QTest::newRow("single dot") << "."
-                                    << "_";
+        QTest::newRow("dots only")             << ".." << "__";
+        QTest::newRow("single dot")            << "." << "_";
+        // clang-format on
     }
 
     void safeBaseName()

@@ -14,29 +14,37 @@ private slots:
     void conversionsAtPinnedDpi_data()
     {
         QTest::addColumn<double>("dpi");
-        QTest::newRow("96") << 96.0;
-        QTest::newRow("144") << 144.0;
+        QTest::addColumn<int>("inchInPixels");
+        QTest::addColumn<int>("width1200");
+        QTest::addColumn<double>("ten");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<int>("tenAt72");
+        // Sizes designed at 96 DPI: a 1,200 x 640 window, a 100 x 50 box.
+        // clang-format off
+        QTest::newRow("96 dpi, sizes as designed") << 96.0  << 96  << 1200 << 10.0 << QSize(1200, 640) << QSize(100, 50) << 13;
+        QTest::newRow("144 dpi, half as large")    << 144.0 << 144 << 1800 << 15.0 << QSize(1800, 960) << QSize(150, 75) << 20;
+        // clang-format on
     }
     void conversionsAtPinnedDpi()
     {
         QFETCH(double, dpi);
         KS::setLogicalDpiOverride(dpi);
-        const double f = dpi / 96.0;
         QCOMPARE(KS::logicalDpiX(), dpi);
         QCOMPARE(KS::logicalDpiY(), dpi);
         QCOMPARE(KS::effectiveDpiY(), dpi);
         // One inch of EMU is one inch of pixels.
-        QCOMPARE(KS::emuToPixels(914400), int(dpi));
+        QTEST(KS::emuToPixels(914400), "inchInPixels");
         QCOMPARE(KS::pixelsToEmu(dpi), 914400);
         QCOMPARE(KS::pointsToPixels(72), dpi);
         QCOMPARE(KS::pixelsToPoints(dpi), 72.0);
-        QCOMPARE(KS::scaleFrom96Dpi(1200), int(1200 * f));
-        QCOMPARE(KS::scaleFrom96DpiF(10.0), 10.0 * f);
-        QCOMPARE(KS::scaleSizeFrom96Dpi(1200, 640), QSize(int(1200 * f), int(640 * f)));
-        QCOMPARE(KS::scaleSizeFrom96Dpi(QSize(100, 50)), QSize(int(100 * f), int(50 * f)));
+        QTEST(KS::scaleFrom96Dpi(1200), "width1200");
+        QTEST(KS::scaleFrom96DpiF(10.0), "ten");
+        QTEST(KS::scaleSizeFrom96Dpi(1200, 640), "window");
+        QTEST(KS::scaleSizeFrom96Dpi(QSize(100, 50)), "box");
         QCOMPARE(KS::scaleFromDpi(10, 0), 10);
         QCOMPARE(KS::scaleFromDpi(10, -5), 10);
-        QCOMPARE(KS::scaleFromDpi(10, 72), int(dpi * 10 / 72));
+        QTEST(KS::scaleFromDpi(10, 72), "tenAt72");
     }
 
     void designSizesUnchangedAt96()

@@ -16,6 +16,34 @@
 
 namespace emftest {
 
+// Record types the tests write directly, by their names in the metafile format.
+namespace Emr {
+enum Type : quint32
+{
+    SetPixelV = 15,
+    ScaleViewportExtEx = 31,
+    RoundRect = 44,
+    Arc = 45,
+    Chord = 46,
+    Pie = 47,
+    SelectPalette = 48,
+    CreatePalette = 49,
+    ArcTo = 55,
+    SetArcDirection = 57,
+    SetMiterLimit = 58,
+    BeginPath = 59,
+    EndPath = 60,
+    FillPath = 62,
+    StrokeAndFillPath = 63,
+    StrokePath = 64,
+    AbortPath = 68,
+    StretchDIBits = 81,
+    SmallTextOut = 108,
+    AlphaBlend = 114,
+    GradientFill = 118,
+};
+} // namespace Emr
+
 class Body
 {
 public:

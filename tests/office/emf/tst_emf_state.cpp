@@ -35,8 +35,8 @@ private slots:
         QTest::newRow("window origin then extent") << r([](EmfBuilder& b) { b.windowOrg(-40, -40).windowExt(100, 100).viewportExt(100, 100); }) << QPoint(45, 45) << QPoint(5, 5);
         QTest::newRow("viewport origin")          << r([](EmfBuilder& b) { b.windowExt(100, 100).viewportExt(100, 100).viewportOrg(60, 60); }) << QPoint(65, 65) << QPoint(5, 5);
         QTest::newRow("mirrored window")          << r([](EmfBuilder& b) { b.windowExt(100, -100).viewportExt(100, 100).viewportOrg(0, 100); }) << QPoint(5, 95) << QPoint(5, 5);
-        QTest::newRow("scaled viewport")          << r([](EmfBuilder& b) { b.windowExt(100, 100).viewportExt(100, 100).record(31, Body().i32s({3, 1, 3, 1})); }) << QPoint(25, 25) << QPoint(35, 35);
-        QTest::newRow("zero denominator ignored") << r([](EmfBuilder& b) { b.windowExt(100, 100).viewportExt(100, 100).record(31, Body().i32s({3, 0, 3, 0})); }) << QPoint(5, 5) << QPoint(15, 15);
+        QTest::newRow("scaled viewport")          << r([](EmfBuilder& b) { b.windowExt(100, 100).viewportExt(100, 100).record(Emr::ScaleViewportExtEx, Body().i32s({3, 1, 3, 1})); }) << QPoint(25, 25) << QPoint(35, 35);
+        QTest::newRow("zero denominator ignored") << r([](EmfBuilder& b) { b.windowExt(100, 100).viewportExt(100, 100).record(Emr::ScaleViewportExtEx, Body().i32s({3, 0, 3, 0})); }) << QPoint(5, 5) << QPoint(15, 15);
         QTest::newRow("zero extent ignored")      << r([](EmfBuilder& b) { b.windowExt(0, 0).viewportExt(100, 100); }) << QPoint(5, 5) << QPoint(15, 15);
         // World transform scaled by window / viewport: translate (10, 5) becomes (20, 10) before the halving mapping.
         QTest::newRow("world scaled by extents")  << r([](EmfBuilder& b) { b.windowExt(1000, 1000).viewportExt(500, 500).worldTransform(1, 0, 0, 1, 10, 5); }) << QPoint(12, 7) << QPoint(4, 4);
@@ -177,7 +177,9 @@ private slots:
     void miterLimitTakenAtCreation()
     {
         EmfBuilder b;
-        b.createPen(1, 0x2000, 2, Qt::red).record(58, Body().i32(10)).createPen(2, 0x2000, 2, Qt::blue);
+        b.createPen(1, 0x2000, 2, Qt::red)
+            .record(Emr::SetMiterLimit, Body().i32(10))
+            .createPen(2, 0x2000, 2, Qt::blue);
         b.selectObject(1).moveTo(0, 0).lineTo(50, 50).selectObject(2).moveTo(0, 0).lineTo(50, 90).eof();
         const QByteArray svg = convert(b.bytes()).svg;
         QVERIFY(svg.contains("stroke-miterlimit=\"2\""));
@@ -281,27 +283,27 @@ private slots:
         palette.u32(5).u16(0x300).u16(2).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(255).u8(0); // entry 1: green
         for (const quint32 selector : {5u, 0x8000000Fu}) {
             EmfBuilder b;
-            b.record(49, palette)
-                .record(48, Body().u32(5))
+            b.record(Emr::CreatePalette, palette)
+                .record(Emr::SelectPalette, Body().u32(5))
                 .selectObject(selector)
-                .record(81, stretch(1))
+                .record(Emr::StretchDIBits, stretch(1))
                 .eof();
             const QImage img = render(convert(b.bytes()).svg);
             // Selecting the stock palette through SelectObject leaves the palette.
             EMF_PROBE(img, 50, 50, Qt::green);
         }
         EmfBuilder emptied;
-        emptied.record(49, palette)
-            .record(48, Body().u32(5))
-            .record(48, Body().u32(0x8000000F))
-            .record(81, stretch(1))
+        emptied.record(Emr::CreatePalette, palette)
+            .record(Emr::SelectPalette, Body().u32(5))
+            .record(Emr::SelectPalette, Body().u32(0x8000000F))
+            .record(Emr::StretchDIBits, stretch(1))
             .eof();
         EMF_PROBE(render(convert(emptied.bytes()).svg), 50, 50, Qt::black);
         EmfBuilder wrongVersion;
         Body v301 = palette;
-        wrongVersion.record(49, Body().u32(5).u16(0x301).u16(2).u32(0).u32(0x0000FF00))
-            .record(48, Body().u32(5))
-            .record(81, stretch(1))
+        wrongVersion.record(Emr::CreatePalette, Body().u32(5).u16(0x301).u16(2).u32(0).u32(0x0000FF00))
+            .record(Emr::SelectPalette, Body().u32(5))
+            .record(Emr::StretchDIBits, stretch(1))
             .eof();
         EMF_PROBE(render(convert(wrongVersion.bytes()).svg), 50, 50, Qt::black);
     }

@@ -146,8 +146,8 @@ private slots:
         QTest::newRow("ANSI, Greek font")     << r([](EmfBuilder& b) { b.font(3, -12, 400, "Arial", 0, 161).selectObject(3).text(5, 50, "\xc1", QString(), false); }) << QStringLiteral(u"\u0391");
         QTest::newRow("ANSI, after a stock font") << r([](EmfBuilder& b) { b.font(3, -12, 400, "Arial", 0, 204).selectObject(3).selectObject(0x8000000D).text(5, 50, "\xe9", QString(), false); }) << QStringLiteral(u"\u00e9");
         QTest::newRow("Unicode")              << r([](EmfBuilder& b) { b.text(5, 50, QByteArray(), QStringLiteral(u"\u65e5\u00e9"), true); }) << QStringLiteral(u"\u65e5\u00e9");
-        QTest::newRow("small text, 8-bit")    << r([](EmfBuilder& b) { b.record(108, Body().i32s({5, 50}).u32(2).u32(0x0304).i32(1).f32(1).f32(1).u8(0xe9).u8(0x41)); }) << QStringLiteral(u"\u00e9A");
-        QTest::newRow("small text, 16-bit with bounds") << r([](EmfBuilder& b) { b.record(108, Body().i32s({5, 50}).u32(2).u32(0x0004).i32(1).f32(1).f32(1).rect(0, 0, 0, 0).u16(0x65e5).u16(0x41)); }) << QStringLiteral(u"\u65e5A");
+        QTest::newRow("small text, 8-bit")    << r([](EmfBuilder& b) { b.record(Emr::SmallTextOut, Body().i32s({5, 50}).u32(2).u32(0x0304).i32(1).f32(1).f32(1).u8(0xe9).u8(0x41)); }) << QStringLiteral(u"\u00e9A");
+        QTest::newRow("small text, 16-bit with bounds") << r([](EmfBuilder& b) { b.record(Emr::SmallTextOut, Body().i32s({5, 50}).u32(2).u32(0x0004).i32(1).f32(1).f32(1).rect(0, 0, 0, 0).u16(0x65e5).u16(0x41)); }) << QStringLiteral(u"\u65e5A");
         QTest::newRow("markup characters escaped") << r([](EmfBuilder& b) { b.text(5, 50, QByteArray(), QStringLiteral("a<b&c"), true); }) << QStringLiteral("a&lt;b&amp;c");
         // clang-format on
     }
@@ -171,7 +171,7 @@ private slots:
         };
         // clang-format off
         QTest::newRow("escapement 900: counter-clockwise") << r([](EmfBuilder& b) { b.font(3, -12, 400, "Arial", 900).selectObject(3).textAlign(0x18).text(50, 50, {}, "up", true); }) << QStringLiteral("matrix(0,-1,1,0,0,100)");
-        QTest::newRow("escapement 900, clockwise arcs")    << r([](EmfBuilder& b) { b.record(57, Body().i32(2)).font(3, -12, 400, "Arial", 900).selectObject(3).textAlign(0x18).text(50, 50, {}, "down", true); }) << QStringLiteral("matrix(0,1,-1,0,100,0)");
+        QTest::newRow("escapement 900, clockwise arcs")    << r([](EmfBuilder& b) { b.record(Emr::SetArcDirection, Body().i32(2)).font(3, -12, 400, "Arial", 900).selectObject(3).textAlign(0x18).text(50, 50, {}, "down", true); }) << QStringLiteral("matrix(0,1,-1,0,100,0)");
         QTest::newRow("stock font resets escapement")      << r([](EmfBuilder& b) { b.font(3, -12, 400, "Arial", 900).selectObject(3).selectObject(0x8000000A).textAlign(0x18).text(50, 50, {}, "flat", true); }) << QStringLiteral("matrix(1,0,0,1,0,0)");
         QTest::newRow("eyScale -1: upside down")           << r([](EmfBuilder& b) { b.textAlign(0x18).text(50, 50, {}, "flip", true, 1, -1); }) << QStringLiteral("matrix(1,0,0,-1,0,100)");
         // clang-format on
@@ -258,7 +258,9 @@ private slots:
             .createBrush(2, 0, Qt::blue)
             .selectObject(2)
             .rectangle(0, 0, 99, 99);
-        b.record(114, alphaBlendRecord(0, 0, 100, 100, quint8(constantAlpha), dib, head.size(), 2, 2)).eof();
+        b.record(Emr::AlphaBlend,
+                 alphaBlendRecord(0, 0, 100, 100, quint8(constantAlpha), dib, head.size(), 2, 2))
+            .eof();
         const QImage img = render(convert(b.bytes()).svg);
         EMF_PROBE(img, 75, 25, atWhite);
         EMF_PROBE(img, 25, 25, atRed);
@@ -305,7 +307,7 @@ private slots:
         QFETCH(int, bitsBytes);
         const QByteArray dib = header + QByteArray(bitsBytes, '\x55');
         EmfBuilder b;
-        b.record(81, stretchDIBits(10, 10, 20, 20, 0, 0, 2, 2, dib, header.size()));
+        b.record(Emr::StretchDIBits, stretchDIBits(10, 10, 20, 20, 0, 0, 2, 2, dib, header.size()));
         b.createPen(1, 5, 0, Qt::black)
             .selectObject(1)
             .createBrush(2, 0, Qt::green)
@@ -329,7 +331,7 @@ private slots:
         // offBitsSrc far past the record.
         qToLittleEndian<quint32>(0xFFFFFF00u, bytes.data() + 16 + 24 + 8);
         EmfBuilder b;
-        b.record(81, Body().bytes(bytes)).eof();
+        b.record(Emr::StretchDIBits, Body().bytes(bytes)).eof();
         const Converted c = convert(b.bytes());
         QVERIFY(c.ok);
         QVERIFY(!c.svg.contains("<image"));

@@ -155,16 +155,18 @@ void TestCommentPart::vmlShapeFields_data()
     QTest::addColumn<QByteArray>("inner");
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<int>("alignment");
+    const int leftTop = Qt::AlignLeft | Qt::AlignTop, centreBottom = Qt::AlignHCenter | Qt::AlignBottom,
+              rightCentre = Qt::AlignRight | Qt::AlignVCenter;
     // clang-format off
-    QTest::newRow("defaults")         << QByteArray("style='margin-left:1pt;width:2pt;height:3pt'")                           << QByteArray()                                                                  << QColor("#ffffe1")             << 0x21;
-    QTest::newRow("centre bottom")    << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"#00ff00\"")                  << QByteArray("<x:TextHAlign>Center</x:TextHAlign><x:TextVAlign>Bottom</x:TextVAlign>") << QColor(0, 255, 0)   << 0x44;
-    QTest::newRow("right centre")     << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"red\"")                      << QByteArray("<x:TextHAlign>Right</x:TextHAlign><x:TextVAlign>Center</x:TextVAlign>") << QColor(255, 0, 0)   << 0x82;
-    QTest::newRow("palette index")    << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"#abc [10]\"")                << QByteArray()                                                                  << QColor(Qt::red)               << 0x21;
-    QTest::newRow("system colour")    << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"infoBackground [80]\"")      << QByteArray()                                                                  << QColor("#ffffe1")             << 0x21;
-    QTest::newRow("bad colour")       << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"nonsense\"")                 << QByteArray()                                                                  << QColor()                      << 0x21;
-    QTest::newRow("opacity 0.5")      << QByteArray("style='x;width:2pt;height:3pt'")                                        << QByteArray("<v:fill opacity=\"0.5\"/>")                                       << QColor(255, 255, 225, 127)    << 0x21;
-    QTest::newRow("opacity 32768f")   << QByteArray("style='x;width:2pt;height:3pt'")                                        << QByteArray("<v:fill opacity=\"32768f\"/>")                                    << QColor(255, 255, 225, 127)    << 0x21;
-    QTest::newRow("opacity 1")        << QByteArray("style='x;width:2pt;height:3pt'")                                        << QByteArray("<v:fill opacity=\"1\"/>")                                         << QColor(255, 255, 225, 255)    << 0x21;
+    QTest::newRow("defaults")       << QByteArray("style='margin-left:1pt;width:2pt;height:3pt'")                     << QByteArray()                                                                         << QColor("#ffffe1")          << leftTop;
+    QTest::newRow("centre bottom")  << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"#00ff00\"")             << QByteArray("<x:TextHAlign>Center</x:TextHAlign><x:TextVAlign>Bottom</x:TextVAlign>") << QColor(0, 255, 0)          << centreBottom;
+    QTest::newRow("right centre")   << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"red\"")                 << QByteArray("<x:TextHAlign>Right</x:TextHAlign><x:TextVAlign>Center</x:TextVAlign>")  << QColor(255, 0, 0)          << rightCentre;
+    QTest::newRow("palette index")  << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"#abc [10]\"")           << QByteArray()                                                                         << QColor(Qt::red)            << leftTop;
+    QTest::newRow("system colour")  << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"infoBackground [80]\"") << QByteArray()                                                                         << QColor("#ffffe1")          << leftTop;
+    QTest::newRow("bad colour")     << QByteArray("style='x;width:2pt;height:3pt' fillcolor=\"nonsense\"")            << QByteArray()                                                                         << QColor()                   << leftTop;
+    QTest::newRow("opacity 0.5")    << QByteArray("style='x;width:2pt;height:3pt'")                                   << QByteArray("<v:fill opacity=\"0.5\"/>")                                              << QColor(255, 255, 225, 127) << leftTop;
+    QTest::newRow("opacity 32768f") << QByteArray("style='x;width:2pt;height:3pt'")                                   << QByteArray("<v:fill opacity=\"32768f\"/>")                                           << QColor(255, 255, 225, 127) << leftTop;
+    QTest::newRow("opacity 1")      << QByteArray("style='x;width:2pt;height:3pt'")                                   << QByteArray("<v:fill opacity=\"1\"/>")                                                << QColor(255, 255, 225, 255) << leftTop;
     // clang-format on
 }
 

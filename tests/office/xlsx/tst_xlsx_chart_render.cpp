@@ -227,11 +227,11 @@ private slots:
         QTest::addColumn<QList<int>>("points");
         QTest::addColumn<QList<double>>("relative");
         // Sizes 1, 4, 0, 9 by area: radii 1 : 2 : 3 of the largest's third; size 0 draws nothing.
-        QTest::newRow("area") << int(BubblesByArea) << QList<int>{0, 1, 3}
-                              << QList<double>{1 / 3.0, 2 / 3.0, 1};
+        // clang-format off
+        QTest::newRow("area")  << int(BubblesByArea) << QList<int>{0, 1, 3} << QList<double>{1 / 3.0, 2 / 3.0, 1};
         // Sizes -1, 2, 4, 1 by width at half scale, negative shown.
-        QTest::newRow("width") << int(BubblesByWidth) << QList<int>{0, 1, 2, 3}
-                               << QList<double>{0.25, 0.5, 1, 0.25};
+        QTest::newRow("width") << int(BubblesByWidth) << QList<int>{0, 1, 2, 3} << QList<double>{0.25, 0.5, 1, 0.25};
+        // clang-format on
     }
 
     void bubbleSizes()
@@ -324,11 +324,12 @@ private slots:
         QTest::addColumn<double>("category");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("red bar") << 1.3 << 3.0 << QStringLiteral("Series \"North\" Point \"B\"\nValue: 7");
-        QTest::newRow("second series")
-            << 2.7 << 1.0 << QStringLiteral("Series \"South\" Point \"C\"\nValue: 6");
-        QTest::newRow("gap") << 0.05 << 1.0 << QString();
-        QTest::newRow("above bar") << 0.3 << 7.5 << QString();
+        // clang-format off
+        QTest::newRow("red bar")       << 1.3 << 3.0 << QStringLiteral("Series \"North\" Point \"B\"\nValue: 7");
+        QTest::newRow("second series") << 2.7 << 1.0 << QStringLiteral("Series \"South\" Point \"C\"\nValue: 6");
+        QTest::newRow("gap")           << 0.05 << 1.0 << QString();
+        QTest::newRow("above bar")     << 0.3 << 7.5 << QString();
+        // clang-format on
     }
 
     void columnTooltips()

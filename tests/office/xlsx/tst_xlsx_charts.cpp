@@ -58,9 +58,10 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("areaCategories");
         // LibreOffice's area charts cross at mid-category: four points span [0, 3].
-        QTest::newRow("openpyxl") << QStringLiteral("openpyxl_bar_area.xlsx") << QStringLiteral("catAx[0,4]");
-        QTest::newRow("LibreOffice") << QStringLiteral("libreoffice_bar_area.xlsx")
-                                     << QStringLiteral("catAx[0,3]");
+        // clang-format off
+        QTest::newRow("openpyxl")    << QStringLiteral("openpyxl_bar_area.xlsx") << QStringLiteral("catAx[0,4]");
+        QTest::newRow("LibreOffice") << QStringLiteral("libreoffice_bar_area.xlsx") << QStringLiteral("catAx[0,3]");
+        // clang-format on
     }
 
     void realChartsLoad()

@@ -274,13 +274,15 @@ void TestXlsxDrawing::writtenMarkers_data()
     QTest::addColumn<QString>("sizes");      // "B=100 C=hidden 3=hidden"
     QTest::addColumn<QString>("expected");
     // Columns 64 pixels, rows 20 pixels; 8 pixels are 57150 EMU, 64 are 457200.
+    const int absolute = KS::DrawingAnchor::Absolute, oneCell = KS::DrawingAnchor::OneCell,
+              twoCell = KS::DrawingAnchor::TwoCell;
     // clang-format off
-    QTest::newRow("one-cell at B2, one inch") << 1 << "B2" << "" << QList<int>{0, 0, 0, 0, 914400, 914400} << "" << "1,0,1,0 3,0,7,57150";
-    QTest::newRow("two-cell as held") << 2 << "B2" << "D9" << QList<int>{10, 20, 30, 40, 0, 0} << "B=300" << "1,10,1,20 3,30,8,40";
-    QTest::newRow("absolute at the corner") << 0 << "" << "" << QList<int>{0, 0, 0, 0, 457200, 142875} << "" << "0,0,0,0 1,0,1,0";
-    QTest::newRow("absolute over a hidden column") << 0 << "" << "" << QList<int>{457200, 0, 0, 0, 457200, 142875} << "B=hidden" << "2,0,0,0 3,0,1,0";
-    QTest::newRow("one-cell over a wide column") << 1 << "A1" << "" << QList<int>{0, 0, 0, 0, 914400, 142875} << "B=100" << "0,0,0,0 1,457200,1,0";
-    QTest::newRow("one-cell over a hidden row") << 1 << "A1" << "" << QList<int>{0, 0, 0, 0, 457200, 285750} << "2=hidden" << "0,0,0,0 1,0,3,0";
+    QTest::newRow("one-cell at B2, one inch")      << oneCell  << "B2" << ""   << QList<int>{0, 0, 0, 0, 914400, 914400}      << ""         << "1,0,1,0 3,0,7,57150";
+    QTest::newRow("two-cell as held")              << twoCell  << "B2" << "D9" << QList<int>{10, 20, 30, 40, 0, 0}            << "B=300"    << "1,10,1,20 3,30,8,40";
+    QTest::newRow("absolute at the corner")        << absolute << ""   << ""   << QList<int>{0, 0, 0, 0, 457200, 142875}      << ""         << "0,0,0,0 1,0,1,0";
+    QTest::newRow("absolute over a hidden column") << absolute << ""   << ""   << QList<int>{457200, 0, 0, 0, 457200, 142875} << "B=hidden" << "2,0,0,0 3,0,1,0";
+    QTest::newRow("one-cell over a wide column")   << oneCell  << "A1" << ""   << QList<int>{0, 0, 0, 0, 914400, 142875}      << "B=100"    << "0,0,0,0 1,457200,1,0";
+    QTest::newRow("one-cell over a hidden row")    << oneCell  << "A1" << ""   << QList<int>{0, 0, 0, 0, 457200, 285750}      << "2=hidden" << "0,0,0,0 1,0,3,0";
     // clang-format on
 }
 

@@ -144,8 +144,10 @@ private slots:
     void paintedCharts_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("openpyxl") << QStringLiteral("openpyxl_line.xlsx");
+        // clang-format off
+        QTest::newRow("openpyxl")    << QStringLiteral("openpyxl_line.xlsx");
         QTest::newRow("LibreOffice") << QStringLiteral("libreoffice_line.xlsx");
+        // clang-format on
     }
     void paintedCharts()
     {

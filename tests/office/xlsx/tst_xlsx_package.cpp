@@ -16,6 +16,10 @@ using KS::CXLSXReader;
 
 namespace {
 
+// The reader's result codes: a part absent, malformed XML, the package or a
+// required part unreadable.
+constexpr int kPartAbsent = 1, kMalformedXml = 3, kUnreadable = 1000;
+
 KS::CValue valueAt(KS::CWorkbook& workbook, int sheet, const char* a1)
 {
     KS::CellAddress address = 0;
@@ -79,10 +83,10 @@ void TestXlsxPackage::missingPartsGiveTheirCodes_data()
     QTest::addColumn<QString>("removed");
     QTest::addColumn<int>("code");
     // clang-format off
-    QTest::newRow("workbook relationships") << "xl/_rels/workbook.xml.rels" << 1;
-    QTest::newRow("workbook part")          << "xl/workbook.xml"            << 1000;
-    QTest::newRow("styles part")            << "xl/styles.xml"              << 1000;
-    QTest::newRow("worksheet part")         << "xl/worksheets/sheet1.xml"   << 1000;
+    QTest::newRow("workbook relationships") << "xl/_rels/workbook.xml.rels" << kPartAbsent;
+    QTest::newRow("workbook part")          << "xl/workbook.xml"            << kUnreadable;
+    QTest::newRow("styles part")            << "xl/styles.xml"              << kUnreadable;
+    QTest::newRow("worksheet part")         << "xl/worksheets/sheet1.xml"   << kUnreadable;
     // clang-format on
 }
 
@@ -106,7 +110,7 @@ void TestXlsxPackage::notAZipFailsWithTheFileName()
     file.close();
     LoggingWorkbook workbook;
     CXLSXReader reader(&workbook);
-    QCOMPARE(reader.read(path, CXLSXReader::ReadWorkbook), 1000);
+    QCOMPARE(reader.read(path, CXLSXReader::ReadWorkbook), kUnreadable);
     QCOMPARE(workbook.lines,
              QStringList{QStringLiteral("2 CXLSXReader[Error]: Could not open the file: ") + path});
     QCOMPARE(workbook.sheetCount(), 0);
@@ -116,7 +120,7 @@ void TestXlsxPackage::notAZipFailsWithTheFileName()
     buffer.open(QIODevice::ReadOnly);
     LoggingWorkbook other;
     CXLSXReader deviceReader(&other);
-    QCOMPARE(deviceReader.read(&buffer, CXLSXReader::ReadImport), 1000);
+    QCOMPARE(deviceReader.read(&buffer, CXLSXReader::ReadImport), kUnreadable);
     QCOMPARE(other.lines, QStringList{QStringLiteral("2 CXLSXReader[Error]: Could not open device")});
 }
 
@@ -386,11 +390,11 @@ void TestXlsxPackage::oleSizeSelectsInClipboardModeOnly_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("selected");
     // clang-format off
-    QTest::newRow("range, clipboard")  << QByteArray("A1:D10")  << 2 << "A1:D10";
-    QTest::newRow("cell, clipboard")   << QByteArray("B3")      << 2 << "B3:B3";
-    QTest::newRow("range, import")     << QByteArray("A1:D10")  << 1 << "";
-    QTest::newRow("range, workbook")   << QByteArray("A1:D10")  << 0 << "";
-    QTest::newRow("garbage")           << QByteArray("nothing") << 2 << "";
+    QTest::newRow("range, clipboard") << QByteArray("A1:D10")  << int(CXLSXReader::ReadClipboard) << "A1:D10";
+    QTest::newRow("cell, clipboard")  << QByteArray("B3")      << int(CXLSXReader::ReadClipboard) << "B3:B3";
+    QTest::newRow("range, import")    << QByteArray("A1:D10")  << int(CXLSXReader::ReadImport)    << "";
+    QTest::newRow("range, workbook")  << QByteArray("A1:D10")  << int(CXLSXReader::ReadWorkbook)  << "";
+    QTest::newRow("garbage")          << QByteArray("nothing") << int(CXLSXReader::ReadClipboard) << "";
     // clang-format on
 }
 
@@ -479,7 +483,7 @@ void TestXlsxPackage::loadUsesTheInstalledReader()
     KS::CWorkbook workbook(QStringLiteral("en-US"));
     QCOMPARE(workbook.load(path), 0);
     QCOMPARE(valueAt(workbook, 0, "A1").number(), 42.0);
-    QCOMPARE(workbook.load(dir.filePath(QStringLiteral("missing.xlsx"))), 1000);
+    QCOMPARE(workbook.load(dir.filePath(QStringLiteral("missing.xlsx"))), kUnreadable);
     QCOMPARE(sheetNames(workbook), QStringList{"Feuil1"});
 }
 
@@ -515,7 +519,7 @@ void TestXlsxPackage::inflateBombEndsTheRead()
     buffer.open(QIODevice::ReadOnly);
     CXLSXReader reader(&workbook);
     reader.setInflateLimits(partLimit, totalLimit);
-    QCOMPARE(reader.read(&buffer, CXLSXReader::ReadWorkbook), 1000);
+    QCOMPARE(reader.read(&buffer, CXLSXReader::ReadWorkbook), kUnreadable);
     QCOMPARE(workbook.lines.filter(QStringLiteral("inflates beyond its limits")).size(), 1);
     QVERIFY(workbook.lines.last().endsWith(QStringLiteral("at part ") + part));
 }
@@ -543,13 +547,13 @@ void TestXlsxPackage::documentTypeDeclarationIsMalformed()
     PackageBuilder package = xlsxPackage({""});
     package.add(QStringLiteral("xl/workbook.xml"), dtd + workbookXml({"Sheet1"}).mid(55));
     LoggingWorkbook workbook;
-    QCOMPARE(readPackage(package, workbook), 3);
+    QCOMPARE(readPackage(package, workbook), kMalformedXml);
     QCOMPARE(workbook.sheetCount(), 0);
 
     PackageBuilder styles = xlsxPackage({""});
     styles.add(QStringLiteral("xl/styles.xml"), dtd + stylesXml().mid(38));
     LoggingWorkbook other;
-    QCOMPARE(readPackage(styles, other), 3);
+    QCOMPARE(readPackage(styles, other), kMalformedXml);
 }
 
 void TestXlsxPackage::outOfRangeIndexesGiveDefaults()

@@ -9,6 +9,7 @@
 #include "sheet/io/style_xml.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/value/value.h"
 #include "xlsx_test_package.h"
 
@@ -16,6 +17,7 @@
 
 using namespace KSTest;
 using KS::CValue;
+using KS::CXLSXReader;
 
 namespace {
 
@@ -123,24 +125,26 @@ void TestXlsxWorksheet::cellKinds_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("flags");
+    const int noKind = CValue::KindNone, number = CValue::KindNumber, date = CValue::KindDate;
+    const int quoted = CValue::QuotePrefix;
     // clang-format off
-    QTest::newRow("number")                  << QByteArray("<c r=\"A1\"><v>45123.5</v></c>")                 << int(CValue::TypeNumber)  << "45123.5"  << 1 << 0;
-    QTest::newRow("number, date format")     << QByteArray("<c r=\"A1\" s=\"2\"><v>45123.5</v></c>")          << int(CValue::TypeNumber)  << "45123.5"  << 4 << 0;
-    QTest::newRow("unknown type as number")  << QByteArray("<c r=\"A1\" t=\"zz\"><v>3</v></c>")                << int(CValue::TypeNumber)  << "3"        << 1 << 0;
-    QTest::newRow("number text not a number")<< QByteArray("<c r=\"A1\"><v>abc</v></c>")                     << int(CValue::TypeString)  << "abc"      << 0 << 0;
-    QTest::newRow("shared 0012")             << QByteArray("<c r=\"A1\" t=\"s\"><v>0</v></c>")               << int(CValue::TypeString)  << "0012"     << 0 << 1;
-    QTest::newRow("shared =A1")              << QByteArray("<c r=\"A1\" t=\"s\"><v>1</v></c>")               << int(CValue::TypeString)  << "=A1"      << 0 << 1;
-    QTest::newRow("shared 1.5")              << QByteArray("<c r=\"A1\" t=\"s\"><v>3</v></c>")               << int(CValue::TypeString)  << "1.5"      << 0 << 1;
-    QTest::newRow("shared abc")              << QByteArray("<c r=\"A1\" t=\"s\"><v>2</v></c>")               << int(CValue::TypeString)  << "abc"      << 0 << 0;
-    QTest::newRow("shared abc, quote xf")    << QByteArray("<c r=\"A1\" t=\"s\" s=\"3\"><v>2</v></c>")        << int(CValue::TypeString)  << "abc"      << 0 << 1;
-    QTest::newRow("str")                     << QByteArray("<c r=\"A1\" t=\"str\"><v>cached</v></c>")        << int(CValue::TypeString)  << "cached"   << 0 << 0;
-    QTest::newRow("boolean 1")               << QByteArray("<c r=\"A1\" t=\"b\"><v>1</v></c>")               << int(CValue::TypeBoolean) << "true"     << 0 << 0;
-    QTest::newRow("boolean true")            << QByteArray("<c r=\"A1\" t=\"b\"><v>true</v></c>")            << int(CValue::TypeBoolean) << "true"     << 0 << 0;
-    QTest::newRow("boolean TRUE")            << QByteArray("<c r=\"A1\" t=\"b\"><v>TRUE</v></c>")            << int(CValue::TypeBoolean) << "false"    << 0 << 0;
-    QTest::newRow("error")                   << QByteArray("<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>")         << int(CValue::TypeError)   << "2"        << 0 << 0;
-    QTest::newRow("unknown error")           << QByteArray("<c r=\"A1\" t=\"e\"><v>#FOO!</v></c>")           << int(CValue::TypeString)  << "#FOO!"    << 0 << 0;
-    QTest::newRow("number in text format")   << QByteArray("<c r=\"A1\" s=\"1\"><v>12.5</v></c>")            << int(CValue::TypeString)  << "12.5"     << 0 << 0;
-    QTest::newRow("no v")                    << QByteArray("<c r=\"A1\" s=\"2\"/>")                          << int(CValue::TypeEmpty)   << ""         << 0 << 0;
+    QTest::newRow("number")                   << QByteArray("<c r=\"A1\"><v>45123.5</v></c>")           << int(CValue::TypeNumber)  << "45123.5" << number << 0;
+    QTest::newRow("number, date format")      << QByteArray("<c r=\"A1\" s=\"2\"><v>45123.5</v></c>")   << int(CValue::TypeNumber)  << "45123.5" << date   << 0;
+    QTest::newRow("unknown type as number")   << QByteArray("<c r=\"A1\" t=\"zz\"><v>3</v></c>")        << int(CValue::TypeNumber)  << "3"       << number << 0;
+    QTest::newRow("number text not a number") << QByteArray("<c r=\"A1\"><v>abc</v></c>")               << int(CValue::TypeString)  << "abc"     << noKind << 0;
+    QTest::newRow("shared 0012")              << QByteArray("<c r=\"A1\" t=\"s\"><v>0</v></c>")         << int(CValue::TypeString)  << "0012"    << noKind << quoted;
+    QTest::newRow("shared =A1")               << QByteArray("<c r=\"A1\" t=\"s\"><v>1</v></c>")         << int(CValue::TypeString)  << "=A1"     << noKind << quoted;
+    QTest::newRow("shared 1.5")               << QByteArray("<c r=\"A1\" t=\"s\"><v>3</v></c>")         << int(CValue::TypeString)  << "1.5"     << noKind << quoted;
+    QTest::newRow("shared abc")               << QByteArray("<c r=\"A1\" t=\"s\"><v>2</v></c>")         << int(CValue::TypeString)  << "abc"     << noKind << 0;
+    QTest::newRow("shared abc, quote xf")     << QByteArray("<c r=\"A1\" t=\"s\" s=\"3\"><v>2</v></c>") << int(CValue::TypeString)  << "abc"     << noKind << quoted;
+    QTest::newRow("str")                      << QByteArray("<c r=\"A1\" t=\"str\"><v>cached</v></c>")  << int(CValue::TypeString)  << "cached"  << noKind << 0;
+    QTest::newRow("boolean 1")                << QByteArray("<c r=\"A1\" t=\"b\"><v>1</v></c>")         << int(CValue::TypeBoolean) << "true"    << noKind << 0;
+    QTest::newRow("boolean true")             << QByteArray("<c r=\"A1\" t=\"b\"><v>true</v></c>")      << int(CValue::TypeBoolean) << "true"    << noKind << 0;
+    QTest::newRow("boolean TRUE")             << QByteArray("<c r=\"A1\" t=\"b\"><v>TRUE</v></c>")      << int(CValue::TypeBoolean) << "false"   << noKind << 0;
+    QTest::newRow("error")                    << QByteArray("<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>")   << int(CValue::TypeError)   << "#DIV/0!" << noKind << 0;
+    QTest::newRow("unknown error")            << QByteArray("<c r=\"A1\" t=\"e\"><v>#FOO!</v></c>")     << int(CValue::TypeString)  << "#FOO!"   << noKind << 0;
+    QTest::newRow("number in text format")    << QByteArray("<c r=\"A1\" s=\"1\"><v>12.5</v></c>")      << int(CValue::TypeString)  << "12.5"    << noKind << 0;
+    QTest::newRow("no v")                     << QByteArray("<c r=\"A1\" s=\"2\"/>")                    << int(CValue::TypeEmpty)   << ""        << noKind << 0;
     // clang-format on
 }
 
@@ -164,7 +168,7 @@ void TestXlsxWorksheet::cellKinds()
     else if (v.isBoolean())
         shown = v.boolean() ? QStringLiteral("true") : QStringLiteral("false");
     else if (v.isError())
-        shown = QString::number(v.errorCode()); // 2 is #DIV/0!
+        shown = KSTest::errorText(v.errorCode());
     else
         shown = v.text();
     QCOMPARE(shown, text);
@@ -199,9 +203,9 @@ void TestXlsxWorksheet::formulasDependOnTheMode_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<double>("value");
     // clang-format off
-    QTest::newRow("workbook")  << 0 << "=SUM(A1:A3)" << 0.0;
-    QTest::newRow("import")    << 1 << ""            << 6.0;
-    QTest::newRow("clipboard") << 2 << ""            << 6.0;
+    QTest::newRow("workbook")  << int(CXLSXReader::ReadWorkbook)  << "=SUM(A1:A3)" << 0.0;
+    QTest::newRow("import")    << int(CXLSXReader::ReadImport)    << ""            << 6.0;
+    QTest::newRow("clipboard") << int(CXLSXReader::ReadClipboard) << ""            << 6.0;
     // clang-format on
 }
 
@@ -356,20 +360,21 @@ void TestXlsxWorksheet::columnWidthsAndDefaults()
 void TestXlsxWorksheet::rowHeightsAndThickBorders_data()
 {
     QTest::addColumn<QByteArray>("row");
-    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("pixels");
+    // At 128 DPI: 15 pt is 27 px, 14.25 pt (a thick border's 0.75 pt less) 25 px, 13.5 pt 24 px.
     // clang-format off
-    QTest::newRow("plain")              << QByteArray("<row r=\"2\" ht=\"15\"/>")                                     << 15.0;
-    QTest::newRow("thick bottom")       << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\"/>")                      << 14.25;
-    QTest::newRow("custom keeps it")    << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\" customHeight=\"1\"/>")   << 15.0;
-    QTest::newRow("both thick")         << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\" thickTop=\"1\"/>")       << 14.25 - 0.75;
-    QTest::newRow("wide border there")  << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\"><c r=\"B2\" s=\"7\"/></row>") << 15.0;
+    QTest::newRow("plain")              << QByteArray("<row r=\"2\" ht=\"15\"/>")                                     << 27;
+    QTest::newRow("thick bottom")       << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\"/>")                      << 25;
+    QTest::newRow("custom keeps it")    << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\" customHeight=\"1\"/>")   << 27;
+    QTest::newRow("both thick")         << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\" thickTop=\"1\"/>")       << 24;
+    QTest::newRow("wide border there")  << QByteArray("<row r=\"2\" ht=\"15\" thickBot=\"1\"><c r=\"B2\" s=\"7\"/></row>") << 27;
     // clang-format on
 }
 
 void TestXlsxWorksheet::rowHeightsAndThickBorders()
 {
     QFETCH(QByteArray, row);
-    QFETCH(double, points);
+    QFETCH(int, pixels);
     KS::setLogicalDpiOverride(128);
     PackageBuilder package = oneSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + row);
     package.add(QStringLiteral("xl/styles.xml"),
@@ -378,7 +383,7 @@ void TestXlsxWorksheet::rowHeightsAndThickBorders()
                     .replace("</cellXfs>", "<xf borderId=\"3\" applyBorder=\"1\"/></cellXfs>"));
     LoggingWorkbook workbook;
     QCOMPARE(readPackage(package, workbook), 0);
-    QCOMPARE(workbook.sheet(0)->rows().entry(2).size, KS::roundToInt(points * 128 / 72));
+    QCOMPARE(workbook.sheet(0)->rows().entry(2).size, pixels);
     KS::setLogicalDpiOverride(0);
 }
 
@@ -544,7 +549,7 @@ void TestXlsxWorksheet::normalStyleSetsDefaultAndDigitWidth()
     QCOMPARE(readPackage(package, workbook), 0);
     const KS::CellStyle& normal = workbook.styleCache().defaultStyle;
     QCOMPARE(normal.font.family(), QStringLiteral("Carlito"));
-    QCOMPARE(normal.font.pointSizeF(), 22 * 4 / 3.0);
+    QCOMPARE(normal.font.pointSizeF(), 29.333333333333332); // sz 22 scaled by 96 / 72
     const int mdw = KS::widestDigitWidth(normal.font);
     QVERIFY(mdw > 7);
     QCOMPARE(workbook.sheet(0)->columns().entry(1).size, int((2560 + 128 / mdw) * mdw / 256));

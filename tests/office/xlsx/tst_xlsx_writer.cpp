@@ -12,6 +12,7 @@
 #include "sheet/rules/data_source.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/defined_name.h"
 #include "xlsx_test_package.h"
@@ -389,6 +390,13 @@ void TestXlsxWriter::packageParts()
                                  "Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\""})
         QVERIFY2(workbookRels.contains(QLatin1String(expected)), expected);
     // clang-format on
+    // Every SpreadsheetML part is in the main namespace, or Excel refuses the file.
+    for (const char* name : {"xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
+                             "xl/styles.xml", "xl/sharedStrings.xml", "xl/comments1.xml"})
+        QVERIFY2(part(entries, QLatin1String(name))
+                     .contains(QLatin1String(
+                         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"")),
+                 name);
     const QString sheetRels = part(entries, QStringLiteral("xl/worksheets/_rels/sheet1.xml.rels"));
     QVERIFY(sheetRels.contains(
         QLatin1String("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
@@ -468,20 +476,19 @@ void TestXlsxWriter::cellKinds_data()
     QTest::addColumn<QString>("cell");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    KS::CValue yes, no, divZero, text;
+    KS::CValue yes, no, text;
     yes.setBoolean(true);
     no.setBoolean(false);
-    divZero.setError(KS::ErrorDivZero);
     text.setString(QStringLiteral("x"));
     // clang-format off
-    QTest::newRow("false")        << no                  << "<c r=\"A1\" t=\"b\"><v>0</v></c>";
-    QTest::newRow("true")         << yes                 << "<c r=\"A1\" t=\"b\"><v>1</v></c>";
-    QTest::newRow("number")       << number(-0.125)      << "<c r=\"A1\"><v>-0.125</v></c>";
-    QTest::newRow("large")        << number(1e20)        << "<c r=\"A1\"><v>1E+020</v></c>";
-    QTest::newRow("NaN")          << number(nan)         << "<c r=\"A1\" t=\"e\"><v>#NUM!</v></c>";
-    QTest::newRow("infinity")     << number(-inf)        << "<c r=\"A1\" t=\"e\"><v>#NUM!</v></c>";
-    QTest::newRow("#DIV/0!")      << divZero             << "<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>";
-    QTest::newRow("text")         << text                << "<c r=\"A1\" t=\"s\"><v>0</v></c>";
+    QTest::newRow("false")    << no                    << "<c r=\"A1\" t=\"b\"><v>0</v></c>";
+    QTest::newRow("true")     << yes                   << "<c r=\"A1\" t=\"b\"><v>1</v></c>";
+    QTest::newRow("number")   << number(-0.125)        << "<c r=\"A1\"><v>-0.125</v></c>";
+    QTest::newRow("large")    << number(1e20)          << "<c r=\"A1\"><v>1E+020</v></c>";
+    QTest::newRow("NaN")      << number(nan)           << "<c r=\"A1\" t=\"e\"><v>#NUM!</v></c>";
+    QTest::newRow("infinity") << number(-inf)          << "<c r=\"A1\" t=\"e\"><v>#NUM!</v></c>";
+    QTest::newRow("#DIV/0!")  << errorValue("#DIV/0!") << "<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>";
+    QTest::newRow("text")     << text                  << "<c r=\"A1\" t=\"s\"><v>0</v></c>";
     // clang-format on
 }
 

@@ -143,14 +143,14 @@ private slots:
         CellRenderStyle record;
         QCOMPARE(cellOf(sheet, "A4").renderText(record), QStringLiteral("4"));
         QVERIFY(record.flags & CellRenderStyle::HasDataBar);
-        // B1's formula result counts: 1 to 10.
-        QCOMPARE(record.dataBar.barEnd, 10.0 + 80.0 * 3 / 9);
+        // B1's formula result counts: 1 to 10, so 4 ends a third of the way along the 10-90 bar.
+        QCOMPARE(record.dataBar.barEnd, 36.666666666666667);
         QVERIFY(record.textColorSet);
         QCOMPARE(record.textColor, QColor(Qt::red).rgba());
         // Statistics follow the recalculation: 2 to 400 now.
         put(sheet, "A1", "40");
         QCOMPARE(cellOf(sheet, "A4").renderText(record), QStringLiteral("4"));
-        QCOMPARE(record.dataBar.barEnd, 10.0 + 80.0 * 2 / 398);
+        QCOMPARE(record.dataBar.barEnd, 10.402010050251256);
         // A cell without rules keeps the reset record.
         CellRenderStyle plain;
         plain.flags = CellRenderStyle::HasIcon;

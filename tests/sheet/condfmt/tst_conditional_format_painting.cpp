@@ -86,15 +86,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("indent");
         // clang-format off
-        QTest::newRow("zoom 100 bottom")            << 100 << 13 << 20 << 2 << 0 << false << "3,6-14,17"   << 13;
-        QTest::newRow("zoom 100 centre")            << 100 << 13 << 20 << 1 << 0 << false << "3,4-14,15"   << 13;
-        QTest::newRow("zoom 100 top")               << 100 << 13 << 20 << 0 << 0 << false << "3,2-14,13"   << 13;
-        QTest::newRow("zoom 150")                   << 150 << 13 << 20 << 2 << 0 << false << "4,5-15,16"   << 14;
-        QTest::newRow("zoom 50")                    << 50  << 13 << 20 << 2 << 0 << false << "2,8-12,18"   << 11;
-        QTest::newRow("hidden value, right")        << 100 << 13 << 20 << 2 << 3 << true  << "85,6-97,17"  << 13;
-        QTest::newRow("hidden value, centre")       << 100 << 13 << 20 << 2 << 2 << true  << "44,6-56,17"  << 13;
-        QTest::newRow("shown value, right stays")   << 100 << 13 << 20 << 2 << 3 << false << "3,6-14,17"   << 13;
-        QTest::newRow("short cell, centre")         << 100 << 13 << 6  << 1 << 0 << false << "3,0-14,11"   << 13;
+        QTest::newRow("zoom 100 bottom")          << 100 << 13 << 20 << 2 << 0 << false << "3,6-14,17"   << 13;
+        QTest::newRow("zoom 100 centre")          << 100 << 13 << 20 << 1 << 0 << false << "3,4-14,15"   << 13;
+        QTest::newRow("zoom 100 top")             << 100 << 13 << 20 << 0 << 0 << false << "3,2-14,13"   << 13;
+        QTest::newRow("zoom 150")                 << 150 << 13 << 20 << 2 << 0 << false << "4,5-15,16"   << 14;
+        QTest::newRow("zoom 50")                  << 50  << 13 << 20 << 2 << 0 << false << "2,8-12,18"   << 11;
+        QTest::newRow("hidden value, right")      << 100 << 13 << 20 << 2 << 3 << true  << "85,6-97,17"  << 13;
+        QTest::newRow("hidden value, centre")     << 100 << 13 << 20 << 2 << 2 << true  << "44,6-56,17"  << 13;
+        QTest::newRow("shown value, right stays") << 100 << 13 << 20 << 2 << 3 << false << "3,6-14,17"   << 13;
+        QTest::newRow("short cell, centre")       << 100 << 13 << 6  << 1 << 0 << false << "3,0-14,11"   << 13;
         // clang-format on
     }
 
@@ -197,14 +197,16 @@ private slots:
         QTest::addColumn<int>("flags");
         QTest::addColumn<QString>("expected");
         // Probes at x = 1, 2, 30, 51, 52, 53, 60, 77, 78, 101, 102.
+        const int rtl = DataBarGeometry::RightToLeft, nonNegative = DataBarGeometry::NonNegative,
+                  border = DataBarGeometry::Border, axis = DataBarGeometry::Axis;
         // clang-format off
-        QTest::newRow("half, left to right")       << 50.0 << 0.0  << 0x02 << "wrrrrwwwwww";
-        QTest::newRow("half, right to left")       << 50.0 << 0.0  << 0x03 << "wwwrrrrrrrw";
-        QTest::newRow("axis, positive")            << 75.0 << 50.0 << 0x0A << "wwwwbrrrwww";
-        QTest::newRow("axis, negative")            << 25.0 << 50.0 << 0x08 << "wwrrbwwwwww";
-        QTest::newRow("axis, positive, rtl")       << 75.0 << 50.0 << 0x0B << "wwrbwwwwwww";
-        QTest::newRow("border on the outer pixels")<< 50.0 << 0.0  << 0x06 << "wkrrkwwwwww";
-        QTest::newRow("end 0 draws nothing")       << 0.0  << 0.0  << 0x06 << "wwwwwwwwwww";
+        QTest::newRow("half, left to right")        << 50.0 << 0.0  << nonNegative                << "wrrrrwwwwww";
+        QTest::newRow("half, right to left")        << 50.0 << 0.0  << (rtl | nonNegative)        << "wwwrrrrrrrw";
+        QTest::newRow("axis, positive")             << 75.0 << 50.0 << (nonNegative | axis)       << "wwwwbrrrwww";
+        QTest::newRow("axis, negative")             << 25.0 << 50.0 << axis                       << "wwrrbwwwwww";
+        QTest::newRow("axis, positive, rtl")        << 75.0 << 50.0 << (rtl | nonNegative | axis) << "wwrbwwwwwww";
+        QTest::newRow("border on the outer pixels") << 50.0 << 0.0  << (nonNegative | border)     << "wkrrkwwwwww";
+        QTest::newRow("end 0 draws nothing")        << 0.0  << 0.0  << (nonNegative | border)     << "wwwwwwwwwww";
         // clang-format on
     }
 

@@ -300,18 +300,20 @@ private slots:
         QTest::addColumn<double>("axisPosition");
         QTest::addColumn<double>("barEnd");
         QTest::addColumn<int>("flags");
+        const int nonNegative = DataBarGeometry::NonNegative, axis = DataBarGeometry::Axis,
+                  gradient = DataBarGeometry::Gradient;
         // clang-format off
-        QTest::newRow("0 of 0-100")             << "0 100"   << "none"      << 0.0   << 0.0  << 10.0 << 0x12;
-        QTest::newRow("50 of 0-100")            << "0 100"   << "none"      << 50.0  << 0.0  << 50.0 << 0x12;
-        QTest::newRow("100 of 0-100")           << "0 100"   << "none"      << 100.0 << 0.0  << 90.0 << 0x12;
-        QTest::newRow("120 clamped")            << "0 100"   << "none"      << 120.0 << 0.0  << 90.0 << 0x12;
-        QTest::newRow("automatic 25")           << "-50 50"  << "automatic" << 25.0  << 50.0 << 70.0 << 0x1A;
-        QTest::newRow("automatic -25")          << "-50 50"  << "automatic" << -25.0 << 50.0 << 30.0 << 0x18;
-        QTest::newRow("automatic -50")          << "-50 50"  << "automatic" << -50.0 << 50.0 << 10.0 << 0x18;
-        QTest::newRow("automatic all positive") << "10 50"   << "automatic" << 30.0  << 0.0  << 50.0 << 0x12;
-        QTest::newRow("middle 40")              << "-20 80"  << "middle"    << 40.0  << 50.0 << 75.0 << 0x1A;
-        QTest::newRow("middle -20")             << "-20 80"  << "middle"    << -20.0 << 50.0 << 37.5 << 0x18;
-        QTest::newRow("all equal")              << "5 5"     << "middle"    << 5.0   << 0.0  << 90.0 << 0x12;
+        QTest::newRow("0 of 0-100")             << "0 100"  << "none"      << 0.0   << 0.0  << 10.0 << (nonNegative | gradient);
+        QTest::newRow("50 of 0-100")            << "0 100"  << "none"      << 50.0  << 0.0  << 50.0 << (nonNegative | gradient);
+        QTest::newRow("100 of 0-100")           << "0 100"  << "none"      << 100.0 << 0.0  << 90.0 << (nonNegative | gradient);
+        QTest::newRow("120 clamped")            << "0 100"  << "none"      << 120.0 << 0.0  << 90.0 << (nonNegative | gradient);
+        QTest::newRow("automatic 25")           << "-50 50" << "automatic" << 25.0  << 50.0 << 70.0 << (nonNegative | axis | gradient);
+        QTest::newRow("automatic -25")          << "-50 50" << "automatic" << -25.0 << 50.0 << 30.0 << (axis | gradient);
+        QTest::newRow("automatic -50")          << "-50 50" << "automatic" << -50.0 << 50.0 << 10.0 << (axis | gradient);
+        QTest::newRow("automatic all positive") << "10 50"  << "automatic" << 30.0  << 0.0  << 50.0 << (nonNegative | gradient);
+        QTest::newRow("middle 40")              << "-20 80" << "middle"    << 40.0  << 50.0 << 75.0 << (nonNegative | axis | gradient);
+        QTest::newRow("middle -20")             << "-20 80" << "middle"    << -20.0 << 50.0 << 37.5 << (axis | gradient);
+        QTest::newRow("all equal")              << "5 5"    << "middle"    << 5.0   << 0.0  << 90.0 << (nonNegative | gradient);
         // clang-format on
     }
 

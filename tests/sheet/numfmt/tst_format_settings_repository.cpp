@@ -104,45 +104,15 @@ void TestFormatSettingsRepository::storedRecords_data()
     QTest::addColumn<int>("dateOrder");
 
     const QString nbsp(QChar(0x00A0));
-    QTest::newRow("en-US") << "en-US"
-                           << "M/d/yyyy"
-                           << "dddd, MMMM d, yyyy"
-                           << "h:mm AP"
-                           << "/:,,."
-                           << "AM"
-                           << "PM" << 0 << 0 << 2029 << 0;
-    QTest::newRow("fr-FR") << "fr-FR"
-                           << "dd/MM/yyyy"
-                           << "dddd d MMMM yyyy"
-                           << "HH:mm" << QString("/:;" + nbsp + ",") << QString() << QString() << 3 << 8
-                           << 2029 << 1;
-    QTest::newRow("de-CH") << "de-CH"
-                           << "dd.MM.yyyy"
-                           << "dddd, d. MMMM yyyy"
-                           << "HH:mm"
-                           << ".:;'."
-                           << "vorm."
-                           << "nachm." << 2 << 2 << 2029 << 1;
-    QTest::newRow("fi-FI") << "fi-FI"
-                           << "d.M.yyyy"
-                           << "dddd d. MMMM yyyy"
-                           << "H.mm" << QString("..;" + nbsp + ",") << "ap."
-                           << "ip." << 3 << 8 << 2029 << 1;
-    QTest::newRow("ko-KR") << "ko-KR"
-                           << "yyyy-MM-dd" << QString::fromUtf8("yyyy'년' M'월' d'일' dddd") << "AP h:mm"
-                           << "-:,,." << QString() << QString() << 0 << 1 << 2029 << 2;
-    QTest::newRow("ar-SA") << "ar-SA"
-                           << "dd/MM/yy"
-                           << "dd/MMMM/yyyy"
-                           << "hh:mm AP"
-                           << "/:;,." << QString() << QString() << 3 << 8 << 1451 << 1;
-    QTest::newRow("th-TH") << "th-TH"
-                           << "d/M/yyyy"
-                           << "d MMMM yyyy"
-                           << "H:mm"
-                           << "/:,,."
-                           << "AM"
-                           << "PM" << 0 << 1 << 2572 << 1;
+    // clang-format off
+    QTest::newRow("en-US") << "en-US" << "M/d/yyyy" << "dddd, MMMM d, yyyy" << "h:mm AP" << "/:,,." << "AM" << "PM" << 0 << 0 << 2029 << 0;
+    QTest::newRow("fr-FR") << "fr-FR" << "dd/MM/yyyy" << "dddd d MMMM yyyy" << "HH:mm" << QString("/:;" + nbsp + ",") << QString() << QString() << 3 << 8 << 2029 << 1;
+    QTest::newRow("de-CH") << "de-CH" << "dd.MM.yyyy" << "dddd, d. MMMM yyyy" << "HH:mm" << ".:;'." << "vorm." << "nachm." << 2 << 2 << 2029 << 1;
+    QTest::newRow("fi-FI") << "fi-FI" << "d.M.yyyy" << "dddd d. MMMM yyyy" << "H.mm" << QString("..;" + nbsp + ",") << "ap." << "ip." << 3 << 8 << 2029 << 1;
+    QTest::newRow("ko-KR") << "ko-KR" << "yyyy-MM-dd" << QString::fromUtf8("yyyy'년' M'월' d'일' dddd") << "AP h:mm" << "-:,,." << QString() << QString() << 0 << 1 << 2029 << 2;
+    QTest::newRow("ar-SA") << "ar-SA" << "dd/MM/yy" << "dd/MMMM/yyyy" << "hh:mm AP" << "/:;,." << QString() << QString() << 3 << 8 << 1451 << 1;
+    QTest::newRow("th-TH") << "th-TH" << "d/M/yyyy" << "d MMMM yyyy" << "H:mm" << "/:,,." << "AM" << "PM" << 0 << 1 << 2572 << 1;
+    // clang-format on
 }
 
 void TestFormatSettingsRepository::storedRecords()
@@ -318,11 +288,13 @@ void TestFormatSettingsRepository::readerRefusesBrokenDocuments_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("accepted");
+    // clang-format off
     QTest::newRow("truncated after records") << QByteArray("<root><fmts><fmt Name=\"a-B\"/></fmts>") << false;
-    QTest::newRow("mismatched tags") << QByteArray("<root><fmts><fmt Name=\"a-B\"></fmts></root>") << false;
-    QTest::newRow("not xml") << QByteArray("\x00\x01garbage", 9) << false;
-    QTest::newRow("empty") << QByteArray() << false;
-    QTest::newRow("no fmts") << QByteArray("<root><fmt Name=\"a-B\"/></root>") << true;
+    QTest::newRow("mismatched tags")         << QByteArray("<root><fmts><fmt Name=\"a-B\"></fmts></root>") << false;
+    QTest::newRow("not xml")                 << QByteArray("\x00\x01garbage", 9) << false;
+    QTest::newRow("empty")                   << QByteArray() << false;
+    QTest::newRow("no fmts")                 << QByteArray("<root><fmt Name=\"a-B\"/></root>") << true;
+    // clang-format on
 }
 
 void TestFormatSettingsRepository::readerRefusesBrokenDocuments()
@@ -344,13 +316,13 @@ void TestFormatSettingsRepository::readerRangeChecksNumbers_data()
     QTest::addColumn<int>("windowOut");
     QTest::addColumn<int>("positiveOut");
     QTest::addColumn<int>("negativeOut");
-    QTest::newRow("plain") << QByteArray("2029") << QByteArray("2") << QByteArray("12") << 2029 << 2 << 12;
-    QTest::newRow("not numbers") << QByteArray("abc") << QByteArray("x") << QByteArray("") << 0 << 0 << 0;
-    QTest::newRow("too large") << QByteArray("70000") << QByteArray("99") << QByteArray("2147483648") << 0
-                               << 3 << 0;
-    QTest::newRow("beyond tables") << QByteArray("65535") << QByteArray("4") << QByteArray("16") << 65535 << 3
-                                   << 15;
-    QTest::newRow("negative") << QByteArray("-1") << QByteArray("-1") << QByteArray("-7") << 0 << 3 << 15;
+    // clang-format off
+    QTest::newRow("plain")         << QByteArray("2029") << QByteArray("2") << QByteArray("12") << 2029 << 2 << 12;
+    QTest::newRow("not numbers")   << QByteArray("abc") << QByteArray("x") << QByteArray("") << 0 << 0 << 0;
+    QTest::newRow("too large")     << QByteArray("70000") << QByteArray("99") << QByteArray("2147483648") << 0 << 3 << 0;
+    QTest::newRow("beyond tables") << QByteArray("65535") << QByteArray("4") << QByteArray("16") << 65535 << 3 << 15;
+    QTest::newRow("negative")      << QByteArray("-1") << QByteArray("-1") << QByteArray("-7") << 0 << 3 << 15;
+    // clang-format on
 }
 
 void TestFormatSettingsRepository::readerRangeChecksNumbers()

@@ -33,29 +33,33 @@ private slots:
         QTest::addColumn<int>("op1");
         QTest::addColumn<int>("op2");
         QTest::addColumn<double>("limit1");
-        QTest::newRow("two sections") << "0.00;-0.00" << true << "0.00;-0.00" << 6 << 0 << 0.0;
-        QTest::newRow("three sections") << "0;-0;0" << true << "0;-0;0" << 5 << 3 << 0.0;
-        QTest::newRow("condition") << "[>100]0" << true << "[>100]0;General" << 5 << 0 << 100.0;
-        QTest::newRow("second condition")
-            << "[>100]0;[<-5]-0" << true << "[>100]0;[<-5]-0;General" << 5 << 3 << 100.0;
-        QTest::newRow("condition only") << "[<0]" << true << "[<0]General" << 3 << 0 << 0.0;
-        QTest::newRow("empty limit") << "[>]0" << true << "[>0]0;General" << 6 << 0 << 0.0;
-        QTest::newRow("bad limit") << "[>abc]0" << true << "[>0]0;General" << 6 << 0 << 0.0;
-        QTest::newRow("not equal") << "[<>5]0;0" << true << "[<>5]0;0" << 2 << 0 << 5.0;
-        QTest::newRow("=<") << "[=<5]0" << false << "" << 0 << 0 << 0.0;
-        QTest::newRow("<<") << "[<<5]0" << false << "" << 0 << 0 << 0.0;
-        QTest::newRow("two colours") << "[Red][Blue]0" << false << "" << 0 << 0 << 0.0;
-        QTest::newRow("unknown colour") << "[Pink]0" << false << "" << 0 << 0 << 0.0;
-        QTest::newRow("colour") << "[red]0;[Blue]-0" << true << "[RED]0;[BLUE]-0" << 6 << 0 << 0.0;
-        QTest::newRow("locale bracket") << "[$-409]#,##0" << true << "[$-409]#,##0" << 0 << 0 << 0.0;
-        QTest::newRow("elapsed") << "[h]:mm:ss" << true << "[H]:MM:SS" << 0 << 0 << 0.0;
-        QTest::newRow("[hm]") << "[hm]" << true << "HM" << 0 << 0 << 0.0;
-        QTest::newRow("fifth section") << "0;0;0;@;0" << true << "0;0;0;@;0" << 5 << 3 << 0.0;
-        QTest::newRow("empty") << "" << true << "" << 0 << 0 << 0.0;
-        QTest::newRow("stray ]") << "]0" << false << "" << 0 << 0 << 0.0;
-        QTest::newRow("condition in section 3") << "0;0;[>1]0" << false << "" << 0 << 0 << 0.0;
-        QTest::newRow("text first, mixed") << "@;0" << false << "" << 0 << 0 << 0.0;
-        QTest::newRow("scan error") << "0.00E+" << false << "" << 0 << 0 << 0.0;
+        // The operators of the first two sections' conditions.
+        const int none = ConditionNone, ne = ConditionNotEqual, lt = ConditionLess, gt = ConditionGreater,
+                  ge = ConditionGreaterOrEqual;
+        // clang-format off
+        QTest::newRow("two sections")           << "0.00;-0.00"      << true  << "0.00;-0.00"              << ge   << none << 0.0;
+        QTest::newRow("three sections")         << "0;-0;0"          << true  << "0;-0;0"                  << gt   << lt   << 0.0;
+        QTest::newRow("condition")              << "[>100]0"         << true  << "[>100]0;General"         << gt   << none << 100.0;
+        QTest::newRow("second condition")       << "[>100]0;[<-5]-0" << true  << "[>100]0;[<-5]-0;General" << gt   << lt   << 100.0;
+        QTest::newRow("condition only")         << "[<0]"            << true  << "[<0]General"             << lt   << none << 0.0;
+        QTest::newRow("empty limit")            << "[>]0"            << true  << "[>0]0;General"           << ge   << none << 0.0;
+        QTest::newRow("bad limit")              << "[>abc]0"         << true  << "[>0]0;General"           << ge   << none << 0.0;
+        QTest::newRow("not equal")              << "[<>5]0;0"        << true  << "[<>5]0;0"                << ne   << none << 5.0;
+        QTest::newRow("operator =< refused")    << "[=<5]0"          << false << ""                        << none << none << 0.0;
+        QTest::newRow("operator << refused")    << "[<<5]0"          << false << ""                        << none << none << 0.0;
+        QTest::newRow("two colours")            << "[Red][Blue]0"    << false << ""                        << none << none << 0.0;
+        QTest::newRow("unknown colour")         << "[Pink]0"         << false << ""                        << none << none << 0.0;
+        QTest::newRow("colour")                 << "[red]0;[Blue]-0" << true  << "[RED]0;[BLUE]-0"         << ge   << none << 0.0;
+        QTest::newRow("locale bracket")         << "[$-409]#,##0"    << true  << "[$-409]#,##0"            << none << none << 0.0;
+        QTest::newRow("elapsed")                << "[h]:mm:ss"       << true  << "[H]:MM:SS"               << none << none << 0.0;
+        QTest::newRow("[hm]")                   << "[hm]"            << true  << "HM"                      << none << none << 0.0;
+        QTest::newRow("fifth section")          << "0;0;0;@;0"       << true  << "0;0;0;@;0"               << gt   << lt   << 0.0;
+        QTest::newRow("empty")                  << ""                << true  << ""                        << none << none << 0.0;
+        QTest::newRow("stray ]")                << "]0"              << false << ""                        << none << none << 0.0;
+        QTest::newRow("condition in section 3") << "0;0;[>1]0"       << false << ""                        << none << none << 0.0;
+        QTest::newRow("text first, mixed")      << "@;0"             << false << ""                        << none << none << 0.0;
+        QTest::newRow("scan error")             << "0.00E+"          << false << ""                        << none << none << 0.0;
+        // clang-format on
     }
     void parse()
     {
@@ -110,15 +114,17 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("kind");
-        QTest::newRow("number") << "#,##0" << 1;
-        QTest::newRow("percent") << "0%" << 2;
-        QTest::newRow("datetime") << "dd/mm/yyyy hh:mm" << 3;
-        QTest::newRow("date") << "dd/mm/yyyy" << 4;
-        QTest::newRow("time") << "hh:mm" << 5;
-        QTest::newRow("text") << "@" << 0;
-        QTest::newRow("mixed kinds") << "0;hh:mm" << 0;
+        // clang-format off
+        QTest::newRow("number")              << "#,##0" << 1;
+        QTest::newRow("percent")             << "0%" << 2;
+        QTest::newRow("datetime")            << "dd/mm/yyyy hh:mm" << 3;
+        QTest::newRow("date")                << "dd/mm/yyyy" << 4;
+        QTest::newRow("time")                << "hh:mm" << 5;
+        QTest::newRow("text")                << "@" << 0;
+        QTest::newRow("mixed kinds")         << "0;hh:mm" << 0;
         QTest::newRow("number and currency") << "#,##0;-$#,##0" << 1;
-        QTest::newRow("literal section") << "0;\"neg\"" << 0;
+        QTest::newRow("literal section")     << "0;\"neg\"" << 0;
+        // clang-format on
     }
     void displayKind()
     {
@@ -149,64 +155,64 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("neg section") << "0.00;-0.00" << -1.5 << "-1.50" << true;
-        QTest::newRow("tiny neg section") << "0.00;-0.00" << -0.001 << "-0.00" << true;
-        QTest::newRow("tiny neg one") << "0.00" << -0.001 << "0.00" << true;
-        QTest::newRow("neg one") << "0.00" << -1.5 << "-1.50" << true;
-        QTest::newRow("grouping") << "#,##0" << 1234567.0 << "1,234,567" << true;
-        QTest::newRow("grouping zero") << "#,##0" << 0.0 << "0" << true;
-        QTest::newRow("#,### zero") << "#,###" << 0.0 << "" << true;
-        QTest::newRow("0.0# 2") << "0.0#" << 2.0 << "2.0" << true;
-        QTest::newRow("0.0# round") << "0.0#" << 2.346 << "2.35" << true;
-        QTest::newRow("0.??") << "0.??" << 1.5 << "1.5 " << true;
-        QTest::newRow("scaled") << "#,##0," << 1234567.0 << "1,235" << true;
-        QTest::newRow("percent") << "0%" << 0.1234 << "12%" << true;
-        QTest::newRow("percent overflow") << "0%" << 2e306 << "#############" << false;
-        QTest::newRow("scientific") << "0.00E+00" << 12345.0 << "1.23E+04" << true;
-        QTest::newRow("scientific small") << "0.00E+00" << 0.00012345 << "1.23E-04" << true;
-        QTest::newRow("engineering") << "##0.0E+0" << 12340.0 << "123.4E+2" << true;
-        QTest::newRow("fraction") << "# ?/?" << 3.25 << "3 1/4" << true;
-        QTest::newRow("fraction half") << "# ?/?" << 0.5 << " 1/2" << true;
-        QTest::newRow("fraction whole") << "# ?/?" << 3.0 << "3    " << true;
-        QTest::newRow("improper") << "?/?" << 2.5 << "5/2" << true;
-        QTest::newRow("third") << "?/?" << 0.333 << "1/3" << true;
-        QTest::newRow("numerator digits") << "?/?" << 12.5 << "25/2" << true;
-        QTest::newRow("fraction overflow") << "# ?/?" << 5e9 << "#############" << false;
-        QTest::newRow("time") << "hh:mm:ss" << 0.5 << "12:00:00" << true;
-        QTest::newRow("time midnight") << "hh:mm:ss" << 0.999999999 << "00:00:00" << true;
-        QTest::newRow("elapsed") << "[h]:mm" << 1.5 << "36:00" << true;
-        QTest::newRow("elapsed neg") << "[h]:mm" << -1.5 << "-36:00" << true;
-        QTest::newRow("elapsed overflow") << "[h]:mm" << 2e10 << "#############" << false;
-        QTest::newRow("elapsed minutes") << "[mm]:ss" << 0.5 << "720:00" << true;
-        QTest::newRow("am") << "hh:mm AM/PM" << 0.0 << "12:00 AM" << true;
-        QTest::newRow("pm") << "hh:mm AM/PM" << 0.75 << "06:00 PM" << true;
-        QTest::newRow("A/P") << "h A/P" << 0.75 << "6 P" << true;
-        QTest::newRow("hundredths") << "ss\\.00" << 1.234 / 86400 << "01.23" << true;
-        QTest::newRow("hundredths carry") << "ss\\.00" << 59.996 / 86400 << "00.00" << true;
-        QTest::newRow("date") << "dd/mm/yyyy" << 45000.0 << "15/03/2023" << true;
-        QTest::newRow("month names") << "dddd d mmmm yy" << 45000.0 << "Wednesday 15 March 23" << true;
-        QTest::newRow("mmmmm") << "mmmmm" << 45000.0 << "M" << true;
-        QTest::newRow("date overflow") << "dd/mm/yyyy" << 1e12 << "#############" << false;
-        QTest::newRow("datetime") << "yyyy-mm-dd hh:mm" << 45000.75 << "2023-03-15 18:00" << true;
+        // clang-format off
+        QTest::newRow("neg section")         << "0.00;-0.00" << -1.5 << "-1.50" << true;
+        QTest::newRow("tiny neg section")    << "0.00;-0.00" << -0.001 << "-0.00" << true;
+        QTest::newRow("tiny neg one")        << "0.00" << -0.001 << "0.00" << true;
+        QTest::newRow("neg one")             << "0.00" << -1.5 << "-1.50" << true;
+        QTest::newRow("grouping")            << "#,##0" << 1234567.0 << "1,234,567" << true;
+        QTest::newRow("grouping zero")       << "#,##0" << 0.0 << "0" << true;
+        QTest::newRow("#,### zero")          << "#,###" << 0.0 << "" << true;
+        QTest::newRow("0.0# 2")              << "0.0#" << 2.0 << "2.0" << true;
+        QTest::newRow("0.0# round")          << "0.0#" << 2.346 << "2.35" << true;
+        QTest::newRow("0.??")                << "0.??" << 1.5 << "1.5 " << true;
+        QTest::newRow("scaled")              << "#,##0," << 1234567.0 << "1,235" << true;
+        QTest::newRow("percent")             << "0%" << 0.1234 << "12%" << true;
+        QTest::newRow("percent overflow")    << "0%" << 2e306 << "#############" << false;
+        QTest::newRow("scientific")          << "0.00E+00" << 12345.0 << "1.23E+04" << true;
+        QTest::newRow("scientific small")    << "0.00E+00" << 0.00012345 << "1.23E-04" << true;
+        QTest::newRow("engineering")         << "##0.0E+0" << 12340.0 << "123.4E+2" << true;
+        QTest::newRow("fraction")            << "# ?/?" << 3.25 << "3 1/4" << true;
+        QTest::newRow("fraction half")       << "# ?/?" << 0.5 << " 1/2" << true;
+        QTest::newRow("fraction whole")      << "# ?/?" << 3.0 << "3    " << true;
+        QTest::newRow("improper")            << "?/?" << 2.5 << "5/2" << true;
+        QTest::newRow("third")               << "?/?" << 0.333 << "1/3" << true;
+        QTest::newRow("numerator digits")    << "?/?" << 12.5 << "25/2" << true;
+        QTest::newRow("fraction overflow")   << "# ?/?" << 5e9 << "#############" << false;
+        QTest::newRow("time")                << "hh:mm:ss" << 0.5 << "12:00:00" << true;
+        QTest::newRow("time midnight")       << "hh:mm:ss" << 0.999999999 << "00:00:00" << true;
+        QTest::newRow("elapsed")             << "[h]:mm" << 1.5 << "36:00" << true;
+        QTest::newRow("elapsed neg")         << "[h]:mm" << -1.5 << "-36:00" << true;
+        QTest::newRow("elapsed overflow")    << "[h]:mm" << 2e10 << "#############" << false;
+        QTest::newRow("elapsed minutes")     << "[mm]:ss" << 0.5 << "720:00" << true;
+        QTest::newRow("am")                  << "hh:mm AM/PM" << 0.0 << "12:00 AM" << true;
+        QTest::newRow("pm")                  << "hh:mm AM/PM" << 0.75 << "06:00 PM" << true;
+        QTest::newRow("A/P")                 << "h A/P" << 0.75 << "6 P" << true;
+        QTest::newRow("hundredths")          << "ss\\.00" << 1.234 / 86400 << "01.23" << true;
+        QTest::newRow("hundredths carry")    << "ss\\.00" << 59.996 / 86400 << "00.00" << true;
+        QTest::newRow("date")                << "dd/mm/yyyy" << 45000.0 << "15/03/2023" << true;
+        QTest::newRow("month names")         << "dddd d mmmm yy" << 45000.0 << "Wednesday 15 March 23" << true;
+        QTest::newRow("mmmmm")               << "mmmmm" << 45000.0 << "M" << true;
+        QTest::newRow("date overflow")       << "dd/mm/yyyy" << 1e12 << "#############" << false;
+        QTest::newRow("datetime")            << "yyyy-mm-dd hh:mm" << 45000.75 << "2023-03-15 18:00" << true;
         // Rounded up to midnight: the next day, never 86,400 days back.
-        QTest::newRow("datetime rollover")
-            << "yyyy-mm-dd hh:mm:ss" << 45000.9999999999 << "2023-03-16 00:00:00" << true;
-        QTest::newRow("datetime overflow") << "yyyy-mm-dd hh:mm" << 1e12 << "#############" << false;
-        QTest::newRow("empty section") << "0;;0" << -5.0 << "5" << false;
-        QTest::newRow("empty code") << "" << 1.5 << "1.5" << false;
-        QTest::newRow("literal") << "\"none\"" << 12.0 << "none" << true;
-        QTest::newRow("condition") << "[>100]\"big\";0" << 150.0 << "big" << true;
-        QTest::newRow("condition else") << "[>100]\"big\";0" << 50.0 << "50" << true;
-        QTest::newRow("zero section") << "0;-0;\"zero\"" << 0.0 << "zero" << true;
-        QTest::newRow("blank") << "0_)" << 1.0 << "1 " << true;
-        QTest::newRow("fill") << "*-0" << 7.0 << "7" << true;
-        QTest::newRow("General keyword") << "General" << 1234.5 << "1234.5" << true;
-        QTest::newRow("General neg") << "General;-General" << -2.0 << "-2" << true;
-        QTest::newRow("NaN") << "0.00" << std::numeric_limits<double>::quiet_NaN() << "#############"
-                             << false;
-        QTest::newRow("dash decimals") << "#,##0.--" << 12.0 << "12.--" << true;
-        QTest::newRow("leading zeros") << "000" << 7.0 << "007" << true;
+        QTest::newRow("datetime rollover")   << "yyyy-mm-dd hh:mm:ss" << 45000.9999999999 << "2023-03-16 00:00:00" << true;
+        QTest::newRow("datetime overflow")   << "yyyy-mm-dd hh:mm" << 1e12 << "#############" << false;
+        QTest::newRow("empty section")       << "0;;0" << -5.0 << "5" << false;
+        QTest::newRow("empty code")          << "" << 1.5 << "1.5" << false;
+        QTest::newRow("literal")             << "\"none\"" << 12.0 << "none" << true;
+        QTest::newRow("condition")           << "[>100]\"big\";0" << 150.0 << "big" << true;
+        QTest::newRow("condition else")      << "[>100]\"big\";0" << 50.0 << "50" << true;
+        QTest::newRow("zero section")        << "0;-0;\"zero\"" << 0.0 << "zero" << true;
+        QTest::newRow("blank")               << "0_)" << 1.0 << "1 " << true;
+        QTest::newRow("fill")                << "*-0" << 7.0 << "7" << true;
+        QTest::newRow("General keyword")     << "General" << 1234.5 << "1234.5" << true;
+        QTest::newRow("General neg")         << "General;-General" << -2.0 << "-2" << true;
+        QTest::newRow("NaN")                 << "0.00" << std::numeric_limits<double>::quiet_NaN() << "#############" << false;
+        QTest::newRow("dash decimals")       << "#,##0.--" << 12.0 << "12.--" << true;
+        QTest::newRow("leading zeros")       << "000" << 7.0 << "007" << true;
         QTest::newRow("0,000 literal group") << "0,000" << 5.0 << "0,005" << true;
+        // clang-format on
     }
     void render()
     {
@@ -230,35 +236,37 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two scalings") << "#,##0,," << 12345678.9 << "12";
-        QTest::newRow("two scalings grouped") << "#,##0,," << 1e15 << "1,000,000,000";
-        QTest::newRow("scaled decimals") << "0.0," << 100.0 << "0.1";
-        QTest::newRow("currency red") << "$#,##0.00;[Red]($#,##0.00)" << -1234.5678 << "($1,234.57)";
-        QTest::newRow("currency rounded") << "$#,##0.00;[Red]($#,##0.00)" << 0.999999 << "$1.00";
-        QTest::newRow("padded zero") << "#,##0.0_);(#,##0.0)" << 0.0 << "0.0 ";
-        QTest::newRow("padded negative") << "#,##0.0_);(#,##0.0)" << -0.4 << "(0.4)";
+        // clang-format off
+        QTest::newRow("two scalings")                    << "#,##0,," << 12345678.9 << "12";
+        QTest::newRow("two scalings grouped")            << "#,##0,," << 1e15 << "1,000,000,000";
+        QTest::newRow("scaled decimals")                 << "0.0," << 100.0 << "0.1";
+        QTest::newRow("currency red")                    << "$#,##0.00;[Red]($#,##0.00)" << -1234.5678 << "($1,234.57)";
+        QTest::newRow("currency rounded")                << "$#,##0.00;[Red]($#,##0.00)" << 0.999999 << "$1.00";
+        QTest::newRow("padded zero")                     << "#,##0.0_);(#,##0.0)" << 0.0 << "0.0 ";
+        QTest::newRow("padded negative")                 << "#,##0.0_);(#,##0.0)" << -0.4 << "(0.4)";
         QTest::newRow("negative section keeps its sign") << "0;-0;\"zero\";@\"!\"" << -0.4 << "-0";
-        QTest::newRow("two conditions big") << "[>=100]\"big \"0;[<0]\"neg \"0;0" << 100.0 << "big 100";
-        QTest::newRow("two conditions neg") << "[>=100]\"big \"0;[<0]\"neg \"0;0" << -0.4 << "neg 0";
-        QTest::newRow("two conditions else") << "[>=100]\"big \"0;[<0]\"neg \"0;0" << 0.999999 << "1";
-        QTest::newRow("optional digits zero") << "#.##" << 0.0 << ".";
-        QTest::newRow("optional digits") << "#.##" << 0.0625 << ".06";
-        QTest::newRow("optional decimals") << "0.###" << 1.0 << "1.";
-        QTest::newRow("optional decimals round") << "0.###" << 0.0625 << "0.063";
-        QTest::newRow("improper pi") << "?/?" << 3.14159 << "22/7";
-        QTest::newRow("improper large") << "?/?" << 1234.5678 << "8642/7";
-        QTest::newRow("mixed") << "# ?/?" << 1234.5678 << "1234 4/7";
-        QTest::newRow("mixed negative") << "# ?/?" << -0.4 << "- 2/5";
-        QTest::newRow("mixed below reach") << "# ?/?" << 0.0625 << "0    ";
-        QTest::newRow("digit groups") << "000-00-0000" << 45000.75 << "000-04-5001";
-        QTest::newRow("scientific negative exponent") << "0.000E+0" << -0.4 << "-4.000E-1";
-        QTest::newRow("scientific small") << "0.000E+0" << 0.0625 << "6.250E-2";
-        QTest::newRow("elapsed hours") << "[h]:mm:ss" << 45000.75 << "1080018:00:00";
-        QTest::newRow("elapsed minutes") << "[mm]:ss" << 1234.5678 << "1777777:38";
-        QTest::newRow("twelve hours") << "h:mm AM/PM" << 1234.5678 << "1:37 PM";
-        QTest::newRow("short month") << "d-mmm-yy" << 100.0 << "9-Apr-00";
-        QTest::newRow("long date") << "dddd, mmmm d, yyyy" << 1234.5678 << "Monday, May 18, 1903";
-        QTest::newRow("literal suffix") << "0.0\"x\"" << 45000.75 << "45000.8x";
+        QTest::newRow("two conditions big")              << "[>=100]\"big \"0;[<0]\"neg \"0;0" << 100.0 << "big 100";
+        QTest::newRow("two conditions neg")              << "[>=100]\"big \"0;[<0]\"neg \"0;0" << -0.4 << "neg 0";
+        QTest::newRow("two conditions else")             << "[>=100]\"big \"0;[<0]\"neg \"0;0" << 0.999999 << "1";
+        QTest::newRow("optional digits zero")            << "#.##" << 0.0 << ".";
+        QTest::newRow("optional digits")                 << "#.##" << 0.0625 << ".06";
+        QTest::newRow("optional decimals")               << "0.###" << 1.0 << "1.";
+        QTest::newRow("optional decimals round")         << "0.###" << 0.0625 << "0.063";
+        QTest::newRow("improper pi")                     << "?/?" << 3.14159 << "22/7";
+        QTest::newRow("improper large")                  << "?/?" << 1234.5678 << "8642/7";
+        QTest::newRow("mixed")                           << "# ?/?" << 1234.5678 << "1234 4/7";
+        QTest::newRow("mixed negative")                  << "# ?/?" << -0.4 << "- 2/5";
+        QTest::newRow("mixed below reach")               << "# ?/?" << 0.0625 << "0    ";
+        QTest::newRow("digit groups")                    << "000-00-0000" << 45000.75 << "000-04-5001";
+        QTest::newRow("scientific negative exponent")    << "0.000E+0" << -0.4 << "-4.000E-1";
+        QTest::newRow("scientific small")                << "0.000E+0" << 0.0625 << "6.250E-2";
+        QTest::newRow("elapsed hours")                   << "[h]:mm:ss" << 45000.75 << "1080018:00:00";
+        QTest::newRow("elapsed minutes")                 << "[mm]:ss" << 1234.5678 << "1777777:38";
+        QTest::newRow("twelve hours")                    << "h:mm AM/PM" << 1234.5678 << "1:37 PM";
+        QTest::newRow("short month")                     << "d-mmm-yy" << 100.0 << "9-Apr-00";
+        QTest::newRow("long date")                       << "dddd, mmmm d, yyyy" << 1234.5678 << "Monday, May 18, 1903";
+        QTest::newRow("literal suffix")                  << "0.0\"x\"" << 45000.75 << "45000.8x";
+        // clang-format on
     }
     void crossChecked()
     {
@@ -309,28 +317,19 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("fr number") << "fr-FR" << QString::fromUtf8("# ##0,00 €") << 1234567.891
-                                   << QString::fromUtf8("1\u00a0234\u00a0567,89 €");
-        QTest::newRow("fr date") << "fr-FR"
-                                 << "jjjj j mmmm aaaa" << 45000.0
-                                 << QString::fromUtf8("mercredi 15 mars 2023");
-        QTest::newRow("fr colour") << "fr-FR"
-                                   << "[Rouge]0,0" << 2.25 << "2,3";
-        QTest::newRow("de number") << "de-DE"
-                                   << "#.##0,00" << 1234.5 << "1.234,50";
-        QTest::newRow("de date") << "de-DE"
-                                 << "TTTT, T. MMMM JJJJ" << 45000.0 << "Mittwoch, 15. März 2023";
-        QTest::newRow("fi time") << "fi-FI"
-                                 << "t.mm.ss" << 0.75 << "18.00.00";
-        QTest::newRow("fi date") << "fi-FI"
-                                 << "p.k.vvvv" << 45000.0 << "15.3.2023";
-        QTest::newRow("pt date") << "pt-BR"
-                                 << "dd/mm/aaaa" << 45000.0 << "15/03/2023";
-        QTest::newRow("pt general") << "pt-BR" << QString::fromUtf8("Estándar") << 0.5 << "0,5";
-        QTest::newRow("nb date") << "nb-NO" << QString::fromUtf8("dd.mm.åååå tt:mm") << 45000.75
-                                 << "15.03.2023 18:00";
-        QTest::newRow("nb scientific") << "nb-NO"
-                                       << "0,00E+00" << 12345.0 << "1,23E+04";
+        // clang-format off
+        QTest::newRow("fr number")     << "fr-FR" << QString::fromUtf8("# ##0,00 €") << 1234567.891 << QString::fromUtf8("1\u00a0234\u00a0567,89 €");
+        QTest::newRow("fr date")       << "fr-FR" << "jjjj j mmmm aaaa" << 45000.0 << QString::fromUtf8("mercredi 15 mars 2023");
+        QTest::newRow("fr colour")     << "fr-FR" << "[Rouge]0,0" << 2.25 << "2,3";
+        QTest::newRow("de number")     << "de-DE" << "#.##0,00" << 1234.5 << "1.234,50";
+        QTest::newRow("de date")       << "de-DE" << "TTTT, T. MMMM JJJJ" << 45000.0 << "Mittwoch, 15. März 2023";
+        QTest::newRow("fi time")       << "fi-FI" << "t.mm.ss" << 0.75 << "18.00.00";
+        QTest::newRow("fi date")       << "fi-FI" << "p.k.vvvv" << 45000.0 << "15.3.2023";
+        QTest::newRow("pt date")       << "pt-BR" << "dd/mm/aaaa" << 45000.0 << "15/03/2023";
+        QTest::newRow("pt general")    << "pt-BR" << QString::fromUtf8("Estándar") << 0.5 << "0,5";
+        QTest::newRow("nb date")       << "nb-NO" << QString::fromUtf8("dd.mm.åååå tt:mm") << 45000.75 << "15.03.2023 18:00";
+        QTest::newRow("nb scientific") << "nb-NO" << "0,00E+00" << 12345.0 << "1,23E+04";
+        // clang-format on
     }
     void renderCultures()
     {
@@ -352,13 +351,15 @@ private slots:
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("plain") << 1234.5 << "1234.5";
-        QTest::newRow("neg") << -0.25 << "-0.25";
-        QTest::newRow("ten digits") << 1.0 / 3 << "0.333333333";
-        QTest::newRow("big") << 12345678901.0 << "1.23457E+10";
-        QTest::newRow("small") << 0.000001234 << "1.234E-06";
-        QTest::newRow("huge") << 1.5e200 << "1.5E+200";
+        // clang-format off
+        QTest::newRow("zero")                        << 0.0 << "0";
+        QTest::newRow("plain")                       << 1234.5 << "1234.5";
+        QTest::newRow("negative fraction")           << -0.25 << "-0.25";
+        QTest::newRow("third to nine places")        << 1.0 / 3 << "0.333333333";
+        QTest::newRow("eleven digits go scientific") << 12345678901.0 << "1.23457E+10";
+        QTest::newRow("small")                       << 0.000001234 << "1.234E-06";
+        QTest::newRow("huge")                        << 1.5e200 << "1.5E+200";
+        // clang-format on
     }
     void generalText()
     {

@@ -29,48 +29,50 @@ private slots:
         QTest::addColumn<QString>("culture");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
-        const auto row = [](const char* c, int k, const QString& t) {
-            QTest::addRow("%s-%d", c, k) << QString::fromLatin1(c) << k << t;
-        };
-        row("fr-FR", NF_KEY_D, "J");
-        row("fr-FR", NF_KEY_YY, "AA");
-        row("fr-FR", NF_KEY_AAA, "OOO");
-        row("fr-FR", NF_KEY_BROWN, "BRUN");
-        row("fr-FR", NF_KEY_GENERAL, "STANDARD");
-        row("fr-FR", NF_KEY_COLOR, "COULEUR");
-        row("fr-FR", NF_KEY_RED, "ROUGE");
-        row("de-DE", NF_KEY_D, "T");
-        row("de-DE", NF_KEY_YY, "JJ");
-        row("de-DE", NF_KEY_M, "M");
-        row("de-DE", NF_KEY_H, "H");
-        row("de-DE", NF_KEY_BOOLEAN, "LOGISCH");
-        row("de-DE", NF_KEY_GREY, "GRAU");
-        row("de-DE", NF_KEY_GENERAL, "STANDARD");
-        row("de-DE", NF_KEY_WHITE, QString::fromUtf8("WEIß"));
-        row("fi-FI", NF_KEY_M, "K");
-        row("fi-FI", NF_KEY_H, "T");
-        row("fi-FI", NF_KEY_D, "P");
-        row("fi-FI", NF_KEY_YY, "VV");
-        row("fi-FI", NF_KEY_GENERAL, "YLEINEN");
-        row("fi-FI", NF_KEY_MI, "M");
-        row("pt-BR", NF_KEY_GENERAL, QString::fromUtf8("ESTÁNDAR"));
-        row("pt-BR", NF_KEY_YY, "AA");
-        row("es-ES", NF_KEY_GENERAL, "GENERAL");
-        row("es-ES", NF_KEY_YY, "AA");
-        row("nb-NO", NF_KEY_YY, QString::fromUtf8("ÅÅ"));
-        row("nb-NO", NF_KEY_YYYY, QString::fromUtf8("ÅÅÅÅ"));
-        row("nb-NO", NF_KEY_H, "T");
-        row("nb-NO", NF_KEY_HH, "TT");
-        row("nb-NO", NF_KEY_GENERAL, "STANDARD");
+        // clang-format off
+        // A row named by its culture and keyword, as "fr-FR NF_KEY_D".
+#define KEYWORD_ROW(culture, key, text) QTest::newRow(culture " " #key) << QStringLiteral(culture) << int(key) << QString(text)
+        KEYWORD_ROW("fr-FR", NF_KEY_D, "J");
+        KEYWORD_ROW("fr-FR", NF_KEY_YY, "AA");
+        KEYWORD_ROW("fr-FR", NF_KEY_AAA, "OOO");
+        KEYWORD_ROW("fr-FR", NF_KEY_BROWN, "BRUN");
+        KEYWORD_ROW("fr-FR", NF_KEY_GENERAL, "STANDARD");
+        KEYWORD_ROW("fr-FR", NF_KEY_COLOR, "COULEUR");
+        KEYWORD_ROW("fr-FR", NF_KEY_RED, "ROUGE");
+        KEYWORD_ROW("de-DE", NF_KEY_D, "T");
+        KEYWORD_ROW("de-DE", NF_KEY_YY, "JJ");
+        KEYWORD_ROW("de-DE", NF_KEY_M, "M");
+        KEYWORD_ROW("de-DE", NF_KEY_H, "H");
+        KEYWORD_ROW("de-DE", NF_KEY_BOOLEAN, "LOGISCH");
+        KEYWORD_ROW("de-DE", NF_KEY_GREY, "GRAU");
+        KEYWORD_ROW("de-DE", NF_KEY_GENERAL, "STANDARD");
+        KEYWORD_ROW("de-DE", NF_KEY_WHITE, QString::fromUtf8("WEIß"));
+        KEYWORD_ROW("fi-FI", NF_KEY_M, "K");
+        KEYWORD_ROW("fi-FI", NF_KEY_H, "T");
+        KEYWORD_ROW("fi-FI", NF_KEY_D, "P");
+        KEYWORD_ROW("fi-FI", NF_KEY_YY, "VV");
+        KEYWORD_ROW("fi-FI", NF_KEY_GENERAL, "YLEINEN");
+        KEYWORD_ROW("fi-FI", NF_KEY_MI, "M");
+        KEYWORD_ROW("pt-BR", NF_KEY_GENERAL, QString::fromUtf8("ESTÁNDAR"));
+        KEYWORD_ROW("pt-BR", NF_KEY_YY, "AA");
+        KEYWORD_ROW("es-ES", NF_KEY_GENERAL, "GENERAL");
+        KEYWORD_ROW("es-ES", NF_KEY_YY, "AA");
+        KEYWORD_ROW("nb-NO", NF_KEY_YY, QString::fromUtf8("ÅÅ"));
+        KEYWORD_ROW("nb-NO", NF_KEY_YYYY, QString::fromUtf8("ÅÅÅÅ"));
+        KEYWORD_ROW("nb-NO", NF_KEY_H, "T");
+        KEYWORD_ROW("nb-NO", NF_KEY_HH, "TT");
+        KEYWORD_ROW("nb-NO", NF_KEY_GENERAL, "STANDARD");
         // nb-NO gives no language index: the name-table words stay English.
-        row("nb-NO", NF_KEY_RED, "RED");
-        row("nb-NO", NF_KEY_TRUE, "TRUE");
-        row("nb-NO", NF_KEY_COLOR, "COLOR");
-        row("en-US", NF_KEY_D, "D");
-        row("en-US", NF_KEY_GENERAL, "GENERAL");
-        row("en-US", NF_KEY_FALSE, "FALSE");
-        row("en-US", NF_KEY_UNUSED4, "");
-        row("it-IT", NF_KEY_G, "X");
+        KEYWORD_ROW("nb-NO", NF_KEY_RED, "RED");
+        KEYWORD_ROW("nb-NO", NF_KEY_TRUE, "TRUE");
+        KEYWORD_ROW("nb-NO", NF_KEY_COLOR, "COLOR");
+        KEYWORD_ROW("en-US", NF_KEY_D, "D");
+        KEYWORD_ROW("en-US", NF_KEY_GENERAL, "GENERAL");
+        KEYWORD_ROW("en-US", NF_KEY_FALSE, "FALSE");
+        KEYWORD_ROW("en-US", NF_KEY_UNUSED4, "");
+        KEYWORD_ROW("it-IT", NF_KEY_G, "X");
+        // clang-format on
+#undef KEYWORD_ROW
     }
     void keywordTexts()
     {
@@ -85,13 +87,15 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("keyword");
+        // clang-format off
         QTest::newRow("mmmm yyyy") << "mmmm yyyy" << int(NF_KEY_MMMM);
-        QTest::newRow("MM:SS") << "MM:SS" << int(NF_KEY_MM);
-        QTest::newRow("NNNN") << "NNNN" << int(NF_KEY_NNNN);
-        QTest::newRow("NNN") << "NNN" << int(NF_KEY_NNN);
-        QTest::newRow("E+00") << "E+00" << int(NF_KEY_EC);
-        QTest::newRow("General") << "General" << int(NF_KEY_GENERAL);
-        QTest::newRow("none") << "xyz" << 0;
+        QTest::newRow("MM:SS")     << "MM:SS" << int(NF_KEY_MM);
+        QTest::newRow("NNNN")      << "NNNN" << int(NF_KEY_NNNN);
+        QTest::newRow("NNN")       << "NNN" << int(NF_KEY_NNN);
+        QTest::newRow("E+00")      << "E+00" << int(NF_KEY_EC);
+        QTest::newRow("General")   << "General" << int(NF_KEY_GENERAL);
+        QTest::newRow("none")      << "xyz" << 0;
+        // clang-format on
     }
     void keywordAt()
     {
@@ -108,42 +112,21 @@ private slots:
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("newName");
         QTest::addColumn<QString>("rgb");
-        QTest::newRow("red") << "en-US"
-                             << "red" << true << "RED"
-                             << "#ff0000";
-        QTest::newRow("fr red") << "fr-FR"
-                                << "red" << true << "ROUGE"
-                                << "#ff0000";
-        QTest::newRow("fr rouge") << "fr-FR"
-                                  << "Rouge" << true << "ROUGE"
-                                  << "#ff0000";
-        QTest::newRow("Color7") << "en-US"
-                                << "Color7" << true << "COLOR7"
-                                << "#ff00ff";
-        QTest::newRow("COLOR07") << "en-US"
-                                 << "COLOR07" << true << "COLOR7"
-                                 << "#ff00ff";
-        QTest::newRow("COLOR+7") << "en-US"
-                                 << "COLOR+7" << true << "COLOR7"
-                                 << "#ff00ff";
-        QTest::newRow("COLOR0") << "en-US"
-                                << "COLOR0" << false << "COLOR0"
-                                << "";
-        QTest::newRow("COLOR57") << "en-US"
-                                 << "COLOR57" << false << "COLOR57"
-                                 << "";
-        QTest::newRow("COLOR 7") << "en-US"
-                                 << "COLOR 7" << false << "COLOR 7"
-                                 << "";
-        QTest::newRow("unknown") << "en-US"
-                                 << "Pink" << false << "Pink"
-                                 << "";
+        // clang-format off
+        QTest::newRow("red")      << "en-US" << "red" << true << "RED" << "#ff0000";
+        QTest::newRow("fr red")   << "fr-FR" << "red" << true << "ROUGE" << "#ff0000";
+        QTest::newRow("fr rouge") << "fr-FR" << "Rouge" << true << "ROUGE" << "#ff0000";
+        QTest::newRow("Color7")   << "en-US" << "Color7" << true << "COLOR7" << "#ff00ff";
+        QTest::newRow("COLOR07")  << "en-US" << "COLOR07" << true << "COLOR7" << "#ff00ff";
+        QTest::newRow("COLOR+7")  << "en-US" << "COLOR+7" << true << "COLOR7" << "#ff00ff";
+        QTest::newRow("COLOR0")   << "en-US" << "COLOR0" << false << "COLOR0" << "";
+        QTest::newRow("COLOR57")  << "en-US" << "COLOR57" << false << "COLOR57" << "";
+        QTest::newRow("COLOR 7")  << "en-US" << "COLOR 7" << false << "COLOR 7" << "";
+        QTest::newRow("unknown")  << "en-US" << "Pink" << false << "Pink" << "";
         // "ß" is compared as itself, never expanded to "SS".
-        QTest::newRow("weiß") << "de-DE" << QString::fromUtf8("weiß") << true << QString::fromUtf8("WEIß")
-                              << "#ffffff";
-        QTest::newRow("WEISS") << "de-DE"
-                               << "WEISS" << false << "WEISS"
-                               << "";
+        QTest::newRow("weiß")     << "de-DE" << QString::fromUtf8("weiß") << true << QString::fromUtf8("WEIß") << "#ffffff";
+        QTest::newRow("WEISS")    << "de-DE" << "WEISS" << false << "WEISS" << "";
+        // clang-format on
     }
     void colorFromName()
     {
@@ -175,7 +158,7 @@ private slots:
         QCOMPARE(CNumberFormatScanner::numberedColor(9).name(), QStringLiteral("#800000"));
         QCOMPARE(CNumberFormatScanner::numberedColor(15).name(), QStringLiteral("#c0c0c0"));
         QCOMPARE(CNumberFormatScanner::numberedColor(56).name(), QStringLiteral("#333333"));
-        QCOMPARE(CNumberFormatScanner::overflowText(), QString(13, QLatin1Char('#')));
+        QCOMPARE(CNumberFormatScanner::overflowText(), QStringLiteral("#############"));
     }
 
     void scan_data()
@@ -187,63 +170,43 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("info"); // nT nPre nPost nExp bT
         const QString en = QStringLiteral("en-US");
-        QTest::newRow("#,##0.00") << en << "#,##0.00" << 0 << "#,##0.00" << int(NUMBERFORMAT_NUMBER)
-                                  << "0 4 2 0 1";
-        QTest::newRow("#,##0,") << en << "#,##0," << 0 << "#,##0," << int(NUMBERFORMAT_NUMBER) << "1 4 0 0 1";
-        QTest::newRow("#,??0") << en << "#,??0" << 2 << "" << 0 << "";
-        QTest::newRow("?,##0") << en << "?,##0" << 0 << "?,##0" << int(NUMBERFORMAT_NUMBER) << "0 4 0 0 0";
-        QTest::newRow("#,#0") << en << "#,#0" << 0 << "##0" << int(NUMBERFORMAT_NUMBER) << "0 3 0 0 1";
-        QTest::newRow("#,###0") << en << "#,###0" << 0 << "##,##0" << int(NUMBERFORMAT_NUMBER) << "0 5 0 0 1";
-        QTest::newRow("0.00E+00") << en << "0.00E+00" << 0 << "0.00E+00" << int(NUMBERFORMAT_SCIENTIFIC)
-                                  << "0 1 2 2 0";
-        QTest::newRow("0.00E+") << en << "0.00E+" << 6 << "" << 0 << "";
-        QTest::newRow("0.00%") << en << "0.00%" << 0 << "0.00%" << int(NUMBERFORMAT_PERCENT) << "0 1 2 0 0";
-        QTest::newRow("# ?/?") << en << "# ?/?" << 0 << "# ?/?" << int(NUMBERFORMAT_FRACTION) << "0 1 1 1 0";
-        QTest::newRow("quoted blank")
-            << en << "#\" \"?/?" << 0 << "#\" \"?/?" << int(NUMBERFORMAT_FRACTION) << "0 1 1 1 0";
-        QTest::newRow("# ?/10") << en << "# ?/10" << 5 << "" << 0 << "";
-        QTest::newRow("nine places") << en << "# ?/?????????" << 13 << "" << 0 << "";
-        QTest::newRow("General") << en << "General" << 0 << "General" << int(NUMBERFORMAT_NUMBER)
-                                 << "1000 0 0 0 0";
-        QTest::newRow("General0") << en << "General0" << 7 << "" << 0 << "";
-        QTest::newRow("@") << en << "@" << 0 << "@" << int(NUMBERFORMAT_TEXT) << "0 0 0 0 0";
-        QTest::newRow("quoted") << en << "\"abc\"" << 0 << "\"abc\"" << int(NUMBERFORMAT_DEFINED)
-                                << "0 0 0 0 0";
-        QTest::newRow("hh:mm:ss") << en << "hh:mm:ss" << 0 << "HH:MM:SS" << int(NUMBERFORMAT_TIME)
-                                  << "0 0 0 0 0";
-        QTest::newRow("mm/dd/yyyy") << en << "mm/dd/yyyy" << 0 << "MM/DD/YYYY" << int(NUMBERFORMAT_DATE)
-                                    << "0 0 0 0 0";
-        QTest::newRow("[h]:mm") << en << "[h]:mm" << 0 << "[H]:MM" << int(NUMBERFORMAT_TIME) << "1 0 0 0 1";
-        QTest::newRow("[mm]:ss") << en << "[mm]:ss" << 0 << "[MM]:SS" << int(NUMBERFORMAT_TIME)
-                                 << "2 0 0 0 1";
-        QTest::newRow("[h]:[mm]") << en << "[h]:[mm]" << 4 << "" << 0 << "";
-        QTest::newRow("ss.00") << en << "hh:mm:ss.00" << 9 << "" << 0 << "";
-        QTest::newRow("ss\\.00") << en << "hh:mm:ss\\.00" << 0 << "HH:MM:SS\\.00" << int(NUMBERFORMAT_TIME)
-                                 << "0 0 2 0 0";
-        QTest::newRow("AM/PM") << en << "hh:mm AM/PM" << 0 << "HH:MM AM/PM" << int(NUMBERFORMAT_TIME)
-                               << "0 0 0 1 0";
-        QTest::newRow("yyyy 0") << en << "yyyy 0" << 0 << "yyyy 0" << int(NUMBERFORMAT_DEFINED)
-                                << "0 0 0 0 0";
-        QTest::newRow("0 yyyy") << en << "0 yyyy" << 2 << "" << 0 << "";
-        QTest::newRow("two fills") << en << "*x*y0" << 4 << "" << 0 << "";
-        QTest::newRow("fill star") << en << "**0" << 0 << "**0" << int(NUMBERFORMAT_NUMBER) << "0 1 0 0 0";
-        QTest::newRow("fi h:mm") << "fi-FI"
-                                 << "h:mm" << 0 << "h:mm" << int(NUMBERFORMAT_DEFINED) << "0 0 0 0 0";
-        QTest::newRow("fr currency") << "fr-FR" << QString::fromUtf8("# ##0,00 €") << 0
-                                     << QString::fromUtf8("#\u00a0##0,00 €") << int(NUMBERFORMAT_CURRENCY)
-                                     << "0 4 2 0 1";
-        QTest::newRow("fr scaling") << "fr-FR"
-                                    << "# ##0 " << 0 << QString::fromUtf8("#\u00a0##0\u00a0")
-                                    << int(NUMBERFORMAT_NUMBER) << "1 4 0 0 1";
-        QTest::newRow("fr leading currency")
-            << "fr-FR" << QString::fromUtf8("€# ##0,00") << 0 << QString::fromUtf8("€#\u00a0##0,00")
-            << int(NUMBERFORMAT_NUMBER) << "0 4 2 0 1";
-        QTest::newRow("de date") << "de-DE"
-                                 << "tt.mm.jjjj" << 0 << "TT.MM.JJJJ" << int(NUMBERFORMAT_DATE)
-                                 << "0 0 0 0 0";
-        QTest::newRow("currency bracket")
-            << en << QString::fromUtf8("[$€-407] #,##0.00") << 0 << QString::fromUtf8("[$€-407] #,##0.00")
-            << int(NUMBERFORMAT_CURRENCY) << "0 4 2 0 1";
+        // clang-format off
+        QTest::newRow("#,##0.00")            << en << "#,##0.00" << 0 << "#,##0.00" << int(NUMBERFORMAT_NUMBER) << "0 4 2 0 1";
+        QTest::newRow("#,##0,")              << en << "#,##0," << 0 << "#,##0," << int(NUMBERFORMAT_NUMBER) << "1 4 0 0 1";
+        QTest::newRow("#,??0")               << en << "#,??0" << 2 << "" << 0 << "";
+        QTest::newRow("?,##0")               << en << "?,##0" << 0 << "?,##0" << int(NUMBERFORMAT_NUMBER) << "0 4 0 0 0";
+        QTest::newRow("#,#0")                << en << "#,#0" << 0 << "##0" << int(NUMBERFORMAT_NUMBER) << "0 3 0 0 1";
+        QTest::newRow("#,###0")              << en << "#,###0" << 0 << "##,##0" << int(NUMBERFORMAT_NUMBER) << "0 5 0 0 1";
+        QTest::newRow("0.00E+00")            << en << "0.00E+00" << 0 << "0.00E+00" << int(NUMBERFORMAT_SCIENTIFIC) << "0 1 2 2 0";
+        QTest::newRow("0.00E+")              << en << "0.00E+" << 6 << "" << 0 << "";
+        QTest::newRow("0.00%")               << en << "0.00%" << 0 << "0.00%" << int(NUMBERFORMAT_PERCENT) << "0 1 2 0 0";
+        QTest::newRow("# ?/?")               << en << "# ?/?" << 0 << "# ?/?" << int(NUMBERFORMAT_FRACTION) << "0 1 1 1 0";
+        QTest::newRow("quoted blank")        << en << "#\" \"?/?" << 0 << "#\" \"?/?" << int(NUMBERFORMAT_FRACTION) << "0 1 1 1 0";
+        QTest::newRow("# ?/10")              << en << "# ?/10" << 5 << "" << 0 << "";
+        QTest::newRow("nine places")         << en << "# ?/?????????" << 13 << "" << 0 << "";
+        QTest::newRow("General")             << en << "General" << 0 << "General" << int(NUMBERFORMAT_NUMBER) << "1000 0 0 0 0";
+        QTest::newRow("General0")            << en << "General0" << 7 << "" << 0 << "";
+        QTest::newRow("@")                   << en << "@" << 0 << "@" << int(NUMBERFORMAT_TEXT) << "0 0 0 0 0";
+        QTest::newRow("quoted")              << en << "\"abc\"" << 0 << "\"abc\"" << int(NUMBERFORMAT_DEFINED) << "0 0 0 0 0";
+        QTest::newRow("hh:mm:ss")            << en << "hh:mm:ss" << 0 << "HH:MM:SS" << int(NUMBERFORMAT_TIME) << "0 0 0 0 0";
+        QTest::newRow("mm/dd/yyyy")          << en << "mm/dd/yyyy" << 0 << "MM/DD/YYYY" << int(NUMBERFORMAT_DATE) << "0 0 0 0 0";
+        QTest::newRow("[h]:mm")              << en << "[h]:mm" << 0 << "[H]:MM" << int(NUMBERFORMAT_TIME) << "1 0 0 0 1";
+        QTest::newRow("[mm]:ss")             << en << "[mm]:ss" << 0 << "[MM]:SS" << int(NUMBERFORMAT_TIME) << "2 0 0 0 1";
+        QTest::newRow("[h]:[mm]")            << en << "[h]:[mm]" << 4 << "" << 0 << "";
+        QTest::newRow("ss.00")               << en << "hh:mm:ss.00" << 9 << "" << 0 << "";
+        QTest::newRow("ss\\.00")             << en << "hh:mm:ss\\.00" << 0 << "HH:MM:SS\\.00" << int(NUMBERFORMAT_TIME) << "0 0 2 0 0";
+        QTest::newRow("AM/PM")               << en << "hh:mm AM/PM" << 0 << "HH:MM AM/PM" << int(NUMBERFORMAT_TIME) << "0 0 0 1 0";
+        QTest::newRow("yyyy 0")              << en << "yyyy 0" << 0 << "yyyy 0" << int(NUMBERFORMAT_DEFINED) << "0 0 0 0 0";
+        QTest::newRow("0 yyyy")              << en << "0 yyyy" << 2 << "" << 0 << "";
+        QTest::newRow("two fills")           << en << "*x*y0" << 4 << "" << 0 << "";
+        QTest::newRow("fill star")           << en << "**0" << 0 << "**0" << int(NUMBERFORMAT_NUMBER) << "0 1 0 0 0";
+        QTest::newRow("fi h:mm")             << "fi-FI" << "h:mm" << 0 << "h:mm" << int(NUMBERFORMAT_DEFINED) << "0 0 0 0 0";
+        QTest::newRow("fr currency")         << "fr-FR" << QString::fromUtf8("# ##0,00 €") << 0 << QString::fromUtf8("#\u00a0##0,00 €") << int(NUMBERFORMAT_CURRENCY) << "0 4 2 0 1";
+        QTest::newRow("fr scaling")          << "fr-FR" << "# ##0 " << 0 << QString::fromUtf8("#\u00a0##0\u00a0") << int(NUMBERFORMAT_NUMBER) << "1 4 0 0 1";
+        QTest::newRow("fr leading currency") << "fr-FR" << QString::fromUtf8("€# ##0,00") << 0 << QString::fromUtf8("€#\u00a0##0,00") << int(NUMBERFORMAT_NUMBER) << "0 4 2 0 1";
+        QTest::newRow("de date")             << "de-DE" << "tt.mm.jjjj" << 0 << "TT.MM.JJJJ" << int(NUMBERFORMAT_DATE) << "0 0 0 0 0";
+        QTest::newRow("currency bracket")    << en << QString::fromUtf8("[$€-407] #,##0.00") << 0 << QString::fromUtf8("[$€-407] #,##0.00") << int(NUMBERFORMAT_CURRENCY) << "0 4 2 0 1";
+        // clang-format on
     }
     void scan()
     {
@@ -272,21 +235,20 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("symbols");
-        QTest::newRow("#,##0.00") << "#,##0.00" << QStringList{"#|-5", ",|-7", "##0|-5", ".|-6", "00|-5"};
-        QTest::newRow("#,##0,") << "#,##0," << QStringList{"#|-5", ",|-7", "##0|-5", ",|-7"};
-        QTest::newRow("0.00E+00") << "0.00E+00" << QStringList{"0|-5", ".|-6", "00|-5", "E+|-8", "00|-5"};
-        QTest::newRow("# ?/?") << "# ?/?" << QStringList{"#|-5", " |-11", "?|-5", "/|-9", "?|-5"};
-        QTest::newRow("hh:mm:ss") << "hh:mm:ss" << QStringList{"HH|11", ":|-19", "MM|5", ":|-19", "SS|13"};
-        QTest::newRow("mm") << "mm" << QStringList{"MM|7"};
-        QTest::newRow("0.00%") << "0.00%" << QStringList{"0|-5", ".|-6", "00|-5", "%|-21"};
-        QTest::newRow("currency bracket")
-            << "[$-407]#,##0" << QStringList{"[$|-14", "-407|-13", "]|-14", "#|-5", ",|-7", "##0|-5"};
-        QTest::newRow("literal run") << "0\" kg\"\\x" << QStringList{"0|-5", " kgx|-1"};
-        QTest::newRow("calendar") << "[~buddhist]yyyy"
-                                  << QStringList{"[~|-17", "buddhist|-16", "]|-17", "YYYY|21"};
+        // clang-format off
+        QTest::newRow("#,##0.00")                   << "#,##0.00" << QStringList{"#|-5", ",|-7", "##0|-5", ".|-6", "00|-5"};
+        QTest::newRow("#,##0,")                     << "#,##0," << QStringList{"#|-5", ",|-7", "##0|-5", ",|-7"};
+        QTest::newRow("0.00E+00")                   << "0.00E+00" << QStringList{"0|-5", ".|-6", "00|-5", "E+|-8", "00|-5"};
+        QTest::newRow("# ?/?")                      << "# ?/?" << QStringList{"#|-5", " |-11", "?|-5", "/|-9", "?|-5"};
+        QTest::newRow("hh:mm:ss")                   << "hh:mm:ss" << QStringList{"HH|11", ":|-19", "MM|5", ":|-19", "SS|13"};
+        QTest::newRow("mm")                         << "mm" << QStringList{"MM|7"};
+        QTest::newRow("0.00%")                      << "0.00%" << QStringList{"0|-5", ".|-6", "00|-5", "%|-21"};
+        QTest::newRow("currency bracket")           << "[$-407]#,##0" << QStringList{"[$|-14", "-407|-13", "]|-14", "#|-5", ",|-7", "##0|-5"};
+        QTest::newRow("literal run")                << "0\" kg\"\\x" << QStringList{"0|-5", " kgx|-1"};
+        QTest::newRow("calendar")                   << "[~buddhist]yyyy" << QStringList{"[~|-17", "buddhist|-16", "]|-17", "YYYY|21"};
         // Zeros merged into hundredths are not read again as literals.
-        QTest::newRow("hundredths after a literal")
-            << "s\"b\"00000000\"c\"" << QStringList{"S|12", "b|-1", "00000000|-5", "c|-1"};
+        QTest::newRow("hundredths after a literal") << "s\"b\"00000000\"c\"" << QStringList{"S|12", "b|-1", "00000000|-5", "c|-1"};
+        // clang-format on
     }
     void symbols()
     {
@@ -315,10 +277,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("after");
-        QTest::newRow("short") << "\"" << 0 << "\"";
-        QTest::newRow("backslash") << "\\x" << 1 << "x";
-        QTest::newRow("quotes") << "\"ab\"" << 2 << "ab";
+        // clang-format off
+        QTest::newRow("short")      << "\"" << 0 << "\"";
+        QTest::newRow("backslash")  << "\\x" << 1 << "x";
+        QTest::newRow("quotes")     << "\"ab\"" << 2 << "ab";
         QTest::newRow("open quote") << "\"ab" << 0 << "\"ab";
+        // clang-format on
     }
     void unquote()
     {

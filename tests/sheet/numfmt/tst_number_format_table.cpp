@@ -2,6 +2,7 @@
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_scanner.h"
 #include "sheet/numfmt/number_format_table.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -60,39 +61,35 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         const QString en = QStringLiteral("en-US");
-        QTest::newRow("en 0") << en << 0 << "0" << 2.5 << "3";
-        QTest::newRow("en 1") << en << 1 << "0.00" << 2.5 << "2.50";
-        QTest::newRow("en 2") << en << 2 << "0%" << 0.5 << "50%";
-        QTest::newRow("en 3") << en << 3 << "0.00%" << 0.5 << "50.00%";
-        QTest::newRow("en 4") << en << 4 << "M/D/YYYY" << 45000.0 << "3/15/2023";
+        // clang-format off
+        QTest::newRow("en 0")  << en << 0 << "0" << 2.5 << "3";
+        QTest::newRow("en 1")  << en << 1 << "0.00" << 2.5 << "2.50";
+        QTest::newRow("en 2")  << en << 2 << "0%" << 0.5 << "50%";
+        QTest::newRow("en 3")  << en << 3 << "0.00%" << 0.5 << "50.00%";
+        QTest::newRow("en 4")  << en << 4 << "M/D/YYYY" << 45000.0 << "3/15/2023";
         // The marker of 12-hour cultures is the AM/PM keyword.
-        QTest::newRow("en 5") << en << 5 << "H:MM:SS\" \"AM/PM" << 0.75 << "6:00:00 PM";
-        QTest::newRow("en 6") << en << 6 << "M/D/YYYY\" \"H:MM:SS\" \"AM/PM" << 45000.25
-                              << "3/15/2023 6:00:00 AM";
-        QTest::newRow("en 7") << en << 7 << "@" << 1.0 << "";
-        QTest::newRow("en 8") << en << 8 << "#,##0" << 1234.5 << "1,235";
-        QTest::newRow("en 9") << en << 9 << "#,##0.00" << 1234.5 << "1,234.50";
-        QTest::newRow("en 10") << en << 10 << "DDDD\", \"MMMM\" \"D\", \"YYYY" << 45000.0
-                               << "Wednesday, March 15, 2023";
+        QTest::newRow("en 5")  << en << 5 << "H:MM:SS\" \"AM/PM" << 0.75 << "6:00:00 PM";
+        QTest::newRow("en 6")  << en << 6 << "M/D/YYYY\" \"H:MM:SS\" \"AM/PM" << 45000.25 << "3/15/2023 6:00:00 AM";
+        QTest::newRow("en 7")  << en << 7 << "@" << 1.0 << "";
+        QTest::newRow("en 8")  << en << 8 << "#,##0" << 1234.5 << "1,235";
+        QTest::newRow("en 9")  << en << 9 << "#,##0.00" << 1234.5 << "1,234.50";
+        QTest::newRow("en 10") << en << 10 << "DDDD\", \"MMMM\" \"D\", \"YYYY" << 45000.0 << "Wednesday, March 15, 2023";
         QTest::newRow("en 11") << en << 11 << "0.00E+00" << 1234.5 << "1.23E+03";
         QTest::newRow("en 12") << en << 12 << "#,##0.0E+0" << 1234.5 << "1,234.5E+0";
         QTest::newRow("en 13") << en << 13 << "#\" \"?/?" << 1.5 << "1 1/2";
         QTest::newRow("en 14") << en << 14 << "#\" \"?\?/??" << 1.25 << "1  1/ 4";
         QTest::newRow("en 15") << en << 15 << "\"$\"#,##0.00" << -1234.5 << "-$1,234.50";
         QTest::newRow("en 16") << en << 16 << "\"$\"#,##0.00;[RED]\"$\"#,##0.00" << -1234.5 << "$1,234.50";
-        QTest::newRow("fr 4") << "fr-FR" << 4 << "DD/MM/YYYY" << 45000.0 << "15/03/2023";
-        QTest::newRow("fr 5") << "fr-FR" << 5 << "HH:MM:SS" << 0.75 << "18:00:00";
-        QTest::newRow("fr 9") << "fr-FR" << 9 << "#,##0.00" << 1234.5 << QString::fromUtf8("1\u00a0234,50");
-        QTest::newRow("fr 10") << "fr-FR" << 10 << "DDDD\" \"D\" \"MMMM\" \"YYYY" << 45000.0
-                               << "mercredi 15 mars 2023";
-        QTest::newRow("fr 15") << "fr-FR" << 15 << QString::fromUtf8("#,##0.00\" €\"") << 1234.5
-                               << QString::fromUtf8("1\u00a0234,50 €");
-        QTest::newRow("de 4") << "de-DE" << 4 << "DD/MM/YYYY" << 45000.0 << "15.03.2023";
-        QTest::newRow("fi 5") << "fi-FI" << 5 << "H:MM:SS" << 0.75 << "18.00.00";
-        QTest::newRow("pt 10") << "pt-BR" << 10 << "DDDD\", \"D\" de \"MMMM\" de \"YYYY" << 45000.0
-                               << QString::fromUtf8("quarta-feira, 15 de março de 2023");
-        QTest::newRow("nb 6") << "nb-NO" << 6 << "DD/MM/YYYY\" \"HH:MM:SS" << 45000.75
-                              << "15.03.2023 18:00:00";
+        QTest::newRow("fr 4")  << "fr-FR" << 4 << "DD/MM/YYYY" << 45000.0 << "15/03/2023";
+        QTest::newRow("fr 5")  << "fr-FR" << 5 << "HH:MM:SS" << 0.75 << "18:00:00";
+        QTest::newRow("fr 9")  << "fr-FR" << 9 << "#,##0.00" << 1234.5 << QString::fromUtf8("1\u00a0234,50");
+        QTest::newRow("fr 10") << "fr-FR" << 10 << "DDDD\" \"D\" \"MMMM\" \"YYYY" << 45000.0 << "mercredi 15 mars 2023";
+        QTest::newRow("fr 15") << "fr-FR" << 15 << QString::fromUtf8("#,##0.00\" €\"") << 1234.5 << QString::fromUtf8("1\u00a0234,50 €");
+        QTest::newRow("de 4")  << "de-DE" << 4 << "DD/MM/YYYY" << 45000.0 << "15.03.2023";
+        QTest::newRow("fi 5")  << "fi-FI" << 5 << "H:MM:SS" << 0.75 << "18.00.00";
+        QTest::newRow("pt 10") << "pt-BR" << 10 << "DDDD\", \"D\" de \"MMMM\" de \"YYYY" << 45000.0 << QString::fromUtf8("quarta-feira, 15 de março de 2023");
+        QTest::newRow("nb 6")  << "nb-NO" << 6 << "DD/MM/YYYY\" \"HH:MM:SS" << 45000.75 << "15.03.2023 18:00:00";
+        // clang-format on
     }
     void builtIns()
     {
@@ -141,16 +138,18 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("id");
-        QTest::newRow("0.25 percent") << 0.25 << int(CValue::KindPercent) << 2;
-        QTest::newRow("0.255 percent") << 0.255 << int(CValue::KindPercent) << 3;
-        QTest::newRow("0.29 percent") << 0.29 << int(CValue::KindPercent) << 3;
-        QTest::newRow("42") << 42.0 << int(CValue::KindNone) << 0;
-        QTest::newRow("1e11") << 1e11 << int(CValue::KindNone) << -1;
-        QTest::newRow("3.5") << 3.5 << int(CValue::KindNumber) << -1;
-        QTest::newRow("-7") << -7.0 << int(CValue::KindNumber) << 0;
-        QTest::newRow("date") << 45000.0 << int(CValue::KindDate) << 4;
-        QTest::newRow("time") << 0.5 << int(CValue::KindTime) << 5;
-        QTest::newRow("datetime") << 45000.5 << int(CValue::KindDateTime) << 6;
+        // clang-format off
+        QTest::newRow("0.25 percent")          << 0.25 << int(CValue::KindPercent) << 2;
+        QTest::newRow("0.255 percent")         << 0.255 << int(CValue::KindPercent) << 3;
+        QTest::newRow("0.29 percent")          << 0.29 << int(CValue::KindPercent) << 3;
+        QTest::newRow("whole number, no kind") << 42.0 << int(CValue::KindNone) << 0;
+        QTest::newRow("too large for General") << 1e11 << int(CValue::KindNone) << -1;
+        QTest::newRow("fraction")              << 3.5 << int(CValue::KindNumber) << -1;
+        QTest::newRow("negative whole number") << -7.0 << int(CValue::KindNumber) << 0;
+        QTest::newRow("date")                  << 45000.0 << int(CValue::KindDate) << 4;
+        QTest::newRow("time")                  << 0.5 << int(CValue::KindTime) << 5;
+        QTest::newRow("datetime")              << 45000.5 << int(CValue::KindDateTime) << 6;
+        // clang-format on
     }
     void implicitFormat()
     {
@@ -183,7 +182,7 @@ private slots:
         QCOMPARE(color, QColor(Qt::blue));
         CNumberFormat* date = table.formatForCode(QStringLiteral("TT.MM.JJJJ"));
         QVERIFY(!table.formatWith(number(1e12), date, color, text));
-        QCOMPARE(text, CNumberFormatScanner::overflowText());
+        QCOMPARE(text, QStringLiteral("#############"));
         CNumberFormat* empty = table.formatForCode(QStringLiteral("0;;0"));
         QVERIFY(!table.formatWith(number(-5), empty, color, text));
         QCOMPARE(text, QString());
@@ -198,40 +197,25 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
         const QColor none;
-        QTest::newRow("true") << makeBoolean(true) << ""
-                              << "VRAI" << none;
-        QTest::newRow("false") << makeBoolean(false) << ""
-                               << "FAUX" << none;
-        QTest::newRow("error") << makeError(1) << ""
-                               << "#VALEUR!" << none;
-        QTest::newRow("string") << CValue(QStringLiteral("abc")) << ""
-                                << "abc" << none;
-        QTest::newRow("general fraction") << number(3.5) << ""
-                                          << "3,5" << none;
-        QTest::newRow("general large") << number(1234567.25) << ""
-                                       << "1234567,25" << none;
-        QTest::newRow("integer") << number(-42) << ""
-                                 << "-42" << none;
-        QTest::newRow("percent") << number(0.25, CValue::KindPercent) << ""
-                                 << "25%" << none;
-        QTest::newRow("percent decimals") << number(0.255, CValue::KindPercent) << ""
-                                          << "25,50%" << none;
-        QTest::newRow("date") << number(45000, CValue::KindDate) << ""
-                              << "15/03/2023" << none;
-        QTest::newRow("time") << number(0.75, CValue::KindTime) << ""
-                              << "18:00:00" << none;
-        QTest::newRow("date beyond calendar")
-            << number(1e12, CValue::KindDate) << "" << CNumberFormatScanner::overflowText() << none;
-        QTest::newRow("number as text") << number(3.5) << "@"
-                                        << "3,5" << none;
-        QTest::newRow("boolean as text") << makeBoolean(true) << "[BLEU]@"
-                                         << "VRAI" << QColor(Qt::blue);
-        QTest::newRow("boolean, no text section") << makeBoolean(true) << "[ROUGE]0,00"
-                                                  << "VRAI" << QColor(Qt::red);
-        QTest::newRow("error in text section") << makeError(2) << "0;0;0;[BLEU]\"(\"@\")\""
-                                               << "(#DIV/0!)" << QColor(Qt::blue);
-        QTest::newRow("explicit over kind") << number(0.5, CValue::KindPercent) << "0,0"
-                                            << "0,5" << none;
+        // clang-format off
+        QTest::newRow("true")                     << makeBoolean(true) << "" << "VRAI" << none;
+        QTest::newRow("false")                    << makeBoolean(false) << "" << "FAUX" << none;
+        QTest::newRow("error")                    << KSTest::errorValue("#VALUE!") << "" << "#VALEUR!" << none;
+        QTest::newRow("string")                   << CValue(QStringLiteral("abc")) << "" << "abc" << none;
+        QTest::newRow("general fraction")         << number(3.5) << "" << "3,5" << none;
+        QTest::newRow("general large")            << number(1234567.25) << "" << "1234567,25" << none;
+        QTest::newRow("integer")                  << number(-42) << "" << "-42" << none;
+        QTest::newRow("percent")                  << number(0.25, CValue::KindPercent) << "" << "25%" << none;
+        QTest::newRow("percent decimals")         << number(0.255, CValue::KindPercent) << "" << "25,50%" << none;
+        QTest::newRow("date")                     << number(45000, CValue::KindDate) << "" << "15/03/2023" << none;
+        QTest::newRow("time")                     << number(0.75, CValue::KindTime) << "" << "18:00:00" << none;
+        QTest::newRow("date beyond calendar")     << number(1e12, CValue::KindDate) << "" << "#############" << none;
+        QTest::newRow("number as text")           << number(3.5) << "@" << "3,5" << none;
+        QTest::newRow("boolean as text")          << makeBoolean(true) << "[BLEU]@" << "VRAI" << QColor(Qt::blue);
+        QTest::newRow("boolean, no text section") << makeBoolean(true) << "[ROUGE]0,00" << "VRAI" << QColor(Qt::red);
+        QTest::newRow("error in text section")    << KSTest::errorValue("#DIV/0!") << "0;0;0;[BLEU]\"(\"@\")\"" << "(#DIV/0!)" << QColor(Qt::blue);
+        QTest::newRow("explicit over kind")       << number(0.5, CValue::KindPercent) << "0,0" << "0,5" << none;
+        // clang-format on
     }
     void formatValue()
     {
@@ -260,19 +244,21 @@ private slots:
         QTest::addColumn<bool>("showZeros");
         QTest::addColumn<bool>("useEditText");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero shown") << number(0) << "" << true << false << "0";
-        QTest::newRow("false shown") << makeBoolean(false) << "" << true << false << "FAUX";
-        QTest::newRow("zero hidden") << number(0) << "" << false << false << "";
-        QTest::newRow("negative zero hidden") << number(-0.0) << "0,00" << false << false << "";
-        QTest::newRow("formatted zero hidden") << number(0) << "0,00;-0,00;\"nul\"" << false << false << "";
-        QTest::newRow("false hidden") << makeBoolean(false) << "" << false << false << "";
-        QTest::newRow("false hidden with format") << makeBoolean(false) << "0" << false << false << "";
-        QTest::newRow("true with zeros hidden") << makeBoolean(true) << "" << false << false << "VRAI";
-        QTest::newRow("tiny not hidden") << number(1e-7) << "0,0000000" << false << false << "0,0000001";
-        QTest::newRow("empty") << CValue() << "0,00" << true << false << "";
-        QTest::newRow("text cell string") << CValue(QStringLiteral("abc")) << "@" << true << false << "abc";
-        QTest::newRow("text cell number") << number(12.5) << "@" << true << false << "12,5";
+        // clang-format off
+        QTest::newRow("zero shown")                    << number(0) << "" << true << false << "0";
+        QTest::newRow("false shown")                   << makeBoolean(false) << "" << true << false << "FAUX";
+        QTest::newRow("zero hidden")                   << number(0) << "" << false << false << "";
+        QTest::newRow("negative zero hidden")          << number(-0.0) << "0,00" << false << false << "";
+        QTest::newRow("formatted zero hidden")         << number(0) << "0,00;-0,00;\"nul\"" << false << false << "";
+        QTest::newRow("false hidden")                  << makeBoolean(false) << "" << false << false << "";
+        QTest::newRow("false hidden with format")      << makeBoolean(false) << "0" << false << false << "";
+        QTest::newRow("true with zeros hidden")        << makeBoolean(true) << "" << false << false << "VRAI";
+        QTest::newRow("tiny not hidden")               << number(1e-7) << "0,0000000" << false << false << "0,0000001";
+        QTest::newRow("empty")                         << CValue() << "0,00" << true << false << "";
+        QTest::newRow("text cell string")              << CValue(QStringLiteral("abc")) << "@" << true << false << "abc";
+        QTest::newRow("text cell number")              << number(12.5) << "@" << true << false << "12,5";
         QTest::newRow("number cell edit text ignored") << number(12.5) << "0,00" << true << true << "12,50";
+        // clang-format on
     }
     void formatCellValue()
     {
@@ -319,7 +305,7 @@ private slots:
     {
         CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
         QColor color;
-        QCOMPARE(table.formatValue(number(1), table.format(0), color), CNumberFormatScanner::overflowText());
+        QCOMPARE(table.formatValue(number(1), table.format(0), color), QStringLiteral("#############"));
         QCOMPARE(table.formatValue(CValue(), table.format(0), color), QString());
     }
 
@@ -351,8 +337,10 @@ private slots:
     void storedFormatRefused_data()
     {
         QTest::addColumn<QString>("nPost");
+        // clang-format off
         QTest::newRow("huge decimals") << "30000";
-        QTest::newRow("negative") << "-1";
+        QTest::newRow("negative")      << "-1";
+        // clang-format on
     }
     void storedFormatRefused()
     {
@@ -377,10 +365,11 @@ private slots:
         QTest::addColumn<QString>("culture");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("code"); // in the culture's own convention
+        // clang-format off
         QTest::newRow("en 37") << "en-US" << 37 << "_(#,##0_);\"(\"#,##0\")\"";
         QTest::newRow("en 40") << "en-US" << 40 << "_(#,##0.00_);[RED]\"(\"#,##0.00\")\"";
-        QTest::newRow("en 5") << "en-US" << 5 << "\"$\"#,##0_);\"($\"#,##0\")\"";
-        QTest::newRow("en 7") << "en-US" << 7 << "\"$\"#,##0.00_);\"($\"#,##0.00\")\"";
+        QTest::newRow("en 5")  << "en-US" << 5 << "\"$\"#,##0_);\"($\"#,##0\")\"";
+        QTest::newRow("en 7")  << "en-US" << 7 << "\"$\"#,##0.00_);\"($\"#,##0.00\")\"";
         QTest::newRow("en 15") << "en-US" << 15 << "MMM\"-\"D\"-\"YY";
         QTest::newRow("en 18") << "en-US" << 18 << "H:MM\" \"AM/PM";
         QTest::newRow("en 46") << "en-US" << 46 << "[H]:MM:SS";
@@ -390,6 +379,7 @@ private slots:
         QTest::newRow("fr 15") << "fr-FR" << 15 << "J\"-\"MMM\"-\"AA";
         QTest::newRow("ja 15") << "ja-JP" << 15 << "YY\"-\"MMM\"-\"D";
         QTest::newRow("de 49") << "de-DE" << 49 << "@";
+        // clang-format on
     }
     void standardNumFmts()
     {
@@ -412,30 +402,16 @@ private slots:
         QTest::addColumn<QString>("culture");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("mapped");
-        QTest::newRow("fr grouped") << "fr-FR"
-                                    << "#,##0.00;[Red]-#,##0.00"
-                                    << QString::fromUtf8("#\u00a0##0,00;[ROUGE]\"-\"#\u00a0##0,00");
-        QTest::newRow("de date") << "de-DE"
-                                 << "dd/mm/yyyy hh:mm"
-                                 << "TT.MM.JJJJ\" \"HH:MM";
-        QTest::newRow("de condition") << "de-DE"
-                                      << "[>=1000]#,##0;0.0"
-                                      << "[>=1000]#.##0;0,0";
-        QTest::newRow("fi time") << "fi-FI"
-                                 << "[h]:mm:ss"
-                                 << "[T].MM.SS";
-        QTest::newRow("pt text") << "pt-BR"
-                                 << "0.0;-0.0;\"zero\";[Blue]@"
-                                 << "0,0;\"-\"0,0;\"zero\";[AZUL]@";
-        QTest::newRow("nb percent") << "nb-NO"
-                                    << "0.00%"
-                                    << "0,00%";
-        QTest::newRow("en brown") << "en-US"
-                                  << "[Brown]0"
-                                  << "[COLOR12]0";
-        QTest::newRow("fr fraction") << "fr-FR"
-                                     << "# ?\?/??"
-                                     << "# ?\?/??";
+        // clang-format off
+        QTest::newRow("fr grouped")   << "fr-FR" << "#,##0.00;[Red]-#,##0.00" << QString::fromUtf8("#\u00a0##0,00;[ROUGE]\"-\"#\u00a0##0,00");
+        QTest::newRow("de date")      << "de-DE" << "dd/mm/yyyy hh:mm" << "TT.MM.JJJJ\" \"HH:MM";
+        QTest::newRow("de condition") << "de-DE" << "[>=1000]#,##0;0.0" << "[>=1000]#.##0;0,0";
+        QTest::newRow("fi time")      << "fi-FI" << "[h]:mm:ss" << "[T].MM.SS";
+        QTest::newRow("pt text")      << "pt-BR" << "0.0;-0.0;\"zero\";[Blue]@" << "0,0;\"-\"0,0;\"zero\";[AZUL]@";
+        QTest::newRow("nb percent")   << "nb-NO" << "0.00%" << "0,00%";
+        QTest::newRow("en brown")     << "en-US" << "[Brown]0" << "[COLOR12]0";
+        QTest::newRow("fr fraction")  << "fr-FR" << "# ?\?/??" << "# ?\?/??";
+        // clang-format on
     }
     void roundTrip()
     {

@@ -83,15 +83,17 @@ void TestCellStyle::borderTables_data()
     QTest::addColumn<double>("weight");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("extent");
-    QTest::newRow("no line") << 0 << 1.0 << 1 << 1;
-    QTest::newRow("thin") << 1 << 1.5 << 1 << 1;
-    QTest::newRow("medium") << 2 << 2.5 << 2 << 2;
-    QTest::newRow("thick") << 5 << 3.0 << 3 << 2;
-    QTest::newRow("double") << 6 << 3.0 << 3 << 2;
-    QTest::newRow("slantDashDot") << 13 << 2.0 << 2 << 2;
-    QTest::newRow("not set") << 14 << 0.0 << 0 << 0;
-    QTest::newRow("beyond the table") << 15 << 0.0 << 0 << 0;
-    QTest::newRow("negative") << -3 << 0.0 << 0 << 0;
+    // clang-format off
+    QTest::newRow("no line")          << int(BorderNoLine)       << 1.0 << 1 << 1;
+    QTest::newRow("thin")             << int(BorderThin)         << 1.5 << 1 << 1;
+    QTest::newRow("medium")           << int(BorderMedium)       << 2.5 << 2 << 2;
+    QTest::newRow("thick")            << int(BorderThick)        << 3.0 << 3 << 2;
+    QTest::newRow("double")           << int(BorderDouble)       << 3.0 << 3 << 2;
+    QTest::newRow("slantDashDot")     << int(BorderSlantDashDot) << 2.0 << 2 << 2;
+    QTest::newRow("not set")          << int(BorderNotSet)       << 0.0 << 0 << 0;
+    QTest::newRow("beyond the table") << 15                      << 0.0 << 0 << 0;
+    QTest::newRow("negative")         << -3                      << 0.0 << 0 << 0;
+    // clang-format on
 }
 
 void TestCellStyle::borderTables()
@@ -119,29 +121,19 @@ void TestCellStyle::readDifferential_data()
     QTest::addColumn<int>("pattern");
     QTest::addColumn<QString>("sides"); // line styles left, top, right, bottom
 
-    QTest::newRow("empty left side") << "<dxf><border><left/></border></dxf>" << 0x80u << 0u << 0
-                                     << "0,14,14,14";
-    QTest::newRow("empty border") << "<dxf><border/></dxf>" << 0u << 0u << 0 << "14,14,14,14";
-    QTest::newRow("no border") << "<dxf/>" << 0u << 0u << 0 << "0,0,0,0";
-    QTest::newRow("bold off") << "<dxf><font><b val=\"0\"/></font></dxf>" << 0u << 0u << 0 << "0,0,0,0";
-    QTest::newRow("bold") << "<dxf><font><b/></font></dxf>" << 0x2u << 1u << 0 << "0,0,0,0";
-    QTest::newRow("italic and strike")
-        << "<dxf><font><i val=\"true\"/><strike val=\"1\"/></font></dxf>" << 0x6u << 0xAu << 0 << "0,0,0,0";
-    QTest::newRow("pattern and colours")
-        << "<dxf><fill><patternFill patternType=\"darkGrid\"><fgColor rgb=\"FF112233\"/>"
-           "<bgColor rgb=\"FF445566\"/></patternFill></fill></dxf>"
-        << 0x38u << 0u << 10 << "0,0,0,0";
-    QTest::newRow("pattern none with colour")
-        << "<dxf><fill><patternFill><bgColor rgb=\"FF445566\"/></patternFill></fill></dxf>" << 0x20u << 0u
-        << 0 << "0,0,0,0";
-    QTest::newRow("gradient fill, font still read")
-        << "<dxf><fill><gradientFill/></fill><font><u/></font></dxf>" << 0x4u << 4u << 0 << "0,0,0,0";
-    QTest::newRow("inner lines")
-        << "<dxf><border><horizontal style=\"thin\"/><vertical style=\"dashed\"/></border></dxf>" << 0x780u
-        << 0u << 0 << "3,1,3,1";
-    QTest::newRow("none side and unknown style")
-        << "<dxf><border><left style=\"none\"/><top style=\"wavy\"/><bottom style=\"thick\"/></border></dxf>"
-        << 0x600u << 0u << 0 << "14,0,14,5";
+    // clang-format off
+    QTest::newRow("empty left side")                << "<dxf><border><left/></border></dxf>"                                                                                                << uint(DxfLeftBorder)                      << 0u                             << 0  << "0,14,14,14";
+    QTest::newRow("empty border")                   << "<dxf><border/></dxf>"                                                                                                               << 0u                                       << 0u                             << 0  << "14,14,14,14";
+    QTest::newRow("no border")                      << "<dxf/>"                                                                                                                             << 0u                                       << 0u                             << 0  << "0,0,0,0";
+    QTest::newRow("bold off")                       << "<dxf><font><b val=\"0\"/></font></dxf>"                                                                                             << 0u                                       << 0u                             << 0  << "0,0,0,0";
+    QTest::newRow("bold")                           << "<dxf><font><b/></font></dxf>"                                                                                                       << uint(DxfBoldItalic)                      << uint(DxfBold)                  << 0  << "0,0,0,0";
+    QTest::newRow("italic and strike")              << "<dxf><font><i val=\"true\"/><strike val=\"1\"/></font></dxf>"                                                                       << uint(DxfBoldItalic | DxfUnderlineStrike) << uint(DxfItalic | DxfStrikeOut) << 0  << "0,0,0,0";
+    QTest::newRow("pattern and colours")            << "<dxf><fill><patternFill patternType=\"darkGrid\"><fgColor rgb=\"FF112233\"/><bgColor rgb=\"FF445566\"/></patternFill></fill></dxf>" << uint(DxfAnyFill)                         << 0u                             << 10 << "0,0,0,0";
+    QTest::newRow("pattern none with colour")       << "<dxf><fill><patternFill><bgColor rgb=\"FF445566\"/></patternFill></fill></dxf>"                                                     << uint(DxfFillColor)                       << 0u                             << 0  << "0,0,0,0";
+    QTest::newRow("gradient fill, font still read") << "<dxf><fill><gradientFill/></fill><font><u/></font></dxf>"                                                                           << uint(DxfUnderlineStrike)                 << uint(DxfUnderline)             << 0  << "0,0,0,0";
+    QTest::newRow("inner lines")                    << "<dxf><border><horizontal style=\"thin\"/><vertical style=\"dashed\"/></border></dxf>"                                               << uint(DxfAnyBorder)                       << 0u                             << 0  << "3,1,3,1";
+    QTest::newRow("none side and unknown style")    << "<dxf><border><left style=\"none\"/><top style=\"wavy\"/><bottom style=\"thick\"/></border></dxf>"                                   << uint(DxfTopBorder | DxfBottomBorder)     << 0u                             << 0  << "14,0,14,5";
+    // clang-format on
 }
 
 void TestCellStyle::readDifferential()
@@ -239,22 +231,13 @@ void TestCellStyle::writeDifferential_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
-    QTest::newRow("invalid fill colour")
-        << "<dxf><fill><patternFill><bgColor auto=\"1\"/></patternFill></fill></dxf>"
-        << "<dxf><fill><patternFill><bgColor auto=\"1\"/></patternFill></fill></dxf>";
-    QTest::newRow("font") << "<dxf><font><strike/><b/><u val=\"0\"/><color rgb=\"FF102030\"/></font></dxf>"
-                          << "<dxf><font><b/><strike/><color rgb=\"FF102030\"/></font></dxf>";
-    QTest::newRow("pattern") << "<dxf><fill><patternFill patternType=\"lightUp\"><fgColor "
-                                "rgb=\"FFFF0000\"/></patternFill></fill></dxf>"
-                             << "<dxf><fill><patternFill patternType=\"lightUp\"><fgColor "
-                                "rgb=\"FFFF0000\"/></patternFill></fill></dxf>";
-    QTest::newRow("borders then diagonal")
-        << "<dxf><border><bottom style=\"thin\"/><left/><top style=\"double\"><color rgb=\"FF00FF00\"/></top>"
-           "</border></dxf>"
-        << "<dxf><border><left/><top style=\"double\"><color rgb=\"FF00FF00\"/></top>"
-           "<bottom style=\"thin\"><color auto=\"1\"/></bottom><diagonal/></border></dxf>";
-    QTest::newRow("nothing") << "<dxf/>"
-                             << "<dxf/>";
+    // clang-format off
+    QTest::newRow("invalid fill colour")   << "<dxf><fill><patternFill><bgColor auto=\"1\"/></patternFill></fill></dxf>" << "<dxf><fill><patternFill><bgColor auto=\"1\"/></patternFill></fill></dxf>";
+    QTest::newRow("font")                  << "<dxf><font><strike/><b/><u val=\"0\"/><color rgb=\"FF102030\"/></font></dxf>" << "<dxf><font><b/><strike/><color rgb=\"FF102030\"/></font></dxf>";
+    QTest::newRow("pattern")               << "<dxf><fill><patternFill patternType=\"lightUp\"><fgColor rgb=\"FFFF0000\"/></patternFill></fill></dxf>" << "<dxf><fill><patternFill patternType=\"lightUp\"><fgColor rgb=\"FFFF0000\"/></patternFill></fill></dxf>";
+    QTest::newRow("borders then diagonal") << "<dxf><border><bottom style=\"thin\"/><left/><top style=\"double\"><color rgb=\"FF00FF00\"/></top></border></dxf>" << "<dxf><border><left/><top style=\"double\"><color rgb=\"FF00FF00\"/></top><bottom style=\"thin\"><color auto=\"1\"/></bottom><diagonal/></border></dxf>";
+    QTest::newRow("nothing")               << "<dxf/>" << "<dxf/>";
+    // clang-format on
 }
 
 void TestCellStyle::writeDifferential()
@@ -275,25 +258,20 @@ void TestCellStyle::resolveColors_data()
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("expected"); // #rrggbb, or empty for no colour
 
-    QTest::newRow("indexed 8") << "<color indexed=\"8\"/>"
-                               << "#000000";
-    QTest::newRow("indexed 9") << "<color indexed=\"9\"/>"
-                               << "#ffffff";
-    QTest::newRow("indexed 7") << "<color indexed=\"7\"/>" << QString();
-    QTest::newRow("indexed 64") << "<color indexed=\"64\"/>" << QString();
-    QTest::newRow("rgb alpha ignored") << "<color rgb=\"80123456\"/>"
-                                       << "#123456";
-    QTest::newRow("rgb not hex") << "<color rgb=\"zz\"/>"
-                                 << "#000000";
-    QTest::newRow("auto wins") << "<color auto=\"1\" rgb=\"FFFF0000\"/>" << QString();
-    QTest::newRow("theme 1") << "<color theme=\"1\"/>"
-                             << "#0000ff";
+    // clang-format off
+    QTest::newRow("indexed 8")            << "<color indexed=\"8\"/>" << "#000000";
+    QTest::newRow("indexed 9")            << "<color indexed=\"9\"/>" << "#ffffff";
+    QTest::newRow("indexed 7")            << "<color indexed=\"7\"/>" << QString();
+    QTest::newRow("indexed 64")           << "<color indexed=\"64\"/>" << QString();
+    QTest::newRow("rgb alpha ignored")    << "<color rgb=\"80123456\"/>" << "#123456";
+    QTest::newRow("rgb not hex")          << "<color rgb=\"zz\"/>" << "#000000";
+    QTest::newRow("auto wins")            << "<color auto=\"1\" rgb=\"FFFF0000\"/>" << QString();
+    QTest::newRow("theme 1")              << "<color theme=\"1\"/>" << "#0000ff";
     QTest::newRow("theme past the table") << "<color theme=\"12\"/>" << QString();
-    QTest::newRow("darker white") << "<color rgb=\"FFFFFFFF\" tint=\"-0.5\"/>"
-                                  << "#808080";
-    QTest::newRow("lighter black") << "<color rgb=\"FF000000\" tint=\"0.5\"/>"
-                                   << "#808080";
-    QTest::newRow("nothing") << "<color/>" << QString();
+    QTest::newRow("darker white")         << "<color rgb=\"FFFFFFFF\" tint=\"-0.5\"/>" << "#808080";
+    QTest::newRow("lighter black")        << "<color rgb=\"FF000000\" tint=\"0.5\"/>" << "#808080";
+    QTest::newRow("nothing")              << "<color/>" << QString();
+    // clang-format on
 }
 
 void TestCellStyle::resolveColors()

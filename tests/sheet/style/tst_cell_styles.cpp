@@ -101,11 +101,11 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<QPoint>>("touched");
-        QTest::newRow("A1") << 1 << 1 << QList<QPoint>{{1, 2}, {2, 1}};
-        QTest::newRow("last row") << 3 << kMaxRow
-                                  << QList<QPoint>{{3, kMaxRow - 1}, {4, kMaxRow}, {2, kMaxRow}};
-        QTest::newRow("last column") << kMaxColumn << 3
-                                     << QList<QPoint>{{kMaxColumn, 4}, {kMaxColumn, 2}, {kMaxColumn - 1, 3}};
+        // clang-format off
+        QTest::newRow("A1")          << 1 << 1 << QList<QPoint>{{1, 2}, {2, 1}};
+        QTest::newRow("last row")    << 3 << kMaxRow << QList<QPoint>{{3, kMaxRow - 1}, {4, kMaxRow}, {2, kMaxRow}};
+        QTest::newRow("last column") << kMaxColumn << 3 << QList<QPoint>{{kMaxColumn, 4}, {kMaxColumn, 2}, {kMaxColumn - 1, 3}};
+        // clang-format on
     }
     void neighboursInsideTheGrid()
     {

@@ -38,43 +38,27 @@ void TestDrawingColor::readAndResolve_data()
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("rgb"); // empty: no colour
 
-    QTest::newRow("lumMod") << "<c><srgbClr val=\"FF0000\"><lumMod val=\"50000\"/></srgbClr></c>"
-                            << "800000";
-    QTest::newRow("lighter accent")
-        << "<c><srgbClr val=\"4472C4\"><lumMod val=\"60000\"/><lumOff val=\"40000\"/></srgbClr></c>"
-        << "8FAADC";
-    QTest::newRow("darker accent") << "<c><srgbClr val=\"4472C4\"><lumMod val=\"75000\"/></srgbClr></c>"
-                                   << "2F5597";
-    QTest::newRow("tint in linear light") << "<c><srgbClr val=\"000000\"><tint val=\"50000\"/></srgbClr></c>"
-                                          << "BCBCBC";
-    QTest::newRow("shade in linear light") << "<c><srgbClr val=\"FFFFFF\"><shade val=\"50%\"/></srgbClr></c>"
-                                           << "BCBCBC";
-    QTest::newRow("complement") << "<c><srgbClr val=\"FF0000\"><comp/></srgbClr></c>"
-                                << "00FFFF";
-    QTest::newRow("inverse") << "<c><srgbClr val=\"FF0000\"><inv/></srgbClr></c>"
-                             << "00FFFF";
-    QTest::newRow("gray") << "<c><srgbClr val=\"FF0000\"><gray/></srgbClr></c>"
-                          << "383838";
-    QTest::newRow("green hsl") << "<c><hslClr hue=\"7200000\" sat=\"100000\" lum=\"50000\"/></c>"
-                               << "00FF00";
-    QTest::newRow("scrgb") << "<c><scrgbClr r=\"100000\" g=\"0\" b=\"50%\"/></c>"
-                           << "FF00BC";
-    QTest::newRow("preset") << "<c><prstClr val=\"red\"/></c>"
-                            << "FF0000";
-    QTest::newRow("long preset name") << "<c><prstClr val=\"darkBlue\"/></c>" << QString();
-    QTest::newRow("long preset then rgb") << "<c><prstClr val=\"darkBlue\"/><srgbClr val=\"0000FF\"/></c>"
-                                          << "0000FF";
-    QTest::newRow("system colour") << "<c><sysClr val=\"windowText\" lastClr=\"123456\"/></c>"
-                                   << "123456";
-    QTest::newRow("bad hex, next child") << "<c><srgbClr val=\"xyz\"/><prstClr val=\"dkBlue\"/></c>"
-                                         << "00008B";
-    QTest::newRow("unsupported element stops") << "<c><gradFill/><srgbClr val=\"FF0000\"/></c>" << QString();
-    QTest::newRow("out of range modifier skipped")
-        << "<c><srgbClr val=\"FF0000\"><red val=\"200000\"/><greenOff val=\"-200000\"/></srgbClr></c>"
-        << "FF0000";
-    QTest::newRow("red channel") << "<c><srgbClr val=\"000000\"><red val=\"100000\"/></srgbClr></c>"
-                                 << "FF0000";
-    QTest::newRow("nothing") << "<c/>" << QString();
+    // clang-format off
+    QTest::newRow("lumMod")                        << "<c><srgbClr val=\"FF0000\"><lumMod val=\"50000\"/></srgbClr></c>" << "800000";
+    QTest::newRow("lighter accent")                << "<c><srgbClr val=\"4472C4\"><lumMod val=\"60000\"/><lumOff val=\"40000\"/></srgbClr></c>" << "8FAADC";
+    QTest::newRow("darker accent")                 << "<c><srgbClr val=\"4472C4\"><lumMod val=\"75000\"/></srgbClr></c>" << "2F5597";
+    QTest::newRow("tint in linear light")          << "<c><srgbClr val=\"000000\"><tint val=\"50000\"/></srgbClr></c>" << "BCBCBC";
+    QTest::newRow("shade in linear light")         << "<c><srgbClr val=\"FFFFFF\"><shade val=\"50%\"/></srgbClr></c>" << "BCBCBC";
+    QTest::newRow("complement")                    << "<c><srgbClr val=\"FF0000\"><comp/></srgbClr></c>" << "00FFFF";
+    QTest::newRow("inverse")                       << "<c><srgbClr val=\"FF0000\"><inv/></srgbClr></c>" << "00FFFF";
+    QTest::newRow("gray")                          << "<c><srgbClr val=\"FF0000\"><gray/></srgbClr></c>" << "383838";
+    QTest::newRow("green hsl")                     << "<c><hslClr hue=\"7200000\" sat=\"100000\" lum=\"50000\"/></c>" << "00FF00";
+    QTest::newRow("scrgb")                         << "<c><scrgbClr r=\"100000\" g=\"0\" b=\"50%\"/></c>" << "FF00BC";
+    QTest::newRow("preset")                        << "<c><prstClr val=\"red\"/></c>" << "FF0000";
+    QTest::newRow("long preset name")              << "<c><prstClr val=\"darkBlue\"/></c>" << QString();
+    QTest::newRow("long preset then rgb")          << "<c><prstClr val=\"darkBlue\"/><srgbClr val=\"0000FF\"/></c>" << "0000FF";
+    QTest::newRow("system colour")                 << "<c><sysClr val=\"windowText\" lastClr=\"123456\"/></c>" << "123456";
+    QTest::newRow("bad hex, next child")           << "<c><srgbClr val=\"xyz\"/><prstClr val=\"dkBlue\"/></c>" << "00008B";
+    QTest::newRow("unsupported element stops")     << "<c><gradFill/><srgbClr val=\"FF0000\"/></c>" << QString();
+    QTest::newRow("out of range modifier skipped") << "<c><srgbClr val=\"FF0000\"><red val=\"200000\"/><greenOff val=\"-200000\"/></srgbClr></c>" << "FF0000";
+    QTest::newRow("red channel")                   << "<c><srgbClr val=\"000000\"><red val=\"100000\"/></srgbClr></c>" << "FF0000";
+    QTest::newRow("nothing")                       << "<c/>" << QString();
+    // clang-format on
 }
 
 void TestDrawingColor::readAndResolve()

@@ -174,12 +174,14 @@ void TestStyleCache::borderBrushes_data()
     QTest::addColumn<int>("lineStyle");
     QTest::addColumn<bool>("horizontal");
     QTest::addColumn<QString>("dashes");
-    QTest::newRow("dashed across") << 3 << true << "11101110";
-    QTest::newRow("dotted down") << 4 << false << "11001100";
-    QTest::newRow("dash dot dot") << 11 << true << "111000111000111111111000";
-    QTest::newRow("extra 15") << 15 << true << "111111111100111100";
-    QTest::newRow("not set") << 14 << true << "00000000";
-    QTest::newRow("unknown") << 40 << true << "00000000";
+    // clang-format off
+    QTest::newRow("dashed across") << int(BorderDashed)     << true  << "11101110";
+    QTest::newRow("dotted down")   << int(BorderDotted)     << false << "11001100";
+    QTest::newRow("dash dot dot")  << int(BorderDashDotDot) << true  << "111000111000111111111000";
+    QTest::newRow("extra 15")      << 15                    << true  << "111111111100111100";
+    QTest::newRow("not set")       << int(BorderNotSet)     << true  << "00000000";
+    QTest::newRow("unknown")       << 40                    << true  << "00000000";
+    // clang-format on
 }
 
 void TestStyleCache::borderBrushes()

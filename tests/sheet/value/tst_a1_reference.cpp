@@ -17,19 +17,20 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("columnAbsolute");
         QTest::addColumn<bool>("rowAbsolute");
-        QTest::newRow("lower case absolute") << "$a$1" << true << 1 << 1 << true << true;
-        QTest::newRow("last cell") << "FAM1048575" << true << 4095 << 1048575 << false << false;
-        QTest::newRow("row mark") << "B$7" << true << 2 << 7 << false << true;
-        QTest::newRow("row 0") << "A0" << false << 0 << 0 << false << false;
-        QTest::newRow("row too large") << "A1048576" << false << 0 << 0 << false << false;
-        QTest::newRow("column too large") << "FAN1" << false << 0 << 0 << false << false;
-        QTest::newRow("digit first") << "1A" << false << 0 << 0 << false << false;
-        QTest::newRow("lone dollar") << "$" << false << 0 << 0 << false << false;
-        QTest::newRow("trailing blank") << "A1 " << false << 0 << 0 << false << false;
-        QTest::newRow("no row") << "AB" << false << 0 << 0 << false << false;
-        QTest::newRow("double dollar") << "A$$1" << false << 0 << 0 << false << false;
-        QTest::newRow("huge column does not overflow")
-            << "ZZZZZZZZZZZZZZ1" << false << 0 << 0 << false << false;
+        // clang-format off
+        QTest::newRow("lower case absolute")           << "$a$1" << true << 1 << 1 << true << true;
+        QTest::newRow("last cell")                     << "FAM1048575" << true << 4095 << 1048575 << false << false;
+        QTest::newRow("row mark")                      << "B$7" << true << 2 << 7 << false << true;
+        QTest::newRow("row 0")                         << "A0" << false << 0 << 0 << false << false;
+        QTest::newRow("row too large")                 << "A1048576" << false << 0 << 0 << false << false;
+        QTest::newRow("column too large")              << "FAN1" << false << 0 << 0 << false << false;
+        QTest::newRow("digit first")                   << "1A" << false << 0 << 0 << false << false;
+        QTest::newRow("lone dollar")                   << "$" << false << 0 << 0 << false << false;
+        QTest::newRow("trailing blank")                << "A1 " << false << 0 << 0 << false << false;
+        QTest::newRow("no row")                        << "AB" << false << 0 << 0 << false << false;
+        QTest::newRow("double dollar")                 << "A$$1" << false << 0 << 0 << false << false;
+        QTest::newRow("huge column does not overflow") << "ZZZZZZZZZZZZZZ1" << false << 0 << 0 << false << false;
+        // clang-format on
     }
 
     void cellAddress()
@@ -97,14 +98,12 @@ private slots:
     {
         QTest::addColumn<QString>("range");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("whole columns") << "A1:C1048575"
-                                       << "A:C";
-        QTest::newRow("whole rows") << "A2:FAM5"
-                                    << "2:5";
-        QTest::newRow("whole sheet") << "A1:FAM1048575"
-                                     << "A:FAM";
-        QTest::newRow("single cell range") << "B2:B2"
-                                           << "B2:B2";
+        // clang-format off
+        QTest::newRow("whole columns")     << "A1:C1048575" << "A:C";
+        QTest::newRow("whole rows")        << "A2:FAM5" << "2:5";
+        QTest::newRow("whole sheet")       << "A1:FAM1048575" << "A:FAM";
+        QTest::newRow("single cell range") << "B2:B2" << "B2:B2";
+        // clang-format on
     }
 
     void writing()
@@ -138,31 +137,21 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "Data"
-                               << "Data";
-        QTest::newRow("digit last") << "Sheet1"
-                                    << "Sheet1";
-        QTest::newRow("blank") << "My sheet"
-                               << "'My sheet'";
-        QTest::newRow("digit first") << "2024"
-                                     << "'2024'";
-        QTest::newRow("cell") << "A1"
-                              << "'A1'";
-        QTest::newRow("R1C1 look-alike") << "S1"
-                                         << "'S1'";
-        QTest::newRow("R2C3") << "R2C3"
-                              << "'R2C3'";
-        QTest::newRow("RC") << "RC"
-                            << "'RC'";
-        QTest::newRow("one letter") << "c"
-                                    << "'c'";
-        QTest::newRow("quote") << "It's"
-                               << "'It''s'";
-        QTest::newRow("already quoted") << "'Data'"
-                                        << "Data";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("accented") << QString::fromUtf8("Données") << QString::fromUtf8("Données");
+        // clang-format off
+        QTest::newRow("plain")           << "Data" << "Data";
+        QTest::newRow("digit last")      << "Sheet1" << "Sheet1";
+        QTest::newRow("blank")           << "My sheet" << "'My sheet'";
+        QTest::newRow("digit first")     << "2024" << "'2024'";
+        QTest::newRow("cell name")       << "A1" << "'A1'";
+        QTest::newRow("R1C1 look-alike") << "S1" << "'S1'";
+        QTest::newRow("R1C1 cell name")  << "R2C3" << "'R2C3'";
+        QTest::newRow("R1C1 own cell")   << "RC" << "'RC'";
+        QTest::newRow("one letter")      << "c" << "'c'";
+        QTest::newRow("quote")           << "It's" << "'It''s'";
+        QTest::newRow("already quoted")  << "'Data'" << "Data";
+        QTest::newRow("empty")           << "" << "";
+        QTest::newRow("accented")        << QString::fromUtf8("Données") << QString::fromUtf8("Données");
+        // clang-format on
     }
 
     void quoting()
@@ -174,28 +163,29 @@ private slots:
     void definedNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("reason");
-        QTest::newRow("underscore") << "_total" << 0;
-        QTest::newRow("Rate") << "Rate" << 0;
-        QTest::newRow("question mark later") << "Is?" << 0;
-        QTest::newRow("digit first") << "1st" << 1;
-        QTest::newRow("dash") << "a-b" << 2;
-        QTest::newRow("cell") << "AB12" << 4;
-        QTest::newRow("R1 is a cell") << "R1" << 4;
-        QTest::newRow("RC") << "RC" << 5;
-        QTest::newRow("R1C") << "R1C" << 5;
-        QTest::newRow("too long") << QString(256, QLatin1Char('a')) << 3;
-        QTest::newRow("empty") << "" << 3;
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("underscore")          << "_total"                       << "strOK";
+        QTest::newRow("plain word")          << "Rate"                         << "strOK";
+        QTest::newRow("question mark later") << "Is?"                          << "strOK";
+        QTest::newRow("digit first")         << "1st"                          << "strExcelExportNameErrorFirstChar";
+        QTest::newRow("dash")                << "a-b"                          << "strExcelExportNameErrorChar";
+        QTest::newRow("A1 cell")             << "AB12"                         << "strExcelExportNameErrorConflictA1";
+        QTest::newRow("R1 is a cell")        << "R1"                           << "strExcelExportNameErrorConflictA1";
+        QTest::newRow("R1C1 own cell")       << "RC"                           << "strExcelExportNameErrorConflictRC";
+        QTest::newRow("R1C1 row 1")          << "R1C"                          << "strExcelExportNameErrorConflictRC";
+        QTest::newRow("too long")            << QString(256, QLatin1Char('a')) << "strExcelExportNameErrorLength";
+        QTest::newRow("empty")               << ""                             << "strExcelExportNameErrorLength";
+        // clang-format on
     }
 
     void definedNames()
     {
         QFETCH(QString, name);
-        QFETCH(int, reason);
+        QFETCH(QString, error);
         int got = -1;
-        QCOMPARE(isValidDefinedName(name, got), reason == 0);
-        QCOMPARE(got, reason);
-        QVERIFY(!definedNameErrorKey(got).isEmpty());
+        QCOMPARE(isValidDefinedName(name, got), error == QLatin1String("strOK"));
+        QCOMPARE(definedNameErrorKey(got), error);
     }
 
     void sheetNameHelpers()

@@ -32,9 +32,10 @@ class TestCellAddress : public QObject
 private slots:
     void packing()
     {
-        const CellAddress a = makeCellAddress(kMaxColumn, kMaxRow);
-        QCOMPARE(cellColumn(a), kMaxColumn);
-        QCOMPARE(cellRow(a), kMaxRow);
+        // The last cell of a sheet, FAM1048575, packs without loss.
+        const CellAddress a = makeCellAddress(4095, 1048575);
+        QCOMPARE(cellColumn(a), 4095);
+        QCOMPARE(cellRow(a), 1048575);
         QCOMPARE(makeCellAddress(3, 7), CellAddress(0x7003));
         // Raw addresses order by row, then column.
         QVERIFY(makeCellAddress(kMaxColumn, 1) < makeCellAddress(1, 2));
@@ -124,18 +125,14 @@ private slots:
         QTest::addColumn<int>("usedRows");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("whole column") << 10 << "A1:A1048575"
-                                      << "A1:A10";
-        QTest::newRow("other column") << 10 << "B1:B1048575"
-                                      << "B1:B10";
-        QTest::newRow("not from row 1") << 10 << "A5:A1048575"
-                                        << "A5:A1048575";
-        QTest::newRow("whole rows") << 10 << "A2:FAM3"
-                                    << "A2:G3";
-        QTest::newRow("whole sheet clips rows only") << 10 << "A1:FAM1048575"
-                                                     << "A1:FAM10";
-        QTest::newRow("ordinary") << 10 << "B2:C3"
-                                  << "B2:C3";
+        // clang-format off
+        QTest::newRow("whole column")                << 10 << "A1:A1048575" << "A1:A10";
+        QTest::newRow("other column")                << 10 << "B1:B1048575" << "B1:B10";
+        QTest::newRow("not from row 1")              << 10 << "A5:A1048575" << "A5:A1048575";
+        QTest::newRow("whole rows")                  << 10 << "A2:FAM3" << "A2:G3";
+        QTest::newRow("whole sheet clips rows only") << 10 << "A1:FAM1048575" << "A1:FAM10";
+        QTest::newRow("ordinary")                    << 10 << "B2:C3" << "B2:C3";
+        // clang-format on
     }
 
     void clipping()
@@ -145,7 +142,7 @@ private slots:
         QFETCH(QString, expected);
         UsedSheet sheet("S", usedRows, 7);
         const CellRange clipped = RangeRef(&sheet, rangeAt(input)).clippedToUsedArea();
-        QCOMPARE(rangeText(clipped, 0), rangeText(rangeAt(expected), 0));
+        QCOMPARE(clipped, rangeAt(expected));
     }
 
     void clippingEdgeCases()

@@ -1,4 +1,5 @@
 #include "sheet/formula/function_table.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/value/localized_names.h"
 
 #include <QHash>
@@ -47,16 +48,18 @@ void TestLocalizedNames::languageIndexOfLocaleNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("known");
     QTest::addColumn<int>("index");
-    QTest::newRow("fr_FR") << "fr_FR" << true << 4;
-    QTest::newRow("de-CH") << "de-CH" << true << 5;
-    QTest::newRow("sv_SE") << "sv_SE" << true << 10;
-    QTest::newRow("pt_BR") << "pt_BR" << true << 8;
-    QTest::newRow("EN") << "EN" << true << 0;
-    QTest::newRow("SV") << "SV" << true << 10;
-    QTest::newRow("nb_NO") << "nb_NO" << false << 0;
-    QTest::newRow("sv not upper-cased") << "sv" << false << 0;
-    QTest::newRow("empty") << "" << false << 0;
-    QTest::newRow("one letter") << "f" << false << 0;
+    // clang-format off
+    QTest::newRow("fr_FR")                << "fr_FR" << true << FR;
+    QTest::newRow("de-CH")                << "de-CH" << true << DE;
+    QTest::newRow("sv_SE")                << "sv_SE" << true << SV;
+    QTest::newRow("pt_BR")                << "pt_BR" << true << PT;
+    QTest::newRow("upper-case EN")        << "EN" << true << EN;
+    QTest::newRow("upper-case SV")        << "SV" << true << SV;
+    QTest::newRow("nb_NO not a language") << "nb_NO" << false << EN;
+    QTest::newRow("sv not upper-cased")   << "sv" << false << EN;
+    QTest::newRow("empty")                << "" << false << EN;
+    QTest::newRow("one letter")           << "f" << false << EN;
+    // clang-format on
 }
 
 void TestLocalizedNames::languageIndexOfLocaleNames()
@@ -74,22 +77,26 @@ void TestLocalizedNames::errorLiterals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("language");
     QTest::addColumn<bool>("recognised");
-    QTest::addColumn<int>("code");
-    QTest::newRow("#n/a in English") << "#n/a" << int(EN) << true << 3;
-    QTest::newRow("#NV in German") << "#NV" << int(DE) << true << 3;
-    QTest::newRow("#NV in English") << "#NV" << int(EN) << false << -1;
-    QTest::newRow("#¡DIV/0! in Spanish") << QString::fromUtf8("#¡DIV/0!") << int(ES) << true << 2;
-    QTest::newRow("#I/T in Danish") << "#I/T" << int(DA) << true << 3;
-    QTest::newRow("#I/T in Norwegian") << "#I/T" << int(NO) << true << 3;
-    QTest::newRow("#syntaxe! in French") << "#syntaxe!" << int(FR) << true << 0;
-    QTest::newRow("#värdefel! in Swedish") << QString::fromUtf8("#värdefel!") << int(SV) << true << 1;
-    QTest::newRow("#NOTSUPPORTED! in Italian") << "#NOTSUPPORTED!" << int(IT) << true << 10;
+    QTest::addColumn<QString>("error"); // English text; empty when not recognised
+    // clang-format off
+    QTest::newRow("#n/a in English")           << "#n/a"                          << EN << true  << "#N/A";
+    QTest::newRow("#NV in German")             << "#NV"                           << DE << true  << "#N/A";
+    QTest::newRow("#NV in English")            << "#NV"                           << EN << false << "";
+    QTest::newRow("#¡DIV/0! in Spanish")       << QString::fromUtf8("#¡DIV/0!")   << ES << true  << "#DIV/0!";
+    QTest::newRow("#I/T in Danish")            << "#I/T"                          << DA << true  << "#N/A";
+    QTest::newRow("#I/T in Norwegian")         << "#I/T"                          << NO << true  << "#N/A";
+    QTest::newRow("#syntaxe! in French")       << "#syntaxe!"                     << FR << true  << "#SYNTAX!";
+    QTest::newRow("#värdefel! in Swedish")     << QString::fromUtf8("#värdefel!") << SV << true  << "#VALUE!";
+    QTest::newRow("#NOTSUPPORTED! in Italian") << "#NOTSUPPORTED!"                << IT << true  << "#NOTSUPPORTED!";
+    // clang-format on
     for (int l = EN; l <= SV; ++l)
-        QTest::addRow("N/A without # in %d", l) << "N/A" << l << false << -1;
-    QTest::newRow("empty") << "" << int(EN) << false << -1;
-    QTest::newRow("lone #") << "#" << int(EN) << false << -1;
-    QTest::newRow("language 11") << "#N/A" << 11 << false << -1;
-    QTest::newRow("language -1") << "#N/A" << -1 << false << -1;
+        QTest::addRow("N/A without # in language %d", l) << "N/A" << l << false << "";
+    // clang-format off
+    QTest::newRow("empty")       << "" << EN << false << "";
+    QTest::newRow("lone #")      << "#" << EN << false << "";
+    QTest::newRow("language 11") << "#N/A" << 11 << false << "";
+    QTest::newRow("language -1") << "#N/A" << -1 << false << "";
+    // clang-format on
 }
 
 void TestLocalizedNames::errorLiterals()
@@ -99,7 +106,11 @@ void TestLocalizedNames::errorLiterals()
     QFETCH(bool, recognised);
     auto code = FormulaError(-1); // left as it was when not recognised
     QCOMPARE(parseErrorLiteral(text, language, code), recognised);
-    QTEST(int(code), "code");
+    QFETCH(QString, error);
+    if (error.isEmpty())
+        QCOMPARE(int(code), -1);
+    else
+        QCOMPARE(KSTest::errorText(code), error);
 }
 
 void TestLocalizedNames::errorTextsRoundTripInEveryLanguage()
@@ -113,9 +124,9 @@ void TestLocalizedNames::errorTextsRoundTripInEveryLanguage()
         }
     }
     for (int l = EN; l <= SV; ++l)
-        QCOMPARE(localizedName(8, l), QStringLiteral("#PARAM!"));
-    QCOMPARE(localizedName(1, SV), QString::fromUtf8("#VÄRDEFEL!"));
-    QCOMPARE(localizedName(3, FI), QStringLiteral("#PUUTTUU!"));
+        QCOMPARE(localizedName(ErrorParam, l), QStringLiteral("#PARAM!"));
+    QCOMPARE(localizedName(ErrorValue, SV), QString::fromUtf8("#VÄRDEFEL!"));
+    QCOMPARE(localizedName(ErrorNA, FI), QStringLiteral("#PUUTTUU!"));
 }
 
 void TestLocalizedNames::boolLiterals()
@@ -224,39 +235,19 @@ void TestLocalizedNames::functionRowsOfTheTable_data()
 {
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("names");
-    QTest::newRow("SUM") << "SUM"
-                         << "SUM|SUM|SOM|SUMMA|SOMME|SUMME|SOMMA|SUMMER|SOMA|SUMA|SUMMA";
-    QTest::newRow("IF") << "IF"
-                        << "IF|HVIS|ALS|JOS|SI|WENN|SE|HVIS|SE|SI|OM";
-    QTest::newRow("VLOOKUP")
-        << "VLOOKUP"
-        << "VLOOKUP|LOPSLAG|VERT.ZOEKEN|PHAKU|RECHERCHEV|SVERWEIS|CERCA.VERT|FINN.RAD|PROCV|"
-           "BUSCARV|LETARAD";
-    QTest::newRow("DATE") << "DATE"
-                          << QString::fromUtf8(
-                                 "DATE|DATO|DATUM|PÄIVÄYS|DATE|DATUM|DATA|DATO|DATA|FECHA|DATUM");
-    QTest::newRow("WEEKNUM") << "WEEKNUM"
-                             << QString::fromUtf8(
-                                    "WEEKNUM|UGE.NR|WEEKNUMMER|VIIKKO.NRO|NO.SEMAINE|KALENDERWOCHE|"
-                                    "NUM.SETTIMANA|UKENR|NÚMSEMANA|NUM.DE.SEMANA|VECKONR");
-    QTest::newRow("AVERAGE") << "AVERAGE"
-                             << QString::fromUtf8(
-                                    "AVERAGE|MIDDEL|GEMIDDELDE|KESKIARVO|MOYENNE|MITTELWERT|MEDIA|"
-                                    "GJENNOMSNITT|MÉDIA|PROMEDIO|MEDEL");
-    QTest::newRow("HOUR") << "HOUR"
-                          << "HOUR|TIME|UUR|TUNNIT|HEURE|STUNDE|ORA|TIME|HORA|HORA|TIMME";
-    QTest::newRow("TIME") << "TIME"
-                          << "TIME|TID|TIJD|AIKA|TEMPS|ZEIT|ORARIO|TID|TEMPO|NSHORA|KLOCKSLAG";
-    QTest::newRow("VORI.AVERAGE") << "VORI.AVERAGE"
-                                  << QString::fromUtf8(
-                                         "VORI.AVERAGE|VORI.MIDDEL|VORI.GEMIDDELDE|VORI.KESKIARVO|"
-                                         "VORI.MOYENNE|VORI.MITTELWERT|VORI.MEDIA|VORI.GJENNOMSNITT|"
-                                         "VORI.MÉDIA|VORI.PROMEDIO|VORI.MEDEL");
-    QTest::newRow("TRUE") << "TRUE"
-                          << "TRUE|SAND|WAAR|TOSI|VRAI|WAHR|VERO|SANN|VERDADEIRO|VERDADERO|SANT";
-    QTest::newRow("FALSE") << "FALSE"
-                           << QString::fromUtf8("FALSE|FALSK|ONWAAR|EPÄTOSI|FAUX|FALSCH|FALSO|USANN|FALSO|"
-                                                "FALSO|FALSKT");
+    // clang-format off
+    QTest::newRow("SUM")          << "SUM" << "SUM|SUM|SOM|SUMMA|SOMME|SUMME|SOMMA|SUMMER|SOMA|SUMA|SUMMA";
+    QTest::newRow("IF")           << "IF" << "IF|HVIS|ALS|JOS|SI|WENN|SE|HVIS|SE|SI|OM";
+    QTest::newRow("VLOOKUP")      << "VLOOKUP" << "VLOOKUP|LOPSLAG|VERT.ZOEKEN|PHAKU|RECHERCHEV|SVERWEIS|CERCA.VERT|FINN.RAD|PROCV|BUSCARV|LETARAD";
+    QTest::newRow("DATE")         << "DATE" << QString::fromUtf8("DATE|DATO|DATUM|PÄIVÄYS|DATE|DATUM|DATA|DATO|DATA|FECHA|DATUM");
+    QTest::newRow("WEEKNUM")      << "WEEKNUM" << QString::fromUtf8("WEEKNUM|UGE.NR|WEEKNUMMER|VIIKKO.NRO|NO.SEMAINE|KALENDERWOCHE|NUM.SETTIMANA|UKENR|NÚMSEMANA|NUM.DE.SEMANA|VECKONR");
+    QTest::newRow("AVERAGE")      << "AVERAGE" << QString::fromUtf8("AVERAGE|MIDDEL|GEMIDDELDE|KESKIARVO|MOYENNE|MITTELWERT|MEDIA|GJENNOMSNITT|MÉDIA|PROMEDIO|MEDEL");
+    QTest::newRow("HOUR")         << "HOUR" << "HOUR|TIME|UUR|TUNNIT|HEURE|STUNDE|ORA|TIME|HORA|HORA|TIMME";
+    QTest::newRow("TIME")         << "TIME" << "TIME|TID|TIJD|AIKA|TEMPS|ZEIT|ORARIO|TID|TEMPO|NSHORA|KLOCKSLAG";
+    QTest::newRow("VORI.AVERAGE") << "VORI.AVERAGE" << QString::fromUtf8("VORI.AVERAGE|VORI.MIDDEL|VORI.GEMIDDELDE|VORI.KESKIARVO|VORI.MOYENNE|VORI.MITTELWERT|VORI.MEDIA|VORI.GJENNOMSNITT|VORI.MÉDIA|VORI.PROMEDIO|VORI.MEDEL");
+    QTest::newRow("TRUE")         << "TRUE" << "TRUE|SAND|WAAR|TOSI|VRAI|WAHR|VERO|SANN|VERDADEIRO|VERDADERO|SANT";
+    QTest::newRow("FALSE")        << "FALSE" << QString::fromUtf8("FALSE|FALSK|ONWAAR|EPÄTOSI|FAUX|FALSCH|FALSO|USANN|FALSO|FALSO|FALSKT");
+    // clang-format on
 }
 
 void TestLocalizedNames::functionRowsOfTheTable()
@@ -278,62 +269,34 @@ void TestLocalizedNames::functionIdsCountsAndFlags_data()
     QTest::addColumn<int>("maxArgs");
     QTest::addColumn<int>("flags");
     QTest::addColumn<QString>("category");
-    QTest::newRow("ABS") << 1 << "ABS"
-                         << "CFuncABS" << 1 << 1 << 0 << "Math & Trigo";
-    QTest::newRow("INT") << 20 << "INT"
-                         << "CFuncFLOOREXT" << 1 << 1 << 0 << "Math & Trigo";
-    QTest::newRow("RAND") << 35 << "RAND"
-                          << "CFuncRAND" << 0 << 0 << int(FunctionVolatile) << "Math & Trigo";
-    QTest::newRow("SUBTOTAL") << 43 << "SUBTOTAL"
-                              << "CFuncSUBTOTAL" << 2 << -1 << 0 << "Math & Trigo";
-    QTest::newRow("SUM") << 44 << "SUM"
-                         << "CFuncSUM" << 1 << -1 << 0 << "Math & Trigo";
-    QTest::newRow("TRUNC") << 55 << "TRUNC"
-                           << "CFuncTRUNC" << 1 << 2 << 0 << "Math & Trigo";
-    QTest::newRow("ERROR.TYPE") << 56 << "ERROR.TYPE"
-                                << "CFuncERRORTYPE" << 1 << 1 << 0 << "Information";
-    QTest::newRow("TRUE") << 77 << "TRUE"
-                          << "CFuncTRUE" << 0 << 0 << 0 << "Logic";
-    QTest::newRow("OFFSET") << 87 << "OFFSET"
-                            << "CFuncOFFSET" << 3 << 5 << int(FunctionVolatile) << "Lookup & Reference";
-    QTest::newRow("VALUE") << 112 << "VALUE"
-                           << "CFuncVALUE" << 1 << 1 << 0 << "Text";
-    QTest::newRow("DATE") << 113 << "DATE"
-                          << "CFuncDATE" << 3 << 3 << 0 << "Date & Time";
-    QTest::newRow("ISOWEEKNUM") << 120 << "ISOWEEKNUM"
-                                << "CFuncISOWEEKNUM" << 1 << 1 << int(FunctionFutureName) << "Date & Time";
-    QTest::newRow("NETWORKDAYS.INTL") << 124 << "NETWORKDAYS.INTL"
-                                      << "CFuncNetworkDaysIntl" << 2 << 4 << 0 << "Date & Time";
-    QTest::newRow("NOW") << 125 << "NOW"
-                         << "CFuncNOW" << 0 << 0 << int(FunctionVolatile) << "Date & Time";
-    QTest::newRow("YEAR") << 132 << "YEAR"
-                          << "CFuncYEAR" << 1 << 1 << 0 << "Date & Time";
-    QTest::newRow("VARP") << 154 << "VARP"
-                          << "CFuncVARP" << 1 << -1 << 0 << "Statistical";
-    QTest::newRow("NPV") << 155 << "NPV"
-                         << "CFuncNPV" << 2 << -1 << 0 << "Financial";
-    QTest::newRow("XNPV") << 156 << "XNPV"
-                          << "CFuncXNPV" << 3 << 3 << 0 << "Financial";
-    QTest::newRow("FRLCONCATLIST") << 157 << "FRLCONCATLIST"
-                                   << "CFuncKSCONCATLIST" << 1 << -1 << int(FunctionProduct) << "Ferlon";
-    QTest::newRow("KSPATNUM") << 170 << "KSPATNUM"
-                              << "CFuncKSPATNUM" << 0 << 1 << int(FunctionProduct) << "Ferlon";
-    QTest::newRow("KSPJSIZE") << 175 << "KSPJSIZE"
-                              << "CFuncKSPJSIZE" << 1 << 1 << int(FunctionVolatile | FunctionProduct)
-                              << "Ferlon";
-    QTest::newRow("FRLHASH") << 176 << "FRLHASH"
-                             << "CFuncKSHASH" << 1 << 4 << int(FunctionProduct) << "Ferlon";
-    QTest::newRow("KSHASH") << 177 << "KSHASH"
-                            << "CFuncKSHASH" << 1 << 4 << int(FunctionProduct) << "Ferlon";
-    QTest::newRow("KSISUSERCONNECTED")
-        << 178 << "KSISUSERCONNECTED"
-        << "CFuncKSISUSERCONNECTED" << 0 << 0 << int(FunctionVolatile | FunctionProduct) << "Ferlon";
-    QTest::newRow("VORI.SUM") << 179 << "VORI.SUM"
-                              << "CFuncKSMSSUM" << 1 << -1 << int(FunctionProduct | FunctionMultiSheet)
-                              << "Ferlon";
-    QTest::newRow("VORI.CONCATENATE")
-        << 185 << "VORI.CONCATENATE"
-        << "CFuncKSMSCONCATENATE" << 1 << -1 << int(FunctionProduct | FunctionMultiSheet) << "Ferlon";
+    // clang-format off
+    QTest::newRow("ABS")               << 1 << "ABS" << "CFuncABS" << 1 << 1 << 0 << "Math & Trigo";
+    QTest::newRow("INT")               << 20 << "INT" << "CFuncFLOOREXT" << 1 << 1 << 0 << "Math & Trigo";
+    QTest::newRow("RAND")              << 35 << "RAND" << "CFuncRAND" << 0 << 0 << int(FunctionVolatile) << "Math & Trigo";
+    QTest::newRow("SUBTOTAL")          << 43 << "SUBTOTAL" << "CFuncSUBTOTAL" << 2 << -1 << 0 << "Math & Trigo";
+    QTest::newRow("SUM")               << 44 << "SUM" << "CFuncSUM" << 1 << -1 << 0 << "Math & Trigo";
+    QTest::newRow("TRUNC")             << 55 << "TRUNC" << "CFuncTRUNC" << 1 << 2 << 0 << "Math & Trigo";
+    QTest::newRow("ERROR.TYPE")        << 56 << "ERROR.TYPE" << "CFuncERRORTYPE" << 1 << 1 << 0 << "Information";
+    QTest::newRow("TRUE")              << 77 << "TRUE" << "CFuncTRUE" << 0 << 0 << 0 << "Logic";
+    QTest::newRow("OFFSET")            << 87 << "OFFSET" << "CFuncOFFSET" << 3 << 5 << int(FunctionVolatile) << "Lookup & Reference";
+    QTest::newRow("VALUE")             << 112 << "VALUE" << "CFuncVALUE" << 1 << 1 << 0 << "Text";
+    QTest::newRow("DATE")              << 113 << "DATE" << "CFuncDATE" << 3 << 3 << 0 << "Date & Time";
+    QTest::newRow("ISOWEEKNUM")        << 120 << "ISOWEEKNUM" << "CFuncISOWEEKNUM" << 1 << 1 << int(FunctionFutureName) << "Date & Time";
+    QTest::newRow("NETWORKDAYS.INTL")  << 124 << "NETWORKDAYS.INTL" << "CFuncNetworkDaysIntl" << 2 << 4 << 0 << "Date & Time";
+    QTest::newRow("NOW")               << 125 << "NOW" << "CFuncNOW" << 0 << 0 << int(FunctionVolatile) << "Date & Time";
+    QTest::newRow("YEAR")              << 132 << "YEAR" << "CFuncYEAR" << 1 << 1 << 0 << "Date & Time";
+    QTest::newRow("VARP")              << 154 << "VARP" << "CFuncVARP" << 1 << -1 << 0 << "Statistical";
+    QTest::newRow("NPV")               << 155 << "NPV" << "CFuncNPV" << 2 << -1 << 0 << "Financial";
+    QTest::newRow("XNPV")              << 156 << "XNPV" << "CFuncXNPV" << 3 << 3 << 0 << "Financial";
+    QTest::newRow("FRLCONCATLIST")     << 157 << "FRLCONCATLIST" << "CFuncKSCONCATLIST" << 1 << -1 << int(FunctionProduct) << "Ferlon";
+    QTest::newRow("KSPATNUM")          << 170 << "KSPATNUM" << "CFuncKSPATNUM" << 0 << 1 << int(FunctionProduct) << "Ferlon";
+    QTest::newRow("KSPJSIZE")          << 175 << "KSPJSIZE" << "CFuncKSPJSIZE" << 1 << 1 << int(FunctionVolatile | FunctionProduct) << "Ferlon";
+    QTest::newRow("FRLHASH")           << 176 << "FRLHASH" << "CFuncKSHASH" << 1 << 4 << int(FunctionProduct) << "Ferlon";
+    QTest::newRow("KSHASH")            << 177 << "KSHASH" << "CFuncKSHASH" << 1 << 4 << int(FunctionProduct) << "Ferlon";
+    QTest::newRow("KSISUSERCONNECTED") << 178 << "KSISUSERCONNECTED" << "CFuncKSISUSERCONNECTED" << 0 << 0 << int(FunctionVolatile | FunctionProduct) << "Ferlon";
+    QTest::newRow("VORI.SUM")          << 179 << "VORI.SUM" << "CFuncKSMSSUM" << 1 << -1 << int(FunctionProduct | FunctionMultiSheet) << "Ferlon";
+    QTest::newRow("VORI.CONCATENATE")  << 185 << "VORI.CONCATENATE" << "CFuncKSMSCONCATENATE" << 1 << -1 << int(FunctionProduct | FunctionMultiSheet) << "Ferlon";
+    // clang-format on
 }
 
 void TestLocalizedNames::functionIdsCountsAndFlags()

@@ -24,13 +24,15 @@ void TestRangeRefSet::secondInsertOfEqualKeyIsRefused_data()
     QTest::addColumn<bool>("equal");
 
     // Sheet 0 stands for no sheet: the volatile key, whatever its addresses.
-    QTest::newRow("same cell") << 1 << "B3" << 1 << "B3" << true;
+    // clang-format off
+    QTest::newRow("same cell")              << 1 << "B3" << 1 << "B3" << true;
     QTest::newRow("same cell, other sheet") << 1 << "B3" << 2 << "B3" << false;
     QTest::newRow("cell and range from it") << 1 << "B3" << 1 << "B3:C4" << false;
-    QTest::newRow("same range") << 2 << "A1:D9" << 2 << "A1:D9" << true;
+    QTest::newRow("same range")             << 2 << "A1:D9" << 2 << "A1:D9" << true;
     QTest::newRow("swapped corners differ") << 1 << "A1:B1" << 1 << "B1:A1" << false;
-    QTest::newRow("volatile keys") << 0 << "A1" << 0 << "Z99" << true;
+    QTest::newRow("volatile keys")          << 0 << "A1" << 0 << "Z99" << true;
     QTest::newRow("volatile and sheet key") << 0 << "A1" << 1 << "A1" << false;
+    // clang-format on
 }
 
 void TestRangeRefSet::secondInsertOfEqualKeyIsRefused()

@@ -61,14 +61,16 @@ private slots:
         QTest::addColumn<int>("day");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("serial");
-        QTest::newRow("1900-01-01") << 1900 << 1 << 1 << true << 2.0;
-        QTest::newRow("1900-02-28") << 1900 << 2 << 28 << true << 60.0;
-        QTest::newRow("1900-03-01") << 1900 << 3 << 1 << true << 61.0;
+        // clang-format off
+        QTest::newRow("1900-01-01")    << 1900 << 1 << 1 << true << 2.0;
+        QTest::newRow("1900-02-28")    << 1900 << 2 << 28 << true << 60.0;
+        QTest::newRow("1900-03-01")    << 1900 << 3 << 1 << true << 61.0;
         QTest::newRow("no 1900-02-29") << 1900 << 2 << 29 << false << 0.0;
-        QTest::newRow("2000-02-29") << 2000 << 2 << 29 << true << 36585.0;
-        QTest::newRow("year 10000") << 10000 << 1 << 1 << false << 0.0;
-        QTest::newRow("month 13") << 2024 << 13 << 1 << false << 0.0;
-        QTest::newRow("day 0") << 2024 << 1 << 0 << false << 0.0;
+        QTest::newRow("2000-02-29")    << 2000 << 2 << 29 << true << 36585.0;
+        QTest::newRow("year 10000")    << 10000 << 1 << 1 << false << 0.0;
+        QTest::newRow("month 13")      << 2024 << 13 << 1 << false << 0.0;
+        QTest::newRow("day 0")         << 2024 << 1 << 0 << false << 0.0;
+        // clang-format on
     }
 
     void encode()
@@ -134,11 +136,13 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<int>("months");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("end of January") << QDate(2024, 1, 31) << 1 << QDate(2024, 2, 29);
-        QTest::newRow("back to February") << QDate(2024, 3, 31) << -1 << QDate(2024, 2, 29);
-        QTest::newRow("over the year") << QDate(2023, 12, 15) << 1 << QDate(2024, 1, 15);
-        QTest::newRow("back 13") << QDate(2024, 1, 15) << -13 << QDate(2022, 12, 15);
+        // clang-format off
+        QTest::newRow("end of January")       << QDate(2024, 1, 31) << 1 << QDate(2024, 2, 29);
+        QTest::newRow("back to February")     << QDate(2024, 3, 31) << -1 << QDate(2024, 2, 29);
+        QTest::newRow("over the year")        << QDate(2023, 12, 15) << 1 << QDate(2024, 1, 15);
+        QTest::newRow("back 13")              << QDate(2024, 1, 15) << -13 << QDate(2022, 12, 15);
         QTest::newRow("back 12 from January") << QDate(2024, 1, 10) << -12 << QDate(2023, 1, 10);
+        // clang-format on
     }
 
     void monthMoves()
@@ -221,31 +225,25 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QDateTime>("expected");
         const QDateTime none;
-        QTest::newRow("fr date") << true << "31/12/2024" << true
-                                 << QDateTime(QDate(2024, 12, 31), QTime(0, 0));
-        QTest::newRow("fr two-digit year and time")
-            << true << "31/12/24 14:30" << true << QDateTime(QDate(2024, 12, 31), QTime(14, 30));
-        QTest::newRow("window 2029 keeps 29")
-            << true << "1/1/29" << true << QDateTime(QDate(2029, 1, 1), QTime(0, 0));
-        QTest::newRow("window 2029 turns 30")
-            << true << "1/1/30" << true << QDateTime(QDate(1930, 1, 1), QTime(0, 0));
-        QTest::newRow("pm") << true << "2:30 pm" << true << QDateTime(QDate(1899, 12, 30), QTime(14, 30));
-        QTest::newRow("midnight am") << true << "12:00 AM" << true
-                                     << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-        QTest::newRow("13 pm") << true << "13:00 PM" << false << none;
-        QTest::newRow("trailing letter") << true << "31/12/2024x" << false << none;
-        QTest::newRow("hour alone") << true << "10" << true << QDateTime(QDate(1899, 12, 30), QTime(10, 0));
-        QTest::newRow("fr seconds and ms")
-            << true << "1/2/2020 3:04:05,6" << true << QDateTime(QDate(2020, 2, 1), QTime(3, 4, 5, 6));
-        QTest::newRow("us month first")
-            << false << "12/31/2024" << true << QDateTime(QDate(2024, 12, 31), QTime(0, 0));
-        QTest::newRow("us day 31 as month") << false << "31/12/2024" << false << none;
-        QTest::newRow("us pm") << false << "3/4/2024 10:30 PM" << true
-                               << QDateTime(QDate(2024, 3, 4), QTime(22, 30));
-        QTest::newRow("no 29 Feb 1900") << false << "2/29/1900" << false << none;
-        QTest::newRow("empty") << false << "" << false << none;
-        QTest::newRow("minute 60") << false << "10:60" << false << none;
-        QTest::newRow("date glued to time") << false << "3/4/2024T10:30" << false << none;
+        // clang-format off
+        QTest::newRow("fr date")                    << true << "31/12/2024" << true << QDateTime(QDate(2024, 12, 31), QTime(0, 0));
+        QTest::newRow("fr two-digit year and time") << true << "31/12/24 14:30" << true << QDateTime(QDate(2024, 12, 31), QTime(14, 30));
+        QTest::newRow("window 2029 keeps 29")       << true << "1/1/29" << true << QDateTime(QDate(2029, 1, 1), QTime(0, 0));
+        QTest::newRow("window 2029 turns 30")       << true << "1/1/30" << true << QDateTime(QDate(1930, 1, 1), QTime(0, 0));
+        QTest::newRow("pm")                         << true << "2:30 pm" << true << QDateTime(QDate(1899, 12, 30), QTime(14, 30));
+        QTest::newRow("midnight am")                << true << "12:00 AM" << true << QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+        QTest::newRow("13 pm")                      << true << "13:00 PM" << false << none;
+        QTest::newRow("trailing letter")            << true << "31/12/2024x" << false << none;
+        QTest::newRow("hour alone")                 << true << "10" << true << QDateTime(QDate(1899, 12, 30), QTime(10, 0));
+        QTest::newRow("fr seconds and ms")          << true << "1/2/2020 3:04:05,6" << true << QDateTime(QDate(2020, 2, 1), QTime(3, 4, 5, 6));
+        QTest::newRow("us month first")             << false << "12/31/2024" << true << QDateTime(QDate(2024, 12, 31), QTime(0, 0));
+        QTest::newRow("us day 31 as month")         << false << "31/12/2024" << false << none;
+        QTest::newRow("us pm")                      << false << "3/4/2024 10:30 PM" << true << QDateTime(QDate(2024, 3, 4), QTime(22, 30));
+        QTest::newRow("no 29 Feb 1900")             << false << "2/29/1900" << false << none;
+        QTest::newRow("empty")                      << false << "" << false << none;
+        QTest::newRow("minute 60")                  << false << "10:60" << false << none;
+        QTest::newRow("date glued to time")         << false << "3/4/2024T10:30" << false << none;
+        // clang-format on
     }
 
     void parseText()

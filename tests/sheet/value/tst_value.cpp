@@ -1,11 +1,14 @@
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/sheet.h"
 
 #include <QtTest>
 
 using namespace KS;
+
+Q_DECLARE_METATYPE(KS::CValue)
 
 class TestValue : public QObject
 {
@@ -57,9 +60,9 @@ private slots:
         v.setDisplayKind(CValue::KindNone);
         v.setBoolean(false);
         QCOMPARE(int(v.displayKind()), int(CValue::KindNone)); // kept: already a boolean
-        v.setError(3);
+        v.setError(ErrorNA);
         QCOMPARE(int(v.displayKind()), int(CValue::KindNone));
-        QCOMPARE(v.errorCode(), 3);
+        QCOMPARE(KSTest::errorText(v.errorCode()), QStringLiteral("#N/A"));
         v.clear();
         QVERIFY(v.isEmpty());
         QCOMPARE(int(v.flags()), int(CValue::QuotePrefix));
@@ -75,10 +78,12 @@ private slots:
     {
         QTest::addColumn<double>("serial");
         QTest::addColumn<int>("kind");
-        QTest::newRow("date") << 45000.0 << 4;
-        QTest::newRow("time") << 0.5 << 5;
-        QTest::newRow("date and time") << 45000.5 << 3;
-        QTest::newRow("negative date and time") << -1.25 << 3;
+        // clang-format off
+        QTest::newRow("date")                   << 45000.0 << int(CValue::KindDate);
+        QTest::newRow("time")                   << 0.5 << int(CValue::KindTime);
+        QTest::newRow("date and time")          << 45000.5 << int(CValue::KindDateTime);
+        QTest::newRow("negative date and time") << -1.25 << int(CValue::KindDateTime);
+        // clang-format on
     }
 
     void fromSerialKinds()
@@ -92,11 +97,13 @@ private slots:
         QTest::addColumn<double>("x");
         QTest::addColumn<bool>("integer");
         QTest::addColumn<bool>("integer53");
+        // clang-format off
         QTest::newRow("near above") << 3.0000000000001 << true << true;
         QTest::newRow("near below") << 2.9999999999999 << false << false;
-        QTest::newRow("2^31") << 2147483648.0 << false << true;
-        QTest::newRow("negative") << -7.0 << true << true;
-        QTest::newRow("2^53") << 9007199254740992.0 << false << false;
+        QTest::newRow("2^31")       << 2147483648.0 << false << true;
+        QTest::newRow("negative")   << -7.0 << true << true;
+        QTest::newRow("2^53")       << 9007199254740992.0 << false << false;
+        // clang-format on
     }
 
     void integers()
@@ -108,17 +115,32 @@ private slots:
         QTEST(v.isInteger53(), "integer53");
     }
 
+    void errorTypes_data()
+    {
+        QTest::addColumn<KS::CValue>("value");
+        QTest::addColumn<int>("type");
+        // clang-format off
+        QTest::newRow("#SYNTAX!")                 << KSTest::errorValue("#SYNTAX!")       << 100;
+        QTest::newRow("#VALUE!")                  << KSTest::errorValue("#VALUE!")        << 3;
+        QTest::newRow("#DIV/0!")                  << KSTest::errorValue("#DIV/0!")        << 2;
+        QTest::newRow("#N/A")                     << KSTest::errorValue("#N/A")           << 7;
+        QTest::newRow("#NAME?")                   << KSTest::errorValue("#NAME?")         << 5;
+        QTest::newRow("#NUM!")                    << KSTest::errorValue("#NUM!")          << 6;
+        QTest::newRow("#REF!")                    << KSTest::errorValue("#REF!")          << 4;
+        QTest::newRow("#CIRCLE!")                 << KSTest::errorValue("#CIRCLE!")       << 101;
+        QTest::newRow("#PARAM!")                  << KSTest::errorValue("#PARAM!")        << 102;
+        QTest::newRow("#UNKNOWN!")                << KSTest::errorValue("#UNKNOWN!")      << 103;
+        QTest::newRow("#NOTSUPPORTED!")           << KSTest::errorValue("#NOTSUPPORTED!") << 104;
+        QTest::newRow("code past the last error") << makeError(11)                        << -1;
+        QTest::newRow("negative code")            << makeError(-1)                        << -1;
+        QTest::newRow("number, not an error")     << makeNumber(7)                        << -1;
+        // clang-format on
+    }
+
     void errorTypes()
     {
-        CValue e;
-        e.setError(3);
-        QCOMPARE(errorTypeNumber(e), 7);
-        e.setError(7);
-        QCOMPARE(errorTypeNumber(e), 101);
-        e.setError(11);
-        QCOMPARE(errorTypeNumber(e), -1);
-        e.setError(-1);
-        QCOMPARE(errorTypeNumber(e), -1);
+        QFETCH(KS::CValue, value);
+        QTEST(errorTypeNumber(value), "type");
     }
 
     void cellContent()
