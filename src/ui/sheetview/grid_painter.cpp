@@ -537,18 +537,6 @@ inline quint32 multiplyChannels(quint32 x, quint32 a)
     return quint32(t) | quint32(t >> 24);
 }
 
-// The pen's premultiplied colour over a pixel at a glyph coverage, as the
-// raster engine blends it.
-inline void blendCoverage(quint32& pixel, quint32 colour, quint32 coverage)
-{
-    if (coverage == 255) {
-        pixel = colour >= 0xff000000u ? colour : colour + multiplyChannels(pixel, 255 - qAlpha(colour));
-        return;
-    }
-    const quint32 s = multiplyChannels(colour, coverage);
-    pixel = s + multiplyChannels(pixel, 255 - qAlpha(s));
-}
-
 } // namespace
 
 bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
@@ -588,6 +576,14 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
     if (kept.isEmpty())
         return true;
     const quint32 colour = qPremultiply(pen().color().rgba());
+    if (!m_blendReady || colour != m_blendColour) {
+        // The colour at every coverage, worked out once per text colour.
+        for (quint32 c = 0; c < 256; ++c)
+            m_blendSource[c] = multiplyChannels(colour, c);
+        m_blendColour = colour;
+        m_blendReady = true;
+    }
+    const quint32* source = m_blendSource;
     // The painter's own buffer, written in place as the engine writes it.
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
@@ -603,8 +599,11 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
             const int to = qMin(at.x() + span.x + span.length - 1, r.right());
             quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride);
             const quint8* coverage = mask->coverage.data() + span.start - (at.x() + span.x);
+            // The colour at the coverage over the pixel, as the raster
+            // engine blends a glyph.
             for (int x = from; x <= to; ++x)
-                blendCoverage(pixel[x], colour, coverage[x]);
+                pixel[x] =
+                    source[coverage[x]] + multiplyChannels(pixel[x], 255 - qAlpha(source[coverage[x]]));
         }
     }
     return true;
