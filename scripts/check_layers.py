@@ -30,22 +30,13 @@ SHEET_ORDER = [
     "chart",     # charts
     "store",     # cell map, cell store, merges, headers, the sheet
     "workbook",  # workbook, recalculation, defined names, value manager
+    "calc",      # formula evaluation and the worksheet functions, reading cells through sheets
     "clipboard", # copy and paste: clipboard formats, their readers, the clipboard manager
 ]
 
 # Deliberate upward includes: (including file or folder, included file or
 # folder) -> reason. Paths are under src/; a folder ends with "/".
 EXCEPTIONS = {
-    ("sheet/formula/formula_evaluator.cpp", "sheet/workbook/"):
-        "evaluation reads cells through their sheet and values through the workbook's value context",
-    ("sheet/formula/functions/", "sheet/workbook/"):
-        "worksheet functions read ranges, criteria and values the way the evaluator does",
-    ("sheet/formula/formula_printer.cpp", "sheet/workbook/sheet.h"):
-        "references print with their sheet's name",
-    ("sheet/formula/formula_ref.cpp", "sheet/workbook/sheet.h"):
-        "references move with their sheet's name",
-    ("sheet/formula/formula_references.cpp", "sheet/workbook/sheet.h"):
-        "references compare sheets by name",
     ("sheet/pivot/pivot_cache_definition.cpp", "sheet/workbook/workbook.h"):
         "a cache finds the pivot tables of every sheet that use it",
     ("sheet/drawing/base_image.cpp", "sheet/workbook/sheet.h"):

@@ -13,6 +13,8 @@
 #include "sheet/chart/chart_text_shape.h"
 #include "sheet/workbook/workbook.h"
 
+#include <cmath>
+
 namespace KS {
 
 namespace {

@@ -105,6 +105,11 @@ CSheet* CMFCRule::sheet() const
     return block && block->owner() ? block->owner()->sheet() : nullptr;
 }
 
+const CFormulaSheet* CMFCRule::formulaSheet() const
+{
+    return block && block->owner() ? block->owner()->formulaSheet() : nullptr;
+}
+
 CFormulaWorkbook* CMFCRule::workbook() const
 {
     return block && block->owner() ? block->owner()->workbook() : nullptr;
@@ -210,7 +215,7 @@ int CMFCRuleObject::compareWithThreshold(double x, const Cell& cell) const
 
 void CMFCRuleObject::shiftReferences(const CellRange& area, int count)
 {
-    CSheet* sheet = rule ? rule->sheet() : nullptr;
+    const CFormulaSheet* sheet = rule ? rule->formulaSheet() : nullptr;
     if (formula && formula->referencesShiftedArea(sheet, sheet, area))
         formula->shiftReferences(sheet, sheet, area, count);
 }

@@ -17,6 +17,7 @@ namespace KS {
 class CConditionalFormattingBlock;
 class CConditionalFormula;
 class CFormula;
+class CFormulaSheet;
 class CFormulaWorkbook;
 class CSAXElement;
 class CSheet;
@@ -106,6 +107,7 @@ public:
     // A negative priority is kept as the largest one.
     void readPriority(const CSAXElement& element);
     CSheet* sheet() const;
+    const CFormulaSheet* formulaSheet() const;
     CFormulaWorkbook* workbook() const;
 
     CConditionalFormattingBlock* block;

@@ -13,6 +13,7 @@
 
 namespace KS {
 
+class CFormulaSheet;
 class CFormulaWorkbook;
 class CSheet;
 class CStyleTable;
@@ -37,7 +38,10 @@ public:
     // per cell: their cells find the block through its ranges.
     static constexpr qint64 kIndexedRangeCells = 1 << 18;
 
-    CSheetConditionalFormats(CSheet* sheet, CFormulaWorkbook* workbook) : m_sheet(sheet), m_workbook(workbook)
+    // formulaSheet is the same sheet as formulas see it, which rules need to
+    // move references by sheet name.
+    CSheetConditionalFormats(CSheet* sheet, const CFormulaSheet* formulaSheet, CFormulaWorkbook* workbook)
+        : m_sheet(sheet), m_formulaSheet(formulaSheet), m_workbook(workbook)
     {
     }
     ~CSheetConditionalFormats();
@@ -45,6 +49,7 @@ public:
     CSheetConditionalFormats& operator=(const CSheetConditionalFormats&) = delete;
 
     CSheet* sheet() const { return m_sheet; }
+    const CFormulaSheet* formulaSheet() const { return m_formulaSheet; }
     CFormulaWorkbook* workbook() const { return m_workbook; }
     // Empties the index and removes every block.
     void clear();
@@ -113,6 +118,7 @@ private:
     static constexpr int kMaxResults = 1 << 15;
 
     CSheet* m_sheet;
+    const CFormulaSheet* m_formulaSheet;
     CFormulaWorkbook* m_workbook;
     std::vector<std::unique_ptr<CConditionalFormattingBlock>> m_blocks;
     std::vector<LargeRange> m_largeRanges;

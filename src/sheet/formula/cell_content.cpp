@@ -111,7 +111,7 @@ bool CellContent::hasRelativeReferences() const
 }
 
 QString CellContent::text(const CFormatSettings& settings, int language, int columnOffset, int rowOffset,
-                          const CSheet* sheet, bool withEquals) const
+                          const CFormulaSheet* sheet, bool withEquals) const
 {
     if (const CFormula* f = formula())
         return f->toString(settings, language, withEquals, columnOffset, rowOffset, sheet);

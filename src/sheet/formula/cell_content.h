@@ -9,7 +9,7 @@ namespace KS {
 class CFormula;
 class CFormulaWorkbook;
 class CFormatSettings;
-class CSheet;
+class CFormulaSheet;
 
 // Owning holder of either a compiled formula or a heap value.
 class CellContent
@@ -53,7 +53,7 @@ public:
     bool hasRelativeReferences() const;
     // A formula as seen from the cell at the offsets, or the value's plain text.
     QString text(const CFormatSettings& settings, int language, int columnOffset, int rowOffset,
-                 const CSheet* sheet, bool withEquals) const;
+                 const CFormulaSheet* sheet, bool withEquals) const;
     // Hands the formula to the caller and leaves the holder empty; null for a value.
     CFormula* takeFormula();
 

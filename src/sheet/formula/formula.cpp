@@ -13,7 +13,7 @@ bool closeNumbers(double a, double b)
 }
 
 // Moves the valid references of one formula; false as soon as one leaves the grid.
-bool offsetAll(std::vector<FormulaReference>& references, const CSheet* sheet, int dCol, int dRow,
+bool offsetAll(std::vector<FormulaReference>& references, const CFormulaSheet* sheet, int dCol, int dRow,
                bool sameSheetOnly)
 {
     for (FormulaReference& reference : references) {
@@ -138,8 +138,8 @@ CFormula* CFormula::clone(CFormulaWorkbook* workbook, CSheet* owner, CellAddress
     return clone(workbook, owner ? &place : nullptr).release();
 }
 
-std::unique_ptr<CFormula> CFormula::cloneMoved(CSheet* sheet, int dCol, int dRow, const Cell* cell,
-                                               bool sameSheetOnly) const
+std::unique_ptr<CFormula> CFormula::cloneMoved(const CFormulaSheet* sheet, int dCol, int dRow,
+                                               const Cell* cell, bool sameSheetOnly) const
 {
     std::unique_ptr<CFormula> copy = clone(m_workbook, cell);
     if (dCol == 0 && dRow == 0)
@@ -151,7 +151,7 @@ std::unique_ptr<CFormula> CFormula::cloneMoved(CSheet* sheet, int dCol, int dRow
     return copy;
 }
 
-bool CFormula::offsetReferences(CSheet* sheet, int dCol, int dRow, bool sameSheetOnly)
+bool CFormula::offsetReferences(const CFormulaSheet* sheet, int dCol, int dRow, bool sameSheetOnly)
 {
     if (!offsetAll(m_references, sheet, dCol, dRow, sameSheetOnly))
         return false;

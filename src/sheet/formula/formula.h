@@ -16,6 +16,7 @@
 namespace KS {
 
 class CFormatSettings;
+class CFormulaSheet;
 class CFormulaTokenizer;
 class CFormulaWorkbook;
 class CMultitabGroup;
@@ -30,6 +31,7 @@ struct CCalcOrder
     CRangeRefSet visited;
 };
 
+// Defined with evaluation in sheet/calc, above the workbook whose cells it reads.
 // Evaluations started without a context since the last reset, on this thread;
 // a measure for the recalculation log.
 quint32 nestedEvaluationCount();
@@ -171,11 +173,11 @@ public:
     // Holder form: the copy keeps the given owner and cell only when an owner is given.
     CFormula* clone(CFormulaWorkbook* workbook, CSheet* owner, CellAddress cell) const;
     // Copy whose relative references moved by dCol and dRow, for copied cells.
-    std::unique_ptr<CFormula> cloneMoved(CSheet* sheet, int dCol, int dRow, const Cell* cell,
+    std::unique_ptr<CFormula> cloneMoved(const CFormulaSheet* sheet, int dCol, int dRow, const Cell* cell,
                                          bool sameSheetOnly) const;
     // The same move in place, linked formulas included; false when one of this
     // formula's own references left the grid.
-    bool offsetReferences(CSheet* sheet, int dCol, int dRow, bool sameSheetOnly);
+    bool offsetReferences(const CFormulaSheet* sheet, int dCol, int dRow, bool sameSheetOnly);
 
     // Same codes, references and constants (see the reference equality).
     bool operator==(const CFormula& other) const;
@@ -196,12 +198,13 @@ public:
 
     // Formula text rebuilt from the codes.
     QString toString(const CFormatSettings& settings, int language, bool withEquals, int columnOffset = 0,
-                     int rowOffset = 0, const CSheet* sheet = nullptr,
+                     int rowOffset = 0, const CFormulaSheet* sheet = nullptr,
                      const SheetNameMap* sheetNames = nullptr) const;
     // The edit text in the workbook's culture and language, with "=".
     QString workbookText() const;
     QStringList debugLines() const;
 
+    // Evaluation and its order, defined in sheet/calc.
     // The value for a cell (null: the formula's own). Never throws: every
     // failure is an error value.
     CValue evaluate(const Cell* context, bool keepReference, int columnOffset = 0, int rowOffset = 0);
@@ -218,10 +221,12 @@ public:
     bool constantValue(CValue& value) const;
     bool usesProductFunctions() const { return m_flags & UsesProductFunctions; }
     bool usesMultiSheetFunctions() const { return m_flags & UsesMultiSheetFunctions; }
-    bool referencesShiftedArea(const CSheet* ownerSheet, const CSheet* sheet, const CellRange& area) const;
-    void shiftReferences(const CSheet* ownerSheet, const CSheet* sheet, const CellRange& area, int count);
-    void moveReferences(const CSheet* targetSheet, int dCol, int dRow, const CellRange& block,
-                        const CSheet* sourceSheet);
+    bool referencesShiftedArea(const CFormulaSheet* ownerSheet, const CFormulaSheet* sheet,
+                               const CellRange& area) const;
+    void shiftReferences(const CFormulaSheet* ownerSheet, const CFormulaSheet* sheet, const CellRange& area,
+                         int count);
+    void moveReferences(const CFormulaSheet* targetSheet, int dCol, int dRow, const CellRange& block,
+                        const CFormulaSheet* sourceSheet);
     void renameSheet(const QString& oldName, const QString& newName);
 
 private:

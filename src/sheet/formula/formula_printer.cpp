@@ -1,11 +1,11 @@
 #include "sheet/formula/formula.h"
+#include "sheet/formula/formula_sheet.h"
 #include "sheet/formula/formula_tokenizer.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/value/format_settings.h"
 #include "sheet/value/localized_names.h"
-#include "sheet/workbook/sheet.h"
 
 #include <deque>
 
@@ -64,7 +64,7 @@ const char* binaryText(int opcode)
 } // namespace
 
 QString CFormula::toString(const CFormatSettings& settings, int language, bool withEquals, int columnOffset,
-                           int rowOffset, const CSheet* sheet, const SheetNameMap* sheetNames) const
+                           int rowOffset, const CFormulaSheet* sheet, const SheetNameMap* sheetNames) const
 {
     const QString prefix = withEquals ? QStringLiteral("=") : QString();
     const QString syntaxError = localizedName(ErrorSyntax, language);

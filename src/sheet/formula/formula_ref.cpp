@@ -1,8 +1,8 @@
 #include "sheet/formula/formula_ref.h"
 
+#include "sheet/formula/formula_sheet.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/localized_names.h"
-#include "sheet/workbook/sheet.h"
 
 namespace KS {
 
@@ -29,7 +29,7 @@ void FormulaReference::invalidate()
     flags &= 0xF0;
 }
 
-void FormulaReference::offset(const CSheet* context, int dc, int dr, bool onlyContextSheet)
+void FormulaReference::offset(const CFormulaSheet* context, int dc, int dr, bool onlyContextSheet)
 {
     if ((dc == 0 && dr == 0) || !isValid())
         return;
@@ -71,7 +71,7 @@ void FormulaReference::offset(const CSheet* context, int dc, int dr, bool onlyCo
     flags = marks;
 }
 
-void FormulaReference::shiftRows(const CSheet* editedSheet, const CellRange& area, int count,
+void FormulaReference::shiftRows(const CFormulaSheet* editedSheet, const CellRange& area, int count,
                                  bool unnamedOnEditedSheet)
 {
     if (!isValid() || count == 0)

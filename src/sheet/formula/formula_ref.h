@@ -6,7 +6,7 @@
 
 namespace KS {
 
-class CSheet;
+class CFormulaSheet;
 
 // Stored form of one cell or range reference of a formula, defined name, data
 // source or pivot cache. first or last 0 means the reference is invalid (#REF!).
@@ -24,8 +24,9 @@ struct FormulaReference
     bool isWholeRows() const { return KS::isWholeRows(first, last); }
 
     void invalidate();
-    void offset(const CSheet* context, int dc, int dr, bool onlyContextSheet);
-    void shiftRows(const CSheet* editedSheet, const CellRange& area, int count, bool unnamedOnEditedSheet);
+    void offset(const CFormulaSheet* context, int dc, int dr, bool onlyContextSheet);
+    void shiftRows(const CFormulaSheet* editedSheet, const CellRange& area, int count,
+                   bool unnamedOnEditedSheet);
     void moveBy(int dc, int dr);
     void renameSheet(const QString& oldName, const QString& newName);
     bool hasRelativePart() const;

@@ -1,7 +1,7 @@
 #include "sheet/formula/formula.h"
+#include "sheet/formula/formula_sheet.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/value/a1_reference.h"
-#include "sheet/workbook/sheet.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace KS {
 
 namespace {
 
-bool sameSheet(const CSheet* ownerSheet, const CSheet* sheet)
+bool sameSheet(const CFormulaSheet* ownerSheet, const CFormulaSheet* sheet)
 {
     if (ownerSheet == sheet)
         return true;
@@ -140,7 +140,7 @@ bool CFormula::constantValue(CValue& value) const
     }
 }
 
-bool CFormula::referencesShiftedArea(const CSheet* ownerSheet, const CSheet* sheet,
+bool CFormula::referencesShiftedArea(const CFormulaSheet* ownerSheet, const CFormulaSheet* sheet,
                                      const CellRange& area) const
 {
     if (!m_valid)
@@ -169,8 +169,8 @@ bool CFormula::referencesShiftedArea(const CSheet* ownerSheet, const CSheet* she
     return false;
 }
 
-void CFormula::shiftReferences(const CSheet* ownerSheet, const CSheet* sheet, const CellRange& area,
-                               int count)
+void CFormula::shiftReferences(const CFormulaSheet* ownerSheet, const CFormulaSheet* sheet,
+                               const CellRange& area, int count)
 {
     if (count == 0)
         return;
@@ -181,8 +181,8 @@ void CFormula::shiftReferences(const CSheet* ownerSheet, const CSheet* sheet, co
     }
 }
 
-void CFormula::moveReferences(const CSheet* targetSheet, int dCol, int dRow, const CellRange& block,
-                              const CSheet* sourceSheet)
+void CFormula::moveReferences(const CFormulaSheet* targetSheet, int dCol, int dRow, const CellRange& block,
+                              const CFormulaSheet* sourceSheet)
 {
     if (!m_valid)
         return;

@@ -40,7 +40,8 @@ private:
 };
 
 // Registration steps, run in this order; each constructs its family's functions
-// in id order and registers each one at once.
+// in id order and registers each one at once. They live with the functions in
+// sheet/calc/functions.
 void registerMathFunctions(CFunctionRegistry& registry);
 void registerInformationFunctions(CFunctionRegistry& registry);
 void registerLogicFunctions(CFunctionRegistry& registry);

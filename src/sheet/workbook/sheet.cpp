@@ -103,7 +103,7 @@ void PrintArea::normalize()
 CSheet::CSheet(CWorkbook* workbook)
     : m_workbook(workbook), m_columns(this, CHeaderModel::Columns, scaleFromDpi(85, 96)),
       m_rows(this, CHeaderModel::Rows, scaleFromDpi(20, 96)), m_store(this), m_selection(this),
-      m_printArea(this), m_conditionalFormats(this, workbook), m_validations(this)
+      m_printArea(this), m_conditionalFormats(this, this, workbook), m_validations(this)
 {
     m_columns.setEntry(0, HeaderEntry{scaleFromDpi(45, 96), HeaderEntry::FixedSize, 0});
     m_columns.setFirstScrollableIndex(m_frozenColumns + 1);
@@ -113,7 +113,7 @@ CSheet::CSheet(CWorkbook* workbook)
 
 CSheet::CSheet(const QString& name) : CSheet(static_cast<CWorkbook*>(nullptr))
 {
-    m_name = name;
+    setName(name);
 }
 
 CSheet::~CSheet()
@@ -222,7 +222,7 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
 
     m_stateMask = 0;
     if (renameReferences && m_workbook)
-        m_workbook->renameSheetReferences(source.name(), m_name, sheets);
+        m_workbook->renameSheetReferences(source.name(), name(), sheets);
 }
 
 bool CSheet::isCellLocked(int column, int row) const

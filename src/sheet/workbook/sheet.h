@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/condfmt/sheet_conditional_formats.h"
+#include "sheet/formula/formula_sheet.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/store/cell_store.h"
 #include "sheet/store/header_model.h"
@@ -58,7 +59,7 @@ private:
 
 // One worksheet of a workbook: header models, cell store, selection, print area,
 // view settings, protection and state.
-class CSheet
+class CSheet : public CFormulaSheet
 {
 public:
     enum StateFlag
@@ -98,8 +99,7 @@ public:
     virtual int attachmentSize(int column, int row) const;
 
     CWorkbook* workbook() const { return m_workbook; }
-    const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
+    // name() and setName() come with the formula view of the sheet.
 
     CHeaderModel& columns() { return m_columns; }
     const CHeaderModel& columns() const { return m_columns; }
@@ -208,7 +208,6 @@ private:
     void deleteOwnedObjects();
 
     CWorkbook* m_workbook = nullptr;
-    QString m_name;
     CHeaderModel m_columns;
     CHeaderModel m_rows;
     CCellStore m_store;

@@ -119,7 +119,7 @@ void CSheet::InsertPatternsBelow(const CellRange& block, int count, int afterLin
     if (m_workbook)
         m_workbook->log(LogDebug, QStringLiteral("InsertPatternsBelow(%1) %2 [%3]")
                                       .arg(count)
-                                      .arg(QString(51, QLatin1Char('*')), m_name));
+                                      .arg(QString(51, QLatin1Char('*')), name()));
     // Line 1 never moves, and every line written must lie inside the grid.
     const qint64 lastLineEnd =
         qint64(cellRow(block.last)) +
@@ -128,7 +128,7 @@ void CSheet::InsertPatternsBelow(const CellRange& block, int count, int afterLin
         if (m_workbook)
             m_workbook->log(LogWarning, QStringLiteral("Pattern insertion refused: line %1 of %2!%3")
                                             .arg(afterLine)
-                                            .arg(m_name, rangeText(block, 0)));
+                                            .arg(name(), rangeText(block, 0)));
         return;
     }
     const PatternTemplate line(*this, block);

@@ -55,7 +55,7 @@ bool CSheet::insertRowsChecked(const CellRange& block, int count)
 {
     if (count < 1)
         return true;
-    const QString where = QStringLiteral("%1!%2").arg(m_name, rangeText(block, 0));
+    const QString where = QStringLiteral("%1!%2").arg(name(), rangeText(block, 0));
     if (!blockInGrid(block)) {
         if (m_workbook)
             m_workbook->log(LogWarning,
@@ -124,7 +124,7 @@ void CSheet::deleteRows(const CellRange& block)
     if (!blockInGrid(block)) {
         if (m_workbook)
             m_workbook->log(LogWarning, QStringLiteral("Row deletion refused: %1!%2 is outside the grid")
-                                            .arg(m_name, rangeText(block, 0)));
+                                            .arg(name(), rangeText(block, 0)));
         return;
     }
     const int c1 = cellColumn(block.first), c2 = cellColumn(block.last);

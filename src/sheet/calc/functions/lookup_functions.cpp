@@ -1,4 +1,4 @@
-#include "sheet/formula/functions/lookup_functions.h"
+#include "sheet/calc/functions/lookup_functions.h"
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/value/a1_reference.h"

@@ -1,4 +1,4 @@
-#include "sheet/formula/functions/text_functions.h"
+#include "sheet/calc/functions/text_functions.h"
 
 #include "core/number/number_helpers.h"
 #include "sheet/formula/function_registry.h"

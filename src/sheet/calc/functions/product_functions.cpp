@@ -1,4 +1,4 @@
-#include "sheet/formula/functions/product_functions.h"
+#include "sheet/calc/functions/product_functions.h"
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/style/cell_render_style.h"

@@ -1,4 +1,4 @@
-#include "sheet/formula/functions/function_helpers.h"
+#include "sheet/calc/functions/function_helpers.h"
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/function_table.h"

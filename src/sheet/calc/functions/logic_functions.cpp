@@ -1,4 +1,4 @@
-#include "sheet/formula/functions/logic_functions.h"
+#include "sheet/calc/functions/logic_functions.h"
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/function_table.h"

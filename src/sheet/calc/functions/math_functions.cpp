@@ -1,8 +1,8 @@
-#include "sheet/formula/functions/math_functions.h"
+#include "sheet/calc/functions/math_functions.h"
 
 #include "core/number/number_helpers.h"
+#include "sheet/calc/functions/sum_functions.h"
 #include "sheet/formula/function_registry.h"
-#include "sheet/formula/functions/sum_functions.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/value_operators.h"
 

@@ -1,4 +1,4 @@
-#include "sheet/formula/functions/date_functions.h"
+#include "sheet/calc/functions/date_functions.h"
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/value/serial_date.h"

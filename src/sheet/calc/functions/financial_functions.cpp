@@ -1,4 +1,4 @@
-#include "sheet/formula/functions/financial_functions.h"
+#include "sheet/calc/functions/financial_functions.h"
 
 #include "sheet/formula/function_registry.h"
 #include "sheet/workbook/sheet.h"

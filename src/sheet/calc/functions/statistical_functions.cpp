@@ -1,7 +1,7 @@
-#include "sheet/formula/functions/statistical_functions.h"
+#include "sheet/calc/functions/statistical_functions.h"
 
+#include "sheet/calc/functions/sum_functions.h"
 #include "sheet/formula/function_registry.h"
-#include "sheet/formula/functions/sum_functions.h"
 #include "sheet/workbook/criterion.h"
 #include "sheet/workbook/range_values.h"
 #include "sheet/workbook/sheet.h"

@@ -1,8 +1,8 @@
 // A family registered with a class name that no row of the function table
 // gives must stop the start-up loudly instead of leaving the function
 // unsupported. The check runs the registration in a child process.
+#include "sheet/calc/functions/math_functions.h"
 #include "sheet/formula/function_registry.h"
-#include "sheet/formula/functions/math_functions.h"
 
 #include <QCoreApplication>
 #include <QProcess>

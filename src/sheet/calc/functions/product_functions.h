@@ -1,9 +1,9 @@
 #pragma once
 
-#include "sheet/formula/functions/function_helpers.h"
-#include "sheet/formula/functions/statistical_functions.h"
-#include "sheet/formula/functions/sum_functions.h"
-#include "sheet/formula/functions/text_functions.h"
+#include "sheet/calc/functions/function_helpers.h"
+#include "sheet/calc/functions/statistical_functions.h"
+#include "sheet/calc/functions/sum_functions.h"
+#include "sheet/calc/functions/text_functions.h"
 
 namespace KS {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheet/formula/functions/function_helpers.h"
+#include "sheet/calc/functions/function_helpers.h"
 
 namespace KS {
 
