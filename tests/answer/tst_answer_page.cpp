@@ -16,6 +16,8 @@
 #include "support/widget_env.h"
 #include "ui/kit/export_excel_dialog.h"
 #include "ui/kit/rich_text_edit_dialog.h"
+#include "ui/sheetview/sheet_pane.h"
+#include "ui/sheetview/sheet_view.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -95,6 +97,19 @@ QByteArray packageBytes()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Pixels of an area that differ from the background.
+int inkIn(const QImage& image, const QRect& area, QRgb background)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != background)
+                ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 class TestAnswerPage : public QObject
@@ -155,6 +170,48 @@ private slots:
         page.close();
         QVERIFY(!page.hasLock());
         QVERIFY(!QFile::exists(path + ".lck"));
+    }
+
+    // Satisfaction (B7) is a radio group of five items side by side: each
+    // indicator and caption is laid out and drawn over the yellow answer fill.
+    void sampleRadioGroupIsDrawn()
+    {
+        const QString path = m_dir.filePath("radio.qstx");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(KS_SAMPLE_QSTX), path));
+        KSUI::AnswerPage page;
+        page.openPath(path, false, true);
+        page.resize(1100, 650);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.view());
+        auto* view = page.view()->widget()->findChild<KS::CSheetView*>();
+        QVERIFY(view);
+        QCOMPARE(view->activeSheet()->name(), QStringLiteral("Questionnaire"));
+        const KS::CellPaintRecord* radio = nullptr;
+        for (const KS::SheetPane& pane : view->panes()) {
+            if (!radio)
+                radio = pane.findCell(2, 7);
+        }
+        QVERIFY(radio);
+        QCOMPARE(radio->itemCount, 5);
+        QCOMPARE(int(radio->items.size()), 10);
+        const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb fill = image.pixel(radio->cellRect.topLeft() + QPoint(3, 2));
+        QCOMPARE(fill, qRgb(0xFF, 0xFF, 0xCC));
+        for (int i = 0; i < 5; ++i) {
+            const QRect indicator = radio->items[size_t(2 * i)];
+            const QRect caption = radio->items[size_t(2 * i + 1)];
+            QVERIFY(radio->cellRect.contains(indicator));
+            QVERIFY2(inkIn(image, indicator, fill) > indicator.width() * 2, qPrintable(QString::number(i)));
+            QVERIFY2(inkIn(image, caption, fill) > 4, qPrintable(QString::number(i)));
+        }
+        // Side by side: one line, five columns from left to right.
+        for (int i = 1; i < 5; ++i) {
+            QCOMPARE(radio->items[size_t(2 * i)].top(), radio->items[0].top());
+            QVERIFY(radio->items[size_t(2 * i - 2)].left() < radio->items[size_t(2 * i)].left());
+        }
+        page.close();
     }
 
     void lockHeldElsewhereRefusesTheFile()

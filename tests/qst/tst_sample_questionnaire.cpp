@@ -94,6 +94,24 @@ private slots:
         QCOMPARE(doc.qst.workbook()->sheet(1)->cell(1, 21).value().text(),
                  QStringLiteral("Paris")); // the list below moved
     }
+
+    // Satisfaction (B7) is a radio group: its items come from the cell's list of
+    // values, laid out in the component's five columns.
+    void sampleRadioGroupHasItems()
+    {
+        LoggedQst doc;
+        QString error;
+        QCOMPARE(doc.qst.load(QStringLiteral(KS_SAMPLE_QSTX), error), 0);
+        KS::CSheet* sheet = doc.qst.workbook()->sheet(0);
+        QVERIFY(dynamic_cast<KS::CQstComponentRadioGroup*>(doc.qst.componentAt(sheet, 2, 7)));
+        QCOMPARE(doc.qst.workbook()->radioGroupState(sheet, 2, 7), std::make_pair(5, 5));
+        KS::RadioGroupItems items = doc.qst.workbook()->radioGroupItems(sheet, 2, 7);
+        QCOMPARE(items.items, (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(items.columns, 5);
+        QCOMPARE(items.selected, -1);
+        sheet->setCellInput(QStringLiteral("4"), 2, 7);
+        QCOMPARE(doc.qst.workbook()->radioGroupItems(sheet, 2, 7).selected, 3);
+    }
 };
 
 QTEST_MAIN(TestSampleQuestionnaire)

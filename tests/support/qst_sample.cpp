@@ -103,7 +103,7 @@ PackageBuilder sampleQuestionnaire()
         "<c t=\"c\" h=\"Country\" d=\"Pays\" sort=\"1\"/>"
         "<c t=\"d\" h=\"Birth\" d=\"Date de naissance\" min=\"1\" max=\"73050\"/>"
         "<c t=\"t\" h=\"Arrival\" d=\"Heure d'arrivée\" min=\"0.25\" max=\"0.75\"/>"
-        "<c t=\"r\" h=\"Satisfaction\" d=\"Satisfaction\" cols=\"3\"/>"
+        "<c t=\"r\" h=\"Satisfaction\" d=\"Satisfaction\" cols=\"5\"/>"
         "<c t=\"a\" h=\"Document\" d=\"Pièce jointe\" max=\"2\">*.pdf</c>"
         "<c t=\"k\" h=\"Agree\" d=\"Accord\">J'accepte / I agree</c>"
         "<c t=\"h\" h=\"Next\" d=\"Suite\"/>"
@@ -125,7 +125,10 @@ PackageBuilder sampleQuestionnaire()
                            "<msgv t=\"3\">Le montant doit être positif / The amount must be positive</msgv>"
                            "</r></v></valconstraints>"
                            "<datasources><s c=\"B4\" t=\"4\"><v t=\"3\">France</v><v t=\"3\">Belgique</v>"
-                           "<v t=\"3\">Suisse</v></s></datasources>") +
+                           "<v t=\"3\">Suisse</v></s>"
+                           // Satisfaction (B7, d="1") is a radio group: these values are its items.
+                           "<s c=\"B7\" t=\"4\"><v t=\"3\">1</v><v t=\"3\">2</v><v t=\"3\">3</v>"
+                           "<v t=\"3\">4</v><v t=\"3\">5</v></s></datasources>") +
             QStringLiteral("<rows>") +
             row(1, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Enquête de satisfaction</v></c>")) +
             row(3, label(QStringLiteral("Nom")) + answer.arg(1)) +
@@ -134,7 +137,8 @@ PackageBuilder sampleQuestionnaire()
                        QStringLiteral("<c c=\"2\" s=\"3\" f=\"4\" q=\"3\"/>")) +
             row(6, label(QStringLiteral("Heure d'arrivée")) +
                        QStringLiteral("<c c=\"2\" s=\"3\" f=\"5\" q=\"4\"/>")) +
-            row(7, label(QStringLiteral("Satisfaction")) + answer.arg(5)) +
+            row(7, label(QStringLiteral("Satisfaction (1-5)")) +
+                       QStringLiteral("<c c=\"2\" s=\"3\" d=\"1\" q=\"5\"/>")) +
             row(8, label(QStringLiteral("Pièce jointe")) + answer.arg(6)) +
             row(9, label(QStringLiteral("Conditions")) +
                        QStringLiteral("<c c=\"2\" s=\"3\" q=\"7\"><v t=\"1\">0</v></c>")) +
