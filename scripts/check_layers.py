@@ -27,9 +27,9 @@ SHEET_ORDER = [
     "drawing",   # drawings and images anchored to cells
     "condfmt",   # conditional formats
     "pivot",     # pivot tables and caches
-    "chart",     # charts
-    "store",     # cell map, cell store, merges, headers, the sheet
-    "workbook",  # workbook, recalculation, defined names, value manager
+    "store",     # cell map, cell store, merges, header models and the zoom they scale by
+    "workbook",  # sheets, workbook, recalculation, defined names, value manager
+    "chart",     # charts, which their sheet holds and calls as drawings
     "clipboard", # copy and paste: clipboard formats, their readers, the clipboard manager
 ]
 
@@ -46,28 +46,16 @@ EXCEPTIONS = {
         "references move with their sheet's name",
     ("sheet/formula/formula_references.cpp", "sheet/workbook/sheet.h"):
         "references compare sheets by name",
-    ("sheet/pivot/pivot_cache_definition.cpp", "sheet/workbook/workbook.h"):
-        "a cache finds the pivot tables of every sheet that use it",
-    ("sheet/drawing/base_image.cpp", "sheet/workbook/sheet.h"):
-        "an image is copied into the drawings of its target sheet",
-    ("sheet/rules/conditioning_manager.cpp", "sheet/workbook/workbook.h"):
-        "conditionings are switched on and off for the whole workbook",
-    ("sheet/rules/validation_constraint.cpp", "sheet/workbook/sheet.h"):
-        "a constraint's container walks its sheet's validation map",
+    # Rules and pivot tables sit inside the cells of a sheet that owns them and
+    # reads them (cell store, validation container), yet work on that sheet and
+    # its workbook in turn; they stay below and reach up until the sheet is split.
     ("sheet/rules/", "sheet/workbook/"):
-        "rules read cells, values and sheets through their workbook, as formulas do",
-    ("sheet/store/header_model.cpp", "sheet/workbook/sheet.h"):
-        "header sizes scale with their sheet's zoom",
-    ("sheet/drawing/base_image.cpp", "sheet/workbook/workbook.h"):
-        "EMF bytes reach the converter through the services the workbook holds",
+        "rules read cells, values and sheets through their workbook, as formulas do; conditionings "
+        "are switched on and off for the whole workbook; a constraint's container walks its sheet's "
+        "validation map",
     ("sheet/pivot/", "sheet/workbook/"):
-        "pivot tables read their source cells and lay themselves out into their sheet's cells",
-    ("sheet/workbook/workbook.cpp", "sheet/clipboard/"):
-        "paste and clear write their values through the clipboard manager the workbook creates",
-    ("sheet/chart/", "sheet/workbook/"):
-        "charts read cells, names, pictures and the zoom through their sheet and workbook",
-    ("sheet/chart/", "sheet/store/header_model.h"):
-        "series skip the hidden rows and columns of their source, which the sheet's header models hold",
+        "pivot tables read their source cells and lay themselves out into their sheet's cells; a "
+        "cache finds the pivot tables of every sheet that use it",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
