@@ -28,7 +28,7 @@ SHEET_ORDER = [
     "condfmt",   # conditional formats
     "pivot",     # pivot tables and caches
     "store",     # cell map, cell store, merges, header models and the zoom they scale by
-    "workbook",  # sheets, workbook, recalculation, defined names, value manager
+    "workbook",  # workbook, recalculation, defined names, value manager
     "chart",     # charts, which their sheet holds and calls as drawings
     "clipboard", # copy and paste: clipboard formats, their readers, the clipboard manager
 ]
