@@ -22,43 +22,31 @@ SHEET_ORDER = [
     "numfmt",    # number formats and culture settings
     "style",     # cell styles, colours, the style cache
     "io",        # element-level XML of styles and colours
-    "formula",   # formula language: tokenizer, compiler, printer, evaluator, functions
+    "formula",   # formula language: tokenizer, compiler, printer, references, function table
     "rules",     # conditionings, validation, hyperlinks, data sources
     "drawing",   # drawings and images anchored to cells
     "condfmt",   # conditional formats
     "pivot",     # pivot tables and caches
-    "chart",     # charts
-    "store",     # cell map, cell store, merges, headers, the sheet
-    "workbook",  # workbook, recalculation, defined names, value manager
+    "store",     # cell map, cell store, merges, header models and the zoom they scale by
+    "workbook",  # sheets, workbook, recalculation, defined names, value manager
     "calc",      # formula evaluation and the worksheet functions, reading cells through sheets
+    "chart",     # charts, which their sheet holds and calls as drawings
     "clipboard", # copy and paste: clipboard formats, their readers, the clipboard manager
 ]
 
 # Deliberate upward includes: (including file or folder, included file or
 # folder) -> reason. Paths are under src/; a folder ends with "/".
 EXCEPTIONS = {
-    ("sheet/pivot/pivot_cache_definition.cpp", "sheet/workbook/workbook.h"):
-        "a cache finds the pivot tables of every sheet that use it",
-    ("sheet/drawing/base_image.cpp", "sheet/workbook/sheet.h"):
-        "an image is copied into the drawings of its target sheet",
-    ("sheet/rules/conditioning_manager.cpp", "sheet/workbook/workbook.h"):
-        "conditionings are switched on and off for the whole workbook",
-    ("sheet/rules/validation_constraint.cpp", "sheet/workbook/sheet.h"):
-        "a constraint's container walks its sheet's validation map",
+    # Rules and pivot tables sit inside the cells of a sheet that owns them and
+    # reads them (cell store, validation container), yet work on that sheet and
+    # its workbook in turn; they stay below and reach up until the sheet is split.
     ("sheet/rules/", "sheet/workbook/"):
-        "rules read cells, values and sheets through their workbook, as formulas do",
-    ("sheet/store/header_model.cpp", "sheet/workbook/sheet.h"):
-        "header sizes scale with their sheet's zoom",
-    ("sheet/drawing/base_image.cpp", "sheet/workbook/workbook.h"):
-        "EMF bytes reach the converter through the services the workbook holds",
+        "rules read cells, values and sheets through their workbook, as formulas do; conditionings "
+        "are switched on and off for the whole workbook; a constraint's container walks its sheet's "
+        "validation map",
     ("sheet/pivot/", "sheet/workbook/"):
-        "pivot tables read their source cells and lay themselves out into their sheet's cells",
-    ("sheet/workbook/workbook.cpp", "sheet/clipboard/"):
-        "paste and clear write their values through the clipboard manager the workbook creates",
-    ("sheet/chart/", "sheet/workbook/"):
-        "charts read cells, names, pictures and the zoom through their sheet and workbook",
-    ("sheet/chart/", "sheet/store/header_model.h"):
-        "series skip the hidden rows and columns of their source, which the sheet's header models hold",
+        "pivot tables read their source cells and lay themselves out into their sheet's cells; a "
+        "cache finds the pivot tables of every sheet that use it",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

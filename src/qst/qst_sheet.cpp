@@ -47,10 +47,7 @@ void CQstSheet::clear()
 void CQstSheet::assignPivotTables(const CQstSheet& templateSheet, const std::vector<CSheet*>& itemSheets)
 {
     CWorkbook* wb = workbook();
-    while (!pivotTables().empty()) {
-        delete pivotTables().back();
-        pivotTables().pop_back();
-    }
+    pivotTables().clear();
     for (const CPivotTable* table : templateSheet.pivotTables()) {
         auto* cache = dynamic_cast<CQstPivotCacheDefinition*>(table->cacheDefinition.get());
         CQstPatternBuilder* source = cache ? cache->sourcePattern() : nullptr;

@@ -48,10 +48,10 @@ public:
     ~CChart() override;
 
     // The copy made when a sheet is copied; the caller owns it.
-    CChart* clone(CSheet* sheet) const;
-    virtual void renameSheet(const QString& oldName, const QString& newName);
+    CChart* clone(CSheet* sheet) const override;
+    void renameSheet(const QString& oldName, const QString& newName) override;
     // Virtual so that a host can follow recalculation.
-    virtual void setDirty() { state = StateDirty; }
+    void setDirty() override { state = StateDirty; }
     bool isDirty() const { return state != StateClean; }
 
     // Painted at the zoom of the chart's sheet.

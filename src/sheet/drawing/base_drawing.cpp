@@ -6,6 +6,13 @@ CBaseDrawing::~CBaseDrawing() = default;
 
 void CBaseDrawing::paint(QPainter*, const QRect&) {}
 
+CBaseDrawing* CBaseDrawing::clone(CSheet*) const
+{
+    return nullptr;
+}
+
+void CBaseDrawing::renameSheet(const QString&, const QString&) {}
+
 QString CBaseDrawing::toolTipText(int, int) const
 {
     return QString();

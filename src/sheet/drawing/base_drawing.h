@@ -29,6 +29,13 @@ public:
     // Follows rows inserted (count > 0) or deleted (count < 0) at the block of the edited sheet.
     virtual void shiftReferences(CSheet* edited, const CellRange& block, int count);
     virtual void clicked() {}
+    // The copy made when its sheet is copied, bound to the new sheet; the caller
+    // owns it. None for a drawing that a sheet copy leaves behind.
+    virtual CBaseDrawing* clone(CSheet* sheet) const;
+    // Drawings that name sheets in their references follow a renamed sheet.
+    virtual void renameSheet(const QString& oldName, const QString& newName);
+    // Drawings that show cell values are laid out again after a recalculation.
+    virtual void setDirty() {}
 
     CSheet* sheet() const { return m_sheet; }
     const DrawingAnchor& anchor() const { return m_anchor; }

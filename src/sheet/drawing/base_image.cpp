@@ -1,21 +1,25 @@
 #include "sheet/drawing/base_image.h"
 
-#include "sheet/workbook/sheet.h"
-#include "sheet/workbook/workbook.h"
-
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace KS {
 
+namespace {
+
+CBaseImage::EmfConverter& installedEmfConverter()
+{
+    static CBaseImage::EmfConverter convert;
+    return convert;
+}
+
+} // namespace
+
 CBaseImage::~CBaseImage() = default;
 
-CBaseImage* CBaseImage::cloneTo(CSheet* target) const
+void CBaseImage::setEmfConverter(const EmfConverter& convert)
 {
-    CBaseImage* copy = target->createDrawing();
-    copyPlacementTo(*copy);
-    copyContentTo(*copy);
-    return copy;
+    installedEmfConverter() = convert;
 }
 
 void CBaseImage::copyContentTo(CBaseImage& target) const
@@ -64,7 +68,7 @@ bool CBaseImage::setImageData(const QByteArray& bytes)
     m_data = bytes;
     m_format = QStringLiteral("emf");
     QByteArray svg;
-    const auto& convert = CWorkbook::services().emfToSvg;
+    const EmfConverter& convert = installedEmfConverter();
     if (convert && convert(bytes, &svg)) {
         auto renderer = std::make_shared<QSvgRenderer>();
         if (renderer->load(svg)) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QSvgRenderer;
@@ -28,13 +29,19 @@ public:
     virtual bool isVector() const { return m_vector; }
     // The picture's bytes as given, written back unchanged.
     virtual const QByteArray& imageData() const { return m_data; }
-    // Keeps EMF bytes and converts them for display through the workbook
-    // services. False when they cannot be shown: the bytes are still kept for
+    // Keeps EMF bytes and converts them for display through the installed
+    // converter. False when they cannot be shown: the bytes are still kept for
     // saving and a placeholder is painted.
     virtual bool setImageData(const QByteArray& bytes);
 
+    // EMF bytes into an SVG document, false when refused; the workbook installs
+    // the one of its services at start-up, none leaves EMF pictures unshown.
+    using EmfConverter = std::function<bool(const QByteArray& emf, QByteArray* svg)>;
+    static void setEmfConverter(const EmfConverter& convert);
+
     // A new picture made by the target sheet's createDrawing, carrying this one's content.
     CBaseImage* cloneTo(CSheet* target) const;
+    CBaseImage* clone(CSheet* sheet) const override { return cloneTo(sheet); }
     const std::shared_ptr<QSvgRenderer>& svgRenderer() const { return m_renderer; }
     // Bytes are kept that could not be shown.
     bool showsPlaceholder() const { return !m_vector && m_image.isNull() && !m_data.isEmpty(); }

@@ -314,7 +314,9 @@ int CValidationConstraint::checkCell(const CValidationContainer& container, Cell
 
 int CValidationContainer::indexOf(const CValidationConstraint* constraint) const
 {
-    const auto found = std::find(m_constraints.begin(), m_constraints.end(), constraint);
+    const auto found = std::find_if(
+        m_constraints.begin(), m_constraints.end(),
+        [constraint](const std::unique_ptr<CValidationConstraint>& c) { return c.get() == constraint; });
     return found == m_constraints.end() ? -1 : int(found - m_constraints.begin());
 }
 
@@ -329,7 +331,7 @@ void CValidationContainer::remove(int index)
 {
     if (index < 0 || index >= size())
         return;
-    CValidationConstraint* gone = m_constraints[size_t(index)];
+    CValidationConstraint* gone = m_constraints[size_t(index)].get();
     // The index must not keep pointing at it.
     for (auto it = m_index.begin(); it != m_index.end();) {
         std::vector<IndexEntry>& entries = it.value();
@@ -338,17 +340,13 @@ void CValidationContainer::remove(int index)
                       entries.end());
         it = entries.empty() ? m_index.erase(it) : std::next(it);
     }
-    delete gone;
     m_constraints.erase(m_constraints.begin() + index);
 }
 
 void CValidationContainer::clear()
 {
     m_index.clear();
-    while (!m_constraints.empty()) {
-        delete m_constraints.back();
-        m_constraints.pop_back();
-    }
+    deleteBackToFront(m_constraints);
 }
 
 } // namespace KS

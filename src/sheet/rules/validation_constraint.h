@@ -2,6 +2,7 @@
 
 #include "sheet/formula/cell_content.h"
 #include "sheet/rules/cell_anchored_object.h"
+#include "sheet/value/owned_list.h"
 
 #include <QHash>
 #include <memory>
@@ -121,20 +122,24 @@ public:
 
     CSheet* sheet() const { return m_sheet; }
     int size() const { return int(m_constraints.size()); }
-    void add(CValidationConstraint* constraint) { m_constraints.push_back(constraint); }
-    CValidationConstraint* at(int index) const { return m_constraints[size_t(index)]; }
+    // Takes the constraint over.
+    void add(CValidationConstraint* constraint) { m_constraints.emplace_back(constraint); }
+    CValidationConstraint* at(int index) const { return m_constraints[size_t(index)].get(); }
     int indexOf(const CValidationConstraint* constraint) const;
     void remove(int index);
     // Deletes every constraint, last first, and empties the index.
     void clear();
-    const std::vector<CValidationConstraint*>& constraints() const { return m_constraints; }
+    ConstOwnedList<CValidationConstraint> constraints() const
+    {
+        return ConstOwnedList<CValidationConstraint>(m_constraints);
+    }
     const std::vector<IndexEntry>* indexEntries(CellAddress target) const;
 
 private:
     friend class CValidationConstraint;
 
     CSheet* m_sheet;
-    std::vector<CValidationConstraint*> m_constraints;
+    std::vector<std::unique_ptr<CValidationConstraint>> m_constraints;
     QHash<CellAddress, std::vector<IndexEntry>> m_index;
 };
 

@@ -1,7 +1,6 @@
 #include "sheet/store/header_model.h"
 
 #include "core/number/units.h"
-#include "sheet/workbook/sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +8,8 @@
 
 namespace KS {
 
-CHeaderModel::CHeaderModel(CSheet* owner, int orientation, int defaultSize)
-    : m_default{defaultSize, HeaderEntry::DefaultSized, 0}, m_owner(owner),
+CHeaderModel::CHeaderModel(CSheet* owner, int orientation, int defaultSize, const SheetZoom* zoom)
+    : m_default{defaultSize, HeaderEntry::DefaultSized, 0}, m_owner(owner), m_zoom(zoom),
       m_count(orientation == Columns ? kMaxColumn + 1 : kMaxRow + 1), m_orientation(orientation)
 {
 }
@@ -41,6 +40,7 @@ void CHeaderModel::swap(CHeaderModel& other)
     std::swap(m_firstScrollable, other.m_firstScrollable);
     std::swap(m_maxOutlineLevel, other.m_maxOutlineLevel);
     std::swap(m_owner, other.m_owner);
+    std::swap(m_zoom, other.m_zoom);
 }
 
 HeaderEntry& CHeaderModel::storedEntry(int index)
@@ -130,12 +130,12 @@ void CHeaderModel::clearConditioningHidden()
 
 double CHeaderModel::zoomFactor() const
 {
-    return m_owner ? m_owner->zoomFactor() : 1.0;
+    return m_zoom ? m_zoom->factor : 1.0;
 }
 
 int CHeaderModel::zoomPercent() const
 {
-    return m_owner ? m_owner->zoomPercent() : 100;
+    return m_zoom ? m_zoom->percent : 100;
 }
 
 int CHeaderModel::zoomedSize(int size) const

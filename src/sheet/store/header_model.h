@@ -9,6 +9,14 @@ namespace KS {
 
 class CSheet;
 
+// The zoom of a sheet, which its header models scale their sizes by; the sheet
+// owns it and its header models read it in place.
+struct SheetZoom
+{
+    double factor = 1.0;
+    qint32 percent = 100;
+};
+
 // Size, flags and outline level of one row or column.
 struct HeaderEntry
 {
@@ -48,7 +56,8 @@ public:
         Rows = 1,
     };
 
-    CHeaderModel(CSheet* owner, int orientation, int defaultSize);
+    // zoom: the owner's zoom; sizes are unzoomed without one.
+    CHeaderModel(CSheet* owner, int orientation, int defaultSize, const SheetZoom* zoom = nullptr);
 
     void reset();
     void copyFrom(const CHeaderModel& other);
@@ -120,6 +129,7 @@ private:
     std::vector<HeaderEntry> m_entries;
     HeaderEntry m_default;
     CSheet* m_owner = nullptr;
+    const SheetZoom* m_zoom = nullptr;
     qint32 m_count = 0;
     qint32 m_firstScrollable = 1;
     qint32 m_orientation = Columns;

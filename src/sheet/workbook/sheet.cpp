@@ -2,7 +2,6 @@
 
 #include "core/number/units.h"
 #include "core/text/text_helpers.h"
-#include "sheet/chart/chart.h"
 #include "sheet/drawing/base_image.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/data_source.h"
@@ -23,19 +22,11 @@ namespace KS {
 
 namespace {
 
-template <typename T> void deleteBackToFront(std::vector<T*>& objects)
-{
-    while (!objects.empty()) {
-        delete objects.back();
-        objects.pop_back();
-    }
-}
-
 // Clones each object of the source's list for this sheet, then points this
 // sheet's map entries at the clones of what the source's entries pointed at.
-template <typename T, typename Clone>
-void copyAnchoredList(const std::vector<T*>& from, std::vector<T*>& to, const CCellMap<T*>& fromMap,
-                      CCellMap<T*>& toMap, CSheet* sheet, Clone clone)
+template <typename T, typename From, typename To, typename Clone>
+void copyAnchoredList(const From& from, To&& to, const CCellMap<T*>& fromMap, CCellMap<T*>& toMap,
+                      CSheet* sheet, Clone clone)
 {
     QHash<const T*, T*> clones;
     for (const T* object : from) {
@@ -101,8 +92,8 @@ void PrintArea::normalize()
 }
 
 CSheet::CSheet(CWorkbook* workbook)
-    : m_workbook(workbook), m_columns(this, CHeaderModel::Columns, scaleFromDpi(85, 96)),
-      m_rows(this, CHeaderModel::Rows, scaleFromDpi(20, 96)), m_store(this), m_selection(this),
+    : m_workbook(workbook), m_columns(this, CHeaderModel::Columns, scaleFromDpi(85, 96), &m_zoom),
+      m_rows(this, CHeaderModel::Rows, scaleFromDpi(20, 96), &m_zoom), m_store(this), m_selection(this),
       m_printArea(this), m_conditionalFormats(this, this, workbook), m_validations(this)
 {
     m_columns.setEntry(0, HeaderEntry{scaleFromDpi(45, 96), HeaderEntry::FixedSize, 0});
@@ -161,8 +152,7 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
     m_columns.copyFrom(source.m_columns);
     m_rows.copyFrom(source.m_rows);
     tabColor = source.tabColor;
-    m_zoomFactor = source.m_zoomFactor;
-    m_zoomPercent = source.m_zoomPercent;
+    m_zoom = source.m_zoom;
     m_frozenColumns = source.m_frozenColumns;
     m_frozenRows = source.m_frozenRows;
     showHeaders = source.showHeaders;
@@ -193,11 +183,11 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
     });
     m_store.mergedCells = source.m_store.mergedCells;
 
-    copyAnchoredList(source.m_hyperlinks, m_hyperlinks, source.m_store.hyperlinks, m_store.hyperlinks, this,
+    copyAnchoredList(source.hyperlinks(), hyperlinks(), source.m_store.hyperlinks, m_store.hyperlinks, this,
                      [](const CHyperlink* h, const Cell& at) { return h->clone(at); });
-    copyAnchoredList(source.m_dataSources, m_dataSources, source.m_store.dataSources, m_store.dataSources,
+    copyAnchoredList(source.dataSources(), dataSources(), source.m_store.dataSources, m_store.dataSources,
                      this, [](const CDataSource* d, const Cell& at) { return d->clone(at); });
-    copyAnchoredList(source.m_lockRules, m_lockRules, source.m_store.lockRules, m_store.lockRules, this,
+    copyAnchoredList(source.lockRules(), lockRules(), source.m_store.lockRules, m_store.lockRules, this,
                      [](const LockFormulaEntry* l, const Cell& at) { return l->clone(at); });
     std::vector<CValidationConstraint*> validations;
     copyAnchoredList(source.m_validations.constraints(), validations, source.m_store.validations,
@@ -214,10 +204,10 @@ void CSheet::copyFrom(const CSheet& source, const std::vector<CSheet*>* sheets, 
         m_store.conditionings.set(cellColumn(key), cellRow(key), copy);
     });
 
-    for (const CBaseImage* picture : source.m_pictures)
-        m_pictures.push_back(picture->cloneTo(this));
-    for (const CChart* chart : source.m_charts)
-        m_charts.push_back(chart->clone(this));
+    for (const CBaseImage* picture : source.pictures())
+        m_pictures.emplace_back(picture->cloneTo(this));
+    for (const std::unique_ptr<CBaseDrawing>& chart : source.m_charts)
+        m_charts.emplace_back(chart->clone(this));
     m_conditionalFormats.copyFrom(source.m_conditionalFormats);
 
     m_stateMask = 0;
@@ -417,9 +407,9 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
     const bool markDirty =
         !keepClean && m_workbook && !(m_workbook->flags() & CWorkbook::ViewUpdatesSuspended);
     for (CSheet* s : sheets) {
-        for (CBaseImage* picture : s->m_pictures)
+        for (CBaseImage* picture : s->pictures())
             picture->shiftReferences(this, block, count);
-        for (CChart* chart : s->m_charts)
+        for (const std::unique_ptr<CBaseDrawing>& chart : s->m_charts)
             chart->shiftReferences(this, block, count);
 
         // Snapshot: marking cells dirty must not disturb the walk.
@@ -438,13 +428,13 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
                 m_workbook->markCellDirty(Cell{s, key});
         }
 
-        for (LockFormulaEntry* rule : s->m_lockRules)
+        for (LockFormulaEntry* rule : s->lockRules())
             rule->shiftReferences(s, this, block, count);
         for (CValidationConstraint* constraint : s->m_validations.constraints())
             CCellAnchoredObject::shiftRows(*constraint, s, this, block, count);
-        for (CHyperlink* link : s->m_hyperlinks)
+        for (CHyperlink* link : s->hyperlinks())
             CCellAnchoredObject::shiftRows(*link, s, this, block, count);
-        for (CDataSource* source : s->m_dataSources)
+        for (CDataSource* source : s->dataSources())
             CCellAnchoredObject::shiftRows(*source, s, this, block, count);
 
         if (s != this)
@@ -461,8 +451,8 @@ void CSheet::shiftReferencesInSheets(const std::vector<CSheet*>& sheets, const C
 void CSheet::setZoom(int percent)
 {
     if (percent >= 25 && percent <= 400)
-        m_zoomPercent = percent;
-    m_zoomFactor = m_zoomPercent / 100.0;
+        m_zoom.percent = percent;
+    m_zoom.factor = m_zoom.percent / 100.0;
 }
 
 void CSheet::setFrozenColumnCount(int n)

@@ -6,11 +6,13 @@
 #include "sheet/store/cell_store.h"
 #include "sheet/store/header_model.h"
 #include "sheet/value/cell_address.h"
+#include "sheet/value/owned_list.h"
 #include "sheet/workbook/selection.h"
 
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace KS {
@@ -158,23 +160,33 @@ public:
     // Owned lists; the cell maps only point into them.
     CSheetConditionalFormats& conditionalFormats() { return m_conditionalFormats; }
     const CSheetConditionalFormats& conditionalFormats() const { return m_conditionalFormats; }
-    std::vector<CDataSource*>& dataSources() { return m_dataSources; }
-    const std::vector<CDataSource*>& dataSources() const { return m_dataSources; }
-    std::vector<CHyperlink*>& hyperlinks() { return m_hyperlinks; }
-    const std::vector<CHyperlink*>& hyperlinks() const { return m_hyperlinks; }
-    std::vector<LockFormulaEntry*>& lockRules() { return m_lockRules; }
-    const std::vector<LockFormulaEntry*>& lockRules() const { return m_lockRules; }
+    OwnedList<CDataSource> dataSources() { return OwnedList<CDataSource>(m_dataSources); }
+    ConstOwnedList<CDataSource> dataSources() const { return ConstOwnedList<CDataSource>(m_dataSources); }
+    OwnedList<CHyperlink> hyperlinks() { return OwnedList<CHyperlink>(m_hyperlinks); }
+    ConstOwnedList<CHyperlink> hyperlinks() const { return ConstOwnedList<CHyperlink>(m_hyperlinks); }
+    OwnedList<LockFormulaEntry> lockRules() { return OwnedList<LockFormulaEntry>(m_lockRules); }
+    ConstOwnedList<LockFormulaEntry> lockRules() const
+    {
+        return ConstOwnedList<LockFormulaEntry>(m_lockRules);
+    }
     CValidationContainer& validations() { return m_validations; }
     const CValidationContainer& validations() const { return m_validations; }
-    std::vector<CBaseImage*>& pictures() { return m_pictures; }
-    const std::vector<CBaseImage*>& pictures() const { return m_pictures; }
-    std::vector<CChart*>& charts() { return m_charts; }
-    const std::vector<CChart*>& charts() const { return m_charts; }
-    std::vector<CPivotTable*>& pivotTables() { return m_pivotTables; }
-    const std::vector<CPivotTable*>& pivotTables() const { return m_pivotTables; }
+    OwnedList<CBaseImage> pictures() { return OwnedList<CBaseImage>(m_pictures); }
+    ConstOwnedList<CBaseImage> pictures() const { return ConstOwnedList<CBaseImage>(m_pictures); }
+    // Charts are kept as drawings: the sheet reaches them through the drawing's
+    // interface only.
+    using ChartList = OwnedList<CChart, std::vector<std::unique_ptr<CBaseDrawing>>>;
+    using ConstChartList = OwnedList<CChart, const std::vector<std::unique_ptr<CBaseDrawing>>>;
+    ChartList charts() { return ChartList(m_charts); }
+    ConstChartList charts() const { return ConstChartList(m_charts); }
+    ConstOwnedList<CBaseDrawing> chartDrawings() const { return ConstOwnedList<CBaseDrawing>(m_charts); }
+    OwnedList<CPivotTable> pivotTables() { return OwnedList<CPivotTable>(m_pivotTables); }
+    ConstOwnedList<CPivotTable> pivotTables() const { return ConstOwnedList<CPivotTable>(m_pivotTables); }
 
-    double zoomFactor() const { return m_zoomFactor; }
-    int zoomPercent() const { return m_zoomPercent; }
+    // What the sheet's header models scale by.
+    const SheetZoom& zoom() const { return m_zoom; }
+    double zoomFactor() const { return m_zoom.factor; }
+    int zoomPercent() const { return m_zoom.percent; }
     void setZoom(int percent);
     int frozenColumnCount() const { return m_frozenColumns; }
     int frozenRowCount() const { return m_frozenRows; }
@@ -208,22 +220,22 @@ private:
     void deleteOwnedObjects();
 
     CWorkbook* m_workbook = nullptr;
+    // Before the header models, which point to it.
+    SheetZoom m_zoom;
     CHeaderModel m_columns;
     CHeaderModel m_rows;
     CCellStore m_store;
     CSelection m_selection;
     PrintArea m_printArea;
     CSheetConditionalFormats m_conditionalFormats;
-    std::vector<CDataSource*> m_dataSources;
-    std::vector<CHyperlink*> m_hyperlinks;
-    std::vector<LockFormulaEntry*> m_lockRules;
+    std::vector<std::unique_ptr<CDataSource>> m_dataSources;
+    std::vector<std::unique_ptr<CHyperlink>> m_hyperlinks;
+    std::vector<std::unique_ptr<LockFormulaEntry>> m_lockRules;
     CValidationContainer m_validations;
-    std::vector<CBaseImage*> m_pictures;
-    std::vector<CChart*> m_charts;
-    std::vector<CPivotTable*> m_pivotTables;
+    std::vector<std::unique_ptr<CBaseImage>> m_pictures;
+    std::vector<std::unique_ptr<CBaseDrawing>> m_charts;
+    std::vector<std::unique_ptr<CPivotTable>> m_pivotTables;
     SheetProtection m_protection;
-    double m_zoomFactor = 1.0;
-    qint32 m_zoomPercent = 100;
     qint32 m_frozenColumns = 0;
     qint32 m_frozenRows = 0;
     qint32 m_stateMask = 0;

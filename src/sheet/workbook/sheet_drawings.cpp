@@ -1,5 +1,4 @@
 #include "core/number/units.h"
-#include "sheet/chart/chart.h"
 #include "sheet/drawing/base_image.h"
 #include "sheet/workbook/sheet.h"
 
@@ -71,6 +70,15 @@ int zoomedPosition(const CHeaderModel& model, int position, int zoom, int lastIn
 
 } // namespace
 
+// Here rather than with the picture: the copy is made by the target sheet.
+CBaseImage* CBaseImage::cloneTo(CSheet* target) const
+{
+    CBaseImage* copy = target->createDrawing();
+    copyPlacementTo(*copy);
+    copyContentTo(*copy);
+    return copy;
+}
+
 int CSheet::drawingCount() const
 {
     return int(m_pictures.size() + m_charts.size());
@@ -80,16 +88,18 @@ CBaseDrawing* CSheet::drawingAt(int index) const
 {
     const int pictures = int(m_pictures.size());
     if (index < pictures)
-        return m_pictures[size_t(index)];
-    return m_charts[size_t(index - pictures)];
+        return m_pictures[size_t(index)].get();
+    return m_charts[size_t(index - pictures)].get();
 }
 
 std::vector<CBaseDrawing*> CSheet::drawings() const
 {
     std::vector<CBaseDrawing*> all;
     all.reserve(m_pictures.size() + m_charts.size());
-    all.insert(all.end(), m_pictures.begin(), m_pictures.end());
-    all.insert(all.end(), m_charts.begin(), m_charts.end());
+    for (const std::unique_ptr<CBaseImage>& picture : m_pictures)
+        all.push_back(picture.get());
+    for (const std::unique_ptr<CBaseDrawing>& chart : m_charts)
+        all.push_back(chart.get());
     std::stable_sort(all.begin(), all.end(),
                      [](const CBaseDrawing* a, const CBaseDrawing* b) { return a->zOrder() < b->zOrder(); });
     return all;
@@ -97,7 +107,7 @@ std::vector<CBaseDrawing*> CSheet::drawings() const
 
 QRect CSheet::drawingRect(const CBaseDrawing* drawing, bool unzoomed) const
 {
-    const int zoom = unzoomed ? 100 : m_zoomPercent;
+    const int zoom = unzoomed ? 100 : m_zoom.percent;
     const DrawingAnchor& a = drawing->anchor();
     if (a.kind != DrawingAnchor::Absolute && a.from != 0) {
         const int start = showHeaders ? 0 : 1;

@@ -1,7 +1,6 @@
 #include "sheet/workbook/workbook.h"
 
-#include "sheet/chart/chart.h"
-#include "sheet/clipboard/clipboard_manager.h"
+#include "sheet/drawing/base_image.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -9,7 +8,6 @@
 #include "sheet/rules/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/value/a1_reference.h"
-#include "sheet/value/clipboard_error_text.h"
 
 #include <QElapsedTimer>
 #include <QIODevice>
@@ -66,25 +64,6 @@ CWorkbook::~CWorkbook()
 CSheet* CWorkbook::createSheet()
 {
     return new CSheet(this);
-}
-
-void CWorkbook::clearCells(CSheet* sheet)
-{
-    if (!sheet || sheet->selection().ranges().empty())
-        return;
-    const std::vector<Cell> cells = sheet->selection().collectCells();
-    if (cells.empty())
-        return;
-    std::unique_ptr<CClipboardManager> manager = makeClipboardManager();
-    ClipboardValueList values;
-    for (const Cell& cell : cells) {
-        if (!manager->isCellPastable(cell, false) || cell.isLocked() ||
-            (sheet->rows().entry(cell.row()).flags & HeaderEntry::FilteredOut))
-            continue;
-        values.push_back(manager->createValueFromText(cell, QString()));
-    }
-    if (!values.empty())
-        manager->applyValues(values, 2);
 }
 
 QColor CWorkbook::cellBackgroundColor(int, int) const
@@ -154,7 +133,7 @@ CSheet* CWorkbook::sheetByName(const QString& name, CSheet* context) const
         return context;
     if (sheetCount() >= 30)
         return m_nameIndex.value(nameKey(name), nullptr);
-    for (CSheet* s : m_sheets) {
+    for (CSheet* s : sheetList()) {
         if (s->name().compare(name, Qt::CaseInsensitive) == 0)
             return s;
     }
@@ -164,7 +143,7 @@ CSheet* CWorkbook::sheetByName(const QString& name, CSheet* context) const
 int CWorkbook::sheetIndex(const CSheet* sheet) const
 {
     for (size_t i = 0; i < m_sheets.size(); ++i) {
-        if (m_sheets[i] == sheet)
+        if (m_sheets[i].get() == sheet)
             return int(i);
     }
     return -1;
@@ -318,31 +297,9 @@ void CWorkbook::warn(QWidget* parent, const QString& text)
         log(1, text);
 }
 
-void CWorkbook::importCells(const Cell& target, int mode)
-{
-    std::unique_ptr<CClipboardManager> manager = makeClipboardManager();
-    ClipboardValueList values;
-    QWidget* parent = m_view ? m_view->widget() : nullptr;
-    const int code = manager->readClipboard(target, values, mode != 0);
-    if (code != 0) {
-        warn(parent, clipboardErrorText(code));
-        return;
-    }
-    const int refused = manager->applyValues(values, 2);
-    if (refused > 0)
-        warn(parent, QStringLiteral("%1 invalids").arg(refused));
-}
-
 bool CWorkbook::hasSheetConditioning(CSheet* sheet)
 {
     return m_conditioningManager.hasSheetConditioning(sheet);
-}
-
-std::unique_ptr<CClipboardManager> CWorkbook::makeClipboardManager()
-{
-    if (m_services.clipboardFactory)
-        return m_services.clipboardFactory(this);
-    return std::make_unique<CClipboardManager>(this);
 }
 
 void CWorkbook::beginBracket()
@@ -372,14 +329,8 @@ void CWorkbook::clear()
     m_valueManager.clear();
     m_names.clear();
     m_sheetNames.clear();
-    while (!m_sheets.empty()) {
-        delete m_sheets.back();
-        m_sheets.pop_back();
-    }
-    while (!m_removedSheets.empty()) {
-        delete m_removedSheets.back();
-        m_removedSheets.pop_back();
-    }
+    deleteBackToFront(m_sheets);
+    deleteBackToFront(m_removedSheets);
     m_packageImages.clear();
     while (!m_pivotCaches.empty())
         m_pivotCaches.pop_back();
@@ -396,9 +347,9 @@ CSheet* CWorkbook::insertSheet(const QString& name, int index)
 {
     CSheet* sheet = createSheet();
     if (index >= 0 && index < sheetCount())
-        m_sheets.insert(m_sheets.begin() + index, sheet);
+        m_sheets.emplace(m_sheets.begin() + index, sheet);
     else
-        m_sheets.push_back(sheet);
+        m_sheets.emplace_back(sheet);
     setSheetName(name, sheet, false);
     if (viewShown())
         m_view->rebuildTabs();
@@ -413,7 +364,7 @@ void CWorkbook::eraseNameEntry(CSheet* sheet)
         return;
     m_nameIndex.erase(it);
     // Another sheet of the same name keeps the entry.
-    for (CSheet* s : m_sheets) {
+    for (CSheet* s : sheetList()) {
         if (s != sheet && nameKey(s->name()) == key) {
             m_nameIndex.insert(key, s);
             break;
@@ -449,6 +400,8 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
         return;
     CSheet* shownBefore = activeSheet();
     beginUpdate();
+    // Kept alive until the end: the sheet is forgotten below before it goes.
+    std::unique_ptr<CSheet> owned = std::move(m_sheets[size_t(index)]);
     m_sheets.erase(m_sheets.begin() + index);
     eraseNameEntry(sheet);
     referenceTargetsChanged(m_dependencyIndex);
@@ -458,10 +411,10 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
     }
     forgetSheetFormulas(sheet);
     if (mode == 1) {
-        m_removedSheets.push_back(sheet);
+        m_removedSheets.push_back(std::move(owned));
     } else {
         m_sheetNames.erase(sheet);
-        delete sheet;
+        owned.reset();
     }
     m_pivotCaches.erase(std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
                                        [](const std::shared_ptr<CPivotCacheDefinition>& cache) {
@@ -502,13 +455,14 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
 {
     if (oldName.compare(newName, Qt::CaseInsensitive) == 0)
         return;
-    const std::vector<CSheet*>& list = sheets ? *sheets : m_sheets;
+    const std::vector<CSheet*> own = sheets ? std::vector<CSheet*>() : std::vector<CSheet*>(sheetList());
+    const std::vector<CSheet*>& list = sheets ? *sheets : own;
     referenceTargetsChanged(m_dependencyIndex);
     beginUpdate();
     for (const std::shared_ptr<CPivotCacheDefinition>& cache : m_pivotCaches)
         cache->renameSheet(oldName, newName);
     for (CSheet* s : list) {
-        for (CChart* chart : s->charts())
+        for (CBaseDrawing* chart : s->chartDrawings())
             chart->renameSheet(oldName, newName);
         s->store().formulas.forEach(
             [&](CellAddress, CFormula* formula) { formula->renameSheet(oldName, newName); });
@@ -547,10 +501,10 @@ void CWorkbook::setSheetState(CSheet* sheet, int state)
             CSheet* choice = nullptr;
             if (wasLast) {
                 for (int i = at - 1; i >= 0 && !choice; --i)
-                    choice = m_sheets[size_t(i)]->isHidden() ? nullptr : m_sheets[size_t(i)];
+                    choice = m_sheets[size_t(i)]->isHidden() ? nullptr : m_sheets[size_t(i)].get();
             } else {
                 for (int i = at + 1; i < sheetCount() && !choice; ++i)
-                    choice = m_sheets[size_t(i)]->isHidden() ? nullptr : m_sheets[size_t(i)];
+                    choice = m_sheets[size_t(i)]->isHidden() ? nullptr : m_sheets[size_t(i)].get();
             }
             if (choice)
                 setActiveSheet(choice);
@@ -566,7 +520,7 @@ CSheet* CWorkbook::firstVisibleSheet(bool fromEnd) const
 {
     const int n = sheetCount();
     for (int k = 0; k < n; ++k) {
-        CSheet* s = m_sheets[size_t(fromEnd ? n - 1 - k : k)];
+        CSheet* s = m_sheets[size_t(fromEnd ? n - 1 - k : k)].get();
         if (!s->isHidden())
             return s;
     }
@@ -591,7 +545,8 @@ bool CWorkbook::setActiveSheet(CSheet* sheet)
 
 CSheet* CWorkbook::activeSheet() const
 {
-    return m_activeIndex >= 0 && m_activeIndex < sheetCount() ? m_sheets[size_t(m_activeIndex)] : nullptr;
+    return m_activeIndex >= 0 && m_activeIndex < sheetCount() ? m_sheets[size_t(m_activeIndex)].get()
+                                                              : nullptr;
 }
 
 bool CWorkbook::setActiveSheetIndex(int index)
@@ -719,6 +674,8 @@ CWorkbook::Services& installedServices()
 void CWorkbook::installServices(const Services& services)
 {
     installedServices() = services;
+    // Pictures sit below the workbook and keep their own copy of the converter.
+    CBaseImage::setEmfConverter(services.emfToSvg);
 }
 
 const CWorkbook::Services& CWorkbook::services()
@@ -766,7 +723,7 @@ int CWorkbook::save(const QString& path)
 std::vector<Cell> CWorkbook::errorCells() const
 {
     std::vector<Cell> out;
-    for (CSheet* s : m_sheets) {
+    for (CSheet* s : sheetList()) {
         s->store().values.forEach([&](CellAddress key, const CValue& v) {
             if (!v.isError())
                 return;
@@ -782,7 +739,7 @@ std::vector<Cell> CWorkbook::errorCells() const
 std::vector<InvalidCell> CWorkbook::invalidCells() const
 {
     std::vector<InvalidCell> out;
-    for (CSheet* s : m_sheets) {
+    for (CSheet* s : sheetList()) {
         s->store().validations.forEach([&](CellAddress key, CValidationConstraint* constraint) {
             const Cell cell{s, key};
             int rule = -1;
@@ -805,7 +762,7 @@ std::shared_ptr<CPivotCacheDefinition> CWorkbook::pivotCacheById(int id) const
 int CWorkbook::formulaCount() const
 {
     int n = 0;
-    for (CSheet* s : m_sheets)
+    for (CSheet* s : sheetList())
         n += int(s->store().formulas.count());
     return n;
 }
@@ -813,7 +770,7 @@ int CWorkbook::formulaCount() const
 int CWorkbook::valueCount() const
 {
     int n = 0;
-    for (CSheet* s : m_sheets)
+    for (CSheet* s : sheetList())
         n += int(s->store().values.count());
     return n;
 }

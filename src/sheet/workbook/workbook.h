@@ -114,7 +114,7 @@ public:
 
     // Host hooks, in slot order.
     virtual CSheet* createSheet();
-    virtual CSheet* sheet(int index) const { return m_sheets[size_t(index)]; }
+    virtual CSheet* sheet(int index) const { return m_sheets[size_t(index)].get(); }
     virtual int sheetCount() const { return int(m_sheets.size()); }
     virtual void clearCells(CSheet* sheet);
     virtual QColor cellBackgroundColor(int column, int row) const;
@@ -180,7 +180,7 @@ public:
                                const std::vector<CSheet*>* sheets);
     void setSheetState(CSheet* sheet, int state);
     CSheet* firstVisibleSheet(bool fromEnd) const;
-    const std::vector<CSheet*>& removedSheets() const { return m_removedSheets; }
+    ConstOwnedList<CSheet> removedSheets() const { return ConstOwnedList<CSheet>(m_removedSheets); }
 
     // Active sheet and view.
     bool setActiveSheet(CSheet* sheet);
@@ -365,8 +365,11 @@ private:
                               QSet<CFormula*>& formulas);
     void forgetSheetFormulas(CSheet* sheet);
 
-    std::vector<CSheet*> m_sheets;
-    std::vector<CSheet*> m_removedSheets;
+    // The sheets in tab order; the list view walks them as plain pointers.
+    ConstOwnedList<CSheet> sheetList() const { return ConstOwnedList<CSheet>(m_sheets); }
+
+    std::vector<std::unique_ptr<CSheet>> m_sheets;
+    std::vector<std::unique_ptr<CSheet>> m_removedSheets;
     QHash<QString, CSheet*> m_nameIndex;
     CFormatSettings m_culture;
     CFormatSettings m_invariantCulture;

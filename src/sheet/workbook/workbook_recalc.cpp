@@ -1,4 +1,4 @@
-#include "sheet/chart/chart.h"
+#include "sheet/drawing/base_drawing.h"
 #include "sheet/formula/formula.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/workbook/workbook.h"
@@ -250,7 +250,7 @@ void CWorkbook::refreshPivotCaches()
 void CWorkbook::setChartsDirty()
 {
     for (int i = 0; i < sheetCount(); ++i) {
-        for (CChart* chart : sheet(i)->charts())
+        for (CBaseDrawing* chart : sheet(i)->chartDrawings())
             chart->setDirty();
     }
 }

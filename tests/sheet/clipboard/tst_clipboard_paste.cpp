@@ -1,5 +1,6 @@
 // Paste into a workbook: result codes, merges, round trips and the apply step.
 #include "core/localization/localization.h"
+#include "sheet/a1_test_refs.h"
 #include "sheet/clipboard/clipboard_formats.h"
 #include "sheet/clipboard/clipboard_manager.h"
 #include "sheet/rules/conditional_formula.h"
@@ -333,6 +334,48 @@ private slots:
         QVERIFY(s->cell(1, 1).value().isEmpty());
         QVERIFY(!s->cell(1, 2).hasFormula());
         QCOMPARE(s->cell(1, 3).value().number(), 3.0);
+    }
+
+    void clearCellsSkipsLockedAndFiltered()
+    {
+        CWorkbook book;
+        CSheet* s = book.insertSheet("S", -1);
+        book.clearCells(s); // no selection: nothing happens
+        CValue v;
+        v.setNumber(1);
+        for (int row = 1; row <= 3; ++row)
+            s->cell(1, row).setValue(v);
+        LockFormulaEntry rule(s->cell(1, 2));
+        QString error;
+        QVERIFY(rule.condition.setFromText(CConditionalFormula::Expression, 0, "=TRUE", QString(), error));
+        s->cell(1, 2).setLockFormula(&rule);
+        s->rows().setFilteredOut(3, true);
+        s->selection().appendRange(rangeAt("A1:A3"));
+        book.clearCells(s);
+        QVERIFY(s->cell(1, 1).value().isEmpty());
+        QCOMPARE(s->cell(1, 2).value().number(), 1.0);
+        QCOMPARE(s->cell(1, 3).value().number(), 1.0);
+    }
+
+    void importCellsWarningWithoutBox()
+    {
+        // Without the grid's message box installed the warning goes to the log.
+        struct LoggingBook : CWorkbook
+        {
+            using CWorkbook::CWorkbook;
+            void log(int level, const QString& text) override
+            {
+                lines << QString::number(level) + " " + text;
+            }
+            QStringList lines;
+        } book("en-US");
+        CWorkbook::Services services = book.workbookServices();
+        services.warningBox = nullptr;
+        book.setServices(services);
+        CSheet* s = book.insertSheet("S", -1);
+        QGuiApplication::clipboard()->clear();
+        book.importCells(s->cell(1, 1), 0);
+        QCOMPARE(book.lines, QStringList{"1 No compatible clipboard format available"});
     }
 };
 

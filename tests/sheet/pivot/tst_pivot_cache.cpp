@@ -206,7 +206,6 @@ private slots:
                      "count=\"2\"><r><x v=\"0\"/><n v=\"1\"/></r><r><x v=\"-1\"/><n v=\"2\"/></r>")),
                  qPrintable(xml));
         QVERIFY(!cache->isOrphan());
-        delete p.report->pivotTables().back();
         p.report->pivotTables().clear();
         QVERIFY(cache->isOrphan());
     }

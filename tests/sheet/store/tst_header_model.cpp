@@ -30,7 +30,7 @@ private slots:
     void freshModelAndZoom()
     {
         CSheet sheet(QStringLiteral("S"));
-        CHeaderModel m(&sheet, CHeaderModel::Rows, 21);
+        CHeaderModel m(&sheet, CHeaderModel::Rows, 21, &sheet.zoom());
         QCOMPARE(m.count(), 1048576);
         QCOMPARE(m.entry(500000), (HeaderEntry{21, HeaderEntry::DefaultSized, 0}));
         QCOMPARE(m.storedCount(), 0);
@@ -45,7 +45,7 @@ private slots:
     void sizeBetweenFollowsEveryChange()
     {
         CSheet sheet(QStringLiteral("S"));
-        CHeaderModel m(&sheet, CHeaderModel::Rows, 20);
+        CHeaderModel m(&sheet, CHeaderModel::Rows, 20, &sheet.zoom());
         m.setSize(3, 50);
         m.setVisible(5, false);
         // 1..10: nine rows of 20, one of 50, row 5 hidden.

@@ -209,7 +209,6 @@ private slots:
 
         // Show-formulas mode paints edit texts, without the format's colour.
         sheet->pivotTables().clear();
-        delete pivot;
         sheet->showFormulas = 1;
         QCOMPARE(blue.renderText(style), QStringLiteral("=A2"));
         QCOMPARE(style.textColor, QColor(Qt::green).rgba());
@@ -242,8 +241,6 @@ private slots:
 
         // A page-field cell takes the table style though it lies outside the location.
         sheet->pivotTables().clear();
-        delete first;
-        delete second;
         auto* styled = styledPivot(sheet, Qt::red);
         styled->location = makeRange(1, 4, 2, 6);
         styled->pageArea = makeRange(1, 2, 1, 2);

@@ -1,5 +1,4 @@
 #include "core/number/units.h"
-#include "sheet/rules/conditional_formula.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -221,27 +220,6 @@ private slots:
         QVERIFY(!s->cell(1, 1).hasTextFormat());
         s->cell(1, 1).setNumberFormat(book.numberFormats().formatForCode("@"));
         QVERIFY(s->cell(1, 1).hasTextFormat());
-    }
-
-    void clearCellsSkipsLockedAndFiltered()
-    {
-        CWorkbook book;
-        CSheet* s = book.insertSheet("S", -1);
-        book.clearCells(s); // no selection: nothing happens
-        CValue v;
-        v.setNumber(1);
-        for (int row = 1; row <= 3; ++row)
-            s->cell(1, row).setValue(v);
-        LockFormulaEntry rule(s->cell(1, 2));
-        QString error;
-        QVERIFY(rule.condition.setFromText(CConditionalFormula::Expression, 0, "=TRUE", QString(), error));
-        s->cell(1, 2).setLockFormula(&rule);
-        s->rows().setFilteredOut(3, true);
-        s->selection().appendRange(rangeAt("A1:A3"));
-        book.clearCells(s);
-        QVERIFY(s->cell(1, 1).value().isEmpty());
-        QCOMPARE(s->cell(1, 2).value().number(), 1.0);
-        QCOMPARE(s->cell(1, 3).value().number(), 1.0);
     }
 };
 

@@ -15,7 +15,6 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QtTest>
@@ -70,7 +69,6 @@ public:
     CPivotFieldFilter* field = nullptr;
     Cell cell;
 };
-
 
 } // namespace
 
@@ -151,24 +149,6 @@ private slots:
         book.showPivotFilter(s->cell(1, 2), &popup);
         QCOMPARE(popup.loads, 2);
         QVERIFY(!popup.field);
-    }
-
-    void importCellsWarningWithoutBox()
-    {
-        // Without the grid's message box installed the warning goes to the log.
-        struct LoggingBook : CWorkbook
-        {
-            using CWorkbook::CWorkbook;
-            void log(int level, const QString& text) override { lines << QString::number(level) + " " + text; }
-            QStringList lines;
-        } book("en-US");
-        CWorkbook::Services services = book.workbookServices();
-        services.warningBox = nullptr;
-        book.setServices(services);
-        CSheet* s = book.insertSheet("S", -1);
-        QGuiApplication::clipboard()->clear();
-        book.importCells(s->cell(1, 1), 0);
-        QCOMPARE(book.lines, QStringList{"1 No compatible clipboard format available"});
     }
 
     void clipboardErrorTexts_data()
