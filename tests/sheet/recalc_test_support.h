@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/value/a1_reference.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/value/value.h"
 #include "sheet/workbook/workbook.h"
 
@@ -32,7 +33,7 @@ inline const KS::CValue& valueAt(KS::CSheet* sheet, const QString& a1)
     return sheet->computedValue(KS::cellColumn(a), KS::cellRow(a));
 }
 
-// "n:3", "b:TRUE", "s:abc", "e:2" (error code), "empty" or "ref".
+// "n:3", "b:TRUE", "s:abc", the error's text ("#DIV/0!"), "empty" or "ref".
 inline QString describe(const KS::CValue& v)
 {
     switch (v.type()) {
@@ -43,7 +44,7 @@ inline QString describe(const KS::CValue& v)
     case KS::CValue::TypeString:
         return QStringLiteral("s:") + v.text();
     case KS::CValue::TypeError:
-        return QStringLiteral("e:") + QString::number(v.errorCode());
+        return KSTest::errorText(v.errorCode());
     case KS::CValue::TypeReference:
         return QStringLiteral("ref");
     default:

@@ -1,7 +1,7 @@
 #include "sheet/formula/formula.h"
+#include "sheet/function_results.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_table.h"
-#include "sheet/recalc_test_support.h"
 
 #include <QtTest>
 
@@ -29,138 +29,41 @@ void TestFormulaEvaluator::results_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("text added") << ""
-                                << "C1"
-                                << "=1+\"2\""
-                                << "n:3";
-    QTest::newRow("text not a number") << ""
-                                       << "C1"
-                                       << "=1+\"a\""
-                                       << "e:1";
-    QTest::newRow("division by zero") << ""
-                                      << "C1"
-                                      << "=1/0"
-                                      << "e:2";
-    QTest::newRow("zero to zero") << ""
-                                  << "C1"
-                                  << "=0^0"
-                                  << "e:5";
-    QTest::newRow("zero to negative") << ""
-                                      << "C1"
-                                      << "=0^-1"
-                                      << "e:2";
-    QTest::newRow("texts ignore case") << ""
-                                       << "C1"
-                                       << "=\"a\"=\"A\""
-                                       << "b:TRUE";
-    QTest::newRow("number before text") << ""
-                                        << "C1"
-                                        << "=1<\"a\""
-                                        << "b:TRUE";
-    QTest::newRow("text before boolean") << ""
-                                         << "C1"
-                                         << "=\"a\"<TRUE"
-                                         << "b:TRUE";
-    QTest::newRow("empty equals 0") << ""
-                                    << "C1"
-                                    << "=A1=0"
-                                    << "b:TRUE";
-    QTest::newRow("empty equals empty text") << ""
-                                             << "C1"
-                                             << "=A1=\"\""
-                                             << "b:TRUE";
-    QTest::newRow("empty equals FALSE") << ""
-                                        << "C1"
-                                        << "=A1=FALSE"
-                                        << "b:TRUE";
-    QTest::newRow("empty cell gives 0") << ""
-                                        << "C1"
-                                        << "=A1"
-                                        << "n:0";
-    QTest::newRow("if true") << ""
-                             << "C1"
-                             << "=IF(TRUE,1,1/0)"
-                             << "n:1";
-    QTest::newRow("if false") << ""
-                              << "C1"
-                              << "=IF(FALSE,1/0,2)"
-                              << "n:2";
-    QTest::newRow("if false no else") << ""
-                                      << "C1"
-                                      << "=IF(FALSE,1)"
-                                      << "b:FALSE";
-    QTest::newRow("if text condition") << ""
-                                       << "C1"
-                                       << "=IF(\"x\",1,2)"
-                                       << "e:1";
-    QTest::newRow("if error condition") << ""
-                                        << "C1"
-                                        << "=IF(1/0,1,2)"
-                                        << "e:2";
-    QTest::newRow("if four args true") << ""
-                                       << "C1"
-                                       << "=IF(TRUE,1,2,3)"
-                                       << "e:8";
-    QTest::newRow("if four args false") << ""
-                                        << "C1"
-                                        << "=IF(FALSE,1,2,3)"
-                                        << "e:8";
-    QTest::newRow("if four args bad condition") << ""
-                                                << "C1"
-                                                << "=IF(\"x\",1,2,3)"
-                                                << "e:1";
-    QTest::newRow("nested if in sum") << ""
-                                      << "C1"
-                                      << "=SUM(1,IF(FALSE,5,IF(TRUE,7,8)),2)"
-                                      << "n:10";
-    QTest::newRow("self reference") << ""
-                                    << "A1"
-                                    << "=A1+1"
-                                    << "e:7";
-    QTest::newRow("unknown function") << ""
-                                      << "C1"
-                                      << "=NOSUCHFUNCTION(1)"
-                                      << "e:4";
-    QTest::newRow("unknown name") << ""
-                                  << "C1"
-                                  << "=NOSUCHNAME"
-                                  << "e:4";
-    QTest::newRow("range outside") << ""
-                                   << "C1"
-                                   << "=A1:B2"
-                                   << "e:1";
-    QTest::newRow("range intersection") << "A5=7"
-                                        << "B5"
-                                        << "=A1:A10"
-                                        << "n:7";
-    QTest::newRow("union") << ""
-                           << "C1"
-                           << "=(A1,B1)"
-                           << "e:10";
-    QTest::newRow("range operator") << "A1=1|B2=2"
-                                    << "C5"
-                                    << "=SUM(B2:A1)"
-                                    << "n:3";
-    QTest::newRow("range operator with number") << ""
-                                                << "C5"
-                                                << "=SUM(A1:B2:1)"
-                                                << "e:6";
-    QTest::newRow("concatenation") << "A1=2"
-                                   << "C1"
-                                   << "=\"x\"&A1&TRUE"
-                                   << "s:x2TRUE";
-    QTest::newRow("concatenation error") << ""
-                                         << "C1"
-                                         << "=\"x\"&(1/0)"
-                                         << "e:2";
-    QTest::newRow("percent") << ""
-                             << "C1"
-                             << "=50%"
-                             << "n:0.5";
-    QTest::newRow("sum twice") << "A1=1|A2=2|A3=3"
-                               << "C1"
-                               << "=SUM(A1:A3)*2"
-                               << "n:12";
+    // clang-format off
+    KS_FUNCTION_ROW("text added", "", "C1", "=1+\"2\"", "n:3");
+    KS_FUNCTION_ROW("text not a number", "", "C1", "=1+\"a\"", "#VALUE!");
+    KS_FUNCTION_ROW("division by zero", "", "C1", "=1/0", "#DIV/0!");
+    KS_FUNCTION_ROW("zero to zero", "", "C1", "=0^0", "#NUM!");
+    KS_FUNCTION_ROW("zero to negative", "", "C1", "=0^-1", "#DIV/0!");
+    KS_FUNCTION_ROW("texts ignore case", "", "C1", "=\"a\"=\"A\"", "b:TRUE");
+    KS_FUNCTION_ROW("number before text", "", "C1", "=1<\"a\"", "b:TRUE");
+    KS_FUNCTION_ROW("text before boolean", "", "C1", "=\"a\"<TRUE", "b:TRUE");
+    KS_FUNCTION_ROW("empty equals 0", "", "C1", "=A1=0", "b:TRUE");
+    KS_FUNCTION_ROW("empty equals empty text", "", "C1", "=A1=\"\"", "b:TRUE");
+    KS_FUNCTION_ROW("empty equals FALSE", "", "C1", "=A1=FALSE", "b:TRUE");
+    KS_FUNCTION_ROW("empty cell gives 0", "", "C1", "=A1", "n:0");
+    KS_FUNCTION_ROW("if TRUE skips the else", "", "C1", "=IF(TRUE,1,1/0)", "n:1");
+    KS_FUNCTION_ROW("if FALSE skips the then", "", "C1", "=IF(FALSE,1/0,2)", "n:2");
+    KS_FUNCTION_ROW("if false no else", "", "C1", "=IF(FALSE,1)", "b:FALSE");
+    KS_FUNCTION_ROW("if text condition", "", "C1", "=IF(\"x\",1,2)", "#VALUE!");
+    KS_FUNCTION_ROW("if error condition", "", "C1", "=IF(1/0,1,2)", "#DIV/0!");
+    KS_FUNCTION_ROW("if four args true", "", "C1", "=IF(TRUE,1,2,3)", "#PARAM!");
+    KS_FUNCTION_ROW("if four args false", "", "C1", "=IF(FALSE,1,2,3)", "#PARAM!");
+    KS_FUNCTION_ROW("if four args bad condition", "", "C1", "=IF(\"x\",1,2,3)", "#VALUE!");
+    KS_FUNCTION_ROW("nested if in sum", "", "C1", "=SUM(1,IF(FALSE,5,IF(TRUE,7,8)),2)", "n:10");
+    KS_FUNCTION_ROW("self reference", "", "A1", "=A1+1", "#CIRCLE!");
+    KS_FUNCTION_ROW("unknown function", "", "C1", "=NOSUCHFUNCTION(1)", "#NAME?");
+    KS_FUNCTION_ROW("unknown name", "", "C1", "=NOSUCHNAME", "#NAME?");
+    KS_FUNCTION_ROW("range seen from outside its lines", "", "C1", "=A1:B2", "#VALUE!");
+    KS_FUNCTION_ROW("range seen from its own row", "A5=7", "B5", "=A1:A10", "n:7");
+    KS_FUNCTION_ROW("union of two cells", "", "C1", "=(A1,B1)", "#NOTSUPPORTED!");
+    KS_FUNCTION_ROW("range with its corners reversed", "A1=1|B2=2", "C5", "=SUM(B2:A1)", "n:3");
+    KS_FUNCTION_ROW("range operator with number", "", "C5", "=SUM(A1:B2:1)", "#REF!");
+    KS_FUNCTION_ROW("concatenation of text, number and boolean", "A1=2", "C1", "=\"x\"&A1&TRUE", "s:x2TRUE");
+    KS_FUNCTION_ROW("concatenation error", "", "C1", "=\"x\"&(1/0)", "#DIV/0!");
+    KS_FUNCTION_ROW("percent sign", "", "C1", "=50%", "n:0.5");
+    KS_FUNCTION_ROW("sum of a range times two", "A1=1|A2=2|A3=3", "C1", "=SUM(A1:A3)*2", "n:12");
+    // clang-format on
 }
 
 void TestFormulaEvaluator::results()
@@ -267,7 +170,8 @@ void TestFormulaEvaluator::deepChainOnDemandEndsInError()
     // instead of exhausting the stack; an ordered pass then gets it right.
     LoggingWorkbook book;
     CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
-    const int n = kMaxEvaluationDepth * 3;
+    const int n = 1200;
+    QVERIFY(n > kMaxEvaluationDepth);
     book.beginUpdate();
     put(sheet, QStringLiteral("A1"), QStringLiteral("1"));
     for (int row = 2; row <= n; ++row)
@@ -277,7 +181,7 @@ void TestFormulaEvaluator::deepChainOnDemandEndsInError()
         sheet->cell(1, row).formula()->setEvaluationState(CFormula::StatePending);
     QVERIFY(sheet->computedValue(1, n).isError());
     book.recalc(RecalcAll, false);
-    QCOMPARE(describe(sheet->computedValue(1, n)), QStringLiteral("n:%1").arg(n));
+    QCOMPARE(describe(sheet->computedValue(1, n)), QStringLiteral("n:1200"));
 }
 
 QTEST_GUILESS_MAIN(TestFormulaEvaluator)

@@ -562,20 +562,20 @@ void TestFunctionFamilies::referencesFollowTheirTargets()
     put(sheet, QStringLiteral("D2"), QStringLiteral("=INDIRECT(\"Sheet2!$B$3\")*2"));
     put(sheet, QStringLiteral("D3"), QStringLiteral("=INDEX(A1:A3,B1)"));
     put(sheet, QStringLiteral("D4"), QStringLiteral("=INDIRECT(ADDRESS(B1,1))"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("n:5"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D2"))), QStringLiteral("n:20"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D3"))), QStringLiteral("n:2"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D4"))), QStringLiteral("n:2"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("n:5"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D2"))), QStringLiteral("n:20"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D3"))), QStringLiteral("n:2"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D4"))), QStringLiteral("n:2"));
     put(sheet, QStringLiteral("A3"), QStringLiteral("30"));
     put(other, QStringLiteral("B3"), QStringLiteral("11"));
     put(sheet, QStringLiteral("A2"), QStringLiteral("7"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("n:37"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D2"))), QStringLiteral("n:22"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D3"))), QStringLiteral("n:7"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D4"))), QStringLiteral("n:7"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("n:37"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D2"))), QStringLiteral("n:22"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D3"))), QStringLiteral("n:7"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D4"))), QStringLiteral("n:7"));
     put(sheet, QStringLiteral("B1"), QStringLiteral("3"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D3"))), QStringLiteral("n:30"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("D4"))), QStringLiteral("n:30"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D3"))), QStringLiteral("n:30"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D4"))), QStringLiteral("n:30"));
 }
 
 void TestFunctionFamilies::criteriaShareCachedMasks()
@@ -589,7 +589,7 @@ void TestFunctionFamilies::criteriaShareCachedMasks()
     const CValue criterion(QStringLiteral(">2"));
     const CFunctionRegistry* registry = CFunctionRegistry::instance();
     auto call = [&](const char* name, const FunctionArguments& arguments) {
-        return describeResult(
+        return describe(
             registry->functionByName(QLatin1String(name), LanguageEN)->call(arguments, sheet->cell(4, 1)));
     };
     book.valueManager().clear();
@@ -667,12 +667,12 @@ void TestFunctionFamilies::operandAfterCallAndBlanks()
     CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
     putAll(sheet, QStringLiteral("B1=2|B2=3"));
     put(sheet, QStringLiteral("A1"), text);
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("A1"))), shown);
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("A1"))), shown);
     // Refused text is not a valid formula, as any other compile failure;
     // accepted text prints back to text that computes the same.
     QCOMPARE(sheet->cell(1, 1).formula()->isValid(), !shown.startsWith(QLatin1Char('#')));
     put(sheet, QStringLiteral("A2"), sheet->cell(1, 1).editText());
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("A2"))), shown);
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("A2"))), shown);
 }
 
 QTEST_GUILESS_MAIN(TestFunctionFamilies)

@@ -149,7 +149,7 @@ public:
 QString shown(CSheet* sheet, const QString& a1, const QString& formula)
 {
     put(sheet, a1, formula);
-    return describeResult(valueAt(sheet, a1));
+    return describe(valueAt(sheet, a1));
 }
 
 } // namespace
@@ -174,27 +174,27 @@ void TestProductFunctions::plainWorkbook_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("expected");
     // clang-format off
-    KS_FUNCTION_ROW("concatlist", "", "C1", "=KSCONCATLIST(\"-\",\"a\",1,TRUE)", "s:a-1-TRUE");
-    KS_FUNCTION_ROW("concatlist twin", "", "C1", "=FRLCONCATLIST(\"-\",\"a\",1,TRUE)", "s:a-1-TRUE");
+    KS_FUNCTION_ROW("concatlist of text, number and boolean", "", "C1", "=KSCONCATLIST(\"-\",\"a\",1,TRUE)", "s:a-1-TRUE");
+    KS_FUNCTION_ROW("concatlist under its older name", "", "C1", "=FRLCONCATLIST(\"-\",\"a\",1,TRUE)", "s:a-1-TRUE");
     KS_FUNCTION_ROW("concatlist separator only", "", "C1", "=KSCONCATLIST(\"-\")", "s:-");
     KS_FUNCTION_ROW("concatlist range in line", "A2=m", "C2", "=KSCONCATLIST(\"-\",A1:A3)", "s:m");
     KS_FUNCTION_ROW("concatlist error", "", "C1", "=KSCONCATLIST(\"-\",\"a\",1/0)", "#DIV/0!");
     KS_FUNCTION_ROW("displaytext percent", "A1=50%", "C1", "=KSDISPLAYTEXT(A1)", "s:50%");
     KS_FUNCTION_ROW("displaytext number", "", "C1", "=KSDISPLAYTEXT(5)", "#REF!");
-    KS_FUNCTION_ROW("moaxis", "", "C1", "=KSMOAXIS()", "#N/A");
-    KS_FUNCTION_ROW("moaxisval", "", "C1", "=KSMOAXISVAL()", "#N/A");
-    KS_FUNCTION_ROW("moitemnum", "", "C1", "=KSMOITEMNUM()", "#N/A");
-    KS_FUNCTION_ROW("mogetsheetname", "", "C1", "=KSMOGETSHEETNAME(\"x\")", "#N/A");
-    KS_FUNCTION_ROW("mogetsheetnamefromitemnum", "", "C1", "=KSMOGETSHEETNAMEFROMITEMNUM(1)", "#N/A");
-    KS_FUNCTION_ROW("patnum", "", "C1", "=KSPATNUM()", "#N/A");
+    KS_FUNCTION_ROW("moaxis outside a group", "", "C1", "=KSMOAXIS()", "#N/A");
+    KS_FUNCTION_ROW("moaxisval outside a group", "", "C1", "=KSMOAXISVAL()", "#N/A");
+    KS_FUNCTION_ROW("moitemnum outside a group", "", "C1", "=KSMOITEMNUM()", "#N/A");
+    KS_FUNCTION_ROW("mogetsheetname outside a group", "", "C1", "=KSMOGETSHEETNAME(\"x\")", "#N/A");
+    KS_FUNCTION_ROW("mogetsheetnamefromitemnum outside a group", "", "C1", "=KSMOGETSHEETNAMEFROMITEMNUM(1)", "#N/A");
+    KS_FUNCTION_ROW("patnum outside a pattern", "", "C1", "=KSPATNUM()", "#N/A");
     KS_FUNCTION_ROW("patnum not a reference", "", "C1", "=KSPATNUM(5)", "#REF!");
     KS_FUNCTION_ROW("pjsize range", "", "C1", "=KSPJSIZE(A1:B2)", "#VALUE!");
     KS_FUNCTION_ROW("pjsize text", "", "C1", "=KSPJSIZE(\"a\")", "#N/A");
     KS_FUNCTION_ROW("pjsize plain cell", "", "C1", "=KSPJSIZE(A1)", "#VALUE!");
-    KS_FUNCTION_ROW("hash", "", "C1", "=KSHASH(1)", "#NOTSUPPORTED!");
-    KS_FUNCTION_ROW("admin address", "", "C1", "=KSADMAILADDRESS()", "#N/A");
-    KS_FUNCTION_ROW("valid address", "", "C1", "=KSVALIDMAILADDRESS()", "s:");
-    KS_FUNCTION_ROW("user connected", "", "C1", "=KSISUSERCONNECTED()", "b:FALSE");
+    KS_FUNCTION_ROW("hash not supported", "", "C1", "=KSHASH(1)", "#NOTSUPPORTED!");
+    KS_FUNCTION_ROW("admin address without a session", "", "C1", "=KSADMAILADDRESS()", "#N/A");
+    KS_FUNCTION_ROW("valid address without a session", "", "C1", "=KSVALIDMAILADDRESS()", "s:");
+    KS_FUNCTION_ROW("user connected without a session", "", "C1", "=KSISUSERCONNECTED()", "b:FALSE");
     KS_FUNCTION_ROW("multi-sheet sum", "A1=2|B2=3", "C1", "=VORI.SUM(A1,B2)", "n:5");
     KS_FUNCTION_ROW("multi-sheet average", "A1=2|A2=4", "C1", "=VORI.AVERAGE(A1:A2)", "n:3");
     KS_FUNCTION_ROW("multi-sheet concatenate", "", "C1", "=VORI.CONCATENATE(\"a\",1)", "s:a1");
@@ -280,8 +280,8 @@ void TestProductFunctions::sessionAnswers()
              QStringLiteral("b:FALSE"));
     book.sessionServer = book.questionnaireServer;
     book.recalc(1, false);
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("A1"))), QStringLiteral("s:ann@example.org"));
-    QCOMPARE(describeResult(valueAt(sheet, QStringLiteral("A2"))), QStringLiteral("b:TRUE"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("A1"))), QStringLiteral("s:ann@example.org"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("A2"))), QStringLiteral("b:TRUE"));
     QCOMPARE(shown(sheet, QStringLiteral("A3"), QStringLiteral("=KSADMAILADDRESS()")),
              QStringLiteral("#N/A"));
 }

@@ -115,13 +115,13 @@ private slots:
         QTest::newRow("function")          << "MAX(Price,4)"     << "n:5";
         QTest::newRow("comparison")        << "Price>Quantity"   << "b:FALSE";
         QTest::newRow("concatenation")     << "Price&Quantity"   << "s:530";
-        QTest::newRow("union")             << "1,2"              << "e:10";
-        QTest::newRow("unknown field")     << "Weight*2"         << "e:4";
-        QTest::newRow("unknown function")  << "FOO(1)"           << "e:4";
-        QTest::newRow("wrong argument count") << "ABS(1,2)"      << "e:8";
-        QTest::newRow("division by zero")  << "Price/0"          << "e:2";
-        QTest::newRow("invalid formula")   << "(1+2)3"           << "e:0";
-        QTest::newRow("refers to itself")  << "Total*2"          << "e:7";
+        QTest::newRow("union")             << "1,2"              << "#NOTSUPPORTED!";
+        QTest::newRow("unknown field")     << "Weight*2"         << "#NAME?";
+        QTest::newRow("unknown function")  << "FOO(1)"           << "#NAME?";
+        QTest::newRow("wrong argument count") << "ABS(1,2)"      << "#PARAM!";
+        QTest::newRow("division by zero")  << "Price/0"          << "#DIV/0!";
+        QTest::newRow("invalid formula")   << "(1+2)3"           << "#SYNTAX!";
+        QTest::newRow("refers to itself")  << "Total*2"          << "#CIRCLE!";
         // clang-format on
     }
     void evaluatesOverGroups()
@@ -160,7 +160,7 @@ private slots:
         f.valid = true;
         f.codes = {PivotFieldFormula::code(PivotFieldFormula::OpSmallInteger, 1),
                    PivotFieldFormula::code(PivotFieldFormula::OpCall, 1)};
-        QCOMPARE(describe(f.evaluate(*table, {})), QStringLiteral("e:1"));
+        QCOMPARE(describe(f.evaluate(*table, {})), QStringLiteral("#VALUE!"));
     }
 };
 

@@ -52,33 +52,17 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("formula");
-        QTest::newRow("number takes date kind") << "yyyy-mm-dd"
-                                                << "5"
-                                                << "n:5" << int(CValue::KindDate) << false;
-        QTest::newRow("text keeps none") << "yyyy-mm-dd"
-                                         << "abc"
-                                         << "s:abc" << 0 << false;
-        QTest::newRow("boolean keeps none") << "yyyy-mm-dd"
-                                            << "true"
-                                            << "b:TRUE" << 0 << false;
-        QTest::newRow("error keeps none") << "yyyy-mm-dd"
-                                          << "#n/a"
-                                          << "e:3" << 0 << false;
-        QTest::newRow("empty keeps none") << "yyyy-mm-dd"
-                                          << ""
-                                          << "empty" << 0 << false;
-        QTest::newRow("percent in general") << ""
-                                            << "50%"
-                                            << "n:0.5" << int(CValue::KindPercent) << false;
-        QTest::newRow("formula in general") << ""
-                                            << "=A1+1"
-                                            << "empty" << 0 << true;
-        QTest::newRow("formula as text") << "@"
-                                         << "=A1+1"
-                                         << "s:=A1+1" << 0 << false;
-        QTest::newRow("broken formula") << ""
-                                        << "=1+"
-                                        << "empty" << 0 << true;
+        // clang-format off
+        QTest::newRow("number takes date kind") << "yyyy-mm-dd" << "5" << "n:5" << int(CValue::KindDate) << false;
+        QTest::newRow("text keeps none") << "yyyy-mm-dd" << "abc" << "s:abc" << 0 << false;
+        QTest::newRow("boolean keeps none") << "yyyy-mm-dd" << "true" << "b:TRUE" << 0 << false;
+        QTest::newRow("error keeps none") << "yyyy-mm-dd" << "#n/a" << "#N/A" << 0 << false;
+        QTest::newRow("empty keeps none") << "yyyy-mm-dd" << "" << "empty" << 0 << false;
+        QTest::newRow("percent in general") << "" << "50%" << "n:0.5" << int(CValue::KindPercent) << false;
+        QTest::newRow("formula in general") << "" << "=A1+1" << "empty" << 0 << true;
+        QTest::newRow("formula as text") << "@" << "=A1+1" << "s:=A1+1" << 0 << false;
+        QTest::newRow("broken formula") << "" << "=1+" << "empty" << 0 << true;
+        // clang-format on
     }
     void typedInputInFormattedCells()
     {
@@ -110,32 +94,15 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("en general") << "en-US"
-                                    << "=SUM(1.5,2)*2" << QString() << "7" << QColor();
-        QTest::newRow("en decimals") << "en-US"
-                                     << "=SUM(1.5,2)*2"
-                                     << "#,##0.00"
-                                     << "7.00" << QColor();
-        QTest::newRow("fr decimals") << "fr-FR"
-                                     << "=SOMME(1,5;2)*2"
-                                     << "# ##0,00"
-                                     << "7,00" << QColor();
-        QTest::newRow("en thousands") << "en-US"
-                                      << "1234.5"
-                                      << "#,##0.00"
-                                      << "1,234.50" << QColor();
-        QTest::newRow("colour section") << "en-US"
-                                        << "-3"
-                                        << "0;[Blue]0"
-                                        << "3" << QColor(Qt::blue);
-        QTest::newRow("typed date") << "en-US"
-                                    << "2024-03-05"
-                                    << "yyyy-mm-dd"
-                                    << "2024-03-05" << QColor();
-        QTest::newRow("text keeps itself") << "en-US"
-                                           << "abc"
-                                           << "0.00"
-                                           << "abc" << QColor();
+        // clang-format off
+        QTest::newRow("en general") << "en-US" << "=SUM(1.5,2)*2" << QString() << "7" << QColor();
+        QTest::newRow("en decimals") << "en-US" << "=SUM(1.5,2)*2" << "#,##0.00" << "7.00" << QColor();
+        QTest::newRow("fr decimals") << "fr-FR" << "=SOMME(1,5;2)*2" << "# ##0,00" << "7,00" << QColor();
+        QTest::newRow("en thousands") << "en-US" << "1234.5" << "#,##0.00" << "1,234.50" << QColor();
+        QTest::newRow("colour section") << "en-US" << "-3" << "0;[Blue]0" << "3" << QColor(Qt::blue);
+        QTest::newRow("typed date") << "en-US" << "2024-03-05" << "yyyy-mm-dd" << "2024-03-05" << QColor();
+        QTest::newRow("text keeps itself") << "en-US" << "abc" << "0.00" << "abc" << QColor();
+        // clang-format on
     }
     void formattedTextInCultures()
     {

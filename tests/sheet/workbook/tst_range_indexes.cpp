@@ -108,14 +108,14 @@ void TestRangeIndexes::criteriaAgreeWithScan_data()
     QTest::newRow("sum less")            << "=SUMIF(Data!A1:A14,\"<2\",Data!B1:B14)" << "n:260 k1";
     QTest::newRow("sum greater equal")   << "=SUMIF(Data!A1:A14,\">=2\",Data!B1:B14)" << "n:310 k1";
     QTest::newRow("sum decimals")        << "=SUMIF(Data!A1:A14,\"<=1\",Data!C1:C14)" << "n:2.6 k1";
-    QTest::newRow("sum error matched")   << "=SUMIF(Data!A1:A14,\"<2\",Data!D1:D14)" << "e:2";
+    QTest::newRow("sum error matched")   << "=SUMIF(Data!A1:A14,\"<2\",Data!D1:D14)" << "#DIV/0!";
     QTest::newRow("sum error unmatched") << "=SUMIF(Data!A1:A14,\">1\",Data!D1:D14)" << "n:31 k1";
     QTest::newRow("sum one date")        << "=SUMIF(Data!A1:A14,\">=7\",Data!E1:E14)" << "n:45295 k4";
     QTest::newRow("sum three dates")     << "=SUMIF(Data!A1:A14,\">2.4\",Data!E1:E14)" << "n:135882 k4";
     QTest::newRow("sum two dates")       << "=SUMIF(Data!A1:A14,\">2.6\",Data!E1:E14)" << "n:90588 k1";
     QTest::newRow("sum criteria range")  << "=SUMIF(Data!A1:A14,\">0\")"            << "n:18.5000000000001 k1";
     QTest::newRow("average")             << "=AVERAGEIF(Data!A1:A14,\">1\",Data!B1:B14)" << "n:62 k1";
-    QTest::newRow("average none")        << "=AVERAGEIF(Data!A1:A14,\">100\",Data!B1:B14)" << "e:2";
+    QTest::newRow("average none")        << "=AVERAGEIF(Data!A1:A14,\">100\",Data!B1:B14)" << "#DIV/0!";
     // clang-format on
 }
 
@@ -188,8 +188,8 @@ void TestRangeIndexes::walksAgreeWithScan_data()
     QTest::newRow("average")      << "=AVERAGE(Data!F1:F100)"   << "n:75.3092783505155 k1";
     QTest::newRow("min")          << "=MIN(Data!F1:F100)"       << "n:1.5 k1";
     QTest::newRow("max")          << "=MAX(Data!F1:F100)"       << "n:150 k1";
-    QTest::newRow("sum, error")   << "=SUM(Data!G1:G100)"       << "e:2";
-    QTest::newRow("max, error")   << "=MAX(Data!G1:G100)"       << "e:2";
+    QTest::newRow("sum, error")   << "=SUM(Data!G1:G100)"       << "#DIV/0!";
+    QTest::newRow("max, error")   << "=MAX(Data!G1:G100)"       << "#DIV/0!";
     QTest::newRow("count, error") << "=COUNT(Data!F1:G100)"     << "n:193 k1";
     QTest::newRow("past content") << "=SUM(Data!F1:F1000)"      << "n:7305 k1";
     // clang-format on
@@ -260,22 +260,18 @@ void TestRangeIndexes::exactTextLookups_data()
     // clang-format off
     QTest::newRow("vlookup first of two") << table << "=VLOOKUP(\"pear\",T!A1:B6,2,FALSE)" << "n:2";
     QTest::newRow("vlookup any case")     << table << "=VLOOKUP(\"KIWI\",T!A1:B6,2,FALSE)" << "n:5";
-    QTest::newRow("vlookup text of number") << table << "=VLOOKUP(\"5\",T!A1:B6,2,FALSE)" << "e:3";
-    QTest::newRow("vlookup missing")      << table << "=VLOOKUP(\"plum\",T!A1:B6,2,FALSE)" << "e:3";
+    QTest::newRow("vlookup text of number") << table << "=VLOOKUP(\"5\",T!A1:B6,2,FALSE)" << "#N/A";
+    QTest::newRow("vlookup missing")      << table << "=VLOOKUP(\"plum\",T!A1:B6,2,FALSE)" << "#N/A";
     QTest::newRow("vlookup wildcard")     << table << "=VLOOKUP(\"p*r\",T!A1:B6,2,FALSE)" << "n:2";
     QTest::newRow("vlookup escaped star") << table << "=VLOOKUP(\"a~*b\",T!A1:B6,2,FALSE)" << "n:6";
-    QTest::newRow("vlookup column past")  << table << "=VLOOKUP(\"kiwi\",T!A1:B6,3,FALSE)" << "e:6";
+    QTest::newRow("vlookup column past")  << table << "=VLOOKUP(\"kiwi\",T!A1:B6,3,FALSE)" << "#REF!";
     QTest::newRow("match column")         << table << "=MATCH(\"PEAR\",T!A1:A6,0)"         << "n:2";
-    QTest::newRow("match missing")        << table << "=MATCH(\"fig\",T!A1:A6,0)"          << "e:3";
+    QTest::newRow("match missing")        << table << "=MATCH(\"fig\",T!A1:A6,0)"          << "#N/A";
     // A text beyond ASCII that folds onto the key comes first: the Kelvin sign folds to k.
-    QTest::newRow("folding text first")   << QString::fromUtf8("A1=\u212Aiwi|A2=kiwi|B1=1|B2=2")
-                                          << "=VLOOKUP(\"kiwi\",T!A1:B2,2,FALSE)" << "n:1";
-    QTest::newRow("key beyond ascii")     << QString::fromUtf8("A1=kiwi|A2=Çà|B1=1|B2=2")
-                                          << QString::fromUtf8("=VLOOKUP(\"çÀ\",T!A1:B2,2,FALSE)") << "n:2";
-    QTest::newRow("hlookup")              << "A1=x|B1=y|C1=Y|A2=1|B2=2|C2=3"
-                                          << "=HLOOKUP(\"Y\",T!A1:C2,2,FALSE)" << "n:2";
-    QTest::newRow("match row")            << "A1=x|B1=y|C1=Y"
-                                          << "=MATCH(\"Y\",T!A1:C1,0)" << "n:2";
+    QTest::newRow("folding text first")   << QString::fromUtf8("A1=\u212Aiwi|A2=kiwi|B1=1|B2=2") << "=VLOOKUP(\"kiwi\",T!A1:B2,2,FALSE)" << "n:1";
+    QTest::newRow("key beyond ascii")     << QString::fromUtf8("A1=kiwi|A2=Çà|B1=1|B2=2") << QString::fromUtf8("=VLOOKUP(\"çÀ\",T!A1:B2,2,FALSE)") << "n:2";
+    QTest::newRow("hlookup")              << "A1=x|B1=y|C1=Y|A2=1|B2=2|C2=3" << "=HLOOKUP(\"Y\",T!A1:C2,2,FALSE)" << "n:2";
+    QTest::newRow("match row")            << "A1=x|B1=y|C1=Y" << "=MATCH(\"Y\",T!A1:C1,0)" << "n:2";
     // clang-format on
 }
 
@@ -338,11 +334,11 @@ void TestRangeIndexes::indexesFollowEdits()
     put(data, QStringLiteral("A2"), QStringLiteral("9"));
     QCOMPARE(results(calc), QStringLiteral("n:1 n:80 n:20 n:3 n:2 n:2 n:1"));
     put(data, QStringLiteral("D2"), QStringLiteral("Cat"));
-    QCOMPARE(results(calc), QStringLiteral("n:1 n:80 n:20 n:1 n:2 n:2 e:3"));
+    QCOMPARE(results(calc), QStringLiteral("n:1 n:80 n:20 n:1 n:2 n:2 #N/A"));
     put(data, QStringLiteral("B4"), QStringLiteral("0.5"));
-    QCOMPARE(results(calc), QStringLiteral("n:1 n:50.5 n:20 n:1 n:2 n:2 e:3"));
+    QCOMPARE(results(calc), QStringLiteral("n:1 n:50.5 n:20 n:1 n:2 n:2 #N/A"));
     put(data, QStringLiteral("E2"), QStringLiteral("7"));
-    QCOMPARE(results(calc), QStringLiteral("n:1 n:50.5 n:20 n:7 n:2 n:2 e:3"));
+    QCOMPARE(results(calc), QStringLiteral("n:1 n:50.5 n:20 n:7 n:2 n:2 #N/A"));
 }
 
 void TestRangeIndexes::indexesFollowRowEditsAndRenames()
@@ -359,11 +355,11 @@ void TestRangeIndexes::indexesFollowRowEditsAndRenames()
     book->beginUpdate();
     data->deleteRows(rangeAt("A3:E4"));
     book->endUpdate(RecalcDirty, false);
-    QCOMPARE(results(calc), QStringLiteral("n:1 n:70 n:10 n:3 e:3 e:3 n:1"));
+    QCOMPARE(results(calc), QStringLiteral("n:1 n:70 n:10 n:3 #N/A #N/A n:1"));
     // A renamed sheet: the formulas follow the sheet and read the same cells.
     book->renameSheet(data, QStringLiteral("Source"), nullptr, true);
     book->recalc(RecalcAll, false);
-    QCOMPARE(results(calc), QStringLiteral("n:1 n:70 n:10 n:3 e:3 e:3 n:1"));
+    QCOMPARE(results(calc), QStringLiteral("n:1 n:70 n:10 n:3 #N/A #N/A n:1"));
     put(data, QStringLiteral("A2"), QStringLiteral("5"));
     put(data, QStringLiteral("D4"), QStringLiteral("bee"));
     QCOMPARE(results(calc), QStringLiteral("n:0 n:80 n:0 n:3 n:3 n:4 n:1"));
@@ -380,7 +376,7 @@ void TestRangeIndexes::indexesFollowRecalcModes()
     QCOMPARE(results(calc), QStringLiteral("n:2 n:70 n:30 n:3 n:2 n:2 n:1"));
     // A full recalculation builds fresh indexes.
     book->recalc(RecalcAll, false);
-    QCOMPARE(results(calc), QStringLiteral("n:1 n:90 n:10 e:3 n:2 n:2 n:1"));
+    QCOMPARE(results(calc), QStringLiteral("n:1 n:90 n:10 #N/A n:2 n:2 n:1"));
     // Dirty recalculation: only the dependents of the edit, with fresh indexes too.
     book->beginUpdate();
     putAll(data, QStringLiteral("A3=2|D4=cat"));

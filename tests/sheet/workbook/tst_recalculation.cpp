@@ -40,12 +40,10 @@ void TestRecalculation::typedInputEndToEnd_data()
     QTest::addColumn<QString>("culture");
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("text");
-    QTest::newRow("en-US") << "en-US"
-                           << "=SUM(A1:A3)*2"
-                           << "13";
-    QTest::newRow("fr-FR") << "fr-FR"
-                           << "=SOMME(A1:A3)*2"
-                           << "13";
+    // clang-format off
+    QTest::newRow("en-US") << "en-US" << "=SUM(A1:A3)*2" << "13";
+    QTest::newRow("fr-FR") << "fr-FR" << "=SOMME(A1:A3)*2" << "13";
+    // clang-format on
 }
 
 void TestRecalculation::typedInputEndToEnd()
@@ -76,7 +74,7 @@ void TestRecalculation::typedInputEndToEnd()
     QCOMPARE(describe(valueAt(sheet, QStringLiteral("B3"))), QStringLiteral("s:="));
     put(sheet, QStringLiteral("B4"), QStringLiteral("=1+"));
     QVERIFY(sheet->cell(2, 4).hasFormula());
-    QCOMPARE(describe(valueAt(sheet, QStringLiteral("B4"))), QStringLiteral("e:0"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("B4"))), QStringLiteral("#SYNTAX!"));
 }
 
 void TestRecalculation::logLinesInOrder()
@@ -210,8 +208,8 @@ void TestRecalculation::cycleEndsInCircle()
     book.beginUpdate();
     putAll(sheet, QStringLiteral("A1==B1+1|B1==A1+1"));
     book.endUpdate(RecalcAll, false);
-    QCOMPARE(describe(sheet->store().values.find(1, 1)), QStringLiteral("e:7"));
-    QCOMPARE(describe(sheet->store().values.find(2, 1)), QStringLiteral("e:7"));
+    QCOMPARE(describe(sheet->store().values.find(1, 1)), QStringLiteral("#CIRCLE!"));
+    QCOMPARE(describe(sheet->store().values.find(2, 1)), QStringLiteral("#CIRCLE!"));
 }
 
 void TestRecalculation::volatileFormulasAlwaysRecalculate()
@@ -406,12 +404,12 @@ void TestRecalculation::definedNames()
     QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:56"));
     // A name is never called like a function, whatever its value.
     put(sheet, QStringLiteral("D1"), QStringLiteral("=answer (3)"));
-    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("e:4"));
+    QCOMPARE(describe(valueAt(sheet, QStringLiteral("D1"))), QStringLiteral("#NAME?"));
     const Cell context = sheet->cell(5, 5);
     QVERIFY(book.names().find(QStringLiteral("Data"))->evaluate(context, 0, 0).isReference());
     book.names().find(QStringLiteral("Data"))->renameSheet(QStringLiteral("Sheet1"), QStringLiteral("Gone"));
     QCOMPARE(describe(book.names().find(QStringLiteral("Data"))->evaluate(context, 0, 0)),
-             QStringLiteral("e:6"));
+             QStringLiteral("#REF!"));
 }
 
 // Formula input keeps the dependency index, and a full recalculation uses it as

@@ -1,3 +1,4 @@
+#include "sheet/value/error_texts.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/value_operators.h"
@@ -16,14 +17,14 @@ CValue text(const QString& s)
     return CValue(s);
 }
 
-// "n:kind", "e:code", "t:text", "b:1", "empty"
+// "n:kind", the error's text ("#DIV/0!"), "t:text", "b:1", "empty"
 QString show(const CValue& v)
 {
     switch (v.type()) {
     case CValue::TypeNumber:
         return QStringLiteral("%1:%2").arg(v.number()).arg(v.displayKind());
     case CValue::TypeError:
-        return QStringLiteral("e:%1").arg(v.errorCode());
+        return KSTest::errorText(v.errorCode());
     case CValue::TypeString:
         return QStringLiteral("t:") + v.text();
     case CValue::TypeBoolean:
@@ -66,6 +67,7 @@ private slots:
         nan.setNumber(std::nan(""));
         CValue error;
         error.setError(ErrorNA);
+        // clang-format off
         QTest::newRow("empty") << CValue() << 0 << true << false;
         QTest::newRow("boolean") << t << 0 << true << true;
         QTest::newRow("zero") << zero << 0 << true << false;
@@ -74,10 +76,10 @@ private slots:
         QTest::newRow("TRUE word") << CValue(QStringLiteral("true")) << 0 << true << true;
         QTest::newRow("FALSE word") << CValue(QStringLiteral("FALSE")) << 0 << true << false;
         QTest::newRow("French word") << CValue(QStringLiteral("VRAI")) << int(LanguageFR) << true << true;
-        QTest::newRow("English word in French")
-            << CValue(QStringLiteral("TRUE")) << int(LanguageFR) << false << false;
+        QTest::newRow("English word in French") << CValue(QStringLiteral("TRUE")) << int(LanguageFR) << false << false;
         QTest::newRow("numeric text") << CValue(QStringLiteral("1")) << 0 << false << false;
         QTest::newRow("error") << error << 0 << false << false;
+        // clang-format on
     }
 
     void toBoolean()
@@ -97,6 +99,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<double>("value");
+        // clang-format off
         QTest::newRow("groups and decimals") << "1.234.567,5" << true << 1234567.5;
         QTest::newRow("short middle group") << "12.34,5" << false << 0.0;
         QTest::newRow("long first group") << "1234.567" << false << 0.0;
@@ -109,6 +112,7 @@ private slots:
         QTest::newRow("minus sign U+2212") << QString(QChar(0x2212)) + "3" << true << -3.0;
         QTest::newRow("letter") << "12a" << false << 0.0;
         QTest::newRow("blanks around") << " 42 " << true << 42.0;
+        // clang-format on
     }
 
     void numberText()
@@ -126,17 +130,18 @@ private slots:
         QTest::addColumn<CValue>("a");
         QTest::addColumn<CValue>("b");
         QTest::addColumn<QString>("expected");
+        // clang-format off
         QTest::newRow("text plus number") << "+" << text("2") << number(3) << "5:1";
-        QTest::newRow("number plus non-number text") << "+" << number(3) << text("abc") << "e:1";
-        QTest::newRow("left error first") << "+" << makeError(3) << text("abc") << "e:3";
-        QTest::newRow("left text judged first") << "+" << text("abc") << makeError(3) << "e:1";
-        QTest::newRow("overflow") << "*" << number(1e308) << number(10) << "e:5";
-        QTest::newRow("divide by zero") << "/" << number(1) << number(0) << "e:2";
-        QTest::newRow("divide by empty") << "/" << number(1) << CValue() << "e:2";
-        QTest::newRow("text over zero") << "/" << text("abc") << number(0) << "e:1";
-        QTest::newRow("zero to negative power") << "^" << number(0) << number(-1) << "e:2";
-        QTest::newRow("zero to zero") << "^" << number(0) << number(0) << "e:5";
-        QTest::newRow("negative cube root") << "^" << number(-8) << number(1.0 / 3) << "e:5";
+        QTest::newRow("number plus non-number text") << "+" << number(3) << text("abc") << "#VALUE!";
+        QTest::newRow("left error first") << "+" << KSTest::errorValue("#N/A") << text("abc") << "#N/A";
+        QTest::newRow("left text judged first") << "+" << text("abc") << KSTest::errorValue("#N/A") << "#VALUE!";
+        QTest::newRow("overflow") << "*" << number(1e308) << number(10) << "#NUM!";
+        QTest::newRow("divide by zero") << "/" << number(1) << number(0) << "#DIV/0!";
+        QTest::newRow("divide by empty") << "/" << number(1) << CValue() << "#DIV/0!";
+        QTest::newRow("text over zero") << "/" << text("abc") << number(0) << "#VALUE!";
+        QTest::newRow("zero to negative power") << "^" << number(0) << number(-1) << "#DIV/0!";
+        QTest::newRow("zero to zero") << "^" << number(0) << number(0) << "#NUM!";
+        QTest::newRow("negative cube root") << "^" << number(-8) << number(1.0 / 3) << "#NUM!";
         QTest::newRow("date plus number") << "+" << number(45000, 4) << number(1) << "45001:4";
         QTest::newRow("date minus date") << "-" << number(45000, 4) << number(44000, 4) << "1000:1";
         QTest::newRow("date plus time") << "+" << number(45000, 4) << number(0.5, 5) << "45000.5:1";
@@ -148,6 +153,7 @@ private slots:
         QTest::newRow("text date keeps kind 1") << "+" << text("3/4/2024") << number(1, 4) << "45356:1";
         QTest::newRow("boolean plus empty") << "+" << makeBoolean(true) << CValue() << "1:1";
         QTest::newRow("empty plus empty") << "+" << CValue() << CValue() << "0:0";
+        // clang-format on
     }
 
     void arithmetic()
@@ -175,10 +181,10 @@ private slots:
         QVERIFY(negZero.isNumber() && std::signbit(negZero.number()));
         QCOMPARE(show(negateValue(m_manager, number(2, 4))), QStringLiteral("-2:4"));
         QCOMPARE(show(negateValue(m_manager, text("2"))), QStringLiteral("-2:1"));
-        QCOMPARE(show(negateValue(m_manager, text("x"))), QStringLiteral("e:1"));
+        QCOMPARE(show(negateValue(m_manager, text("x"))), QStringLiteral("#VALUE!"));
         QCOMPARE(show(squareValue(m_manager, number(1e200))), QStringLiteral("inf:1"));
-        QCOMPARE(show(squareRootValue(m_manager, number(-4))), QStringLiteral("e:5"));
-        QCOMPARE(show(squareRootValue(m_manager, makeError(3))), QStringLiteral("e:3"));
+        QCOMPARE(show(squareRootValue(m_manager, number(-4))), QStringLiteral("#NUM!"));
+        QCOMPARE(show(squareRootValue(m_manager, KSTest::errorValue("#N/A"))), QStringLiteral("#N/A"));
         QCOMPARE(show(absValue(m_manager, CValue())), QStringLiteral("0:0"));
         QCOMPARE(show(absValue(m_manager, text("-5"))), QStringLiteral("5:1"));
         QCOMPARE(show(absValue(m_manager, number(-5, 2))), QStringLiteral("5:2"));
@@ -201,7 +207,7 @@ private slots:
         QCOMPARE(show(valueToNumberValue(m_manager, makeBoolean(true), ok)), QStringLiteral("1:1"));
         QCOMPARE(show(valueToDateValue(m_manager, number(5), ok)), QStringLiteral("5:3"));
         QCOMPARE(show(valueToDateValue(m_manager, text("1/2/2024"), ok)), QStringLiteral("45293:4"));
-        QCOMPARE(show(valueToDateValue(m_manager, text("soon"), ok)), QStringLiteral("e:1"));
+        QCOMPARE(show(valueToDateValue(m_manager, text("soon"), ok)), QStringLiteral("#VALUE!"));
         QVERIFY(!ok);
     }
 
@@ -221,8 +227,8 @@ private slots:
 
     void sorting()
     {
-        const QVector<CValue> values{number(3),    text("b"), makeBoolean(true),
-                                     makeError(3), CValue(),  number(1)};
+        const QVector<CValue> values{number(3), text("b"), makeBoolean(true), KSTest::errorValue("#N/A"),
+                                     CValue(),  number(1)};
         QStringList ascending, descending;
         QVector<CValue> a = values, d = values;
         std::stable_sort(a.begin(), a.end(), [](const CValue& x, const CValue& y) {
@@ -235,8 +241,8 @@ private slots:
             ascending << show(v);
         for (const CValue& v : d)
             descending << show(v);
-        QCOMPARE(ascending.join(' '), QStringLiteral("1:1 3:1 t:b b:1 e:3 empty"));
-        QCOMPARE(descending.join(' '), QStringLiteral("e:3 b:1 t:b 3:1 1:1 empty"));
+        QCOMPARE(ascending.join(' '), QStringLiteral("1:1 3:1 t:b b:1 #N/A empty"));
+        QCOMPARE(descending.join(' '), QStringLiteral("#N/A b:1 t:b 3:1 1:1 empty"));
     }
 
     void equalityAndHashes()
