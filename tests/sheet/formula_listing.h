@@ -2,6 +2,7 @@
 
 #include "sheet/formula/formula.h"
 #include "sheet/formula/function_registry.h"
+#include "sheet/value/error_texts.h"
 
 #include <QStringList>
 
@@ -41,7 +42,7 @@ inline QString codeListing(const KS::CFormula& formula)
             parts << QStringLiteral("Int %1").arg(operand);
             break;
         case OpError:
-            parts << QStringLiteral("Err %1").arg(operand);
+            parts << QStringLiteral("Err ") + KSTest::errorText(int(operand));
             break;
         case OpMissingArg:
             parts << QStringLiteral("Missing");

@@ -48,19 +48,18 @@ private slots:
         QTest::addColumn<int>("references");
         QTest::addColumn<QString>("codes");
 
+        // clang-format off
         QTest::newRow("small ints only") << "=1+2" << -1 << 0 << "Int 1|Int 2|Add";
-        QTest::newRow("close numbers shared")
-            << "=1.5+1.5000000000001" << 1 << 0 << "Const 1.5|Const 1.5|Add";
+        QTest::newRow("close numbers shared") << "=1.5+1.5000000000001" << 1 << 0 << "Const 1.5|Const 1.5|Add";
         QTest::newRow("distinct numbers") << "=1.5+1.50001" << 2 << 0 << "Const 1.5|Const 1.50001|Add";
         QTest::newRow("one character") << "=\"a\"" << -1 << 0 << "Char 97";
         QTest::newRow("empty string") << "=\"\"" << -1 << 0 << "Empty";
-        QTest::newRow("strings by case")
-            << "=\"ab\"&\"ab\"&\"AB\"" << 2 << 0 << "Const ab|Const ab|Concat|Const AB|Concat";
+        QTest::newRow("strings by case") << "=\"ab\"&\"ab\"&\"AB\"" << 2 << 0 << "Const ab|Const ab|Concat|Const AB|Concat";
         QTest::newRow("same reference") << "=A1+a1" << -1 << 1 << "Cell A1|Cell A1|Add";
         QTest::newRow("dollar differs") << "=A1+$A1" << -1 << 2 << "Cell A1|Cell $A1|Add";
-        QTest::newRow("sheet case ignored")
-            << "=Sheet2!A1+SHEET2!A1" << -1 << 1 << "Cell Sheet2!A1|Cell Sheet2!A1|Add";
+        QTest::newRow("sheet case ignored") << "=Sheet2!A1+SHEET2!A1" << -1 << 1 << "Cell Sheet2!A1|Cell Sheet2!A1|Add";
         QTest::newRow("cell and range apart") << "=A1+A1:A1" << -1 << 1 << "Cell A1|Range A1:A1|Add";
+        // clang-format on
     }
 
     void constantsAndReferences()
@@ -154,18 +153,14 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("equal");
 
-        QTest::newRow("same") << "=SUM(A1:B2)*1.5"
-                              << "=sum(a1:b2) * 1.5" << true;
-        QTest::newRow("dollar") << "=A1"
-                                << "=$A1" << false;
-        QTest::newRow("constant") << "=1.5"
-                                  << "=2.5" << false;
-        QTest::newRow("string case") << "=\"ab\""
-                                     << "=\"AB\"" << false;
-        QTest::newRow("sheet case") << "=Data!A1"
-                                    << "=DATA!A1" << true;
-        QTest::newRow("operator") << "=1+2"
-                                  << "=1-2" << false;
+        // clang-format off
+        QTest::newRow("same") << "=SUM(A1:B2)*1.5" << "=sum(a1:b2) * 1.5" << true;
+        QTest::newRow("dollar") << "=A1" << "=$A1" << false;
+        QTest::newRow("constant") << "=1.5" << "=2.5" << false;
+        QTest::newRow("string case") << "=\"ab\"" << "=\"AB\"" << false;
+        QTest::newRow("sheet case") << "=Data!A1" << "=DATA!A1" << true;
+        QTest::newRow("operator") << "=1+2" << "=1-2" << false;
+        // clang-format on
     }
 
     void equality()

@@ -10,6 +10,9 @@ using namespace KS;
 
 namespace {
 
+// Formula languages of the tables.
+constexpr int EN = LanguageEN, FR = LanguageFR, DE = LanguageDE, ES = LanguageES;
+
 CFormatSettings culture(const QString& name)
 {
     return formatSettingsRepository().formatSettings(name);
@@ -45,100 +48,55 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QString us = QStringLiteral("en-US");
-        QTest::newRow("precedence") << us << 0 << "=1+2*3"
-                                    << "Int 1|Int 2|Int 3|Mul|Add";
-        QTest::newRow("group") << us << 0 << "=(1+2)*3"
-                               << "Int 1|Int 2|Add|Paren|Int 3|Mul";
-        QTest::newRow("div then mul") << us << 0 << "=8/2*2"
-                                      << "Int 8|Int 2|Div|Int 2|Mul";
-        QTest::newRow("div binds tighter") << us << 0 << "=8*2/2"
-                                           << "Int 8|Int 2|Int 2|Div|Mul";
-        QTest::newRow("power left first") << us << 0 << "=2^3^2"
-                                          << "Int 2|Int 3|Pow|Int 2|Pow";
-        QTest::newRow("negate before power") << us << 0 << "=-2^2"
-                                             << "Int 2|Neg|Int 2|Pow";
-        QTest::newRow("negative exponent") << us << 0 << "=2^-2"
-                                           << "Int 2|Int 2|Neg|Pow";
-        QTest::newRow("sign inside product") << us << 0 << "=2*-3^2"
-                                             << "Int 2|Int 3|Neg|Int 2|Pow|Mul";
-        QTest::newRow("unary plus") << us << 0 << "=+A1"
-                                    << "Cell A1|Plus";
-        QTest::newRow("percent") << us << 0 << "=1+2%"
-                                 << "Int 1|Int 2|Percent|Add";
-        QTest::newRow("double percent") << us << 0 << "=50%%"
-                                        << "Int 50|Percent|Percent";
-        QTest::newRow("percent on exponent") << us << 0 << "=2^3%"
-                                             << "Int 2|Int 3|Percent|Pow";
-        QTest::newRow("leading percent") << us << 0 << "=%1"
-                                         << "Int 1";
-        QTest::newRow("equal") << us << 0 << "=1=1"
-                               << "Int 1|Int 1|Eq";
-        QTest::newRow("concat chars") << us << 0 << "=\"a\"&\"b\""
-                                      << "Char 97|Char 98|Concat";
-        QTest::newRow("compare last") << us << 0 << "=\"a\"&1<2"
-                                      << "Char 97|Int 1|Concat|Int 2|Lt";
-        QTest::newRow("strings") << us << 0 << "=\"\"&\"ab\""
-                                 << "Empty|Const ab|Concat";
-        QTest::newRow("missing middle") << us << 0 << "=SUM(1,,3)"
-                                        << "Func SUM|Int 1|Missing|Int 3|Call 3";
-        QTest::newRow("missing last") << us << 0 << "=SUM(1,)"
-                                      << "Func SUM|Int 1|Missing|Call 2";
-        QTest::newRow("no arguments") << us << 0 << "=NOW()"
-                                      << "Func NOW|Call 0";
-        QTest::newRow("nested calls") << us << 0 << "=SUM(MAX(1,2),3)"
-                                      << "Func SUM|Func MAX|Int 1|Int 2|Call 2|Int 3|Call 2";
-        QTest::newRow("true") << us << 0 << "=TRUE"
-                              << "Bool 1";
-        QTest::newRow("true lower case") << us << 0 << "=true"
-                                         << "Bool 1";
-        QTest::newRow("true called") << us << 0 << "=TRUE()"
-                                     << "Func TRUE|Call 0";
-        QTest::newRow("false plus one") << us << 0 << "=FALSE+1"
-                                        << "Bool 0|Int 1|Add";
-        QTest::newRow("function name alone") << us << 0 << "=SUM"
-                                             << "Name SUM";
-        QTest::newRow("blank before paren") << us << 0 << "=SUM (1)"
-                                            << "Name SUM|Int 1|Call 1";
-        QTest::newRow("unknown function") << us << 0 << "=FOO(1)"
-                                          << "Unknown FOO|Int 1|Call 1";
-        QTest::newRow("future prefix") << us << 0 << "=_xlfn.ISOWEEKNUM(A1)"
-                                       << "Func ISOWEEKNUM|Cell A1|Call 1";
-        QTest::newRow("prefix is case-sensitive") << us << 0 << "=_XLFN.ISOWEEKNUM(A1)"
-                                                  << "Unknown _XLFN.ISOWEEKNUM|Cell A1|Call 1";
-        QTest::newRow("error literal") << us << 0 << "=#N/A"
-                                       << "Err 3";
-        QTest::newRow("error plus one") << us << 0 << "=#DIV/0!+1"
-                                        << "Err 2|Int 1|Add";
-        QTest::newRow("range") << us << 0 << "=A1:B2"
-                               << "Range A1:B2";
-        QTest::newRow("range operator") << us << 0 << "=A1:INDEX(B1:B9,2)"
-                                        << "Cell A1|Func INDEX|Range B1:B9|Int 2|Call 2|Colon";
-        QTest::newRow("union in group") << us << 0 << "=(A1,B1)"
-                                        << "Cell A1|Cell B1|Union|Paren";
-        QTest::newRow("bare union") << us << 0 << "=A1,B1"
-                                    << "Cell A1|Cell B1|Union";
-        QTest::newRow("worked example") << us << 0 << "=IF(A1>0,\"yes\",B1*2)"
-                                        << "Func IF|Cell A1|Int 0|Gt|Const yes|Cell B1|Int 2|Mul|Call 3";
-        QTest::newRow("largest small int") << us << 0 << "=2047"
-                                           << "Int 2047";
-        QTest::newRow("first constant int") << us << 0 << "=2048"
-                                            << "Const 2048";
-        QTest::newRow("sheet reference") << us << 0 << "='My Sheet'!$A$1+Data!B:B"
-                                         << "Cell 'My Sheet'!$A$1|Range Data!B:B|Add";
-        QTest::newRow("fr names and decimals") << "fr-FR" << 4 << "=SOMME(A1:B2;2,5)"
-                                               << "Func SUM|Range A1:B2|Const 2.5|Call 2";
-        QTest::newRow("fr boolean") << "fr-FR" << 4 << "=VRAI"
-                                    << "Bool 1";
-        QTest::newRow("de names") << "de-DE" << 5 << "=SUMME(1;2)"
-                                  << "Func SUM|Int 1|Int 2|Call 2";
-        QTest::newRow("de English name") << "de-DE" << 5 << "=SUM(1;2)"
-                                         << "Unknown SUM|Int 1|Int 2|Call 2";
-        QTest::newRow("de error literal") << "de-DE" << 5 << "=#NV"
-                                          << "Err 3";
-        QTest::newRow("de boolean") << "de-DE" << 5 << "=FALSCH"
-                                    << "Bool 0";
-        QTest::newRow("es error literal") << "es-ES" << 9 << "=#¡VALOR!"
-                                          << "Err 1";
+        // clang-format off
+        QTest::newRow("precedence") << us << EN << "=1+2*3" << "Int 1|Int 2|Int 3|Mul|Add";
+        QTest::newRow("group") << us << EN << "=(1+2)*3" << "Int 1|Int 2|Add|Paren|Int 3|Mul";
+        QTest::newRow("div then mul") << us << EN << "=8/2*2" << "Int 8|Int 2|Div|Int 2|Mul";
+        QTest::newRow("div binds tighter") << us << EN << "=8*2/2" << "Int 8|Int 2|Int 2|Div|Mul";
+        QTest::newRow("power left first") << us << EN << "=2^3^2" << "Int 2|Int 3|Pow|Int 2|Pow";
+        QTest::newRow("negate before power") << us << EN << "=-2^2" << "Int 2|Neg|Int 2|Pow";
+        QTest::newRow("negative exponent") << us << EN << "=2^-2" << "Int 2|Int 2|Neg|Pow";
+        QTest::newRow("sign inside product") << us << EN << "=2*-3^2" << "Int 2|Int 3|Neg|Int 2|Pow|Mul";
+        QTest::newRow("unary plus") << us << EN << "=+A1" << "Cell A1|Plus";
+        QTest::newRow("percent") << us << EN << "=1+2%" << "Int 1|Int 2|Percent|Add";
+        QTest::newRow("double percent") << us << EN << "=50%%" << "Int 50|Percent|Percent";
+        QTest::newRow("percent on exponent") << us << EN << "=2^3%" << "Int 2|Int 3|Percent|Pow";
+        QTest::newRow("leading percent") << us << EN << "=%1" << "Int 1";
+        QTest::newRow("equal") << us << EN << "=1=1" << "Int 1|Int 1|Eq";
+        QTest::newRow("concat chars") << us << EN << "=\"a\"&\"b\"" << "Char 97|Char 98|Concat";
+        QTest::newRow("compare last") << us << EN << "=\"a\"&1<2" << "Char 97|Int 1|Concat|Int 2|Lt";
+        QTest::newRow("strings") << us << EN << "=\"\"&\"ab\"" << "Empty|Const ab|Concat";
+        QTest::newRow("missing middle") << us << EN << "=SUM(1,,3)" << "Func SUM|Int 1|Missing|Int 3|Call 3";
+        QTest::newRow("missing last") << us << EN << "=SUM(1,)" << "Func SUM|Int 1|Missing|Call 2";
+        QTest::newRow("no arguments") << us << EN << "=NOW()" << "Func NOW|Call 0";
+        QTest::newRow("nested calls") << us << EN << "=SUM(MAX(1,2),3)" << "Func SUM|Func MAX|Int 1|Int 2|Call 2|Int 3|Call 2";
+        QTest::newRow("true") << us << EN << "=TRUE" << "Bool 1";
+        QTest::newRow("true lower case") << us << EN << "=true" << "Bool 1";
+        QTest::newRow("true called") << us << EN << "=TRUE()" << "Func TRUE|Call 0";
+        QTest::newRow("false plus one") << us << EN << "=FALSE+1" << "Bool 0|Int 1|Add";
+        QTest::newRow("function name alone") << us << EN << "=SUM" << "Name SUM";
+        QTest::newRow("blank before paren") << us << EN << "=SUM (1)" << "Name SUM|Int 1|Call 1";
+        QTest::newRow("unknown function") << us << EN << "=FOO(1)" << "Unknown FOO|Int 1|Call 1";
+        QTest::newRow("future prefix") << us << EN << "=_xlfn.ISOWEEKNUM(A1)" << "Func ISOWEEKNUM|Cell A1|Call 1";
+        QTest::newRow("prefix is case-sensitive") << us << EN << "=_XLFN.ISOWEEKNUM(A1)" << "Unknown _XLFN.ISOWEEKNUM|Cell A1|Call 1";
+        QTest::newRow("error literal") << us << EN << "=#N/A" << "Err #N/A";
+        QTest::newRow("error plus one") << us << EN << "=#DIV/0!+1" << "Err #DIV/0!|Int 1|Add";
+        QTest::newRow("range") << us << EN << "=A1:B2" << "Range A1:B2";
+        QTest::newRow("range operator") << us << EN << "=A1:INDEX(B1:B9,2)" << "Cell A1|Func INDEX|Range B1:B9|Int 2|Call 2|Colon";
+        QTest::newRow("union in group") << us << EN << "=(A1,B1)" << "Cell A1|Cell B1|Union|Paren";
+        QTest::newRow("bare union") << us << EN << "=A1,B1" << "Cell A1|Cell B1|Union";
+        QTest::newRow("worked example") << us << EN << "=IF(A1>0,\"yes\",B1*2)" << "Func IF|Cell A1|Int 0|Gt|Const yes|Cell B1|Int 2|Mul|Call 3";
+        QTest::newRow("largest small int") << us << EN << "=2047" << "Int 2047";
+        QTest::newRow("first constant int") << us << EN << "=2048" << "Const 2048";
+        QTest::newRow("sheet reference") << us << EN << "='My Sheet'!$A$1+Data!B:B" << "Cell 'My Sheet'!$A$1|Range Data!B:B|Add";
+        QTest::newRow("fr names and decimals") << "fr-FR" << FR << "=SOMME(A1:B2;2,5)" << "Func SUM|Range A1:B2|Const 2.5|Call 2";
+        QTest::newRow("fr boolean") << "fr-FR" << FR << "=VRAI" << "Bool 1";
+        QTest::newRow("de names") << "de-DE" << DE << "=SUMME(1;2)" << "Func SUM|Int 1|Int 2|Call 2";
+        QTest::newRow("de English name") << "de-DE" << DE << "=SUM(1;2)" << "Unknown SUM|Int 1|Int 2|Call 2";
+        QTest::newRow("de error literal") << "de-DE" << DE << "=#NV" << "Err #N/A";
+        QTest::newRow("de boolean") << "de-DE" << DE << "=FALSCH" << "Bool 0";
+        QTest::newRow("es error literal") << "es-ES" << ES << "=#¡VALOR!" << "Err #VALUE!";
+        // clang-format on
     }
 
     void codes()
@@ -158,50 +116,52 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("equals alone") << 0 << "=";
-        QTest::newRow("no equals") << 0 << "1+2";
-        QTest::newRow("two numbers") << 0 << "=1 2";
-        QTest::newRow("two cells") << 0 << "=A1 B1";
-        QTest::newRow("two groups") << 0 << "=(1)(2)";
-        QTest::newRow("empty group") << 0 << "=()";
-        QTest::newRow("missing right operand") << 0 << "=1+";
-        QTest::newRow("sign alone") << 0 << "=+";
-        QTest::newRow("reversed parens") << 0 << "=)(";
-        QTest::newRow("unknown error literal") << 0 << "=#FOO!";
-        QTest::newRow("English literal in German") << 5 << "=#REF!";
-        QTest::newRow("tokenizer failure") << 0 << "=1+\"x";
+        // clang-format off
+        QTest::newRow("equals alone") << EN << "=";
+        QTest::newRow("no equals") << EN << "1+2";
+        QTest::newRow("two numbers") << EN << "=1 2";
+        QTest::newRow("two cells") << EN << "=A1 B1";
+        QTest::newRow("two groups") << EN << "=(1)(2)";
+        QTest::newRow("empty group") << EN << "=()";
+        QTest::newRow("missing right operand") << EN << "=1+";
+        QTest::newRow("sign alone") << EN << "=+";
+        QTest::newRow("reversed parens") << EN << "=)(";
+        QTest::newRow("unknown error literal") << EN << "=#FOO!";
+        QTest::newRow("English literal in German") << DE << "=#REF!";
+        QTest::newRow("tokenizer failure") << EN << "=1+\"x";
         QTest::newRow("language out of range") << 11 << "=#N/A";
         // Range operands the printed text, written against ":", would not read back as.
-        QTest::newRow("number before range colon") << 0 << "=1 :A12";
-        QTest::newRow("whole fraction before range colon") << 0 << "=1.:B2";
-        QTest::newRow("number then dollar name") << 0 << "=A+5 :$";
-        QTest::newRow("column-like name, blank, number") << 0 << "=A :2";
-        QTest::newRow("column-like names across blank") << 0 << "=E :A";
-        QTest::newRow("row-like name across blank") << 0 << "=$1 :A1";
-        QTest::newRow("sheet column name across blank") << 0 << "=S!A :B";
-        QTest::newRow("cell, blank, group") << 0 << "=A1 :(B1)";
-        QTest::newRow("cell, blank, other sheet") << 0 << "=A1 :Sheet1!B2";
-        QTest::newRow("cell, blank, error literal") << 0 << "=A1 :#N/A";
-        QTest::newRow("cell, blank, whole columns") << 0 << "=A1 :B:C";
-        QTest::newRow("reversed cells across blank") << 0 << "=E1 :A1";
-        QTest::newRow("cells across blank spanning a column") << 0 << "=A1 :A1048575";
-        QTest::newRow("sheet cell, blank, cell") << 0 << "=S!A1 :B2";
-        QTest::newRow("range colon with nothing after") << 0 << "=B2:";
-        QTest::newRow("nameless call after range colon") << 0 << "=A1:(B1)";
-        QTest::newRow("percent after operator") << 0 << "=1+%2";
-        QTest::newRow("percent after sign") << 0 << "=-%1";
-        QTest::newRow("percent opening a call") << 0 << "=SUM(%)";
+        QTest::newRow("number before range colon") << EN << "=1 :A12";
+        QTest::newRow("whole fraction before range colon") << EN << "=1.:B2";
+        QTest::newRow("number then dollar name") << EN << "=A+5 :$";
+        QTest::newRow("column-like name, blank, number") << EN << "=A :2";
+        QTest::newRow("column-like names across blank") << EN << "=E :A";
+        QTest::newRow("row-like name across blank") << EN << "=$1 :A1";
+        QTest::newRow("sheet column name across blank") << EN << "=S!A :B";
+        QTest::newRow("cell, blank, group") << EN << "=A1 :(B1)";
+        QTest::newRow("cell, blank, other sheet") << EN << "=A1 :Sheet1!B2";
+        QTest::newRow("cell, blank, error literal") << EN << "=A1 :#N/A";
+        QTest::newRow("cell, blank, whole columns") << EN << "=A1 :B:C";
+        QTest::newRow("reversed cells across blank") << EN << "=E1 :A1";
+        QTest::newRow("cells across blank spanning a column") << EN << "=A1 :A1048575";
+        QTest::newRow("sheet cell, blank, cell") << EN << "=S!A1 :B2";
+        QTest::newRow("range colon with nothing after") << EN << "=B2:";
+        QTest::newRow("nameless call after range colon") << EN << "=A1:(B1)";
+        QTest::newRow("percent after operator") << EN << "=1+%2";
+        QTest::newRow("percent after sign") << EN << "=-%1";
+        QTest::newRow("percent opening a call") << EN << "=SUM(%)";
         // An operand right after a call or a group is a second operand in a row.
-        QTest::newRow("call then cell") << 0 << "=SUM(A1)A2";
-        QTest::newRow("IF call then cell") << 0 << "=IF(1,2)B2";
-        QTest::newRow("French call then cell") << 4 << "=SOMME(1)B2";
-        QTest::newRow("call without arguments then name") << 0 << "=PI()x";
-        QTest::newRow("group then string") << 0 << "=(1)\"a\"";
+        QTest::newRow("call then cell") << EN << "=SUM(A1)A2";
+        QTest::newRow("IF call then cell") << EN << "=IF(1,2)B2";
+        QTest::newRow("French call then cell") << FR << "=SOMME(1)B2";
+        QTest::newRow("call without arguments then name") << EN << "=PI()x";
+        QTest::newRow("group then string") << EN << "=(1)\"a\"";
         // Tabs and line breaks are blanks for every rule blanks take part in.
-        QTest::newRow("column-like name, line feed, cell") << 0 << "=A\n:B1";
-        QTest::newRow("name, line feed, column-like name") << 0 << "=SUM(AB\n:c)";
-        QTest::newRow("column-like name, tab, cell") << 0 << "=A\t:B1";
-        QTest::newRow("cell, carriage return, group") << 0 << "=A1\r:(B1)";
+        QTest::newRow("column-like name, line feed, cell") << EN << "=A\n:B1";
+        QTest::newRow("name, line feed, column-like name") << EN << "=SUM(AB\n:c)";
+        QTest::newRow("column-like name, tab, cell") << EN << "=A\t:B1";
+        QTest::newRow("cell, carriage return, group") << EN << "=A1\r:(B1)";
+        // clang-format on
     }
 
     void refused()
@@ -226,22 +186,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tables");
 
-        QTest::newRow("worked example") << "=IF(A1>0,\"yes\",B1*2)"
-                                        << "0 3 4 8";
-        QTest::newRow("three entries") << "=IF(A1,1)"
-                                       << "0 1 3";
-        QTest::newRow("inside another call") << "=SUM(IF(A1,1,2),3)"
-                                             << "1 2 3 5";
-        QTest::newRow("nested, outer first") << "=IF(A1,IF(B1,1,2),3)"
-                                             << "0 1 6 8/2 3 4 6";
-        QTest::newRow("union in first argument") << "=IF((A1,B1),1,2)"
-                                                 << "0 1 4 5 7";
-        QTest::newRow("no IF") << "=SUM(1,2)"
-                               << "";
-        QTest::newRow("IF without arguments") << "=IF()"
-                                              << "0 0";
-        QTest::newRow("name opening a call") << "=if (1)"
-                                             << "";
+        // clang-format off
+        QTest::newRow("worked example") << "=IF(A1>0,\"yes\",B1*2)" << "0 3 4 8";
+        QTest::newRow("three entries") << "=IF(A1,1)" << "0 1 3";
+        QTest::newRow("inside another call") << "=SUM(IF(A1,1,2),3)" << "1 2 3 5";
+        QTest::newRow("nested, outer first") << "=IF(A1,IF(B1,1,2),3)" << "0 1 6 8/2 3 4 6";
+        QTest::newRow("union in first argument") << "=IF((A1,B1),1,2)" << "0 1 4 5 7";
+        QTest::newRow("no IF") << "=SUM(1,2)" << "";
+        QTest::newRow("IF without arguments") << "=IF()" << "0 0";
+        QTest::newRow("name opening a call") << "=if (1)" << "";
+        // clang-format on
     }
 
     void ifTables()
@@ -362,6 +316,7 @@ private slots:
         auto cell = [](int i) { return QStringLiteral("A%1").arg(i + 1); };
         auto text = [](int i) { return QStringLiteral("\"s%1\"").arg(i); };
         auto one = [](int) { return QStringLiteral("1"); };
+        // clang-format off
         QTest::newRow("2048 constants") << repeated("=", "+", 2048, number) << true;
         QTest::newRow("2049 constants") << repeated("=", "+", 2049, number) << false;
         QTest::newRow("2049 strings") << repeated("=", "&", 2049, text) << false;
@@ -373,6 +328,7 @@ private slots:
         QTest::newRow("IF call at 32768") << repeated("=", "+", 16383, one) + "+IF(1,2)" << false;
         QTest::newRow("IF call at 32766") << repeated("=", "+", 16382, one) + "+IF(1,2)" << true;
         QTest::newRow("long without IF") << repeated("=", "+", 20000, one) << true;
+        // clang-format on
     }
 
     void codeLimits()

@@ -33,19 +33,18 @@ private slots:
 
         const QString us = QStringLiteral("en-US"), fr = QStringLiteral("fr-FR"),
                       de = QStringLiteral("de-DE");
+        // clang-format off
         QTest::newRow("precedence") << us << 0 << "=1+2*3" << us << 0 << "=1+2*3";
         QTest::newRow("group") << us << 0 << "=(1+2)*3" << us << 0 << "=(1+2)*3";
         QTest::newRow("spaces dropped") << us << 0 << "= 1 +  2 * A1 " << us << 0 << "=1+2*A1";
         QTest::newRow("fr to file form") << fr << 0 << "=SUM(A1:B2;3)" << us << 0 << "=SUM(A1:B2,3)";
         QTest::newRow("fr to French") << fr << 0 << "=SUM(A1:B2;3)" << fr << 4 << "=SOMME(A1:B2;3)";
-        QTest::newRow("de to Spanish")
-            << de << 5 << "=WENN(A1>0;MITTELWERT(B:B);#NV)" << us << 9 << "=SI(A1>0,PROMEDIO(B:B),#N/A)";
+        QTest::newRow("de to Spanish") << de << 5 << "=WENN(A1>0;MITTELWERT(B:B);#NV)" << us << 9 << "=SI(A1>0,PROMEDIO(B:B),#N/A)";
         QTest::newRow("decimal point") << us << 0 << "=1234567.5" << us << 0 << "=1234567.5";
         QTest::newRow("decimal comma") << us << 0 << "=1234567.5" << de << 0 << "=1234567,5";
         QTest::newRow("15 digits") << us << 0 << "=0.30000000000000004" << us << 0 << "=0.3";
         QTest::newRow("large number") << us << 0 << "=1E+20*2" << us << 0 << "=1E+20*2";
-        QTest::newRow("quotes doubled")
-            << us << 0 << "=\"He said \"\"hi\"\"\"" << us << 0 << "=\"He said \"\"hi\"\"\"";
+        QTest::newRow("quotes doubled") << us << 0 << "=\"He said \"\"hi\"\"\"" << us << 0 << "=\"He said \"\"hi\"\"\"";
         QTest::newRow("quote character") << us << 0 << "=\"\"\"\"" << us << 0 << "=\"\"\"\"";
         QTest::newRow("empty and char") << us << 0 << "=\"\"&\"x\"" << us << 0 << "=\"\"&\"x\"";
         QTest::newRow("missing argument") << us << 0 << "=IF(A1,,2)" << us << 0 << "=IF(A1,,2)";
@@ -57,22 +56,18 @@ private slots:
         QTest::newRow("plain sheet") << us << 0 << "=data!A1" << us << 0 << "=data!A1";
         QTest::newRow("sheet like a cell") << us << 0 << "='A1'!A1" << us << 0 << "='A1'!A1";
         QTest::newRow("apostrophe in sheet") << us << 0 << "='It''s'!A1" << us << 0 << "='It''s'!A1";
-        QTest::newRow("references") << us << 0 << "=A1:B2+a:c+2:5+$A$1+$B2:C$3" << us << 0
-                                    << "=A1:B2+A:C+2:5+$A$1+$B2:C$3";
+        QTest::newRow("references") << us << 0 << "=A1:B2+a:c+2:5+$A$1+$B2:C$3" << us << 0 << "=A1:B2+A:C+2:5+$A$1+$B2:C$3";
         QTest::newRow("unknown function") << us << 0 << "=NoSuch(1)" << fr << 4 << "=NoSuch(1)";
-        QTest::newRow("names as written")
-            << us << 0 << "=myName+Sheet1!Total" << us << 0 << "=myName+Sheet1!Total";
-        QTest::newRow("operators") << us << 0 << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6" << us << 0
-                                   << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6";
-        QTest::newRow("union and range") << fr << 4 << "=SOMME((A1;B1:C2));A1:INDEX(B:B;2)" << us << 0
-                                         << "=SUM((A1,B1:C2)),A1:INDEX(B:B,2)";
+        QTest::newRow("names as written") << us << 0 << "=myName+Sheet1!Total" << us << 0 << "=myName+Sheet1!Total";
+        QTest::newRow("operators") << us << 0 << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6" << us << 0 << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6";
+        QTest::newRow("union and range") << fr << 4 << "=SOMME((A1;B1:C2));A1:INDEX(B:B;2)" << us << 0 << "=SUM((A1,B1:C2)),A1:INDEX(B:B,2)";
         QTest::newRow("spanish literal") << us << 0 << "=#VALUE!" << us << 9 << "=#¡VALOR!";
         QTest::newRow("cell, blank, name") << us << 0 << "=A1 :my.name" << de << 0 << "=A1:my.name";
         QTest::newRow("name, blank, cell") << us << 0 << "=total :A1" << us << 0 << "=total:A1";
         QTest::newRow("fraction before range colon") << us << 0 << "=1.5:A1" << de << 0 << "=1,5:A1";
         QTest::newRow("number after range") << us << 0 << "=A1:B2:1" << us << 0 << "=A1:B2:1";
-        QTest::newRow("dotted function after range colon")
-            << us << 0 << "=A1:OFFSET(A1,1,1)" << de << 5 << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
+        QTest::newRow("dotted function after range colon") << us << 0 << "=A1:OFFSET(A1,1,1)" << de << 5 << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
+        // clang-format on
     }
 
     void print()
@@ -201,9 +196,11 @@ private slots:
     void sweep_data()
     {
         QTest::addColumn<QString>("cultureName");
+        // clang-format off
         QTest::newRow("en-US") << "en-US";
         QTest::newRow("fr-FR") << "fr-FR";
         QTest::newRow("de-DE") << "de-DE";
+        // clang-format on
     }
 
     void sweep()

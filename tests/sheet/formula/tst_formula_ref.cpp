@@ -65,6 +65,7 @@ private slots:
         QTest::addColumn<int>("dc");
         QTest::addColumn<int>("dr");
         QTest::addColumn<QString>("expected");
+        // clang-format off
         QTest::newRow("row mark") << "B$3" << 2 << 5 << "D$3";
         QTest::newRow("column mark") << "$B3" << -5 << 0 << "$B3";
         QTest::newRow("off the grid") << "B3" << -2 << 0 << "#REF!";
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("whole row keeps columns") << "3:3" << 4 << 0 << "3:3";
         QTest::newRow("whole column moves sideways") << "A:A" << 1 << 0 << "B:B";
         QTest::newRow("no offset") << "B3" << 0 << 0 << "B3";
+        // clang-format on
     }
 
     void offset()
@@ -107,33 +109,22 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("expected");
         // Insert 3 rows at row 4 of columns A to D.
-        QTest::newRow("below moves") << "A5"
-                                     << "A4:D6" << 3 << "A8";
-        QTest::newRow("above stays") << "A3"
-                                     << "A4:D6" << 3 << "A3";
-        QTest::newRow("right of block stays") << "E5"
-                                              << "A4:D6" << 3 << "E5";
-        QTest::newRow("range grows") << "A2:B6"
-                                     << "A4:D6" << 3 << "A2:B9";
-        QTest::newRow("range wider than block") << "A2:E6"
-                                                << "A4:D6" << 3 << "A2:E6";
-        QTest::newRow("whole column never") << "A:A"
-                                            << "A4:D6" << 3 << "A:A";
-        QTest::newRow("range fully above") << "A1:B3"
-                                           << "A4:D6" << 3 << "A1:B3";
-        QTest::newRow("marks play no part") << "$A$5"
-                                            << "A4:D6" << 3 << "$A$8";
+        // clang-format off
+        QTest::newRow("below moves") << "A5" << "A4:D6" << 3 << "A8";
+        QTest::newRow("above stays") << "A3" << "A4:D6" << 3 << "A3";
+        QTest::newRow("right of block stays") << "E5" << "A4:D6" << 3 << "E5";
+        QTest::newRow("range grows") << "A2:B6" << "A4:D6" << 3 << "A2:B9";
+        QTest::newRow("range wider than block") << "A2:E6" << "A4:D6" << 3 << "A2:E6";
+        QTest::newRow("whole column never") << "A:A" << "A4:D6" << 3 << "A:A";
+        QTest::newRow("range fully above") << "A1:B3" << "A4:D6" << 3 << "A1:B3";
+        QTest::newRow("marks play no part") << "$A$5" << "A4:D6" << 3 << "$A$8";
         // Delete rows 4 to 6 of columns A to D: references into them move up.
-        QTest::newRow("delete below") << "A10"
-                                      << "A4:D6" << -3 << "A7";
-        QTest::newRow("delete inside moves up") << "A5"
-                                                << "A4:D6" << -3 << "A2";
-        QTest::newRow("delete shrinks range") << "A2:A9"
-                                              << "A4:D6" << -3 << "A2:A6";
-        QTest::newRow("pushed off the top") << "A2"
-                                            << "A1:D3" << -3 << "#REF!";
-        QTest::newRow("pushed off the bottom") << "A1048575"
-                                               << "A4:D6" << 3 << "#REF!";
+        QTest::newRow("delete below") << "A10" << "A4:D6" << -3 << "A7";
+        QTest::newRow("delete inside moves up") << "A5" << "A4:D6" << -3 << "A2";
+        QTest::newRow("delete shrinks range") << "A2:A9" << "A4:D6" << -3 << "A2:A6";
+        QTest::newRow("pushed off the top") << "A2" << "A1:D3" << -3 << "#REF!";
+        QTest::newRow("pushed off the bottom") << "A1048575" << "A4:D6" << 3 << "#REF!";
+        // clang-format on
     }
 
     void shiftRows()
@@ -169,9 +160,11 @@ private slots:
         QTest::addColumn<int>("dc");
         QTest::addColumn<int>("dr");
         QTest::addColumn<QString>("expected");
+        // clang-format off
         QTest::newRow("range off the left") << "C1:D2" << -3 << 0 << "#REF!";
         QTest::newRow("last column off the right") << "FAM1" << 1 << 0 << "#REF!";
         QTest::newRow("marks ignored") << "$A$1:$B$2" << 2 << 3 << "$C$4:$D$5";
+        // clang-format on
     }
 
     void moveBy()

@@ -67,28 +67,19 @@ private slots:
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("keys");
 
-        QTest::newRow("cells once") << "=A1+A1+B2"
-                                    << "Main!A1:A1 Main!B2:B2";
-        QTest::newRow("cell inside range") << "=SUM(A1:B5)+A2"
-                                           << "Main!A1:B5";
-        QTest::newRow("range after cell") << "=A2+SUM(A1:B5)"
-                                          << "Main!A1:B5";
-        QTest::newRow("other sheet kept apart") << "=Data!A2+SUM(A1:B5)"
-                                                << "Data!A2:A2 Main!A1:B5";
-        QTest::newRow("sheet name case") << "=main!A1+data!B1"
-                                         << "Main!A1:A1 Data!B1:B1";
-        QTest::newRow("missing sheet") << "=Other!A1"
-                                       << "";
-        QTest::newRow("volatile") << "=NOW()+A1"
-                                  << "Main!A1:A1 volatile";
-        QTest::newRow("reference name") << "=SUM(Total)+C2"
-                                        << "Main!C1:C9";
-        QTest::newRow("sheet-scoped name") << "=Data!Sales*2"
-                                           << "Data!A1:A1";
-        QTest::newRow("formula name") << "=Rate*2"
-                                      << "volatile";
-        QTest::newRow("not valid") << "=1+"
-                                   << "";
+        // clang-format off
+        QTest::newRow("cells once") << "=A1+A1+B2" << "Main!A1:A1 Main!B2:B2";
+        QTest::newRow("cell inside range") << "=SUM(A1:B5)+A2" << "Main!A1:B5";
+        QTest::newRow("range after cell") << "=A2+SUM(A1:B5)" << "Main!A1:B5";
+        QTest::newRow("other sheet kept apart") << "=Data!A2+SUM(A1:B5)" << "Data!A2:A2 Main!A1:B5";
+        QTest::newRow("sheet name case") << "=main!A1+data!B1" << "Main!A1:A1 Data!B1:B1";
+        QTest::newRow("missing sheet") << "=Other!A1" << "";
+        QTest::newRow("volatile") << "=NOW()+A1" << "Main!A1:A1 volatile";
+        QTest::newRow("reference name") << "=SUM(Total)+C2" << "Main!C1:C9";
+        QTest::newRow("sheet-scoped name") << "=Data!Sales*2" << "Data!A1:A1";
+        QTest::newRow("formula name") << "=Rate*2" << "volatile";
+        QTest::newRow("not valid") << "=1+" << "";
+        // clang-format on
     }
 
     void referencedRanges()
@@ -113,6 +104,7 @@ private slots:
         QTest::addColumn<bool>("single");
         QTest::addColumn<int>("constantType"); // -1: not a constant
 
+        // clang-format off
         QTest::newRow("cell") << "=A1" << true << true << -1;
         QTest::newRow("cell plus zero") << "=A1+0" << true << false << -1;
         QTest::newRow("absolute") << "=$A$1" << false << true << -1;
@@ -127,6 +119,7 @@ private slots:
         QTest::newRow("error") << "=#N/A" << false << false << int(CValue::TypeError);
         QTest::newRow("sum of constants") << "=1+2" << false << false << -1;
         QTest::newRow("not valid") << "=1+" << false << false << -1;
+        // clang-format on
     }
 
     void shapeQueries()
@@ -167,6 +160,7 @@ private slots:
         QTest::addColumn<QString>("shifted");
         QTest::addColumn<bool>("concerned");
 
+        // clang-format off
         QTest::newRow("below") << "=A7" << 2 << "=A9" << true;
         QTest::newRow("at the first row") << "=B5" << 2 << "=B7" << true;
         QTest::newRow("above") << "=A3" << 2 << "=A3" << false;
@@ -177,6 +171,7 @@ private slots:
         QTest::newRow("other sheet") << "=Data!A7" << 2 << "=Data!A7" << false;
         QTest::newRow("deleted") << "=A7+A6" << -2 << "=A5+A4" << true;
         QTest::newRow("deleted off the grid") << "=A6" << -6 << "=#REF!" << true;
+        // clang-format on
     }
 
     void insertedRows()

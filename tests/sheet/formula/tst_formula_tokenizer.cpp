@@ -35,141 +35,52 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("sum") << "en-US"
-                             << "=1+2"
-                             << "Integer 1|Operator +|Integer 2";
-        QTest::newRow("exponent") << "en-US"
-                                  << "=1.5E+3"
-                                  << "Float 1500";
-        QTest::newRow("int32 max") << "en-US"
-                                   << "=2147483647"
-                                   << "Integer 2147483647";
-        QTest::newRow("past int32") << "en-US"
-                                    << "=2147483648"
-                                    << "Float 2147483648";
-        QTest::newRow("leading decimal") << "en-US"
-                                         << "=.5"
-                                         << "Float 0.5";
-        QTest::newRow("fr separators")
-            << "fr-FR"
-            << "=SUM(1,5;2)"
-            << "Identifier SUM|Operator (|Float 1,5|Operator ;|Integer 2|Operator )";
-        QTest::newRow("de separators")
-            << "de-DE"
-            << "=SUMME(A1;0,25)"
-            << "Identifier SUMME|Operator (|Cell A1|Operator ;|Float 0,25|Operator )";
-        QTest::newRow("doubled quote") << "en-US"
-                                       << "=\"a\"\"b\""
-                                       << "String \"a\"\"b\"";
-        QTest::newRow("empty string") << "en-US"
-                                      << "=\"\""
-                                      << "String \"\"";
-        QTest::newRow("range") << "en-US"
-                               << "=A1:B2"
-                               << "Range A1:B2";
-        QTest::newRow("reversed range") << "en-US"
-                                        << "=B2:A1"
-                                        << "Range A1:B2";
-        QTest::newRow("$ follow their coordinates") << "en-US"
-                                                    << "=$B2:A$1"
-                                                    << "Range A$1:$B2";
-        QTest::newRow("absolute cell") << "en-US"
-                                       << "=$A$1"
-                                       << "Cell $A$1";
-        QTest::newRow("columns") << "en-US"
-                                 << "=A:C"
-                                 << "Range A:C";
-        QTest::newRow("rows") << "en-US"
-                              << "=2:5"
-                              << "Range 2:5";
-        QTest::newRow("absolute rows") << "en-US"
-                                       << "=$5:$2"
-                                       << "Range $2:$5";
-        QTest::newRow("quoted sheet") << "en-US"
-                                      << "='My Sheet'!A1"
-                                      << "Cell 'My Sheet'!A1";
-        QTest::newRow("apostrophe in sheet") << "en-US"
-                                             << "='It''s'!A1"
-                                             << "Cell 'It''s'!A1";
-        QTest::newRow("sheet range") << "en-US"
-                                     << "=Sheet1!A1:B2"
-                                     << "Range Sheet1!A1:B2";
-        QTest::newRow("sheet columns") << "en-US"
-                                       << "=Data!B:B"
-                                       << "Range Data!B:B";
-        QTest::newRow("digit sheet") << "en-US"
-                                     << "=2021!A1"
-                                     << "Cell '2021'!A1";
-        QTest::newRow("sheet name") << "en-US"
-                                    << "=Sheet1!Total"
-                                    << "Identifier Sheet1!Total";
-        QTest::newRow("quoted sheet name") << "en-US"
-                                           << "='My Sheet'!Total"
-                                           << "Identifier 'My Sheet'!Total";
-        QTest::newRow("sheet error") << "en-US"
-                                     << "=Sheet1!#REF!"
-                                     << "Identifier #REF!";
-        QTest::newRow("cell colon name") << "en-US"
-                                         << "=A1:foo"
-                                         << "Cell A1|Operator :|Identifier foo";
-        QTest::newRow("column colon digits") << "en-US"
-                                             << "=A:1x"
-                                             << "Identifier A|Operator :|Identifier |Identifier 1x";
-        QTest::newRow("blank before paren") << "en-US"
-                                            << "=SUM (1)"
-                                            << "Identifier SUM|Space  |Operator (|Integer 1|Operator )";
-        QTest::newRow("name after paren") << "en-US"
-                                          << "=(1)A1"
-                                          << "Operator (|Integer 1|Operator )|Cell A1";
-        QTest::newRow("error literal") << "en-US"
-                                       << "=#N/A"
-                                       << "Identifier #N/A";
-        QTest::newRow("div error") << "en-US"
-                                   << "=#DIV/0!"
-                                   << "Identifier #DIV/0!";
-        QTest::newRow("name error plus") << "en-US"
-                                         << "=#NAME?+1"
-                                         << "Identifier #NAME?|Operator +|Integer 1";
-        QTest::newRow("spanish error") << "es-ES"
-                                       << "=#¡VALOR!+#¿NOMBRE?"
-                                       << "Identifier #¡VALOR!|Operator +|Identifier #¿NOMBRE?";
-        QTest::newRow("not equal") << "en-US"
-                                   << "=1<>2"
-                                   << "Integer 1|Operator <>|Integer 2";
-        QTest::newRow("less greater") << "en-US"
-                                      << "=1< >2"
-                                      << "Integer 1|Operator <|Operator >|Integer 2";
-        QTest::newRow("compare pairs") << "en-US"
-                                       << "=1<=2>=3"
-                                       << "Integer 1|Operator <=|Integer 2|Operator >=|Integer 3";
-        QTest::newRow("only counted") << "en-US"
-                                      << "=)("
-                                      << "Operator )|Operator (";
-        QTest::newRow("cell space cell") << "en-US"
-                                         << "=A1 B1"
-                                         << "Cell A1|Space  |Cell B1";
-        QTest::newRow("blanks after operator") << "en-US"
-                                               << "= 1 +\t 2 "
-                                               << "Integer 1|Operator +|Integer 2";
-        QTest::newRow("no-break space")
-            << "en-US" << QString::fromUtf8("=1\u00A0+2") << "Integer 1|Operator +|Integer 2";
-        QTest::newRow("future prefix") << "en-US"
-                                       << "=_xlfn.ISOWEEKNUM(A1)"
-                                       << "Identifier _xlfn.ISOWEEKNUM|Operator (|Cell A1|Operator )";
-        QTest::newRow("non-ASCII name") << "fr-FR"
-                                        << "=ANNÉE(1)"
-                                        << "Identifier ANNÉE|Operator (|Integer 1|Operator )";
-        QTest::newRow("percent concat") << "en-US"
-                                        << "=5%&\"x\""
-                                        << "Integer 5|Operator %|Operator &|String \"x\"";
-        QTest::newRow("not a cell") << "en-US"
-                                    << "=XFE1"
-                                    << "Identifier XFE1";
-        QTest::newRow("dotted name after range colon")
-            << "de-DE"
-            << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)"
-            << "Cell A1|Operator :|Identifier BEREICH.VERSCHIEBEN|Operator (|Cell A1|Operator ;|Integer 1|"
-               "Operator ;|Integer 1|Operator )";
+        // clang-format off
+        QTest::newRow("sum") << "en-US" << "=1+2" << "Integer 1|Operator +|Integer 2";
+        QTest::newRow("exponent") << "en-US" << "=1.5E+3" << "Float 1500";
+        QTest::newRow("int32 max") << "en-US" << "=2147483647" << "Integer 2147483647";
+        QTest::newRow("past int32") << "en-US" << "=2147483648" << "Float 2147483648";
+        QTest::newRow("leading decimal") << "en-US" << "=.5" << "Float 0.5";
+        QTest::newRow("fr separators") << "fr-FR" << "=SUM(1,5;2)" << "Identifier SUM|Operator (|Float 1,5|Operator ;|Integer 2|Operator )";
+        QTest::newRow("de separators") << "de-DE" << "=SUMME(A1;0,25)" << "Identifier SUMME|Operator (|Cell A1|Operator ;|Float 0,25|Operator )";
+        QTest::newRow("doubled quote") << "en-US" << "=\"a\"\"b\"" << "String \"a\"\"b\"";
+        QTest::newRow("empty string") << "en-US" << "=\"\"" << "String \"\"";
+        QTest::newRow("range") << "en-US" << "=A1:B2" << "Range A1:B2";
+        QTest::newRow("reversed range") << "en-US" << "=B2:A1" << "Range A1:B2";
+        QTest::newRow("$ follow their coordinates") << "en-US" << "=$B2:A$1" << "Range A$1:$B2";
+        QTest::newRow("absolute cell") << "en-US" << "=$A$1" << "Cell $A$1";
+        QTest::newRow("columns") << "en-US" << "=A:C" << "Range A:C";
+        QTest::newRow("rows") << "en-US" << "=2:5" << "Range 2:5";
+        QTest::newRow("absolute rows") << "en-US" << "=$5:$2" << "Range $2:$5";
+        QTest::newRow("quoted sheet") << "en-US" << "='My Sheet'!A1" << "Cell 'My Sheet'!A1";
+        QTest::newRow("apostrophe in sheet") << "en-US" << "='It''s'!A1" << "Cell 'It''s'!A1";
+        QTest::newRow("sheet range") << "en-US" << "=Sheet1!A1:B2" << "Range Sheet1!A1:B2";
+        QTest::newRow("sheet columns") << "en-US" << "=Data!B:B" << "Range Data!B:B";
+        QTest::newRow("digit sheet") << "en-US" << "=2021!A1" << "Cell '2021'!A1";
+        QTest::newRow("sheet name") << "en-US" << "=Sheet1!Total" << "Identifier Sheet1!Total";
+        QTest::newRow("quoted sheet name") << "en-US" << "='My Sheet'!Total" << "Identifier 'My Sheet'!Total";
+        QTest::newRow("sheet error") << "en-US" << "=Sheet1!#REF!" << "Identifier #REF!";
+        QTest::newRow("cell colon name") << "en-US" << "=A1:foo" << "Cell A1|Operator :|Identifier foo";
+        QTest::newRow("column colon digits") << "en-US" << "=A:1x" << "Identifier A|Operator :|Identifier |Identifier 1x";
+        QTest::newRow("blank before paren") << "en-US" << "=SUM (1)" << "Identifier SUM|Space  |Operator (|Integer 1|Operator )";
+        QTest::newRow("name after paren") << "en-US" << "=(1)A1" << "Operator (|Integer 1|Operator )|Cell A1";
+        QTest::newRow("error literal") << "en-US" << "=#N/A" << "Identifier #N/A";
+        QTest::newRow("div error") << "en-US" << "=#DIV/0!" << "Identifier #DIV/0!";
+        QTest::newRow("name error plus") << "en-US" << "=#NAME?+1" << "Identifier #NAME?|Operator +|Integer 1";
+        QTest::newRow("spanish error") << "es-ES" << "=#¡VALOR!+#¿NOMBRE?" << "Identifier #¡VALOR!|Operator +|Identifier #¿NOMBRE?";
+        QTest::newRow("not equal") << "en-US" << "=1<>2" << "Integer 1|Operator <>|Integer 2";
+        QTest::newRow("less greater") << "en-US" << "=1< >2" << "Integer 1|Operator <|Operator >|Integer 2";
+        QTest::newRow("compare pairs") << "en-US" << "=1<=2>=3" << "Integer 1|Operator <=|Integer 2|Operator >=|Integer 3";
+        QTest::newRow("only counted") << "en-US" << "=)(" << "Operator )|Operator (";
+        QTest::newRow("cell space cell") << "en-US" << "=A1 B1" << "Cell A1|Space  |Cell B1";
+        QTest::newRow("blanks after operator") << "en-US" << "= 1 +\t 2 " << "Integer 1|Operator +|Integer 2";
+        QTest::newRow("no-break space") << "en-US" << QString::fromUtf8("=1\u00A0+2") << "Integer 1|Operator +|Integer 2";
+        QTest::newRow("future prefix") << "en-US" << "=_xlfn.ISOWEEKNUM(A1)" << "Identifier _xlfn.ISOWEEKNUM|Operator (|Cell A1|Operator )";
+        QTest::newRow("non-ASCII name") << "fr-FR" << "=ANNÉE(1)" << "Identifier ANNÉE|Operator (|Integer 1|Operator )";
+        QTest::newRow("percent concat") << "en-US" << "=5%&\"x\"" << "Integer 5|Operator %|Operator &|String \"x\"";
+        QTest::newRow("not a cell") << "en-US" << "=XFE1" << "Identifier XFE1";
+        QTest::newRow("dotted name after range colon") << "de-DE" << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)" << "Cell A1|Operator :|Identifier BEREICH.VERSCHIEBEN|Operator (|Cell A1|Operator ;|Integer 1|" "Operator ;|Integer 1|Operator )";
+        // clang-format on
     }
 
     void tokens()
@@ -211,6 +122,7 @@ private slots:
         QTest::addColumn<bool>("strict");
         QTest::addColumn<int>("position");
 
+        // clang-format off
         QTest::newRow("exponent without digits") << "=1E" << false << 1;
         QTest::newRow("overflow") << "=1E999" << false << 1;
         QTest::newRow("rows then letters") << "=2:x" << false << 1;
@@ -229,6 +141,7 @@ private slots:
         QTest::newRow("bare bang") << "=1+!" << false << 3;
         QTest::newRow("strict close after separator") << "=SUM(1,)" << true << 0;
         QTest::newRow("strict separator after open") << "=SUM(,1)" << true << 0;
+        // clang-format on
     }
 
     void refused()

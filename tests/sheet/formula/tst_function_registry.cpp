@@ -73,6 +73,7 @@ void TestFunctionRegistry::idsFollowTheTable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("id");
+    // clang-format off
     QTest::newRow("ABS") << "ABS" << 1;
     QTest::newRow("SUBTOTAL") << "SUBTOTAL" << 43;
     QTest::newRow("SUM") << "SUM" << 44;
@@ -83,6 +84,7 @@ void TestFunctionRegistry::idsFollowTheTable_data()
     QTest::newRow("FRLHASH") << "FRLHASH" << 176;
     QTest::newRow("KSHASH") << "KSHASH" << 177;
     QTest::newRow("VORI.CONCATENATE") << "VORI.CONCATENATE" << 185;
+    // clang-format on
 }
 
 void TestFunctionRegistry::idsFollowTheTable()
@@ -133,6 +135,7 @@ void TestFunctionRegistry::namesAreFoundPerLanguageIgnoringCase_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("id"); // 0: not found
+    // clang-format off
     QTest::newRow("SUM") << "SUM" << int(LanguageEN) << 44;
     QTest::newRow("sum") << "sum" << int(LanguageEN) << 44;
     QTest::newRow("Sum") << "Sum" << int(LanguageEN) << 44;
@@ -148,6 +151,7 @@ void TestFunctionRegistry::namesAreFoundPerLanguageIgnoringCase_data()
     QTest::newRow("empty") << "" << int(LanguageEN) << 0;
     QTest::newRow("language 11") << "SUM" << 11 << 0;
     QTest::newRow("language -1") << "SUM" << -1 << 0;
+    // clang-format on
 }
 
 void TestFunctionRegistry::namesAreFoundPerLanguageIgnoringCase()
@@ -177,6 +181,7 @@ void TestFunctionRegistry::argumentCountIsCheckedBeforeEvaluating_data()
     QTest::addColumn<int>("maxArgs");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("accepted");
+    // clang-format off
     QTest::newRow("exactly three, two given") << 3 << 0 << 2 << false;
     QTest::newRow("exactly three, three given") << 3 << 0 << 3 << true;
     QTest::newRow("exactly three, four given") << 3 << 0 << 4 << false;
@@ -186,6 +191,7 @@ void TestFunctionRegistry::argumentCountIsCheckedBeforeEvaluating_data()
     QTest::newRow("one or more, 255 given") << 1 << -1 << 255 << true;
     QTest::newRow("two to five, five given") << 2 << 5 << 5 << true;
     QTest::newRow("two to five, six given") << 2 << 5 << 6 << false;
+    // clang-format on
 }
 
 void TestFunctionRegistry::argumentCountIsCheckedBeforeEvaluating()
