@@ -61,8 +61,10 @@ private slots:
     void volatileValuesAreMarked_data()
     {
         QTest::addColumn<bool>("markVolatile");
+        // clang-format off
         QTest::newRow("marked") << true;
         QTest::newRow("real values") << false;
+        // clang-format on
     }
     void volatileValuesAreMarked()
     {

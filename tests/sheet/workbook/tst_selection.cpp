@@ -132,16 +132,10 @@ private slots:
         const QString sep = "     ";
         // clang-format off
         QTest::newRow("texts, sum only")     << QStringList{"a", "b"} << "" << sumOnly << "";
-        QTest::newRow("texts, counta")       << QStringList{"a", "b"} << "" << countAAndSum
-            << piece("strStatusSelectionFunctionCountA", "2");
-        QTest::newRow("average and sum")     << QStringList{"1", "2"} << "0.00" << averageAndSum
-            << piece("strStatusSelectionFunctionAverage", "1.50") + sep + piece("strStatusSelectionFunctionSum", "3.00");
-        QTest::newRow("zero sum shows 0")    << QStringList{"1", "-1"} << "0.00" << sumOnly
-            << piece("strStatusSelectionFunctionSum", "0");
-        QTest::newRow("every function")      << QStringList{"2", "x", "4"} << "" << all
-            << piece("strStatusSelectionFunctionAverage", "3") + sep + piece("strStatusSelectionFunctionCountA", "3")
-               + sep + piece("strStatusSelectionFunctionCount", "2") + sep + piece("strMin", "2")
-               + sep + piece("strMax", "4") + sep + piece("strStatusSelectionFunctionSum", "6");
+        QTest::newRow("texts, counta")       << QStringList{"a", "b"} << "" << countAAndSum << piece("strStatusSelectionFunctionCountA", "2");
+        QTest::newRow("average and sum")     << QStringList{"1", "2"} << "0.00" << averageAndSum << piece("strStatusSelectionFunctionAverage", "1.50") + sep + piece("strStatusSelectionFunctionSum", "3.00");
+        QTest::newRow("zero sum shows 0")    << QStringList{"1", "-1"} << "0.00" << sumOnly << piece("strStatusSelectionFunctionSum", "0");
+        QTest::newRow("every function")      << QStringList{"2", "x", "4"} << "" << all << piece("strStatusSelectionFunctionAverage", "3") + sep + piece("strStatusSelectionFunctionCountA", "3") + sep + piece("strStatusSelectionFunctionCount", "2") + sep + piece("strMin", "2") + sep + piece("strMax", "4") + sep + piece("strStatusSelectionFunctionSum", "6");
         QTest::newRow("none chosen")         << QStringList{"1"} << "" << QList<bool>{false, false, false, false, false, false} << "";
         // clang-format on
     }

@@ -45,10 +45,12 @@ private slots:
     {
         QTest::addColumn<int>("percent");
         QTest::addColumn<int>("expected");
+        // clang-format off
         QTest::newRow("below") << 24 << 150;
         QTest::newRow("above") << 401 << 150;
         QTest::newRow("lowest") << 25 << 25;
         QTest::newRow("highest") << 400 << 400;
+        // clang-format on
     }
     void zoomAndFrozenPanes()
     {
@@ -180,6 +182,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("formula");
         QTest::addColumn<QString>("editText");
+        // clang-format off
         QTest::newRow("number") << "12.5" << false << int(CValue::TypeNumber) << false << "12.5";
         QTest::newRow("percent") << "25%" << false << int(CValue::TypeNumber) << false << "25%";
         QTest::newRow("quoted") << "'12" << false << int(CValue::TypeString) << false << "'12";
@@ -191,6 +194,7 @@ private slots:
         QTest::newRow("formula as text") << "=a1*2" << true << int(CValue::TypeString) << false << "=a1*2";
         QTest::newRow("lone equals sign") << "=" << false << int(CValue::TypeString) << false << "=";
         QTest::newRow("empty") << "" << false << int(CValue::TypeEmpty) << false << "";
+        // clang-format on
     }
     void typedEntries()
     {

@@ -148,9 +148,11 @@ private slots:
         QTest::addColumn<bool>("keepClean");
         QTest::addColumn<bool>("suspended");
         QTest::addColumn<bool>("dirty");
+        // clang-format off
         QTest::newRow("marks") << false << false << true;
         QTest::newRow("keepClean") << true << false << false;
         QTest::newRow("loading") << false << true << false;
+        // clang-format on
     }
     void shiftReferencesInSheets()
     {
@@ -196,9 +198,11 @@ private slots:
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("anchor") << "B2" << 0 << 0 << "=A1+$A$1";
         QTest::newRow("below right") << "C4" << 1 << 2 << "=B3+$A$1";
         QTest::newRow("above left") << "A1" << -1 << -1 << "=#REF!+$A$1";
+        // clang-format on
     }
     void formulaSeenFromAskingCells()
     {

@@ -25,8 +25,10 @@ private slots:
     void lookupsByName_data()
     {
         QTest::addColumn<int>("count");
+        // clang-format off
         QTest::newRow("scan") << 29;
         QTest::newRow("index") << 30;
+        // clang-format on
     }
     void lookupsByName()
     {

@@ -155,15 +155,15 @@ private slots:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("ok") << 0 << "OK";
         QTest::newRow("6 shares 5") << 6 << "Cannot paste multiple selections.";
-        QTest::newRow("10 shares 8")
-            << 10 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
-        QTest::newRow("first pattern code")
-            << 11 << "Cannot paste data because the destination crosses a table.";
+        QTest::newRow("10 shares 8") << 10 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
+        QTest::newRow("first pattern code") << 11 << "Cannot paste data because the destination crosses a table.";
         QTest::newRow("last pattern code") << 19 << "Cannot add lines/elements.";
         QTest::newRow("unknown") << 20 << "Unkwown error: 20";
         QTest::newRow("negative") << -2 << "Unkwown error: -2";
+        // clang-format on
     }
     void clipboardErrorTexts()
     {
