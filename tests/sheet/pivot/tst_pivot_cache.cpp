@@ -141,14 +141,9 @@ private slots:
         QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("sharedItems");
         // clang-format off
-        QTest::newRow("dates only") << QStringList{"1/2/2024", "3/4/2024"}
-            << "<sharedItems containsSemiMixedTypes=\"0\" containsDate=\"1\" containsString=\"0\" count=\"2\">"
-               "<d v=\"2024-01-02T00:00:00\"/><d v=\"2024-03-04T00:00:00\"/></sharedItems>";
-        QTest::newRow("strings and integers") << QStringList{"a", "3"}
-            << "<sharedItems containsMixedTypes=\"1\" containsNumber=\"1\" containsInteger=\"1\" count=\"2\">"
-               "<s v=\"a\"/><n v=\"3\"/></sharedItems>";
-        QTest::newRow("booleans and errors") << QStringList{"TRUE", "#N/A"}
-            << "<sharedItems count=\"2\"><b v=\"1\"/><e v=\"#N/A\"/></sharedItems>";
+        QTest::newRow("dates only") << QStringList{"1/2/2024", "3/4/2024"} << "<sharedItems containsSemiMixedTypes=\"0\" containsDate=\"1\" containsString=\"0\" count=\"2\">" "<d v=\"2024-01-02T00:00:00\"/><d v=\"2024-03-04T00:00:00\"/></sharedItems>";
+        QTest::newRow("strings and integers") << QStringList{"a", "3"} << "<sharedItems containsMixedTypes=\"1\" containsNumber=\"1\" containsInteger=\"1\" count=\"2\">" "<s v=\"a\"/><n v=\"3\"/></sharedItems>";
+        QTest::newRow("booleans and errors") << QStringList{"TRUE", "#N/A"} << "<sharedItems count=\"2\"><b v=\"1\"/><e v=\"#N/A\"/></sharedItems>";
         // clang-format on
     }
     void itemKindsAndFlags()

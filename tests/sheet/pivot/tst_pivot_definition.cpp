@@ -90,29 +90,11 @@ private slots:
         QTest::addColumn<QString>("children");
         QTest::addColumn<QStringList>("expected");
         // clang-format off
-        QTest::newRow("row items for data fields alone") << ""
-            << "<pivotFields count=\"1\"><pivotField dataField=\"1\"/></pivotFields><dataFields count=\"2\">"
-               "<dataField name=\"A\" fld=\"0\"/><dataField name=\"B\" fld=\"0\" subtotal=\"average\" showDataAs=\"percentOfRow\"/></dataFields>"
-            << QStringList{"<rowItems count=\"2\"><i/><i/></rowItems>",
-                           "<dataField name=\"B\" fld=\"0\" baseField=\"0\" baseItem=\"0\" subtotal=\"average\" showDataAs=\"percentOfRow\"/>"};
-        QTest::newRow("values row hidden") << "dataOnRows=\"1\""
-            << "<pivotFields count=\"2\"><pivotField axis=\"axisCol\"/><pivotField dataField=\"1\"/></pivotFields>"
-               "<colFields count=\"1\"><field x=\"0\"/></colFields>"
-            << QStringList{"updatedVersion=\"4\"", "dataOnRows=\"1\"", "hideValuesRow=\"1\"",
-                           "{962EF5D1-5CA2-4c93-8EF4-DBF5C05439D2}"};
-        QTest::newRow("page field without item") << ""
-            << "<pivotFields count=\"1\"><pivotField axis=\"axisPage\"/></pivotFields><pageFields count=\"1\"><pageField fld=\"0\"/></pageFields>"
-            << QStringList{"<pageField fld=\"0\" item=\"-1\" hier=\"-1\"/>", "rowPageCount=\"1\""};
-        QTest::newRow("explicit subtotals") << ""
-            << "<pivotFields count=\"1\"><pivotField axis=\"axisRow\" sumSubtotal=\"1\" avgSubtotal=\"1\" fillDownLabels=\"1\">"
-               "<extLst><ext><x14:pivotField xmlns:x14=\"x\" fillDownLabels=\"1\"/></ext></extLst></pivotField></pivotFields>"
-            << QStringList{"defaultSubtotal=\"0\" sumSubtotal=\"1\" avgSubtotal=\"1\"",
-                           "<x14:pivotField fillDownLabels=\"1\"/>"};
-        QTest::newRow("style info") << ""
-            << "<pivotTableStyleInfo name=\"PivotStyleLight16\" showRowStripes=\"1\"/>"
-            << QStringList{"<pivotTableStyleInfo name=\"PivotStyleLight16\" showRowHeaders=\"1\" showColHeaders=\"1\" "
-                           "showRowStripes=\"1\" showColStripes=\"0\" showLastColumn=\"1\"/>",
-                           "{747A6164-185A-40DC-8AA5-F01512510D54}"};
+        QTest::newRow("row items for data fields alone") << "" << "<pivotFields count=\"1\"><pivotField dataField=\"1\"/></pivotFields><dataFields count=\"2\">" "<dataField name=\"A\" fld=\"0\"/><dataField name=\"B\" fld=\"0\" subtotal=\"average\" showDataAs=\"percentOfRow\"/></dataFields>" << QStringList{"<rowItems count=\"2\"><i/><i/></rowItems>", "<dataField name=\"B\" fld=\"0\" baseField=\"0\" baseItem=\"0\" subtotal=\"average\" showDataAs=\"percentOfRow\"/>"};
+        QTest::newRow("values row hidden") << "dataOnRows=\"1\"" << "<pivotFields count=\"2\"><pivotField axis=\"axisCol\"/><pivotField dataField=\"1\"/></pivotFields>" "<colFields count=\"1\"><field x=\"0\"/></colFields>" << QStringList{"updatedVersion=\"4\"", "dataOnRows=\"1\"", "hideValuesRow=\"1\"", "{962EF5D1-5CA2-4c93-8EF4-DBF5C05439D2}"};
+        QTest::newRow("page field without item") << "" << "<pivotFields count=\"1\"><pivotField axis=\"axisPage\"/></pivotFields><pageFields count=\"1\"><pageField fld=\"0\"/></pageFields>" << QStringList{"<pageField fld=\"0\" item=\"-1\" hier=\"-1\"/>", "rowPageCount=\"1\""};
+        QTest::newRow("explicit subtotals") << "" << "<pivotFields count=\"1\"><pivotField axis=\"axisRow\" sumSubtotal=\"1\" avgSubtotal=\"1\" fillDownLabels=\"1\">" "<extLst><ext><x14:pivotField xmlns:x14=\"x\" fillDownLabels=\"1\"/></ext></extLst></pivotField></pivotFields>" << QStringList{"defaultSubtotal=\"0\" sumSubtotal=\"1\" avgSubtotal=\"1\"", "<x14:pivotField fillDownLabels=\"1\"/>"};
+        QTest::newRow("style info") << "" << "<pivotTableStyleInfo name=\"PivotStyleLight16\" showRowStripes=\"1\"/>" << QStringList{"<pivotTableStyleInfo name=\"PivotStyleLight16\" showRowHeaders=\"1\" showColHeaders=\"1\" " "showRowStripes=\"1\" showColStripes=\"0\" showLastColumn=\"1\"/>", "{747A6164-185A-40DC-8AA5-F01512510D54}"};
         // clang-format on
     }
     void writtenParts()

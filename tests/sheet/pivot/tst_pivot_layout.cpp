@@ -43,59 +43,12 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QStringList>("expected");
         // clang-format off
-        QTest::newRow("row and column fields") << kSales << kRegionByProduct << "A3:D8" << QStringList{
-            "|Product||", "Region|Ink|Pen|Grand Total", "East|5|11|16", "North|3||3", "West|7|20|27",
-            "Grand Total|15|31|46"};
-        QTest::newRow("two row fields with subtotals")
-            << QStringList{"Region;City;Amount", "East;Paris;10", "East;Lyon;5", "West;Nice;7", "East;Paris;1"}
-            << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"2\"/>"
-                       "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/>"
-                       "<pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField dataField=\"1\"/></pivotFields>"
-                       "<rowFields count=\"2\"><field x=\"0\"/><field x=\"1\"/></rowFields>"
-                       "<dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/></dataFields>")
-            << "A3:C9" << QStringList{
-            "Region|City|Sum of Amount", "East|Lyon|5", "|Paris|11", "Total East||16", "West|Nice|7",
-            "Total West||7", "Grand Total||23"};
-        QTest::newRow("show all items of the second field")
-            << QStringList{"Region;City;Amount", "East;Paris;10", "West;Nice;7"}
-            << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"2\"/>"
-                       "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/>"
-                       "<pivotField axis=\"axisRow\"/><pivotField dataField=\"1\"/></pivotFields>"
-                       "<rowFields count=\"2\"><field x=\"0\"/><field x=\"1\"/></rowFields>"
-                       "<dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/></dataFields>")
-            << "A3:C10" << QStringList{
-            "Region|City|Sum of Amount", "East|Nice|", "|Paris|10", "Total East||10", "West|Nice|7",
-            "|Paris|", "Total West||7", "Grand Total||17"};
-        QTest::newRow("two data fields on the columns") << kSales
-            << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"2\" firstDataCol=\"1\"/>"
-                       "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField showAll=\"0\"/>"
-                       "<pivotField dataField=\"1\" showAll=\"0\"/></pivotFields>"
-                       "<rowFields count=\"1\"><field x=\"0\"/></rowFields><colFields count=\"1\"><field x=\"-2\"/></colFields>"
-                       "<dataFields count=\"2\"><dataField name=\"Sum of Amount\" fld=\"2\"/>"
-                       "<dataField name=\"Count of Amount\" fld=\"2\" subtotal=\"count\"/></dataFields>")
-            << "A3:C8" << QStringList{
-            "||", "Region|Sum of Amount|Count of Amount", "East|16|3", "North|3|1", "West|27|2",
-            "Grand Total|46|6"};
-        QTest::newRow("descending rows, explicit subtotals")
-            << QStringList{"Region;City;Amount", "East;Paris;10", "East;Lyon;5", "West;Nice;7"}
-            << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"2\"/>"
-                       "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\" sortType=\"descending\" "
-                       "sumSubtotal=\"1\" countASubtotal=\"1\"/>"
-                       "<pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField dataField=\"1\"/></pivotFields>"
-                       "<rowFields count=\"2\"><field x=\"0\"/><field x=\"1\"/></rowFields>"
-                       "<dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/></dataFields>")
-            << "A3:C11" << QStringList{
-            "Region|City|Sum of Amount", "West|Nice|7", "Sum West||7", "Count West||1", "East|Lyon|5",
-            "|Paris|10", "Sum East||15", "Count East||2", "Grand Total||22"};
-        QTest::newRow("percent of total") << kSales
-            << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"1\"/>"
-                       "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField showAll=\"0\"/>"
-                       "<pivotField dataField=\"1\" showAll=\"0\"/></pivotFields>"
-                       "<rowFields count=\"1\"><field x=\"0\"/></rowFields>"
-                       "<dataFields count=\"1\"><dataField name=\"Share\" fld=\"2\" showDataAs=\"percentOfTotal\"/>"
-                       "</dataFields>")
-            << "A3:B7" << QStringList{
-            "Region|Share", "East|34.78%", "North|6.52%", "West|58.70%", "Grand Total|100.00%"};
+        QTest::newRow("row and column fields") << kSales << kRegionByProduct << "A3:D8" << QStringList{ "|Product||", "Region|Ink|Pen|Grand Total", "East|5|11|16", "North|3||3", "West|7|20|27", "Grand Total|15|31|46"};
+        QTest::newRow("two row fields with subtotals") << QStringList{"Region;City;Amount", "East;Paris;10", "East;Lyon;5", "West;Nice;7", "East;Paris;1"} << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"2\"/>" "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/>" "<pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField dataField=\"1\"/></pivotFields>" "<rowFields count=\"2\"><field x=\"0\"/><field x=\"1\"/></rowFields>" "<dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/></dataFields>") << "A3:C9" << QStringList{ "Region|City|Sum of Amount", "East|Lyon|5", "|Paris|11", "Total East||16", "West|Nice|7", "Total West||7", "Grand Total||23"};
+        QTest::newRow("show all items of the second field") << QStringList{"Region;City;Amount", "East;Paris;10", "West;Nice;7"} << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"2\"/>" "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/>" "<pivotField axis=\"axisRow\"/><pivotField dataField=\"1\"/></pivotFields>" "<rowFields count=\"2\"><field x=\"0\"/><field x=\"1\"/></rowFields>" "<dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/></dataFields>") << "A3:C10" << QStringList{ "Region|City|Sum of Amount", "East|Nice|", "|Paris|10", "Total East||10", "West|Nice|7", "|Paris|", "Total West||7", "Grand Total||17"};
+        QTest::newRow("two data fields on the columns") << kSales << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"2\" firstDataCol=\"1\"/>" "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField showAll=\"0\"/>" "<pivotField dataField=\"1\" showAll=\"0\"/></pivotFields>" "<rowFields count=\"1\"><field x=\"0\"/></rowFields><colFields count=\"1\"><field x=\"-2\"/></colFields>" "<dataFields count=\"2\"><dataField name=\"Sum of Amount\" fld=\"2\"/>" "<dataField name=\"Count of Amount\" fld=\"2\" subtotal=\"count\"/></dataFields>") << "A3:C8" << QStringList{ "||", "Region|Sum of Amount|Count of Amount", "East|16|3", "North|3|1", "West|27|2", "Grand Total|46|6"};
+        QTest::newRow("descending rows, explicit subtotals") << QStringList{"Region;City;Amount", "East;Paris;10", "East;Lyon;5", "West;Nice;7"} << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"2\"/>" "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\" sortType=\"descending\" " "sumSubtotal=\"1\" countASubtotal=\"1\"/>" "<pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField dataField=\"1\"/></pivotFields>" "<rowFields count=\"2\"><field x=\"0\"/><field x=\"1\"/></rowFields>" "<dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/></dataFields>") << "A3:C11" << QStringList{ "Region|City|Sum of Amount", "West|Nice|7", "Sum West||7", "Count West||1", "East|Lyon|5", "|Paris|10", "Sum East||15", "Count East||2", "Grand Total||22"};
+        QTest::newRow("percent of total") << kSales << QString("<location ref=\"A3\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"1\"/>" "<pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/><pivotField showAll=\"0\"/>" "<pivotField dataField=\"1\" showAll=\"0\"/></pivotFields>" "<rowFields count=\"1\"><field x=\"0\"/></rowFields>" "<dataFields count=\"1\"><dataField name=\"Share\" fld=\"2\" showDataAs=\"percentOfTotal\"/>" "</dataFields>") << "A3:B7" << QStringList{ "Region|Share", "East|34.78%", "North|6.52%", "West|58.70%", "Grand Total|100.00%"};
         // clang-format on
     }
 
