@@ -74,8 +74,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("valueAxis");
         QTest::addColumn<double>("firstX");
+        // clang-format off
         QTest::newRow("between categories") << QByteArray() << 0.5;
         QTest::newRow("midCat") << QByteArray("<c:crossBetween val=\"midCat\"/>") << 0.0;
+        // clang-format on
     }
     void textValueAtZeroAndHorizontalStart()
     {
@@ -132,10 +134,8 @@ private slots:
         QTest::newRow("marker without val")    << QByteArray("<c:marker/>")           << QByteArray() << "3,3|8,8|10,10";
         QTest::newRow("marker off")            << QByteArray("<c:marker val=\"0\"/>") << QByteArray() << "";
         QTest::newRow("no marker element")     << QByteArray()                        << QByteArray() << "";
-        QTest::newRow("series' own marker")    << QByteArray("<c:marker val=\"0\"/>")
-                                               << QByteArray("<c:marker><c:symbol val=\"star\"/></c:marker>") << "9,9|9,9|9,9";
-        QTest::newRow("series' auto symbol")   << QByteArray()
-                                               << QByteArray("<c:marker><c:size val=\"9\"/></c:marker>") << "3,3|8,8|10,10";
+        QTest::newRow("series' own marker")    << QByteArray("<c:marker val=\"0\"/>") << QByteArray("<c:marker><c:symbol val=\"star\"/></c:marker>") << "9,9|9,9|9,9";
+        QTest::newRow("series' auto symbol")   << QByteArray() << QByteArray("<c:marker><c:size val=\"9\"/></c:marker>") << "3,3|8,8|10,10";
         // clang-format on
     }
     void markers()

@@ -124,18 +124,12 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("clockwise from the top")
-            << QStringList{"1", "1", "2"} << QByteArray()
-            << QStringList{"0:0.0/90.0/25.0", "1:270.0/90.0/25.0", "2:90.0/180.0/50.0"};
-        QTest::newRow("first slice at the right")
-            << QStringList{"1", "1", "2"} << QByteArray("<c:firstSliceAng val=\"90\"/>")
-            << QStringList{"0:270.0/90.0/25.0", "1:180.0/90.0/25.0", "2:0.0/180.0/50.0"};
-        QTest::newRow("negative value by its magnitude")
-            << QStringList{"3", "-1"} << QByteArray()
-            << QStringList{"0:180.0/270.0/75.0", "1:90.0/90.0/-25.0"};
-        QTest::newRow("angle above a turn is clamped")
-            << QStringList{"1", "1"} << QByteArray("<c:firstSliceAng val=\"725\"/>")
-            << QStringList{"0:270.0/180.0/50.0", "1:90.0/180.0/50.0"};
+        // clang-format off
+        QTest::newRow("clockwise from the top") << QStringList{"1", "1", "2"} << QByteArray() << QStringList{"0:0.0/90.0/25.0", "1:270.0/90.0/25.0", "2:90.0/180.0/50.0"};
+        QTest::newRow("first slice at the right") << QStringList{"1", "1", "2"} << QByteArray("<c:firstSliceAng val=\"90\"/>") << QStringList{"0:270.0/90.0/25.0", "1:180.0/90.0/25.0", "2:0.0/180.0/50.0"};
+        QTest::newRow("negative value by its magnitude") << QStringList{"3", "-1"} << QByteArray() << QStringList{"0:180.0/270.0/75.0", "1:90.0/90.0/-25.0"};
+        QTest::newRow("angle above a turn is clamped") << QStringList{"1", "1"} << QByteArray("<c:firstSliceAng val=\"725\"/>") << QStringList{"0:270.0/180.0/50.0", "1:90.0/180.0/50.0"};
+        // clang-format on
     }
 
     void sliceAngles()
@@ -157,16 +151,16 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QByteArray>("blanks");
         QTest::addColumn<QString>("expected");
+        // clang-format off
         QTest::newRow("zero value") << QStringList{"1", "0", "2"} << QByteArray("gap") << "pie0 edge1 pie2";
         QTest::newRow("text") << QStringList{"1", "abc", "2"} << QByteArray("gap") << "pie0 edge1 pie2";
-        QTest::newRow("division error")
-            << QStringList{"1", "=1/0", "2"} << QByteArray("span") << "pie0 edge1 pie2";
+        QTest::newRow("division error") << QStringList{"1", "=1/0", "2"} << QByteArray("span") << "pie0 edge1 pie2";
         QTest::newRow("#N/A") << QStringList{"1", "=NA()", "2"} << QByteArray("zero") << "pie0 pie2";
         QTest::newRow("empty under gap") << QStringList{"1", "", "2"} << QByteArray("gap") << "pie0 pie2";
         QTest::newRow("empty under span") << QStringList{"1", "", "2"} << QByteArray("span") << "pie0 pie2";
-        QTest::newRow("empty under zero")
-            << QStringList{"1", "", "2"} << QByteArray("zero") << "pie0 edge1 pie2";
+        QTest::newRow("empty under zero") << QStringList{"1", "", "2"} << QByteArray("zero") << "pie0 edge1 pie2";
         QTest::newRow("nothing to share") << QStringList{"0", "0"} << QByteArray("gap") << "";
+        // clang-format on
     }
 
     void zeroAndMissingValues()
@@ -281,12 +275,14 @@ private slots:
         QTest::addColumn<QByteArray>("position");
         QTest::addColumn<int>("point");
         QTest::addColumn<QString>("where");
+        // clang-format off
         QTest::newRow("best fit, large slice") << QByteArray("bestFit") << 0 << "inside";
         QTest::newRow("best fit, tiny slice") << QByteArray("bestFit") << 1 << "outside";
         QTest::newRow("unset is best fit") << QByteArray() << 1 << "outside";
         QTest::newRow("centre") << QByteArray("ctr") << 1 << "half";
         QTest::newRow("inside end, overflowing") << QByteArray("inEnd") << 1 << "inside";
         QTest::newRow("outside end") << QByteArray("outEnd") << 0 << "outside";
+        // clang-format on
     }
 
     void labelPositions()
@@ -333,10 +329,10 @@ private slots:
         QTest::addColumn<QList<QRectF>>("expected");
         // Slices side by side about three o'clock; the spreading line is vertical through
         // Q = (225, 100), 25 pixels right of the circle; labels 40 x 20 move by their widths.
-        QTest::newRow("two: the first moves 1.5 widths down")
-            << 2 << QList<QRectF>{QRectF(205, 150, 40, 20), QRectF(160, 95, 40, 20)};
-        QTest::newRow("three: the middle stays, the next moves up one width")
-            << 3 << QList<QRectF>{QRectF(205, 150, 40, 20), QRectF(160, 95, 40, 20), QRectF(205, 50, 40, 20)};
+        // clang-format off
+        QTest::newRow("two: the first moves 1.5 widths down") << 2 << QList<QRectF>{QRectF(205, 150, 40, 20), QRectF(160, 95, 40, 20)};
+        QTest::newRow("three: the middle stays, the next moves up one width") << 3 << QList<QRectF>{QRectF(205, 150, 40, 20), QRectF(160, 95, 40, 20), QRectF(205, 50, 40, 20)};
+        // clang-format on
     }
 
     void spreadingOverlaps()
@@ -397,15 +393,13 @@ private slots:
         QTest::addColumn<int>("group");
         QTest::addColumn<QList<QPointF>>("expected");
         // The pie's circle: centre (100, 100), radius 100 pixels.
-        QTest::newRow("straight above the edge")
-            << M_PI / 2 << QRectF(84, -40, 40, 20) << -1 << QList<QPointF>{{92, -24}, {100, 0}};
-        QTest::newRow("beside the label, on its right")
-            << M_PI << QRectF(-70, 90, 40, 20) << -1
-            << QList<QPointF>{{-38, 94}, {-38 + pointsToPixels(7.5), 94}, {0, 100}};
+        // clang-format off
+        QTest::newRow("straight above the edge") << M_PI / 2 << QRectF(84, -40, 40, 20) << -1 << QList<QPointF>{{92, -24}, {100, 0}};
+        QTest::newRow("beside the label, on its right") << M_PI << QRectF(-70, 90, 40, 20) << -1 << QList<QPointF>{{-38, 94}, {-38 + pointsToPixels(7.5), 94}, {0, 100}};
         QTest::newRow("on its own slice") << M_PI / 2 << QRectF(88, -10, 20, 20) << -1 << QList<QPointF>{};
-        QTest::newRow("on its slice, but moved")
-            << M_PI / 2 << QRectF(88, -10, 20, 20) << 0 << QList<QPointF>{{104, -6}, {100, 0}};
+        QTest::newRow("on its slice, but moved") << M_PI / 2 << QRectF(88, -10, 20, 20) << 0 << QList<QPointF>{{104, -6}, {100, 0}};
         QTest::newRow("across the pie") << M_PI / 2 << QRectF(90, 210, 20, 20) << 0 << QList<QPointF>{};
+        // clang-format on
     }
 
     void leaderLines()
@@ -456,25 +450,14 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("auto: a third, rounded up")
-            << QStringList{"9", "8", "7", "6", "5", "4", "3"} << QByteArray() << "0 1 2 3 | 4 5 6";
-        QTest::newRow("position 2.5 taken to 3")
-            << QStringList{"9", "8", "7", "6", "5"}
-            << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"2.5\"/>") << "0 1 | 2 3 4";
-        QTest::newRow("value 10") << QStringList{"10", "5", "30", "-20"}
-                                  << QByteArray("<c:splitType val=\"val\"/><c:splitPos val=\"10\"/>")
-                                  << "0 2 | 1 3";
-        QTest::newRow("percent 10") << QStringList{"1", "2", "3", "94"}
-                                    << QByteArray("<c:splitType val=\"percent\"/><c:splitPos val=\"10\"/>")
-                                    << "3 | 0 1 2";
-        QTest::newRow("custom points, outside ones ignored")
-            << QStringList{"1", "2", "3", "4"}
-            << QByteArray("<c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"0\"/><c:secondPiePt "
-                          "val=\"-1\"/><c:secondPiePt/><c:secondPiePt val=\"2\"/><c:secondPiePt "
-                          "val=\"99\"/></c:custSplit>")
-            << "1 3 | 0 2";
-        QTest::newRow("#N/A and gaps skipped")
-            << QStringList{"9", "=NA()", "", "3", "2"} << QByteArray() << "0 | 3 4";
+        // clang-format off
+        QTest::newRow("auto: a third, rounded up") << QStringList{"9", "8", "7", "6", "5", "4", "3"} << QByteArray() << "0 1 2 3 | 4 5 6";
+        QTest::newRow("position 2.5 taken to 3") << QStringList{"9", "8", "7", "6", "5"} << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"2.5\"/>") << "0 1 | 2 3 4";
+        QTest::newRow("value 10") << QStringList{"10", "5", "30", "-20"} << QByteArray("<c:splitType val=\"val\"/><c:splitPos val=\"10\"/>") << "0 2 | 1 3";
+        QTest::newRow("percent 10") << QStringList{"1", "2", "3", "94"} << QByteArray("<c:splitType val=\"percent\"/><c:splitPos val=\"10\"/>") << "3 | 0 1 2";
+        QTest::newRow("custom points, outside ones ignored") << QStringList{"1", "2", "3", "4"} << QByteArray("<c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"0\"/><c:secondPiePt val=\"-1\"/><c:secondPiePt/><c:secondPiePt val=\"2\"/><c:secondPiePt val=\"99\"/></c:custSplit>") << "1 3 | 0 2";
+        QTest::newRow("#N/A and gaps skipped") << QStringList{"9", "=NA()", "", "3", "2"} << QByteArray() << "0 | 3 4";
+        // clang-format on
     }
 
     void splits()
@@ -499,18 +482,15 @@ private slots:
     void invalidSplits_data()
     {
         QTest::addColumn<QByteArray>("settings");
+        // clang-format off
         QTest::newRow("position 0") << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"0\"/>");
-        QTest::newRow("position of the whole series")
-            << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"3\"/>");
-        QTest::newRow("position past the series")
-            << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"1e9\"/>");
-        QTest::newRow("negative position")
-            << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"-4\"/>");
-        QTest::newRow("value below every value")
-            << QByteArray("<c:splitType val=\"val\"/><c:splitPos val=\"-100\"/>");
-        QTest::newRow("custom point outside the series")
-            << QByteArray("<c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"3\"/></c:custSplit>");
+        QTest::newRow("position of the whole series") << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"3\"/>");
+        QTest::newRow("position past the series") << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"1e9\"/>");
+        QTest::newRow("negative position") << QByteArray("<c:splitType val=\"pos\"/><c:splitPos val=\"-4\"/>");
+        QTest::newRow("value below every value") << QByteArray("<c:splitType val=\"val\"/><c:splitPos val=\"-100\"/>");
+        QTest::newRow("custom point outside the series") << QByteArray("<c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"3\"/></c:custSplit>");
         QTest::newRow("custom set empty") << QByteArray("<c:splitType val=\"cust\"/>");
+        // clang-format on
     }
 
     void invalidSplits()
@@ -531,48 +511,14 @@ private slots:
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QString>("facts");
         QTest::addColumn<QByteArray>("xml");
-        QTest::newRow("defaults") << QByteArray() << QByteArray() << "pie 75 100000 0 0 -"
-                                  << QByteArray(
-                                         "<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/>"
-                                         "<c:ser/><c:serLines/></c:ofPieChart>");
-        QTest::newRow("gap as a number")
-            << QByteArray("<c:ofPieType val=\"bar\"/>") << QByteArray("<c:gapWidth val=\"150\"/>")
-            << "bar 75 150000 0 0 -"
-            << QByteArray("<c:ofPieChart><c:ofPieType val=\"bar\"/><c:varyColors "
-                          "val=\"1\"/><c:ser/><c:gapWidth val=\"150\"/><c:serLines/>"
-                          "</c:ofPieChart>");
-        QTest::newRow("gap as a percentage, any order")
-            << QByteArray("<c:gapWidth val=\"150%\"/><c:secondPieSize val=\"50\"/>")
-            << QByteArray("<c:ofPieType val=\"bar\"/>") << "bar 50 150000 0 0 -"
-            << QByteArray(
-                   "<c:ofPieChart><c:ofPieType val=\"bar\"/><c:varyColors val=\"1\"/><c:ser/><c:gapWidth "
-                   "val=\"150\"/><c:secondPieSize val=\"50\"/><c:serLines/></c:ofPieChart>");
-        QTest::newRow("clamped to the schema")
-            << QByteArray() << QByteArray("<c:gapWidth val=\"900\"/><c:secondPieSize val=\"300\"/>")
-            << "pie 200 500000 0 0 -"
-            << QByteArray(
-                   "<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/><c:ser/><c:gapWidth "
-                   "val=\"500\"/><c:secondPieSize val=\"200\"/><c:serLines/></c:ofPieChart>");
-        QTest::newRow("small second pie clamped")
-            << QByteArray() << QByteArray("<c:secondPieSize val=\"1\"/><c:gapWidth val=\"-5\"/>")
-            << "pie 5 0 0 0 -"
-            << QByteArray(
-                   "<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/><c:ser/><c:gapWidth "
-                   "val=\"0\"/><c:secondPieSize val=\"5\"/><c:serLines/></c:ofPieChart>");
-        QTest::newRow("custom split, series lines")
-            << QByteArray("<c:ofPieType val=\"pie\"/>")
-            << QByteArray("<c:serLines><c:spPr><a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"FF0000\"/>"
-                          "</a:solidFill></a:ln></c:spPr></c:serLines><c:custSplit><c:secondPiePt val=\"2\"/>"
-                          "<c:secondPiePt val=\"-1\"/><c:secondPiePt val=\"0\"/></c:custSplit><c:splitType "
-                          "val=\"cust\"/><c:splitPos val=\"1.5\"/>")
-            << "pie 75 100000 1 1.5 0,2"
-            << QByteArray(
-                   "<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/><c:ser/><c:splitType "
-                   "val=\"cust\"/><c:splitPos val=\"1.5\"/><c:custSplit><c:secondPiePt val=\"0\"/>"
-                   "<c:secondPiePt val=\"2\"/></c:custSplit><c:serLines><c:spPr><a:ln w=\"25400\">"
-                   "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill><a:prstDash "
-                   "val=\"solid\"/></a:ln></c:spPr></c:serLines>"
-                   "</c:ofPieChart>");
+        // clang-format off
+        QTest::newRow("defaults") << QByteArray() << QByteArray() << "pie 75 100000 0 0 -" << QByteArray("<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/><c:ser/><c:serLines/></c:ofPieChart>");
+        QTest::newRow("gap as a number") << QByteArray("<c:ofPieType val=\"bar\"/>") << QByteArray("<c:gapWidth val=\"150\"/>") << "bar 75 150000 0 0 -" << QByteArray("<c:ofPieChart><c:ofPieType val=\"bar\"/><c:varyColors val=\"1\"/><c:ser/><c:gapWidth val=\"150\"/><c:serLines/></c:ofPieChart>");
+        QTest::newRow("gap as a percentage, any order") << QByteArray("<c:gapWidth val=\"150%\"/><c:secondPieSize val=\"50\"/>") << QByteArray("<c:ofPieType val=\"bar\"/>") << "bar 50 150000 0 0 -" << QByteArray("<c:ofPieChart><c:ofPieType val=\"bar\"/><c:varyColors val=\"1\"/><c:ser/><c:gapWidth val=\"150\"/><c:secondPieSize val=\"50\"/><c:serLines/></c:ofPieChart>");
+        QTest::newRow("clamped to the schema") << QByteArray() << QByteArray("<c:gapWidth val=\"900\"/><c:secondPieSize val=\"300\"/>") << "pie 200 500000 0 0 -" << QByteArray("<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/><c:ser/><c:gapWidth val=\"500\"/><c:secondPieSize val=\"200\"/><c:serLines/></c:ofPieChart>");
+        QTest::newRow("small second pie clamped") << QByteArray() << QByteArray("<c:secondPieSize val=\"1\"/><c:gapWidth val=\"-5\"/>") << "pie 5 0 0 0 -" << QByteArray("<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/><c:ser/><c:gapWidth val=\"0\"/><c:secondPieSize val=\"5\"/><c:serLines/></c:ofPieChart>");
+        QTest::newRow("custom split, series lines") << QByteArray("<c:ofPieType val=\"pie\"/>") << QByteArray("<c:serLines><c:spPr><a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:ln></c:spPr></c:serLines><c:custSplit><c:secondPiePt val=\"2\"/><c:secondPiePt val=\"-1\"/><c:secondPiePt val=\"0\"/></c:custSplit><c:splitType val=\"cust\"/><c:splitPos val=\"1.5\"/>") << "pie 75 100000 1 1.5 0,2" << QByteArray("<c:ofPieChart><c:ofPieType val=\"pie\"/><c:varyColors val=\"1\"/><c:ser/><c:splitType val=\"cust\"/><c:splitPos val=\"1.5\"/><c:custSplit><c:secondPiePt val=\"0\"/><c:secondPiePt val=\"2\"/></c:custSplit><c:serLines><c:spPr><a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill><a:prstDash val=\"solid\"/></a:ln></c:spPr></c:serLines></c:ofPieChart>");
+        // clang-format on
     }
 
     void ofPieSettings()
@@ -615,8 +561,10 @@ private slots:
     void ofPieExplosion_data()
     {
         QTest::addColumn<QByteArray>("kind");
+        // clang-format off
         QTest::newRow("pie of pie") << QByteArray("pie");
         QTest::newRow("bar of pie") << QByteArray("bar");
+        // clang-format on
     }
 
     void ofPieExplosion()
@@ -655,8 +603,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<double>("radius");
+        // clang-format off
         QTest::newRow("pie of pie") << QByteArray("pie") << 4 / 4.5;
         QTest::newRow("bar of pie: capped at 1") << QByteArray("bar") << 1.0;
+        // clang-format on
     }
 
     void ofPieGeometry()

@@ -157,6 +157,7 @@ private slots:
         QTest::addColumn<QPoint>("at");
         QTest::addColumn<bool>("hit");
         QTest::addColumn<int>("index");
+        // clang-format off
         QTest::newRow("bar inside") << "bar" << QPoint(15, 25) << true << 3;
         QTest::newRow("bar edge") << "bar" << QPoint(20, 30) << true << 3;
         QTest::newRow("bar outside") << "bar" << QPoint(21, 30) << false << 3;
@@ -174,6 +175,7 @@ private slots:
         QTest::newRow("doughnut other half") << "doughnut" << QPoint(100, 132) << false << 1;
         QTest::newRow("marker square corner") << "marker" << QPoint(74, 74) << true << 5;
         QTest::newRow("marker none") << "marker none" << QPoint(70, 70) << false << -7;
+        // clang-format on
     }
 
     void hitTests()
@@ -234,10 +236,12 @@ private slots:
         QTest::addColumn<int>("side");
         QTest::addColumn<int>("points");
         // Anchor at (100, 100).
+        // clang-format off
         QTest::newRow("label above") << QRectF(80, 40, 40, 20) << 1 << 2;
         QTest::newRow("label below") << QRectF(80, 150, 40, 20) << 0 << 2;
         QTest::newRow("label right") << QRectF(150, 90, 40, 20) << 3 << 3;
         QTest::newRow("label left") << QRectF(20, 90, 40, 20) << 2 << 3;
+        // clang-format on
     }
 
     void leaderLines()
@@ -337,11 +341,13 @@ private slots:
     {
         QTest::addColumn<int>("idx");
         QTest::addColumn<int>("symbol");
+        // clang-format off
         QTest::newRow("idx 0") << 0 << int(MarkerDiamond);
         QTest::newRow("idx 2") << 2 << int(MarkerTriangle);
         QTest::newRow("idx 8") << 8 << int(MarkerDash);
         QTest::newRow("idx 9") << 9 << int(MarkerDiamond);
         QTest::newRow("no idx") << -1 << int(MarkerDash);
+        // clang-format on
     }
 
     void automaticMarkers()
@@ -363,17 +369,16 @@ private slots:
         QTest::addColumn<int>("above");
         QTest::addColumn<int>("below");
         // Tick extents in pixels above and below the axis line (major length 5 at 96 DPI, 6 at 128).
+        // clang-format off
         QTest::newRow("out") << QByteArray("<c:majorTickMark val=\"out\"/>") << true << 5 << 0 << 6;
         QTest::newRow("in") << QByteArray("<c:majorTickMark val=\"in\"/>") << true << 5 << 6 << 0;
         QTest::newRow("cross") << QByteArray("<c:majorTickMark val=\"cross\"/>") << true << 5 << 6 << 6;
         QTest::newRow("none") << QByteArray("<c:majorTickMark val=\"none\"/>") << true << 0 << 0 << 0;
-        QTest::newRow("every second category")
-            << QByteArray("<c:tickMarkSkip val=\"2\"/>") << true << 3 << 0 << 6;
+        QTest::newRow("every second category") << QByteArray("<c:tickMarkSkip val=\"2\"/>") << true << 3 << 0 << 6;
         QTest::newRow("skip below 1") << QByteArray("<c:tickMarkSkip val=\"-3\"/>") << true << 5 << 0 << 6;
-        QTest::newRow("line without fill")
-            << QByteArray("<c:majorTickMark val=\"out\"/><c:spPr><a:ln><a:noFill/></a:ln></c:spPr>") << false
-            << 5 << 0 << 6;
+        QTest::newRow("line without fill") << QByteArray("<c:majorTickMark val=\"out\"/><c:spPr><a:ln><a:noFill/></a:ln></c:spPr>") << false << 5 << 0 << 6;
         QTest::newRow("deleted") << QByteArray("<c:delete val=\"1\"/>") << false << 0 << 0 << 0;
+        // clang-format on
     }
 
     void axisLinesAndTicks()
@@ -480,26 +485,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("element");
         QTest::addColumn<QByteArray>("written");
-        QTest::newRow("bubble defaults")
-            << QByteArray("<c:bubbleChart/>") << QByteArray("<c:showNegBubbles val=\"0\"/>");
-        QTest::newRow("bubble width")
-            << QByteArray("<c:bubbleChart><c:bubbleScale val=\"50\"/><c:showNegBubbles "
-                          "val=\"1\"/><c:sizeRepresents val=\"w\"/></c:bubbleChart>")
-            << QByteArray("<c:bubbleScale val=\"50\"/><c:showNegBubbles "
-                          "val=\"1\"/><c:sizeRepresents val=\"w\"/>");
-        QTest::newRow("bubble scale clamped")
-            << QByteArray("<c:bubbleChart><c:bubbleScale val=\"900\"/></c:bubbleChart>")
-            << QByteArray("<c:bubbleScale val=\"300\"/><c:showNegBubbles val=\"0\"/>");
-        QTest::newRow("doughnut defaults")
-            << QByteArray("<c:doughnutChart/>")
-            << QByteArray("<c:firstSliceAng val=\"0\"/><c:holeSize val=\"50\"/>");
-        QTest::newRow("hole too large")
-            << QByteArray("<c:doughnutChart><c:holeSize val=\"95\"/></c:doughnutChart>")
-            << QByteArray("<c:firstSliceAng val=\"0\"/><c:holeSize val=\"90\"/>");
-        QTest::newRow("hole too small")
-            << QByteArray("<c:doughnutChart><c:firstSliceAng val=\"90\"/><c:holeSize "
-                          "val=\"0\"/></c:doughnutChart>")
-            << QByteArray("<c:firstSliceAng val=\"90\"/><c:holeSize val=\"1\"/>");
+        // clang-format off
+        QTest::newRow("bubble defaults") << QByteArray("<c:bubbleChart/>") << QByteArray("<c:showNegBubbles val=\"0\"/>");
+        QTest::newRow("bubble width") << QByteArray("<c:bubbleChart><c:bubbleScale val=\"50\"/><c:showNegBubbles val=\"1\"/><c:sizeRepresents val=\"w\"/></c:bubbleChart>") << QByteArray("<c:bubbleScale val=\"50\"/><c:showNegBubbles val=\"1\"/><c:sizeRepresents val=\"w\"/>");
+        QTest::newRow("bubble scale clamped") << QByteArray("<c:bubbleChart><c:bubbleScale val=\"900\"/></c:bubbleChart>") << QByteArray("<c:bubbleScale val=\"300\"/><c:showNegBubbles val=\"0\"/>");
+        QTest::newRow("doughnut defaults") << QByteArray("<c:doughnutChart/>") << QByteArray("<c:firstSliceAng val=\"0\"/><c:holeSize val=\"50\"/>");
+        QTest::newRow("hole too large") << QByteArray("<c:doughnutChart><c:holeSize val=\"95\"/></c:doughnutChart>") << QByteArray("<c:firstSliceAng val=\"0\"/><c:holeSize val=\"90\"/>");
+        QTest::newRow("hole too small") << QByteArray("<c:doughnutChart><c:firstSliceAng val=\"90\"/><c:holeSize val=\"0\"/></c:doughnutChart>") << QByteArray("<c:firstSliceAng val=\"90\"/><c:holeSize val=\"1\"/>");
+        // clang-format on
     }
 
     void bubbleAndDoughnutSettings()

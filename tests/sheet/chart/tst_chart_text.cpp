@@ -339,8 +339,7 @@ private slots:
         // clang-format off
         QTest::newRow("no overlay")      << QByteArray("<c:title/>") << false << QByteArray("<c:title><c:overlay val=\"0\"/></c:title>");
         QTest::newRow("overlay no val")  << QByteArray("<c:title><c:overlay/></c:title>") << true << QByteArray("<c:title><c:overlay val=\"1\"/></c:title>");
-        QTest::newRow("reference first") << QByteArray("<c:title><c:overlay val=\"0\"/><c:tx><c:strRef><c:f>S!$F$1</c:f></c:strRef></c:tx></c:title>") << false
-                                         << QByteArray("<c:title><c:tx><c:strRef><c:f>'S'!$F$1</c:f></c:strRef></c:tx><c:overlay val=\"0\"/></c:title>");
+        QTest::newRow("reference first") << QByteArray("<c:title><c:overlay val=\"0\"/><c:tx><c:strRef><c:f>S!$F$1</c:f></c:strRef></c:tx></c:title>") << false << QByteArray("<c:title><c:tx><c:strRef><c:f>'S'!$F$1</c:f></c:strRef></c:tx><c:overlay val=\"0\"/></c:title>");
         // clang-format on
     }
 
@@ -490,10 +489,7 @@ private slots:
         QTest::newRow("empty")          << QByteArray("<c:legend/>") << 1 << false << QByteArray("<c:legend><c:legendPos val=\"tr\"/><c:overlay val=\"0\"/></c:legend>");
         QTest::newRow("unknown")        << QByteArray("<c:legend><c:legendPos val=\"x\"/></c:legend>") << 1 << false << QByteArray("<c:legend><c:legendPos val=\"tr\"/><c:overlay val=\"0\"/></c:legend>");
         QTest::newRow("bottom overlay") << QByteArray("<c:legend><c:overlay/><c:legendPos val=\"b\"/></c:legend>") << 0 << true << QByteArray("<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"1\"/></c:legend>");
-        QTest::newRow("layout and box") << QByteArray("<c:legend><c:legendPos val=\"l\"/><c:layout><c:manualLayout><c:x val=\"0.5\"/></c:manualLayout></c:layout>"
-                                                      "<c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></c:spPr></c:legend>") << 2 << false
-                                        << QByteArray("<c:legend><c:legendPos val=\"l\"/><c:layout><c:manualLayout><c:x val=\"0.5\"/></c:manualLayout></c:layout>"
-                                                      "<c:overlay val=\"0\"/><c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></c:spPr></c:legend>");
+        QTest::newRow("layout and box") << QByteArray("<c:legend><c:legendPos val=\"l\"/><c:layout><c:manualLayout><c:x val=\"0.5\"/></c:manualLayout></c:layout><c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></c:spPr></c:legend>") << 2 << false << QByteArray("<c:legend><c:legendPos val=\"l\"/><c:layout><c:manualLayout><c:x val=\"0.5\"/></c:manualLayout></c:layout><c:overlay val=\"0\"/><c:spPr><a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></c:spPr></c:legend>");
         // clang-format on
     }
 
@@ -725,17 +721,11 @@ private slots:
         QTest::addColumn<bool>("decides");
         QTest::addColumn<QByteArray>("written");
         // clang-format off
-        QTest::newRow("show value no val")  << QByteArray("<c:dLbls><c:showVal/></c:dLbls>") << true
-            << QByteArray("<c:dLbls><c:showLegendKey val=\"0\"/><c:showVal val=\"1\"/><c:showCatName val=\"0\"/><c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize val=\"0\"/><c:leaderLines/></c:dLbls>");
-        QTest::newRow("position only")      << QByteArray("<c:dLbls><c:dLblPos val=\"inEnd\"/><c:showLeaderLines val=\"0\"/></c:dLbls>") << false
-            << QByteArray("<c:dLbls><c:dLblPos val=\"inEnd\"/><c:showLeaderLines val=\"0\"/></c:dLbls>");
-        QTest::newRow("unknown position")   << QByteArray("<c:dLbls><c:dLblPos val=\"up\"/><c:showLeaderLines val=\"0\"/></c:dLbls>") << false
-            << QByteArray("<c:dLbls><c:dLblPos val=\"\"/><c:showLeaderLines val=\"0\"/></c:dLbls>");
-        QTest::newRow("deleted")            << QByteArray("<c:dLbls><c:delete val=\"1\"/></c:dLbls>") << true
-            << QByteArray("<c:dLbls><c:delete val=\"1\"/></c:dLbls>");
-        QTest::newRow("leader lines in ext") << QByteArray("<c:dLbls><c:showVal val=\"1\"/><c:extLst><c:ext uri=\"x\"><c15:leaderLines xmlns:c15=\"http://schemas.microsoft.com/office/drawing/2012/chart\"/></c:ext></c:extLst></c:dLbls>") << true
-            << QByteArray("<c:dLbls><c:showLegendKey val=\"0\"/><c:showVal val=\"1\"/><c:showCatName val=\"0\"/><c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize val=\"0\"/>"
-                          "<c:extLst><c:ext uri=\"{CE6537A1-D6FC-4f65-9D91-7224C49458BB}\" xmlns:c15=\"http://schemas.microsoft.com/office/drawing/2012/chart\"><c15:showLeaderLines val=\"1\"/><c15:leaderLines/></c:ext></c:extLst></c:dLbls>");
+        QTest::newRow("show value no val")  << QByteArray("<c:dLbls><c:showVal/></c:dLbls>") << true << QByteArray("<c:dLbls><c:showLegendKey val=\"0\"/><c:showVal val=\"1\"/><c:showCatName val=\"0\"/><c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize val=\"0\"/><c:leaderLines/></c:dLbls>");
+        QTest::newRow("position only")      << QByteArray("<c:dLbls><c:dLblPos val=\"inEnd\"/><c:showLeaderLines val=\"0\"/></c:dLbls>") << false << QByteArray("<c:dLbls><c:dLblPos val=\"inEnd\"/><c:showLeaderLines val=\"0\"/></c:dLbls>");
+        QTest::newRow("unknown position")   << QByteArray("<c:dLbls><c:dLblPos val=\"up\"/><c:showLeaderLines val=\"0\"/></c:dLbls>") << false << QByteArray("<c:dLbls><c:dLblPos val=\"\"/><c:showLeaderLines val=\"0\"/></c:dLbls>");
+        QTest::newRow("deleted")            << QByteArray("<c:dLbls><c:delete val=\"1\"/></c:dLbls>") << true << QByteArray("<c:dLbls><c:delete val=\"1\"/></c:dLbls>");
+        QTest::newRow("leader lines in ext") << QByteArray("<c:dLbls><c:showVal val=\"1\"/><c:extLst><c:ext uri=\"x\"><c15:leaderLines xmlns:c15=\"http://schemas.microsoft.com/office/drawing/2012/chart\"/></c:ext></c:extLst></c:dLbls>") << true << QByteArray("<c:dLbls><c:showLegendKey val=\"0\"/><c:showVal val=\"1\"/><c:showCatName val=\"0\"/><c:showSerName val=\"0\"/><c:showPercent val=\"0\"/><c:showBubbleSize val=\"0\"/><c:extLst><c:ext uri=\"{CE6537A1-D6FC-4f65-9D91-7224C49458BB}\" xmlns:c15=\"http://schemas.microsoft.com/office/drawing/2012/chart\"><c15:showLeaderLines val=\"1\"/><c15:leaderLines/></c:ext></c:extLst></c:dLbls>");
         // clang-format on
     }
 
@@ -762,23 +752,14 @@ private slots:
         // clang-format off
         QTest::newRow("values")                 << values << QByteArray() << QStringList{"3", "7", "4", "5", "2", "6", "1", "4", "2"};
         QTest::newRow("none")                   << QByteArray() << QByteArray() << QStringList{};
-        QTest::newRow("names joined")           << QByteArray("<c:dLbls><c:showCatName val=\"1\"/><c:showSerName val=\"1\"/><c:showVal val=\"1\"/><c:separator>; </c:separator></c:dLbls>") << QByteArray()
-                                                << QStringList{"North; A; 3", "North; B; 7", "North; C; 4", "South; A; 5", "South; B; 2", "South; C; 6", "West; A; 1", "West; B; 4", "West; C; 2"};
-        QTest::newRow("default separator")      << QByteArray("<c:dLbls><c:showCatName val=\"1\"/><c:showVal val=\"1\"/></c:dLbls>") << QByteArray()
-                                                << QStringList{"A, 3", "B, 7", "C, 4", "A, 5", "B, 2", "C, 6", "A, 1", "B, 4", "C, 2"};
-        QTest::newRow("series level wins")      << values << QByteArray("<c:dLbls><c:showSerName val=\"1\"/></c:dLbls>")
-                                                << QStringList{"North", "North", "North", "5", "2", "6", "1", "4", "2"};
-        QTest::newRow("series options pass on") << values << QByteArray("<c:dLbls><c:dLblPos val=\"ctr\"/></c:dLbls>")
-                                                << QStringList{"3", "7", "4", "5", "2", "6", "1", "4", "2"};
-        QTest::newRow("point deleted")          << values << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:delete val=\"1\"/></c:dLbl><c:showVal val=\"1\"/></c:dLbls>")
-                                                << QStringList{"3", "4", "5", "2", "6", "1", "4", "2"};
-        QTest::newRow("point rich text")        << values << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"2\"/><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Peak</a:t></a:r></a:p></c:rich></c:tx><c:showVal val=\"1\"/></c:dLbl></c:dLbls>")
-                                                << QStringList{"3", "7", "Peak", "5", "2", "6", "1", "4", "2"};
-        QTest::newRow("label number format")    << QByteArray() << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:numFmt formatCode=\"0.0\" sourceLinked=\"0\"/><c:showVal val=\"1\"/></c:dLbl>"
-                                                                              "<c:numFmt formatCode=\"0.00\" sourceLinked=\"0\"/><c:showVal val=\"1\"/></c:dLbls>")
-                                                << QStringList{"3.00", "7.0", "4.00"};
-        QTest::newRow("percent of a point")     << QByteArray() << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"0\"/><c:showPercent val=\"1\"/></c:dLbl></c:dLbls>")
-                                                << QStringList{"0%"};
+        QTest::newRow("names joined")           << QByteArray("<c:dLbls><c:showCatName val=\"1\"/><c:showSerName val=\"1\"/><c:showVal val=\"1\"/><c:separator>; </c:separator></c:dLbls>") << QByteArray() << QStringList{"North; A; 3", "North; B; 7", "North; C; 4", "South; A; 5", "South; B; 2", "South; C; 6", "West; A; 1", "West; B; 4", "West; C; 2"};
+        QTest::newRow("default separator")      << QByteArray("<c:dLbls><c:showCatName val=\"1\"/><c:showVal val=\"1\"/></c:dLbls>") << QByteArray() << QStringList{"A, 3", "B, 7", "C, 4", "A, 5", "B, 2", "C, 6", "A, 1", "B, 4", "C, 2"};
+        QTest::newRow("series level wins")      << values << QByteArray("<c:dLbls><c:showSerName val=\"1\"/></c:dLbls>") << QStringList{"North", "North", "North", "5", "2", "6", "1", "4", "2"};
+        QTest::newRow("series options pass on") << values << QByteArray("<c:dLbls><c:dLblPos val=\"ctr\"/></c:dLbls>") << QStringList{"3", "7", "4", "5", "2", "6", "1", "4", "2"};
+        QTest::newRow("point deleted")          << values << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:delete val=\"1\"/></c:dLbl><c:showVal val=\"1\"/></c:dLbls>") << QStringList{"3", "4", "5", "2", "6", "1", "4", "2"};
+        QTest::newRow("point rich text")        << values << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"2\"/><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Peak</a:t></a:r></a:p></c:rich></c:tx><c:showVal val=\"1\"/></c:dLbl></c:dLbls>") << QStringList{"3", "7", "Peak", "5", "2", "6", "1", "4", "2"};
+        QTest::newRow("label number format")    << QByteArray() << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"1\"/><c:numFmt formatCode=\"0.0\" sourceLinked=\"0\"/><c:showVal val=\"1\"/></c:dLbl><c:numFmt formatCode=\"0.00\" sourceLinked=\"0\"/><c:showVal val=\"1\"/></c:dLbls>") << QStringList{"3.00", "7.0", "4.00"};
+        QTest::newRow("percent of a point")     << QByteArray() << QByteArray("<c:dLbls><c:dLbl><c:idx val=\"0\"/><c:showPercent val=\"1\"/></c:dLbl></c:dLbls>") << QStringList{"0%"};
         // clang-format on
     }
 
