@@ -55,8 +55,7 @@ private slots:
         QCOMPARE(ref(QStringLiteral("A:B")).toText(), QStringLiteral("A:B"));
         r.invalidate();
         QCOMPARE(r.toText(), QStringLiteral("#REF!"));
-        QCOMPARE(r.toText(LanguageDE, false), localizedName(ErrorRef, LanguageDE));
-        QVERIFY(r.toText(LanguageDE, false) != QStringLiteral("#REF!"));
+        QCOMPARE(r.toText(LanguageDE, false), QStringLiteral("#BEZUG!"));
     }
 
     void offset_data()

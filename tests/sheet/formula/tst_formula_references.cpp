@@ -1,5 +1,6 @@
 #include "sheet/formula/formula.h"
 #include "sheet/formula_test_workbook.h"
+#include "sheet/value/error_texts.h"
 
 #include <QtTest>
 
@@ -149,7 +150,7 @@ private slots:
         QVERIFY(compiled(QStringLiteral("=\"x\""))->constantValue(value));
         QCOMPARE(value.text(), QStringLiteral("x"));
         QVERIFY(compiled(QStringLiteral("=#DIV/0!"))->constantValue(value));
-        QCOMPARE(value.errorCode(), qint32(ErrorDivZero));
+        QCOMPARE(KSTest::errorText(value.errorCode()), QStringLiteral("#DIV/0!"));
     }
 
     // Two rows inserted at row 5 across columns A:C of Main.

@@ -1,5 +1,6 @@
 #include "sheet/formula/function_registry.h"
 #include "sheet/formula/function_table.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/value/formula_error.h"
 
 #include <QtTest>
@@ -210,7 +211,7 @@ void TestFunctionRegistry::argumentCountIsCheckedBeforeEvaluating()
         QCOMPARE(result.number(), double(count));
     } else {
         QVERIFY(result.isError());
-        QCOMPARE(result.errorCode(), qint32(ErrorParam));
+        QCOMPARE(KSTest::errorText(result.errorCode()), QStringLiteral("#PARAM!"));
         QCOMPARE(int(result.displayKind()), 0);
         QCOMPARE(int(result.flags()), 0);
     }
@@ -222,13 +223,15 @@ void TestFunctionRegistry::unbuiltFamiliesAnswerNotSupported()
     // with one are refused before anything runs.
     const CFunctionRegistry* registry = CFunctionRegistry::instance();
     const CFunction* date = registry->functionById(113);
-    QCOMPARE(date->call(args(2), Cell()).errorCode(), qint32(ErrorParam));
-    QCOMPARE(registry->functionById(125)->call(args(1), Cell()).errorCode(), qint32(ErrorParam));
+    QCOMPARE(KSTest::errorText(date->call(args(2), Cell()).errorCode()), QStringLiteral("#PARAM!"));
+    QCOMPARE(KSTest::errorText(registry->functionById(125)->call(args(1), Cell()).errorCode()),
+             QStringLiteral("#PARAM!"));
     // KSHASH() has too few arguments; KSHASH(x) is not supported.
-    QCOMPARE(registry->functionById(177)->call(args(0), Cell()).errorCode(), qint32(ErrorParam));
+    QCOMPARE(KSTest::errorText(registry->functionById(177)->call(args(0), Cell()).errorCode()),
+             QStringLiteral("#PARAM!"));
     const CValue hash = registry->functionById(177)->call(args(1), Cell());
     QVERIFY(hash.isError());
-    QCOMPARE(hash.errorCode(), qint32(ErrorNotSupported));
+    QCOMPARE(KSTest::errorText(hash.errorCode()), QStringLiteral("#NOTSUPPORTED!"));
 }
 
 void TestFunctionRegistry::destroyAndRebuild()
