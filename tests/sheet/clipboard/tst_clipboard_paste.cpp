@@ -6,6 +6,7 @@
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
 #include "sheet/value/clipboard_error_text.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "support/clipboard_fixtures.h"
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(d->cell(5, 6).value().text(), QString("007"));
         QVERIFY(d->cell(5, 6).value().hasQuotePrefix());
         QVERIFY(d->cell(6, 6).value().isBoolean());
-        QCOMPARE(d->cell(5, 7).value().errorCode(), qint32(ErrorDivZero));
+        QCOMPARE(KSTest::errorText(d->cell(5, 7).value().errorCode()), QStringLiteral("#DIV/0!"));
         QVERIFY(!d->cell(5, 7).hasFormula());
         QCOMPARE(d->cell(6, 7).value().text(), QString("merged"));
 

@@ -6,6 +6,7 @@
 #include "sheet/clipboard/clipboard_formats.h"
 #include "sheet/clipboard/clipboard_manager.h"
 #include "sheet/clipboard/compound_file_reader.h"
+#include "sheet/value/error_texts.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "support/clipboard_fixtures.h"
@@ -141,23 +142,23 @@ private slots:
     void errorCodes_data()
     {
         QTest::addColumn<int>("berr");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("error");
         // clang-format off
-        QTest::newRow("#NULL! unknown")     << 0x00 << int(ErrorUnknown);
-        QTest::newRow("#DIV/0!")            << 0x07 << int(ErrorDivZero);
-        QTest::newRow("#VALUE!")            << 0x0F << int(ErrorValue);
-        QTest::newRow("#REF!")              << 0x17 << int(ErrorRef);
-        QTest::newRow("#NAME?")             << 0x1D << int(ErrorName);
-        QTest::newRow("#NUM!")              << 0x24 << int(ErrorNum);
-        QTest::newRow("#N/A")               << 0x2A << int(ErrorNA);
-        QTest::newRow("#GETTING_DATA")      << 0x2B << int(ErrorUnknown);
+        QTest::newRow("#NULL! unknown")     << 0x00 << "#UNKNOWN!";
+        QTest::newRow("#DIV/0!")            << 0x07 << "#DIV/0!";
+        QTest::newRow("#VALUE!")            << 0x0F << "#VALUE!";
+        QTest::newRow("#REF!")              << 0x17 << "#REF!";
+        QTest::newRow("#NAME?")             << 0x1D << "#NAME?";
+        QTest::newRow("#NUM!")              << 0x24 << "#NUM!";
+        QTest::newRow("#N/A")               << 0x2A << "#N/A";
+        QTest::newRow("#GETTING_DATA")      << 0x2B << "#UNKNOWN!";
         // clang-format on
     }
     void errorCodes()
     {
         QFETCH(int, berr);
-        QFETCH(int, code);
-        QCOMPARE(CBiff12Reader::errorFromBErr(quint8(berr)), code);
+        QFETCH(QString, error);
+        QCOMPARE(KSTest::errorText(CBiff12Reader::errorFromBErr(quint8(berr))), error);
     }
 
     void everyRecordKind()
@@ -184,8 +185,7 @@ private slots:
             biff12Record(176, biff12U32(2) + biff12U32(2) + biff12U32(0) + biff12U32(1)) + // A3:B3 merged
             // C4:FAM1048575, four thousand million cells to mark: skipped
             biff12Record(176, biff12U32(3) + biff12U32(1048574) + biff12U32(2) + biff12U32(4094)) +
-            biff12Record(0, QByteArray()) +
-            biff12Record(5, biff12Cell(0, 0, doubleBytes(9))); // end of part
+            biff12Record(0, QByteArray()) + biff12Record(5, biff12Cell(0, 0, doubleBytes(9))); // end of part
         QByteArray package = biff12Package({"Feuil1"}, 0, 2, 0, 5, {false, true}, rows);
         QBuffer buffer(&package);
         buffer.open(QIODevice::ReadOnly);
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(s->cell(1, 1).value().isEmpty());
         QCOMPARE(s->cell(2, 1).value().number(), 1.5);
         QCOMPARE(s->cell(2, 1).value().displayKind(), quint8(CValue::KindNumber));
-        QCOMPARE(s->cell(3, 1).value().errorCode(), qint32(ErrorNA));
+        QCOMPARE(KSTest::errorText(s->cell(3, 1).value().errorCode()), QStringLiteral("#N/A"));
         QVERIFY(s->cell(4, 1).value().boolean());
         QCOMPARE(s->cell(4, 1).value().displayKind(), quint8(CValue::KindNumber));
         QCOMPARE(s->cell(5, 1).value().number(), -2.5);
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(!s->cell(1, 2).value().hasQuotePrefix());
         QCOMPARE(s->cell(2, 2).value().number(), 42.0);
         QVERIFY(s->cell(3, 2).value().isBoolean() && !s->cell(3, 2).value().boolean());
-        QCOMPARE(s->cell(4, 2).value().errorCode(), qint32(ErrorDivZero));
+        QCOMPARE(KSTest::errorText(s->cell(4, 2).value().errorCode()), QStringLiteral("#DIV/0!"));
         QCOMPARE(s->cell(5, 2).value().text(), QString("rich"));
         QVERIFY(s->cell(6, 2).value().isEmpty());
         QVERIFY(s->cell(7, 2).value().isEmpty());
