@@ -65,8 +65,7 @@ private slots:
         half.setNumber(0.5);
         CValue nan;
         nan.setNumber(std::nan(""));
-        CValue error;
-        error.setError(ErrorNA);
+        const CValue error = KSTest::errorValue("#N/A");
         // clang-format off
         QTest::newRow("empty") << CValue() << 0 << true << false;
         QTest::newRow("boolean") << t << 0 << true << true;

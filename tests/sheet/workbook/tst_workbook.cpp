@@ -1,3 +1,4 @@
+#include "sheet/value/error_texts.h"
 #include "sheet/workbook/workbook.h"
 
 #include "support/recording_view.h"
@@ -217,10 +218,8 @@ private slots:
     {
         CWorkbook book;
         CSheet* s = book.insertSheet(QStringLiteral("S"), -1);
-        CValue ref;
-        ref.setError(ErrorRef);
-        CValue div;
-        div.setError(ErrorDivZero);
+        const CValue ref = KSTest::errorValue("#REF!");
+        const CValue div = KSTest::errorValue("#DIV/0!");
         s->cell(1, 1).setValue(ref);
         s->cell(1, 2).setValue(div);
         const std::vector<Cell> cells = book.errorCells();
