@@ -10,6 +10,9 @@ using namespace KS;
 
 namespace {
 
+// Formula languages of the tables.
+constexpr int EN = LanguageEN, FR = LanguageFR, DE = LanguageDE, ES = LanguageES;
+
 CFormatSettings culture(const QString& name)
 {
     return formatSettingsRepository().formatSettings(name);
@@ -34,39 +37,39 @@ private slots:
         const QString us = QStringLiteral("en-US"), fr = QStringLiteral("fr-FR"),
                       de = QStringLiteral("de-DE");
         // clang-format off
-        QTest::newRow("precedence") << us << 0 << "=1+2*3" << us << 0 << "=1+2*3";
-        QTest::newRow("group") << us << 0 << "=(1+2)*3" << us << 0 << "=(1+2)*3";
-        QTest::newRow("spaces dropped") << us << 0 << "= 1 +  2 * A1 " << us << 0 << "=1+2*A1";
-        QTest::newRow("fr to file form") << fr << 0 << "=SUM(A1:B2;3)" << us << 0 << "=SUM(A1:B2,3)";
-        QTest::newRow("fr to French") << fr << 0 << "=SUM(A1:B2;3)" << fr << 4 << "=SOMME(A1:B2;3)";
-        QTest::newRow("de to Spanish") << de << 5 << "=WENN(A1>0;MITTELWERT(B:B);#NV)" << us << 9 << "=SI(A1>0,PROMEDIO(B:B),#N/A)";
-        QTest::newRow("decimal point") << us << 0 << "=1234567.5" << us << 0 << "=1234567.5";
-        QTest::newRow("decimal comma") << us << 0 << "=1234567.5" << de << 0 << "=1234567,5";
-        QTest::newRow("15 digits") << us << 0 << "=0.30000000000000004" << us << 0 << "=0.3";
-        QTest::newRow("large number") << us << 0 << "=1E+20*2" << us << 0 << "=1E+20*2";
-        QTest::newRow("quotes doubled") << us << 0 << "=\"He said \"\"hi\"\"\"" << us << 0 << "=\"He said \"\"hi\"\"\"";
-        QTest::newRow("quote character") << us << 0 << "=\"\"\"\"" << us << 0 << "=\"\"\"\"";
-        QTest::newRow("empty and char") << us << 0 << "=\"\"&\"x\"" << us << 0 << "=\"\"&\"x\"";
-        QTest::newRow("missing argument") << us << 0 << "=IF(A1,,2)" << us << 0 << "=IF(A1,,2)";
-        QTest::newRow("missing in French") << us << 0 << "=IF(A1,,2)" << fr << 4 << "=SI(A1;;2)";
-        QTest::newRow("true") << us << 0 << "=TRUE" << fr << 4 << "=VRAI";
-        QTest::newRow("true called") << us << 0 << "=TRUE()" << fr << 4 << "=VRAI()";
-        QTest::newRow("error literal") << us << 0 << "=#N/A" << de << 5 << "=#NV";
-        QTest::newRow("quoted sheet") << us << 0 << "='My Sheet'!A1" << us << 0 << "='My Sheet'!A1";
-        QTest::newRow("plain sheet") << us << 0 << "=data!A1" << us << 0 << "=data!A1";
-        QTest::newRow("sheet like a cell") << us << 0 << "='A1'!A1" << us << 0 << "='A1'!A1";
-        QTest::newRow("apostrophe in sheet") << us << 0 << "='It''s'!A1" << us << 0 << "='It''s'!A1";
-        QTest::newRow("references") << us << 0 << "=A1:B2+a:c+2:5+$A$1+$B2:C$3" << us << 0 << "=A1:B2+A:C+2:5+$A$1+$B2:C$3";
-        QTest::newRow("unknown function") << us << 0 << "=NoSuch(1)" << fr << 4 << "=NoSuch(1)";
-        QTest::newRow("names as written") << us << 0 << "=myName+Sheet1!Total" << us << 0 << "=myName+Sheet1!Total";
-        QTest::newRow("operators") << us << 0 << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6" << us << 0 << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6";
-        QTest::newRow("union and range") << fr << 4 << "=SOMME((A1;B1:C2));A1:INDEX(B:B;2)" << us << 0 << "=SUM((A1,B1:C2)),A1:INDEX(B:B,2)";
-        QTest::newRow("spanish literal") << us << 0 << "=#VALUE!" << us << 9 << "=#¡VALOR!";
-        QTest::newRow("cell, blank, name") << us << 0 << "=A1 :my.name" << de << 0 << "=A1:my.name";
-        QTest::newRow("name, blank, cell") << us << 0 << "=total :A1" << us << 0 << "=total:A1";
-        QTest::newRow("fraction before range colon") << us << 0 << "=1.5:A1" << de << 0 << "=1,5:A1";
-        QTest::newRow("number after range") << us << 0 << "=A1:B2:1" << us << 0 << "=A1:B2:1";
-        QTest::newRow("dotted function after range colon") << us << 0 << "=A1:OFFSET(A1,1,1)" << de << 5 << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
+        QTest::newRow("precedence") << us << EN << "=1+2*3" << us << EN << "=1+2*3";
+        QTest::newRow("group kept") << us << EN << "=(1+2)*3" << us << EN << "=(1+2)*3";
+        QTest::newRow("spaces dropped") << us << EN << "= 1 +  2 * A1 " << us << EN << "=1+2*A1";
+        QTest::newRow("fr to file form") << fr << EN << "=SUM(A1:B2;3)" << us << EN << "=SUM(A1:B2,3)";
+        QTest::newRow("fr to French") << fr << EN << "=SUM(A1:B2;3)" << fr << FR << "=SOMME(A1:B2;3)";
+        QTest::newRow("de to Spanish") << de << DE << "=WENN(A1>0;MITTELWERT(B:B);#NV)" << us << ES << "=SI(A1>0,PROMEDIO(B:B),#N/A)";
+        QTest::newRow("decimal point") << us << EN << "=1234567.5" << us << EN << "=1234567.5";
+        QTest::newRow("decimal comma") << us << EN << "=1234567.5" << de << EN << "=1234567,5";
+        QTest::newRow("15 digits") << us << EN << "=0.30000000000000004" << us << EN << "=0.3";
+        QTest::newRow("large number") << us << EN << "=1E+20*2" << us << EN << "=1E+20*2";
+        QTest::newRow("quotes doubled") << us << EN << "=\"He said \"\"hi\"\"\"" << us << EN << "=\"He said \"\"hi\"\"\"";
+        QTest::newRow("quote character") << us << EN << "=\"\"\"\"" << us << EN << "=\"\"\"\"";
+        QTest::newRow("empty and char") << us << EN << "=\"\"&\"x\"" << us << EN << "=\"\"&\"x\"";
+        QTest::newRow("missing argument") << us << EN << "=IF(A1,,2)" << us << EN << "=IF(A1,,2)";
+        QTest::newRow("missing in French") << us << EN << "=IF(A1,,2)" << fr << FR << "=SI(A1;;2)";
+        QTest::newRow("TRUE into French") << us << EN << "=TRUE" << fr << FR << "=VRAI";
+        QTest::newRow("TRUE() into French") << us << EN << "=TRUE()" << fr << FR << "=VRAI()";
+        QTest::newRow("error literal") << us << EN << "=#N/A" << de << DE << "=#NV";
+        QTest::newRow("quoted sheet") << us << EN << "='My Sheet'!A1" << us << EN << "='My Sheet'!A1";
+        QTest::newRow("plain sheet") << us << EN << "=data!A1" << us << EN << "=data!A1";
+        QTest::newRow("sheet like a cell") << us << EN << "='A1'!A1" << us << EN << "='A1'!A1";
+        QTest::newRow("apostrophe in sheet") << us << EN << "='It''s'!A1" << us << EN << "='It''s'!A1";
+        QTest::newRow("references") << us << EN << "=A1:B2+a:c+2:5+$A$1+$B2:C$3" << us << EN << "=A1:B2+A:C+2:5+$A$1+$B2:C$3";
+        QTest::newRow("unknown function") << us << EN << "=NoSuch(1)" << fr << FR << "=NoSuch(1)";
+        QTest::newRow("names as written") << us << EN << "=myName+Sheet1!Total" << us << EN << "=myName+Sheet1!Total";
+        QTest::newRow("operators") << us << EN << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6" << us << EN << "=-A1%^2&\"b\"<>+1<=2>=3<4>5=6";
+        QTest::newRow("union and range") << fr << FR << "=SOMME((A1;B1:C2));A1:INDEX(B:B;2)" << us << EN << "=SUM((A1,B1:C2)),A1:INDEX(B:B,2)";
+        QTest::newRow("spanish literal") << us << EN << "=#VALUE!" << us << ES << "=#¡VALOR!";
+        QTest::newRow("cell, blank, name") << us << EN << "=A1 :my.name" << de << EN << "=A1:my.name";
+        QTest::newRow("name, blank, cell") << us << EN << "=total :A1" << us << EN << "=total:A1";
+        QTest::newRow("fraction before range colon") << us << EN << "=1.5:A1" << de << EN << "=1,5:A1";
+        QTest::newRow("number after range") << us << EN << "=A1:B2:1" << us << EN << "=A1:B2:1";
+        QTest::newRow("dotted function after range colon") << us << EN << "=A1:OFFSET(A1,1,1)" << de << DE << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
         // clang-format on
     }
 
@@ -114,23 +117,20 @@ private slots:
 
     void futureNames()
     {
-        const CFunctionRegistry* registry = CFunctionRegistry::instance();
-        const CFunction* future = nullptr;
-        for (int id = 1; id <= registry->count() && !future; ++id) {
-            if (registry->functionById(id)->isFutureName)
-                future = registry->functionById(id);
-        }
-        QVERIFY(future);
+        // ISOWEEKNUM is newer than the base set of the file format, so files carry it prefixed.
+        const CFunction* future =
+            CFunctionRegistry::instance()->functionByName(QStringLiteral("ISOWEEKNUM"), LanguageEN);
+        QVERIFY(future && future->isFutureName);
         FormulaTestWorkbook workbook;
         CFormula formula(&workbook, nullptr, 0);
-        const QString text = QStringLiteral("=%1(A1)+SUM(1)").arg(future->name(LanguageEN));
+        const QString text = QStringLiteral("=ISOWEEKNUM(A1)+SUM(1)");
         QVERIFY(CFormula::parse(formula, text, false));
         const CFormatSettings& file = workbook.fileFormatSettings();
         QCOMPARE(formula.toString(file, LanguageEN, true), text);
 
         workbook.setWritingXlsx(true);
         const QString written = formula.toString(file, LanguageEN, false);
-        QCOMPARE(written, QStringLiteral("_xlfn.%1(A1)+SUM(1)").arg(future->name(LanguageEN)));
+        QCOMPARE(written, QStringLiteral("_xlfn.ISOWEEKNUM(A1)+SUM(1)"));
         CFormula read(&workbook, nullptr, 0);
         QVERIFY(CFormula::parse(read, QLatin1Char('=') + written, LanguageEN, file, false));
         QVERIFY(read == formula);

@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("cell") << "=A1" << true << true << -1;
         QTest::newRow("cell plus zero") << "=A1+0" << true << false << -1;
         QTest::newRow("absolute") << "=$A$1" << false << true << -1;
-        QTest::newRow("mixed") << "=$A1" << true << true << -1;
+        QTest::newRow("mixed cell") << "=$A1" << true << true << -1;
         QTest::newRow("mixed range") << "=A$1:$B$2" << true << true << -1;
         QTest::newRow("absolute range") << "=$A$1:$B$2" << false << true << -1;
         QTest::newRow("number") << "=5" << false << false << int(CValue::TypeNumber);
@@ -162,9 +162,9 @@ private slots:
         QTest::addColumn<bool>("concerned");
 
         // clang-format off
-        QTest::newRow("below") << "=A7" << 2 << "=A9" << true;
+        QTest::newRow("cell below") << "=A7" << 2 << "=A9" << true;
         QTest::newRow("at the first row") << "=B5" << 2 << "=B7" << true;
-        QTest::newRow("above") << "=A3" << 2 << "=A3" << false;
+        QTest::newRow("cell above") << "=A3" << 2 << "=A3" << false;
         QTest::newRow("other column") << "=D7" << 2 << "=D7" << false;
         QTest::newRow("range across") << "=SUM(A4:A6)" << 2 << "=SUM(A4:A8)" << true;
         QTest::newRow("whole column") << "=SUM(A:A)" << 2 << "=SUM(A:A)" << false;

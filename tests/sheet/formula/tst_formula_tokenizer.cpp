@@ -36,7 +36,7 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         // clang-format off
-        QTest::newRow("sum") << "en-US" << "=1+2" << "Integer 1|Operator +|Integer 2";
+        QTest::newRow("addition of integers") << "en-US" << "=1+2" << "Integer 1|Operator +|Integer 2";
         QTest::newRow("exponent") << "en-US" << "=1.5E+3" << "Float 1500";
         QTest::newRow("int32 max") << "en-US" << "=2147483647" << "Integer 2147483647";
         QTest::newRow("past int32") << "en-US" << "=2147483648" << "Float 2147483648";
@@ -45,12 +45,12 @@ private slots:
         QTest::newRow("de separators") << "de-DE" << "=SUMME(A1;0,25)" << "Identifier SUMME|Operator (|Cell A1|Operator ;|Float 0,25|Operator )";
         QTest::newRow("doubled quote") << "en-US" << "=\"a\"\"b\"" << "String \"a\"\"b\"";
         QTest::newRow("empty string") << "en-US" << "=\"\"" << "String \"\"";
-        QTest::newRow("range") << "en-US" << "=A1:B2" << "Range A1:B2";
+        QTest::newRow("cell range") << "en-US" << "=A1:B2" << "Range A1:B2";
         QTest::newRow("reversed range") << "en-US" << "=B2:A1" << "Range A1:B2";
         QTest::newRow("$ follow their coordinates") << "en-US" << "=$B2:A$1" << "Range A$1:$B2";
         QTest::newRow("absolute cell") << "en-US" << "=$A$1" << "Cell $A$1";
         QTest::newRow("columns") << "en-US" << "=A:C" << "Range A:C";
-        QTest::newRow("rows") << "en-US" << "=2:5" << "Range 2:5";
+        QTest::newRow("whole rows") << "en-US" << "=2:5" << "Range 2:5";
         QTest::newRow("absolute rows") << "en-US" << "=$5:$2" << "Range $2:$5";
         QTest::newRow("quoted sheet") << "en-US" << "='My Sheet'!A1" << "Cell 'My Sheet'!A1";
         QTest::newRow("apostrophe in sheet") << "en-US" << "='It''s'!A1" << "Cell 'It''s'!A1";
@@ -107,11 +107,11 @@ private slots:
         QCOMPARE(tokenizer.tokens().at(0).flags, quint8(FirstColumnAbsolute | FirstRowAbsolute));
         const CFormulaToken& columns = tokenizer.tokens().at(2);
         QCOMPARE(columns.firstAddress(), makeCellAddress(1, 1));
-        QCOMPARE(columns.lastAddress(), makeCellAddress(3, kMaxRow));
+        QCOMPARE(columns.lastAddress(), makeCellAddress(3, 1048575));
         QCOMPARE(columns.flags, quint8(FirstRowAbsolute | LastRowAbsolute));
         const CFormulaToken& rows = tokenizer.tokens().at(4);
         QCOMPARE(rows.firstAddress(), makeCellAddress(1, 2));
-        QCOMPARE(rows.lastAddress(), makeCellAddress(kMaxColumn, 5));
+        QCOMPARE(rows.lastAddress(), makeCellAddress(4095, 5));
         QCOMPARE(rows.flags, quint8(FirstColumnAbsolute | LastColumnAbsolute));
         QCOMPARE(tokenizer.tokens().at(0).address, quint64(makeCellAddress(1, 1)) * 0x100000001ull);
     }
