@@ -290,13 +290,14 @@ private slots:
         QTest::addColumn<QString>("area");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("target");
         // clang-format off
-        QTest::newRow("insert, at the row")       << "B3"  << "A3:C3" << 2  << "B5";
-        QTest::newRow("insert, above")            << "B2"  << "A3:C3" << 2  << "B2";
-        QTest::newRow("insert, other column")     << "E5"  << "A3:C3" << 2  << "E5";
-        QTest::newRow("insert, below used rows")  << "B30" << "A3:C3" << 2  << "B30";
-        QTest::newRow("delete, below the band")   << "B6"  << "A3:C4" << -2 << "B4";
-        QTest::newRow("delete, inside the band")  << "B4"  << "A3:C4" << -2 << "B4";
+        QTest::newRow("insert, at the row")       << "B3"  << "A3:C3" << 2  << "B5" << "=A10";
+        QTest::newRow("insert, above")            << "B2"  << "A3:C3" << 2  << "B2" << "=A10";
+        QTest::newRow("insert, other column")     << "E5"  << "A3:C3" << 2  << "E5" << "=A10";
+        QTest::newRow("insert, below used rows")  << "B30" << "A3:C3" << 2  << "B30" << "=A10";
+        QTest::newRow("delete, below the band")   << "B6"  << "A3:C4" << -2 << "B4" << "=A6";
+        QTest::newRow("delete, inside the band")  << "B4"  << "A3:C4" << -2 << "B4" << "=A6";
         // clang-format on
     }
     void anchorsMoveWithTheRows()
@@ -305,6 +306,7 @@ private slots:
         QFETCH(QString, area);
         QFETCH(int, count);
         QFETCH(QString, expected);
+        QFETCH(QString, target);
         CWorkbook book("en-US");
         CSheet* s = book.insertSheet("S", -1);
         put(s, "A20", "1");
@@ -312,7 +314,7 @@ private slots:
         QVERIFY(link.setTargetText("=A8"));
         CCellAnchoredObject::shiftRows(link, s, s, rangeAt(area), count);
         QCOMPARE(link.anchor.address, cellAt(expected));
-        QCOMPARE(link.target()->workbookText(), QString("=A%1").arg(8 + count));
+        QCOMPARE(link.target()->workbookText(), target);
     }
 
     void renamedSheetsReachRangesAndFormulas()

@@ -260,13 +260,14 @@ private slots:
         QTest::addColumn<int>("dc");
         QTest::addColumn<int>("dr");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("formula");
         // clang-format off
-        QTest::newRow("B:B by one column")    << "B:B"   << 1 << 0 << "C:C";
-        QTest::newRow("$B:$B stays")          << "$B:$B" << 1 << 0 << "$B:$B";
-        QTest::newRow("5:5 by two rows")      << "5:5"   << 0 << 2 << "7:7";
-        QTest::newRow("$5:$5 stays")          << "$5:$5" << 0 << 2 << "$5:$5";
-        QTest::newRow("column ignores rows")  << "B:B"   << 0 << 3 << "B:B";
-        QTest::newRow("past the last column") << "FAM:FAM" << 1 << 0 << "FAM:FAM";
+        QTest::newRow("B:B by one column")    << "B:B"   << 1 << 0 << "C:C" << "=B1>0";
+        QTest::newRow("$B:$B stays")          << "$B:$B" << 1 << 0 << "$B:$B" << "=B1>0";
+        QTest::newRow("5:5 by two rows")      << "5:5"   << 0 << 2 << "7:7" << "=A3>0";
+        QTest::newRow("$5:$5 stays")          << "$5:$5" << 0 << 2 << "$5:$5" << "=A3>0";
+        QTest::newRow("column ignores rows")  << "B:B"   << 0 << 3 << "B:B" << "=A4>0";
+        QTest::newRow("past the last column") << "FAM:FAM" << 1 << 0 << "FAM:FAM" << "=B1>0";
         // clang-format on
     }
     void cloneAtMovesUnmarkedTargets()
@@ -275,14 +276,14 @@ private slots:
         QFETCH(int, dc);
         QFETCH(int, dr);
         QFETCH(QString, expected);
+        QFETCH(QString, formula);
         CWorkbook book("en-US");
         CSheet* s = book.insertSheet("S", -1);
         CHeaderConditioning* c = headerConditioning(s->cell(1, 1), "=A1>0", target);
         std::unique_ptr<CConditioning> copy(c->cloneAt(s->cell(1 + dc, 1 + dr), dc, dr));
         QCOMPARE(copy->targetText(), expected);
         QCOMPARE(copy->home.address, makeCellAddress(1 + dc, 1 + dr));
-        QCOMPARE(copy->formula()->workbookText(),
-                 QString("=%1>0").arg(cellAddressText(1 + dc, 1 + dr, false, false)));
+        QCOMPARE(copy->formula()->workbookText(), formula);
         QCOMPARE(static_cast<CHeaderConditioning*>(copy.get())->state, quint32(0));
     }
 
@@ -292,13 +293,14 @@ private slots:
         QTest::addColumn<QString>("area");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("formula");
         // clang-format off
-        QTest::newRow("insert above")          << "5:5" << "A3:C3" << 2  << "7:7";
-        QTest::newRow("insert at the row")     << "5:5" << "A5:C5" << 1  << "6:6";
-        QTest::newRow("insert below")          << "5:5" << "A6:C6" << 2  << "5:5";
-        QTest::newRow("column never moves")    << "B:B" << "A1:C1" << 2  << "B:B";
-        QTest::newRow("delete above")          << "5:5" << "A2:C3" << -2 << "3:3";
-        QTest::newRow("deleted row hides nothing") << "5:5" << "A4:C5" << -2 << "";
+        QTest::newRow("insert above")          << "5:5" << "A3:C3" << 2  << "7:7" << "=A10>0";
+        QTest::newRow("insert at the row")     << "5:5" << "A5:C5" << 1  << "6:6" << "=A9>0";
+        QTest::newRow("insert below")          << "5:5" << "A6:C6" << 2  << "5:5" << "=A10>0";
+        QTest::newRow("column never moves")    << "B:B" << "A1:C1" << 2  << "B:B" << "=A10>0";
+        QTest::newRow("delete above")          << "5:5" << "A2:C3" << -2 << "3:3" << "=A6>0";
+        QTest::newRow("deleted row hides nothing") << "5:5" << "A4:C5" << -2 << "" << "=A6>0";
         // clang-format on
     }
     void rowTargetsFollowRowEdits()
@@ -307,6 +309,7 @@ private slots:
         QFETCH(QString, area);
         QFETCH(int, count);
         QFETCH(QString, expected);
+        QFETCH(QString, formula);
         CWorkbook book("en-US");
         CSheet* s = book.insertSheet("S", -1);
         CHeaderConditioning* c = headerConditioning(s->cell(1, 1), "=A8>0", target);
@@ -318,7 +321,7 @@ private slots:
         } else {
             QCOMPARE(c->targetText(), expected);
         }
-        QCOMPARE(c->formula()->workbookText(), QString("=A%1>0").arg(8 + count));
+        QCOMPARE(c->formula()->workbookText(), formula);
     }
 };
 
