@@ -46,10 +46,10 @@ private slots:
         QTest::addColumn<int>("percent");
         QTest::addColumn<int>("expected");
         // clang-format off
-        QTest::newRow("below") << 24 << 150;
-        QTest::newRow("above") << 401 << 150;
-        QTest::newRow("lowest") << 25 << 25;
-        QTest::newRow("highest") << 400 << 400;
+        QTest::newRow("below the lowest zoom kept out") << 24 << 150;
+        QTest::newRow("above the highest zoom kept out") << 401 << 150;
+        QTest::newRow("lowest zoom") << 25 << 25;
+        QTest::newRow("highest zoom") << 400 << 400;
         // clang-format on
     }
     void zoomAndFrozenPanes()

@@ -27,8 +27,8 @@ private slots:
     {
         QTest::addColumn<int>("count");
         // clang-format off
-        QTest::newRow("scan") << 29;
-        QTest::newRow("index") << 30;
+        QTest::newRow("29 sheets, looked up by scan") << 29;
+        QTest::newRow("30 sheets, looked up by index") << 30;
         // clang-format on
     }
     void lookupsByName()
