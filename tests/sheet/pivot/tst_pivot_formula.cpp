@@ -2,6 +2,7 @@
 #include "sheet/formula/function.h"
 #include "sheet/formula/function_registry.h"
 #include "sheet/pivot/pivot_field_formula.h"
+#include "sheet/value/error_texts.h"
 
 #include <QtTest>
 
@@ -9,7 +10,8 @@ using namespace KS;
 
 namespace {
 
-// Codes as "opcode operand" words; field names and numbers from the constant table.
+// Codes as "opcode operand" words; field names and numbers from the constant
+// table, errors by their texts.
 QString listing(const PivotFieldFormula& f)
 {
     QStringList words;
@@ -23,6 +25,8 @@ QString listing(const PivotFieldFormula& f)
             word += QLatin1Char(' ') + QString::number((*f.constants)[size_t(operand)].number(), 'g', 15);
         else if (opcode == PivotFieldFormula::OpFunction)
             word += QLatin1Char(' ') + CFunctionRegistry::instance()->functionById(operand)->name(0);
+        else if (opcode == PivotFieldFormula::OpError)
+            word += QLatin1Char(' ') + KSTest::errorText(operand);
         else if (operand)
             word += QLatin1Char(' ') + QString::number(operand);
         words << word;
@@ -53,7 +57,7 @@ private slots:
         QTest::newRow("TRUE constant")     << "TRUE"               << "4 1";
         QTest::newRow("function as field") << "TODAY"              << "30 TODAY";
         QTest::newRow("unknown function")  << "FOO(1)"             << "28 FOO|5 1|11 1";
-        QTest::newRow("error literal")     << "#DIV/0!"            << "6 2";
+        QTest::newRow("error literal")     << "#DIV/0!"            << "6 #DIV/0!";
         QTest::newRow("unary binds first") << "-2^2"               << "5 2|14|5 2|17";
         QTest::newRow("percent")           << "50%"                << "5 50|26";
         QTest::newRow("parentheses")       << "(1+2)*3"            << "5 1|5 2|12|25|5 3|15";
