@@ -342,11 +342,11 @@ private slots:
         QTest::addColumn<int>("idx");
         QTest::addColumn<int>("symbol");
         // clang-format off
-        QTest::newRow("idx 0") << 0 << int(MarkerDiamond);
-        QTest::newRow("idx 2") << 2 << int(MarkerTriangle);
-        QTest::newRow("idx 8") << 8 << int(MarkerDash);
-        QTest::newRow("idx 9") << 9 << int(MarkerDiamond);
-        QTest::newRow("no idx") << -1 << int(MarkerDash);
+        QTest::newRow("first series, diamond") << 0 << int(MarkerDiamond);
+        QTest::newRow("third series, triangle") << 2 << int(MarkerTriangle);
+        QTest::newRow("ninth series, dash") << 8 << int(MarkerDash);
+        QTest::newRow("tenth series starts over") << 9 << int(MarkerDiamond);
+        QTest::newRow("no index, dash") << -1 << int(MarkerDash);
         // clang-format on
     }
 

@@ -220,10 +220,10 @@ private slots:
         QTest::addColumn<QPointF>("offsetFactors");
         // clang-format off
         QTest::newRow("not set, right")  << 9 << 7 << QPointF(0, -0.5)   << QPointF(1, 0);
-        QTest::newRow("b")               << 1 << 7 << QPointF(-0.5, 0)   << QPointF(0, 1);
-        QTest::newRow("ctr")             << 2 << 7 << QPointF(-0.5, -0.5) << QPointF(0, 0);
-        QTest::newRow("l")               << 5 << 7 << QPointF(-1, -0.5)  << QPointF(-1, 0);
-        QTest::newRow("t")               << 8 << 7 << QPointF(-0.5, -1)  << QPointF(0, -1);
+        QTest::newRow("bottom")          << 1 << 7 << QPointF(-0.5, 0)   << QPointF(0, 1);
+        QTest::newRow("centred")         << 2 << 7 << QPointF(-0.5, -0.5) << QPointF(0, 0);
+        QTest::newRow("left")            << 5 << 7 << QPointF(-1, -0.5)  << QPointF(-1, 0);
+        QTest::newRow("top")             << 8 << 7 << QPointF(-0.5, -1)  << QPointF(0, -1);
         QTest::newRow("outEnd on point") << 6 << 7 << QPointF(0, 0)      << QPointF(0, 0);
         QTest::newRow("bestFit")         << 0 << 7 << QPointF(0, 0)      << QPointF(0, 0);
         QTest::newRow("inBase")          << 3 << 7 << QPointF(0, 0)      << QPointF(0, 0);
@@ -750,8 +750,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QByteArray values = "<c:dLbls><c:showVal val=\"1\"/></c:dLbls>";
         // clang-format off
-        QTest::newRow("values")                 << values << QByteArray() << QStringList{"3", "7", "4", "5", "2", "6", "1", "4", "2"};
-        QTest::newRow("none")                   << QByteArray() << QByteArray() << QStringList{};
+        QTest::newRow("values only")            << values << QByteArray() << QStringList{"3", "7", "4", "5", "2", "6", "1", "4", "2"};
+        QTest::newRow("no labels")              << QByteArray() << QByteArray() << QStringList{};
         QTest::newRow("names joined")           << QByteArray("<c:dLbls><c:showCatName val=\"1\"/><c:showSerName val=\"1\"/><c:showVal val=\"1\"/><c:separator>; </c:separator></c:dLbls>") << QByteArray() << QStringList{"North; A; 3", "North; B; 7", "North; C; 4", "South; A; 5", "South; B; 2", "South; C; 6", "West; A; 1", "West; B; 4", "West; C; 2"};
         QTest::newRow("default separator")      << QByteArray("<c:dLbls><c:showCatName val=\"1\"/><c:showVal val=\"1\"/></c:dLbls>") << QByteArray() << QStringList{"A, 3", "B, 7", "C, 4", "A, 5", "B, 2", "C, 6", "A, 1", "B, 4", "C, 2"};
         QTest::newRow("series level wins")      << values << QByteArray("<c:dLbls><c:showSerName val=\"1\"/></c:dLbls>") << QStringList{"North", "North", "North", "5", "2", "6", "1", "4", "2"};
