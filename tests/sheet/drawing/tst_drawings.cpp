@@ -82,11 +82,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("kind");
         // clang-format off
-        QTest::newRow("oneCell")  << "oneCell"  << 1;
-        QTest::newRow("twoCell")  << "twoCell"  << 2;
-        QTest::newRow("absolute") << "absolute" << 0;
-        QTest::newRow("empty")    << ""         << 2;
-        QTest::newRow("unknown")  << "anchor"   << 2;
+        QTest::newRow("one cell")                   << "oneCell"  << int(DrawingAnchor::OneCell);
+        QTest::newRow("two cells")                  << "twoCell"  << int(DrawingAnchor::TwoCell);
+        QTest::newRow("absolute")                   << "absolute" << int(DrawingAnchor::Absolute);
+        QTest::newRow("empty reads as two cells")   << ""         << int(DrawingAnchor::TwoCell);
+        QTest::newRow("unknown reads as two cells") << "anchor"   << int(DrawingAnchor::TwoCell);
         // clang-format on
     }
 
@@ -95,8 +95,9 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, kind);
         QCOMPARE(int(DrawingAnchor::kindFromName(name)), kind);
+        QCOMPARE(DrawingAnchor::kindName(DrawingAnchor::TwoCell), QStringLiteral("twoCell"));
+        // A kind number out of range is written as absolute.
         QCOMPARE(DrawingAnchor::kindName(7), QStringLiteral("absolute"));
-        QCOMPARE(DrawingAnchor::kindName(2), QStringLiteral("twoCell"));
     }
 
     void vectorThenRaster()
