@@ -12,6 +12,9 @@ using namespace KS;
 
 namespace {
 
+// Formula languages of the tables.
+constexpr int EN = LanguageEN, DA = LanguageDA, FI = LanguageFI, FR = LanguageFR, NO = LanguageNO;
+
 // A function of our own, to see whether a call reaches evaluate.
 class CountingFunction : public CFunction
 {
@@ -137,21 +140,21 @@ void TestFunctionRegistry::namesAreFoundPerLanguageIgnoringCase_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("id"); // 0: not found
     // clang-format off
-    QTest::newRow("SUM") << "SUM" << int(LanguageEN) << 44;
-    QTest::newRow("sum") << "sum" << int(LanguageEN) << 44;
-    QTest::newRow("Sum") << "Sum" << int(LanguageEN) << 44;
-    QTest::newRow("SOMME in French") << "SOMME" << int(LanguageFR) << 44;
-    QTest::newRow("SOMME in English") << "SOMME" << int(LanguageEN) << 0;
-    QTest::newRow("päiväys in Finnish") << QString::fromUtf8("päiväys") << int(LanguageFI) << 113;
-    QTest::newRow("TIME in English") << "TIME" << int(LanguageEN) << 127;
-    QTest::newRow("TIME in Danish is HOUR") << "TIME" << int(LanguageDA) << 119;
-    QTest::newRow("TIME in Norwegian is HOUR") << "TIME" << int(LanguageNO) << 119;
-    QTest::newRow("vori.somme in French") << "vori.somme" << int(LanguageFR) << 179;
-    QTest::newRow("ISOWEEKNUM plain") << "ISOWEEKNUM" << int(LanguageEN) << 120;
-    QTest::newRow("prefixed name is the compiler's") << "_xlfn.ISOWEEKNUM" << int(LanguageEN) << 0;
-    QTest::newRow("empty") << "" << int(LanguageEN) << 0;
-    QTest::newRow("language 11") << "SUM" << 11 << 0;
-    QTest::newRow("language -1") << "SUM" << -1 << 0;
+    QTest::newRow("upper case") << "SUM" << EN << 44;
+    QTest::newRow("lower case") << "sum" << EN << 44;
+    QTest::newRow("mixed case") << "Sum" << EN << 44;
+    QTest::newRow("SOMME in French") << "SOMME" << FR << 44;
+    QTest::newRow("SOMME in English") << "SOMME" << EN << 0;
+    QTest::newRow("päiväys in Finnish") << QString::fromUtf8("päiväys") << FI << 113;
+    QTest::newRow("TIME in English") << "TIME" << EN << 127;
+    QTest::newRow("TIME in Danish is HOUR") << "TIME" << DA << 119;
+    QTest::newRow("TIME in Norwegian is HOUR") << "TIME" << NO << 119;
+    QTest::newRow("vori.somme in French") << "vori.somme" << FR << 179;
+    QTest::newRow("ISOWEEKNUM plain") << "ISOWEEKNUM" << EN << 120;
+    QTest::newRow("prefixed name is the compiler's") << "_xlfn.ISOWEEKNUM" << EN << 0;
+    QTest::newRow("empty name") << "" << EN << 0;
+    QTest::newRow("language past the last") << "SUM" << 11 << 0;
+    QTest::newRow("negative language") << "SUM" << -1 << 0;
     // clang-format on
 }
 
