@@ -109,19 +109,19 @@ private slots:
         QTest::addColumn<QString>("text");
         const QByteArray cell = biff12Record(5, biff12Cell(0, 0, QByteArray(8, '\0')));
         // clang-format off
-        QTest::newRow("0 ok")               << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {false}, xlsbSheetWithA1(cell)) << 1 << 0 << "OK";
-        QTest::newRow("2 nothing readable") << "image/png"     << QByteArray("x")                                                  << 1 << 2 << "No compatible clipboard format available";
-        QTest::newRow("3 empty data")       << mimeOwnFormat   << QByteArray()                                                     << 1 << 3 << "Unable to retrieve data from the clipboard (OS Error).";
-        QTest::newRow("4 not a package")    << mimeBiff12      << QByteArray("PK not really")                                      << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
-        QTest::newRow("4 no styles part")   << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {}, QByteArray(), false)        << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
-        QTest::newRow("4 embedded garbage") << mimeExcelEmbed  << QByteArray(600, 'x')                                             << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
-        QTest::newRow("4 no sheet at all")  << mimeOwnFormat   << QByteArray::fromHex("0100")                                      << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
-        QTest::newRow("4 range reversed")   << mimeBiff12      << biff12Package({"S"}, 3, 1, 0, 0, {}, QByteArray())               << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
-        QTest::newRow("6 two sheets")       << mimeBiff12      << biff12Package({"S", "T"}, 0, 0, 0, 0, {}, QByteArray())          << 1 << 6 << "Cannot paste multiple selections.";
-        QTest::newRow("8 range overflow")   << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 4095, {}, QByteArray())            << 1 << 8 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
-        QTest::newRow("9 destination")      << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 2, {}, QByteArray())               << 4094 << 9 << "Cannot paste data beyond the column No. 4095 (FAM) or line No. 1048575.";
-        QTest::newRow("10 cell overflow")   << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {}, xlsbSheetWithA1(biff12Record(5, biff12Cell(4095, 0, QByteArray(8, '\0'))))) << 1 << 10 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
-        QTest::newRow("10 before row hdr")  << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {}, cell)                       << 1 << 10 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
+        QTest::newRow("readable package")           << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {false}, xlsbSheetWithA1(cell)) << 1 << 0 << "OK";
+        QTest::newRow("nothing readable")           << "image/png"     << QByteArray("x")                                                  << 1 << 2 << "No compatible clipboard format available";
+        QTest::newRow("empty data")                 << mimeOwnFormat   << QByteArray()                                                     << 1 << 3 << "Unable to retrieve data from the clipboard (OS Error).";
+        QTest::newRow("not a package")              << mimeBiff12      << QByteArray("PK not really")                                      << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
+        QTest::newRow("no styles part")             << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {}, QByteArray(), false)        << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
+        QTest::newRow("embedded garbage")           << mimeExcelEmbed  << QByteArray(600, 'x')                                             << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
+        QTest::newRow("no sheet at all")            << mimeOwnFormat   << QByteArray::fromHex("0100")                                      << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
+        QTest::newRow("range reversed")             << mimeBiff12      << biff12Package({"S"}, 3, 1, 0, 0, {}, QByteArray())               << 1 << 4 << "Unable to retrieve data from the clipboard.\nPlease contact support.";
+        QTest::newRow("two sheets")                 << mimeBiff12      << biff12Package({"S", "T"}, 0, 0, 0, 0, {}, QByteArray())          << 1 << 6 << "Cannot paste multiple selections.";
+        QTest::newRow("range past the grid")        << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 4095, {}, QByteArray())            << 1 << 8 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
+        QTest::newRow("destination past the grid")  << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 2, {}, QByteArray())               << 4094 << 9 << "Cannot paste data beyond the column No. 4095 (FAM) or line No. 1048575.";
+        QTest::newRow("cell past the grid")         << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {}, xlsbSheetWithA1(biff12Record(5, biff12Cell(4095, 0, QByteArray(8, '\0'))))) << 1 << 10 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
+        QTest::newRow("cell before its row header") << mimeBiff12      << biff12Package({"S"}, 0, 0, 0, 0, {}, cell)                       << 1 << 10 << "Cannot read data beyond the column No. 4095 (FAM) or line No. 1048575.";
         // clang-format on
     }
     void resultCodes()
