@@ -65,7 +65,8 @@ private slots:
         const CellRange rows3to4{makeCellAddress(1, 3), makeCellAddress(1, 4)};
         m.removeEntries(rows3to4);
         QCOMPARE(m.sizeBetween(1, 10), 100);
-        QCOMPARE(m.sizeBetween(-5, 2), 20 + m.pixelSize(0));
+        // Indexes before the first are clamped to entry 0, which counts 20.
+        QCOMPARE(m.sizeBetween(-5, 2), 40);
     }
 
     void setSizeStoresUpToIndex()
