@@ -235,9 +235,9 @@ void TestRecalculation::longChain()
     for (int row = 2; row <= n; ++row)
         sheet->setCellInput(QStringLiteral("=A%1+1").arg(row - 1), 1, row);
     book.endUpdate(RecalcAll, false);
-    QCOMPARE(sheet->store().values.find(1, n).number(), double(n));
+    QCOMPARE(sheet->store().values.find(1, n).number(), 100000.0);
     put(sheet, QStringLiteral("A1"), QStringLiteral("2"));
-    QCOMPARE(sheet->store().values.find(1, n).number(), double(n + 1));
+    QCOMPARE(sheet->store().values.find(1, n).number(), 100001.0);
 }
 
 void TestRecalculation::indexMatchesRangesAndSheets()
