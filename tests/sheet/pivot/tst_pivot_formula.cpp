@@ -10,6 +10,21 @@ using namespace KS;
 
 namespace {
 
+// The opcode numbers of a compiled field formula, written out here so that a
+// listing reads by name and still pins every number.
+QString opcodeName(int opcode)
+{
+    // clang-format off
+    static const QHash<int, QString> names{
+        {0, "Const"},    {4, "Bool"},     {5, "Int"},      {6, "Err"},      {7, "Missing"},  {8, "Func"},
+        {11, "Call"},    {12, "Add"},     {13, "Sub"},     {14, "Neg"},     {15, "Mul"},     {16, "Div"},
+        {17, "Pow"},     {18, "Concat"},  {19, "Eq"},      {20, "Lt"},      {21, "Gt"},      {22, "Ne"},
+        {23, "Ge"},      {24, "Le"},      {25, "Paren"},   {26, "Percent"}, {27, "Plus"},    {28, "Unknown"},
+        {30, "Field"},   {31, "Union"}};
+    // clang-format on
+    return names.value(opcode, QStringLiteral("Op%1").arg(opcode));
+}
+
 // Codes as "opcode operand" words; field names and numbers from the constant
 // table, errors by their texts.
 QString listing(const PivotFieldFormula& f)
@@ -18,7 +33,7 @@ QString listing(const PivotFieldFormula& f)
     for (quint16 c : f.codes) {
         const int opcode = c >> 11;
         const int operand = c & 2047;
-        QString word = QString::number(opcode);
+        QString word = opcodeName(opcode);
         if (opcode == PivotFieldFormula::OpField || opcode == PivotFieldFormula::OpUnknownFunction)
             word += QLatin1Char(' ') + (*f.constants)[size_t(operand)].text();
         else if (opcode == PivotFieldFormula::OpNumber)
@@ -46,22 +61,22 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("codes");
         // clang-format off
-        QTest::newRow("product of fields") << "Price*Quantity"     << "30 Price|30 Quantity|15";
-        QTest::newRow("quoted names")      << "'Unit price'*2"     << "30 Unit price|5 2|15";
-        QTest::newRow("doubled quote")     << "'O''Brien'"         << "30 O'Brien";
-        QTest::newRow("large integer")     << "5000"               << "0 5000";
-        QTest::newRow("small integer")     << "2047"               << "5 2047";
-        QTest::newRow("function call")     << "SUM(A,B)"           << "8 SUM|30 A|30 B|11 2";
-        QTest::newRow("empty argument")    << "SUM(A,,B)"          << "8 SUM|30 A|7|30 B|11 3";
-        QTest::newRow("no argument")       << "PI()"               << "8 PI|11";
-        QTest::newRow("TRUE constant")     << "TRUE"               << "4 1";
-        QTest::newRow("function as field") << "TODAY"              << "30 TODAY";
-        QTest::newRow("unknown function")  << "FOO(1)"             << "28 FOO|5 1|11 1";
-        QTest::newRow("error literal")     << "#DIV/0!"            << "6 #DIV/0!";
-        QTest::newRow("unary binds first") << "-2^2"               << "5 2|14|5 2|17";
-        QTest::newRow("percent")           << "50%"                << "5 50|26";
-        QTest::newRow("parentheses")       << "(1+2)*3"            << "5 1|5 2|12|25|5 3|15";
-        QTest::newRow("decimal")           << "1.5e1"              << "0 15";
+        QTest::newRow("product of fields") << "Price*Quantity"     << "Field Price|Field Quantity|Mul";
+        QTest::newRow("quoted names")      << "'Unit price'*2"     << "Field Unit price|Int 2|Mul";
+        QTest::newRow("doubled quote")     << "'O''Brien'"         << "Field O'Brien";
+        QTest::newRow("large integer")     << "5000"               << "Const 5000";
+        QTest::newRow("small integer")     << "2047"               << "Int 2047";
+        QTest::newRow("function call")     << "SUM(A,B)"           << "Func SUM|Field A|Field B|Call 2";
+        QTest::newRow("empty argument")    << "SUM(A,,B)"          << "Func SUM|Field A|Missing|Field B|Call 3";
+        QTest::newRow("no argument")       << "PI()"               << "Func PI|Call";
+        QTest::newRow("TRUE constant")     << "TRUE"               << "Bool 1";
+        QTest::newRow("function as field") << "TODAY"              << "Field TODAY";
+        QTest::newRow("unknown function")  << "FOO(1)"             << "Unknown FOO|Int 1|Call 1";
+        QTest::newRow("error literal")     << "#DIV/0!"            << "Err #DIV/0!";
+        QTest::newRow("unary binds first") << "-2^2"               << "Int 2|Neg|Int 2|Pow";
+        QTest::newRow("percent")           << "50%"                << "Int 50|Percent";
+        QTest::newRow("parentheses")       << "(1+2)*3"            << "Int 1|Int 2|Add|Paren|Int 3|Mul";
+        QTest::newRow("decimal")           << "1.5e1"              << "Const 15";
         // clang-format on
     }
     void compiles()
