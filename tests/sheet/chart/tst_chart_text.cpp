@@ -28,6 +28,17 @@ using namespace KS;
 
 namespace {
 
+// A data label's position by its name in the chart part, written out here; a
+// name that is none of them stands for a position not given.
+int labelPosition(const char* name)
+{
+    static const char* const names[] = {"bestFit", "b", "ctr", "inBase", "inEnd", "l", "outEnd", "r", "t"};
+    for (int p = 0; p < 9; ++p)
+        if (qstrcmp(names[p], name) == 0)
+            return p;
+    return 9;
+}
+
 const QByteArray kCarlito =
     "<c:txPr><a:bodyPr/><a:p><a:pPr><a:defRPr sz=\"1000\"><a:latin typeface=\"Carlito\"/>"
     "</a:defRPr></a:pPr></a:p></c:txPr>";
@@ -219,14 +230,14 @@ private slots:
         QTest::addColumn<QPointF>("sizeFactors");
         QTest::addColumn<QPointF>("offsetFactors");
         // clang-format off
-        QTest::newRow("not set, right")  << 9 << 7 << QPointF(0, -0.5)   << QPointF(1, 0);
-        QTest::newRow("bottom")          << 1 << 7 << QPointF(-0.5, 0)   << QPointF(0, 1);
-        QTest::newRow("centred")         << 2 << 7 << QPointF(-0.5, -0.5) << QPointF(0, 0);
-        QTest::newRow("left")            << 5 << 7 << QPointF(-1, -0.5)  << QPointF(-1, 0);
-        QTest::newRow("top")             << 8 << 7 << QPointF(-0.5, -1)  << QPointF(0, -1);
-        QTest::newRow("outEnd on point") << 6 << 7 << QPointF(0, 0)      << QPointF(0, 0);
-        QTest::newRow("bestFit")         << 0 << 7 << QPointF(0, 0)      << QPointF(0, 0);
-        QTest::newRow("inBase")          << 3 << 7 << QPointF(0, 0)      << QPointF(0, 0);
+        QTest::newRow("not set, right")  << labelPosition("")        << labelPosition("r") << QPointF(0, -0.5)   << QPointF(1, 0);
+        QTest::newRow("bottom")          << labelPosition("b")       << labelPosition("r") << QPointF(-0.5, 0)   << QPointF(0, 1);
+        QTest::newRow("centred")         << labelPosition("ctr")     << labelPosition("r") << QPointF(-0.5, -0.5) << QPointF(0, 0);
+        QTest::newRow("left")            << labelPosition("l")       << labelPosition("r") << QPointF(-1, -0.5)  << QPointF(-1, 0);
+        QTest::newRow("top")             << labelPosition("t")       << labelPosition("r") << QPointF(-0.5, -1)  << QPointF(0, -1);
+        QTest::newRow("outEnd on point") << labelPosition("outEnd")  << labelPosition("r") << QPointF(0, 0)      << QPointF(0, 0);
+        QTest::newRow("bestFit")         << labelPosition("bestFit") << labelPosition("r") << QPointF(0, 0)      << QPointF(0, 0);
+        QTest::newRow("inBase")          << labelPosition("inBase")  << labelPosition("r") << QPointF(0, 0)      << QPointF(0, 0);
         // clang-format on
     }
 
