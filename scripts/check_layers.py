@@ -26,8 +26,9 @@ SHEET_ORDER = [
     "rules",     # conditionings, validation, hyperlinks, data sources
     "drawing",   # drawings and images anchored to cells
     "condfmt",   # conditional formats
-    "pivot",     # pivot tables and caches
-    "store",     # cell map, cell store, merges, header models and the zoom they scale by
+    "store",     # cell map, cell store and the pivot cell records it owns, merges, header
+                 # models and the zoom they scale by
+    "pivot",     # pivot tables and caches, laid out into their sheet's cell store
     "workbook",  # sheets, workbook, recalculation, defined names, value manager
     "calc",      # formula evaluation and the worksheet functions, reading cells through sheets
     "chart",     # charts, which their sheet holds and calls as drawings
