@@ -42,12 +42,14 @@ EXCEPTIONS = {
     # reads them (cell store, validation container), yet work on that sheet and
     # its workbook in turn; they stay below and reach up until the sheet is split.
     ("sheet/rules/", "sheet/workbook/"):
-        "rules read cells, values and sheets through their workbook, as formulas do; conditionings "
-        "are switched on and off for the whole workbook; a constraint's container walks its sheet's "
-        "validation map",
+        "rules are evaluated and printed at a Cell and read their sheet (store, headers, state "
+        "flags) and workbook (conditionings switch, view refresh, log) through sheet.h and "
+        "workbook.h; they cannot go above the workbook, as the cell store owns conditionings and "
+        "condfmt's rules derive from conditional formulas",
     ("sheet/pivot/", "sheet/workbook/"):
-        "pivot tables read their source cells and lay themselves out into their sheet's cells; a "
-        "cache finds the pivot tables of every sheet that use it",
+        "pivot tables and caches take CSheet and CWorkbook in their interface and do their "
+        "arithmetic through the workbook's value manager (value_operators.h); the workbook in turn "
+        "owns, refreshes, lays out and shifts them and asks them for each pivot cell's style",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
