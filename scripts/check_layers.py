@@ -26,8 +26,9 @@ SHEET_ORDER = [
     "rules",     # conditionings, validation, hyperlinks, data sources
     "drawing",   # drawings and images anchored to cells
     "condfmt",   # conditional formats
-    "pivot",     # pivot tables and caches
-    "store",     # cell map, cell store, merges, header models and the zoom they scale by
+    "store",     # cell map, cell store and the pivot cell records it owns, merges, header
+                 # models and the zoom they scale by
+    "pivot",     # pivot tables and caches, laid out into their sheet's cell store
     "workbook",  # sheets, workbook, recalculation, defined names, value manager
     "calc",      # formula evaluation and the worksheet functions, reading cells through sheets
     "chart",     # charts, which their sheet holds and calls as drawings
@@ -41,12 +42,14 @@ EXCEPTIONS = {
     # reads them (cell store, validation container), yet work on that sheet and
     # its workbook in turn; they stay below and reach up until the sheet is split.
     ("sheet/rules/", "sheet/workbook/"):
-        "rules read cells, values and sheets through their workbook, as formulas do; conditionings "
-        "are switched on and off for the whole workbook; a constraint's container walks its sheet's "
-        "validation map",
+        "rules are evaluated and printed at a Cell and read their sheet (store, headers, state "
+        "flags) and workbook (conditionings switch, view refresh, log) through sheet.h and "
+        "workbook.h; they cannot go above the workbook, as the cell store owns conditionings and "
+        "condfmt's rules derive from conditional formulas",
     ("sheet/pivot/", "sheet/workbook/"):
-        "pivot tables read their source cells and lay themselves out into their sheet's cells; a "
-        "cache finds the pivot tables of every sheet that use it",
+        "pivot tables and caches take CSheet and CWorkbook in their interface and do their "
+        "arithmetic through the workbook's value manager (value_operators.h); the workbook in turn "
+        "owns, refreshes, lays out and shifts them and asks them for each pivot cell's style",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

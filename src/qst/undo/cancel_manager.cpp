@@ -6,9 +6,9 @@
 #include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"
-#include "sheet/pivot/pivot_cell_info.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/store/custom_cell_info.h"
+#include "sheet/store/pivot_cell_info.h"
 #include "sheet/workbook/workbook.h"
 
 #include <algorithm>

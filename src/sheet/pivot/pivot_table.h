@@ -1,9 +1,9 @@
 #pragma once
 
 #include "sheet/formula/formula_ref.h"
-#include "sheet/pivot/pivot_cell_info.h"
 #include "sheet/pivot/pivot_item.h"
 #include "sheet/pivot/pivot_types.h"
+#include "sheet/store/pivot_cell_info.h"
 #include "sheet/value/cell_address.h"
 
 #include <QByteArray>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "sheet/formula/formula.h"
-#include "sheet/pivot/pivot_cell_info.h"
 #include "sheet/rules/conditioning.h"
 #include "sheet/store/cell_map.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/store/merged_cells.h"
+#include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/value/value.h"
 

@@ -5,7 +5,7 @@
 #include "sheet/condfmt/conditional_icon_painter.h"
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/numfmt/number_format.h"
-#include "sheet/pivot/pivot_cell_info.h"
+#include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/cell_brushes.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/comment_view.h"

@@ -6,9 +6,9 @@
 
 #include "core/localization/localization.h"
 #include "office/office.h"
-#include "sheet/pivot/pivot_cell_info.h"
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/store/pivot_cell_info.h"
 #include "ui/sheetview/cell_control_metrics.h"
 #include "ui/sheetview/grid_painter.h"
 

@@ -4,9 +4,9 @@
 
 #include "input_fixture.h"
 #include "sheet/pivot/pivot_cache_definition.h"
-#include "sheet/pivot/pivot_cell_info.h"
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/store/pivot_cell_info.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

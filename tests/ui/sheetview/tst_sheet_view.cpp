@@ -4,7 +4,7 @@
 #include "grid_fixture.h"
 
 #include "sheet/drawing/base_image.h"
-#include "sheet/pivot/pivot_cell_info.h"
+#include "sheet/store/pivot_cell_info.h"
 
 #include <QtTest>
 

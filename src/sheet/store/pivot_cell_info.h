@@ -11,7 +11,8 @@ class CPivotTable;
 class CSheet;
 class PivotItem;
 
-// What the layout records for one laid-out pivot cell; the sheet owns it.
+// What the pivot layout records for one laid-out pivot cell. The cell store owns
+// it as plain data; its two lookups are the pivot table's and live with it.
 // Kinds 5 (page filter) and 7 (item filter) carry a filter button.
 struct CPivotCellInfo
 {
