@@ -24,6 +24,10 @@ enum TextMode
 
 QString generalNumber(double x, const CFormatSettings& settings)
 {
+    // A whole number below 10^15 reads the same in the integer form, which
+    // skips the search for 15 significant digits.
+    if (x == std::trunc(x) && std::fabs(x) < 1e15 && !(x == 0 && std::signbit(x)))
+        return settings.m_Locale.toString(qlonglong(x));
     return settings.m_Locale.toString(x, 'G', 15);
 }
 

@@ -56,8 +56,7 @@ bool isPlainLine(const QString& text)
 
 uint qHash(const CCellTextRuns::Key& key, uint seed)
 {
-    return qHash(key.text, seed) ^ (qHash(key.font, seed) * 31u) ^ uint(key.dpiY * 131 + key.dpiX) ^
-           key.resolved;
+    return qHash(key.text, seed) ^ (key.fontHash * 31u) ^ uint(key.dpiY * 131 + key.dpiX) ^ key.resolved;
 }
 
 CCellTextRuns* CCellTextRuns::instance()
@@ -69,6 +68,16 @@ CCellTextRuns* CCellTextRuns::instance()
     // released after the application has torn its font database down.
     static CCellTextRuns* const runs = new CCellTextRuns;
     return runs;
+}
+
+uint CCellTextRuns::fontHash(const QFont& font)
+{
+    if (!m_fontHashed || !m_hashedFont.isCopyOf(font)) {
+        m_hashedFont = font;
+        m_hashedFontValue = qHash(font);
+        m_fontHashed = true;
+    }
+    return m_hashedFontValue;
 }
 
 void CCellTextRuns::clear()
@@ -177,7 +186,7 @@ void CCellTextRuns::usePainterFont(const QFont& initial)
 
 int CCellTextRuns::width(const QString& text, const QFont& font)
 {
-    Key key{text, font, font.resolve(), qt_defaultDpiX(), qt_defaultDpiY()};
+    Key key{text, font, font.resolve(), fontHash(font), qt_defaultDpiX(), qt_defaultDpiY()};
     const auto found = m_widths.constFind(key);
     if (found != m_widths.constEnd())
         return *found;
@@ -191,7 +200,7 @@ int CCellTextRuns::width(const QString& text, const QFont& font)
 const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font)
 {
     QPaintDevice* device = painter.device();
-    Key key{text, font, font.resolve(), device->logicalDpiX(), device->logicalDpiY()};
+    Key key{text, font, font.resolve(), fontHash(font), device->logicalDpiX(), device->logicalDpiY()};
     const auto found = m_lines.constFind(key);
     if (found != m_lines.constEnd())
         return *found;

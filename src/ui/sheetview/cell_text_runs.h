@@ -96,6 +96,7 @@ private:
         QString text;
         QFont font;
         uint resolved = 0;
+        uint fontHash = 0;
         int dpiX = 0;
         int dpiY = 0;
         bool operator==(const Key& o) const
@@ -106,12 +107,18 @@ private:
     };
     friend uint qHash(const Key& key, uint seed);
     void makeRoom();
+    // qHash of a font, kept for the last font asked: cells of one style
+    // share one font, and hashing its description is most of a lookup.
+    uint fontHash(const QFont& font);
 
     QFont m_painterFont;
     uint m_painterFontResolved = 0;
     QHash<Key, int> m_widths;
     QHash<Key, Line> m_lines;
     qint64 m_maskBytes = 0;
+    QFont m_hashedFont;
+    uint m_hashedFontValue = 0;
+    bool m_fontHashed = false;
 };
 
 } // namespace KS

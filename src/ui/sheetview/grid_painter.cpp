@@ -561,8 +561,9 @@ bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
 bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& origin, const QRect& clip)
 {
     QImage* target = blitTarget();
+    const QPen& textPen = pen();
     if (!target || opacity() != 1.0 || compositionMode() != QPainter::CompositionMode_SourceOver ||
-        pen().style() != Qt::SolidLine || pen().brush().style() != Qt::SolidPattern)
+        !textPen.isSolid())
         return false;
     const QPointF device = origin + QPointF(m_deviceOffset);
     const CCellTextRuns::Mask* mask = m_textRuns->mask(line, device, target->format());
@@ -575,7 +576,7 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
     const QRect kept = box & clip.translated(m_deviceOffset);
     if (kept.isEmpty())
         return true;
-    const quint32 colour = qPremultiply(pen().color().rgba());
+    const quint32 colour = qPremultiply(textPen.color().rgba());
     if (!m_blendReady || colour != m_blendColour) {
         // The colour at every coverage, worked out once per text colour.
         for (quint32 c = 0; c < 256; ++c)
@@ -597,7 +598,7 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
                 continue;
             const int from = qMax(at.x() + span.x, r.left());
             const int to = qMin(at.x() + span.x + span.length - 1, r.right());
-            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride);
+            quint32* __restrict pixel = reinterpret_cast<quint32*>(bits + y * stride);
             const quint8* coverage = mask->coverage.data() + span.start - (at.x() + span.x);
             // The colour at the coverage over the pixel, as the raster
             // engine blends a glyph.

@@ -176,6 +176,23 @@ private slots:
         QVERIFY(ok);
     }
 
+    // Whole numbers take a shorter road to their text; in every culture it
+    // must end where the general 15-digit form does.
+    void wholeNumbersReadAsTheGeneralForm()
+    {
+        const QStringList names = formatSettingsRepository().cultureNames();
+        QVERIFY(names.size() > 200);
+        const double numbers[] = {0, -0.0, 7, -42, 1234, 1234567, 999999999999999, -123456789012345, 1e15};
+        for (const QString& name : names) {
+            const CFormatSettings settings = culture(name);
+            for (const double x : numbers) {
+                bool ok = false;
+                QCOMPARE(valueToPlainTextWith(number(x), settings, EN, ok),
+                         settings.m_Locale.toString(x, 'G', 15));
+            }
+        }
+    }
+
     void referencesHaveNoText()
     {
         const CValue ref = CValue::fromRange(nullptr, makeRange(1, 1, 2, 3));
