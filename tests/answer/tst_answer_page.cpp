@@ -11,6 +11,7 @@
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
+#include "support/image_probes.h"
 #include "support/qst_package.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -33,6 +34,8 @@
 
 using KSTest::QstPackage;
 using KSTest::StandInServer;
+
+using KSTest::inkIn;
 
 namespace {
 
@@ -95,19 +98,6 @@ QByteArray packageBytes()
     const QString path = writePackage(dir.filePath("p.qstx"));
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Pixels of an area that differ from the background.
-int inkIn(const QImage& image, const QRect& area, QRgb background)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) != background)
-                ++n;
-        }
-    }
-    return n;
 }
 
 } // namespace

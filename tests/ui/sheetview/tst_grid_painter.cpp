@@ -3,6 +3,7 @@
 // outline bands.
 
 #include "grid_fixture.h"
+#include "support/image_probes.h"
 
 #include "sheet/io/cell_comment.h"
 #include "ui/sheetview/grid_painter.h"
@@ -12,6 +13,8 @@
 using namespace KS;
 using namespace GridTest;
 
+using KSTest::inkIn;
+
 namespace {
 
 using PaintFixture = GridFixture;
@@ -19,19 +22,6 @@ using PaintFixture = GridFixture;
 QRgb rgb(int r, int g, int b)
 {
     return qRgb(r, g, b);
-}
-
-// Pixels of an area that are not the background colour.
-int inkIn(const QImage& image, const QRect& area, QRgb background)
-{
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) != background)
-                ++n;
-        }
-    }
-    return n;
 }
 
 } // namespace
