@@ -265,12 +265,16 @@ void CGridPainter::clipToPane(const QRect& rect)
 {
     setClipRect(rect);
     m_paneClip = rect;
+    // The engine keeps the clip where it lay when it was set.
+    QPoint offset;
+    m_paneClipDevice = deviceOffset(offset) ? rect.translated(offset) : QRect();
 }
 
 void CGridPainter::unclip()
 {
     setClipping(false);
     m_paneClip = QRect();
+    m_paneClipDevice = QRect();
 }
 
 void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen)
@@ -495,6 +499,15 @@ void CGridPainter::drawTextRuns(const CCellTextRuns::Line& line, const QPointF& 
     }
 }
 
+bool CGridPainter::deviceOffset(QPoint& offset) const
+{
+    const QTransform& m = deviceTransform();
+    if (m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
+        return false;
+    offset = QPoint(int(m.dx()), int(m.dy()));
+    return true;
+}
+
 QImage* CGridPainter::blitTarget()
 {
     if (m_targetChecked)
@@ -510,10 +523,6 @@ QImage* CGridPainter::blitTarget()
     QImage* image = static_cast<QImage*>(device);
     if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
-    const QTransform& m = deviceTransform();
-    if (m.type() > QTransform::TxTranslate || m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
-        return nullptr;
-    m_deviceOffset = QPoint(int(m.dx()), int(m.dy()));
     const QRect bounds = image->rect();
     const QRegion system = engine->systemClip();
     if (system.isEmpty()) {
@@ -541,10 +550,13 @@ inline quint32 multiplyChannels(quint32 x, quint32 a)
 
 bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
 {
-    if (m_paneClip.isNull() || colour.alpha() != 255 || !blitTarget() || opacity() != 1.0 ||
+    if (m_paneClipDevice.isNull() || colour.alpha() != 255 || !blitTarget() || opacity() != 1.0 ||
         compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
-    const QRect kept = (rect.normalized() & m_paneClip).translated(m_deviceOffset);
+    QPoint offset;
+    if (!deviceOffset(offset))
+        return false;
+    const QRect kept = rect.normalized().translated(offset) & m_paneClipDevice;
     if (kept.isEmpty())
         return true;
     const quint32 value = colour.rgba();
@@ -562,10 +574,13 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
 {
     QImage* target = blitTarget();
     const QPen& textPen = pen();
-    if (!target || opacity() != 1.0 || compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !textPen.isSolid())
+    if (!target || m_paneClipDevice.isNull() || opacity() != 1.0 ||
+        compositionMode() != QPainter::CompositionMode_SourceOver || !textPen.isSolid())
         return false;
-    const QPointF device = origin + QPointF(m_deviceOffset);
+    QPoint offset;
+    if (!deviceOffset(offset))
+        return false;
+    const QPointF device = origin + QPointF(offset);
     const CCellTextRuns::Mask* mask = m_textRuns->mask(line, device, target->format());
     if (!mask || !mask->usable)
         return false;
@@ -573,7 +588,7 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         return true;
     const QPoint at = QPoint(int(std::floor(device.x())), int(std::floor(device.y()))) + mask->offset;
     const QRect box(at, QSize(mask->width, mask->height));
-    const QRect kept = box & clip.translated(m_deviceOffset);
+    const QRect kept = box & clip.translated(offset) & m_paneClipDevice;
     if (kept.isEmpty())
         return true;
     const quint32 colour = qPremultiply(textPen.color().rgba());

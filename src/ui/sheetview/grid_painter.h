@@ -93,6 +93,9 @@ private:
     // Fills a rectangle (logical) inside the pane's clip with an opaque
     // colour straight into the target image; false when it cannot.
     bool fillSolid(const QRect& rect, const QColor& colour);
+    // The painter's whole-pixel move to device pixels; false under any other
+    // transformation.
+    bool deviceOffset(QPoint& offset) const;
     // The image under the painter when texts can be written into it directly.
     QImage* blitTarget();
     // The pane's clip rectangle, known while one is set.
@@ -115,14 +118,14 @@ private:
     CCellTextRuns* m_textRuns = CCellTextRuns::instance();
     QPen m_textPen{Qt::black, 0};
     QRect m_paneClip;
+    QRect m_paneClipDevice;
     QFont m_pendingFont;
     bool m_fontPending = false;
     QVector<QLine> m_lines;
-    // The painter's image, its offset and the system clip in device pixels,
-    // looked up at the first text.
+    // The painter's image and the system clip in device pixels, looked up at
+    // the first direct drawing; the pane's clip in device pixels.
     QImage* m_target = nullptr;
     bool m_targetChecked = false;
-    QPoint m_deviceOffset;
     QVector<QRect> m_deviceClip;
     // The text colour over each coverage (premultiplied), for the last colour.
     quint32 m_blendColour = 0;
