@@ -65,9 +65,16 @@ function(ks_add_test source)
   # test mode keeps its settings under the home folder).
   set(home "${PROJECT_BINARY_DIR}/test-home/${test}")
   file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
+  # The product log and the single-instance socket live in the temporary
+  # folder: one per test too, under a short path (socket names are limited)
+  # that differs between build trees.
+  string(MD5 tree "${PROJECT_BINARY_DIR}")
+  string(SUBSTRING "${tree}" 0 8 tree)
+  set(temp "/tmp/ks-test-${tree}/${test}")
+  file(MAKE_DIRECTORY "${temp}")
   set_tests_properties(${test} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
 # ks_add_fuzz_target(<name> SOURCES <harness.cpp...> [LIBS <libs...>]

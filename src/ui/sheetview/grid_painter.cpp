@@ -611,15 +611,18 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
             const int y = at.y() + span.y;
             if (y < r.top() || y > r.bottom())
                 continue;
-            const int from = qMax(at.x() + span.x, r.left());
-            const int to = qMin(at.x() + span.x + span.length - 1, r.right());
-            quint32* __restrict pixel = reinterpret_cast<quint32*>(bits + y * stride);
-            const quint8* coverage = mask->coverage.data() + span.start - (at.x() + span.x);
+            const int left = at.x() + span.x;
+            const int from = qMax(left, r.left());
+            const int count = qMin(left + span.length - 1, r.right()) - from + 1;
+            if (count <= 0)
+                continue;
+            quint32* __restrict pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
+            const quint8* coverage = mask->coverage.data() + span.start + (from - left);
             // The colour at the coverage over the pixel, as the raster
             // engine blends a glyph.
-            for (int x = from; x <= to; ++x)
-                pixel[x] =
-                    source[coverage[x]] + multiplyChannels(pixel[x], 255 - qAlpha(source[coverage[x]]));
+            for (int i = 0; i < count; ++i)
+                pixel[i] =
+                    source[coverage[i]] + multiplyChannels(pixel[i], 255 - qAlpha(source[coverage[i]]));
         }
     }
     return true;
