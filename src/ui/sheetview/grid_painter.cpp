@@ -184,8 +184,8 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         // come before anything else in the cells.
         setPen(QPen(m_gridColour, 0));
         m_lines.clear();
-        // An empty fill asks whether the target takes direct fills.
-        const bool direct = fillSolid(QRect(), m_gridColour);
+        QPoint offset;
+        const bool direct = canDrawDirect(offset);
         for (int mr = 1; mr < pane.rowCount; ++mr) {
             for (int mc = 1; mc < pane.columnCount; ++mc) {
                 const CellPaintRecord& r = *pane.record(mc, mr);
@@ -425,7 +425,7 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
                       : vAlign == 1 ? t.top() + (t.height() - line.metricsHeight) / 2
                                     : t.bottom() + 1 - line.metricsHeight;
         const QPointF origin(x, y + line.metricsAscent);
-        if (m_paneClip.isNull() || !blitTextLine(line, origin, m_paneClip))
+        if (!blitTextLine(line, origin, m_paneClip))
             drawTextRuns(line, origin, nullptr);
         return true;
     }
@@ -443,7 +443,7 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     auto fixed = [](qreal v) { return std::trunc(v * 64) / 64; };
     const QPointF origin(fixed(r.x() + xoff), fixed(r.y() + yoff) + line.ascent);
     if (!clip) {
-        if (m_paneClip.isNull() || !blitTextLine(line, origin, m_paneClip))
+        if (!blitTextLine(line, origin, m_paneClip))
             drawTextRuns(line, origin, nullptr);
         return true;
     }
@@ -548,13 +548,16 @@ inline quint32 multiplyChannels(quint32 x, quint32 a)
 
 } // namespace
 
+bool CGridPainter::canDrawDirect(QPoint& offset)
+{
+    return !m_paneClipDevice.isNull() && blitTarget() && opacity() == 1.0 &&
+           compositionMode() == QPainter::CompositionMode_SourceOver && deviceOffset(offset);
+}
+
 bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
 {
-    if (m_paneClipDevice.isNull() || colour.alpha() != 255 || !blitTarget() || opacity() != 1.0 ||
-        compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
     QPoint offset;
-    if (!deviceOffset(offset))
+    if (colour.alpha() != 255 || !canDrawDirect(offset))
         return false;
     const QRect kept = rect.normalized().translated(offset) & m_paneClipDevice;
     if (kept.isEmpty())
@@ -572,14 +575,11 @@ bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
 
 bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& origin, const QRect& clip)
 {
-    QImage* target = blitTarget();
     const QPen& textPen = pen();
-    if (!target || m_paneClipDevice.isNull() || opacity() != 1.0 ||
-        compositionMode() != QPainter::CompositionMode_SourceOver || !textPen.isSolid())
-        return false;
     QPoint offset;
-    if (!deviceOffset(offset))
+    if (!textPen.isSolid() || !canDrawDirect(offset))
         return false;
+    QImage* target = m_target;
     const QPointF device = origin + QPointF(offset);
     const CCellTextRuns::Mask* mask = m_textRuns->mask(line, device, target->format());
     if (!mask || !mask->usable)

@@ -88,7 +88,8 @@ private:
                       int measuredWidth);
     void drawTextRuns(const CCellTextRuns::Line& line, const QPointF& origin, const QRectF* clip);
     // Draws a line from its mask straight into the target image, inside clip
-    // (logical); false when the target or the line does not allow it.
+    // (logical) and the pane; false when the target or the line does not
+    // allow it.
     bool blitTextLine(const CCellTextRuns::Line& line, const QPointF& origin, const QRect& clip);
     // Fills a rectangle (logical) inside the pane's clip with an opaque
     // colour straight into the target image; false when it cannot.
@@ -96,6 +97,9 @@ private:
     // The painter's whole-pixel move to device pixels; false under any other
     // transformation.
     bool deviceOffset(QPoint& offset) const;
+    // Whether direct drawing may write into the target now (raster image,
+    // pane clip set, plain composition, whole-pixel move), and the move.
+    bool canDrawDirect(QPoint& offset);
     // The image under the painter when texts can be written into it directly.
     QImage* blitTarget();
     // The pane's clip rectangle, known while one is set.
