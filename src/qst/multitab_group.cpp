@@ -9,7 +9,7 @@
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_tokenizer.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/value/a1_reference.h"
 
 #include <algorithm>

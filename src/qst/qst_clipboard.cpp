@@ -11,7 +11,7 @@
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
 #include "sheet/clipboard/clipboard_formats.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/value/clipboard_error_text.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/value/value_text.h"

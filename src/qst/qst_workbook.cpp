@@ -11,7 +11,7 @@
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/value/localized_names.h"

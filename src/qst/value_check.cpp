@@ -3,7 +3,7 @@
 #include "core/number/number_helpers.h"
 #include "qst/component_definition.h"
 #include "qst/package/qst_document.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/value/serial_date.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_manager.h"

@@ -11,7 +11,7 @@
 #include "qst/qst_sheet.h"
 #include "sheet/clipboard/clipboard_formats.h"
 #include "sheet/rules/conditional_formula.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/value/clipboard_error_text.h"
 #include "support/clipboard_fixtures.h"
 #include "support/modal_driver.h"

@@ -4,7 +4,7 @@
 #include "sheet/condfmt/mfc_rule.h"
 #include "sheet/formula/formula.h"
 #include "sheet/io/number_format_writer.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/value/cell_address.h"
 
 #include <QByteArray>

@@ -3,7 +3,8 @@
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/format_settings_repository.h"
-#include "sheet/workbook/sheet.h"
+#include "sheet/store/cell_store.h"
+#include "sheet/store/sheet_access.h"
 
 namespace KS {
 
@@ -27,7 +28,8 @@ void CCellAnchoredObject::shiftRows(CCellAnchoredObject& object, CSheet* visited
     if (!edited || object.anchor.sheet != edited || count == 0)
         return;
     const int column = object.anchor.column(), row = object.anchor.row();
-    if (column < cellColumn(area.first) || column > cellColumn(area.last) || row > edited->maxUsedRow())
+    if (column < cellColumn(area.first) || column > cellColumn(area.last) ||
+        row > cellStore(edited).maxUsedRow())
         return;
     const bool moves = count > 0 ? row >= cellRow(area.first) : row > cellRow(area.last);
     const int moved = row + count;
@@ -49,7 +51,7 @@ QString CCellAnchoredObject::formulaTextAt(const Cell& cell, const CFormula& for
                                            const CFormatSettings& settings, int language) const
 {
     const CellOffset d = offsetTo(cell);
-    return formula.toString(settings, language, true, d.columns, d.rows, cell.sheet);
+    return formula.toString(settings, language, true, d.columns, d.rows, formulaSheet(cell.sheet));
 }
 
 } // namespace KS

@@ -2,8 +2,8 @@
 
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_workbook.h"
-#include "sheet/workbook/sheet.h"
-#include "sheet/workbook/workbook.h"
+#include "sheet/store/cell_store.h"
+#include "sheet/store/sheet_access.h"
 
 namespace KS {
 
@@ -213,29 +213,33 @@ void CConditionalFormula::renameSheet(const QString& oldName, const QString& new
     forEachFormulaOperand([&](CFormula& f) { f.renameSheet(oldName, newName); });
 }
 
-void CConditionalFormula::shiftReferences(const CSheet* formulaSheet, const CSheet* editedSheet,
+void CConditionalFormula::shiftReferences(const CSheet* ownerSheet, const CSheet* editedSheet,
                                           const CellRange& area, int count)
 {
-    forEachFormulaOperand([&](CFormula& f) { f.shiftReferences(formulaSheet, editedSheet, area, count); });
+    const CFormulaSheet* owner = formulaSheet(ownerSheet);
+    const CFormulaSheet* edited = formulaSheet(editedSheet);
+    forEachFormulaOperand([&](CFormula& f) { f.shiftReferences(owner, edited, area, count); });
 }
 
 QString CConditionalFormula::firstOperandText(const CFormatSettings& settings, int language, int columnOffset,
                                               int rowOffset, const CSheet* sheet, bool withEquals) const
 {
-    return m_first ? m_first->text(settings, language, columnOffset, rowOffset, sheet, withEquals)
-                   : QString();
+    return m_first
+               ? m_first->text(settings, language, columnOffset, rowOffset, formulaSheet(sheet), withEquals)
+               : QString();
 }
 
 QString CConditionalFormula::secondOperandText(const CFormatSettings& settings, int language,
                                                int columnOffset, int rowOffset, const CSheet* sheet,
                                                bool withEquals) const
 {
-    return m_second ? m_second->text(settings, language, columnOffset, rowOffset, sheet, withEquals)
-                    : QString();
+    return m_second
+               ? m_second->text(settings, language, columnOffset, rowOffset, formulaSheet(sheet), withEquals)
+               : QString();
 }
 
 LockFormulaEntry::LockFormulaEntry(const Cell& anchorCell)
-    : anchor(anchorCell), condition(anchorCell.sheet ? anchorCell.sheet->workbook() : nullptr)
+    : anchor(anchorCell), condition(formulaWorkbook(anchorCell.sheet))
 {
 }
 
@@ -268,12 +272,12 @@ void LockFormulaEntry::renameSheet(const QString& oldName, const QString& newNam
     condition.renameSheet(oldName, newName);
 }
 
-void LockFormulaEntry::shiftReferences(CSheet* formulaSheet, CSheet* editedSheet, const CellRange& area,
+void LockFormulaEntry::shiftReferences(CSheet* ownerSheet, CSheet* editedSheet, const CellRange& area,
                                        int count)
 {
-    condition.shiftReferences(formulaSheet, editedSheet, area, count);
+    condition.shiftReferences(ownerSheet, editedSheet, area, count);
     if (editedSheet)
-        moveAnchor(editedSheet->maxUsedRow(), editedSheet, area, count);
+        moveAnchor(cellStore(editedSheet).maxUsedRow(), editedSheet, area, count);
 }
 
 void LockFormulaEntry::shiftAnchor(const CSheet* sheet, const CellRange& area, int count)

@@ -67,7 +67,7 @@ public:
     bool evaluate(const Cell& cell, int columnOffset, int rowOffset) const;
 
     void renameSheet(const QString& oldName, const QString& newName);
-    void shiftReferences(const CSheet* formulaSheet, const CSheet* editedSheet, const CellRange& area,
+    void shiftReferences(const CSheet* ownerSheet, const CSheet* editedSheet, const CellRange& area,
                          int count);
 
     QString firstOperandText(const CFormatSettings& settings, int language, int columnOffset, int rowOffset,
@@ -124,7 +124,7 @@ public:
     void renameSheet(const QString& oldName, const QString& newName);
     // The condition follows the edit; the anchor moves when it lies in the area's
     // columns between the area's first row and the edited sheet's last used row.
-    void shiftReferences(CSheet* formulaSheet, CSheet* editedSheet, const CellRange& area, int count);
+    void shiftReferences(CSheet* ownerSheet, CSheet* editedSheet, const CellRange& area, int count);
     // The anchor alone, tested against the whole area.
     void shiftAnchor(const CSheet* sheet, const CellRange& area, int count);
 

@@ -2,9 +2,11 @@
 
 #include "core/localization/localization.h"
 #include "sheet/formula/formula.h"
+#include "sheet/formula/formula_sheet.h"
+#include "sheet/formula/formula_workbook.h"
+#include "sheet/store/cell_store.h"
+#include "sheet/store/sheet_access.h"
 #include "sheet/value/a1_reference.h"
-#include "sheet/workbook/sheet.h"
-#include "sheet/workbook/workbook.h"
 
 namespace KS {
 
@@ -18,6 +20,11 @@ bool insideGrid(int column, int row)
 } // namespace
 
 CConditioning::~CConditioning() = default;
+
+void ConditioningListOwned::destroy(ConditioningList* list)
+{
+    CellMapOwnedVector::destroy(list);
+}
 
 bool CConditioning::isValid() const
 {
@@ -39,7 +46,7 @@ bool CConditioning::evaluate() const
 void CConditioning::shiftReferences(const CellRange& area, int count)
 {
     if (m_formula && m_formula->isValid() && home.sheet)
-        m_formula->shiftReferences(home.sheet, home.sheet, area, count);
+        m_formula->shiftReferences(formulaSheet(home.sheet), formulaSheet(home.sheet), area, count);
 }
 
 void CConditioning::renameSheet(const QString& oldName, const QString& newName)
@@ -60,9 +67,9 @@ std::unique_ptr<CFormula> CConditioning::cloneFormulaMoved(const Cell& cell, int
     if (!m_formula)
         return nullptr;
     std::unique_ptr<CFormula> copy =
-        m_formula->cloneMoved(cell.sheet, columnOffset, rowOffset, nullptr, false);
-    if (cell.sheet && cell.sheet->workbook())
-        copy->setWorkbook(cell.sheet->workbook());
+        m_formula->cloneMoved(formulaSheet(cell.sheet), columnOffset, rowOffset, nullptr, false);
+    if (formulaWorkbook(cell.sheet))
+        copy->setWorkbook(formulaWorkbook(cell.sheet));
     return copy;
 }
 
@@ -73,7 +80,7 @@ QString CSheetConditioning::typeName() const
 
 QString CSheetConditioning::targetText() const
 {
-    return home.sheet ? home.sheet->name() : QString();
+    return home.sheet ? formulaSheet(home.sheet)->name() : QString();
 }
 
 CConditioning* CSheetConditioning::cloneAt(const Cell& cell, int columnOffset, int rowOffset) const
@@ -86,8 +93,8 @@ CConditioning* CSheetConditioning::cloneAt(const Cell& cell, int columnOffset, i
 CSheetConditioning* CSheetConditioning::create(const Cell& home, const QString& text,
                                                const CFormatSettings& settings, int language, QString& error)
 {
-    std::unique_ptr<CFormula> formula = compileConditioningFormula(
-        home.sheet ? home.sheet->workbook() : nullptr, text, settings, language, error);
+    std::unique_ptr<CFormula> formula =
+        compileConditioningFormula(formulaWorkbook(home.sheet), text, settings, language, error);
     if (!formula)
         return nullptr;
     auto* conditioning = new CSheetConditioning(home);
@@ -176,9 +183,10 @@ CConditioning* CHeaderConditioning::cloneToSheet(const Cell& cell, int columnOff
 {
     auto* copy = new CHeaderConditioning(cell);
     if (m_formula) {
-        CFormulaWorkbook* workbook = cell.sheet ? cell.sheet->workbook() : m_formula->workbook();
+        CFormulaWorkbook* workbook = cell.sheet ? formulaWorkbook(cell.sheet) : m_formula->workbook();
         copy->m_formula = m_formula->clone(workbook, nullptr);
-        copy->m_formula->moveReferences(cell.sheet, columnOffset, rowOffset, block, sourceSheet);
+        copy->m_formula->moveReferences(formulaSheet(cell.sheet), columnOffset, rowOffset, block,
+                                        formulaSheet(sourceSheet));
     }
     copyTargetTo(*copy);
     if (isWholeColumnTarget())
@@ -213,8 +221,8 @@ CHeaderConditioning* CHeaderConditioning::create(const Cell& home, const QString
     conditioning->targetFirst = target.first;
     conditioning->targetLast = target.last;
     conditioning->targetFlags = normalizeHeaderTargetFlags(target, flags);
-    conditioning->m_formula = compileConditioningFormula(home.sheet ? home.sheet->workbook() : nullptr, text,
-                                                         settings, language, error);
+    conditioning->m_formula =
+        compileConditioningFormula(formulaWorkbook(home.sheet), text, settings, language, error);
     if (!conditioning->m_formula)
         return nullptr;
     return conditioning.release();

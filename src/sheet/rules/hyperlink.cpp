@@ -1,8 +1,8 @@
 #include "sheet/rules/hyperlink.h"
 
 #include "sheet/formula/formula.h"
-#include "sheet/workbook/sheet.h"
-#include "sheet/workbook/workbook.h"
+#include "sheet/formula/formula_workbook.h"
+#include "sheet/store/sheet_access.h"
 
 namespace KS {
 
@@ -15,21 +15,21 @@ CHyperlink* CHyperlink::clone(const Cell& target) const
     auto* copy = new CHyperlink(target);
     if (m_target)
         copy->m_target =
-            m_target->clone(target.sheet ? target.sheet->workbook() : m_target->workbook(), nullptr);
+            m_target->clone(target.sheet ? formulaWorkbook(target.sheet) : m_target->workbook(), nullptr);
     return copy;
 }
 
 bool CHyperlink::setTargetText(const QString& text, const CFormatSettings& settings, int language,
                                bool strict)
 {
-    m_target = std::make_unique<CFormula>(anchor.sheet ? anchor.sheet->workbook() : nullptr, nullptr, 0);
+    m_target = std::make_unique<CFormula>(formulaWorkbook(anchor.sheet), nullptr, 0);
     return CFormula::parse(*m_target, text, FormulaLanguage(language), settings, strict) &&
            m_target->isValid();
 }
 
 bool CHyperlink::setTargetText(const QString& text, bool strict)
 {
-    const CWorkbook* workbook = anchor.sheet ? anchor.sheet->workbook() : nullptr;
+    const CFormulaWorkbook* workbook = formulaWorkbook(anchor.sheet);
     if (!workbook) {
         m_target = std::make_unique<CFormula>(nullptr, nullptr, 0);
         return false;
@@ -55,7 +55,7 @@ QString CHyperlink::targetTextIn(const Cell& asking, const CFormatSettings& sett
 void CHyperlink::shiftReferences(CSheet* owner, CSheet* edited, const CellRange& area, int count)
 {
     if (m_target)
-        m_target->shiftReferences(owner, edited, area, count);
+        m_target->shiftReferences(formulaSheet(owner), formulaSheet(edited), area, count);
 }
 
 void CHyperlink::renameSheet(const QString& oldName, const QString& newName)

@@ -2,10 +2,12 @@
 
 #include "core/localization/localization.h"
 #include "sheet/formula/formula.h"
+#include "sheet/formula/formula_sheet.h"
+#include "sheet/formula/formula_workbook.h"
+#include "sheet/store/cell_store.h"
+#include "sheet/store/sheet_access.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value_text.h"
-#include "sheet/workbook/sheet.h"
-#include "sheet/workbook/workbook.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -16,10 +18,10 @@ namespace {
 
 bool sameSheet(const CSheet* a, const CSheet* b)
 {
-    return a == b || (a && b && sameSheetName(a->name(), b->name()));
+    return a == b || (a && b && sameSheetName(formulaSheet(a)->name(), formulaSheet(b)->name()));
 }
 
-QString plainText(const CValue& value, const CWorkbook* workbook)
+QString plainText(const CValue& value, const CFormulaWorkbook* workbook)
 {
     if (!workbook)
         return QString();
@@ -62,7 +64,7 @@ QString ValidationRule::messageText(const Cell& asking) const
 {
     if (!condition || !message || !asking.sheet)
         return QString();
-    const CWorkbook* workbook = asking.sheet->workbook();
+    const CFormulaWorkbook* workbook = formulaWorkbook(asking.sheet);
     if (CFormula* f = message->formula()) {
         const CellOffset d = offsetOf(asking);
         return plainText(f->evaluate(&asking, false, d.columns, d.rows), workbook);
@@ -77,12 +79,12 @@ QString ValidationRule::conditionText(const Cell& asking, const CFormatSettings&
     if (!condition)
         return QString();
     const CellOffset d = offsetOf(asking);
-    return condition->toString(settings, language, true, d.columns, d.rows, asking.sheet);
+    return condition->toString(settings, language, true, d.columns, d.rows, formulaSheet(asking.sheet));
 }
 
 QString ValidationRule::conditionText(const Cell& asking) const
 {
-    const CWorkbook* workbook = asking.sheet ? asking.sheet->workbook() : nullptr;
+    const CFormulaWorkbook* workbook = formulaWorkbook(asking.sheet);
     return workbook ? conditionText(asking, workbook->formatSettings(), workbook->formulaLanguage())
                     : QString();
 }
@@ -93,12 +95,12 @@ QString ValidationRule::messageDefinitionText(const Cell& asking, const CFormatS
     if (!message)
         return QString();
     const CellOffset d = offsetOf(asking);
-    return message->text(settings, language, d.columns, d.rows, asking.sheet, true);
+    return message->text(settings, language, d.columns, d.rows, formulaSheet(asking.sheet), true);
 }
 
 QString ValidationRule::messageDefinitionText(const Cell& asking) const
 {
-    const CWorkbook* workbook = asking.sheet ? asking.sheet->workbook() : nullptr;
+    const CFormulaWorkbook* workbook = formulaWorkbook(asking.sheet);
     return workbook ? messageDefinitionText(asking, workbook->formatSettings(), workbook->formulaLanguage())
                     : QString();
 }
@@ -156,7 +158,7 @@ CValidationConstraint::~CValidationConstraint() = default;
 CValidationConstraint* CValidationConstraint::clone(const Cell& target) const
 {
     auto* copy = new CValidationConstraint(target);
-    CFormulaWorkbook* workbook = target.sheet ? target.sheet->workbook() : nullptr;
+    CFormulaWorkbook* workbook = formulaWorkbook(target.sheet);
     copy->rules.reserve(rules.size());
     for (const ValidationRule& rule : rules) {
         ValidationRule r(copy);
@@ -203,7 +205,7 @@ bool CValidationConstraint::isComplete() const
 bool CValidationConstraint::addRule(const QString& conditionText, const QString& messageText,
                                     const std::vector<ValidationTarget>& targets, QString& error)
 {
-    CFormulaWorkbook* workbook = anchor.sheet ? anchor.sheet->workbook() : nullptr;
+    CFormulaWorkbook* workbook = formulaWorkbook(anchor.sheet);
     if (conditionText.isEmpty() || messageText.isEmpty() || !workbook)
         return false;
     std::unique_ptr<CellContent> condition = CellContent::parse(workbook, conditionText, false, 0, error);
@@ -234,9 +236,9 @@ void CValidationConstraint::shiftReferences(CSheet* owner, CSheet* edited, const
     for (ValidationRule& rule : rules) {
         if (!rule.isComplete())
             continue;
-        rule.condition->shiftReferences(owner, edited, area, count);
+        rule.condition->shiftReferences(formulaSheet(owner), formulaSheet(edited), area, count);
         if (CFormula* f = rule.message->formula())
-            f->shiftReferences(owner, edited, area, count);
+            f->shiftReferences(formulaSheet(owner), formulaSheet(edited), area, count);
         if (!ownSheet)
             continue;
         for (ValidationTarget& t : rule.targets) {
@@ -265,20 +267,21 @@ void CValidationConstraint::rebuildCellIndex(CValidationContainer& container)
     container.m_index.clear();
     if (!container.m_sheet)
         return;
-    container.m_sheet->store().validations.forEach([&](CellAddress cell, CValidationConstraint* constraint) {
-        const CellOffset d = constraint->offsetTo(Cell{container.m_sheet, cell});
-        for (const ValidationRule& rule : constraint->rules) {
-            for (const ValidationTarget& target : rule.targets) {
-                std::vector<CValidationContainer::IndexEntry>& entries =
-                    container.m_index[target.resolved(d.columns, d.rows)];
-                const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
-                    return e.cell == cell && e.constraint == constraint;
-                });
-                if (!known)
-                    entries.push_back({cell, constraint});
+    cellStore(container.m_sheet)
+        .validations.forEach([&](CellAddress cell, CValidationConstraint* constraint) {
+            const CellOffset d = constraint->offsetTo(Cell{container.m_sheet, cell});
+            for (const ValidationRule& rule : constraint->rules) {
+                for (const ValidationTarget& target : rule.targets) {
+                    std::vector<CValidationContainer::IndexEntry>& entries =
+                        container.m_index[target.resolved(d.columns, d.rows)];
+                    const bool known = std::any_of(entries.begin(), entries.end(), [&](const auto& e) {
+                        return e.cell == cell && e.constraint == constraint;
+                    });
+                    if (!known)
+                        entries.push_back({cell, constraint});
+                }
             }
-        }
-    });
+        });
 }
 
 int CValidationConstraint::checkCell(const CValidationContainer& container, CellAddress address,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "sheet/formula/formula.h"
-#include "sheet/rules/conditioning.h"
 #include "sheet/store/cell_map.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/store/merged_cells.h"
@@ -21,9 +20,19 @@ class CDataSource;
 class CMFCRule;
 class CHyperlink;
 class CValidationConstraint;
+class CConditioning;
+class LockFormulaEntry;
 
 using ConditionalFormatList = std::vector<CMFCRule*>;
 using ConditioningList = std::vector<CConditioning*>;
+
+// Frees a cell's conditionings, the last first, then their list. Defined with
+// the conditionings, so that the store needs no more than their name.
+struct ConditioningListOwned
+{
+    static constexpr bool owns = true;
+    static void destroy(ConditioningList* list);
+};
 
 // Deletes the vector, never the rules it points to.
 struct CellMapOwnedListOnly
@@ -50,6 +59,10 @@ public:
     // Empties a vacated cell and gives it the default style.
     void resetCell(CellAddress cell);
 
+    // Highest column and row holding anything but pivot cells; 0 when empty.
+    int maxUsedColumn() const;
+    int maxUsedRow() const;
+
     CSheet* owner;
     CCellMap<CValue> values;
     CCellMap<CFormula*, CellMapOwned> formulas;
@@ -63,7 +76,7 @@ public:
     CCellMap<ConditionalFormatList*, CellMapOwnedListOnly> conditionalFormats;
     CCellMap<CPivotCellInfo*, CellMapOwned> pivotCells;
     CCellMap<CHyperlink*> hyperlinks;
-    CCellMap<ConditioningList*, CellMapOwnedVector> conditionings;
+    CCellMap<ConditioningList*, ConditioningListOwned> conditionings;
     CCellMap<CValidationConstraint*> validations;
 };
 

@@ -3,7 +3,7 @@
 #include "core/text/text_helpers.h"
 #include "sheet/formula/formula.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"

@@ -4,11 +4,12 @@
 #include "core/text/text_helpers.h"
 #include "sheet/drawing/base_image.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/rules/data_source.h"
 #include "sheet/rules/hyperlink.h"
+#include "sheet/store/sheet_access.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value_text.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/structural_edit.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/value_operators.h"
@@ -89,6 +90,31 @@ void PrintArea::normalize()
 {
     if (!isEmpty() && m_sheet)
         m_range = m_sheet->store().mergedCells.expandRange(m_range);
+}
+
+CFormulaSheet* formulaSheet(CSheet* sheet)
+{
+    return sheet;
+}
+
+const CFormulaSheet* formulaSheet(const CSheet* sheet)
+{
+    return sheet;
+}
+
+CFormulaWorkbook* formulaWorkbook(const CSheet* sheet)
+{
+    return sheet ? sheet->workbook() : nullptr;
+}
+
+CCellStore& cellStore(CSheet* sheet)
+{
+    return sheet->store();
+}
+
+const CCellStore& cellStore(const CSheet* sheet)
+{
+    return sheet->store();
 }
 
 CSheet::CSheet(CWorkbook* workbook)
@@ -272,21 +298,12 @@ const CellStyle& CSheet::findCellStyle(int column, int row) const
 
 int CSheet::maxUsedColumn() const
 {
-    const CCellStore& s = m_store;
-    return std::max({s.values.maxColumn(), s.formulas.maxColumn(), s.numberFormats.maxColumn(),
-                     s.styles.maxColumn(), s.cellInfos.maxColumn(), s.mergedCells.markers().maxColumn(),
-                     s.comments.maxColumn(), s.dataSources.maxColumn(), s.lockRules.maxColumn(),
-                     s.conditionalFormats.maxColumn(), s.hyperlinks.maxColumn(), s.conditionings.maxColumn(),
-                     s.validations.maxColumn()});
+    return m_store.maxUsedColumn();
 }
 
 int CSheet::maxUsedRow() const
 {
-    const CCellStore& s = m_store;
-    return std::max({s.values.maxRow(), s.formulas.maxRow(), s.numberFormats.maxRow(), s.styles.maxRow(),
-                     s.cellInfos.maxRow(), s.mergedCells.markers().maxRow(), s.comments.maxRow(),
-                     s.dataSources.maxRow(), s.lockRules.maxRow(), s.conditionalFormats.maxRow(),
-                     s.hyperlinks.maxRow(), s.conditionings.maxRow(), s.validations.maxRow()});
+    return m_store.maxUsedRow();
 }
 
 int CSheet::maxContentColumn() const

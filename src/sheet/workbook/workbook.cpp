@@ -5,7 +5,7 @@
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/pivot/pivot_filter_popup.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/value/a1_reference.h"
 

@@ -6,7 +6,7 @@
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/table_style_manager.h"
-#include "sheet/rules/conditioning_manager.h"
+#include "sheet/workbook/conditioning_manager.h"
 #include "sheet/style/drawing_color.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/value/format_settings.h"

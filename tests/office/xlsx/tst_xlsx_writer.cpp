@@ -9,7 +9,7 @@
 #include "sheet/formula/formula.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/number_format.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/error_texts.h"

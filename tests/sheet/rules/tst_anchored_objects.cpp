@@ -1,7 +1,7 @@
 #include "core/localization/localization.h"
 #include "core/xml/xml_writer.h"
 #include "sheet/formula/formula.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/workbook/workbook.h"
 

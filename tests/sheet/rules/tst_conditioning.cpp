@@ -1,7 +1,7 @@
 #include "core/localization/localization.h"
 #include "sheet/formula/formula.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/rules/conditioning_manager.h"
+#include "sheet/workbook/conditioning_manager.h"
 #include "sheet/workbook/workbook.h"
 
 #include "sheet/a1_test_refs.h"

@@ -1,5 +1,5 @@
 #include "sheet/rules/conditioning.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/workbook/dump_manager.h"

@@ -1,6 +1,6 @@
 #include "sheet/drawing/base_image.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/workbook/sheet.h"

@@ -2,7 +2,7 @@
 #include "core/localization/localization.h"
 #include "core/ui/error_box.h"
 #include "sheet/rules/conditional_formula.h"
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/workbook_view.h"
 

@@ -1,4 +1,4 @@
-#include "sheet/rules/data_source.h"
+#include "sheet/workbook/data_source.h"
 
 #include "core/localization/localization.h"
 #include "core/log/logger.h"

@@ -1,4 +1,4 @@
-#include "sheet/rules/conditioning_manager.h"
+#include "sheet/workbook/conditioning_manager.h"
 
 #include "sheet/formula/formula.h"
 #include "sheet/workbook/workbook.h"
