@@ -28,8 +28,9 @@ SHEET_ORDER = [
     "condfmt",   # conditional formats
     "store",     # cell map, cell store and the pivot cell records it owns, merges, header
                  # models and the zoom they scale by
+    "workbook",  # sheets, workbook, recalculation, defined names, value manager, and the
+                 # bases of the pivot tables and caches they hold
     "pivot",     # pivot tables and caches, laid out into their sheet's cell store
-    "workbook",  # sheets, workbook, recalculation, defined names, value manager
     "calc",      # formula evaluation and the worksheet functions, reading cells through sheets
     "chart",     # charts, which their sheet holds and calls as drawings
     "clipboard", # copy and paste: clipboard formats, their readers, the clipboard manager
@@ -38,18 +39,14 @@ SHEET_ORDER = [
 # Deliberate upward includes: (including file or folder, included file or
 # folder) -> reason. Paths are under src/; a folder ends with "/".
 EXCEPTIONS = {
-    # Rules and pivot tables sit inside the cells of a sheet that owns them and
-    # reads them (cell store, validation container), yet work on that sheet and
-    # its workbook in turn; they stay below and reach up until the sheet is split.
+    # Rules sit inside the cells of a sheet that owns them and reads them (cell
+    # store, validation container), yet work on that sheet and its workbook in
+    # turn; they stay below and reach up until the sheet is split.
     ("sheet/rules/", "sheet/workbook/"):
         "rules are evaluated and printed at a Cell and read their sheet (store, headers, state "
         "flags) and workbook (conditionings switch, view refresh, log) through sheet.h and "
         "workbook.h; they cannot go above the workbook, as the cell store owns conditionings and "
         "condfmt's rules derive from conditional formulas",
-    ("sheet/pivot/", "sheet/workbook/"):
-        "pivot tables and caches take CSheet and CWorkbook in their interface and do their "
-        "arithmetic through the workbook's value manager (value_operators.h); the workbook in turn "
-        "owns, refreshes, lays out and shifts them and asks them for each pivot cell's style",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
