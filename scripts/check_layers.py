@@ -28,9 +28,9 @@ SHEET_ORDER = [
                  # models and the zoom they scale by; how the objects in cells reach their sheet
     "rules",     # conditionings, validation, hyperlinks, lock rules: objects kept in cells
     "condfmt",   # conditional formats
-    "pivot",     # pivot tables and caches, laid out into their sheet's cell store
     "workbook",  # sheets, workbook, recalculation, defined names, value manager, data sources,
-                 # the conditionings manager
+                 # the conditionings manager, and the bases of the pivot tables and caches
+    "pivot",     # pivot tables and caches, laid out into their sheet's cell store
     "calc",      # formula evaluation and the worksheet functions, reading cells through sheets
     "chart",     # charts, which their sheet holds and calls as drawings
     "clipboard", # copy and paste: clipboard formats, their readers, the clipboard manager
@@ -38,14 +38,7 @@ SHEET_ORDER = [
 
 # Deliberate upward includes: (including file or folder, included file or
 # folder) -> reason. Paths are under src/; a folder ends with "/".
-EXCEPTIONS = {
-    # Pivot tables and caches take CSheet and CWorkbook in their interface; the
-    # workbook in turn owns, refreshes and lays them out.
-    ("sheet/pivot/", "sheet/workbook/"):
-        "pivot tables and caches take CSheet and CWorkbook in their interface and do their "
-        "arithmetic through the workbook's value manager (value_operators.h); the workbook in turn "
-        "owns, refreshes, lays out and shifts them and asks them for each pivot cell's style",
-}
+EXCEPTIONS = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

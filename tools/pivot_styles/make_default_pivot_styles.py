@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes src/sheet/pivot/DefaultPivotsStyles.xml, the built-in pivot table styles.
+"""Writes src/sheet/style/DefaultPivotsStyles.xml, the built-in pivot table styles.
 
 Run by hand from the repository root; the output is committed:
     /usr/bin/python3 tools/pivot_styles/make_default_pivot_styles.py
@@ -141,7 +141,7 @@ def main():
     for kind, count in COUNTS.items():
         if sum(kind in chosen[n] for n in style_names) != count:
             sys.exit("wrong count for " + kind)
-    out = Path(__file__).resolve().parents[2] / "src/sheet/pivot/DefaultPivotsStyles.xml"
+    out = Path(__file__).resolve().parents[2] / "src/sheet/style/DefaultPivotsStyles.xml"
     out.write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 

@@ -3,7 +3,7 @@
 #include "office/xlsx/xlsx_writer.h"
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/pivot/table_style_manager.h"
+#include "sheet/style/table_style_manager.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QBuffer>

@@ -506,4 +506,14 @@ void CPivotCacheDefinition::renameSheet(const QString& oldName, const QString& n
     source.renameSheet(oldName, newName);
 }
 
+// The workbook's, defined here since only the pivot folder knows its caches' type.
+std::shared_ptr<CPivotCacheDefinition> CWorkbook::pivotCacheById(int id) const
+{
+    for (const std::shared_ptr<CBasePivotCache>& cache : m_pivotCaches) {
+        if (static_cast<const CPivotCacheDefinition*>(cache.get())->cacheId() == id)
+            return std::static_pointer_cast<CPivotCacheDefinition>(cache);
+    }
+    return nullptr;
+}
+
 } // namespace KS

@@ -2,6 +2,7 @@
 
 #include "sheet/formula/formula_ref.h"
 #include "sheet/value/value.h"
+#include "sheet/workbook/pivot_base.h"
 
 #include <QHash>
 #include <QString>
@@ -72,15 +73,15 @@ struct PivotCacheRecord
 // A pivot cache shared by the pivot tables of all sheets that carry its id. Only
 // the source and the calculated fields are read from a file: fields, items and
 // records are rebuilt from the live cells by every refresh.
-class CPivotCacheDefinition
+class CPivotCacheDefinition : public CBasePivotCache
 {
 public:
     CPivotCacheDefinition(CWorkbook* workbook, qint32 cacheId);
-    virtual ~CPivotCacheDefinition();
+    ~CPivotCacheDefinition() override;
     CPivotCacheDefinition(const CPivotCacheDefinition&) = delete;
     CPivotCacheDefinition& operator=(const CPivotCacheDefinition&) = delete;
 
-    virtual bool refresh();
+    bool refresh() override;
 
     bool readXml(const CSAXElement& root);
     void readCalculatedFields(const CSAXElement& root);
@@ -89,11 +90,11 @@ public:
     void writeRecordsXml(CXmlWriter& writer) const;
 
     std::vector<CPivotTable*> pivotTables() const;
-    bool isOrphan() const { return pivotTables().empty(); }
+    bool isOrphan() const override { return pivotTables().empty(); }
     quint32 fieldCount() const;
     CPivotCacheField* fieldByName(const QString& name) const;
     bool checkConsistency(QString& message);
-    void renameSheet(const QString& oldName, const QString& newName);
+    void renameSheet(const QString& oldName, const QString& newName) override;
 
     CWorkbook* workbook() const { return m_workbook; }
     qint32 cacheId() const { return m_cacheId; }

@@ -9,7 +9,7 @@
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_xml_names.h"
-#include "sheet/pivot/table_style_manager.h"
+#include "sheet/style/table_style_manager.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
 

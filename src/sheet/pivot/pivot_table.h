@@ -5,6 +5,7 @@
 #include "sheet/pivot/pivot_types.h"
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/value/cell_address.h"
+#include "sheet/workbook/pivot_base.h"
 
 #include <QByteArray>
 #include <QString>
@@ -81,11 +82,11 @@ struct PivotTableStyleInfo
 
 // A pivot table of a sheet, owned by the sheet's pivot list. Laid out in tabular
 // form into the sheet's cells after every recalculation.
-class CPivotTable
+class CPivotTable : public CBasePivotTable
 {
 public:
     CPivotTable(CSheet* sheet, const QString& partName);
-    ~CPivotTable();
+    ~CPivotTable() override;
     CPivotTable(const CPivotTable&) = delete;
     CPivotTable& operator=(const CPivotTable&) = delete;
 
@@ -102,11 +103,11 @@ public:
     std::unique_ptr<CPivotTable> clone(CSheet* newSheet) const;
     void writeFilters(CXmlWriter& writer) const;
     void readFilters(const CSAXElement& element);
-    void shiftRows(const CellRange& block, int count);
+    void shiftRows(const CellRange& block, int count) override;
     CPivotFieldFilter* findFilter(quint32 fieldIndex) const;
 
     // Layout.
-    bool layout();
+    bool layout() override;
     CPivotCellInfo& cellInfoAt(int column, int row);
     void clearLayout();
     std::vector<quint32> filteredRecords() const;
@@ -137,7 +138,7 @@ public:
     void writeDataCells(const std::vector<quint32>& records);
 
     // Cell styles.
-    void renderStyle(const Cell& cell, const CellStyle* base, CellRenderStyle& result) const;
+    void renderStyle(const Cell& cell, const CellStyle* base, CellRenderStyle& result) const override;
 
     CWorkbook* workbook() const;
 
@@ -147,7 +148,7 @@ public:
     INumberFormatWriter* numberFormatWriter = nullptr;
     QString name;
     QString dataCaption;
-    CellRange location;
+    // location and pageArea are the base class's.
     std::vector<std::unique_ptr<PivotField>> pivotFields;
     std::vector<qint32> rowFieldOrder;
     std::vector<qint32> colFieldOrder;
@@ -174,7 +175,6 @@ public:
     quint32 dataColumnCount = 0;
     quint32 dataRowCount = 0;
     CellRange dataArea;
-    CellRange pageArea;
     qint32 dataAxis = 0;
     bool tabular = true;
     bool rowGrandTotals = true;

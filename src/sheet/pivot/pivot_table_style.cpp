@@ -1,7 +1,7 @@
 #include "sheet/pivot/pivot_table.h"
 
-#include "sheet/pivot/table_style_manager.h"
 #include "sheet/style/cell_render_style.h"
+#include "sheet/style/table_style_manager.h"
 #include "sheet/workbook/workbook.h"
 
 namespace KS {

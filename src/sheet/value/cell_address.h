@@ -50,7 +50,7 @@ class CHyperlink;
 class CValidationConstraint;
 class CConditioning;
 class LockFormulaEntry;
-class CPivotTable;
+class CBasePivotTable;
 struct CellStyle;
 struct CellRenderStyle;
 struct BorderSide;
@@ -128,7 +128,7 @@ struct Cell
     QString renderText(CellRenderStyle& style) const;
     // The first pivot table of the sheet whose location or page-field rows hold
     // the cell; null when none.
-    CPivotTable* pivotTable() const;
+    CBasePivotTable* pivotTable() const;
 
     bool isBlank() const;
     int controlKind() const;

@@ -89,6 +89,76 @@ private:
     Vector* m_objects;
 };
 
+// Walks a vector of shared pointers kept as a base class of T and hands them
+// out as shared pointers of T.
+template <typename T, typename Stored> class SharedListIterator
+{
+public:
+    using Base = typename std::vector<std::shared_ptr<Stored>>::const_iterator;
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::shared_ptr<T>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::shared_ptr<T>;
+
+    SharedListIterator() = default;
+    explicit SharedListIterator(Base it) : m_it(it) {}
+
+    std::shared_ptr<T> operator*() const { return std::static_pointer_cast<T>(*m_it); }
+    SharedListIterator& operator++()
+    {
+        ++m_it;
+        return *this;
+    }
+    SharedListIterator operator++(int)
+    {
+        SharedListIterator before = *this;
+        ++m_it;
+        return before;
+    }
+    bool operator==(const SharedListIterator& other) const { return m_it == other.m_it; }
+    bool operator!=(const SharedListIterator& other) const { return m_it != other.m_it; }
+
+private:
+    Base m_it;
+};
+
+// What an owner hands out of a std::vector<std::shared_ptr<Stored>> whose
+// objects are all a T: it reads like the std::vector<std::shared_ptr<T>> it
+// stands for, so that the owner needs no more than the base class.
+template <typename T, typename Stored> class SharedList
+{
+public:
+    using const_iterator = SharedListIterator<T, Stored>;
+    using iterator = const_iterator;
+    using value_type = std::shared_ptr<T>;
+    using size_type = std::size_t;
+
+    explicit SharedList(std::vector<std::shared_ptr<Stored>>& objects) : m_objects(&objects) {}
+
+    size_type size() const { return m_objects->size(); }
+    bool empty() const { return m_objects->empty(); }
+    std::shared_ptr<T> operator[](size_type index) const
+    {
+        return std::static_pointer_cast<T>((*m_objects)[index]);
+    }
+    std::shared_ptr<T> front() const { return std::static_pointer_cast<T>(m_objects->front()); }
+    std::shared_ptr<T> back() const { return std::static_pointer_cast<T>(m_objects->back()); }
+    const_iterator begin() const { return const_iterator(m_objects->cbegin()); }
+    const_iterator end() const { return const_iterator(m_objects->cend()); }
+
+    void push_back(std::shared_ptr<T> object) const { m_objects->push_back(std::move(object)); }
+    // Drops the owner's share of each object, last first.
+    void clear() const
+    {
+        while (!m_objects->empty())
+            m_objects->pop_back();
+    }
+
+private:
+    std::vector<std::shared_ptr<Stored>>* m_objects;
+};
+
 template <typename T> using ConstOwnedList = OwnedList<T, const std::vector<std::unique_ptr<T>>>;
 
 // Deletes the objects of an owning vector, last first, as the owners always did.

@@ -2,9 +2,9 @@
 #include "sheet/formula/formula.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_table.h"
-#include "sheet/pivot/pivot_table.h"
 #include "sheet/style/cell_render_style.h"
 #include "sheet/style/cell_style.h"
+#include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/workbook.h"
@@ -112,9 +112,9 @@ QString Cell::formattedText(QColor& color) const
     return text;
 }
 
-CPivotTable* Cell::pivotTable() const
+CBasePivotTable* Cell::pivotTable() const
 {
-    for (CPivotTable* table : sheet->pivotTables()) {
+    for (CBasePivotTable* table : sheet->basePivotTables()) {
         if (placedRangeHolds(table->location, column(), row()) ||
             placedRangeHolds(table->pageArea, column(), row()))
             return table;
@@ -126,7 +126,7 @@ QString Cell::renderText(CellRenderStyle& renderStyle) const
 {
     const CellStyle& own = style();
     renderStyle.style = &own;
-    CPivotTable* table = pivotTable();
+    CBasePivotTable* table = pivotTable();
     if (table)
         table->renderStyle(*this, &own, renderStyle);
     CWorkbook* workbook = sheet->workbook();

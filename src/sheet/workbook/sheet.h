@@ -22,6 +22,7 @@ class CSheet;
 class CBaseDrawing;
 class CBaseImage;
 class CChart;
+class CBasePivotTable;
 class CPivotTable;
 class CSAXElement;
 
@@ -180,8 +181,15 @@ public:
     ChartList charts() { return ChartList(m_charts); }
     ConstChartList charts() const { return ConstChartList(m_charts); }
     ConstOwnedList<CBaseDrawing> chartDrawings() const { return ConstOwnedList<CBaseDrawing>(m_charts); }
-    OwnedList<CPivotTable> pivotTables() { return OwnedList<CPivotTable>(m_pivotTables); }
-    ConstOwnedList<CPivotTable> pivotTables() const { return ConstOwnedList<CPivotTable>(m_pivotTables); }
+    // Pivot tables likewise: the sheet and workbook drive them through their base.
+    using PivotTableList = OwnedList<CPivotTable, std::vector<std::unique_ptr<CBasePivotTable>>>;
+    using ConstPivotTableList = OwnedList<CPivotTable, const std::vector<std::unique_ptr<CBasePivotTable>>>;
+    PivotTableList pivotTables() { return PivotTableList(m_pivotTables); }
+    ConstPivotTableList pivotTables() const { return ConstPivotTableList(m_pivotTables); }
+    ConstOwnedList<CBasePivotTable> basePivotTables() const
+    {
+        return ConstOwnedList<CBasePivotTable>(m_pivotTables);
+    }
 
     // What the sheet's header models scale by.
     const SheetZoom& zoom() const { return m_zoom; }
@@ -234,7 +242,7 @@ private:
     CValidationContainer m_validations;
     std::vector<std::unique_ptr<CBaseImage>> m_pictures;
     std::vector<std::unique_ptr<CBaseDrawing>> m_charts;
-    std::vector<std::unique_ptr<CPivotTable>> m_pivotTables;
+    std::vector<std::unique_ptr<CBasePivotTable>> m_pivotTables;
     SheetProtection m_protection;
     qint32 m_frozenColumns = 0;
     qint32 m_frozenRows = 0;

@@ -1,6 +1,6 @@
 #include "core/log/logger.h"
-#include "sheet/pivot/pivot_table.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/structural_edit.h"
 #include "sheet/workbook/workbook.h"
@@ -82,7 +82,7 @@ bool CSheet::insertRowsChecked(const CellRange& block, int count)
     const int visited = lastColumnToVisit(*this, c1, c2);
     shiftNamesAndReferences(this, block, shiftedArea, count);
     // Pivot tables below clear their cells before the rows move.
-    for (CPivotTable* table : pivotTables())
+    for (CBasePivotTable* table : basePivotTables())
         table->shiftRows(block, count);
 
     // Bottom up, so that no source is overwritten before it moved.
@@ -134,7 +134,7 @@ void CSheet::deleteRows(const CellRange& block)
     const CellRange shiftedArea{block.first, makeCellAddress(c2, last)};
     const int visited = lastColumnToVisit(*this, c1, c2);
     shiftNamesAndReferences(this, block, shiftedArea, -height);
-    for (CPivotTable* table : pivotTables())
+    for (CBasePivotTable* table : basePivotTables())
         table->shiftRows(block, -height);
 
     const int moved = last - r2;

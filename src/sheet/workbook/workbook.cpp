@@ -4,10 +4,10 @@
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format_table.h"
-#include "sheet/pivot/pivot_filter_popup.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/data_source.h"
+#include "sheet/workbook/pivot_filter_popup.h"
 
 #include <QElapsedTimer>
 #include <QIODevice>
@@ -416,11 +416,10 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
         m_sheetNames.erase(sheet);
         owned.reset();
     }
-    m_pivotCaches.erase(std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
-                                       [](const std::shared_ptr<CPivotCacheDefinition>& cache) {
-                                           return cache->pivotTables().empty();
-                                       }),
-                        m_pivotCaches.end());
+    m_pivotCaches.erase(
+        std::remove_if(m_pivotCaches.begin(), m_pivotCaches.end(),
+                       [](const std::shared_ptr<CBasePivotCache>& cache) { return cache->isOrphan(); }),
+        m_pivotCaches.end());
     if (m_activeIndex >= sheetCount()) {
         m_activeIndex = sheetCount() - 1;
         while (m_activeIndex >= 0 && m_sheets[size_t(m_activeIndex)]->isHidden())
@@ -459,7 +458,7 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
     const std::vector<CSheet*>& list = sheets ? *sheets : own;
     referenceTargetsChanged(m_dependencyIndex);
     beginUpdate();
-    for (const std::shared_ptr<CPivotCacheDefinition>& cache : m_pivotCaches)
+    for (const std::shared_ptr<CBasePivotCache>& cache : m_pivotCaches)
         cache->renameSheet(oldName, newName);
     for (CSheet* s : list) {
         for (CBaseDrawing* chart : s->chartDrawings())
@@ -748,15 +747,6 @@ std::vector<InvalidCell> CWorkbook::invalidCells() const
         });
     }
     return out;
-}
-
-std::shared_ptr<CPivotCacheDefinition> CWorkbook::pivotCacheById(int id) const
-{
-    for (const std::shared_ptr<CPivotCacheDefinition>& cache : m_pivotCaches) {
-        if (cache->cacheId() == id)
-            return cache;
-    }
-    return nullptr;
 }
 
 int CWorkbook::formulaCount() const

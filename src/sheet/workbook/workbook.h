@@ -4,16 +4,16 @@
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/formula/formula_workbook.h"
 #include "sheet/numfmt/number_format_table.h"
-#include "sheet/pivot/pivot_cache_definition.h"
-#include "sheet/pivot/table_style_manager.h"
-#include "sheet/workbook/conditioning_manager.h"
 #include "sheet/style/drawing_color.h"
 #include "sheet/style/style_cache.h"
+#include "sheet/style/table_style_manager.h"
 #include "sheet/value/format_settings.h"
 #include "sheet/value/range_ref.h"
 #include "sheet/value/range_ref_set.h"
+#include "sheet/workbook/conditioning_manager.h"
 #include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/dependency_index.h"
+#include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/workbook_host.h"
@@ -44,6 +44,7 @@ class QWidget;
 namespace KS {
 
 class CNumberFormatTable;
+class CPivotCacheDefinition;
 class IPivotFilterPopup;
 class CommentPool;
 
@@ -286,8 +287,11 @@ public:
     void setThemeColor(int slot, const CDrawingColor& colour) { m_themeColors[slot] = colour; }
 
     // Shared pivot caches, styles and managers.
+    // Defined with the pivot tables, as it hands out the derived cache.
     std::shared_ptr<CPivotCacheDefinition> pivotCacheById(int id) const;
-    std::vector<std::shared_ptr<CPivotCacheDefinition>>& pivotCaches() { return m_pivotCaches; }
+    // The caches are kept by their base, so that the workbook needs no more of them.
+    using PivotCacheList = SharedList<CPivotCacheDefinition, CBasePivotCache>;
+    PivotCacheList pivotCaches() { return PivotCacheList(m_pivotCaches); }
     CTableStyleManager& tableStyles() { return m_tableStyles; }
     CWorkbookConditionalFormats& conditionalFormats() { return m_conditionalFormats; }
     CConditioningManager& conditioningManager() { return m_conditioningManager; }
@@ -384,7 +388,7 @@ private:
     CTableStyleManager m_tableStyles;
     CWorkbookConditionalFormats m_conditionalFormats;
     CConditioningManager m_conditioningManager;
-    std::vector<std::shared_ptr<CPivotCacheDefinition>> m_pivotCaches;
+    std::vector<std::shared_ptr<CBasePivotCache>> m_pivotCaches;
     std::vector<PackageImage> m_packageImages;
     CWorkbookProgress m_progress;
     Services m_services;

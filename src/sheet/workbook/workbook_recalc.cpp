@@ -1,6 +1,6 @@
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/formula/formula.h"
-#include "sheet/pivot/pivot_table.h"
+#include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QElapsedTimer>
@@ -227,7 +227,7 @@ double CWorkbook::refreshPivots()
     timer.start();
     refreshAllPivotCaches();
     for (int i = 0; i < sheetCount(); ++i) {
-        for (CPivotTable* table : sheet(i)->pivotTables())
+        for (CBasePivotTable* table : sheet(i)->basePivotTables())
             table->layout();
     }
     return double(timer.nsecsElapsed()) / 1e6;

@@ -1,9 +1,9 @@
 #include "sheet/formula/formula.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/pivot/table_style_manager.h"
 #include "sheet/recalc_test_support.h"
 #include "sheet/style/cell_render_style.h"
 #include "sheet/style/cell_style.h"
+#include "sheet/style/table_style_manager.h"
 
 #include <QColor>
 #include <QtTest>

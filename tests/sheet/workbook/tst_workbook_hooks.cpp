@@ -3,7 +3,6 @@
 #include "sheet/chart/chart.h"
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/pivot_field_filter.h"
-#include "sheet/pivot/pivot_filter_popup.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
@@ -12,6 +11,7 @@
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/clipboard_error_text.h"
+#include "sheet/workbook/pivot_filter_popup.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "sheet/pivot/table_style_manager.h"
+#include "sheet/style/table_style_manager.h"
 
 #include "core/xml/sax_element.h"
 #include "core/xml/sax_reader.h"
