@@ -68,8 +68,8 @@ std::unique_ptr<CFormula> CConditioning::cloneFormulaMoved(const Cell& cell, int
         return nullptr;
     std::unique_ptr<CFormula> copy =
         m_formula->cloneMoved(formulaSheet(cell.sheet), columnOffset, rowOffset, nullptr, false);
-    if (formulaWorkbook(cell.sheet))
-        copy->setWorkbook(formulaWorkbook(cell.sheet));
+    if (CFormulaWorkbook* workbook = formulaWorkbook(cell.sheet))
+        copy->setWorkbook(workbook);
     return copy;
 }
 
