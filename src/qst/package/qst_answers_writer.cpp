@@ -153,7 +153,7 @@ int CQstAnswersWriter::collect()
             return g.name.compare(groupName, Qt::CaseInsensitive) == 0;
         });
         if (group == m_groups.end())
-            group = m_groups.insert(m_groups.end(), Group{groupName, {}});
+            group = m_groups.insert(m_groups.end(), Group{groupName, {}, {}});
         auto item = std::find_if(group->items.begin(), group->items.end(),
                                  [&itemName](const Item& it) { return it.name == itemName; });
         if (item == group->items.end())
