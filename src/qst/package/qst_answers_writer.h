@@ -56,6 +56,7 @@ public:
         std::vector<const Item*> itemsInSheetOrder; // numbered in this order
     };
 
+private:
     // One entry of the answers part, named before anything is written.
     struct PlannedEntry
     {
@@ -75,7 +76,6 @@ public:
         const Item* item = nullptr;   // Cells and Filter
     };
 
-private:
     int collect();
     void planEntries();
     QString refusedPlan() const;
