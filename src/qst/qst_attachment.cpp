@@ -125,6 +125,11 @@ bool CQstComponentAttachment::checkFile(const QString& path, bool testExtension,
         message = loadString("strMsgWrongFileExt").arg(info.suffix());
         return false;
     }
+    // A script or launcher by name is refused as such, even when it cannot be read.
+    if (hasExecutableSuffix(p)) {
+        message = loadString("strMsgNoExeInPj");
+        return false;
+    }
     // Directories, pipes and devices are never read.
     if (!info.isFile()) {
         message = loadString("strUnableToOpenFileCheckAlreadyInUse").arg(p);

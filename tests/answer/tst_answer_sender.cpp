@@ -23,6 +23,8 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <sys/stat.h>
+
 using KSTest::CannedReply;
 using KSTest::QstPackage;
 using KSTest::StandInServer;
@@ -55,6 +57,13 @@ QString infosOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? infosOfBytes(file.readAll()) : QString();
+}
+
+// The permission bits of a file; -1 when there is none.
+int modeOf(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 // The package a new-mode record carried in its data document.
@@ -263,8 +272,16 @@ private slots:
         if (mails)
             QVERIFY(m_sink.waitForMessages(before + mails));
         QCOMPARE(m_sink.messages().size(), before + mails);
+        // Sent answers leave no file behind; answers not sent stay for the respondent alone.
         const QString path = KS::AnswerSender::answersPackagePath();
-        QCOMPARE(infosOf(path), package);
+        QCOMPARE(QFile::exists(path), !result);
+        if (!result)
+            QCOMPARE(modeOf(path), 0600);
+        const QString written =
+            !result ? infosOf(path)
+            : mails ? infosOfBytes(KSTest::messageAttachment(m_sink.messages().last().data, "answer.xdat"))
+                    : webPackage;
+        QCOMPARE(written, package);
         // The web component got the package as it was then.
         const QList<KSTest::ReceivedRequest> posted = m_server->requestsOf(10);
         QCOMPARE(posted.isEmpty() ? QString() : infosOfBytes(packageOf(posted.first())), webPackage);
@@ -431,11 +448,37 @@ private slots:
         QCOMPARE(sender.send(!s.contains("session"), draft), result);
         doc.workbook()->detachView(&view);
         QCOMPARE(witness.shown, shown);
-        QCOMPARE(infosOf(KS::AnswerSender::answersPackagePath()), package);
-        if (result)
+        if (result) {
             QVERIFY(m_sink.waitForMessages(before + 1));
-        else
+            QVERIFY(!QFile::exists(KS::AnswerSender::answersPackagePath()));
+            QCOMPARE(infosOfBytes(KSTest::messageAttachment(m_sink.messages().last().data, "answer.xdat")),
+                     package);
+        } else {
             QCOMPARE(m_sink.messages().size(), before);
+            QCOMPARE(infosOf(KS::AnswerSender::answersPackagePath()), package);
+        }
+    }
+
+    // The answers file is the respondent's alone, new or rewritten, whatever the umask.
+    void answersFileIsPrivate()
+    {
+        KS::CQst doc;
+        QVERIFY(load(doc, 0));
+        struct UmaskGuard
+        {
+            mode_t previous;
+            ~UmaskGuard() { ::umask(previous); }
+        } guard{::umask(022)};
+        const QString path = KS::AnswerSender::answersPackagePath();
+        KS::AnswerSender sender(&doc, nullptr);
+        QVERIFY(sender.writeAnswersFile(path, 0, false));
+        QCOMPARE(modeOf(path), 0600);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QCOMPARE(modeOf(path), 0644);
+        QVERIFY(sender.writeAnswersFile(path, 1, false));
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(infosOf(path), QString("1,0"));
     }
 
     // Not validated, for a publication with web flags: the dialog sends the
@@ -512,10 +555,13 @@ private slots:
     }
 
 private:
+    // Waits for the sink to report the mail, so that the next count starts after it.
     void sendValidationOnce()
     {
+        const int before = m_sink.messages().size();
         QString error;
         QVERIFY2(KS::sendValidationMail(nullptr, kAddress, error), qPrintable(error));
+        QVERIFY(m_sink.waitForMessages(before + 1));
     }
 
     void logIn(const QString& login, const QString& email, bool withRecord = true)

@@ -495,6 +495,122 @@ private slots:
         QVERIFY(cleared.qst.findPattern("Visits")->patternFilter().isEmpty());
     }
 
+    // A pattern named like a filter entry, with no pattern of that base name in
+    // its sheet set, is no collision: such packages keep loading, answers and all.
+    void filtersNamedPatternAlone()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage().containers(
+                     "<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" irange=\"A2:C3\" filter=\"1\"/>"
+                     "<p s=\"0\" name=\"Intro.filters\" range=\"A1:A1\"/></patterns>")),
+                 0);
+        cellAt(doc.qst, 0, "A1").setValue(CValue(QStringLiteral("kept")));
+        LoggedQst back;
+        QByteArray saved;
+        QCOMPARE(reopen(doc.qst, back, &saved), 0);
+        QVERIFY(entryNames(saved).contains("answers/Intro.filters.xml"));
+        QCOMPARE(cellAt(back.qst, 0, "A1").value().text(), QStringLiteral("kept"));
+    }
+
+    // A save that would write two entries of one name, or a name the reader
+    // refuses, fails before anything is written.
+    void saveRefusesEntriesTheReaderRefuses_data()
+    {
+        QTest::addColumn<QString>("rename");
+        QTest::addColumn<QString>("reason");
+        // clang-format off
+        QTest::newRow("information entry") << "##infos##"      << "two entries named 'answers/##infos##.xml'";
+        QTest::newRow("root file")         << "##Root##"       << "two entries named 'answers/##Root##.xml'";
+        QTest::newRow("filter entry")      << "visits.filters" << "two entries named 'answers/Visits.filters.xml'";
+        QTest::newRow("name too long")     << QString(250, 'n') << "entry name longer than 256 characters 'answers/" + QString(56, 'n') + QChar(0x2026) + "'";
+        // clang-format on
+    }
+
+    void saveRefusesEntriesTheReaderRefuses()
+    {
+        QFETCH(QString, rename);
+        QFETCH(QString, reason);
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage().containers(
+                     "<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" irange=\"A2:C3\" filter=\"1\"/>"
+                     "<p s=\"0\" name=\"Other\" range=\"A1:A1\"/></patterns>")),
+                 0);
+        CQstPatternFilter& filter = doc.qst.findPattern("Visits")->patternFilter();
+        CQstPatternFilter::insert(*filter.conditionAt(a1Address("B2")),
+                                  {QStringLiteral("a"), CValue(), nullptr});
+        QVERIFY(!filter.isEmpty());
+        const QString path = doc.dir.filePath("answers.qstx");
+        QCOMPARE(doc.qst.save(path), 0);
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray previous = before.readAll();
+        before.close();
+
+        doc.qst.findPattern("Other")->setName(rename);
+        QByteArray saved("untouched");
+        QCOMPARE(doc.qst.saveToData(saved), 2);
+        QVERIFY(saved.isEmpty());
+        QVERIFY2(doc.logHas("ERR Save refused: " + reason), qPrintable(doc.log().join('\n')));
+        QCOMPARE(doc.qst.save(path), 2);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), previous);
+    }
+
+    // Records past the lines a pattern can have refuse the package at once,
+    // in every component of the file.
+    void recordsPastThePossibleLines_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("errorText");
+        const auto file = [](int first, int second) {
+            QByteArray xml = "<root><c i=\"3\">";
+            for (int i = 0; i < first; ++i)
+                xml += "<r/>";
+            xml += "</c><c i=\"5\">";
+            for (int i = 0; i < second; ++i)
+                xml += "<r/>";
+            return xml + "</c></root>";
+        };
+        const QString near = QStringLiteral("A1048570:C1048570");
+        // clang-format off
+        QTest::newRow("as many as the rows allow") << near << file(6, 6)       << 0 << "";
+        QTest::newRow("one more")                  << near << file(7, 1)       << 5 << "load error : invalid package: answers/Visits.xml: more than 6 lines for pattern 'Visits'";
+        QTest::newRow("one more, second component") << near << file(1, 7)      << 5 << "load error : invalid package: answers/Visits.xml: more than 6 lines for pattern 'Visits'";
+        QTest::newRow("two million empty records") << "A2:C2" << file(2000000, 0) << 5 << "load error : invalid package: answers/Visits.xml: more than 1048574 lines for pattern 'Visits'";
+        // clang-format on
+    }
+
+    void recordsPastThePossibleLines()
+    {
+        QFETCH(QString, range);
+        QFETCH(QByteArray, records);
+        QFETCH(int, result);
+        QFETCH(QString, errorText);
+        const QString row = range.mid(1, range.indexOf(':') - 1);
+        const QString irange = QStringLiteral("A%1:C%2").arg(row).arg(row.toInt() + 1);
+        QstPackage package =
+            answerPackage()
+                .sheet(1, "<rows><r r=\"" + row +
+                              "\"><c c=\"1\" q=\"3\"/><c c=\"2\" q=\"4\"/><c c=\"3\" q=\"5\"/></r></rows>")
+                .containers("<patterns><p s=\"1\" name=\"Visits\" range=\"" + range + "\" irange=\"" +
+                            irange + "\"/></patterns>");
+        LoggedQst doc;
+        QCOMPARE(doc.load(package), 0);
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved), 0);
+        for (const QString& name : entryNames(saved)) {
+            if (name.startsWith("answers/"))
+                package.part(name, name == "answers/Visits.xml" ? records : entryBytes(saved, name));
+        }
+        LoggedQst back;
+        QCOMPARE(back.load(package), result);
+        QCOMPARE(back.errorText, errorText);
+        if (result == 0)
+            QCOMPARE(back.qst.findPattern("Visits")->lineCount(), 6);
+    }
+
     // A saved file is a sound zip for other tools, and a failed save keeps the previous file.
     void savedFile()
     {

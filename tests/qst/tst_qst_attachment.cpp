@@ -220,7 +220,14 @@ private slots:
         QVERIFY(!a.component(1)->checkFile(a.doc.dir.path(), false, reason));
         QCOMPARE(reason,
                  "Unable to open the file " + a.doc.dir.path() + ". Check that it is not already in use.");
-        QVERIFY(!a.component(1)->checkFile(a.doc.dir.filePath("missing.pdf"), false, reason));
+        const QString missing = a.doc.dir.filePath("missing.pdf");
+        QVERIFY(!a.component(1)->checkFile(missing, false, reason));
+        QCOMPARE(reason, "Unable to open the file " + missing + ". Check that it is not already in use.");
+        // A script or launcher is refused by its name, whether or not it can be read.
+        for (const QString& name : {QStringLiteral("missing.sh"), QStringLiteral("missing.Desktop")}) {
+            QVERIFY(!a.component(1)->checkFile(a.doc.dir.filePath(name), false, reason));
+            QCOMPARE(reason, QString("Executable files are not allowed in attachments."));
+        }
         // A pipe is refused before anything reads it (a read would wait for a writer).
         const QString pipe = a.doc.dir.filePath("pipe.pdf");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);

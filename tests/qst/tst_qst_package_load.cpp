@@ -107,9 +107,9 @@ private slots:
         QTest::newRow("version 0")                << QstPackage().props("version=\"0\"").bytes() << 7 << unknown;
         QTest::newRow("version not a number")     << QstPackage().props("version=\"v2\"").bytes() << 7 << unknown;
         QTest::newRow("version absent")           << QstPackage().props(QString()).bytes() << 0 << QString();
-        QTest::newRow("CRC error")                << crcBroken << 2 << decompress;
-        QTest::newRow("truncated entry")          << truncated << 2 << decompress;
-        QTest::newRow("entry declared 300 MiB")   << declaredHuge << 2 << decompress;
+        QTest::newRow("CRC error")                << crcBroken << 2 << decompress + ": props.xml";
+        QTest::newRow("truncated entry")          << truncated << 2 << decompress + ": props.xml";
+        QTest::newRow("entry declared 300 MiB")   << declaredHuge << 2 << decompress + ": medias/big.bin";
         QTest::newRow("4096 sheets")              << manySheets(4096) << 0 << QString();
         QTest::newRow("4097 sheets")              << manySheets(4097) << 5 << "load error : invalid package: more than 4096 sheets";
         // clang-format on
@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("drive letter")      << "C:/evil.xml"           << "absolute entry name 'C:/evil.xml'";
         QTest::newRow("backslash")         << "medias\\evil.png"      << "entry name with a backslash 'medias\\evil.png'";
         QTest::newRow("control character") << "medias/a\x01.png"      << "entry name with a control character";
-        QTest::newRow("1025 characters")   << "medias/" + QString(1018, 'a') << "entry name longer than 1024 characters";
+        QTest::newRow("257 characters")    << "medias/" + QString(250, 'a') << "entry name longer than 256 characters 'medias/" + QString(57, 'a') + QChar(0x2026) + "'";
         QTest::newRow("same but for case") << "Props.xml"             << "duplicate entry name 'Props.xml'";
         // clang-format on
     }
@@ -224,17 +224,57 @@ private slots:
         LoggedQst doc;
         QString error;
         QCOMPARE(doc.qst.loadFromData(zip.bytes(), error), 2);
-        QCOMPARE(error, QStringLiteral("load error : decompress error"));
+        QCOMPARE(error, QStringLiteral("load error : decompress error: medias/zeros4.bin"));
         QVERIFY(!doc.qst.isBusy());
     }
 
-    // The archive library selects entries by names of at most 256 characters;
-    // longer ones (up to the 1,024 allowed) cannot be read.
-    void longEntryNames()
+    // Every entry is checked, names and bytes, before the package replaces the
+    // open questionnaire: one name limit (the archive library's 256 characters)
+    // wherever the entry lies, and an entry that does not inflate is named.
+    void checkedWholeBeforeReplacing_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("broken");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("errorText");
+        const QString invalid = QStringLiteral("load error : invalid package: ");
+        const auto tooLong = [](const QString& name) {
+            return "entry name longer than 256 characters '" + name.left(64) + QChar(0x2026) + "'";
+        };
+        const QString media256 = "medias/" + QString(249, 'a');
+        const QString media257 = "medias/" + QString(250, 'a');
+        const QString media1024 = "medias/" + QString(1017, 'a');
+        const QString other257 = "extra/" + QString(251, 'b');
+        const QString answers257 = "answers/" + QString(249, 'c');
+        // clang-format off
+        QTest::newRow("256 characters")            << media256   << false << 0 << "";
+        QTest::newRow("257 characters, media")     << media257   << false << 5 << invalid + tooLong(media257);
+        QTest::newRow("1024 characters, media")    << media1024  << false << 5 << invalid + tooLong(media1024);
+        QTest::newRow("257 characters, any entry") << other257   << false << 5 << invalid + tooLong(other257);
+        QTest::newRow("257 characters, answers")   << answers257 << false << 5 << invalid + tooLong(answers257);
+        QTest::newRow("media CRC error")           << "medias/a.png" << true << 2 << "load error : decompress error: medias/a.png";
+        QTest::newRow("answers CRC error")         << "answers/medias/0" << true << 2 << "load error : decompress error: answers/medias/0";
+        // clang-format on
+    }
+
+    void checkedWholeBeforeReplacing()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, broken);
+        QFETCH(int, result);
+        QFETCH(QString, errorText);
         LoggedQst doc;
-        QCOMPARE(doc.load(QstPackage().part("medias/" + QString(249, 'a'), "x")), 0);
-        QCOMPARE(doc.load(QstPackage().part("medias/" + QString(1017, 'a'), "x")), 2);
+        QCOMPARE(doc.load(QstPackage().sheets({"Open", "Before"})), 0);
+        QstPackage package;
+        if (broken)
+            package.zip().addRawDeflated(name, PackageBuilder::rawDeflate("bytes"), 5, 0x1234);
+        else
+            package.part(name, "x");
+        QString error;
+        QCOMPARE(doc.qst.loadFromData(package.bytes(), error), result);
+        QCOMPARE(error, errorText);
+        const QStringList sheets = result == 0 ? QStringList{"Sheet1"} : QStringList{"Open", "Before"};
+        QCOMPARE(doc.sheetNames(), sheets);
     }
 
     // A forged header claims a small entry; the bytes inflated are what count.
@@ -246,7 +286,7 @@ private slots:
                                      100, 0);
         LoggedQst doc;
         QCOMPARE(doc.load(package), 2);
-        QCOMPARE(doc.errorText, QStringLiteral("load error : decompress error"));
+        QCOMPARE(doc.errorText, QStringLiteral("load error : decompress error: medias/bomb.bin"));
     }
 
     void notAZipLeavesTheLoadedQuestionnaire()

@@ -261,6 +261,18 @@ private slots:
         QTest::newRow("backslash")           << "<patterns><p s=\"0\" name=\"a\\b\" range=\"A1:A1\"/></patterns>"   << "a\\b";
         QTest::newRow("control character")   << "<patterns><p s=\"0\" name=\"a&#9;b\" range=\"A1:A1\"/></patterns>" << "a\tb";
         QTest::newRow("root name")           << "<patterns><p s=\"0\" name=\"##ROOT##\" range=\"A1:A1\"/></patterns>" << "##ROOT##";
+        QTest::newRow("information name")    << "<patterns><p s=\"0\" name=\"##infos##\" range=\"A1:A1\"/></patterns>" << "##infos##";
+        QTest::newRow("information, capitals") << "<patterns><p s=\"0\" name=\"##INFOS##\" range=\"A1:A1\"/></patterns>" << "##INFOS##";
+        QTest::newRow("filter entry of another") << "<patterns><p s=\"1\" name=\"p.FILTERS\" range=\"A1:A1\"/><p s=\"0\" name=\"P\" range=\"A1:A1\"/></patterns>"
+                                                   << "pattern 'p.FILTERS' names the filter entry of pattern 'P'";
+        QTest::newRow("entries past 256 characters") << "<patterns><p s=\"0\" name=\"" + QString(237, 'n') + "\" range=\"A1:A1\"/></patterns>"
+                                                   << "pattern name too long for its entries '" + QString(64, 'n') + QChar(0x2026) + "'";
+        QTest::newRow("group entries past 256")   << "<multitabs><g name=\"" + QString(227, 'g') + "\"><sheets><s i=\"2\"/></sheets></g></multitabs>"
+                                                   << "group name too long for its entries '" + QString(64, 'g') + QChar(0x2026) + "'";
+        QTest::newRow("same group name")          << "<multitabs><g name=\"G\"><sheets><s i=\"2\"/></sheets></g><g name=\"g\"><sheets><s i=\"3\"/></sheets></g></multitabs>" << "g";
+        QTest::newRow("filter entry in a group") << "<patterns><p s=\"2\" name=\"Rooms\" range=\"A1:A1\"/><p s=\"3\" name=\"Rooms.filters\" range=\"A1:A1\"/></patterns>"
+                                                   "<multitabs><g name=\"G\"><sheets><s i=\"2\"/><s i=\"3\"/></sheets></g></multitabs>"
+                                                   << "pattern 'Rooms.filters' names the filter entry of pattern 'Rooms'";
         QTest::newRow("group medias")        << "<multitabs><g name=\"Medias\"><sheets/></g></multitabs>"           << "Medias";
         QTest::newRow("group sheets")        << "<multitabs><g name=\"sheets\"><sheets/></g></multitabs>"           << "sheets";
         QTest::newRow("group dot")           << "<multitabs><g name=\".\"><sheets/></g></multitabs>"                << ".";
@@ -279,14 +291,30 @@ private slots:
         QCOMPARE(doc.errorText, QStringLiteral("load error : invalid package: ") + name);
     }
 
-    // One name outside the groups and inside a group's templates: two sheet sets.
+    // One name outside the groups and inside a group's templates: two sheet sets,
+    // two answers folders; so are a pattern and one named like its filter entry.
+    void sameNameInTwoSets_data()
+    {
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<QString>("inGroup");
+        QTest::newRow("same name") << "Lines"
+                                   << "lines";
+        QTest::newRow("filter entry name") << "Lines"
+                                           << "Lines.filters";
+    }
+
     void sameNameInTwoSets()
     {
+        QFETCH(QString, outside);
+        QFETCH(QString, inGroup);
         LoggedQst doc;
         QCOMPARE(doc.load(QstPackage()
                               .sheets({"A", "B"})
-                              .containers("<patterns><p s=\"0\" name=\"Lines\" range=\"A1:A1\"/>"
-                                          "<p s=\"1\" name=\"lines\" range=\"A1:A1\"/></patterns><multitabs>"
+                              .containers("<patterns><p s=\"0\" name=\"" + outside +
+                                          "\" range=\"A1:A1\"/>"
+                                          "<p s=\"1\" name=\"" +
+                                          inGroup +
+                                          "\" range=\"A1:A1\"/></patterns><multitabs>"
                                           "<g name=\"G\"><sheets><s i=\"1\"/></sheets></g></multitabs>")),
                  0);
         QCOMPARE(qstSheet(doc, 1)->patternCount(), 1);

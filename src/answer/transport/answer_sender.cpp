@@ -14,6 +14,9 @@
 #include "qst/package/qst_document.h"
 #include "qst/qst_answer_checker.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 namespace KS {
 
 namespace {
@@ -57,22 +60,27 @@ bool AnswerSender::send(bool offline, bool draft)
     const QString path = answersPackagePath();
     if (path.isEmpty())
         return false;
+    // The answers leave no copy behind once they reached the server or the mail server.
+    const auto sent = [&path] {
+        QFile::remove(path);
+        return true;
+    };
     const bool web = (info.publicationFlags & kWebFlag) != 0;
     if (!writeAnswersFile(path, web ? 1 : 0, draft))
         return false;
     if (!web)
-        return sendByMail(path);
+        return sendByMail(path) && sent();
     const bool fallback = (info.publicationFlags & kMailFallbackFlag) != 0;
     const int e = sendByWeb(path, fallback);
     if (e == WebSent)
-        return true;
+        return sent();
     if (e == WebCampaignDeleted || !fallback)
         return false;
     if (!KSUI::askYesNo(parent, loadString("strAskDoMailIfWebFailed")))
         return false;
     if (!writeAnswersFile(path, 0, draft))
         return false;
-    return sendByMail(path);
+    return sendByMail(path) && sent();
 }
 
 bool AnswerSender::requestAddressValidation()
@@ -163,7 +171,15 @@ bool AnswerSender::sendByMail(const QString& path)
 bool AnswerSender::writeAnswersFile(const QString& path, int sendMode, bool draft)
 {
     qst->sendMode = sendMode;
-    return qst->save(path, draft) == 0;
+    QByteArray bytes;
+    if (qst->saveToData(bytes, draft) != 0)
+        return false;
+    // The answers are the respondent's alone: the file is never readable by others,
+    // not even between its creation and its rename.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace KS

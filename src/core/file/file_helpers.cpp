@@ -27,12 +27,32 @@ bool isInTempDirectory(const QString& path)
     return native.startsWith(prefix);
 }
 
-bool isExecutableFile(const QString& path)
+namespace {
+QString lowerSuffix(const QString& name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? name.mid(dot + 1).toLower() : QString();
+}
+
+bool isScriptSuffix(const QString& suffix)
 {
     static const QStringList scripts{QStringLiteral("app"), QStringLiteral("js"),  QStringLiteral("jse"),
                                      QStringLiteral("wsf"), QStringLiteral("wsh"), QStringLiteral("sh")};
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0 && scripts.contains(path.mid(dot + 1).toLower()))
+    return scripts.contains(suffix);
+}
+} // namespace
+
+bool hasExecutableSuffix(const QString& name)
+{
+    static const QStringList launchers{QStringLiteral("desktop"), QStringLiteral("appimage"),
+                                       QStringLiteral("run"), QStringLiteral("bash")};
+    const QString suffix = lowerSuffix(name);
+    return isScriptSuffix(suffix) || launchers.contains(suffix);
+}
+
+bool isExecutableFile(const QString& path)
+{
+    if (isScriptSuffix(lowerSuffix(path)))
         return true;
     const QFileInfo info(path);
     return info.exists() && info.isExecutable();
@@ -50,12 +70,7 @@ bool isWindowsExecutable(const QByteArray& content)
 
 bool isRefusedExecutable(const QString& name, const QByteArray& head)
 {
-    static const QStringList launchers{QStringLiteral("desktop"), QStringLiteral("appimage"),
-                                       QStringLiteral("run"), QStringLiteral("bash")};
-    if (isExecutableFile(name))
-        return true;
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot >= 0 && launchers.contains(name.mid(dot + 1).toLower()))
+    if (hasExecutableSuffix(name) || isExecutableFile(name))
         return true;
     if (isWindowsExecutable(head))
         return true;

@@ -9,6 +9,8 @@ namespace KS {
 QString replaceExtension(const QString& fileName, const QString& extension);
 // True for the temporary directory itself and any path below it.
 bool isInTempDirectory(const QString& path);
+// A script or launcher by its suffix alone, whatever the file holds or whether it exists.
+bool hasExecutableSuffix(const QString& name);
 // Scripts and executables that may not be attached to a questionnaire.
 bool isExecutableFile(const QString& path);
 // A Windows PE image: "MZ" and a "PE\0\0" header at the offset found at 0x3C.

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 namespace KS {
@@ -60,19 +61,52 @@ ComponentCells patternCellsByComponent(CQstSheet* sheet, const CQstPatternBuilde
 }
 } // namespace
 
-CSAXAnswersReader::CSAXAnswersReader(CQstReader* reader, bool readValues)
-    : m_reader(reader), m_readValues(readValues)
+CSAXAnswersReader::CSAXAnswersReader(CQstReader* reader, bool readValues, int recordLimit,
+                                     bool refuseOverLimit)
+    : m_reader(reader), m_readValues(readValues), m_recordLimit(recordLimit),
+      m_refuseOverLimit(refuseOverLimit)
 {
 }
 
+namespace {
+// States of the elements of a cell file.
+enum AnswersState : int
+{
+    AnswersRoot = 0,
+    AnswersComponent = 1,
+    AnswersRecord = 2, // collected with its children
+    AnswersSkipped = 3,
+};
+} // namespace
+
 void CSAXAnswersReader::startElement(CSAXElement& element, bool& collect)
 {
-    int state = 2;
-    if (element.isRoot)
-        state = 0;
-    else if (!states.empty() && states.back() == 0)
-        state = 1;
-    collect = state == 1;
+    const int parent = states.empty() ? -1 : states.back();
+    int state = AnswersSkipped;
+    if (element.isRoot) {
+        state = AnswersRoot;
+    } else if (parent == AnswersRoot) {
+        const int index = element.attributeInt(QStringLiteral("i"), 0);
+        const bool seen = std::any_of(m_answers.begin(), m_answers.end(),
+                                      [index](const ComponentAnswers& c) { return c.component == index; });
+        if (!seen) {
+            m_answers.emplace_back();
+            m_answers.back().component = index;
+            state = AnswersComponent;
+        }
+    } else if (parent == AnswersComponent) {
+        ComponentAnswers& component = m_answers.back();
+        ++component.recordCount;
+        if (m_recordLimit >= 0 && component.recordCount > m_recordLimit) {
+            if (m_refuseOverLimit) {
+                m_overLimit = true;
+                stopRequested = true;
+            }
+        } else if (m_readValues) {
+            state = AnswersRecord;
+        }
+    }
+    collect = state == AnswersRecord;
     states.push_back(state);
 }
 
@@ -82,31 +116,17 @@ void CSAXAnswersReader::endElement(CSAXElement& element)
         return;
     const int state = states.back();
     states.pop_back();
-    if (state != 1)
+    if (state != AnswersRecord || m_answers.empty())
         return;
-    const int index = element.attributeInt(QStringLiteral("i"), 0);
-    for (const ComponentAnswers& seen : m_answers) {
-        if (seen.component == index)
-            return;
+    CellAnswer answer;
+    answer.media = element.attributeInt(QStringLiteral("a"), -1);
+    if (const CSAXElement* value = element.findChild(QStringLiteral("v"))) {
+        answer.value.readXml(*value, m_reader->workbook()->fileFormatSettings());
+        answer.hasValue = true;
     }
-    ComponentAnswers component;
-    component.component = index;
-    component.records.resize(element.children.size());
-    if (m_readValues) {
-        const CFormatSettings& settings = m_reader->workbook()->fileFormatSettings();
-        for (size_t k = 0; k < element.children.size(); ++k) {
-            const CSAXElement& record = *element.children[k];
-            CellAnswer& answer = component.records[k];
-            answer.media = record.attributeInt(QStringLiteral("a"), -1);
-            if (const CSAXElement* value = record.findChild(QStringLiteral("v"))) {
-                answer.value.readXml(*value, settings);
-                answer.hasValue = true;
-            }
-            if (const CSAXElement* formula = record.findChild(QStringLiteral("f")))
-                answer.formula = formula->text;
-        }
-    }
-    m_answers.push_back(std::move(component));
+    if (const CSAXElement* formula = element.findChild(QStringLiteral("f")))
+        answer.formula = formula->text;
+    m_answers.back().records.push_back(std::move(answer));
 }
 
 void CSAXMOItemsReader::startElement(CSAXElement& element, bool& collect)
@@ -261,46 +281,55 @@ QString CQstAnswersLoader::basePath(const CQstSheet* sheet) const
         .arg(sheet->itemIndex());
 }
 
-int CQstAnswersLoader::parseCells(const QString& entry, bool readValues, AnswerList& answers)
+int CQstAnswersLoader::parseCells(const QString& entry, bool readValues, int recordLimit,
+                                  const CQstPatternBuilder* pattern, AnswerList& answers)
 {
     QByteArray bytes;
     const int result = m_reader->readEntry(entry, bytes);
     if (result != LoadOk)
         return result;
-    CSAXAnswersReader reader(m_reader, readValues);
+    CSAXAnswersReader reader(m_reader, readValues, recordLimit, pattern != nullptr);
     if (const int parsed = toLoadResult(reader.parse(bytes)))
         return parsed;
+    if (reader.overLimit()) {
+        m_reader->setInvalid(QStringLiteral("%1: more than %2 lines for pattern '%3'")
+                                 .arg(entry)
+                                 .arg(recordLimit)
+                                 .arg(pattern->name()));
+        return LoadInvalidQst;
+    }
     answers = reader.answers();
     return LoadOk;
 }
 
+namespace {
+// The lines a pattern can have before its last line passes the sheet's last row.
+int possibleLines(const CQstPatternBuilder* pattern)
+{
+    const int height = std::max(1, pattern->lineHeight());
+    const int below = std::max(0, kMaxRow - cellRow(pattern->extent().last));
+    return pattern->lineCount() + below / height;
+}
+} // namespace
+
 int CQstAnswersLoader::resizePattern(const QString& entry, CQstPatternBuilder* pattern)
 {
     AnswerList answers;
-    if (const int result = parseCells(entry, false, answers))
+    if (const int result = parseCells(entry, false, possibleLines(pattern), pattern, answers))
         return result;
-    const int n = answers.empty() ? -1 : int(answers.front().records.size());
+    const int n = answers.empty() ? -1 : answers.front().recordCount;
     const int lines = pattern->lineCount();
-    if (n < lines) {
+    if (n < lines)
         pattern->removeLastLines(lines - n);
-        return LoadOk;
-    }
-    if (n > lines) {
-        const int lastRow = cellRow(pattern->extent().last);
-        if (qint64(lastRow) + qint64(n - lines) * pattern->lineHeight() > kMaxRow) {
-            m_reader->setInvalid(
-                QStringLiteral("%1 lines push pattern '%2' past the last row").arg(n).arg(pattern->name()));
-            return LoadInvalidQst;
-        }
+    else if (n > lines)
         pattern->appendLines(n - lines, true);
-    }
     return LoadOk;
 }
 
 int CQstAnswersLoader::readPatternValues(const QString& entry, CQstPatternBuilder* pattern)
 {
     AnswerList answers;
-    if (const int result = parseCells(entry, true, answers))
+    if (const int result = parseCells(entry, true, possibleLines(pattern), pattern, answers))
         return result;
     const auto& components = m_reader->document()->components();
     const ComponentCells cells = patternCellsByComponent(pattern->sheet(), pattern);
@@ -311,11 +340,11 @@ int CQstAnswersLoader::readPatternValues(const QString& entry, CQstPatternBuilde
         }
         const auto found = cells.find(components[size_t(component.component)].get());
         const size_t cellCount = found == cells.end() ? 0 : found->second.size();
-        if (component.records.size() > cellCount)
+        if (size_t(component.recordCount) > cellCount)
             m_reader->warnSkipped(QStringLiteral("%1: component %2 has %3 records for %4 cells")
                                       .arg(entry)
                                       .arg(component.component)
-                                      .arg(component.records.size())
+                                      .arg(component.recordCount)
                                       .arg(cellCount));
         for (size_t k = 0; k < component.records.size() && k < cellCount; ++k)
             applyAnswer(component.records[k], Cell{pattern->sheet(), found->second[k]});
@@ -373,8 +402,13 @@ int CQstAnswersLoader::readRootValues()
     for (const ItemCells& item : items) {
         if (item.cells.empty())
             continue;
+        // Records past a component's cells have no cell: they are not kept.
+        size_t cellsPerComponent = 0;
+        for (const auto& entryCells : item.cells)
+            cellsPerComponent = std::max(cellsPerComponent, entryCells.second.size());
         AnswerList answers;
-        if (const int result = parseCells(item.entry, true, answers))
+        if (const int result = parseCells(item.entry, true, int(std::min<size_t>(cellsPerComponent, INT_MAX)),
+                                          nullptr, answers))
             return result;
         for (const ComponentAnswers& component : answers) {
             const CQstComponentDefinition* definition =

@@ -29,18 +29,23 @@ struct CellAnswer
 struct ComponentAnswers
 {
     int component = 0;
-    std::vector<CellAnswer> records;
+    int recordCount = 0;             // every record of the element
+    std::vector<CellAnswer> records; // with values: the records kept
 };
 
 using AnswerList = std::vector<ComponentAnswers>;
 
-// A cell file ("##root##.xml" or a pattern's file); without readValues every
-// record is empty and only the counts matter.
+// A cell file ("##root##.xml" or a pattern's file); without readValues only the
+// record counts are kept. Records are streamed, never held as one tree: those
+// past recordLimit (negative: none) are skipped, and with refuseOverLimit the
+// first of them ends the parse.
 class CSAXAnswersReader : public CQstPartParser<int>
 {
 public:
-    CSAXAnswersReader(CQstReader* reader, bool readValues);
+    CSAXAnswersReader(CQstReader* reader, bool readValues, int recordLimit = -1,
+                      bool refuseOverLimit = false);
     const AnswerList& answers() const { return m_answers; }
+    bool overLimit() const { return m_overLimit; }
 
 protected:
     void startElement(CSAXElement& element, bool& collect) override;
@@ -49,6 +54,9 @@ protected:
 private:
     CQstReader* m_reader;
     bool m_readValues;
+    int m_recordLimit;
+    bool m_refuseOverLimit;
+    bool m_overLimit = false;
     AnswerList m_answers;
 };
 
@@ -114,7 +122,9 @@ private:
     int readRootValues();
     int readPatternFilter(const QString& entry, CQstPatternBuilder* pattern);
     int readInfos();
-    int parseCells(const QString& entry, bool readValues, AnswerList& answers);
+    // recordLimit as the reader takes it; a pattern file refuses records past it.
+    int parseCells(const QString& entry, bool readValues, int recordLimit, const CQstPatternBuilder* pattern,
+                   AnswerList& answers);
     void applyAnswer(const CellAnswer& answer, const Cell& cell);
     void expandAllInitialLines();
     QString basePath(const CQstSheet* sheet) const;

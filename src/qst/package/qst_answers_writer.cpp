@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSaveFile>
+#include <QSet>
 #include <QSysInfo>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -88,8 +89,32 @@ int CQstAnswersWriter::save(QIODevice* device, bool draft)
     QElapsedTimer timer;
     timer.start();
     CQstWorkbook* wb = m_document->workbook();
-    device->seek(0);
     const QByteArray& kept = m_document->definitionEntries;
+    int keptCount = 0;
+    if (!kept.isEmpty()) {
+        QByteArray keptCopy = kept;
+        QBuffer keptBuffer(&keptCopy);
+        QuaZip keptZip(&keptBuffer);
+        if (keptZip.open(QuaZip::mdUnzip))
+            keptCount = keptZip.getEntriesCount();
+    }
+
+    m_componentNumbers.clear();
+    const auto& components = m_document->components();
+    for (size_t i = 0; i < components.size(); ++i)
+        m_componentNumbers.insert(components[i].get(), int(i));
+    const int values = collect();
+    planEntries();
+    // A package the reader would refuse is not begun: the output stays untouched.
+    QString refused = refusedPlan();
+    if (refused.isEmpty() && keptCount + qint64(m_plan.size()) > CQstReader::kMaxEntries)
+        refused = QStringLiteral("more than %1 entries").arg(CQstReader::kMaxEntries);
+    if (!refused.isEmpty()) {
+        wb->log(LogError, QStringLiteral("Save refused: %1").arg(refused));
+        return 2;
+    }
+
+    device->seek(0);
     if (device->write(kept) != kept.size())
         return 1;
     m_written = kept.size();
@@ -101,29 +126,9 @@ int CQstAnswersWriter::save(QIODevice* device, bool draft)
         m_zip.reset();
         return 1;
     }
-    m_entryCount = 0;
-    if (!kept.isEmpty()) {
-        QByteArray keptCopy = kept;
-        QBuffer keptBuffer(&keptCopy);
-        QuaZip keptZip(&keptBuffer);
-        if (keptZip.open(QuaZip::mdUnzip))
-            m_entryCount = keptZip.getEntriesCount();
-    }
-
-    m_componentNumbers.clear();
-    const auto& components = m_document->components();
-    for (size_t i = 0; i < components.size(); ++i)
-        m_componentNumbers.insert(components[i].get(), int(i));
-    const int values = collect();
-
-    int result = writeInfos(draft);
-    if (!result)
-        result = writeMedias();
-    for (size_t g = 0; g < m_groups.size() && !result; ++g)
-        result = writeGroup(m_groups[g]);
-    for (int i = 0; i < wb->sheetCount() && !result; ++i)
-        result = writeSheetView(QStringLiteral("answers/sheets/sheet%1.xml").arg(i),
-                                static_cast<CQstSheet*>(wb->sheet(i)));
+    int result = 0;
+    for (size_t i = 0; i < m_plan.size() && !result; ++i)
+        result = writePlanned(m_plan[i], draft);
     m_zip->close();
     if (!result && (m_zip->getZipError() != ZIP_OK || device->size() > CQstReader::kMaxPackageBytes))
         result = 2;
@@ -148,7 +153,7 @@ int CQstAnswersWriter::collect()
             return g.name.compare(groupName, Qt::CaseInsensitive) == 0;
         });
         if (group == m_groups.end())
-            group = m_groups.insert(m_groups.end(), Group{groupName, {}});
+            group = m_groups.insert(m_groups.end(), Group{groupName, {}, {}});
         auto item = std::find_if(group->items.begin(), group->items.end(),
                                  [&itemName](const Item& it) { return it.name == itemName; });
         if (item == group->items.end())
@@ -195,7 +200,90 @@ int CQstAnswersWriter::collect()
     return count;
 }
 
-int CQstAnswersWriter::writeInfos(bool draft)
+void CQstAnswersWriter::planEntries()
+{
+    m_plan.clear();
+    const auto add = [this](const QString& name, PlannedEntry::Kind kind, int index = 0,
+                            const Group* group = nullptr, const Item* item = nullptr) {
+        PlannedEntry entry;
+        entry.name = name;
+        entry.kind = kind;
+        entry.index = index;
+        entry.group = group;
+        entry.item = item;
+        m_plan.push_back(entry);
+    };
+    add(QStringLiteral("answers/##infos##.xml"), PlannedEntry::Infos);
+    const QString suffix = m_document->properties.version <= 6 ? QStringLiteral(".bin") : QString();
+    for (size_t n = 0; n < m_mediaOrder.size(); ++n)
+        add(QStringLiteral("answers/medias/%1").arg(n) + suffix, PlannedEntry::Media, int(n));
+    for (Group& group : m_groups) {
+        const QString base = group.name.isEmpty() ? kAnswers : kAnswers + QLatin1Char('/') + group.name;
+        group.itemsInSheetOrder.clear();
+        for (const Item& item : group.items)
+            group.itemsInSheetOrder.push_back(&item);
+        std::stable_sort(group.itemsInSheetOrder.begin(), group.itemsInSheetOrder.end(),
+                         [](const Item* a, const Item* b) { return a->firstSheet < b->firstSheet; });
+        for (size_t k = 0; k < group.itemsInSheetOrder.size(); ++k) {
+            const Item* item = group.itemsInSheetOrder[k];
+            const QString path =
+                item->name.isEmpty() || group.name.isEmpty() ? base : base + QStringLiteral("/item%1").arg(k);
+            if (!item->rootCells.empty())
+                add(path + QStringLiteral("/##root##.xml"), PlannedEntry::Cells, -1, nullptr, item);
+            for (size_t p = 0; p < item->patterns.size(); ++p) {
+                const CQstPatternBuilder* pattern = item->patterns[p].first;
+                const QString stem = path + QLatin1Char('/') + pattern->name();
+                add(stem + QStringLiteral(".xml"), PlannedEntry::Cells, int(p), nullptr, item);
+                if (!pattern->patternFilter().isEmpty())
+                    add(stem + QStringLiteral(".filters.xml"), PlannedEntry::Filter, int(p), nullptr, item);
+            }
+        }
+        if (!group.name.isEmpty())
+            add(base + QStringLiteral("/items.xml"), PlannedEntry::Items, 0, &group);
+    }
+    CQstWorkbook* wb = m_document->workbook();
+    for (int i = 0; i < wb->sheetCount(); ++i)
+        add(QStringLiteral("answers/sheets/sheet%1.xml").arg(i), PlannedEntry::View, i);
+}
+
+QString CQstAnswersWriter::refusedPlan() const
+{
+    QSet<QString> names;
+    for (const PlannedEntry& entry : m_plan) {
+        const QString problem = CQstReader::entryNameProblem(entry.name);
+        if (!problem.isEmpty())
+            return problem;
+        // The reader takes names without regard to case.
+        const QString key = entry.name.toCaseFolded();
+        if (names.contains(key))
+            return QStringLiteral("two entries named '%1'").arg(CQstReader::shownEntryName(entry.name));
+        names.insert(key);
+    }
+    return QString();
+}
+
+int CQstAnswersWriter::writePlanned(const PlannedEntry& entry, bool draft)
+{
+    switch (entry.kind) {
+    case PlannedEntry::Infos:
+        return writeInfos(entry.name, draft);
+    case PlannedEntry::Media:
+        return writeEntry(entry.name, *m_mediaOrder[size_t(entry.index)]);
+    case PlannedEntry::Cells:
+        return writeCellFile(entry.name, entry.index < 0 ? entry.item->rootCells
+                                                         : entry.item->patterns[size_t(entry.index)].second);
+    case PlannedEntry::Filter:
+        return writePatternFilter(entry.name, entry.item->patterns[size_t(entry.index)].first);
+    case PlannedEntry::Items:
+        return writeItems(entry.name, *entry.group);
+    case PlannedEntry::View:
+        return writeSheetView(entry.name,
+                              static_cast<CQstSheet*>(m_document->workbook()->sheet(entry.index)));
+    }
+    return 2;
+}
+
+int CQstAnswersWriter::writeInfos(const QString& entryName, bool draft)
 {
     CQstWorkbook* wb = m_document->workbook();
     XmlEntry entry;
@@ -220,66 +308,27 @@ int CQstAnswersWriter::writeInfos(bool draft)
     w.writeTextElement(QStringLiteral("UserConnected"),
                        wb->checkSession() ? QStringLiteral("1") : QStringLiteral("0"));
     w.writeEndElement();
-    return writeEntry(QStringLiteral("answers/##infos##.xml"), entry.finish());
+    return writeEntry(entryName, entry.finish());
 }
 
-int CQstAnswersWriter::writeMedias()
+int CQstAnswersWriter::writeItems(const QString& entryName, const Group& group)
 {
-    const QString suffix = m_document->properties.version <= 6 ? QStringLiteral(".bin") : QString();
-    for (size_t n = 0; n < m_mediaOrder.size(); ++n) {
-        if (const int result =
-                writeEntry(QStringLiteral("answers/medias/%1").arg(n) + suffix, *m_mediaOrder[n]))
-            return result;
-    }
-    return 0;
-}
-
-int CQstAnswersWriter::writeGroup(const Group& group)
-{
-    const QString base = group.name.isEmpty() ? kAnswers : kAnswers + QLatin1Char('/') + group.name;
-    std::vector<const Item*> items;
-    for (const Item& item : group.items)
-        items.push_back(&item);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item* a, const Item* b) { return a->firstSheet < b->firstSheet; });
-    for (size_t k = 0; k < items.size(); ++k) {
-        const QString path =
-            items[k]->name.isEmpty() || group.name.isEmpty() ? base : base + QStringLiteral("/item%1").arg(k);
-        if (const int result = writeItem(path, *items[k]))
-            return result;
-    }
-    if (group.name.isEmpty())
-        return 0;
     XmlEntry entry;
     CXmlWriter& w = entry.writer();
     w.writeStartElement(QStringLiteral("root"));
-    for (const Item* item : items)
+    for (const Item* item : group.itemsInSheetOrder)
         w.writeTextElement(QStringLiteral("item"), item->name);
     w.writeEndElement();
-    return writeEntry(base + QStringLiteral("/items.xml"), entry.finish());
+    return writeEntry(entryName, entry.finish());
 }
 
-int CQstAnswersWriter::writeItem(const QString& path, const Item& item)
+int CQstAnswersWriter::writePatternFilter(const QString& entryName, const CQstPatternBuilder* pattern)
 {
-    if (!item.rootCells.empty()) {
-        if (const int result = writeCellFile(path + QStringLiteral("/##root##.xml"), item.rootCells))
-            return result;
-    }
-    for (const auto& pattern : item.patterns) {
-        const QString base = path + QLatin1Char('/') + pattern.first->name();
-        if (const int result = writeCellFile(base + QStringLiteral(".xml"), pattern.second))
-            return result;
-        const CQstPatternFilter& filter = pattern.first->patternFilter();
-        if (filter.isEmpty())
-            continue;
-        XmlEntry entry;
-        entry.writer().writeStartElement(QStringLiteral("root"));
-        filter.writeXml(entry.writer());
-        entry.writer().writeEndElement();
-        if (const int result = writeEntry(base + QStringLiteral(".filters.xml"), entry.finish()))
-            return result;
-    }
-    return 0;
+    XmlEntry entry;
+    entry.writer().writeStartElement(QStringLiteral("root"));
+    pattern->patternFilter().writeXml(entry.writer());
+    entry.writer().writeEndElement();
+    return writeEntry(entryName, entry.finish());
 }
 
 int CQstAnswersWriter::writeCellFile(const QString& entryName, std::vector<AnswerCell> cells)
@@ -334,8 +383,7 @@ int CQstAnswersWriter::writeEntry(const QString& entryName, const QByteArray& by
 {
     // A package the reader would refuse is not written: every saved file reopens.
     m_written += bytes.size();
-    if (++m_entryCount > CQstReader::kMaxEntries || bytes.size() > CQstReader::kMaxEntryBytes ||
-        m_written > CQstReader::kMaxTotalBytes)
+    if (bytes.size() > CQstReader::kMaxEntryBytes || m_written > CQstReader::kMaxTotalBytes)
         return 2;
     QuaZipFile file(m_zip.get());
     QuaZipNewInfo info(entryName);

@@ -53,26 +53,48 @@ public:
     {
         QString name;
         std::vector<Item> items;
+        std::vector<const Item*> itemsInSheetOrder; // numbered in this order
     };
 
 private:
+    // One entry of the answers part, named before anything is written.
+    struct PlannedEntry
+    {
+        enum Kind
+        {
+            Infos,
+            Media,
+            Cells,
+            Filter,
+            Items,
+            View
+        };
+        QString name;
+        Kind kind = Infos;
+        int index = 0;                // media number, sheet index, or pattern slot (-1: the root cells)
+        const Group* group = nullptr; // Items
+        const Item* item = nullptr;   // Cells and Filter
+    };
+
     int collect();
-    int writeInfos(bool draft);
-    int writeMedias();
-    int writeGroup(const Group& group);
-    int writeItem(const QString& path, const Item& item);
+    void planEntries();
+    QString refusedPlan() const;
+    int writePlanned(const PlannedEntry& entry, bool draft);
+    int writeInfos(const QString& entryName, bool draft);
+    int writeItems(const QString& entryName, const Group& group);
+    int writePatternFilter(const QString& entryName, const CQstPatternBuilder* pattern);
     int writeCellFile(const QString& entryName, std::vector<AnswerCell> cells);
     int writeSheetView(const QString& entryName, CQstSheet* sheet);
     int writeEntry(const QString& entryName, const QByteArray& bytes);
 
     CQst* m_document;
+    std::vector<PlannedEntry> m_plan;
     std::unique_ptr<QuaZip> m_zip;
     std::vector<Group> m_groups;
     QHash<const CQstComponentDefinition*, int> m_componentNumbers;
     QHash<QByteArray, int> m_medias;
     std::vector<const QByteArray*> m_mediaOrder;
     qint64 m_written = 0;
-    int m_entryCount = 0;
 };
 
 } // namespace KS

@@ -476,7 +476,8 @@ QString CQstSAXContainersReader::invalidContainerName(const QString& name, bool 
         bad = bad || name.compare(QLatin1String("medias"), Qt::CaseInsensitive) == 0 ||
               name.compare(QLatin1String("sheets"), Qt::CaseInsensitive) == 0;
     else
-        bad = bad || name.compare(QLatin1String("##root##"), Qt::CaseInsensitive) == 0;
+        bad = bad || name.compare(QLatin1String("##root##"), Qt::CaseInsensitive) == 0 ||
+              name.compare(QLatin1String("##infos##"), Qt::CaseInsensitive) == 0;
     return bad ? (name.isEmpty() ? QStringLiteral("empty name") : name) : QString();
 }
 

@@ -29,36 +29,18 @@
 
 namespace KS {
 
+static_assert(CQstReader::kMaxEntryNameLength == QuaZip::MAX_FILE_NAME_LENGTH,
+              "entries are selected by name through the archive library");
+
 namespace {
 const QString kAnswersPrefix = QStringLiteral("answers/");
 const QString kMediasPrefix = QStringLiteral("medias/");
 const QString kRelativePrefix = QStringLiteral("../");
+const QString kFiltersSuffix = QStringLiteral(".filters");
 
 QString qtr(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
-}
-
-// Why an entry name cannot be part of a package; empty when it can.
-QString entryNameProblem(const QString& name)
-{
-    if (name.size() > CQstReader::kMaxEntryNameLength)
-        return QStringLiteral("entry name longer than %1 characters").arg(CQstReader::kMaxEntryNameLength);
-    if (name.startsWith(QLatin1Char('/')) ||
-        (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter()))
-        return QStringLiteral("absolute entry name '%1'").arg(name);
-    if (name.contains(QLatin1Char('\\')))
-        return QStringLiteral("entry name with a backslash '%1'").arg(name);
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-            return QStringLiteral("entry name with a control character");
-    }
-    const QStringList segments = name.split(QLatin1Char('/'));
-    for (const QString& segment : segments) {
-        if (segment == QLatin1String(".."))
-            return QStringLiteral("entry name with a '..' segment '%1'").arg(name);
-    }
-    return QString();
 }
 
 // Closes what a load opened on every way out, exceptions included.
@@ -151,6 +133,35 @@ QString saveResultText(int result, const QString& fileName)
     }
 }
 
+QString CQstReader::shownEntryName(const QString& name)
+{
+    constexpr int kShown = 64;
+    return name.size() <= kShown ? name : name.left(kShown) + QChar(0x2026);
+}
+
+QString CQstReader::entryNameProblem(const QString& name)
+{
+    if (name.size() > kMaxEntryNameLength)
+        return QStringLiteral("entry name longer than %1 characters '%2'")
+            .arg(kMaxEntryNameLength)
+            .arg(shownEntryName(name));
+    if (name.startsWith(QLatin1Char('/')) ||
+        (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter()))
+        return QStringLiteral("absolute entry name '%1'").arg(name);
+    if (name.contains(QLatin1Char('\\')))
+        return QStringLiteral("entry name with a backslash '%1'").arg(name);
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return QStringLiteral("entry name with a control character");
+    }
+    const QStringList segments = name.split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        if (segment == QLatin1String(".."))
+            return QStringLiteral("entry name with a '..' segment '%1'").arg(name);
+    }
+    return QString();
+}
+
 CQstReader::CQstReader(CQst* document)
     : chartNumberFormats(nullptr, QStringLiteral("en-US")), m_document(document)
 {
@@ -213,7 +224,8 @@ int CQstReader::checkArchive(QString& errorText)
     }
     for (const QuaZipFileInfo64& info : infos) {
         if (info.uncompressedSize > quint64(kMaxEntryBytes)) {
-            errorText = fallbackErrorText(LoadDecompressError);
+            errorText =
+                fallbackErrorText(LoadDecompressError) + QStringLiteral(": ") + shownEntryName(info.name);
             return LoadDecompressError;
         }
     }
@@ -249,13 +261,18 @@ int CQstReader::load(const QByteArray& bytes, QString& errorText)
     }
     m_counted.clear();
     m_totalInflated = 0;
+    QByteArray kept;
+    if (const int refused = checkEntries(kept, errorText)) {
+        dropArchive();
+        return refused;
+    }
 
     activeSheetIndex = 0;
     m_document->hideView();
     m_document->clear();
     CQstWorkbook* wb = workbook();
     LoadBracket bracket(wb);
-    m_document->definitionEntries = keepDefinitionEntries();
+    m_document->definitionEntries = kept;
     wb->startProgressSteps(4);
 
     const int result = readParts(errorText);
@@ -451,6 +468,23 @@ QByteArray CQstReader::readAnswerMedia(int number)
     return bytes;
 }
 
+int CQstReader::checkEntries(QByteArray& kept, QString& errorText)
+{
+    m_unreadEntry.clear();
+    kept = keepDefinitionEntries();
+    QString unread = m_unreadEntry;
+    for (int i = 0; i < entries.size() && unread.isEmpty(); ++i) {
+        QByteArray bytes;
+        if (entries.at(i).startsWith(kAnswersPrefix) && readEntry(entries.at(i), bytes) != LoadOk)
+            unread = entries.at(i);
+    }
+    if (unread.isEmpty())
+        return LoadOk;
+    kept.clear();
+    errorText = fallbackErrorText(LoadDecompressError) + QStringLiteral(": ") + shownEntryName(unread);
+    return LoadDecompressError;
+}
+
 QByteArray CQstReader::keepDefinitionEntries()
 {
     QByteArray result;
@@ -468,12 +502,15 @@ QByteArray CQstReader::keepDefinitionEntries()
                       Z_DEFAULT_COMPRESSION, false, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY))
             continue;
         QByteArray bytes;
-        if (readEntry(name, bytes) == LoadOk)
-            out.write(bytes);
+        if (readEntry(name, bytes) != LoadOk) {
+            m_unreadEntry = name;
+            break;
+        }
+        out.write(bytes);
         out.close();
     }
     kept.close();
-    return result;
+    return m_unreadEntry.isEmpty() ? result : QByteArray();
 }
 
 int CQstReader::readProperties()
@@ -586,19 +623,60 @@ int CQstReader::readContainersPart()
     finishPart(QStringLiteral("containers.xml"));
     if (result != LoadOk)
         return result;
-    // Patterns of one sheet set share the answers folder: their names must differ.
-    QHash<const CQstMultitabGroup*, QSet<QString>> names;
+    // Patterns of one sheet set share the answers folder: their names must differ,
+    // and the file of "P.filters" would be the filter entry of "P".
+    QHash<const CQstMultitabGroup*, QHash<QString, QString>> names; // folded name to name
     CQstWorkbook* wb = workbook();
     for (int i = 0; i < wb->sheetCount() && m_invalidReason.isEmpty(); ++i) {
         auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
-        QSet<QString>& seen = names[sheet->multitabGroup()];
+        QHash<QString, QString>& seen = names[sheet->multitabGroup()];
         for (int k = 0; k < sheet->patternCount(); ++k) {
             const QString& name = sheet->pattern(k)->name();
             if (seen.contains(name.toCaseFolded())) {
                 setInvalid(name);
                 break;
             }
-            seen.insert(name.toCaseFolded());
+            seen.insert(name.toCaseFolded(), name);
+        }
+    }
+    // The longest answers entries of each name stay within the archive's name limit.
+    const QString lastItem = QStringLiteral("/item%1/").arg(kMaxSheets - 1);
+    const auto folder = [&lastItem](const CQstMultitabGroup* group) {
+        return group ? kAnswersPrefix + group->name() + lastItem : kAnswersPrefix;
+    };
+    // Each group has its own answers folder.
+    QSet<QString> groupNames;
+    for (const auto& group : m_document->multitabGroups()) {
+        if (m_invalidReason.isEmpty() && groupNames.contains(group->name().toCaseFolded()))
+            setInvalid(group->name());
+        groupNames.insert(group->name().toCaseFolded());
+        if (m_invalidReason.isEmpty() &&
+            (folder(group.get()) + QStringLiteral("##root##.xml")).size() > kMaxEntryNameLength)
+            setInvalid(QStringLiteral("group name too long for its entries '%1'")
+                           .arg(shownEntryName(group->name())));
+    }
+    for (int i = 0; i < wb->sheetCount() && m_invalidReason.isEmpty(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
+        for (int k = 0; k < sheet->patternCount() && m_invalidReason.isEmpty(); ++k) {
+            const QString& name = sheet->pattern(k)->name();
+            if ((folder(sheet->multitabGroup()) + name + kFiltersSuffix + QStringLiteral(".xml")).size() >
+                kMaxEntryNameLength)
+                setInvalid(
+                    QStringLiteral("pattern name too long for its entries '%1'").arg(shownEntryName(name)));
+        }
+    }
+    const QString filtersSuffix = kFiltersSuffix.toCaseFolded();
+    for (int i = 0; i < wb->sheetCount() && m_invalidReason.isEmpty(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
+        const QHash<QString, QString>& seen = names[sheet->multitabGroup()];
+        for (int k = 0; k < sheet->patternCount(); ++k) {
+            const QString& name = sheet->pattern(k)->name();
+            const QString folded = name.toCaseFolded();
+            if (folded.endsWith(filtersSuffix) && seen.contains(folded.chopped(filtersSuffix.size()))) {
+                setInvalid(QStringLiteral("pattern '%1' names the filter entry of pattern '%2'")
+                               .arg(name, seen.value(folded.chopped(filtersSuffix.size()))));
+                break;
+            }
         }
     }
     return m_invalidReason.isEmpty() ? LoadOk : LoadInvalidQst;

@@ -78,7 +78,9 @@ public:
     static constexpr qint64 kMaxEntryBytes = qint64(256) << 20;
     static constexpr qint64 kMaxTotalBytes = qint64(1) << 30;
     static constexpr int kMaxEntries = 65536;
-    static constexpr int kMaxEntryNameLength = 1024;
+    // The archive library selects entries by names of at most this many
+    // characters: the one limit of the reader and the writer.
+    static constexpr int kMaxEntryNameLength = 256;
     static constexpr int kMaxSheets = 4096;
     static constexpr int kMaxWarningsPerPart = 100;
     static constexpr int kMaxImageSide = KS::kMaxImageSide;
@@ -102,6 +104,10 @@ public:
     // 0 read, 3 no such entry (letter case ignored), 2 unreadable or over a bound.
     int readEntry(const QString& name, QByteArray& bytes);
     QByteArray keepDefinitionEntries();
+    // Why a name cannot be an entry of a package; empty when it can.
+    static QString entryNameProblem(const QString& name);
+    // A long entry name cut for a message.
+    static QString shownEntryName(const QString& name);
     // Bytes of attachment n of the answers part; empty when absent or unreadable.
     QByteArray readAnswerMedia(int number);
 
@@ -157,6 +163,9 @@ private:
     // Checks of the archive made before the document is touched: 0, or a result
     // with its error text.
     int checkArchive(QString& errorText);
+    // Inflates every entry once, the definition entries into the kept archive:
+    // 0, or a result with its error text naming the entry.
+    int checkEntries(QByteArray& kept, QString& errorText);
     void failLoad(int result, QString& errorText);
     void dropArchive();
 
@@ -168,6 +177,7 @@ private:
     qint64 m_totalInflated = 0;
     int m_warnings = 0;
     QString m_invalidReason;
+    QString m_unreadEntry; // the entry keepDefinitionEntries could not read
 };
 
 } // namespace KS
