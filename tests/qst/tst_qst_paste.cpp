@@ -7,6 +7,7 @@
 #include "core/number/units.h"
 #include "qst/pattern_builder.h"
 #include "qst/qst_cell_info.h"
+#include "qst/paste_pattern_type_dialog.h"
 #include "qst/qst_clipboard.h"
 #include "qst/qst_sheet.h"
 #include "sheet/clipboard/clipboard_formats.h"
