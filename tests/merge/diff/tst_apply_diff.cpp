@@ -142,6 +142,9 @@ private slots:
             QTest::newRow("locked cell" + tag)
                 << w << "lock"
                 << "Key=1;Name=Zed" << QStringList{"Full name|Zed|Component editing locked."} << "1|Ann|10|a";
+            QTest::newRow("locked cell, text its component refuses" + tag)
+                << w << "lockPick"
+                << "Key=1;Pick=z" << QStringList{"Pick|z|Component editing locked."} << "1|Ann|10|a";
             QTest::newRow("masked cell" + tag) << w << "condition"
                                                << "Key=1;Name=Zed"
                                                << QStringList{"Full name|Zed|Cannot edit this component : "
@@ -179,6 +182,8 @@ private slots:
         QVERIFY(f.ok);
         if (guard == "lock")
             f.lock(f.cell(2, 0));
+        if (guard == "lockPick")
+            f.lock(f.cell(4, 0));
         if (guard == "condition")
             hideNameColumn(f);
         QCOMPARE(invalidText(importRows(f, writer, {row})), refused);
