@@ -17,6 +17,7 @@
 #include "sheet/workbook/workbook.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <quazip/quazip.h>
@@ -163,15 +164,23 @@ void BM_HashAndDiff(benchmark::State& state)
     BigDocument big(lines);
     const Rows rows(incomingRows(lines));
     int conflicts = 0;
+    qint64 hashNs = 0, diffNs = 0;
+    QElapsedTimer timer;
     for (auto _ : state) {
+        timer.start();
         const KS::DiffablePattern local(big.pattern);
+        hashNs += timer.nsecsElapsed();
+        timer.start();
         const KS::PatternDiff result = KS::diff(local, rows, true, true);
+        diffNs += timer.nsecsElapsed();
         conflicts = result.countByState(true).at(KS::DiffState::Conflict);
         benchmark::DoNotOptimize(result.lines.data());
     }
     state.counters["conflicts"] = conflicts;
+    state.counters["hash_ms"] = double(hashNs) / 1e6 / double(state.iterations());
+    state.counters["diff_ms"] = double(diffNs) / 1e6 / double(state.iterations());
 }
-BENCHMARK(BM_HashAndDiff)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HashAndDiff)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Every other line's key is missing from the rows: half the lines go.
 void BM_KeyMatchingDeleteHalf(benchmark::State& state)
@@ -200,7 +209,7 @@ void BM_KeyMatchingDeleteHalf(benchmark::State& state)
 }
 BENCHMARK(BM_KeyMatchingDeleteHalf)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// 10,000 rows of 20 columns into a one-line pattern.
+// 10,000 rows of 20 columns into a one-line pattern (and 5,000 for the ratio).
 void BM_ApplyDiff(benchmark::State& state)
 {
     const int lines = int(state.range(0));
@@ -222,7 +231,7 @@ void BM_ApplyDiff(benchmark::State& state)
     state.counters["peak_rss_MB_before"] = double(before);
     state.counters["peak_rss_MB"] = double(peakRssMegabytes());
 }
-BENCHMARK(BM_ApplyDiff)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ApplyDiff)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
