@@ -6,6 +6,8 @@
 #include "merge/diff/apply_diff.h"
 #include "merge/diff/cell_checks.h"
 #include "merge/diff/conditioned_cell_index.h"
+#include "merge/diff/diff.h"
+#include "merge/diff/diffable_pattern.h"
 #include "qst/qst_cell_info.h"
 #include "sheet/rules/conditioning.h"
 #include "sheet/store/cell_store.h"
@@ -85,6 +87,25 @@ private slots:
         QCOMPARE(f.history().undoCount(), 1); // the earlier typing stays its own step
         f.history().redo();
         QCOMPARE(f.dump(), after);
+    }
+
+    // A review taken to its end: compared, decided for the incoming side, the
+    // decided rows written back, and the whole of it undone in one step.
+    void reviewedRowsWrittenBack()
+    {
+        PeopleFixture f({"1|Ann|10|a", "2|Bob|20|b", "3|Cy|30|c"});
+        QVERIFY(f.ok);
+        const QStringList before = f.dump();
+        const RowTable incoming({"Key=1;Name=Ann;Amount=10;Pick=a", "Key=2;Name=Bobby;Amount=20;Pick=b",
+                                 "Key=4;Name=Di;Amount=40;Pick=c"},
+                                {"Key"});
+        PatternDiff result = diff(DiffablePattern(f.pattern), incoming, true, true);
+        result.acceptRemote(true, false);
+        QVERIFY(result.isFullyDecided());
+        QVERIFY(applyDiff(f.pattern, result.resultRows(), true).empty());
+        QCOMPARE(f.lines(), (QStringList{"1|Ann|10|a", "2|Bobby|20|b", "4|Di|40|c"}));
+        f.history().undo();
+        QCOMPARE(f.dump(), before);
     }
 
     void onlyTheFirstRowsColumnsAreWritten()
