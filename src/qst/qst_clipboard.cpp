@@ -1,4 +1,5 @@
 #include "qst/qst_clipboard.h"
+#include "qst/paste_pattern_type_dialog.h"
 
 #include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
@@ -11,10 +12,10 @@
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
 #include "sheet/clipboard/clipboard_formats.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/value/clipboard_error_text.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/value/value_text.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "sheet/workbook/workbook_host.h"

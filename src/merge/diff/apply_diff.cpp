@@ -1,0 +1,315 @@
+#include "merge/diff/apply_diff.h"
+
+#include "core/localization/localization.h"
+#include "core/log/logger.h"
+#include "merge/diff/cell_checks.h"
+#include "merge/diff/conditioned_cell_index.h"
+#include "merge/diff/deleted_lines_record.h"
+#include "merge/diff/diffable_pattern.h"
+#include "merge/diff/pattern_columns.h"
+#include "qst/component_definition.h"
+#include "qst/package/qst_document.h"
+#include "qst/qst_clipboard.h"
+#include "qst/qst_sheet.h"
+#include "sheet/value/value_text.h"
+#include "sheet/workbook/workbook.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+
+namespace KS {
+
+namespace {
+
+QString importLabel()
+{
+    return QObject::tr("Import");
+}
+
+CCancelManager* historyOf(const CQstPatternBuilder* pattern)
+{
+    return pattern->qst() ? &pattern->qst()->cancelManager() : nullptr;
+}
+
+QString labelOf(const CQstComponentDefinition* component)
+{
+    return component->label().isEmpty() ? component->name() : component->label();
+}
+
+// How a text is judged before it is written: by the component's own check, or
+// by the conversion a paste applies, which ends with that check.
+enum class Check
+{
+    Component,
+    Prepared,
+};
+
+// Writes texts into cells as typed input, recording each change and collecting
+// what was refused. A text equal to the cell's content changes nothing and
+// records nothing, so that importing the same data twice leaves no trace.
+class CellWriter
+{
+public:
+    CellWriter(CQstPatternBuilder* pattern, const ConditionedCellIndex& conditioned,
+               std::vector<InvalidValue>& invalid)
+        : m_workbook(pattern->sheet()->workbook()), m_history(historyOf(pattern)), m_conditioned(conditioned),
+          m_invalid(invalid)
+    {
+    }
+
+    void write(const PatternColumn& column, const Cell& cell, const QString& text, Check check)
+    {
+        if (holdsAlready(cell, text))
+            return;
+        if (isAttachmentCell(cell)) {
+            refuse(column, text, loadString("strImportAttachment"));
+            return;
+        }
+        // Locked and masked cells keep their content whatever the text.
+        if (isCellLockedByFormula(cell)) {
+            refuse(column, text, loadString("strEditingLocked"));
+            return;
+        }
+        if (m_conditioned.isConditioned(cell)) {
+            refuse(column, text, loadString("strEditingConditionned"));
+            return;
+        }
+        QString message;
+        const bool valid = check == Check::Prepared ? checkTextForCell(cell, text, message)
+                                                    : column.component->checkValue(text, cell, message);
+        if (valid) {
+            record(cell);
+            cell.sheet->setCellInput(text, cell.column(), cell.row());
+            return;
+        }
+        refuse(column, text, message);
+        if (cell.hasFormula() || !cell.value().isEmpty()) {
+            record(cell);
+            cell.sheet->clearCellInputs({cell}, false);
+        }
+        m_workbook->log(LogWarning, QStringLiteral("Incorrect value \"%1\" for \"%2\": %3")
+                                        .arg(text, column.component->name(), message));
+    }
+
+private:
+    // The text equals the cell's value, or the shown result of its formula.
+    bool holdsAlready(const Cell& cell, const QString& text) const
+    {
+        if (cell.hasFormula()) {
+            bool ok = false;
+            return valueToDisplayTextWith(cell.value(), m_workbook->culture(), m_workbook->language(), ok) ==
+                   text;
+        }
+        CQstClipboardValue probe(cell, text);
+        return probe.compareWithTarget();
+    }
+
+    void refuse(const PatternColumn& column, const QString& text, const QString& message)
+    {
+        m_invalid.push_back(InvalidValue{labelOf(column.component), text, message});
+    }
+
+    void record(const Cell& cell)
+    {
+        if (m_history)
+            pushCellInputUndo(*m_history, importLabel(), cell, false, true);
+    }
+
+    CWorkbook* m_workbook;
+    CCancelManager* m_history;
+    const ConditionedCellIndex& m_conditioned;
+    std::vector<InvalidValue>& m_invalid;
+};
+
+// The component cells of line 0 emptied, each change recorded.
+void clearFirstLine(CQstPatternBuilder* pattern)
+{
+    CCancelManager* history = historyOf(pattern);
+    for (const Cell& cell : pattern->componentCells(true)) {
+        if (history && !cell.value().isEmpty())
+            pushCellInputUndo(*history, importLabel(), cell, false, true);
+    }
+    pattern->clearLineForImport(0, true);
+}
+
+void logMissingColumn(CWorkbook* workbook, const QString& column)
+{
+    workbook->log(LogError, QStringLiteral("Internal error: CompDic.value failed for column %1").arg(column));
+}
+
+bool isControl(const CQstComponentDefinition* component)
+{
+    return dynamic_cast<const CQstComponentControl*>(component) != nullptr;
+}
+
+} // namespace
+
+void resizePatternLines(CQstPatternBuilder* pattern, int n)
+{
+    if (!pattern || n <= 0)
+        return;
+    CCancelManager* history = historyOf(pattern);
+    const int count = pattern->lineCount();
+    if (n < count) {
+        for (int line = count; line > n; --line) {
+            if (history)
+                history->pushDeletePattern(importLabel(), pattern, line, true);
+        }
+        pattern->removeLastLines(count - n);
+    } else if (n > count) {
+        pattern->appendLines(n - count, true);
+        // Recorded once made: an append refused for want of rows adds nothing to undo.
+        const int added = pattern->lineCount() - count;
+        if (history && added > 0)
+            history->pushInsertPattern(importLabel(), pattern, count, added, true);
+    }
+}
+
+std::vector<InvalidValue> applyRowToLine(CQstPatternBuilder* pattern, const ConditionedCellIndex& conditioned,
+                                         const std::set<QString>& applicable, const PatternColumnMap& columns,
+                                         const RowValues& row, int line)
+{
+    std::vector<InvalidValue> invalid;
+    CellWriter writer(pattern, conditioned, invalid);
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        if (!applicable.count(it.key()))
+            continue;
+        if (const PatternColumn* column = columns.find(it.key()))
+            writer.write(*column, column->inLine(pattern, line), it.value(), Check::Prepared);
+    }
+    return invalid;
+}
+
+std::vector<InvalidValue> applyDiff(CQstPatternBuilder* pattern, const std::vector<RowValues>& rows,
+                                    bool includeControls)
+{
+    std::vector<InvalidValue> invalid;
+    if (!pattern || !pattern->sheet())
+        return invalid;
+    QElapsedTimer timer;
+    timer.start();
+    CWorkbook* workbook = pattern->sheet()->workbook();
+    const int n = qMax(int(rows.size()), 1);
+    workbook->beginUpdate();
+    resizePatternLines(pattern, n);
+    workbook->conditioningManager().rebuild();
+    if (rows.empty()) {
+        clearFirstLine(pattern);
+        workbook->endUpdate(RecalcDirty, true);
+        return invalid;
+    }
+    const PatternColumnMap columns(pattern);
+    const ConditionedCellIndex conditioned(workbook);
+    CellWriter writer(pattern, conditioned, invalid);
+    // Never past the pattern's end, should an append have been refused.
+    const int lines = qMin(n, pattern->lineCount());
+    for (auto name = rows.front().constBegin(); name != rows.front().constEnd(); ++name) {
+        const PatternColumn* column = columns.find(name.key());
+        if (!column) {
+            logMissingColumn(workbook, name.key());
+            continue;
+        }
+        if (isControl(column->component) && !includeControls)
+            continue;
+        for (int i = 0; i < lines; ++i) {
+            const auto text = rows[size_t(i)].constFind(name.key());
+            if (text != rows[size_t(i)].constEnd())
+                writer.write(*column, column->inLine(pattern, i), *text, Check::Component);
+        }
+    }
+    workbook->endUpdate(RecalcDirty, true);
+    logMessage(LogTime,
+               QStringLiteral("applyDiff for %1 took %2 ms").arg(pattern->name()).arg(timer.elapsed()));
+    return invalid;
+}
+
+std::vector<InvalidValue> keyMatchingApplyDiff(CQstPatternBuilder* pattern,
+                                               const std::vector<RowValues>& rows,
+                                               const ConditionedCellIndex& conditioned)
+{
+    std::vector<InvalidValue> invalid;
+    if (!pattern || !pattern->sheet())
+        return invalid;
+    QElapsedTimer timer;
+    timer.start();
+    CWorkbook* workbook = pattern->sheet()->workbook();
+    DiffablePattern local(pattern);
+    const int n = qMax(int(rows.size()), 1);
+    const bool keyed = !local.keyColumns().empty();
+    workbook->beginUpdate();
+
+    // Lines whose key no incoming row carries go, all in one recorded step.
+    if (keyed) {
+        std::unordered_set<RowValues, RowValuesHash> incoming;
+        incoming.reserve(rows.size());
+        for (const RowValues& row : rows)
+            incoming.insert(local.keyOf(row));
+        std::vector<int> doomed;
+        for (const auto& entry : local.rowHash()) {
+            if (!incoming.count(local.keyOf(entry.second.values)))
+                doomed.push_back(entry.second.row);
+        }
+        std::sort(doomed.begin(), doomed.end());
+        // A pattern keeps one line at least: the first of them stays.
+        if (!doomed.empty() && int(doomed.size()) >= pattern->lineCount())
+            doomed.erase(doomed.begin());
+        if (!doomed.empty()) {
+            if (CCancelManager* history = historyOf(pattern))
+                history->push(importLabel(), std::make_unique<CCancelDeleteLinesInfo>(pattern, doomed), true);
+            CCancelDeleteLinesInfo::removeLines(pattern, doomed);
+            local.buildRowHash();
+        }
+    }
+    resizePatternLines(pattern, n);
+    workbook->conditioningManager().rebuild();
+    if (rows.empty()) {
+        clearFirstLine(pattern);
+        workbook->endUpdate(RecalcDirty, true);
+        return invalid;
+    }
+
+    const PatternColumnMap columns(pattern);
+    std::set<QString> applicable;
+    for (const QString& name : local.columnNames()) {
+        const PatternColumn* column = columns.find(name);
+        if (!column)
+            logMissingColumn(workbook, name);
+        else if (!isControl(column->component))
+            applicable.insert(name);
+    }
+    auto append = [&](std::vector<InvalidValue>&& more) {
+        invalid.insert(invalid.end(), std::make_move_iterator(more.begin()),
+                       std::make_move_iterator(more.end()));
+    };
+    // A line found by key may lie past the end once the pattern shrank to the
+    // rows (duplicate keys among the lines): its row then takes a free line.
+    const int lines = qMin(n, pattern->lineCount());
+    std::deque<const RowValues*> pending;
+    std::unordered_set<int> used;
+    for (const RowValues& row : rows) {
+        const FoundRow found = keyed ? local.findRow(local.keyOf(row)) : FoundRow{};
+        if (found.row < 0 || found.row >= lines) {
+            pending.push_back(&row);
+            continue;
+        }
+        used.insert(found.row);
+        append(applyRowToLine(pattern, conditioned, applicable, columns, row, found.row));
+    }
+    for (int i = 0; i < lines && !pending.empty(); ++i) {
+        if (used.count(i))
+            continue;
+        append(applyRowToLine(pattern, conditioned, applicable, columns, *pending.front(), i));
+        pending.pop_front();
+    }
+    workbook->endUpdate(RecalcDirty, true);
+    logMessage(
+        LogTime,
+        QStringLiteral("keyMatchingApplyDiff for %1 took %2 ms").arg(pattern->name()).arg(timer.elapsed()));
+    return invalid;
+}
+
+} // namespace KS
