@@ -273,9 +273,10 @@ void TestCellComment::packageCommentBoxes()
     QCOMPARE(c.fillColor.alpha(), 200);
     QCOMPARE(c.alignment, 0x02);
     QCOMPARE(c.runs.size(), size_t(1));
-    QCOMPARE(c.html, QStringLiteral(
-                         "<html><style>body { text-align: right;}</style><body><span style=\"white-space:pre-wrap;"
-                         "font-size:12pt;font-family:Tahoma;color:#000000\" >Hi</span></body></html>"));
+    QCOMPARE(c.html,
+             QStringLiteral(
+                 "<html><style>body { text-align: right;}</style><body><span style=\"white-space:pre-wrap;"
+                 "font-size:12pt;font-family:Tahoma;color:#000000\" >Hi</span></body></html>"));
     KS::setLogicalDpiOverride(0);
 }
 
