@@ -19,12 +19,16 @@
 #include "ui/kit/rich_text_edit_dialog.h"
 #include "ui/sheetview/sheet_pane.h"
 #include "ui/sheetview/sheet_view.h"
+#include "ui/sheetview/workbook_view.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -73,6 +77,21 @@ struct PageWitness
     QStringList shown;
     KSTest::ModalAnswerer answerer;
 };
+
+// Pixels of the sample chart's series colour (#2E75B6), give or take the
+// antialiasing of the column edges.
+int seriesPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            n += qAbs(c.red() - 0x2E) < 12 && qAbs(c.green() - 0x75) < 12 && qAbs(c.blue() - 0xB6) < 12 ? 1
+                                                                                                        : 0;
+        }
+    }
+    return n;
+}
 
 QString writePackage(const QString& path, int version = 8)
 {
@@ -202,6 +221,64 @@ private slots:
             QVERIFY(radio->items[size_t(2 * i - 2)].left() < radio->items[size_t(2 * i)].left());
         }
         page.close();
+    }
+
+    // The column chart of the Survey sheet (D3:I16, series in #2E75B6) is shown
+    // on screen and printed with the sheet.
+    void sampleChartIsShownAndPrinted()
+    {
+        // The program's own workbook frame, with its scroll bars and tabs.
+        const KS::CWorkbook::Services saved = KS::CWorkbook::services();
+        struct Restore
+        {
+            KS::CWorkbook::Services services;
+            ~Restore() { KS::CWorkbook::installServices(services); }
+        } restore{saved};
+        KS::installSheetViewServices();
+        const QString path = m_dir.filePath("chart.qstx");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(KS_SAMPLE_QSTX), path));
+        KSUI::AnswerPage page;
+        page.openPath(path, false, true);
+        page.resize(1200, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* view = page.view()->widget()->findChild<KS::CSheetView*>();
+        QVERIFY(view);
+        auto* frame = dynamic_cast<KS::CWorkbookView*>(view->frame());
+        QVERIFY(frame);
+        frame->nextSheet(); // as Ctrl+Page Down does
+        QCOMPARE(view->activeSheet()->name(), QStringLiteral("Survey"));
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(KSTest::saveScreenshot(&page, QStringLiteral("sample_survey_chart")));
+        QVERIFY2(seriesPixels(shown) > 400, qPrintable(QString::number(seriesPixels(shown))));
+
+        page.printSettingsRecord().area = KS::AnswerPrintSettings::AreaActiveSheet;
+        const QString pdf = m_dir.filePath("chart.pdf");
+        {
+            QPrinter printer(QPrinter::ScreenResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+            QVERIFY(page.printOn(printer) >= 1);
+        }
+        // Every page, as the sheet may be cut into several.
+        QProcess pdftoppm;
+        pdftoppm.start("pdftoppm", {"-r", "72", "-png", pdf, m_dir.filePath("chart_page")});
+        QVERIFY(pdftoppm.waitForFinished(30000));
+        QCOMPARE(pdftoppm.exitCode(), 0);
+        int printedPixels = 0;
+        for (const QFileInfo& file : QDir(m_dir.path()).entryInfoList({"chart_page*.png"})) {
+            const QImage page = QImage(file.filePath()).convertToFormat(QImage::Format_RGB32);
+            printedPixels += seriesPixels(page);
+            QLabel shown;
+            shown.setPixmap(QPixmap::fromImage(page));
+            shown.resize(page.size());
+            QVERIFY(KSTest::saveScreenshot(&shown, "sample_survey_printed_" + file.baseName()));
+        }
+        const double ratio = double(printedPixels) / seriesPixels(shown);
+        QVERIFY2(ratio > 0.45 && ratio < 0.7, qPrintable(QString::number(ratio)));
     }
 
     void lockHeldElsewhereRefusesTheFile()

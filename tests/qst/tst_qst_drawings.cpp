@@ -131,7 +131,8 @@ private slots:
     }
 
     // A chart part that parses is kept, even without a "chart" element; a missing
-    // part is dropped without a message; the picture loader is empty afterwards.
+    // part is dropped with a warning, as is a placement that leaves a drawing
+    // no room; the picture loader is empty afterwards.
     void chartsAndPivotTables()
     {
         LoggedQst doc;
@@ -153,8 +154,10 @@ private slots:
         QVERIFY(sheet->charts().front()->plotArea.chartTypes.empty());
         QCOMPARE(int(sheet->pivotTables().size()), 1); // read, and bound to no pattern
         QVERIFY(!doc.qst.workbook()->imageProvider);
-        for (const QString& line : doc.log())
-            QVERIFY2(!line.contains("chart", Qt::CaseInsensitive), qPrintable(line));
+        QVERIFY(doc.logHas("WARN Cannot load chart charts/missing.xml: no chart part"));
+        QVERIFY(
+            doc.logHas("WARN sheets/sheet0.xml: drawing placed without a size (\"sizesinfo\" type 0 needs "
+                       "\"w\" and \"h\") is not shown"));
         QVERIFY(doc.qst.workbook()->pivotCaches().empty());
     }
 

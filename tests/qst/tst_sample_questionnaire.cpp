@@ -91,8 +91,39 @@ private slots:
         QCOMPARE(doc.qst.componentPatterns().value("Place"), QSet<QString>{"visits"});
         visits->insertLines(1, 1);
         QCOMPARE(visits->lineCount(), 3);
-        QCOMPARE(doc.qst.workbook()->sheet(1)->cell(1, 21).value().text(),
-                 QStringLiteral("Paris")); // the list below moved
+        // The cities and their scores sit beside the growing list, not under it:
+        // a new line moves neither, and they stay side by side.
+        KS::CSheet* survey = doc.qst.workbook()->sheet(1);
+        QCOMPARE(survey->cell(4, 19).value().text(), QStringLiteral("Paris"));
+        QCOMPARE(survey->cell(5, 19).value().number(), 7.0);
+    }
+
+    // What a first look at the sample shows: scroll bars on every sheet, titles
+    // and the list's headers with room for their large font, an empty score,
+    // and the chart over the cities' scores beside the growable list.
+    void sampleShowsAtItsBest()
+    {
+        LoggedQst doc;
+        QString error;
+        QCOMPARE(doc.qst.load(QStringLiteral(KS_SAMPLE_QSTX), error), 0);
+        KS::CWorkbook* book = doc.qst.workbook();
+        for (int i = 0; i < book->sheetCount(); ++i)
+            QCOMPARE(int(book->sheet(i)->scrollBars), 3);
+        KS::CSheet* survey = book->sheet(1);
+        // Title (A1, merged over A1:B1) and the list's headers (row 7) in 14 points.
+        KS::CellRange title;
+        QVERIFY(survey->store().mergedCells.findAt(KS::makeCellAddress(1, 1), title));
+        QCOMPARE(KS::cellColumn(title.last), 2);
+        QVERIFY(survey->rows().pixelSize(1) >= 32);
+        QVERIFY(survey->rows().pixelSize(7) >= 32);
+        QVERIFY(survey->cell(2, 4).value().isEmpty()); // the score
+        QVERIFY(survey->cell(2, 5).value().text().isEmpty());
+        // The chart's data lies outside the list's columns (A:B).
+        KS::CChart* chart = survey->charts().front();
+        QVERIFY(chart->isComplete());
+        const KS::DrawingAnchor& anchor = chart->anchor();
+        QCOMPARE(KS::cellColumn(anchor.from), 4);
+        QCOMPARE(KS::cellRow(anchor.from), 3);
     }
 
     // Satisfaction (B7) is a radio group: its items come from the cell's list of

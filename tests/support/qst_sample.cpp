@@ -39,8 +39,8 @@ QByteArray scoresChart()
         "<c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/><c:varyColors val=\"0\"/>"
         "<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/>"
         "<c:spPr><a:solidFill><a:srgbClr val=\"2E75B6\"/></a:solidFill></c:spPr>"
-        "<c:cat><c:strRef><c:f>Survey!$A$20:$A$22</c:f></c:strRef></c:cat>"
-        "<c:val><c:numRef><c:f>Survey!$C$20:$C$22</c:f></c:numRef></c:val></c:ser>"
+        "<c:cat><c:strRef><c:f>Survey!$D$19:$D$21</c:f></c:strRef></c:cat>"
+        "<c:val><c:numRef><c:f>Survey!$E$19:$E$21</c:f></c:numRef></c:val></c:ser>"
         "<c:gapWidth val=\"80\"/><c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
         "<c:catAx><c:axId val=\"1\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
         "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"2\"/></c:catAx>"
@@ -60,12 +60,19 @@ QString row(int r, const QString& cells)
     return QStringLiteral("<r r=\"%1\">%2</r>").arg(r).arg(cells);
 }
 
-// The view both sheets share: headers and grid shown, wider first two columns.
-const char* const kView =
-    "<view zoom=\"100\" headers=\"1\" grid=\"1\" zero=\"1\" printable=\"1\" "
-    "AllowResizeCols=\"1\" AllowResizeRows=\"1\">"
-    "<cols ppi=\"96\" sz=\"80\"><c span=\"0\" sz=\"200\"/><c span=\"1\" sz=\"220\"/></cols>"
-    "<rows ppi=\"96\" sz=\"24\"><r span=\"0\" sz=\"32\"/></rows></view>";
+// The view the sheets share: headers, grid and both scroll bars shown, the
+// label and answer columns (A, B) and the city column (D) wide enough for their
+// texts, title rows tall enough for the title style.
+QString view(const QString& tallRows = QStringLiteral("<r span=\"0\" sz=\"32\"/>"))
+{
+    return QStringLiteral(
+               "<view zoom=\"100\" headers=\"1\" grid=\"1\" zero=\"1\" printable=\"1\" scroll=\"3\" "
+               "AllowResizeCols=\"1\" AllowResizeRows=\"1\">"
+               "<cols ppi=\"96\" sz=\"80\"><c span=\"0\" sz=\"240\"/><c span=\"1\" sz=\"220\"/>"
+               "<c span=\"3\" sz=\"100\"/></cols>"
+               "<rows ppi=\"96\" sz=\"24\">%1</rows></view>")
+        .arg(tallRows);
+}
 } // namespace
 
 PackageBuilder sampleQuestionnaire()
@@ -82,7 +89,7 @@ PackageBuilder sampleQuestionnaire()
                            .arg(kSamplePort));
     package.sheets({QStringLiteral("Questionnaire"), QStringLiteral("Survey"), QStringLiteral("Site")},
                    QStringLiteral("<name name=\"Rate\">0.2</name>"
-                                  "<name name=\"Countries\">Survey!$A$20:$A$22</name>"));
+                                  "<name name=\"Countries\">Survey!$D$19:$D$21</name>"));
     package.styles(QStringLiteral(
         "<fonts><f name=\"Arial\" sz=\"10\"/><f name=\"Arial\" sz=\"14\" b=\"1\" color=\"7f3f1f\"/>"
         "<f name=\"Arial\" sz=\"10\" i=\"1\"/></fonts>"
@@ -107,7 +114,7 @@ PackageBuilder sampleQuestionnaire()
         "<c t=\"a\" h=\"Document\" d=\"Pièce jointe\" max=\"2\">*.pdf</c>"
         "<c t=\"k\" h=\"Agree\" d=\"Accord\">J'accepte / I agree</c>"
         "<c t=\"h\" h=\"Next\" d=\"Suite\"/>"
-        "<c t=\"s\" h=\"Score\" d=\"Note\" min=\"0\" max=\"10\" incr=\"1\" value=\"5\" defType=\"2\"/>"
+        "<c t=\"s\" h=\"Score\" d=\"Note\" min=\"0\" max=\"10\" incr=\"1\"/>"
         "<c t=\"e\" h=\"Amount\" d=\"Montant\"><constraint type=\"2\" min=\"0\" max=\"100000\"/></c>"
         "<c t=\"c\" h=\"City\" d=\"City\" edit=\"1\"/>"
         "<c t=\"e\" h=\"Place\" d=\"Lieu / Place\" m=\"1\"/>"
@@ -119,7 +126,7 @@ PackageBuilder sampleQuestionnaire()
     const QString answer = QStringLiteral("<c c=\"2\" s=\"3\" q=\"%1\"/>");
     package.sheet(
         0,
-        QString::fromLatin1(kView) +
+        view() +
             QStringLiteral("<hyperlinks><l c=\"B14\"><f>\"qstp://Survey\"</f></l></hyperlinks>"
                            "<valconstraints><v c=\"B10\"><r t=\"B10\"><f>B10&gt;=0</f>"
                            "<msgv t=\"3\">Le montant doit être positif / The amount must be positive</msgv>"
@@ -159,25 +166,32 @@ PackageBuilder sampleQuestionnaire()
                            "</conditionalFormatting>"));
     package.sheet(
         1,
-        QString::fromLatin1(kView) +
-            QStringLiteral("<datasources><s c=\"B3\" t=\"2\" v=\"Survey!A20:A22\"/></datasources>") +
+        // Title and the list's header rows (1 and 7) tall enough for the title style.
+        view(QStringLiteral("<r span=\"0\" sz=\"32\"/><r span=\"6\" sz=\"32\"/>")) +
+            QStringLiteral("<datasources><s c=\"B3\" t=\"2\" v=\"Survey!D19:D21\"/></datasources>") +
             QStringLiteral("<rows>") +
             row(1, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Satisfaction survey</v></c>")) +
             row(3, label(QStringLiteral("City")) + QStringLiteral("<c c=\"2\" s=\"3\" d=\"0\" q=\"11\"/>")) +
             row(4, label(QStringLiteral("Score (0-10)")) + answer.arg(9)) +
-            row(5, label(QStringLiteral("Share")) + QStringLiteral("<c c=\"2\" f=\"2\"><f>B4/10</f></c>")) +
+            row(5, label(QStringLiteral("Share")) +
+                       QStringLiteral("<c c=\"2\" f=\"2\"><f>IF(B4=\"\",\"\",B4/10)</f></c>")) +
             row(7, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Visites / Visits</v></c>"
                                   "<c c=\"2\" s=\"1\"><v t=\"3\">Date</v></c>")) +
             row(8, QStringLiteral("<c c=\"1\" s=\"3\" q=\"12\"/><c c=\"2\" s=\"3\" f=\"4\" q=\"13\"/>")) +
-            row(20, QStringLiteral("<c c=\"1\"><v t=\"3\">Paris</v></c><c c=\"3\"><v>7</v></c>")) +
-            row(21, QStringLiteral("<c c=\"1\"><v t=\"3\">Brussels</v></c><c c=\"3\"><v>9</v></c>")) +
-            row(22, QStringLiteral("<c c=\"1\"><v t=\"3\">Geneva</v></c><c c=\"3\"><v>8</v></c>")) +
-            QStringLiteral("</rows><charts><c target=\"../charts/chart1.xml\" zorder=\"2\" macro=\"Scores\">"
-                           "<sizesinfo type=\"0\" topLeft=\"4,3\" bottomRight=\"9,16\"/></c></charts>"));
+            // The cities and their scores, under the chart and clear of the columns of the
+            // growable list above, which moves only its own columns when it grows.
+            row(18, QStringLiteral("<c c=\"4\" s=\"2\"><v t=\"3\">City</v></c>"
+                                   "<c c=\"5\" s=\"2\"><v t=\"3\">Score</v></c>")) +
+            row(19, QStringLiteral("<c c=\"4\"><v t=\"3\">Paris</v></c><c c=\"5\"><v>7</v></c>")) +
+            row(20, QStringLiteral("<c c=\"4\"><v t=\"3\">Brussels</v></c><c c=\"5\"><v>9</v></c>")) +
+            row(21, QStringLiteral("<c c=\"4\"><v t=\"3\">Geneva</v></c><c c=\"5\"><v>8</v></c>")) +
+            QStringLiteral("</rows><merges><m r=\"1,1,2,1\"/></merges><charts><c "
+                           "target=\"../charts/chart1.xml\" zorder=\"2\" macro=\"Scores\">"
+                           "<sizesinfo type=\"2\" topLeft=\"4,3\" bottomRight=\"9,16\"/></c></charts>"));
     package.part(QStringLiteral("charts/chart1.xml"), scoresChart());
     // Site: one copy of the sheet per site; B1 shows the site's name.
     package.sheet(
-        2, QString::fromLatin1(kView) + QStringLiteral("<rows>") +
+        2, view() + QStringLiteral("<rows>") +
                row(1, label(QStringLiteral("Site")) + QStringLiteral("<c c=\"2\" s=\"1\" q=\"14\"/>")) +
                row(3, label(QStringLiteral("Visiteurs / Visitors")) + answer.arg(15)) +
                QStringLiteral("</rows>"));

@@ -69,6 +69,14 @@ bool StandInScript::parse(const QByteArray& text, QString* error)
             const int code = takeWord().toInt(&ok);
             if (!ok)
                 return fail(QStringLiteral("a command code is expected"));
+            if (directive == "reply" && rest.trimmed().startsWith('@')) {
+                const QByteArray parameter = takeWord().mid(1);
+                if (parameter.isEmpty())
+                    return fail(QStringLiteral("a parameter is expected after \"@\""));
+                m_keyedReplies.append(
+                    qMakePair(qMakePair(code, QString::fromUtf8(parameter)), unescape(rest)));
+                continue;
+            }
             CannedReply r = directive == "reply"   ? CannedReply::text(unescape(rest))
                             : directive == "close" ? CannedReply::close()
                                                    : CannedReply::hang();
@@ -140,6 +148,8 @@ void StandInScript::applyTo(StandInServer& server) const
     }
     for (auto it = m_replies.constBegin(); it != m_replies.constEnd(); ++it)
         server.script(it.key(), it.value());
+    for (const auto& keyed : m_keyedReplies)
+        server.scriptFor(keyed.first.first, keyed.first.second, CannedReply::text(keyed.second));
     for (const Account& a : m_accounts)
         server.addAccount(a.login, a.password, a.reply);
     if (m_hasFallback)

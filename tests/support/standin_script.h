@@ -8,6 +8,8 @@ namespace KSTest {
 //   alias <name>            instance name the HTTP requests must carry
 //   path <web path>         path before "/index.php" (default "/ks")
 //   reply <code> <text>     a reply; several for one code are served in order
+//   reply <code> @<parameter> <text>   the reply when a parameter of the request is
+//                           <parameter> (an object's id), before those of the code
 //   close <code>            close without answering
 //   hang <code>             never answer
 //   account <login> <password> <reply text>   logon reply for these credentials
@@ -37,6 +39,7 @@ private:
     QString m_alias;
     QString m_path;
     QMap<int, QList<CannedReply>> m_replies;
+    QList<QPair<QPair<int, QString>, QByteArray>> m_keyedReplies;
     QList<Account> m_accounts;
     QMap<QString, int> m_privileges;
     bool m_catalogue = false;

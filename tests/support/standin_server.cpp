@@ -604,6 +604,12 @@ void StandInServer::script(int code, const QByteArray& replyText)
     script(code, QList<CannedReply>{CannedReply::text(replyText)});
 }
 
+void StandInServer::scriptFor(int code, const QString& parameter, const CannedReply& reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_keyedScript.insert(qMakePair(code, parameter), reply);
+}
+
 void StandInServer::setFallback(const CannedReply& reply)
 {
     QMutexLocker lock(&m_mutex);
@@ -633,6 +639,12 @@ CannedReply StandInServer::nextReply(const ReceivedRequest& request)
         return CannedReply::text("ERR\t1003\tInsufficient privilege");
     if (request.code == 1049 && m_tablesChecked && !m_clientTables.contains(request.fields.value(3)))
         return CannedReply::text("ERR\t1004\tUnknown table");
+    // A reply for one object (a project's models, a model's publications) first.
+    for (int i = 2; !m_keyedScript.isEmpty() && i < request.fields.size(); ++i) {
+        const auto keyed = m_keyedScript.constFind(qMakePair(request.code, request.fields.at(i)));
+        if (keyed != m_keyedScript.constEnd())
+            return *keyed;
+    }
     const auto it = m_script.constFind(request.code);
     if (it == m_script.constEnd() || it->isEmpty())
         return m_fallback;

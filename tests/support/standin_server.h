@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -118,6 +119,9 @@ public:
     // Replies for a command code, taken in order; the last one repeats.
     void script(int code, const QList<CannedReply>& replies);
     void script(int code, const QByteArray& replyText);
+    // The reply of a command one of whose parameters is `parameter` (an object's
+    // id); it comes before the replies of the code.
+    void scriptFor(int code, const QString& parameter, const CannedReply& reply);
     // Answer of codes without a script.
     void setFallback(const CannedReply& reply);
     // Logon (code 100) deciphers the password with the settings key and answers
@@ -158,6 +162,7 @@ private:
     mutable QMutex m_mutex;
     QMap<int, QList<CannedReply>> m_script;
     QMap<int, int> m_taken;
+    QMap<QPair<int, QString>, CannedReply> m_keyedScript;
     QMap<QString, QList<CannedReply>> m_pageScript;
     QMap<QString, int> m_pageTaken;
     QMap<QString, Account> m_accounts;

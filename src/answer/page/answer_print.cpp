@@ -1,5 +1,6 @@
 #include "answer/page/answer_print.h"
 
+#include "sheet/drawing/base_drawing.h"
 #include "sheet/store/header_model.h"
 #include "sheet/workbook/sheet.h"
 #include "ui/sheetview/grid_painter.h"
@@ -127,8 +128,9 @@ QRect usedSheetRect(const CSheet* sheet)
 {
     if (!sheet)
         return QRect();
-    const int width = sheet->columns().sizeBetween(1, sheet->maxUsedColumn()) - 1;
-    const int height = sheet->rows().sizeBetween(1, sheet->maxUsedRow()) - 1;
+    // Pictures and charts count: one beside or below the cells is printed too.
+    const int width = sheet->columns().sizeBetween(1, sheet->maxUsedColumnWithDrawings()) - 1;
+    const int height = sheet->rows().sizeBetween(1, sheet->maxUsedRowWithDrawings()) - 1;
     if (width <= 0 || height <= 0)
         return QRect();
     return QRect(0, 0, width, height);
@@ -149,6 +151,28 @@ int entryAtPixel(const CHeaderModel& model, int pixel, int& start)
     }
     start = model.sizeBetween(1, low - 1);
     return low;
+}
+
+// Pictures and charts over a part whose first cell starts at `cellOrigin` in
+// the sheet's pixels: each is placed from its anchor on the sheet, without the
+// header strips (a part has none), so that one reaching over several parts
+// continues from one to the next.
+void paintPartDrawings(QPainter& painter, CSheet* sheet, const QRect& clip, const QPoint& cellOrigin)
+{
+    const CHeaderModel& columns = sheet->columns();
+    const CHeaderModel& rows = sheet->rows();
+    const int gutterX = rows.maxOutlineLevel() > 0 ? rows.outlineGutterWidth() : 0;
+    const int gutterY = columns.maxOutlineLevel() > 0 ? columns.outlineGutterWidth() : 0;
+    const int headerX = sheet->showHeaders ? columns.sizeBetween(0, 0) : 0;
+    const int headerY = sheet->showHeaders ? rows.sizeBetween(0, 0) : 0;
+    const QPoint shift(gutterX - headerX - cellOrigin.x(), gutterY - headerY - cellOrigin.y());
+    for (CBaseDrawing* drawing : sheet->drawings()) {
+        if (!drawing->isVisible())
+            continue;
+        const QRect r = sheet->drawingRect(drawing, false).translated(shift);
+        if (r.intersects(clip))
+            drawing->paint(&painter, r);
+    }
 }
 
 } // namespace
@@ -187,7 +211,7 @@ void paintSheetPart(QPainter& painter, CSheet* sheet, const QRect& part)
         grid.setPen(QPen(Qt::black, 0));
         grid.paintPaneCellsForPrint(pane);
         grid.setClipRect(pane.rect);
-        grid.paintDrawings(pane);
+        paintPartDrawings(grid, sheet, pane.rect, QPoint(left, top));
         grid.paintOutlineBands(pane);
     }
     painter.save();

@@ -18,10 +18,10 @@
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/value_manager.h"
 
 namespace KS {
@@ -664,6 +664,12 @@ bool CSAXQstSheetReader::readAnchor(const CSAXElement* element, DrawingAnchor& a
     anchor.toRowOffset = length("offsetToRow");
     anchor.width = length("w");
     anchor.height = length("h");
+    // Placed by its offsets alone, a drawing without a size covers no pixel: it
+    // is kept, but the package's author hears of it.
+    if (anchor.kind == DrawingAnchor::Absolute && (anchor.width <= 0 || anchor.height <= 0))
+        m_reader->warnSkipped(QStringLiteral("%1: drawing placed without a size (\"sizesinfo\" type 0 needs "
+                                             "\"w\" and \"h\") is not shown")
+                                  .arg(partName()));
     return true;
 }
 
@@ -712,8 +718,10 @@ void CSAXQstSheetReader::readCharts(const CSAXElement& element)
         std::unique_ptr<CChart> chart(new CChart(m_sheet));
         QString reason;
         try {
-            if (!loadChartPart(*chart, bytes, m_reader->chartNumberFormats, reason))
+            if (!loadChartPart(*chart, bytes, m_reader->chartNumberFormats, reason)) {
+                wb->log(LogWarning, QStringLiteral("Cannot load chart %1: %2").arg(target, reason));
                 continue;
+            }
         } catch (const std::exception& e) {
             wb->log(LogWarning,
                     QStringLiteral("Cannot load chart %1: %2").arg(target, QString::fromLocal8Bit(e.what())));

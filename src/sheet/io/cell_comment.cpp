@@ -33,9 +33,10 @@ QRect readPackageBox(const QString& text, int dpi)
 
 QString CommentRun::toHtml(const QString& shown) const
 {
+    // Line breaks of the text are kept and long lines wrap at the box's width.
     if (fontFamily.isEmpty())
-        return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(shown.toHtmlEscaped());
-    QString html = QStringLiteral("<span style=\"white-space:pre;font-size:%1pt;font-family:%2;color:%3")
+        return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(shown.toHtmlEscaped());
+    QString html = QStringLiteral("<span style=\"white-space:pre-wrap;font-size:%1pt;font-family:%2;color:%3")
                        .arg(doubleToString(fontSize * 96.0 / 72.0), fontFamily.toHtmlEscaped(),
                             color.isValid() ? color.name() : QStringLiteral("#000000"));
     if (flags & Bold)

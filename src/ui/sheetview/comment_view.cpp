@@ -72,11 +72,19 @@ void CCommentView::showComment(const CellComment& comment, const QRect& cellRect
 {
     show();
     const QRect box = comment.pixelSize();
-    const int w = box.width(), h = box.height();
+    const int w = box.width();
+    int h = box.height();
+    m_textBox->setStyleSheet(comment.popupStyleSheet());
+    m_textBox->setHtml(comment.html);
+    // The text wraps at the box's width; a box drawn too short for it grows
+    // downwards (within the view) rather than cutting the last lines off.
+    QTextDocument* document = m_textBox->document();
+    document->setTextWidth(w);
+    const int needed = int(std::ceil(document->size().height()));
+    const int room = parentWidget() ? parentWidget()->height() : needed;
+    h = qMax(h, qMin(needed, room));
     setGeometry(cellRect.right() + 1, cellRect.top() - m_offsetX, m_offsetY + w, h);
     m_textBox->setGeometry(m_offsetY, 0, w, h);
-    m_textBox->setHtml(comment.html);
-    m_textBox->setStyleSheet(comment.popupStyleSheet());
     raise();
 }
 

@@ -666,10 +666,10 @@ void TestXlsxWorksheet::commentsJoinTheirShapesAndArePooled()
     QCOMPARE(a1->runs[0].flags, int(KS::CommentRun::Bold));
     QCOMPARE(a1->runs[0].fontSize, 9.0);
     QVERIFY(!a1->runs[0].color.isValid()); // indexed 81 is a system colour
-    QCOMPARE(a1->html,
-             QStringLiteral("<html><body><span style=\"white-space:pre;font-size:12pt;font-family:Tahoma;"
-                            "color:#000000;font-weight:bold\" >Note &lt;1&gt;</span>"
-                            "<p style='white-space:pre'>plain</p></body></html>"));
+    QCOMPARE(a1->html, QStringLiteral(
+                           "<html><body><span style=\"white-space:pre-wrap;font-size:12pt;font-family:Tahoma;"
+                           "color:#000000;font-weight:bold\" >Note &lt;1&gt;</span>"
+                           "<p style='white-space:pre-wrap'>plain</p></body></html>"));
 }
 
 void TestXlsxWorksheet::brokenCommentPartsCostOnlyTheComments_data()

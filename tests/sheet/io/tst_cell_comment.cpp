@@ -52,14 +52,14 @@ void TestCellComment::runHtml_data()
     const int plain = 0, bold = CommentRun::Bold, italic = CommentRun::Italic,
               underline = CommentRun::Underline, strike = CommentRun::StrikeOut;
     // clang-format off
-    QTest::newRow("bold Tahoma 9")    << bold                 << "Tahoma" << 9.0  << QColor(Qt::black)     << "Note"  << "<span style=\"white-space:pre;font-size:12pt;font-family:Tahoma;color:#000000;font-weight:bold\" >Note</span>";
-    QTest::newRow("no font")          << (bold | italic)      << ""       << 9.0  << QColor(Qt::red)       << "x"     << "<p style='white-space:pre'>x</p>";
-    QTest::newRow("empty, no font")   << plain                << ""       << 0.0  << QColor()              << ""      << "<p style='white-space:pre'></p>";
-    QTest::newRow("italic underline") << (italic | underline) << "Arial"  << 10.5 << QColor()              << "y"     << "<span style=\"white-space:pre;font-size:14pt;font-family:Arial;color:#000000;font-style:italic;text-decoration:underline\" >y</span>";
-    QTest::newRow("underline strike") << (underline | strike) << "Arial"  << 0.0  << QColor(0, 0x80, 0xff) << "z"     << "<span style=\"white-space:pre;font-size:0pt;font-family:Arial;color:#0080ff;text-decoration:underline,line-through\" >z</span>";
-    QTest::newRow("strike")           << strike               << "Arial"  << 12.0 << QColor()              << "s"     << "<span style=\"white-space:pre;font-size:16pt;font-family:Arial;color:#000000;text-decoration:line-through\" >s</span>";
-    QTest::newRow("markup escaped")   << plain                << "A<b>"   << 9.0  << QColor()              << "1<2&3" << "<span style=\"white-space:pre;font-size:12pt;font-family:A&lt;b&gt;;color:#000000\" >1&lt;2&amp;3</span>";
-    QTest::newRow("markup, no font")  << plain                << ""       << 0.0  << QColor()              << "<i>"   << "<p style='white-space:pre'>&lt;i&gt;</p>";
+    QTest::newRow("bold Tahoma 9")    << bold                 << "Tahoma" << 9.0  << QColor(Qt::black)     << "Note"  << "<span style=\"white-space:pre-wrap;font-size:12pt;font-family:Tahoma;color:#000000;font-weight:bold\" >Note</span>";
+    QTest::newRow("no font")          << (bold | italic)      << ""       << 9.0  << QColor(Qt::red)       << "x"     << "<p style='white-space:pre-wrap'>x</p>";
+    QTest::newRow("empty, no font")   << plain                << ""       << 0.0  << QColor()              << ""      << "<p style='white-space:pre-wrap'></p>";
+    QTest::newRow("italic underline") << (italic | underline) << "Arial"  << 10.5 << QColor()              << "y"     << "<span style=\"white-space:pre-wrap;font-size:14pt;font-family:Arial;color:#000000;font-style:italic;text-decoration:underline\" >y</span>";
+    QTest::newRow("underline strike") << (underline | strike) << "Arial"  << 0.0  << QColor(0, 0x80, 0xff) << "z"     << "<span style=\"white-space:pre-wrap;font-size:0pt;font-family:Arial;color:#0080ff;text-decoration:underline,line-through\" >z</span>";
+    QTest::newRow("strike")           << strike               << "Arial"  << 12.0 << QColor()              << "s"     << "<span style=\"white-space:pre-wrap;font-size:16pt;font-family:Arial;color:#000000;text-decoration:line-through\" >s</span>";
+    QTest::newRow("markup escaped")   << plain                << "A<b>"   << 9.0  << QColor()              << "1<2&3" << "<span style=\"white-space:pre-wrap;font-size:12pt;font-family:A&lt;b&gt;;color:#000000\" >1&lt;2&amp;3</span>";
+    QTest::newRow("markup, no font")  << plain                << ""       << 0.0  << QColor()              << "<i>"   << "<p style='white-space:pre-wrap'>&lt;i&gt;</p>";
     // clang-format on
 }
 
@@ -80,11 +80,11 @@ void TestCellComment::documentHtml_data()
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("html");
     // clang-format off
-    QTest::newRow("no alignment")     << 0                                      << "<html><body><p style='white-space:pre'>a</p></body></html>";
-    QTest::newRow("vertical centre")  << int(Qt::AlignVCenter)                  << "<html><body><p style='white-space:pre'>a</p></body></html>";
-    QTest::newRow("centre")           << int(Qt::AlignHCenter)                  << "<html><style>body { text-align: center;}</style><body><p style='white-space:pre'>a</p></body></html>";
-    QTest::newRow("right")            << int(Qt::AlignRight)                    << "<html><style>body { text-align: right;}</style><body><p style='white-space:pre'>a</p></body></html>";
-    QTest::newRow("centre and right") << int(Qt::AlignHCenter | Qt::AlignRight) << "<html><style>body { text-align: center;}</style><body><p style='white-space:pre'>a</p></body></html>";
+    QTest::newRow("no alignment")     << 0                                      << "<html><body><p style='white-space:pre-wrap'>a</p></body></html>";
+    QTest::newRow("vertical centre")  << int(Qt::AlignVCenter)                  << "<html><body><p style='white-space:pre-wrap'>a</p></body></html>";
+    QTest::newRow("centre")           << int(Qt::AlignHCenter)                  << "<html><style>body { text-align: center;}</style><body><p style='white-space:pre-wrap'>a</p></body></html>";
+    QTest::newRow("right")            << int(Qt::AlignRight)                    << "<html><style>body { text-align: right;}</style><body><p style='white-space:pre-wrap'>a</p></body></html>";
+    QTest::newRow("centre and right") << int(Qt::AlignHCenter | Qt::AlignRight) << "<html><style>body { text-align: center;}</style><body><p style='white-space:pre-wrap'>a</p></body></html>";
     // clang-format on
 }
 
@@ -273,9 +273,10 @@ void TestCellComment::packageCommentBoxes()
     QCOMPARE(c.fillColor.alpha(), 200);
     QCOMPARE(c.alignment, 0x02);
     QCOMPARE(c.runs.size(), size_t(1));
-    QCOMPARE(c.html, QStringLiteral(
-                         "<html><style>body { text-align: right;}</style><body><span style=\"white-space:pre;"
-                         "font-size:12pt;font-family:Tahoma;color:#000000\" >Hi</span></body></html>"));
+    QCOMPARE(c.html,
+             QStringLiteral(
+                 "<html><style>body { text-align: right;}</style><body><span style=\"white-space:pre-wrap;"
+                 "font-size:12pt;font-family:Tahoma;color:#000000\" >Hi</span></body></html>"));
     KS::setLogicalDpiOverride(0);
 }
 

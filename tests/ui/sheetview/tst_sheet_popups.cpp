@@ -75,6 +75,42 @@ private slots:
         QVERIFY(popup->isHidden());
     }
 
+    // A comment longer than its box wraps at the box's width, keeps its own
+    // line breaks, and the box grows so that no line is cut off.
+    void longCommentWraps_data()
+    {
+        QTest::addColumn<QString>("font");
+        // clang-format off
+        QTest::newRow("run without font") << "";
+        QTest::newRow("run with font")    << "Arial";
+        // clang-format on
+    }
+
+    void longCommentWraps()
+    {
+        QFETCH(QString, font);
+        PopupFixture f;
+        CommentRun run;
+        run.fontFamily = font;
+        run.fontSize = font.isEmpty() ? 0 : 9;
+        run.text = "This comment says far more than its little box was drawn for, so it has to wrap "
+                   "over several lines.\nSecond paragraph.";
+        CellComment comment;
+        comment.rect = QRect(0, 0, 9000, 2000); // 90 x 20 points
+        comment.runs = {run};
+        comment.buildHtml();
+        CCommentView* popup = f.view->commentPopup();
+        popup->showComment(comment, QRect(130, 40, 85, 20));
+        QTextEdit* box = popup->textBox();
+        QCOMPARE(box->width(), 120);
+        QTextDocument* document = box->document();
+        QVERIFY2(document->idealWidth() <= box->width(), qPrintable(QString::number(document->idealWidth())));
+        QVERIFY(document->size().height() <= box->height());
+        QVERIFY(box->height() > 27); // grown past the drawn 20 points
+        QVERIFY(box->toPlainText().contains("Second paragraph."));
+        QVERIFY(KSTest::saveScreenshot(popup, QStringLiteral("comment_long_wrapped")));
+    }
+
     void commentLoadsOnlyEmbeddedResources_data()
     {
         QTest::addColumn<QString>("url");

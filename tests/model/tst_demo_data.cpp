@@ -1,0 +1,151 @@
+// The data of `scripts/run --demo` (examples/demo/password.standin): the
+// manager logs on with a manager's privilege, and every list the client cache
+// asks for after the login comes back filled, object by object.
+#include "model/commands/model_view_commands.h"
+#include "model/reply/answer_list.h"
+#include "model/vault/data_vault.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/logon/ks_command_logon.h"
+#include "protocol/session/ks_session.h"
+#include "protocol/session/session_manager.h"
+#include "protocol/user/ks_user.h"
+#include "support/protocol_env.h"
+#include "support/standin_script.h"
+#include "support/standin_server.h"
+
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QtTest>
+
+using KSTest::StandInServer;
+
+class TestDemoData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ProtocolEnv>();
+        KSTest::StandInScript script;
+        QString error;
+        QVERIFY2(
+            script.load(QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error),
+            qPrintable(error));
+        StandInServer::Options options;
+        script.applyOptions(&options);
+        m_server = std::make_unique<StandInServer>(options);
+        QVERIFY(m_server->start());
+        script.applyTo(*m_server);
+    }
+    void cleanupTestCase()
+    {
+        CSessionManager::instance()->logout();
+        m_server->stop();
+        m_env.reset();
+    }
+
+    void accountsLogOnWithTheirPrivilege_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<int>("privilege");
+        // clang-format off
+        QTest::newRow("respondent") << "demo"    << 1;
+        QTest::newRow("manager")    << "manager" << 4;
+        // clang-format on
+    }
+
+    void accountsLogOnWithTheirPrivilege()
+    {
+        QFETCH(QString, login);
+        QFETCH(int, privilege);
+        QCOMPARE(logOn(login), true);
+        const KS::CKsUser* user = CSessionManager::instance()->currentUser();
+        QVERIFY(user);
+        QCOMPARE(user->privilege(), privilege);
+        QVERIFY(!user->email().isEmpty());
+    }
+
+    // What the manager's pages ask for: projects, their models, the models'
+    // publications (campaigns and restitutions), actions and triggers, the
+    // replies and the restitutions sent, users, groups, notifications, messages.
+    void everyListOfTheManagerIsFilled()
+    {
+        QVERIFY(logOn(QStringLiteral("manager")));
+        QNetworkAccessManager network;
+        KS::DataVault vault(CSessionManager::instance()->session(), &network);
+
+        QSignalSpy projectsListed(&vault, &KS::DataVault::projectListUpdated);
+        vault.pullProjects();
+        QVERIFY(projectsListed.wait(10000));
+        QCOMPARE(vault.projects().size(), 2);
+
+        QStringList modelNames;
+        for (KS::CKsProject* project : vault.projects().values()) {
+            vault.pullModels(project, true);
+            QVERIFY2(!project->models().isEmpty(), qPrintable(project->name()));
+            for (KS::CKsModel* model : project->models().values()) {
+                modelNames << model->name();
+                QCOMPARE(model->projectId(), project->id());
+                vault.pullPublications(model, true);
+                vault.pullActions(model, true);
+                QVERIFY2(!model->campaigns().isEmpty(), qPrintable(model->name()));
+                QVERIFY2(!model->restitutions().isEmpty(), qPrintable(model->name()));
+                QVERIFY2(!model->actions().isEmpty(), qPrintable(model->name()));
+                vault.pullModelTriggers(model, false);
+                QTRY_VERIFY_WITH_TIMEOUT(vault.pendingCommands() == 0, 10000);
+                QVERIFY2(!model->triggers().isEmpty(), qPrintable(model->name()));
+
+                const KS::CKsPublication* campaign = model->campaigns().first();
+                KS::CKsCommandListReponse replies(model->id(), campaign->statementDate, false);
+                QVERIFY(replies.exec(*CSessionManager::instance()->session(), true, -1));
+                QVERIFY2(!KS::CKsAnswerList(replies).records.empty(), qPrintable(model->name()));
+            }
+        }
+        modelNames.sort();
+        QCOMPARE(modelNames,
+                 (QStringList{"Customer satisfaction 2026", "Staff survey 2026", "Store visits"}));
+
+        KS::CKsCommandListSentRestitutions sent(201, QDate(2026, 1, 31));
+        QVERIFY(sent.exec(*CSessionManager::instance()->session(), true, -1));
+        QVERIFY(!KS::sentRestitutionsFromCommand(sent).restitutions.empty());
+
+        QVERIFY(vault.users(true).users.size() >= 3);
+        QVERIFY(vault.groups(true).groups.size() >= 2);
+        QSignalSpy notified(&vault, &KS::DataVault::notificationListUpdated);
+        vault.pullNotifications();
+        QVERIFY(notified.wait(10000));
+        QVERIFY(!vault.notifications().isEmpty());
+        vault.pullMessages();
+        QTRY_VERIFY_WITH_TIMEOUT(vault.pendingCommands() == 0, 10000);
+        QVERIFY(!vault.messages().isEmpty());
+        QVERIFY2(m_env->errors.snapshot().isEmpty(),
+                 qPrintable(KS::ErrorManager::recordLine(m_env->errors.snapshot().value(0))));
+    }
+
+private:
+    bool logOn(const QString& login)
+    {
+        CSessionManager* sessions = CSessionManager::instance();
+        sessions->logout();
+        KS::CKsCommandLogon logon;
+        logon.setLogin(login);
+        logon.setPassword(login);
+        KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(*m_server));
+        if (session.token.isEmpty())
+            return false;
+        session.login = login;
+        sessions->setSession(session);
+        KS::CKsCommandUserList users;
+        if (!users.exec(session, true, -1) || !users.isOk())
+            return false;
+        KS::CKsUserList list = KS::userListFromCommand(users);
+        sessions->setUsers(list);
+        return sessions->currentUser() != nullptr;
+    }
+
+    std::unique_ptr<KSTest::ProtocolEnv> m_env;
+    std::unique_ptr<StandInServer> m_server;
+};
+
+QTEST_MAIN(TestDemoData)
+#include "tst_demo_data.moc"
