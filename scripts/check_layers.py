@@ -117,8 +117,8 @@ def check(root):
                 continue
             full = os.path.join(dirpath, name)
             rel = os.path.relpath(full, src)
-            if rel == "app/main.cpp":
-                continue  # the executable sits above every library
+            if rel == "main.cpp":
+                continue  # the composition root sits above every library
             lib = library_of(rel, folders)
             with open(full, encoding="utf-8") as f:
                 lines = f.readlines()
