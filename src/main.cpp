@@ -4,7 +4,7 @@
 #include "answer/transport/address_validation.h"
 #include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
-#include "app/ks_main_window.h"
+#include "app/shell/ks_main_window.h"
 #include "app/startup.h"
 #include "office/office.h"
 #include "sheet/formula/function_registry.h"

@@ -1,4 +1,4 @@
-#include "app/shell_pages.h"
+#include "app/shell/shell_pages.h"
 
 #include <QCloseEvent>
 

@@ -1,5 +1,5 @@
-#include "app/login_page.h"
-#include "app/oidc_wrapper.h"
+#include "app/login/login_page.h"
+#include "app/login/oidc_wrapper.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "support/oidc_provider.h"

@@ -1,4 +1,4 @@
-#include "app/message_dialogs.h"
+#include "app/dialogs/message_dialogs.h"
 
 #include "app/shell_resources.h"
 #include "core/localization/localization.h"

@@ -1,8 +1,8 @@
-#include "app/home_page.h"
+#include "app/pages/home_page.h"
 
-#include "app/admin_dialogs.h"
-#include "app/home_lists.h"
+#include "app/dialogs/admin_dialogs.h"
 #include "app/ks_application.h"
+#include "app/pages/home_lists.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/answer_commands.h"
 #include "protocol/session/session_manager.h"

@@ -1,4 +1,4 @@
-#include "app/instance_page.h"
+#include "app/pages/instance_page.h"
 
 #include "app/shell_resources.h"
 #include "core/app_context.h"

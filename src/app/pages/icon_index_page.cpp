@@ -1,4 +1,4 @@
-#include "app/icon_index_page.h"
+#include "app/pages/icon_index_page.h"
 
 #include "model/action/ks_action.h"
 #include "model/message/ks_message.h"

@@ -1,7 +1,7 @@
-#include "app/profile_page.h"
+#include "app/pages/profile_page.h"
 
 #include "app/ks_application.h"
-#include "app/user_photo_widget.h"
+#include "app/shell/user_photo_widget.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/settings/settings.h"

@@ -1,4 +1,4 @@
-#include "app/oidc_wrapper.h"
+#include "app/login/oidc_wrapper.h"
 
 #include <QCryptographicHash>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/message_dialogs.h"
+#include "app/dialogs/message_dialogs.h"
 #include "core/localization/localization.h"
 #include "core/localization/translations.h"
 #include "support/widget_env.h"

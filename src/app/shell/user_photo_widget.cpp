@@ -1,4 +1,4 @@
-#include "app/user_photo_widget.h"
+#include "app/shell/user_photo_widget.h"
 
 #include <QPainter>
 #include <QPainterPath>

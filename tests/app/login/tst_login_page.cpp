@@ -1,5 +1,5 @@
-#include "app/login_page.h"
-#include "app/password_dialogs.h"
+#include "app/dialogs/password_dialogs.h"
+#include "app/login/login_page.h"
 #include "core/ui/error_box.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"

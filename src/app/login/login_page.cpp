@@ -1,8 +1,8 @@
-#include "app/login_page.h"
+#include "app/login/login_page.h"
 
 #include "app/account_services.h"
-#include "app/oidc_wrapper.h"
-#include "app/password_dialogs.h"
+#include "app/dialogs/password_dialogs.h"
+#include "app/login/oidc_wrapper.h"
 #include "app/shell_resources.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

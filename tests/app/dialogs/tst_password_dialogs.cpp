@@ -1,4 +1,4 @@
-#include "app/password_dialogs.h"
+#include "app/dialogs/password_dialogs.h"
 #include "core/ui/error_box.h"
 #include "support/widget_env.h"
 

@@ -1,9 +1,9 @@
-#include "app/banner.h"
+#include "app/shell/banner.h"
 
-#include "app/admin_dialogs.h"
+#include "app/dialogs/admin_dialogs.h"
+#include "app/dialogs/message_dialogs.h"
 #include "app/ks_application.h"
-#include "app/message_dialogs.h"
-#include "app/user_photo_widget.h"
+#include "app/shell/user_photo_widget.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"

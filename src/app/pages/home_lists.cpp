@@ -1,4 +1,4 @@
-#include "app/home_lists.h"
+#include "app/pages/home_lists.h"
 
 #include "app/ks_application.h"
 #include "model/notification/notification.h"

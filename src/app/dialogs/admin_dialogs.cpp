@@ -1,4 +1,4 @@
-#include "app/admin_dialogs.h"
+#include "app/dialogs/admin_dialogs.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

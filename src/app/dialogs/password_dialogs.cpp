@@ -1,4 +1,4 @@
-#include "app/password_dialogs.h"
+#include "app/dialogs/password_dialogs.h"
 
 #include "app/account_services.h"
 #include "core/app_context.h"
