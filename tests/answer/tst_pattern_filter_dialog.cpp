@@ -6,7 +6,7 @@
 #include "core/localization/localization.h"
 #include "core/ui/error_box.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_test_document.h"
 #include "support/widget_env.h"

@@ -2,7 +2,7 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_answer_checker.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"

@@ -5,7 +5,7 @@
 #include "core/ui/message_box.h"
 #include "core/ui/wait_cursor.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "ui/kit/select_all_proxy_model.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_clipboard.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/workbook/sheet.h"

@@ -1,12 +1,12 @@
 // Patterns as the containers part defines them: geometry and its fallbacks,
 // keys, print margin, the empty-line test, component maps, the names that
 // refuse a package and the objects skipped with a warning.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/number/units.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/multitab_group.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/value/a1_reference.h"

@@ -1,7 +1,7 @@
 // Loading whole packages: results and their texts, the log of a load, busy and
 // untouched documents, preview triggers, kept entries, hostile packages and
 // packages re-packed by other zip writers.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/localization/localization.h"
 #include "qst/package/qst_reader.h"

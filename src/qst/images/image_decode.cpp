@@ -1,4 +1,4 @@
-#include "qst/image_decode.h"
+#include "qst/images/image_decode.h"
 
 #include <QBuffer>
 #include <QImageReader>

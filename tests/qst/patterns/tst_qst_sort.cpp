@@ -1,12 +1,12 @@
 // Sorting the lines of a pattern by one column: order rules, hidden lines,
 // multi-row lines, computed columns, refusal, and undo and redo as one step.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
+#include "qst/patterns/qst_sort.h"
 #include "qst/qst_sheet.h"
-#include "qst/qst_sort.h"
 #include "sheet/formula/cell_content.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 // Line operations of a pattern: the sheet's block edits, with the patterns
 // below, the key messages, the print area and the row heights following.
 #include "core/log/logger.h"
-#include "qst/component_definition.h"
-#include "qst/pattern_builder.h"
+#include "qst/components/component_definition.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"

@@ -1,10 +1,10 @@
 // Attachment cells on a builder questionnaire: dialog filters, extensions,
 // sizes at the byte limit, executables by name, mode and content, and attach,
 // save and open through the dialog seam with the undo history.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/localization/localization.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_prompts.h"
 #include "qst/qst_sheet.h"

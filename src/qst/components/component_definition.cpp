@@ -1,4 +1,4 @@
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 
 #include "core/xml/sax_element.h"
 #include "sheet/workbook/sheet.h"

@@ -1,9 +1,9 @@
-#include "qst/qst_sort.h"
+#include "qst/patterns/qst_sort.h"
 
 #include "core/localization/localization.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook.h"

@@ -1,10 +1,10 @@
 // What each answer component lets into its cells, and the messages of a refusal.
 #include "core/localization/localization.h"
 #include "core/number/number_helpers.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/value/serial_date.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_manager.h"
 #include "sheet/workbook/workbook.h"

@@ -1,6 +1,6 @@
 // "props.xml" and "ksserverinfo.xml" as a load reads them, the version rules,
 // and the preview and restitution questions the document answers from them.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // Answer components as the components part defines them: the attribute table
 // of each kind, the kind operations, the scroll bar's position rules and the
 // components reader's dispatch by type letter.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_cell_info.h"
 
 #include <QtTest>

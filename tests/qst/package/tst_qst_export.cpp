@@ -1,13 +1,13 @@
 // Export of a questionnaire to an XLSX workbook, read back by openpyxl and, for
 // its values, converted to CSV by LibreOffice: sheet names, defined names,
 // hidden sheets, and a questionnaire left as it was.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_export.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 
 #include <QProcess>

@@ -1,9 +1,9 @@
-#include "qst/pattern_builder.h"
-#include "qst/pattern_filter.h"
+#include "qst/patterns/pattern_builder.h"
+#include "qst/patterns/pattern_filter.h"
 
 #include "core/log/logger.h"
 #include "core/xml/sax_element.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"

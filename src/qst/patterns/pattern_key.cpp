@@ -1,8 +1,8 @@
 // Keys of pattern lines: a typed value may not repeat another line's key, and
 // before sending every repeated or erroneous key is reported.
 #include "core/text/text_helpers.h"
-#include "qst/component_definition.h"
-#include "qst/pattern_builder.h"
+#include "qst/components/component_definition.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"

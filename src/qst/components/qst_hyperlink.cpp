@@ -1,6 +1,6 @@
 // Hyperlink cells: the questionnaire's own link texts, where they lead, what a
 // click does, and the HYPERLINK formula they leave as in a workbook file.
-#include "qst/qst_hyperlink.h"
+#include "qst/components/qst_hyperlink.h"
 
 #include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
@@ -8,10 +8,10 @@
 #include "core/number/number_helpers.h"
 #include "core/text/csv.h"
 #include "office/xlsx/xlsx_writer.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_prompts.h"
 #include "qst/qst_sheet.h"

@@ -1,7 +1,7 @@
 // The workbook, styles, tables and sheet parts against their grammar: defined
 // names, fonts and cell styles, differential styles, comments, views, headers,
 // cells, merges, protection, and the range checks on indexes read from files.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/number/units.h"
 #include "qst/package/qst_part_readers.h"
@@ -13,9 +13,9 @@
 #include "sheet/numfmt/number_format.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "qst/qst_image.h"
+#include "qst/images/qst_image.h"
 
 #include "qst/package/qst_document.h"
 #include "qst/qst_workbook.h"

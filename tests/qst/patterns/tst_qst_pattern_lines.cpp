@@ -1,9 +1,9 @@
 // Pattern line operations on a builder package: inserted, deleted, appended,
 // removed and expanded lines, with what must follow and what must stay.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/number/units.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"

@@ -2,7 +2,7 @@
 // saving and opening the attached bytes.
 #include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_prompts.h"

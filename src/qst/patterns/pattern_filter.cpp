@@ -1,11 +1,11 @@
-#include "qst/pattern_filter.h"
+#include "qst/patterns/pattern_filter.h"
 
 #include "core/log/logger.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/xml_writer.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_reader.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/workbook/workbook.h"

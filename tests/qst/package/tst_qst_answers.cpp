@@ -2,13 +2,13 @@
 // package reopened gives back values, formulas, lines, items, attachments, the
 // comment, the active sheet and the views; the entries, their names and their
 // refusals.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/number/units.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_pivot_cache.h"
-#include "qst/pattern_builder.h"
-#include "qst/pattern_filter.h"
+#include "qst/patterns/pattern_builder.h"
+#include "qst/patterns/pattern_filter.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"

@@ -2,13 +2,13 @@
 // the three anchor kinds, charts and pivot tables (dropped while their parts
 // cannot be read), the picture loader around charts, the component-pattern
 // index, pattern-qualified names and the pivot caches over pattern lines.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/number/units.h"
 #include "office/office.h"
+#include "qst/images/qst_image.h"
 #include "qst/package/qst_pivot_cache.h"
-#include "qst/pattern_builder.h"
-#include "qst/qst_image.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/chart/chart.h"
 #include "sheet/drawing/base_image.h"

@@ -1,12 +1,12 @@
 // Hyperlink cells on a builder questionnaire: the link grammar, where each kind
 // of link leads, what a click opens (through a recording URL handler), and the
 // HYPERLINK formula a hyperlink cell leaves as.
-#include "qst_test_document.h"
+#include "qst/qst_test_document.h"
 
 #include "core/localization/localization.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
+#include "qst/components/qst_hyperlink.h"
 #include "qst/qst_cell_info.h"
-#include "qst/qst_hyperlink.h"
 #include "qst/qst_prompts.h"
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook_host.h"
