@@ -18,7 +18,7 @@
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "support/qst_package.h"
-#include "ui/kit/select_all_proxy_model.h"
+#include "ui/kit/filters/select_all_proxy_model.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "office/office.h"
 #include "sheet/formula/function_registry.h"
-#include "ui/sheetview/cell_control_metrics.h"
+#include "ui/sheetview/painting/cell_control_metrics.h"
 #include "ui/sheetview/sheet_view.h"
 #include "ui/sheetview/workbook_view.h"
 

@@ -15,7 +15,7 @@
 #include "sheet/style/cell_style.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/workbook/data_source.h"
-#include "ui/kit/auto_complete_text_edit.h"
+#include "ui/kit/text/auto_complete_text_edit.h"
 
 #include <QComboBox>
 #include <QCompleter>

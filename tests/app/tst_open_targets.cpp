@@ -15,7 +15,7 @@
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QLocalServer>
 #include <QMessageBox>

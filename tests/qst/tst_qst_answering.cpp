@@ -17,7 +17,7 @@
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/range_ref.h"
-#include "ui/kit/auto_complete_text_edit.h"
+#include "ui/kit/text/auto_complete_text_edit.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -7,7 +7,7 @@
 #include "qst/package/qst_document.h"
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
-#include "ui/kit/select_all_proxy_model.h"
+#include "ui/kit/filters/select_all_proxy_model.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

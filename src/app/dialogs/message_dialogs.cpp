@@ -3,10 +3,10 @@
 #include "app/shell_resources.h"
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "ui/kit/filterable_header_view.h"
-#include "ui/kit/generic_filter_proxy_model.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/kit_resources.h"
-#include "ui/kit/rich_text_edit.h"
+#include "ui/kit/text/rich_text_edit.h"
 
 #include <QColor>
 #include <QCoreApplication>

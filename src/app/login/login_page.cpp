@@ -11,10 +11,10 @@
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
-#include "ui/kit/forgotten_password_dialog.h"
-#include "ui/kit/horizontal_padding_combo_box.h"
+#include "ui/kit/dialogs/forgotten_password_dialog.h"
 #include "ui/kit/item_delegates.h"
-#include "ui/kit/waiting_spinner_widget.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QAction>
 #include <QCompleter>

@@ -12,8 +12,8 @@
 #include "protocol/commands/exchange.h"
 #include "protocol/commands/file_commands.h"
 #include "protocol/session/session_manager.h"
-#include "ui/kit/font_auto_resize_label.h"
-#include "ui/kit/waiting_spinner_widget.h"
+#include "ui/kit/widgets/font_auto_resize_label.h"
+#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QEvent>
 #include <QFile>

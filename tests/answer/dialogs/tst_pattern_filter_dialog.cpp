@@ -10,7 +10,7 @@
 #include "qst/qst_sheet.h"
 #include "qst/qst_test_document.h"
 #include "support/widget_env.h"
-#include "ui/kit/select_all_proxy_model.h"
+#include "ui/kit/filters/select_all_proxy_model.h"
 
 #include <QLineEdit>
 #include <QMessageBox>

@@ -8,9 +8,9 @@
 #include "sheet/workbook/workbook.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
-#include "ui/kit/filter_selection_popup.h"
-#include "ui/kit/filterable_header_view.h"
-#include "ui/kit/generic_filter_proxy_model.h"
+#include "ui/kit/filters/filter_selection_popup.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
 
 #include <QHeaderView>
 #include <QPushButton>

@@ -15,8 +15,8 @@
 #include "support/qst_package.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/export_excel_dialog.h"
-#include "ui/kit/rich_text_edit_dialog.h"
+#include "ui/kit/dialogs/export_excel_dialog.h"
+#include "ui/kit/text/rich_text_edit_dialog.h"
 #include "ui/sheetview/sheet_pane.h"
 #include "ui/sheetview/sheet_view.h"
 

@@ -2,10 +2,10 @@
 #include "core/localization/localization.h"
 #include "core/localization/translations.h"
 #include "support/widget_env.h"
-#include "ui/kit/filterable_header_view.h"
-#include "ui/kit/generic_filter_proxy_model.h"
-#include "ui/kit/message_edits.h"
-#include "ui/kit/rich_text_edit.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/text/message_edits.h"
+#include "ui/kit/text/rich_text_edit.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "protocol/session/session_manager.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/horizontal_padding_combo_box.h"
-#include "ui/kit/waiting_spinner_widget.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QAction>
 #include <QApplication>

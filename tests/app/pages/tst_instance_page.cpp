@@ -5,9 +5,9 @@
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
 #include "support/widget_env.h"
-#include "ui/kit/filterable_header_view.h"
-#include "ui/kit/generic_filter_proxy_model.h"
-#include "ui/kit/horizontal_padding_combo_box.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QAction>
 #include <QCheckBox>

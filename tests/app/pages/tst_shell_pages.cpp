@@ -10,8 +10,8 @@
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/screenshot_widget.h"
-#include "ui/kit/text_and_view_widgets.h"
+#include "ui/kit/widgets/screenshot_widget.h"
+#include "ui/kit/widgets/text_and_view_widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
