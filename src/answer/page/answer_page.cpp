@@ -11,6 +11,7 @@
 #include "answer/transport/address_validation.h"
 #include "answer/transport/answer_sender.h"
 #include "answer/transport/http_config_dialog.h"
+#include "app/shell/page_factory.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/file/file_helpers.h"
@@ -2261,7 +2262,7 @@ void AnswerPage::pasteSelection(bool special)
 
 void installAnswerPage()
 {
-    AnswerPageBase::setFactory([](QWidget* parent) -> AnswerPageBase* { return new AnswerPage(parent); });
+    setPageFactory<AnswerPageBase>([](QWidget* parent) { return new AnswerPage(parent); });
     // The print dialog edits the page's settings through its own record.
     KS::AnswerPageServices services = KS::AnswerPageServices::current();
     if (!services.printDialog) {

@@ -8,6 +8,7 @@
 #include "app/pages/instance_page.h"
 #include "app/pages/profile_page.h"
 #include "app/shell/banner.h"
+#include "app/shell/page_factory.h"
 #include "app/shell/shell_pages.h"
 #include "app/shell_resources.h"
 #include "core/app_context.h"
@@ -433,7 +434,7 @@ void KsMainWindow::onShowAnswer()
 
 KSUI::AnswerPageBase* KsMainWindow::onShowAnswerWindow()
 {
-    auto* window = KSUI::AnswerPageBase::create(nullptr);
+    auto* window = KSUI::createPage<KSUI::AnswerPageBase>(nullptr);
     window->setWindowTitle(sessionTitle());
     window->setWindowFlag(Qt::Window, true);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -783,7 +784,7 @@ void KsMainWindow::createAnswerPage()
 {
     if (m_answerPage)
         return;
-    m_answerPage = KSUI::AnswerPageBase::create(this);
+    m_answerPage = KSUI::createPage<KSUI::AnswerPageBase>(this);
     connect(m_answerPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
     connect(m_answerPage, &KSUI::AnswerPageBase::shouldClose, this, &QWidget::close);
     connect(m_answerPage, &KSUI::AnswerPageBase::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
@@ -802,7 +803,7 @@ void KsMainWindow::createProjectListPage()
 {
     if (m_projectListPage)
         return;
-    m_projectListPage = new KSUI::ProjectListPage(this);
+    m_projectListPage = KSUI::createPage<KSUI::ProjectListPage>(this);
     connect(m_projectListPage, &KSUI::ProjectListPage::shouldGoToTemplates, this,
             &KsMainWindow::onShowTemplates);
     connect(m_projectListPage, &KSUI::ProjectListPage::shouldGoToMessages, this,
@@ -818,7 +819,7 @@ void KsMainWindow::createTemplatesPage()
 {
     if (m_templatesPage)
         return;
-    m_templatesPage = new KSUI::TemplatesPage(this);
+    m_templatesPage = KSUI::createPage<KSUI::TemplatesPage>(this);
     connect(m_templatesPage, &KSUI::TemplatesPage::shouldGoToActionPreview, this,
             &KsMainWindow::onShowActionPreview);
     connect(m_templatesPage, &KSUI::TemplatesPage::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
@@ -833,7 +834,7 @@ void KsMainWindow::createPublicationsPage()
 {
     if (m_publicationsPage)
         return;
-    m_publicationsPage = new KSUI::PublicationsPage(this);
+    m_publicationsPage = KSUI::createPage<KSUI::PublicationsPage>(this);
     connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToActions, this,
             &KsMainWindow::onShowActions);
     connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToReplies, this,
@@ -853,7 +854,7 @@ void KsMainWindow::createRepliesPage()
 {
     if (m_repliesPage)
         return;
-    m_repliesPage = new KSUI::RepliesPage(this);
+    m_repliesPage = KSUI::createPage<KSUI::RepliesPage>(this);
     connect(m_repliesPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
     connect(m_repliesPage, &KSUI::RepliesPage::pollingOk, m_banner, &KSUI::Banner::resetRefreshButton);
     connect(m_repliesPage, &KSUI::RepliesPage::pollingError, m_banner, &KSUI::Banner::showPollingError);
@@ -870,7 +871,7 @@ void KsMainWindow::createHistoryPage()
 {
     if (m_historyPage)
         return;
-    m_historyPage = new KSUI::HistoryPage(this);
+    m_historyPage = KSUI::createPage<KSUI::HistoryPage>(this);
     connect(m_historyPage, &KSUI::HistoryPage::openStreamRequested, this, &KsMainWindow::onOpenStream);
     connectRefreshSignals(m_historyPage);
 }
@@ -890,7 +891,7 @@ void KsMainWindow::createPreviewPage()
 {
     if (m_previewPage)
         return;
-    m_previewPage = new KSUI::PreviewPage(this);
+    m_previewPage = KSUI::createPage<KSUI::PreviewPage>(this);
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToRestitution, this, &KsMainWindow::onShowRestitution);
     connect(m_previewPage, &KSUI::PreviewPage::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
@@ -913,7 +914,7 @@ void KsMainWindow::createRestitutionPage()
 {
     if (m_restitutionPage)
         return;
-    m_restitutionPage = new KSUI::RestitutionPage(this);
+    m_restitutionPage = KSUI::createPage<KSUI::RestitutionPage>(this);
     connect(m_restitutionPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
     connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToPrevious, this,
             &KsMainWindow::onShowPreviousAndRefresh);
@@ -929,7 +930,7 @@ void KsMainWindow::createActionsExecStatusesPage()
 {
     if (m_actionsExecStatusesPage)
         return;
-    m_actionsExecStatusesPage = new KSUI::ActionsExecStatusesPage(this);
+    m_actionsExecStatusesPage = KSUI::createPage<KSUI::ActionsExecStatusesPage>(this);
     connect(m_actionsExecStatusesPage, &KSUI::ActionsExecStatusesPage::shouldGoToActionPreview, this,
             &KsMainWindow::onShowActionPreview);
     connectRefreshSignals(m_actionsExecStatusesPage);
@@ -939,7 +940,7 @@ void KsMainWindow::createPollingHistoryPage()
 {
     if (m_pollingHistoryPage)
         return;
-    m_pollingHistoryPage = new KSUI::PollingHistoryPage(this);
+    m_pollingHistoryPage = KSUI::createPage<KSUI::PollingHistoryPage>(this);
     connectRefreshSignals(m_pollingHistoryPage);
 }
 

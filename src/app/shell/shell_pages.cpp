@@ -4,26 +4,6 @@
 
 namespace KSUI {
 
-namespace {
-AnswerPageBase::Factory& answerPageFactory()
-{
-    static AnswerPageBase::Factory factory;
-    return factory;
-}
-} // namespace
-
-void AnswerPageBase::setFactory(Factory factory)
-{
-    answerPageFactory() = std::move(factory);
-}
-
-AnswerPageBase* AnswerPageBase::create(QWidget* parent)
-{
-    if (answerPageFactory())
-        return answerPageFactory()(parent);
-    return new AnswerPageBase(parent);
-}
-
 bool AnswerPageBase::closeQst()
 {
     m_path.clear();

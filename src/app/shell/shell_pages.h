@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "ui/kit/base_page.h"
 
 #include "model/action/ks_action.h"
@@ -13,21 +11,17 @@
 
 class QCloseEvent;
 
-// The pages the main window hosts besides the login page. Each has the signals
-// the window connects; their contents come with the pages' own work.
+// The pages the main window hosts that libraries above the shell own. Each
+// placeholder has the signals and virtuals the window wires; the real page
+// derives from it and is made through the page factory table (page_factory.h).
 namespace KSUI {
 
-// The questionnaire page as the main window sees it. The answering layer
-// installs the factory of the real page at start-up; without one the shell
-// makes this placeholder, which only remembers the path it was given.
+// The questionnaire page as the main window sees it. The placeholder only
+// remembers the path it was given.
 class AnswerPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    using Factory = std::function<AnswerPageBase*(QWidget* parent)>;
-    static void setFactory(Factory factory);
-    static AnswerPageBase* create(QWidget* parent);
-
     explicit AnswerPageBase(QWidget* parent = nullptr) : BasePage(tr("Answer"), parent) {}
     virtual QString openedQstPath() const { return m_path; }
     // False when the user refuses to close the open questionnaire.

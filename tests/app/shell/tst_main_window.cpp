@@ -1,6 +1,7 @@
 #include "app/login/login_page.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
+#include "app/shell/page_factory.h"
 #include "app/shell/shell_pages.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -412,7 +413,8 @@ private slots:
         private:
             QList<bool>* m_forced;
         };
-        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Recording(parent, &forced); });
+        KSUI::setPageFactory<KSUI::AnswerPageBase>(
+            [&](QWidget* parent) { return new Recording(parent, &forced); });
         KsMainWindow window;
         window.showPage(KsMainWindow::History, true, false);
         window.showPage(KsMainWindow::Preview, true, false);
@@ -424,7 +426,7 @@ private slots:
         QCOMPARE(window.answerWindows().size(), 2);
         for (KSUI::AnswerPageBase* answer : window.answerWindows())
             delete answer;
-        KSUI::AnswerPageBase::setFactory({});
+        KSUI::setPageFactory<KSUI::AnswerPageBase>({});
     }
 
     void sessionEndingRule_data()
@@ -509,7 +511,7 @@ private slots:
             bool closeQst() override { return false; }
         };
         if (refuse)
-            KSUI::AnswerPageBase::setFactory([](QWidget* parent) { return new Refusing(parent); });
+            KSUI::setPageFactory<KSUI::AnswerPageBase>([](QWidget* parent) { return new Refusing(parent); });
         KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
                                KSTest::ProtocolEnv::httpInstance(server), QString(), 1);
         CSessionManager::instance()->setSession(session);
@@ -522,7 +524,7 @@ private slots:
         QCOMPARE(server.requestsOf(1).size(), logouts);
         QCOMPARE(closedSpy.count(), closed ? 1 : 0);
         QCOMPARE(KS::appSettings().contains(QStringLiteral("mainWindowState/width")), closed);
-        KSUI::AnswerPageBase::setFactory({});
+        KSUI::setPageFactory<KSUI::AnswerPageBase>({});
         CSessionManager::instance()->logout();
     }
 
