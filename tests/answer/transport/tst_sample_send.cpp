@@ -15,6 +15,7 @@
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/sheet_view.h"
+#include "ui/sheetview/sheetview.h"
 #include "ui/sheetview/workbook_view.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ private slots:
         QVERIFY(m_temp.isValid());
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
         // The program's workbook frame, with its tab bar, as main() installs it.
-        KS::installSheetViewServices();
+        KS::installSheetView();
     }
 
     void init()
