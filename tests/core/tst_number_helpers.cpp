@@ -177,7 +177,9 @@ private slots:
         QTest::newRow("plain")                << QByteArray("12.5") << true << 12.5;
         QTest::newRow("exponent")             << QByteArray("-1.5e-3") << true << -0.0015;
         QTest::newRow("overflow")             << QByteArray("1e400") << false << 0.0;
-        QTest::newRow("underflow")            << QByteArray("1e-400") << false << 0.0;
+        QTest::newRow("underflow")            << QByteArray("1e-400") << true << 0.0;
+        QTest::newRow("smallest subnormal")   << QByteArray("5e-324") << true << 4.9406564584124654e-324;
+        QTest::newRow("negative subnormal")   << QByteArray("-2.2250738585072009e-308") << true << -2.2250738585072009e-308;
         QTest::newRow("nan")                  << QByteArray("nan") << false << 0.0;
         QTest::newRow("infinity")             << QByteArray("infinity") << false << 0.0;
         QTest::newRow("trailing garbage")     << QByteArray("12abc") << false << 0.0;

@@ -136,6 +136,35 @@ private slots:
         QCOMPARE(model.data(), QByteArray("ABC"));
     }
 
+    // Server ids are 64-bit: a project id past 32 bits keeps the model in its project.
+    void modelProjectIdIs64Bit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("projectId");
+        // clang-format off
+        QTest::newRow("small")            << "9"                   << qint64(9);
+        QTest::newRow("past 32 bits")     << "2147483648"          << qint64(2147483648LL);
+        QTest::newRow("past 32 unsigned") << "4294967301"          << qint64(4294967301LL);
+        QTest::newRow("largest")          << "9223372036854775807" << qint64(9223372036854775807LL);
+        QTest::newRow("not a number")     << "x9"                  << qint64(0);
+        QTest::newRow("empty")            << ""                    << qint64(0);
+        // clang-format on
+    }
+    void modelProjectIdIs64Bit()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, projectId);
+        KS::CKsModel model(5);
+        model.readXml(*parseTree("<Item><Name>M</Name><ProjectId>" + text.toUtf8() + "</ProjectId></Item>"));
+        QCOMPARE(model.projectId(), projectId);
+        const QByteArray out = KSTest::writtenXml([&](KS::CXmlWriter& writer) {
+            model.writeXml(writer);
+            writer.writeEndDocument();
+        });
+        QVERIFY2(out.contains("<ProjectId>" + QByteArray::number(projectId) + "</ProjectId>"),
+                 out.constData());
+    }
+
     void modelWritesItsDocument()
     {
         KS::CKsModel model(5);

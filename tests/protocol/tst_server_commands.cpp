@@ -80,6 +80,7 @@ const std::vector<RequestCase>& requestCases()
         {"model to project", [] { return new CKsCommandModelChangeProject(5, 3000000000); }, 1139, {"5", "3000000000"}},
         {"table data", [] { return new KSCommandViewTableData("Sales", 100); }, 1049, {"100", "Sales"}},
         {"compartment SQL", [] { return new CKsCommandGetCompartmentSQL(4, "m<o", "pb", ""); }, 1048, {kDecl + "<Root><MId>4</MId><MO>m&lt;o</MO><PB>pb</PB><TR></TR></Root>"}},
+        {"compartment SQL, 64-bit model", [] { return new CKsCommandGetCompartmentSQL(3000000000, "m", "pb", ""); }, 1048, {kDecl + "<Root><MId>3000000000</MId><MO>m</MO><PB>pb</PB><TR></TR></Root>"}},
         {"unlock user", [] { return new CKsCommandUnlockUser(31); }, 1106, {"31"}},
         {"copy model", [] { return new CKsCommandCopyModelAndActions(8); }, 1107, {"8"}},
         {"delete project", [] { return new CKsCommandDeleteProject(3000000000); }, 1118, {"3000000000"}},

@@ -22,6 +22,13 @@ bool CInflateBudget::consume(qint64 partBytesSoFar, qint64 bytes)
     return true;
 }
 
+void CInflateBudget::limitToPackage(qint64 packageBytes)
+{
+    if (packageBytes > m_totalLimit / kPackageRatio)
+        return;
+    m_totalLimit = qMin(m_totalLimit, qMax(kMinPackageLimit, qMax<qint64>(packageBytes, 0) * kPackageRatio));
+}
+
 CInflateBudget* CInflateBudget::current()
 {
     return t_current;

@@ -22,6 +22,15 @@ public:
     {
     }
 
+    // A package may inflate to kPackageRatio times its own size, a small one to
+    // kMinPackageLimit: real documents compress far less than a bomb does, and
+    // a bomb must not be read to its end before a fixed limit stops it.
+    static constexpr qint64 kPackageRatio = 100;
+    static constexpr qint64 kMinPackageLimit = qint64(16) << 20; // 16 MiB
+    // Lowers the total limit to what a package of that many bytes may inflate
+    // to (an unknown size, 0 or less, gives the smallest limit).
+    void limitToPackage(qint64 packageBytes);
+
     // Adds bytes read from the current part; false once a limit is passed.
     bool consume(qint64 partBytesSoFar, qint64 bytes);
     bool exceeded() const { return m_exceeded; }

@@ -17,7 +17,6 @@ namespace {
 constexpr double kAlmostHalf = 0.49999999999999994;
 constexpr double kTwoPow53 = 9007199254740992.0;
 
-
 // Made once and never freed: strtod_l needs it for the whole run.
 locale_t cLocale()
 {
@@ -177,9 +176,10 @@ double parseDoubleC(const char* text, bool* ok)
     errno = 0;
     char* end = nullptr;
     const double value = strtod_l(text, &end, cLocale());
-    const int convErrno = errno;
     errno = savedErrno;
-    if (*end != '\0' || convErrno == ERANGE || std::isnan(value) || std::isinf(value))
+    // ERANGE also marks an underflow, whose subnormal or zero result is still
+    // the number written; only an overflow (infinite) is out of range.
+    if (*end != '\0' || std::isnan(value) || std::isinf(value))
         return 0;
     if (ok)
         *ok = true;

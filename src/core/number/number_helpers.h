@@ -39,7 +39,8 @@ inline double parseDouble(const QString& text, QChar decimalChar, bool* ok = nul
 }
 
 // strtod in the C locale: the whole string must be consumed and the value must be
-// finite and in range. The empty string gives 0 with success.
+// finite (an overflow fails; an underflow gives its subnormal or zero value).
+// The empty string gives 0 with success.
 double parseDoubleC(const char* text, bool* ok = nullptr);
 
 // Kinds of doubleToString.

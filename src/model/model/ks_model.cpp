@@ -11,7 +11,6 @@ namespace KS {
 
 namespace {
 
-
 // Only a child with text replaces the bytes.
 void readBytes(const CSAXElement& element, const QString& name, QByteArray& bytes)
 {
@@ -85,7 +84,7 @@ void CKsModel::readXml(const CSAXElement& element)
     m_blobName = element.childText(XmlName::BlobName);
     m_excelName = element.childText(XmlName::ExcelName);
     bool ok = false;
-    const int projectId = element.childText(XmlName::ProjectId).toInt(&ok);
+    const KsId projectId = element.childText(XmlName::ProjectId).toLongLong(&ok, 10);
     m_projectId = ok ? projectId : 0;
     m_pollSendFirst = element.childFlag(XmlName::PollSendFirst);
     m_pollSendNext = element.childFlag(XmlName::PollSendNext);

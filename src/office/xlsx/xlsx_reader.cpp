@@ -1,13 +1,14 @@
 #include "office/xlsx/xlsx_reader.h"
 
+#include "office/xlsx/theme_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/color_reference.h"
-#include "office/xlsx/theme_xml.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
 #include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/workbook.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <quazip/quazip.h>
 #include <quazip/quazipdir.h>
@@ -147,7 +148,8 @@ CXLSXReader::~CXLSXReader()
 
 void CXLSXReader::setInflateLimits(qint64 partLimit, qint64 totalLimit)
 {
-    m_budget = CInflateBudget(partLimit, totalLimit);
+    m_partLimit = partLimit;
+    m_totalLimit = totalLimit;
 }
 
 void CXLSXReader::log(int level, const QString& text) const
@@ -167,6 +169,7 @@ int CXLSXReader::openFile(const QString& fileName)
 {
     delete zip;
     zip = new QuaZip(fileName);
+    m_packageBytes = QFileInfo(fileName).size();
     if (!zip->open(QuaZip::mdUnzip)) {
         log(2, QStringLiteral("CXLSXReader[Error]: Could not open the file: ") + fileName);
         return 1000;
@@ -183,6 +186,7 @@ int CXLSXReader::openDevice(QIODevice* device)
         return 1000;
     }
     zip = new QuaZip(device);
+    m_packageBytes = device->size();
     if (!zip->open(QuaZip::mdUnzip)) {
         log(2, QStringLiteral("CXLSXReader[Error]: Could not open device"));
         return 1000;
@@ -223,6 +227,8 @@ int CXLSXReader::budgetCode(int code) const
 
 int CXLSXReader::readPackage()
 {
+    m_budget = CInflateBudget(m_partLimit, m_totalLimit);
+    m_budget.limitToPackage(m_packageBytes);
     CInflateBudgetScope scope(&m_budget);
     {
         CSAXSharedStringReader reader(this);

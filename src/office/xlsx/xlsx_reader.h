@@ -86,7 +86,9 @@ public:
     int readPartRelationships(const QString& partName, QHash<QString, PictureRelationship>& result);
     int readStyles();
 
-    // The inflate limits of the package (defaults: 1 GiB a part, 4 GiB in all).
+    // The inflate limits of the package (defaults: 1 GiB a part, 4 GiB in all);
+    // the total is further held to what the package's size allows
+    // (CInflateBudget::limitToPackage).
     void setInflateLimits(qint64 partLimit, qint64 totalLimit);
 
     CWorkbook* workbook;
@@ -140,6 +142,9 @@ private:
     int budgetCode(int code) const;
 
     CInflateBudget m_budget;
+    qint64 m_partLimit = CInflateBudget::kDefaultPartLimit;
+    qint64 m_totalLimit = CInflateBudget::kDefaultTotalLimit;
+    qint64 m_packageBytes = 0;
 };
 
 // Reads an XLSX file into a workbook: the workbook load's reader, installed by

@@ -9,6 +9,7 @@
 #include "core/xml/xml_writer.h"
 #include "sheet/io/style_xml.h"
 #include "sheet/numfmt/number_format_table.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/localized_names.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <zlib.h>
 
 namespace KS {
@@ -433,6 +435,26 @@ std::vector<CellAddress> CXLSXWriter::collectCells(CSheet* sheet, int mode) cons
             cells.push_back(key);
     });
     store.numberFormats.forEach([&](CellAddress key, const CNumberFormat* const&) { cells.push_back(key); });
+    // A written pivot table lays itself out again on load: its cells belong to
+    // its definition, not to the sheet. A table that is not written keeps them.
+    std::vector<CellRange> pivotAreas;
+    for (CPivotTable* table : sheet->pivotTables()) {
+        if (isWritablePivotTable(*table)) {
+            pivotAreas.push_back(table->location);
+            pivotAreas.push_back(table->pageArea);
+        }
+    }
+    if (!pivotAreas.empty()) {
+        cells.erase(std::remove_if(cells.begin(), cells.end(),
+                                   [&](CellAddress key) {
+                                       return std::any_of(pivotAreas.begin(), pivotAreas.end(),
+                                                          [key](const CellRange& area) {
+                                                              return rangeHolds(area, cellColumn(key),
+                                                                                cellRow(key));
+                                                          });
+                                   }),
+                    cells.end());
+    }
     sortAddresses(cells);
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     return cells;
@@ -474,15 +496,57 @@ void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress addres
             out.append("\"");
         }
     }
-    auto writeFormula = [&out](const QString& text) {
+    // The value the formula last gave goes beside it, for readers that do not
+    // calculate; ours recalculates and reads the formula alone.
+    auto writeFormula = [&](const QString& text, const CValue* cached) {
+        QString cachedText;
+        const char* type = nullptr;
+        if (cached) {
+            switch (cached->type()) {
+            case CValue::TypeBoolean:
+                type = "b";
+                cachedText = cached->boolean() ? QStringLiteral("1") : QStringLiteral("0");
+                break;
+            case CValue::TypeNumber:
+                if (std::isfinite(cached->number())) {
+                    cachedText = doubleToString(cached->number());
+                } else {
+                    type = "e";
+                    cachedText = localizedName(ErrorNum, LanguageEN);
+                }
+                break;
+            case CValue::TypeString:
+                type = "str";
+                cachedText = escapeXmlText(cached->text());
+                break;
+            case CValue::TypeError:
+                type = "e";
+                cachedText = localizedName(cached->errorCode(), LanguageEN);
+                break;
+            default:
+                cached = nullptr;
+                break;
+            }
+        }
+        if (type) {
+            out.append(" t=\"");
+            out.append(type, int(std::strlen(type)));
+            out.append("\"");
+        }
         out.append("><f>");
         out.appendText(text);
-        out.append("</f></c>");
+        out.append("</f>");
+        if (cached) {
+            out.append("<v>");
+            out.appendText(cachedText);
+            out.append("</v>");
+        }
+        out.append("</c>");
     };
     if (const CCustomCellInfo* info = entryAt(store.cellInfos, address)) {
         QString text;
         if (info->exportFormula(this, Cell{sheet, address}, text))
-            return writeFormula(text);
+            return writeFormula(text, info->isExportable() && !value.isEmpty() ? &value : nullptr);
         if (!info->isExportable())
             return out.append("/>");
     }
@@ -493,9 +557,15 @@ void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress addres
         const SheetNameMap* names = exportContext ? &exportContext->sheetNames : nullptr;
         QString text =
             formula->toString(workbook->fileFormatSettings(), LanguageEN, false, 0, 0, nullptr, names);
-        if (formula->usesProductFunctions())
-            text.remove(multiSheetPrefix(), Qt::CaseSensitive);
-        return writeFormula(text);
+        if (!formula->usesProductFunctions())
+            return writeFormula(text, &value);
+        text.remove(multiSheetPrefix(), Qt::CaseSensitive);
+        // A sheet name the function gave is the name the file knows.
+        if (value.isString() && exportContext && !value.text().isEmpty()) {
+            const CValue mapped(exportContext->sheetNames.value(value.text().toCaseFolded(), value.text()));
+            return writeFormula(text, &mapped);
+        }
+        return writeFormula(text, &value);
     }
     switch (value.type()) {
     case CValue::TypeBoolean:

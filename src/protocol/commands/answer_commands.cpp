@@ -137,7 +137,7 @@ void KSCommandViewTableData::prepareParams()
     addParam(m_tableName);
 }
 
-CKsCommandGetCompartmentSQL::CKsCommandGetCompartmentSQL(int modelId, const QString& mo, const QString& pb,
+CKsCommandGetCompartmentSQL::CKsCommandGetCompartmentSQL(qint64 modelId, const QString& mo, const QString& pb,
                                                          const QString& tr)
     : m_modelId(modelId), m_mo(mo), m_pb(pb), m_tr(tr)
 {

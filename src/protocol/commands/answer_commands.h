@@ -267,14 +267,14 @@ public:
         void loadFromXml(const CSAXElement& root);
     };
 
-    CKsCommandGetCompartmentSQL(int modelId, const QString& mo, const QString& pb, const QString& tr);
+    CKsCommandGetCompartmentSQL(qint64 modelId, const QString& mo, const QString& pb, const QString& tr);
     int code() const override { return 1048; }
     void prepareParams() override;
     // The script's lines joined by LF; a null string when the command failed.
     QString script() const;
 
 private:
-    int m_modelId;
+    qint64 m_modelId;
     QString m_mo;
     QString m_pb;
     QString m_tr;

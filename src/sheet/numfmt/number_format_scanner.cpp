@@ -758,7 +758,13 @@ int CNumberFormatScanner::scanType()
                 if (eST & NUMBERFORMAT_TIME) {
                     const int k = previousKeyword(i);
                     const bool afterSeconds = k == NF_KEY_S || k == NF_KEY_SS;
-                    if (!(afterSeconds && (bSawDecSep || nType[i - 1] == NF_SYMBOLTYPE_STRING)))
+                    // ss.000 as files write it: the bare stop is the separator
+                    // of the fractions of a second, as an escaped one is.
+                    const bool afterStop = afterSeconds && nType[i - 1] == NF_SYMBOLTYPE_DEL &&
+                                           sStr[i - 1].size() == 1 &&
+                                           (sStr[i - 1].at(0) == QLatin1Char('.') ||
+                                            sStr[i - 1].at(0) == hundredthSecondSeparator());
+                    if (!(afterSeconds && (bSawDecSep || afterStop || nType[i - 1] == NF_SYMBOLTYPE_STRING)))
                         return pos;
                     bSawDecSep = true;
                     t = NUMBERFORMAT_TIME;

@@ -5,12 +5,15 @@
 #include "sheet/condfmt/conditional_icon_painter.h"
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/io/cell_comment.h"
+#include "sheet/numfmt/number_format.h"
+#include "sheet/numfmt/number_format_table.h"
 #include "sheet/style/cell_brushes.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
 #include "ui/sheetview/painting/cell_text_runs.h"
+#include "ui/sheetview/text/general_number_fit.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -91,6 +94,40 @@ int textAdvance(const QString& text, const QFont& font)
 {
     CCellTextRuns* runs = CCellTextRuns::instance();
     return runs ? runs->width(text, font) : QFontMetrics(font).horizontalAdvance(text);
+}
+
+// The number's text is the General one: no format of its own (a plain
+// number), the table's General format, or a code of "General" alone.
+bool showsGeneralNumber(const Cell& cell)
+{
+    const CValue& value = cell.value();
+    if (!value.isNumber() || cell.sheet->showFormulas || !std::isfinite(value.number()))
+        return false;
+    const CNumberFormat* format = cell.numberFormat();
+    if (!format)
+        return value.displayKind() == CValue::KindNone || value.displayKind() == CValue::KindNumber;
+    if (dynamic_cast<const CNumberFormatStd*>(format))
+        return true;
+    const auto& sections = format->subFormats;
+    return sections[0].symbols.size() == 1 && sections[0].symbols[0].nType == NF_KEY_GENERAL &&
+           sections[1].symbols.isEmpty() && sections[2].symbols.isEmpty() && sections[3].symbols.isEmpty();
+}
+
+// A General number wider than its text rectangle is shortened to what fits,
+// never left to be cut; texts overflow instead (layoutCellText).
+void fitNumberText(CellPaintRecord& r, const Cell& source)
+{
+    const int width = r.textRect.width();
+    if (r.textWidth <= width || r.rotation != 0 || !showsGeneralNumber(source))
+        return;
+    QChar separator = source.sheet->workbook()->numberFormats().culture().m_DecimalSeparator;
+    for (QChar c : r.text) {
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('+') && c != QLatin1Char('E'))
+            separator = c;
+    }
+    r.text = fitGeneralNumber(source.value().number(), separator, width,
+                              [&r](const QString& text) { return textAdvance(text, r.font); });
+    r.textWidth = textAdvance(r.text, r.font);
 }
 
 } // namespace
@@ -456,6 +493,7 @@ void SheetPane::layout()
                     m.text = texts[size_t(mc)];
                     fillMergedRecord(m, area);
                     layoutCellText(m, sheet, types[size_t(mc)], true, true);
+                    fitNumberText(m, source);
                     layoutControl(m);
                     index = int(mergedRecords.size()) - 1;
                 }
@@ -486,6 +524,7 @@ void SheetPane::layout()
             const bool leftText = mc > 1 && !texts[size_t(mc - 1)].isEmpty();
             const bool rightText = mc + 1 < columnCount && !texts[size_t(mc + 1)].isEmpty();
             layoutCellText(r, sheet, types[size_t(mc)], leftText, rightText);
+            fitNumberText(r, Cell{sheet, makeCellAddress(r.column, r.row)});
             layoutControl(r);
         }
         limitOverflow(mr);

@@ -174,7 +174,7 @@ private slots:
         // The top10 block is dropped with a warning; the data bar's extension merges into its rule.
         QCOMPARE(book.lines.filter("Invalid conditional").join("\n"),
                  QStringList({"1 Invalid conditional formatting in sheet Sheet1: "
-                              "Unsupported conditional formatting type: top10"})
+                              "Conditional format rule of type top10 not supported"})
                      .join("\n"));
         QCOMPARE(blockFacts(sheet), QStringList({"A1:A5: classic 2, dataBar 1",
                                                  "B1:B5 E1: iconSet 3, dataBar 5", "C1:C5: iconSet 4"}));

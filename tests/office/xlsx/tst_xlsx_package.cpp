@@ -71,6 +71,7 @@ private slots:
     void inflateBombEndsTheRead_data();
     void inflateBombEndsTheRead();
     void forgedSizeInHeaderIsNotTrusted();
+    void bombStopsAtThePackageCap();
     void documentTypeDeclarationIsMalformed();
     void outOfRangeIndexesGiveDefaults();
     void rowsAndColumnsBeyondTheGridAreBounded();
@@ -539,6 +540,29 @@ void TestXlsxPackage::forgedSizeInHeaderIsNotTrusted()
     reader.setInflateLimits(1 << 20, qint64(1) << 32);
     const int code = reader.read(&buffer, CXLSXReader::ReadWorkbook);
     QVERIFY2(code == 1000 || code == 3, qPrintable(QString::number(code)));
+}
+
+// A part that inflates to 100 MiB from a package of a few hundred KB, read with
+// the default limits: the count stops it once the package has given what its
+// size allows, in that part, long before its end.
+void TestXlsxPackage::bombStopsAtThePackageCap()
+{
+    QByteArray big = sheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", QByteArray(),
+                              "<extLst>" + QByteArray(100 << 20, ' ') + "</extLst>");
+    PackageBuilder package = xlsxPackage({""});
+    package.add(QStringLiteral("xl/worksheets/sheet1.xml"), big);
+    big.clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+    QVERIFY(package.write(path));
+    QVERIFY(QFileInfo(path).size() < 200000);
+    LoggingWorkbook workbook;
+    QCOMPARE(workbook.load(path), kUnreadable);
+    const QStringList errors = workbook.lines.filter(QStringLiteral("inflates beyond its limits"));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.front(), QStringLiteral("2 CXLSXReader[Error]: the package inflates beyond its limits "
+                                            "(1073741824 bytes a part, 16777216 in all) at part "
+                                            "xl/worksheets/sheet1.xml"));
 }
 
 void TestXlsxPackage::documentTypeDeclarationIsMalformed()

@@ -3,6 +3,7 @@
 #include "office/xlsx/xlsx_writer.h"
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/table_style_manager.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
@@ -91,6 +92,27 @@ QStringList tableFacts(CWorkbook& book)
     return facts;
 }
 
+// Empties the cells inside the tables that their layout did not write (the
+// captions LibreOffice put there): a written table carries only what it lays
+// out again when it is read.
+void keepOnlyLaidOutCells(CWorkbook& book)
+{
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        CSheet* sheet = book.sheet(i);
+        for (CPivotTable* table : sheet->pivotTables()) {
+            for (const CellRange& area : {table->location, table->pageArea}) {
+                for (int r = cellRow(area.first); r >= 1 && r <= cellRow(area.last); ++r) {
+                    for (int c = cellColumn(area.first); c >= 1 && c <= cellColumn(area.last); ++c) {
+                        const CPivotCellInfo* info = sheet->store().pivotCells.find(c, r);
+                        if (!info || info->table != table)
+                            sheet->cell(c, r).setValue(CValue());
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 class TestXlsxPivots : public QObject
@@ -164,6 +186,7 @@ private slots:
         QTemporaryDir dir;
         CWorkbook first;
         QCOMPARE(first.load(fixture(QStringLiteral("datapilot.xlsx"))), 0);
+        keepOnlyLaidOutCells(first);
         const QStringList before = tableFacts(first);
         QCOMPARE(before.size(), 36);
         const QString path = dir.filePath(QStringLiteral("again.xlsx"));
@@ -190,6 +213,44 @@ private slots:
         QCOMPARE(lines.size(), 18);
         QVERIFY2(lines.contains(QStringLiteral("Sums Sums A1:E8 Region,City,Product,Year,Amount,Units")),
                  qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A table's cells are its definition's: the sheet part holds none of them,
+    // and the table lays them out again when the file is read.
+    void tableCellsNotWrittenAsSheetCells()
+    {
+        QTemporaryDir dir;
+        CWorkbook first;
+        QCOMPARE(first.load(fixture(QStringLiteral("datapilot.xlsx"))), 0);
+        const QString path = dir.filePath(QStringLiteral("again.xlsx"));
+        QCOMPARE(first.save(path), 0);
+        const QMap<QString, QByteArray> entries = zipEntries(path);
+        const QRegularExpression cellRef(QStringLiteral("<c r=\"([A-Z]+[0-9]+)\""));
+        int tables = 0;
+        for (int i = 0; i < first.sheetCount(); ++i) {
+            const QString xml =
+                QString::fromUtf8(entries.value(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1)));
+            QStringList written;
+            for (auto it = cellRef.globalMatch(xml); it.hasNext();)
+                written << it.next().captured(1);
+            for (const CPivotTable* table : first.sheet(i)->pivotTables()) {
+                ++tables;
+                for (const QString& a1 : written) {
+                    const CellAddress cell = at(a1.toLatin1().constData());
+                    for (const CellRange& area : {table->location, table->pageArea})
+                        QVERIFY2(!rangeHolds(area, cellColumn(cell), cellRow(cell)),
+                                 qPrintable(first.sheet(i)->name() + QLatin1Char('!') + a1));
+                }
+            }
+            // The source data stays.
+            if (first.sheet(i)->name() == QLatin1String("Data"))
+                QVERIFY(written.contains(QStringLiteral("F11")));
+        }
+        QCOMPARE(tables, 18);
+        keepOnlyLaidOutCells(first);
+        CWorkbook second;
+        QCOMPARE(second.load(path), 0);
+        QCOMPARE(tableFacts(second), tableFacts(first));
     }
 
     // A cache whose source is a sheet's defined name finds it, wherever the workbook part lists the

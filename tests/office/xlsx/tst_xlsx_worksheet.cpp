@@ -131,6 +131,8 @@ void TestXlsxWorksheet::cellKinds_data()
     QTest::newRow("number")                   << QByteArray("<c r=\"A1\"><v>45123.5</v></c>")           << int(CValue::TypeNumber)  << "45123.5" << number << 0;
     QTest::newRow("number, date format")      << QByteArray("<c r=\"A1\" s=\"2\"><v>45123.5</v></c>")   << int(CValue::TypeNumber)  << "45123.5" << date   << 0;
     QTest::newRow("unknown type as number")   << QByteArray("<c r=\"A1\" t=\"zz\"><v>3</v></c>")        << int(CValue::TypeNumber)  << "3"       << number << 0;
+    QTest::newRow("subnormal number")         << QByteArray("<c r=\"A1\"><v>5e-324</v></c>")            << int(CValue::TypeNumber)  << "4.94065645841247e-324" << number << 0;
+    QTest::newRow("underflow to zero")        << QByteArray("<c r=\"A1\"><v>1E-400</v></c>")            << int(CValue::TypeNumber)  << "0"       << number << 0;
     QTest::newRow("number text not a number") << QByteArray("<c r=\"A1\"><v>abc</v></c>")               << int(CValue::TypeString)  << "abc"     << noKind << 0;
     QTest::newRow("shared 0012")              << QByteArray("<c r=\"A1\" t=\"s\"><v>0</v></c>")         << int(CValue::TypeString)  << "0012"    << noKind << quoted;
     QTest::newRow("shared =A1")               << QByteArray("<c r=\"A1\" t=\"s\"><v>1</v></c>")         << int(CValue::TypeString)  << "=A1"     << noKind << quoted;

@@ -9,16 +9,17 @@
 #include "sheet/formula/formula.h"
 #include "sheet/io/cell_comment.h"
 #include "sheet/numfmt/number_format.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/store/custom_cell_info.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/error_texts.h"
 #include "sheet/value/value.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/defined_name.h"
 #include "xlsx_test_package.h"
 
 #include "support/python_peer.h"
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -264,6 +265,7 @@ private slots:
     void exportContext();
     void validationsOverRepeatedBlocks();
     void saveFailures();
+    void formulaValuesForPeers();
 };
 
 void TestXlsxWriter::initTestCase()
@@ -456,7 +458,7 @@ void TestXlsxWriter::stylesPart()
     QVERIFY(!styles.contains(QLatin1String("dxfs")));
     const QString sheetXml = part(entries, QStringLiteral("xl/worksheets/sheet1.xml"));
     // The formula cell with a percent value takes no percent format of its own.
-    QVERIFY(sheetXml.contains(QLatin1String("<c r=\"A5\"><f>A4</f></c>")));
+    QVERIFY(sheetXml.contains(QLatin1String("<c r=\"A5\"><f>A4</f><v>0.5</v></c>")));
 
     LoggingWorkbook plain;
     KS::CSheet* only = plain.insertSheet(QStringLiteral("S"), 0);
@@ -799,6 +801,59 @@ void TestXlsxWriter::saveFailures()
     QCOMPARE(workbook.save(folder), -1);
     QVERIFY(QFileInfo(folder + QStringLiteral("/inside")).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// Readers that do not calculate (openpyxl's data_only, pandas) see what the
+// user saw; LibreOffice and our reader get the same values.
+void TestXlsxWriter::formulaValuesForPeers()
+{
+    QTemporaryDir dir;
+    LoggingWorkbook workbook;
+    KS::CSheet* sheet = workbook.insertSheet(QStringLiteral("S"), 0);
+    const QStringList inputs = {"3", "=A1*3.5", "=\"a<\"&\"b\"", "=A1>1", "=1/0", "=A1/4", "=TEXT(A1,\"0\")"};
+    for (int row = 1; row <= inputs.size(); ++row)
+        sheet->setCellInput(inputs[row - 1], 1, row);
+    const QString path = writeToTemp(workbook, dir, QStringLiteral("values.xlsx"));
+    QVERIFY(!path.isEmpty());
+
+    const QString xml = part(zipEntries(path), QStringLiteral("xl/worksheets/sheet1.xml"));
+    // clang-format off
+    for (const char* cell : {
+             R"(<c r="A2"><f>A1*3.5</f><v>10.5</v></c>)",
+             R"(<c r="A3" t="str"><f>&quot;a&lt;&quot;&amp;&quot;b&quot;</f><v>a&lt;b</v></c>)",
+             R"(<c r="A4" t="b"><f>A1&gt;1</f><v>1</v></c>)",
+             R"(<c r="A5" t="e"><f>1/0</f><v>#DIV/0!</v></c>)",
+             R"(<c r="A6"><f>A1/4</f><v>0.75</v></c>)",
+             R"(<c r="A7" t="str"><f>TEXT(A1,&quot;0&quot;)</f><v>3</v></c>)"})
+        QVERIFY2(xml.contains(QLatin1String(cell)), qPrintable(xml));
+    // clang-format on
+
+    KS::CWorkbook again;
+    QCOMPARE(again.load(path), 0);
+    for (int row = 1; row <= inputs.size(); ++row) {
+        QColor colour;
+        QCOMPARE(again.sheet(0)->cell(1, row).formattedText(colour),
+                 sheet->cell(1, row).formattedText(colour));
+        QVERIFY(again.sheet(0)->cell(1, row).hasFormula() == (row > 1));
+    }
+
+    const KSTest::PythonRun python =
+        KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/cached_values_peer_check.py"), path});
+    KS_VERIFY_PYTHON(python);
+    compareLines(python.out.trimmed().split(QLatin1Char('\n')),
+                 {"A1 3", "A2 10.5", "A3 'a<b'", "A4 True", "A5 '#DIV/0!'", "A6 0.75", "A7 '3'"});
+
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QProcess convert;
+    convert.start(office, {"-env:UserInstallation=file://" + dir.filePath(QStringLiteral("profile")),
+                           "--headless", "--convert-to", "csv", "--outdir", dir.path(), path});
+    QVERIFY(convert.waitForFinished(180000));
+    QFile csv(dir.filePath(QStringLiteral("values.csv")));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(convert.readAllStandardError())));
+    compareLines(QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 {"3", "10.5", "a<b", "TRUE", "#DIV/0!", "0.75", "3"});
 }
 
 QTEST_MAIN(TestXlsxWriter)

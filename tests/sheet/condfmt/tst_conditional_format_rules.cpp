@@ -122,7 +122,7 @@ private slots:
         QTest::newRow("expression empty formula")    << QByteArray("<cfRule type=\"expression\" priority=\"1\"><formula/></cfRule>") << false << "(refused)";
         QTest::newRow("other sheet named")           << QByteArray("<cfRule type=\"expression\" priority=\"1\"><formula>Sheet2!A1&gt;1</formula></cfRule>") << false << "This formula makes explicit reference to a sheet name.";
         QTest::newRow("classic in the extension")    << QByteArray("<cfRule type=\"cellIs\" priority=\"1\"><formula>1</formula></cfRule>") << true << "Unsupported conditional formatting extension for Excel >= 2010.";
-        QTest::newRow("unsupported type")            << QByteArray("<cfRule type=\"top10\" priority=\"1\"/>") << false << "Unsupported conditional formatting type: top10";
+        QTest::newRow("unsupported type")            << QByteArray("<cfRule type=\"top10\" priority=\"1\"/>") << false << "Conditional format rule of type top10 not supported";
         // clang-format on
     }
 
@@ -162,7 +162,7 @@ private slots:
                                   "<cfRule type=\"dataBar\" priority=\"3\"><dataBar><cfvo type=\"min\"/>"
                                   "<cfvo type=\"max\"/><color rgb=\"FF638EC6\"/></dataBar></cfRule>"
                                   "</conditionalFormatting>"),
-                 QStringLiteral("Unsupported conditional formatting type: top10"));
+                 QStringLiteral("Conditional format rule of type top10 not supported"));
         QCOMPARE(sheet->conditionalFormats().blockCount(), 0);
         // A pivot block is refused without a text; a block without rules is kept.
         QCOMPARE(readBlock(sheet, "<conditionalFormatting sqref=\"A1\" pivot=\"1\"/>"),
@@ -190,11 +190,40 @@ private slots:
         QTest::newRow("dollar marks")       << "$A$1:$B$2"      << "A1:B2";
         QTest::newRow("whole columns")      << "A:C"            << "A:C";
         QTest::newRow("whole rows")         << "1:3"            << "1:3";
-        QTest::newRow("double space")       << "A1  B2"         << "error Unsupported range for conditional formatting: ";
-        QTest::newRow("empty")              << ""               << "error Unsupported range for conditional formatting: ";
+        QTest::newRow("double space")       << "A1  B2"         << "error Contidional formatting: field \"Applies to\" with value \"\" not supported.";
+        QTest::newRow("empty")              << ""               << "error Contidional formatting: field \"Applies to\" with value \"\" not supported.";
         QTest::newRow("sheet name")         << "Sheet1!A1:B2"   << "error XLSX error: invalid sqref, sheetName = Sheet1";
-        QTest::newRow("not a reference")    << "A1 xyz!"        << "error Unsupported range for conditional formatting: xyz!";
+        QTest::newRow("not a reference")    << "A1 xyz!"        << "error Contidional formatting: field \"Applies to\" with value \"xyz!\" not supported.";
         // clang-format on
+    }
+
+    // The refusals in the user's language.
+    void refusalTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QString>("expected");
+        const QByteArray badRange = "<conditionalFormatting sqref=\"A1 xyz!\"/>";
+        const QByteArray badType = "<conditionalFormatting sqref=\"A1\"><cfRule type=\"top10\" "
+                                   "priority=\"1\"/></conditionalFormatting>";
+        // clang-format off
+        QTest::newRow("range, English") << "en" << badRange << "Contidional formatting: field \"Applies to\" with value \"xyz!\" not supported.";
+        QTest::newRow("range, French")  << "fr" << badRange << QString::fromUtf8("Mises en forme conditionelles: le champ \"s'applique à\" avec pour valeur \"xyz!\" non supporté.");
+        QTest::newRow("type, English")  << "en" << badType  << "Conditional format rule of type top10 not supported";
+        QTest::newRow("type, French")   << "fr" << badType  << QString::fromUtf8("Règle de mise en forme conditionnelle de type top10 non supportée.");
+        // clang-format on
+    }
+    void refusalTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, block);
+        QFETCH(QString, expected);
+        QVERIFY(CLocalization::instance().setLanguageExact(language));
+        CWorkbook book("en-US");
+        CSheet* sheet = book.insertSheet("Sheet1", -1);
+        const QString error = readBlock(sheet, block);
+        QVERIFY(CLocalization::instance().setLanguageExact("en"));
+        QCOMPARE(error, expected);
     }
 
     void sqref()

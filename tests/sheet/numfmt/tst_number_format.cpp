@@ -190,6 +190,9 @@ private slots:
         QTest::newRow("A/P")                 << "h A/P" << 0.75 << "6 P" << true;
         QTest::newRow("hundredths")          << "ss\\.00" << 1.234 / 86400 << "01.23" << true;
         QTest::newRow("hundredths carry")    << "ss\\.00" << 59.996 / 86400 << "00.00" << true;
+        QTest::newRow("milliseconds")        << "yyyy-mm-dd hh:mm:ss.000" << 45000 + 45296.789 / 86400 << "2023-03-15 12:34:56.789" << true;
+        QTest::newRow("tenths rounded")      << "hh:mm:ss.0" << 45296.76 / 86400 << "12:34:56.8" << true;
+        QTest::newRow("stop carries over")   << "mm:ss.00" << 59.996 / 86400 << "01:00.00" << true;
         QTest::newRow("date")                << "dd/mm/yyyy" << 45000.0 << "15/03/2023" << true;
         QTest::newRow("month names")         << "dddd d mmmm yy" << 45000.0 << "Wednesday 15 March 23" << true;
         QTest::newRow("mmmmm")               << "mmmmm" << 45000.0 << "M" << true;

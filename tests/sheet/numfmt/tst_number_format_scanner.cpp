@@ -193,7 +193,9 @@ private slots:
         QTest::newRow("[h]:mm")              << en << "[h]:mm" << 0 << "[H]:MM" << int(NUMBERFORMAT_TIME) << "1 0 0 0 1";
         QTest::newRow("[mm]:ss")             << en << "[mm]:ss" << 0 << "[MM]:SS" << int(NUMBERFORMAT_TIME) << "2 0 0 0 1";
         QTest::newRow("[h]:[mm]")            << en << "[h]:[mm]" << 4 << "" << 0 << "";
-        QTest::newRow("ss.00")               << en << "hh:mm:ss.00" << 9 << "" << 0 << "";
+        QTest::newRow("ss.00")               << en << "hh:mm:ss.00" << 0 << "HH:MM:SS.00" << int(NUMBERFORMAT_TIME) << "0 0 2 0 0";
+        QTest::newRow("date and ss.000")     << en << "yyyy-mm-dd hh:mm:ss.000" << 0 << "YYYY-MM-DD HH:MM:SS.000" << int(NUMBERFORMAT_DATETIME) << "0 0 3 0 0";
+        QTest::newRow("stop not after s")    << en << "hh:mm.00" << 6 << "" << 0 << "";
         QTest::newRow("ss\\.00")             << en << "hh:mm:ss\\.00" << 0 << "HH:MM:SS\\.00" << int(NUMBERFORMAT_TIME) << "0 0 2 0 0";
         QTest::newRow("AM/PM")               << en << "hh:mm AM/PM" << 0 << "HH:MM AM/PM" << int(NUMBERFORMAT_TIME) << "0 0 0 1 0";
         QTest::newRow("yyyy 0")              << en << "yyyy 0" << 0 << "yyyy 0" << int(NUMBERFORMAT_DEFINED) << "0 0 0 0 0";

@@ -3,6 +3,7 @@
 
 #include "grid_fixture.h"
 
+#include "sheet/numfmt/number_format_table.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
 
 #include <QStyle>
@@ -163,6 +164,66 @@ private slots:
         f.sheet->showFormulas = 1;
         f.view->refresh();
         QCOMPARE(int(f.raw(2, 2).hAlign), 1);
+    }
+
+    // A General number wider than its cell shows the digits that fit, rounded,
+    // scientific when that keeps more of them, "#" when nothing fits; never a
+    // cut number. Widths in characters of a monospaced font.
+    void generalNumbersFitTheirCell_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("third in 8")         << 1.0 / 3 << 8  << "0.333333";
+        QTest::newRow("third in 3")         << 1.0 / 3 << 3  << "0.3";
+        QTest::newRow("third in 2")         << 1.0 / 3 << 2  << "##";
+        QTest::newRow("minus third in 5")   << -1.0 / 3 << 5 << "-0.33";
+        QTest::newRow("long in 12")         << 123456789.123456 << 12 << "123456789.12";
+        QTest::newRow("long in 9")          << 123456789.123456 << 9  << "123456789";
+        QTest::newRow("long in 8")          << 123456789.123456 << 8  << "1.23E+08";
+        QTest::newRow("long in 5")          << 123456789.123456 << 5  << "1E+08";
+        QTest::newRow("long in 4")          << 123456789.123456 << 4  << "####";
+        QTest::newRow("small in 8")         << 0.000012345678 << 8    << "1.23E-05";
+        QTest::newRow("rounded up in 4")    << 9.99996 << 4           << "10";
+        QTest::newRow("fits as it is")      << 12.5 << 8              << "12.5";
+        // clang-format on
+    }
+    void generalNumbersFitTheirCell()
+    {
+        QFETCH(double, number);
+        QFETCH(int, characters);
+        QFETCH(QString, shown);
+        LayoutFixture f;
+        CellStyle style = f.book.styleCache().defaultStyle;
+        style.font = QFont(QStringLiteral("DejaVu Sans Mono"));
+        style.font.setPointSizeF(10);
+        applyStyle(f.sheet, 2, 2, style);
+        setNumber(f.sheet, 2, 2, number);
+        f.view->refresh();
+        const QFontMetrics metrics(f.raw(2, 2).font);
+        const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
+        QVERIFY(advance > 0);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("0.#E+-")), metrics.horizontalAdvance("000000"));
+        // Margins take 4 px of a right-aligned cell; half a character more is not room for one.
+        f.sheet->columns().setSize(2, 4 + metrics.horizontalAdvance(QString(characters, '0')) + advance / 2);
+        f.view->refresh();
+        QCOMPARE(f.raw(2, 2).text, shown);
+        QVERIFY(f.raw(2, 2).textWidth <= f.raw(2, 2).textRect.width());
+    }
+
+    // Texts and numbers of a format of their own are left as they are.
+    void onlyGeneralNumbersAreShortened()
+    {
+        LayoutFixture f;
+        f.sheet->columns().setSize(2, 30);
+        setText(f.sheet, 2, 2, "123456789.123456");
+        setNumber(f.sheet, 2, 3, 123456789.123456);
+        f.sheet->cell(2, 3).setNumberFormat(f.book.numberFormats().formatForCode(QStringLiteral("0.00")));
+        f.view->refresh();
+        QCOMPARE(f.raw(2, 2).text, QStringLiteral("123456789.123456"));
+        QVERIFY(f.raw(2, 2).textRect.right() > f.raw(2, 2).cellRect.right());
+        QCOMPARE(f.raw(2, 3).text, QStringLiteral("123456789.12"));
     }
 
     void filledCellHasNoGridLines()
