@@ -19,6 +19,7 @@
 #include "ui/kit/text/rich_text_edit_dialog.h"
 #include "ui/sheetview/sheet_pane.h"
 #include "ui/sheetview/sheet_view.h"
+#include "ui/sheetview/sheetview.h"
 #include "ui/sheetview/workbook_view.h"
 
 #include <QAction>
@@ -234,7 +235,7 @@ private slots:
             KS::CWorkbook::Services services;
             ~Restore() { KS::CWorkbook::installServices(services); }
         } restore{saved};
-        KS::installSheetViewServices();
+        KS::installSheetView();
         const QString path = m_dir.filePath("chart.qstx");
         QFile::remove(path);
         QVERIFY(QFile::copy(QStringLiteral(KS_SAMPLE_QSTX), path));
