@@ -156,6 +156,22 @@
         <source>Abort</source>
         <translation>Abandonner</translation>
     </message>
+    <message>
+        <source>Error getting sent restitution</source>
+        <translation>Erreur lors de la lecture de la restitution envoyée</translation>
+    </message>
+    <message>
+        <source>Wrong instance</source>
+        <translation>Mauvaise instance</translation>
+    </message>
+    <message>
+        <source>This qst is part of instance %1 !</source>
+        <translation>Ce questionnaire fait partie de l&apos;instance %1 !</translation>
+    </message>
+    <message>
+        <source>Error getting qstx</source>
+        <translation>Erreur lors de la lecture du questionnaire</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -729,6 +745,10 @@
         <source>User Privilege EN</source>
         <translation>Privilège utilisateur EN</translation>
     </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::LoginPage</name>
@@ -811,6 +831,10 @@
     <message>
         <source>No user matches the login of this session.</source>
         <translation>Aucun utilisateur ne correspond à l&apos;identifiant de cette session.</translation>
+    </message>
+    <message>
+        <source>Current selected instance does not use KS authentication ! Password cannot be changed.</source>
+        <translation>L&apos;instance choisie n&apos;utilise pas l&apos;authentification KS ! Le mot de passe ne peut pas être changé.</translation>
     </message>
 </context>
 <context>
@@ -1250,6 +1274,827 @@
     <message>
         <source>Your answers have neither been transmitted nor saved. Do you want to save your answers?</source>
         <translation>Vos réponses n'ont été ni transmises ni enregistrées. Voulez-vous enregistrer vos réponses ?</translation>
+    </message>
+</context>
+<context>
+    <name>KS::KsApplication</name>
+    <message>
+        <source>File error</source>
+        <translation>Erreur de fichier</translation>
+    </message>
+    <message>
+        <source>Error while opening the file !</source>
+        <translation>Erreur lors de l&apos;ouverture du fichier !</translation>
+    </message>
+    <message>
+        <source>File rights</source>
+        <translation>Droits sur le fichier</translation>
+    </message>
+    <message>
+        <source>You may not open this file !</source>
+        <translation>Vous n&apos;êtes pas autorisé à ouvrir ce fichier !</translation>
+    </message>
+    <message>
+        <source>Wrong instance</source>
+        <translation>Mauvaise instance</translation>
+    </message>
+    <message>
+        <source>This file is part of instance %1 !</source>
+        <translation>Ce fichier fait partie de l&apos;instance %1 !</translation>
+    </message>
+    <message>
+        <source>Invalid instance address: %1</source>
+        <translation>Adresse d&apos;instance non valide : %1</translation>
+    </message>
+    <message>
+        <source>Add the server instance &quot;%1&quot;?
+
+Transport: HTTP
+Address: %2
+Port: %3
+Secure: %4</source>
+        <translation>Ajouter l&apos;instance de serveur « %1 » ?
+
+Transport : HTTP
+Adresse : %2
+Port : %3
+Sécurisé : %4</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
+    <message>
+        <source>Warning: this instance does not encrypt its traffic.</source>
+        <translation>Attention : cette instance ne chiffre pas ses échanges.</translation>
+    </message>
+    <message>
+        <source>Add the server instance &quot;%1&quot;?
+
+Transport: TCP
+Address: %2
+Port: %3
+Secure: %4</source>
+        <translation>Ajouter l&apos;instance de serveur « %1 » ?
+
+Transport : TCP
+Adresse : %2
+Port : %3
+Sécurisé : %4</translation>
+    </message>
+    <message>
+        <source>Invalid file name: %1</source>
+        <translation>Nom de fichier non valide : %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither a questionnaire (.qstx) nor an e-mail validation file (.checkmail): it cannot be opened.</source>
+        <translation>« %1 » n&apos;est ni un questionnaire (.qstx) ni un fichier de validation d&apos;adresse e-mail (.checkmail) : il ne peut pas être ouvert.</translation>
+    </message>
+    <message>
+        <source>Cannot read the file %1</source>
+        <translation>Impossible de lire le fichier %1</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; cannot be read.</source>
+        <translation>Le fichier « %1 » ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Ouvrir...</translation>
+    </message>
+    <message>
+        <source>Korvane Questionnaire (*.qstx)</source>
+        <translation>Questionnaire Korvane (*.qstx)</translation>
+    </message>
+</context>
+<context>
+    <name>KS::MustChangePasswordDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Boîte de dialogue</translation>
+    </message>
+    <message>
+        <source>**An administrator required you change your password.**</source>
+        <translation>**Un administrateur vous demande de changer votre mot de passe.**</translation>
+    </message>
+    <message>
+        <source>Current password</source>
+        <translation>Mot de passe actuel</translation>
+    </message>
+    <message>
+        <source>New password</source>
+        <translation>Nouveau mot de passe</translation>
+    </message>
+    <message>
+        <source>Confirm new password</source>
+        <translation>Confirmer le nouveau mot de passe</translation>
+    </message>
+    <message>
+        <source>Empty password</source>
+        <translation>Mot de passe vide</translation>
+    </message>
+    <message>
+        <source>Input password is empty</source>
+        <translation>Le mot de passe saisi est vide</translation>
+    </message>
+    <message>
+        <source>Passwords mismatch</source>
+        <translation>Mots de passe différents</translation>
+    </message>
+    <message>
+        <source>Input password and confirmed password mismatch</source>
+        <translation>Le mot de passe saisi et sa confirmation sont différents</translation>
+    </message>
+    <message>
+        <source>Passwords not changed</source>
+        <translation>Mot de passe inchangé</translation>
+    </message>
+    <message>
+        <source>Input password and old password are the same</source>
+        <translation>Le mot de passe saisi est identique à l&apos;ancien</translation>
+    </message>
+    <message>
+        <source>Error getting password policy</source>
+        <translation>Erreur lors de la lecture de la politique de mots de passe</translation>
+    </message>
+    <message>
+        <source>Error with password policy</source>
+        <translation>Erreur de politique de mots de passe</translation>
+    </message>
+    <message>
+        <source>Error changing password</source>
+        <translation>Erreur lors du changement de mot de passe</translation>
+    </message>
+    <message>
+        <source>Password successfully changed</source>
+        <translation>Mot de passe changé</translation>
+    </message>
+    <message>
+        <source>Your password has been successfully changed</source>
+        <translation>Votre mot de passe a bien été changé</translation>
+    </message>
+</context>
+<context>
+    <name>KS::MustSetEmailDialog</name>
+    <message>
+        <source>No email registered</source>
+        <translation>Aucune adresse e-mail enregistrée</translation>
+    </message>
+    <message>
+        <source>You don&apos;t have any email address saved, please enter one:</source>
+        <translation>Vous n&apos;avez enregistré aucune adresse e-mail, veuillez en saisir une :</translation>
+    </message>
+    <message>
+        <source>Invalid email address</source>
+        <translation>Adresse e-mail non valide</translation>
+    </message>
+    <message>
+        <source>Input must be an email address</source>
+        <translation>La saisie doit être une adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Error changing user email</source>
+        <translation>Erreur lors du changement de l&apos;adresse e-mail</translation>
+    </message>
+</context>
+<context>
+    <name>KS::ProjectDialog</name>
+    <message>
+        <source>New project</source>
+        <translation>Nouveau projet</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ActionsExecStatusesPage</name>
+    <message>
+        <source>Actions Execution Statuses</source>
+        <translation>États d&apos;exécution des actions</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::AnswerPageBase</name>
+    <message>
+        <source>Answer</source>
+        <translation>Répondre</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::Banner</name>
+    <message>
+        <source>Logout</source>
+        <translation>Déconnexion</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Connexion</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Répondre</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projets</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Modèles</translation>
+    </message>
+    <message>
+        <source>Actions History</source>
+        <translation>Historique des actions</translation>
+    </message>
+    <message>
+        <source>Polling History</source>
+        <translation>Historique des relevés</translation>
+    </message>
+    <message>
+        <source>Rights</source>
+        <translation>Droits</translation>
+    </message>
+    <message>
+        <source>Users</source>
+        <translation>Utilisateurs</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Groupes</translation>
+    </message>
+    <message>
+        <source>Manage instances</source>
+        <translation>Gérer les instances</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Icon Index</source>
+        <translation>Index des icônes</translation>
+    </message>
+    <message>
+        <source>Polling could not be launched</source>
+        <translation>Le relevé n&apos;a pas pu être lancé</translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Choisir un fichier</translation>
+    </message>
+    <message>
+        <source>Korvane export files (*.ksexport)</source>
+        <translation>Fichiers d&apos;export Korvane (*.ksexport)</translation>
+    </message>
+    <message>
+        <source>Error during import</source>
+        <translation>Erreur pendant l&apos;import</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>Impossible de lire %1</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importer</translation>
+    </message>
+    <message>
+        <source>Import resulted in success</source>
+        <translation>L&apos;import a réussi</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgInstance</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExportDialog</name>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Export of models</source>
+        <translation>Export des modèles</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::GroupRightsDialog</name>
+    <message>
+        <source>Groups</source>
+        <translation>Groupes</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::HistoryPage</name>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::HomePage</name>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Create new project</source>
+        <translation>Créer un projet</translation>
+    </message>
+    <message>
+        <source>Mark as read all notifications</source>
+        <translation>Tout marquer comme lu</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filtrer</translation>
+    </message>
+    <message numerus="yes">
+        <source>Project(s)</source>
+        <translation>
+            <numerusform>Projet(s)</numerusform>
+            <numerusform>Projet(s)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Notification(s)</source>
+        <translation>
+            <numerusform>Notification(s)</numerusform>
+            <numerusform>Notification(s)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::IconIndexPage</name>
+    <message>
+        <source>Icon Index</source>
+        <translation>Index des icônes</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Action status</source>
+        <translation>État des actions</translation>
+    </message>
+    <message>
+        <source>Action success</source>
+        <translation>Action réussie</translation>
+    </message>
+    <message>
+        <source>Action failed</source>
+        <translation>Action en échec</translation>
+    </message>
+    <message>
+        <source>Action has warning</source>
+        <translation>Action avec avertissement</translation>
+    </message>
+    <message>
+        <source>Action not executed</source>
+        <translation>Action non exécutée</translation>
+    </message>
+    <message>
+        <source>Action partialy executed</source>
+        <translation>Action partiellement exécutée</translation>
+    </message>
+    <message>
+        <source>Action pending</source>
+        <translation>Action en attente</translation>
+    </message>
+    <message>
+        <source>Action in progress</source>
+        <translation>Action en cours</translation>
+    </message>
+    <message>
+        <source>Action prepared</source>
+        <translation>Action préparée</translation>
+    </message>
+    <message>
+        <source>Action executed in diagnostic mode</source>
+        <translation>Action exécutée en mode diagnostic</translation>
+    </message>
+    <message>
+        <source>Conversation</source>
+        <translation>Conversation</translation>
+    </message>
+    <message>
+        <source>Respondant without account</source>
+        <translation>Répondant sans compte</translation>
+    </message>
+    <message>
+        <source>Open the document</source>
+        <translation>Ouvrir le document</translation>
+    </message>
+    <message>
+        <source>Edit commnent</source>
+        <translation>Modifier le commentaire</translation>
+    </message>
+    <message>
+        <source>Validate the document</source>
+        <translation>Valider le document</translation>
+    </message>
+    <message>
+        <source>Invalidate the document</source>
+        <translation>Invalider le document</translation>
+    </message>
+    <message>
+        <source>Open the document for validatation</source>
+        <translation>Ouvrir le document pour validation</translation>
+    </message>
+    <message>
+        <source>Open the document for edition</source>
+        <translation>Ouvrir le document pour modification</translation>
+    </message>
+    <message>
+        <source>Show entity users</source>
+        <translation>Afficher les utilisateurs de l&apos;entité</translation>
+    </message>
+    <message>
+        <source>Others</source>
+        <translation>Autres</translation>
+    </message>
+    <message>
+        <source>Open/Save the document as draft</source>
+        <translation>Ouvrir/enregistrer le document comme brouillon</translation>
+    </message>
+    <message>
+        <source>Send follow-up/document</source>
+        <translation>Envoyer la relance/le document</translation>
+    </message>
+    <message>
+        <source>Clear instance cache</source>
+        <translation>Vider le cache de l&apos;instance</translation>
+    </message>
+    <message>
+        <source>Group rights</source>
+        <translation>Droits des groupes</translation>
+    </message>
+    <message>
+        <source>Model filters</source>
+        <translation>Filtres des modèles</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ImportDialog</name>
+    <message>
+        <source>These templates are already in your instance.&lt;br&gt;Select the ones you want to update.</source>
+        <translation>Ces modèles existent déjà dans votre instance.&lt;br&gt;Choisissez ceux à mettre à jour.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::InstanceModel</name>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>non</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hôte</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>Chiffrement</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::InstancePage</name>
+    <message>
+        <source>Home</source>
+        <translation>Accueil</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Ajouter</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Clear cache</source>
+        <translation>Vider le cache</translation>
+    </message>
+    <message>
+        <source>Duplication Instance</source>
+        <translation>Instance en double</translation>
+    </message>
+    <message>
+        <source>An instance named %1 already exist</source>
+        <translation>Une instance nommée %1 existe déjà</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the instance: %1</source>
+        <translation>Voulez-vous vraiment supprimer l&apos;instance : %1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to clean the instance: %1</source>
+        <translation>Voulez-vous vraiment vider l&apos;instance : %1</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::InstanceParamsWidget</name>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>HTTP</source>
+        <translation>HTTP</translation>
+    </message>
+    <message>
+        <source>Url</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>Without https, passwords are sent in clear text.</source>
+        <translation>Sans https, les mots de passe circulent en clair.</translation>
+    </message>
+    <message>
+        <source>TCP</source>
+        <translation>TCP</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Hôte</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Ssl</source>
+        <translation>SSL</translation>
+    </message>
+    <message>
+        <source>Allow Different Certificate Name</source>
+        <translation>Autoriser un autre nom de certificat</translation>
+    </message>
+    <message>
+        <source>Use client certificate</source>
+        <translation>Utiliser un certificat client</translation>
+    </message>
+    <message>
+        <source>Certificate</source>
+        <translation>Certificat</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::LogsModel</name>
+    <message>
+        <source>lines</source>
+        <translation>lignes</translation>
+    </message>
+    <message>
+        <source>timestamp</source>
+        <translation>horodatage</translation>
+    </message>
+    <message>
+        <source>type</source>
+        <translation>type</translation>
+    </message>
+    <message>
+        <source>log</source>
+        <translation>journal</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::LogsViewDialog</name>
+    <message>
+        <source>Logs</source>
+        <translation>Journaux</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::OIDCWrapper</name>
+    <message>
+        <source>The local sign-in reply port %1 is not available.</source>
+        <translation>Le port local %1 de réponse à la connexion n&apos;est pas disponible.</translation>
+    </message>
+    <message>
+        <source>The identity provider&apos;s addresses must use https.</source>
+        <translation>Les adresses du fournisseur d&apos;identité doivent utiliser https.</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Se connecter</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PollingHistoryPage</name>
+    <message>
+        <source>Polling History</source>
+        <translation>Historique des relevés</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PreviewPage</name>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ProfilePage</name>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Upload picture</source>
+        <translation>Envoyer une photo</translation>
+    </message>
+    <message>
+        <source>Current password</source>
+        <translation>Mot de passe actuel</translation>
+    </message>
+    <message>
+        <source>New password</source>
+        <translation>Nouveau mot de passe</translation>
+    </message>
+    <message>
+        <source>Confirm new password</source>
+        <translation>Confirmer le nouveau mot de passe</translation>
+    </message>
+    <message>
+        <source>Change password</source>
+        <translation>Changer le mot de passe</translation>
+    </message>
+    <message>
+        <source>Go back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Receive emails in addition to notifications</source>
+        <translation>Recevoir des e-mails en plus des notifications</translation>
+    </message>
+    <message>
+        <source>Select profile picture</source>
+        <translation>Choisir la photo de profil</translation>
+    </message>
+    <message>
+        <source>Images (*.jpg *.jpeg)</source>
+        <translation>Images (*.jpg *.jpeg)</translation>
+    </message>
+    <message>
+        <source>Error uploading picture</source>
+        <translation>Erreur lors de l&apos;envoi de la photo</translation>
+    </message>
+    <message>
+        <source>Empty password</source>
+        <translation>Mot de passe vide</translation>
+    </message>
+    <message>
+        <source>Input password is empty</source>
+        <translation>Le mot de passe saisi est vide</translation>
+    </message>
+    <message>
+        <source>Passwords mismatch</source>
+        <translation>Mots de passe différents</translation>
+    </message>
+    <message>
+        <source>Input password and confirmed password mismatch</source>
+        <translation>Le mot de passe saisi et sa confirmation sont différents</translation>
+    </message>
+    <message>
+        <source>Passwords not changed</source>
+        <translation>Mot de passe inchangé</translation>
+    </message>
+    <message>
+        <source>Input password and old password are the same</source>
+        <translation>Le mot de passe saisi est identique à l&apos;ancien</translation>
+    </message>
+    <message>
+        <source>Error getting password policy</source>
+        <translation>Erreur lors de la lecture de la politique de mots de passe</translation>
+    </message>
+    <message>
+        <source>Error with password policy</source>
+        <translation>Erreur de politique de mots de passe</translation>
+    </message>
+    <message>
+        <source>Error changing password</source>
+        <translation>Erreur lors du changement de mot de passe</translation>
+    </message>
+    <message>
+        <source>Password successfully changed</source>
+        <translation>Mot de passe changé</translation>
+    </message>
+    <message>
+        <source>Your password has been successfully changed</source>
+        <translation>Votre mot de passe a bien été changé</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ProjectListPage</name>
+    <message>
+        <source>Projects</source>
+        <translation>Projets</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PublicationsPage</name>
+    <message>
+        <source>Publications</source>
+        <translation>Publications</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RepliesPage</name>
+    <message>
+        <source>Replies</source>
+        <translation>Réponses</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionPage</name>
+    <message>
+        <source>Restitution</source>
+        <translation>Restitution</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TemplatesPage</name>
+    <message>
+        <source>Templates</source>
+        <translation>Modèles</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UsersDialog</name>
+    <message>
+        <source>Users</source>
+        <translation>Utilisateurs</translation>
     </message>
 </context>
 </TS>

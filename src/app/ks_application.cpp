@@ -22,12 +22,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -191,12 +193,17 @@ void KsApplication::ServerSentQstInfo::loadFromXml(const CSAXElement& element)
     bool ok = false;
     campaignSentId = element.attributeValue(QStringLiteral("csntId")).toLongLong(&ok, 16);
     questionnaireSentId = element.attributeValue(QStringLiteral("qsntId")).toLongLong(&ok, 16);
-    repository = element.attributeValue(QStringLiteral("repo"));
-    sendingAddress = element.attributeValue(QStringLiteral("sentaddress"));
-    consolidationAddress = element.attributeValue(QStringLiteral("ConsoAddr"));
-    publicationUrl = element.attributeValue(QStringLiteral("URLPublication"));
-    documentName = element.attributeValue(QStringLiteral("DocumentName"));
-    instanceName = element.attributeValue(QStringLiteral("InstanceName"));
+    // The server writes these texts as child elements, as the package reader reads them;
+    // an attribute of the same name is taken when there is no such child.
+    const auto text = [&element](const QString& name) {
+        return element.findChild(name) ? element.childText(name) : element.attributeValue(name);
+    };
+    repository = text(QStringLiteral("repo"));
+    sendingAddress = text(QStringLiteral("sentaddress"));
+    consolidationAddress = text(QStringLiteral("ConsoAddr"));
+    publicationUrl = text(QStringLiteral("URLPublication"));
+    documentName = text(QStringLiteral("DocumentName"));
+    instanceName = text(QStringLiteral("InstanceName"));
     publicationFlags = element.attributeInt(QStringLiteral("PublicationFlags"), 0);
     requiresValidationAddress = element.attributeBool(QStringLiteral("RequiresValidationAddress"), false);
     newWebMode = element.attributeBool(QStringLiteral("NewWebMode"), false);
@@ -302,13 +309,36 @@ bool KsApplication::checkQuestionnaireFile(const QString& path, bool& entityOpti
 
 void KsApplication::tryOpeningNewFile(const QString& path)
 {
-    auto* window = new KsMainWindow(nullptr);
-    registerWindow(window);
-    openTarget(window, path);
+    m_pendingFiles.append(path);
+    openPendingFiles();
+}
+
+void KsApplication::openPendingFiles()
+{
+    if (m_pendingFiles.isEmpty())
+        return;
+    // A box or a menu in front waits for its answer: the file opens once it is gone,
+    // so that a hand-over never cuts into what the user is doing.
+    if (activeModalWidget() || activePopupWidget()) {
+        QTimer::singleShot(kPendingFileRetryMs, this, &KsApplication::openPendingFiles);
+        return;
+    }
+    const QString path = m_pendingFiles.takeFirst();
+    // The file opens in the running window: the active one, else the first.
+    KsMainWindow* window = qobject_cast<KsMainWindow*>(activeWindow());
+    if (!window || !m_windows.contains(window))
+        window = m_windows.value(0);
+    if (!window) {
+        window = new KsMainWindow(nullptr);
+        registerWindow(window);
+    }
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
     window->raise();
     window->activateWindow();
-    window->show();
+    openTarget(window, path);
+    if (!m_pendingFiles.isEmpty())
+        QTimer::singleShot(0, this, &KsApplication::openPendingFiles);
 }
 
 void KsApplication::onNetworkAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
@@ -437,6 +467,15 @@ bool KsApplication::openFile(KsMainWindow* window, const QString& path)
     const bool checkmail = path.endsWith(QLatin1String(".checkmail"), Qt::CaseInsensitive);
     if (!qstx && !checkmail) {
         logMessage(LogWarning, tr("Invalid file name: %1").arg(path));
+        // A file given on the command line or handed over is never dropped without a word.
+        KSUI::showErrorBox(nullptr, tr("\"%1\" is neither a questionnaire (.qstx) nor an e-mail validation "
+                                       "file (.checkmail): it cannot be opened.")
+                                        .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    if (qstx && (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())) {
+        logMessage(LogWarning, tr("Cannot read the file %1").arg(path));
+        KSUI::showErrorBox(nullptr, tr("The file \"%1\" cannot be read.").arg(path));
         return false;
     }
     if (qstx) {

@@ -112,8 +112,12 @@ public slots:
 private:
     bool openInstanceLink(KsMainWindow* window, const QStringList& parts);
     bool openPublicationLink(KsMainWindow* window, const QStringList& parts);
+    void openPendingFiles();
+    static constexpr int kPendingFileRetryMs = 250;
 
     QList<KsMainWindow*> m_windows;
+    // Files handed over while the application was busy, oldest first.
+    QStringList m_pendingFiles;
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
     QString m_language;

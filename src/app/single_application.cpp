@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <sys/socket.h>
@@ -65,12 +66,21 @@ bool SingleApplication::forward(const QString& key, const QString& argument, int
 
 bool SingleApplication::claimPrimary(const QString& argument, const QString& key)
 {
-    if (forward(key, argument, 1000)) {
+    const QString name = socketName(key);
+    // The lock, not an answer on the socket, tells who is first: a first process
+    // too busy to answer at once must keep its socket. A lock left by a process
+    // that died is taken over.
+    m_lock = std::make_unique<QLockFile>(name + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
         m_primary = false;
+        if (!forward(key, argument, kForwardTimeoutMs))
+            qWarning().noquote() << QStringLiteral("The running KSAnswer did not take %1")
+                                        .arg(argument.isEmpty() ? QStringLiteral("the request") : argument);
         return false;
     }
-    // Nobody answered: a socket file left by a crashed run is removed.
-    const QString name = socketName(key);
+    // A socket file left by a crashed run is removed.
     QLocalServer::removeServer(name);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -111,8 +121,16 @@ void SingleApplication::readForwarded(QLocalSocket* socket)
     if (line.endsWith('\n'))
         line.chop(1);
     const QString argument = QString::fromUtf8(line);
-    if (argument.isEmpty())
-        emit openNewWindow();
-    else
-        emit openNewFile(argument);
+    socket->disconnectFromServer();
+    // The request runs from the event loop, never inside the socket's own signal:
+    // opening a file may show a box whose event loop deletes the socket.
+    QMetaObject::invokeMethod(
+        this,
+        [this, argument] {
+            if (argument.isEmpty())
+                emit openNewWindow();
+            else
+                emit openNewFile(argument);
+        },
+        Qt::QueuedConnection);
 }

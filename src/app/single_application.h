@@ -2,11 +2,15 @@
 
 #include <QApplication>
 
+#include <memory>
+
 class QLocalServer;
+class QLockFile;
 class QLocalSocket;
 
-// Base of the application object. The first process of a user listens on a
-// local socket of that user; a later start hands its argument over and ends.
+// Base of the application object. The first process of a user holds a lock
+// file and listens on a local socket of that user; a later start hands its
+// argument over and ends, never touching the first one's socket.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -14,9 +18,9 @@ public:
     SingleApplication(int& argc, char** argv);
     ~SingleApplication() override;
 
-    // Listens under the key, or, when a process of the same user already does,
-    // forwards the argument (empty: a new window) to it. The key names the
-    // socket; tests pass their own.
+    // Listens under the key, or, when a process of the same user already holds
+    // the key's lock, forwards the argument (empty: a new window) to it. The key
+    // names the socket and the lock; tests pass their own.
     bool claimPrimary(const QString& argument, const QString& key = defaultKey());
     bool isPrimaryInstance() const { return m_primary; }
     // The socket path of a key: in the user's runtime folder when there is one.
@@ -26,6 +30,8 @@ public:
     static bool forward(const QString& key, const QString& argument, int timeoutMs = 3000);
     // Largest argument taken from the socket.
     static constexpr int kMaxArgumentBytes = 64 * 1024;
+    // How long a later start waits for a busy first process to take its argument.
+    static constexpr int kForwardTimeoutMs = 10000;
 
 signals:
     void openNewWindow();
@@ -36,5 +42,6 @@ private:
     void readForwarded(QLocalSocket* socket);
 
     QLocalServer* m_server = nullptr;
+    std::unique_ptr<QLockFile> m_lock;
     bool m_primary = true;
 };

@@ -18,6 +18,7 @@
 #include "support/widget_env.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
+#include <QDialog>
 #include <QLocalServer>
 #include <QMessageBox>
 #include <QtTest>
@@ -119,8 +120,11 @@ private slots:
             question = text;
             return accept;
         });
+        // A link that is no link is taken for a file, and said to be none.
+        Boxes boxes;
         auto* window = new KsMainWindow;
         QCOMPARE(KS::KsApplication::instance()->openTarget(window, link), result);
+        QCOMPARE(boxes.seen.size(), link.startsWith(QLatin1String("ks://")) ? 0 : 1);
         if (asked.isEmpty())
             QVERIFY(question.isEmpty());
         else
@@ -366,6 +370,13 @@ private slots:
             PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info("test", false)).bytes();
         const QByteArray other =
             PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info("Other", true)).bytes();
+        // As the server writes it: the texts are child elements.
+        const QByteArray otherChild =
+            PackageBuilder()
+                .add(QStringLiteral("ksserverinfo.xml"),
+                     "\xEF\xBB\xBF<ksserverinfo csntId=\"1F\" qsntId=\"2A\"><repo>R1</repo>"
+                     "<InstanceName>Other</InstanceName></ksserverinfo>")
+                .bytes();
         const QByteArray broken =
             PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), "\xEF\xBB\xBF<Info").bytes();
         // clang-format off
@@ -373,6 +384,7 @@ private slots:
         QTest::newRow("byte-order mark")        << withBom        << true  << QByteArray("OK\t1\t1") << true  << ""                                                 << 1;
         QTest::newRow("no byte-order mark")     << noBom          << true  << QByteArray("OK\t1\t0") << true  << ""                                                 << 1;
         QTest::newRow("another instance")       << other          << true  << QByteArray("OK\t1\t0") << false << "Wrong instance|This file is part of instance Other !" << 0;
+        QTest::newRow("instance in a child")    << otherChild     << true  << QByteArray("OK\t1\t0") << false << "Wrong instance|This file is part of instance Other !" << 0;
         QTest::newRow("outside the entity")     << withBom        << true  << QByteArray("OK\t0\t0") << false << "File rights|You may not open this file !"         << 1;
         QTest::newRow("entity command refused") << withBom        << true  << QByteArray("ERR\t5\tno") << false << "Error|5 no;File rights|You may not open this file !"       << 1;
         QTest::newRow("logged out")             << other          << false << QByteArray("OK\t1\t0") << true  << ""                                                 << 0;
@@ -434,15 +446,30 @@ private slots:
                     .error);
     }
 
-    void otherSuffixesAreLogged()
+    // A file that is no package is logged and said, never dropped without a word.
+    void filesThatCannotOpenAreSaid_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QByteArray>("logged");
+        // clang-format off
+        QTest::newRow("other suffix")    << "/tmp/notes.txt"          << "KS|\"notes.txt\" is neither a questionnaire (.qstx) nor an e-mail validation file (.checkmail): it cannot be opened." << QByteArray("Invalid file name: /tmp/notes.txt");
+        QTest::newRow("missing package") << "/nonexistent/Gone.qstx"  << "KS|The file \"/nonexistent/Gone.qstx\" cannot be read."                                                           << QByteArray("Cannot read the file /nonexistent/Gone.qstx");
+        // clang-format on
+    }
+    void filesThatCannotOpenAreSaid()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, box);
+        QFETCH(QByteArray, logged);
         Boxes boxes;
         auto* window = new KsMainWindow;
-        QVERIFY(!KS::KsApplication::instance()->openTarget(window, QStringLiteral("/tmp/notes.txt")));
-        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(!KS::KsApplication::instance()->openTarget(window, path));
+        QCOMPARE(boxes.seen, QStringList{box});
         QFile log(KS::logFilePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().contains("Invalid file name: /tmp/notes.txt"));
+        QVERIFY(log.readAll().contains(logged));
+        QVERIFY(!window->hasOpenedDocument());
         delete window;
     }
 
@@ -519,6 +546,54 @@ private slots:
             delete window;
         // No process listens under an unknown key.
         QVERIFY(!SingleApplication::forward(key + QStringLiteral("-none"), path, 500));
+    }
+
+    // A later start hands its file to the running window. A box that the hand-over
+    // opens, or one already in front, never harms the first process: the request
+    // waits for the box and then opens in the same window.
+    void handOverOpensInTheRunningWindow()
+    {
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const QString key = QStringLiteral("ksanswer-handover-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(app->claimPrimary(QString(), key));
+        auto* window = new KsMainWindow;
+        app->registerWindow(window);
+        window->show();
+        QTemporaryDir dir;
+        const QString broken = dir.filePath(QStringLiteral("Broken.qstx"));
+        const QString good = dir.filePath(QStringLiteral("Good.qstx"));
+        for (const auto& file : {std::make_pair(broken, QByteArray("not a zip")),
+                                 std::make_pair(good, PackageBuilder().add("Feuil1.xml", "<x/>").bytes())}) {
+            QFile out(file.first);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file.second);
+        }
+        QSignalSpy files(app, &SingleApplication::openNewFile);
+        {
+            // The box comes up while the socket that brought the name closes.
+            Boxes boxes;
+            QVERIFY(SingleApplication::forward(key, broken, 200));
+            QTRY_COMPARE(boxes.seen, QStringList{"File error|Error while opening the file !"});
+        }
+        QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
+        QVERIFY(!window->hasOpenedDocument());
+
+        // Busy: a modal box is in front when the next start comes.
+        QDialog busy;
+        busy.setModal(true);
+        busy.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &busy);
+        QVERIFY(SingleApplication::forward(key, good, 200));
+        QTRY_COMPARE(files.count(), 2);
+        QVERIFY(!window->hasOpenedDocument());
+        busy.close();
+        QTRY_COMPARE(window->openedDocumentPath(), good);
+        QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
+        // A start without a file still asks for a window of its own.
+        SingleApplication::forward(key, QString(), 200);
+        QTRY_COMPARE(app->windows().size(), 2);
+        for (KsMainWindow* w : QList<KsMainWindow*>(app->windows()))
+            delete w;
     }
 
 private:

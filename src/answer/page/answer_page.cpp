@@ -141,8 +141,9 @@ const ActionSpec kActionSpecs[AnswerPage::ActionCount] = {
     {QT_TRANSLATE_NOOP("KSUI::AnswerPage", "Synchronization"), ":/icons/sync", QKeySequence::UnknownKey, nullptr},
     {QT_TRANSLATE_NOOP("KSUI::AnswerPage", "Synchronization"), ":/icons/sync", QKeySequence::UnknownKey, nullptr},
     {QT_TRANSLATE_NOOP("KSUI::AnswerPage", "View constraints"), ":/svgicons/check-data", QKeySequence::UnknownKey, nullptr},
-    {nullptr, ":/svgicons/save-draft", QKeySequence::UnknownKey, nullptr},
-    {nullptr, ":/svgicons/send", QKeySequence::UnknownKey, "Ctrl+Alt+Shift+T"},
+    // White pictures for the blue buttons: named apart from the legend's own.
+    {nullptr, ":/svgicons/button-draft", QKeySequence::UnknownKey, nullptr},
+    {nullptr, ":/svgicons/button-send", QKeySequence::UnknownKey, "Ctrl+Alt+Shift+T"},
     {QT_TRANSLATE_NOOP("KSUI::AnswerPage", "Log"), ":/icons/log", QKeySequence::UnknownKey, nullptr},
     {QT_TRANSLATE_NOOP("KSUI::AnswerPage", "E-mail settings..."), nullptr, QKeySequence::UnknownKey, nullptr},
     {QT_TRANSLATE_NOOP("KSUI::AnswerPage", "Web settings..."), nullptr, QKeySequence::UnknownKey, nullptr},
@@ -201,7 +202,9 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     document->logFilePath = logPath;
     document->serverInfoCheck = [this](QString& errorText) { return publicationStatusAllowsLoad(errorText); };
     KS::CWorkbook* workbook = document->workbook();
-    workbook->editingStateCallback = [this](bool open) { updateActions(!open, false); };
+    // The grid reports false when a cell editor opens and true when it closes,
+    // whether the value was taken or the edit abandoned.
+    workbook->editingStateCallback = [this](bool closed) { updateActions(closed, false); };
     workbook->activeSheetCallback = [this](KS::CSheet* sheet, bool) { updateSelectionLabels(sheet); };
     workbook->cellMenuCallback = [this](const KS::Cell& cell) { return execCellMenu(cell); };
     workbook->commandMenuCallback = [this](const KS::Cell& cell, QMenu* menu) {
@@ -739,7 +742,8 @@ void AnswerPage::updateSelectionLabels(KS::CSheet* sheet)
         selectionStatsLabel->setText(sheet->selection().summaryText(statusFunctions) + QStringLiteral("   "));
     selectionRefLabel->setText(
         parts.isEmpty() ? QString() : QLatin1Char(' ') + parts.join(QStringLiteral(", ")) + QLatin1Char(' '));
-    selectionRefLabel->setVisible(documentOpen() && !parts.isEmpty());
+    // A single cell already shows in the address label: the box is for ranges.
+    selectionRefLabel->setVisible(documentOpen() && !parts.isEmpty() && !single);
     selectionStatsLabel->setVisible(documentOpen() && !selectionStatsLabel->text().isEmpty());
 }
 

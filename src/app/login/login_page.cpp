@@ -176,11 +176,15 @@ void LoginPage::fillLanguages()
             continue;
         QString code = path.left(path.lastIndexOf(QLatin1Char('.')));
         code = code.mid(code.indexOf(QLatin1Char('_')) + 1);
-        QString localeName = code;
-        if (!localeName.isEmpty())
-            localeName[0] = localeName.at(0).toUpper();
+        // The flag stands for the language, not for one country's variant of it:
+        // "English", never "American English" beside a British flag.
+        const QLocale locale(code);
+        QString name =
+            locale.language() == QLocale::English ? QStringLiteral("English") : locale.nativeLanguageName();
+        if (!name.isEmpty())
+            name[0] = name.at(0).toUpper();
         const QIcon flag(QStringLiteral("%1/%2.svg").arg(QStringLiteral(":/icons/countries"), code));
-        m_languageCombo->addItem(flag, QLocale(localeName).nativeLanguageName(), code);
+        m_languageCombo->addItem(flag, name, code);
         const int index = m_languageCombo->count() - 1;
         if ((!selected && code == QLatin1String("en")) || code == current) {
             m_languageCombo->setCurrentIndex(index);

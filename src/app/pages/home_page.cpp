@@ -8,6 +8,7 @@
 #include "protocol/session/session_manager.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,8 +54,8 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     m_filter = new QLineEdit(this);
     m_notificationsTitle = new QLabel(this);
     m_projectsButton = new QPushButton(this);
-    m_newProject = new RightIconPushButton(tr("Create new project") + QLatin1Char(' '), this);
-    m_markAllRead = new RightIconPushButton(tr("Mark as read all notifications") + QLatin1Char(' '), this);
+    m_newProject = new RightIconPushButton(QString(), this);
+    m_markAllRead = new RightIconPushButton(QString(), this);
 
     auto* layout = new QHBoxLayout(this);
     layout->addStretch(1);
@@ -71,7 +72,6 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     m_newProject->setIcon(QIcon(QStringLiteral(":/svgicons/create-new-project-white")));
     m_newProject->setFixedHeight(30);
     projectsHeader->addWidget(m_newProject);
-    m_filter->setPlaceholderText(tr("Filter"));
     m_filter->setStyleSheet(QStringLiteral("background: transparent; border: none; border-top: 1px solid "
                                            "lightgrey; margin: 0px 10px 0px 10px; padding: 5px;"));
     projectsBody->addWidget(m_filter);
@@ -111,8 +111,7 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     connect(m_newProject, &QPushButton::clicked, this, &HomePage::newProject);
     connect(m_markAllRead, &QPushButton::clicked, this, &HomePage::markAllRead);
 
-    m_projectsButton->setText(tr("Project(s)", nullptr, 0));
-    m_notificationsTitle->setText(tr("Notification(s)", nullptr, 0));
+    retranslate();
     refresh(true);
 }
 
@@ -147,6 +146,22 @@ void HomePage::refresh(bool force)
     updateHeaders();
     applyFilter(m_filter->text());
     app->pageRefreshRunning = false;
+}
+
+void HomePage::retranslate()
+{
+    setCaption(tr("Home"));
+    m_newProject->setText(tr("Create new project") + QLatin1Char(' '));
+    m_markAllRead->setText(tr("Mark as read all notifications") + QLatin1Char(' '));
+    m_filter->setPlaceholderText(tr("Filter"));
+    updateHeaders();
+}
+
+void HomePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_filter)
+        retranslate();
+    BasePage::changeEvent(event);
 }
 
 void HomePage::updateHeaders()

@@ -180,6 +180,7 @@ void IconIndexPage::resizeEvent(QResizeEvent* event)
 void IconIndexPage::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange && m_left) {
+        setCaption(tr("Icon Index"));
         fillLeftTree();
         fillRightTree();
         layoutTrees();

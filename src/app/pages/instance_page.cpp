@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace KSUI {
@@ -102,12 +103,24 @@ QVariant InstanceModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case NameColumn:
             return instance.name;
+        // An HTTP instance is reached through its URL: its host, port and
+        // encryption are the URL's, not the unused TCP fields.
         case HostColumn:
-            return instance.server;
+            return instance.useHttp ? QUrl(instance.url).host() : instance.server;
         case PortColumn:
+            if (instance.useHttp) {
+                const QUrl url(instance.url);
+                return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
+                                                                                                       : 80);
+            }
             return int(instance.port);
-        case EncryptionColumn:
-            return instance.securityMode;
+        case EncryptionColumn: {
+            const bool encrypted =
+                instance.useHttp
+                    ? QUrl(instance.url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+                    : instance.securityMode;
+            return encrypted ? tr("yes") : tr("no");
+        }
         case ButtonsColumn:
             return QVariant::fromValue(QVector<bool>{true, true, true});
         default:

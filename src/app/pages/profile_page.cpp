@@ -13,6 +13,7 @@
 #include "protocol/user/password_policy.h"
 #include "ui/kit/widgets/screenshot_widget.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -64,19 +65,19 @@ QLabel* profileLabel(const QString& text, const char* style, QWidget* parent)
 }
 } // namespace
 
-ProfilePage::ProfilePage(QWidget* parent) : BasePage(QStringLiteral("Profile"), parent)
+ProfilePage::ProfilePage(QWidget* parent) : BasePage(tr("Profile"), parent)
 {
     const KS::CKsUser* user = CSessionManager::instance()->currentUser();
     auto* frame = new QFrame(this);
-    m_nameTitle = profileLabel(tr("Name"), "color: #4e4e4e;", frame);
-    m_emailTitle = profileLabel(tr("Email"), "color: #4e4e4e;", frame);
+    m_nameTitle = profileLabel(QString(), "color: #4e4e4e;", frame);
+    m_emailTitle = profileLabel(QString(), "color: #4e4e4e;", frame);
     m_photo = new UserPhotoWidget(user ? user->photo() : QImage(), 100, frame);
-    m_upload = profileButton(tr("Upload picture"), frame);
-    m_currentTitle = profileLabel(tr("Current password"), "color: #676767;", frame);
-    m_newTitle = profileLabel(tr("New password"), "color: #676767;", frame);
-    m_confirmTitle = profileLabel(tr("Confirm new password"), "color: #676767;", frame);
-    m_change = profileButton(tr("Change password"), frame);
-    m_back = profileButton(tr("Go back"), frame);
+    m_upload = profileButton(QString(), frame);
+    m_currentTitle = profileLabel(QString(), "color: #676767;", frame);
+    m_newTitle = profileLabel(QString(), "color: #676767;", frame);
+    m_confirmTitle = profileLabel(QString(), "color: #676767;", frame);
+    m_change = profileButton(QString(), frame);
+    m_back = profileButton(QString(), frame);
     m_nameValue = profileLabel(QString(), "color: #676767;", frame);
     m_emailValue = profileLabel(QString(), "color: #676767;", frame);
     m_currentPassword = new QLineEdit(frame);
@@ -85,8 +86,8 @@ ProfilePage::ProfilePage(QWidget* parent) : BasePage(QStringLiteral("Profile"), 
     for (QLineEdit* field : {m_currentPassword, m_newPassword, m_confirmation})
         field->setEchoMode(QLineEdit::Password);
     m_emailOption = new StyledCheckBox(true, frame);
-    m_emailOptionTitle =
-        profileLabel(tr("Receive emails in addition to notifications"), "color: #676767;", frame);
+    m_emailOptionTitle = profileLabel(QString(), "color: #676767;", frame);
+    retranslate();
 
     auto* page = new QGridLayout(this);
     page->setColumnStretch(0, 1);
@@ -132,6 +133,27 @@ void ProfilePage::showUser()
     m_nameValue->setText(user ? user->firstname() + QLatin1Char(' ') + user->lastname() : QString());
     m_emailValue->setText(user ? user->email() : QString());
     m_emailOption->setChecked(user && user->emailNotifications());
+}
+
+void ProfilePage::retranslate()
+{
+    setCaption(tr("Profile"));
+    m_nameTitle->setText(tr("Name"));
+    m_emailTitle->setText(tr("Email"));
+    m_upload->setText(tr("Upload picture"));
+    m_currentTitle->setText(tr("Current password"));
+    m_newTitle->setText(tr("New password"));
+    m_confirmTitle->setText(tr("Confirm new password"));
+    m_change->setText(tr("Change password"));
+    m_back->setText(tr("Go back"));
+    m_emailOptionTitle->setText(tr("Receive emails in addition to notifications"));
+}
+
+void ProfilePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_nameTitle)
+        retranslate();
+    BasePage::changeEvent(event);
 }
 
 void ProfilePage::showEvent(QShowEvent* event)

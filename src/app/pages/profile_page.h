@@ -40,8 +40,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Every text the page shows, in the current language.
+    void retranslate();
     void choosePicture();
     void changePassword();
     void updateEmailOption(bool checked);

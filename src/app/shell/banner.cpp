@@ -197,6 +197,7 @@ void Banner::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         m_profileAction->setText(tr("Profile"));
         m_logoutAction->setText(tr("Logout"));
+        m_loginAction->setText(tr("Login"));
     }
     QWidget::changeEvent(event);
 }
@@ -280,11 +281,11 @@ void Banner::fillMenu(QMenu* menu)
             addMenuAction(rights, tr("Users"), [this] { emit shouldOpenUserRights(); });
             addMenuAction(rights, tr("Groups"), [this] { emit shouldOpenGroupRights(); });
             menu->addSeparator();
-            addMenuAction(menu, QStringLiteral("Export"), [] {
+            addMenuAction(menu, tr("Export"), [] {
                 ExportDialog dialog(nullptr);
                 dialog.exec();
             });
-            addMenuAction(menu, QStringLiteral("Import"), [this] { openImportDialog(); });
+            addMenuAction(menu, tr("Import"), [this] { openImportDialog(); });
         }
     } else {
         addMenuAction(menu, tr("Login"), [this] { emit shoulGoToLogin(); });

@@ -83,7 +83,9 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_banner, &KSUI::Banner::logoutRequest, this, &KsMainWindow::logoutRequest);
     connect(m_banner, &KSUI::Banner::shouldGoToHome, this, &KsMainWindow::onShowHome);
     connect(m_banner, &KSUI::Banner::shoulGoToLogin, this, &KsMainWindow::onShowLogin);
-    connect(m_banner, &KSUI::Banner::shouldGoToAnswer, this, &KsMainWindow::onShowAnswerWindow);
+    // The answer page opens in this window, under the top bar and in the history,
+    // so that the previous page stays one step away.
+    connect(m_banner, &KSUI::Banner::shouldGoToAnswer, this, &KsMainWindow::onShowAnswer);
     connect(m_banner, &KSUI::Banner::shouldGoToInstances, this, &KsMainWindow::onShowInstances);
     connect(m_banner, &KSUI::Banner::shouldGoToPollingHistory, this, &KsMainWindow::onShowPollingHistory);
     connect(m_banner, &KSUI::Banner::shouldGoToIconIndex, this, &KsMainWindow::onShowIconIndex);

@@ -139,7 +139,13 @@ FmtValues readFmt(QXmlStreamReader& xml)
 
 CFormatSettings CFormatSettingsRepository::formatSettings(const QString& cultureName) const
 {
-    const auto it = m_settings.constFind(normalised(cultureName));
+    auto it = m_settings.constFind(normalised(cultureName));
+    // The POSIX locale ("C", as under LANG=C.UTF-8) names no culture: its month
+    // names and patterns are not one any user writes, so English conventions
+    // stand in for it.
+    if (it == m_settings.constEnd() &&
+        (cultureName == QLatin1String("C") || cultureName == QLatin1String("POSIX")))
+        it = m_settings.constFind(QStringLiteral("en-US"));
     return it == m_settings.constEnd() ? CFormatSettings() : it.value();
 }
 

@@ -13,6 +13,24 @@ QChar firstNotOf(const QString& pattern, const QString& fieldLetters)
     return QChar(0);
 }
 
+// Drops the time-zone field "t" (outside quoted text) and the spaces before it.
+QString withoutTimeZone(const QString& pattern)
+{
+    QString result;
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t')) {
+            while (result.endsWith(QLatin1Char(' ')))
+                result.chop(1);
+            continue;
+        }
+        result += c;
+    }
+    return result;
+}
+
 } // namespace
 
 CFormatSettings::CFormatSettings() : m_Locale(QLocale::system())
@@ -28,8 +46,9 @@ CFormatSettings::CFormatSettings() : m_Locale(QLocale::system())
     m_ListSeparator = m_DecimalSeparator == QLatin1Char(',') ? QLatin1Char(';') : QLatin1Char(',');
     m_ShortDateFormat = m_Locale.dateFormat(QLocale::ShortFormat);
     m_LongDateFormat = m_Locale.dateFormat(QLocale::LongFormat);
-    m_ShortTimeFormat = m_Locale.timeFormat(QLocale::ShortFormat);
-    m_LongTimeFormat = m_Locale.timeFormat(QLocale::LongFormat);
+    // A cell's time of day has no time zone: the platform's zone field goes.
+    m_ShortTimeFormat = withoutTimeZone(m_Locale.timeFormat(QLocale::ShortFormat));
+    m_LongTimeFormat = withoutTimeZone(m_Locale.timeFormat(QLocale::LongFormat));
     m_DateSeparator = firstNotOf(m_ShortDateFormat, QStringLiteral("DMY"));
     m_TimeSeparator = firstNotOf(m_ShortTimeFormat, QStringLiteral("HMS"));
     deriveFromShortDate();

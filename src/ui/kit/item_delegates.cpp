@@ -258,7 +258,15 @@ void HorizontalPaddingSizedDelegate::paint(QPainter* painter, const QStyleOption
     painter->save();
     if (option.state & QStyle::State_MouseOver)
         painter->setPen(Qt::white);
-    const QRect area = option.rect.adjusted(m_horizontalPadding, 0, -m_horizontalPadding, 0);
+    QRect area = option.rect.adjusted(m_horizontalPadding, 0, -m_horizontalPadding, 0);
+    // An item's picture (a language's flag) keeps its place: the text starts after it.
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    if (item.features & QStyleOptionViewItem::HasDecoration) {
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const QRect picture = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, option.widget);
+        area.setLeft(qMax(area.left(), picture.right() + 1 + m_horizontalPadding / 2));
+    }
     painter->drawText(area, int(option.displayAlignment), index.data(Qt::DisplayRole).toString());
     painter->restore();
 }

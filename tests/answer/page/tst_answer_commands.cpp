@@ -534,9 +534,12 @@ private slots:
         QVERIFY2(text.endsWith("   ") && text.contains("3") && text.contains("2"), qPrintable(text));
         const bool countAndNumbers[6] = {false, true, true, false, false, false};
         QCOMPARE(text, p.data->selection().summaryText(countAndNumbers) + "   ");
+        QVERIFY(!p.page.selectionRefText()->isHidden());
         p.select("E1");
         p.page.updateSelectionLabels(p.data);
         QVERIFY(p.page.selectionStatsText()->text().isEmpty());
+        // A single cell shows no range box.
+        QVERIFY(p.page.selectionRefText()->isHidden());
     }
 
     // Copy and paste through the workbook's clipboard manager.

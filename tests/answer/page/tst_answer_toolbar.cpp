@@ -46,8 +46,8 @@ const char* const kIconPaths[] = {":/icons/clear",
                                   ":/svgicons/import",
                                   ":/icons/sync",
                                   ":/svgicons/check-data",
-                                  ":/svgicons/save-draft",
-                                  ":/svgicons/send",
+                                  ":/svgicons/button-draft",
+                                  ":/svgicons/button-send",
                                   ":/icons/log",
                                   ":/icons/backward",
                                   ":/icons/forward",
@@ -113,6 +113,31 @@ private slots:
         const QIcon icon(path);
         QVERIFY2(!icon.isNull(), qPrintable(path));
         QVERIFY2(!icon.pixmap(24, 24).isNull(), qPrintable(path));
+    }
+
+    // The icon index draws its Draft and Send legend on a light page: the answer
+    // page's white button pictures must not take their names.
+    void legendPicturesKeepTheirInk_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("draft") << QStringLiteral(":/svgicons/save-draft");
+        QTest::newRow("send") << QStringLiteral(":/svgicons/send");
+    }
+    void legendPicturesKeepTheirInk()
+    {
+        QFETCH(QString, path);
+        KS::initAnswerResources();
+        const QImage image = QIcon(path).pixmap(32, 32).toImage();
+        QVERIFY(!image.isNull());
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.lightness() < 200)
+                    ++ink;
+            }
+        }
+        QVERIFY2(ink > 20, qPrintable(path));
     }
 
     // The tool bar, the Settings button and the Send and Draft buttons all show a picture.

@@ -8,6 +8,7 @@
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -375,7 +376,16 @@ private slots:
         QVERIFY(codes.contains(QStringLiteral("fr")));
         QCOMPARE(page.languageCombo()->currentData().toString(), QStringLiteral("en"));
         QCOMPARE(page.languageCombo()->itemText(codes.indexOf(QStringLiteral("fr"))),
-                 QStringLiteral("français"));
+                 QStringLiteral("Français"));
+        // Beside its flag, English is the language, not the American variant of it.
+        QCOMPARE(page.languageCombo()->itemText(codes.indexOf(QStringLiteral("en"))),
+                 QStringLiteral("English"));
+        page.resize(1000, 700);
+        page.show();
+        page.languageCombo()->showPopup();
+        QVERIFY(KSTest::saveScreenshot(page.languageCombo()->view()->window(),
+                                       QStringLiteral("login_language_list")));
+        page.languageCombo()->hidePopup();
         QSignalSpy language(&page, &LoginPage::languageChangeRequest);
         page.languageCombo()->setCurrentIndex(codes.indexOf(QStringLiteral("fr")));
         QCOMPARE(language.count(), 1);

@@ -143,7 +143,7 @@ private slots:
         const QModelIndex beta = proxyRow(page, "beta");
         QCOMPARE(beta.siblingAtColumn(1).data().toString(), QStringLiteral("beta.example"));
         QCOMPARE(beta.siblingAtColumn(2).data().toInt(), 4443);
-        QCOMPARE(beta.siblingAtColumn(3).data().toBool(), true);
+        QCOMPARE(beta.siblingAtColumn(3).data().toString(), QStringLiteral("yes"));
         QCOMPARE(beta.siblingAtColumn(4).data().value<QVector<bool>>(), (QVector<bool>{true, true, true}));
         QCOMPARE(beta.data(InstanceModel::LoginsRole).toStringList(), QStringList{"carl"});
         QVERIFY(page.header()->isFilterEnabled(0));
@@ -155,6 +155,35 @@ private slots:
         QVERIFY(page.editAction()->isEnabled() && page.removeAction()->isEnabled());
         page.table()->clearSelection();
         QVERIFY(!page.removeAction()->isEnabled());
+    }
+
+    // HTTP instances show the host, port and encryption of their URL.
+    void httpRowsShowTheirUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("encrypted");
+        // clang-format off
+        QTest::newRow("https")           << "https://alpha.example"         << "alpha.example" << 443  << "yes";
+        QTest::newRow("http")            << "http://plain.example/ks"       << "plain.example" << 80   << "no";
+        QTest::newRow("explicit port")   << "https://alpha.example:8443/ks" << "alpha.example" << 8443 << "yes";
+        // clang-format on
+    }
+    void httpRowsShowTheirUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, encrypted);
+        KS::KsInstanceList list;
+        list << httpInstance("Web", url);
+        list.save();
+        InstancePage page;
+        const QModelIndex row = proxyRow(page, "Web");
+        QCOMPARE(row.siblingAtColumn(1).data().toString(), host);
+        QCOMPARE(row.siblingAtColumn(2).data().toInt(), port);
+        QCOMPARE(row.siblingAtColumn(3).data().toString(), encrypted);
     }
 
     void addSavesAtOnce()

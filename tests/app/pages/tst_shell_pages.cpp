@@ -3,6 +3,8 @@
 #include "app/pages/home_page.h"
 #include "app/pages/icon_index_page.h"
 #include "app/pages/profile_page.h"
+#include "app/shell/banner.h"
+#include "app/shell/ks_main_window.h"
 #include "app/shell/user_photo_widget.h"
 #include "core/ui/error_box.h"
 #include "model/vault/data_vault.h"
@@ -15,6 +17,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -384,6 +387,77 @@ private slots:
             QVERIFY(page.leftTree()->topLevelItem(i)->isExpanded());
         QCOMPARE(page.leftTree()->topLevelItemCount(), 2);
         QCOMPARE(page.rightTree()->topLevelItemCount(), 3);
+    }
+
+    // French chosen while logged in: the menus, Home, Profile, the Icon Index and
+    // the top bar all follow, and English comes back the same way.
+    void languageReachesEveryShellText()
+    {
+        logIn(m_server, 3);
+        // The profile's own server commands are not this test's matter.
+        Boxes boxes;
+        KS::KsApplication* app = KS::KsApplication::instance();
+        auto* window = new KsMainWindow;
+        app->registerWindow(window);
+        window->resize(1200, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->showPage(KsMainWindow::Profile, true, false);
+        window->onShowIconIndex();
+        window->onShowHome();
+        auto* home = qobject_cast<KSUI::HomePage*>(window->page(KsMainWindow::Home));
+        auto* profile = qobject_cast<KSUI::ProfilePage*>(window->page(KsMainWindow::Profile));
+        auto* icons = qobject_cast<KSUI::IconIndexPage*>(window->page(KsMainWindow::IconIndex));
+        QVERIFY(home && profile && icons);
+        const auto menuTexts = [window] {
+            QMenu menu;
+            window->banner()->fillMenu(&menu);
+            QStringList texts;
+            for (QAction* action : menu.actions()) {
+                if (!action->isSeparator())
+                    texts << action->text();
+            }
+            return texts;
+        };
+        const auto profileTexts = [window] {
+            QStringList texts;
+            for (QAction* action : window->banner()->profileMenu()->actions()) {
+                if (!action->text().isEmpty())
+                    texts << action->text();
+            }
+            return texts;
+        };
+
+        emit window->languageChangeRequest(QStringLiteral("fr"));
+        QTRY_COMPARE(home->newProjectButton()->text(), QStringLiteral("Créer un projet "));
+        QCOMPARE(home->markAllReadButton()->text(), QStringLiteral("Tout marquer comme lu "));
+        QCOMPARE(home->filterField()->placeholderText(), QStringLiteral("Filtrer"));
+        QCOMPARE(home->projectsButton()->text(), QStringLiteral("Projet(s)"));
+        QCOMPARE(window->banner()->caption(), QStringLiteral("Accueil"));
+        QCOMPARE(menuTexts(),
+                 (QStringList{"Accueil", "Répondre", "Projets", "Modèles", "Historique des actions",
+                              "Historique des relevés", "Droits", "Exporter", "Importer",
+                              "Gérer les instances", "À propos", "Index des icônes"}));
+        QCOMPARE(profileTexts(), (QStringList{"Profil", "Déconnexion"}));
+        QCOMPARE(profile->changeButton()->text(), QStringLiteral("Changer le mot de passe"));
+        QCOMPARE(profile->backButton()->text(), QStringLiteral("Retour"));
+        QCOMPARE(icons->rightTree()->topLevelItem(2)->text(0), QStringLiteral("Autres"));
+        QVERIFY(KSTest::saveScreenshot(window, QStringLiteral("home_page_fr")));
+        window->showPage(KsMainWindow::Profile, true, false);
+        QCOMPARE(window->banner()->caption(), QStringLiteral("Profil"));
+        QVERIFY(KSTest::saveScreenshot(window, QStringLiteral("profile_page_fr")));
+        window->onShowIconIndex();
+        QCOMPARE(window->banner()->caption(), QStringLiteral("Index des icônes"));
+        QVERIFY(KSTest::saveScreenshot(window, QStringLiteral("icon_index_fr")));
+
+        emit window->languageChangeRequest(QStringLiteral("en"));
+        QTRY_COMPARE(home->newProjectButton()->text(), QStringLiteral("Create new project "));
+        QCOMPARE(profile->changeButton()->text(), QStringLiteral("Change password"));
+        QCOMPARE(icons->rightTree()->topLevelItem(2)->text(0), QStringLiteral("Others"));
+        QCOMPARE(menuTexts().first(), QStringLiteral("Home"));
+        QCOMPARE(profileTexts(), (QStringList{"Profile", "Logout"}));
+        QCOMPARE(window->banner()->caption(), QStringLiteral("Icon Index"));
+        delete window;
     }
 
     void screenshots()

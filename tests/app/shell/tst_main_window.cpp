@@ -395,6 +395,36 @@ private slots:
         CSessionManager::instance()->logout();
     }
 
+    // The menu's Answer shows the answer page in the window itself: the top bar
+    // stays, Alt+Left leads back, and the close button closes the window.
+    void menuAnswerStaysUnderTheTopBar()
+    {
+        KSTest::WidgetEnv env;
+        CSessionManager::instance()->setSession(openSession(QStringLiteral("Acme")));
+        KsMainWindow window;
+        window.resize(1200, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.onShowHome();
+        emit window.banner()->shouldGoToAnswer();
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Answer));
+        QVERIFY(window.answerWindows().isEmpty());
+        QVERIFY(window.banner()->isVisible());
+        QVERIFY(KSTest::saveScreenshot(&window, QStringLiteral("main_window_menu_answer")));
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        QApplication::sendEvent(window.currentPage(), &left);
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Home));
+        QVERIFY(window.banner()->isVisible());
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
+        QApplication::sendEvent(window.currentPage(), &right);
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Answer));
+        QSignalSpy closed(&window, &KsMainWindow::closed);
+        window.close();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(window.isHidden());
+        CSessionManager::instance()->logout();
+    }
+
     void streamsOpenInSeparateWindows()
     {
         KSTest::WidgetEnv env;

@@ -1,5 +1,6 @@
 #include "sheet/numfmt/culture_settings.h"
 #include "sheet/numfmt/format_settings_repository.h"
+#include "sheet/value/serial_date.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -38,6 +39,7 @@ private slots:
     void storedRecords();
     void lookupNormalisesUnderscore();
     void unknownCultureGetsSystemRecord();
+    void posixLocaleReadsAsEnglish();
     void listSeparatorClashingWithDecimalIsReplaced();
     void cultureSettingsFollowSetCulture();
     void readerTakesValuesByRule();
@@ -177,6 +179,23 @@ void TestFormatSettingsRepository::unknownCultureGetsSystemRecord()
         QCOMPARE(s.m_CurrencyFormat, 0);
     }
     QVERIFY(system.m_Locale.numberOptions() & QLocale::RejectGroupSeparator);
+}
+
+// LANG=C names no culture: its dates are read and written as in English, and a
+// time of day never carries a time-zone field.
+void TestFormatSettingsRepository::posixLocaleReadsAsEnglish()
+{
+    for (const char* name : {"C", "POSIX"}) {
+        const CFormatSettings s = formatSettingsRepository().formatSettings(QLatin1String(name));
+        QCOMPARE(s.m_Name, QStringLiteral("en-US"));
+        QCOMPARE(s.m_ShortDateFormat, QStringLiteral("M/d/yyyy"));
+        bool ok = false;
+        QCOMPARE(parseDateTimeText(QStringLiteral("12/8/2026"), s, ok), 46364.0);
+        QVERIFY(ok);
+    }
+    const CFormatSettings system;
+    QVERIFY2(!system.m_LongTimeFormat.contains(QLatin1Char('t')), qPrintable(system.m_LongTimeFormat));
+    QVERIFY2(!system.m_ShortTimeFormat.contains(QLatin1Char('t')), qPrintable(system.m_ShortTimeFormat));
 }
 
 void TestFormatSettingsRepository::listSeparatorClashingWithDecimalIsReplaced()

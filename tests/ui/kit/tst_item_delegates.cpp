@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -192,6 +194,44 @@ private slots:
         QVERIFY(padding);
         QCOMPARE(padding->horizontalPadding(), 26);
         QCOMPARE(padding->sizeHint(QStyleOptionViewItem(), QModelIndex()), QSize(0, 35));
+    }
+
+    // A flag before the text (the language list): the text starts after the
+    // picture, even where the padding is narrower than the picture.
+    void paddedTextClearsItsPicture()
+    {
+        QStandardItemModel model(1, 1);
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        model.setItem(0, 0, new QStandardItem(QIcon(red), QStringLiteral("WWWWWW")));
+        HorizontalPaddingSizedDelegate delegate(8, 35);
+        QListView view;
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.widget = &view;
+        option.rect = QRect(0, 0, 200, 35);
+        option.decorationSize = QSize(16, 16);
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.state = QStyle::State_Enabled;
+        QImage image(200, 35, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, model.index(0, 0));
+        painter.end();
+        int pictureRight = -1;
+        int textLeft = image.width();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60)
+                    pictureRight = qMax(pictureRight, x);
+                else if (c.lightness() < 120)
+                    textLeft = qMin(textLeft, x);
+            }
+        }
+        QVERIFY(pictureRight >= 0);
+        QVERIFY2(textLeft > pictureRight,
+                 qPrintable(QStringLiteral("%1 %2").arg(textLeft).arg(pictureRight)));
     }
 };
 

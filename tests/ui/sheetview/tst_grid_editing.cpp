@@ -267,8 +267,10 @@ private slots:
         time->setText("12:34:56");
         QCOMPARE(time->time(), QTime(12, 34, 56));
         QCOMPARE(time->text(), QString("12:34:56"));
+        // Unreadable text starts from the clock's minute, seconds at zero.
         time->setText("99:99:99");
-        QVERIFY(qAbs(time->time().secsTo(QTime::currentTime())) < 5);
+        QCOMPARE(time->time().second(), 0);
+        QVERIFY(qAbs(time->time().secsTo(QTime::currentTime())) < 65);
 
         f.view()->goToCell(2, 4);
         f.key(Qt::Key_F2);

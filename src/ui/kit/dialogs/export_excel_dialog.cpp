@@ -2,9 +2,11 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
+#include "core/ui/message_box.h"
 #include "ui/kit/widgets/section.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -61,8 +63,13 @@ CDlgExportExcel::CDlgExportExcel(const QString& path, const QStringList& warning
     mainLayout->addLayout(buttonRow);
 
     connect(ok, &QPushButton::clicked, this, [this] { done(0); });
-    connect(open, &QPushButton::clicked, this,
-            [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
+    connect(open, &QPushButton::clicked, this, [this, path] {
+        // Where no desktop launcher knows the file, the user learns where it is.
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            KSUI::showErrorBox(this, loadString("strNoApplicationOpensFile")
+                                         .arg(QFileInfo(path).fileName(),
+                                              QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    });
 }
 
 } // namespace KS

@@ -311,10 +311,13 @@ void CInplaceTime::setText(const QString& text)
 {
     QString probe = text;
     int position = 0;
-    if (validate(probe, position) != QValidator::Invalid)
+    if (validate(probe, position) != QValidator::Invalid) {
         setTime(dateTimeFromText(text).time());
-    else
-        setTime(QTime::currentTime());
+    } else {
+        // Typing "0930" fills the hours and minutes only: the seconds start at zero.
+        const QTime now = QTime::currentTime();
+        setTime(QTime(now.hour(), now.minute()));
+    }
 }
 
 void CInplaceTime::openEditor(const QString& text, const QRect& rect, bool)

@@ -1,6 +1,7 @@
 // The export notice: the file's name alone, the folded warnings, and the open
 // button that asks the desktop for the file each time and leaves the notice open.
 #include "core/localization/localization.h"
+#include "core/ui/error_box.h"
 #include "support/widget_env.h"
 #include "ui/kit/dialogs/export_excel_dialog.h"
 #include "ui/kit/widgets/section.h"
@@ -86,6 +87,29 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(catcher.urls,
                  (QList<QUrl>{QUrl::fromLocalFile("/tmp/out.xlsx"), QUrl::fromLocalFile("/tmp/out.xlsx")}));
+        QVERIFY(dialog.isVisible());
+    }
+
+    // Without a launcher for the file the button says so and where the file is.
+    void openWithoutLauncherIsSaid()
+    {
+        KSTest::WidgetEnv env;
+        UrlCatcher catcher;
+        // A handler whose slot does not exist: the desktop cannot open the file.
+        QDesktopServices::setUrlHandler("file", &catcher, "noSuchOpener");
+        KS::CDlgExportExcel dialog("/tmp/out.xlsx", {});
+        dialog.show();
+        QStringList texts;
+        KSTest::ModalAnswerer answerer([&texts](QWidget* modal) {
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(modal))
+                texts << box->text();
+            modal->close();
+        });
+        dialog.findChild<QPushButton*>("openButton")->click();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(
+            texts,
+            QStringList{"No application on this computer opens \"out.xlsx\". The file was saved in /tmp."});
         QVERIFY(dialog.isVisible());
     }
 };
