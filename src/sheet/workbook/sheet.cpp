@@ -322,8 +322,8 @@ bool CSheet::isSparseArea(const CellRange& area) const
     const qint64 rows = qint64(cellRow(area.last)) - cellRow(area.first) + 1;
     if (columns <= 0 || rows <= 0)
         return false;
-    // Gathering and sorting the content pays off well before this ratio.
-    constexpr qint64 kCellsPerContent = 4, kSmallArea = 256;
+    // Gathering and sorting costs about what reading a few dozen cells does.
+    constexpr qint64 kCellsPerContent = 32, kSmallArea = 256;
     const qint64 content = qint64(m_store.values.count()) + qint64(m_store.formulas.count());
     return columns * rows > kCellsPerContent * content + kSmallArea;
 }
