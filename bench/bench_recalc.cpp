@@ -57,13 +57,14 @@ std::unique_ptr<CWorkbook> conditionalWorkbook()
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
     book->beginUpdate();
+    // Typed input evaluates at once: the formulas go in before the column they read.
+    for (int i = 1; i <= kConditionalSums; ++i)
+        sheet->setCellInput(QStringLiteral("=SUMIF(A1:A%1,\">=%2\")").arg(kColumnRows).arg(i - 1), 3, i);
     for (int r = 1; r <= kColumnRows; ++r) {
         CValue v;
         v.setNumber(r % 1000);
         sheet->store().values.set(1, r, v);
     }
-    for (int i = 1; i <= kConditionalSums; ++i)
-        sheet->setCellInput(QStringLiteral("=SUMIF(A1:A%1,\">=%2\")").arg(kColumnRows).arg(i - 1), 3, i);
     book->endUpdate(0, false);
     return book;
 }
@@ -74,14 +75,14 @@ std::unique_ptr<CWorkbook> countIfWorkbook()
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
     book->beginUpdate();
+    for (int i = 1; i <= kConditionalSums; ++i)
+        sheet->setCellInput(QStringLiteral("=COUNTIF(A$1:A$%1,\"<%2\")").arg(kColumnRows).arg(i % 10 * 100),
+                            3, i);
     for (int r = 1; r <= kColumnRows; ++r) {
         CValue v;
         v.setNumber(r % 1000);
         sheet->store().values.set(1, r, v);
     }
-    for (int i = 1; i <= kConditionalSums; ++i)
-        sheet->setCellInput(QStringLiteral("=COUNTIF(A$1:A$%1,\"<%2\")").arg(kColumnRows).arg(i % 10 * 100),
-                            3, i);
     book->endUpdate(0, false);
     return book;
 }
@@ -94,6 +95,9 @@ std::unique_ptr<CWorkbook> distinctSumIfWorkbook(bool decimals)
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
     book->beginUpdate();
+    for (int k = 1; k <= kConditionalSums; ++k)
+        sheet->setCellInput(QStringLiteral("=SUMIF(A$1:A$%1,\"<\"&%2,B$1:B$%1)").arg(kColumnRows).arg(k * 2),
+                            3, k);
     for (int r = 1; r <= kColumnRows; ++r) {
         CValue v;
         v.setNumber((r * 7919) % 2000);
@@ -101,9 +105,6 @@ std::unique_ptr<CWorkbook> distinctSumIfWorkbook(bool decimals)
         v.setNumber(decimals ? r % 97 + 0.25 : r % 97);
         sheet->store().values.set(2, r, v);
     }
-    for (int k = 1; k <= kConditionalSums; ++k)
-        sheet->setCellInput(QStringLiteral("=SUMIF(A$1:A$%1,\"<\"&%2,B$1:B$%1)").arg(kColumnRows).arg(k * 2),
-                            3, k);
     book->endUpdate(0, false);
     return book;
 }
@@ -116,15 +117,15 @@ std::unique_ptr<CWorkbook> columnAggregatesWorkbook()
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
     book->beginUpdate();
+    const char* const names[] = {"SUM", "COUNT", "AVERAGE", "MIN", "MAX"};
+    for (int i = 0; i < kColumnAggregates; ++i)
+        sheet->setCellInput(QStringLiteral("=%1(A$1:A$%2)").arg(QLatin1String(names[i % 5])).arg(kColumnRows),
+                            3, i + 1);
     for (int r = 1; r <= kColumnRows; ++r) {
         CValue v;
         v.setNumber(r % 1000);
         sheet->store().values.set(1, r, v);
     }
-    const char* const names[] = {"SUM", "COUNT", "AVERAGE", "MIN", "MAX"};
-    for (int i = 0; i < kColumnAggregates; ++i)
-        sheet->setCellInput(QStringLiteral("=%1(A$1:A$%2)").arg(QLatin1String(names[i % 5])).arg(kColumnRows),
-                            3, i + 1);
     book->endUpdate(0, false);
     return book;
 }
@@ -136,17 +137,17 @@ std::unique_ptr<CWorkbook> lookupWorkbook()
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
     book->beginUpdate();
+    for (int i = 1; i <= kConditionalSums; ++i)
+        sheet->setCellInput(QStringLiteral("=VLOOKUP(\"key%1\",A$1:B$%2,2,FALSE)")
+                                .arg(i * 7919 % kTableRows + 1)
+                                .arg(kTableRows),
+                            4, i);
     for (int r = 1; r <= kTableRows; ++r) {
         sheet->store().values.set(1, r, CValue(QStringLiteral("key%1").arg(r)));
         CValue v;
         v.setNumber(r);
         sheet->store().values.set(2, r, v);
     }
-    for (int i = 1; i <= kConditionalSums; ++i)
-        sheet->setCellInput(QStringLiteral("=VLOOKUP(\"key%1\",A$1:B$%2,2,FALSE)")
-                                .arg(i * 7919 % kTableRows + 1)
-                                .arg(kTableRows),
-                            4, i);
     book->endUpdate(0, false);
     return book;
 }
@@ -159,11 +160,11 @@ std::unique_ptr<CWorkbook> reportedWorkbook(int rows)
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
     book->beginUpdate();
-    fillMixedRows(sheet, rows, 2000);
     for (int k = 1; k <= kConditionalSums; ++k) {
         sheet->setCellInput(QStringLiteral("=SUMIF(A$1:A$%1,\"<\"&%2,B$1:B$%1)").arg(rows).arg(k), 13, k);
         sheet->setCellInput(QStringLiteral("=COUNTIF(A$1:A$%1,\"<\"&%2)").arg(rows).arg(k), 14, k);
     }
+    fillMixedRows(sheet, rows, 2000);
     sheet->setCellInput(QStringLiteral("=A1"), 12, 1);
     for (int r = 2; r <= rows; ++r)
         sheet->setCellInput(QStringLiteral("=L%1+1").arg(r - 1), 12, r);
@@ -315,6 +316,77 @@ void editReported(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Whole-sheet and whole-column ranges over a sparse sheet: 100,000 numbers in
+// column A of Sheet1, the last one in the sheet's last row. The argument picks
+// the formula: 0 =SUM(Sheet1!A1:FAM1048575) typed on Sheet2, 1 =SUM(A:A) and
+// 2 =COUNTIF(A:A,">5") typed beside the column.
+constexpr int kSparseUsedCells = 100000;
+const char* const kSparseFormulas[] = {"=SUM(Sheet1!A1:FAM1048575)", "=SUM(A:A)", "=COUNTIF(A:A,\">5\")"};
+
+std::unique_ptr<CWorkbook> sparseColumnWorkbook()
+{
+    auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+    CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
+    book->insertSheet(QStringLiteral("Sheet2"), -1);
+    for (int r = 1; r < kSparseUsedCells; ++r) {
+        CValue v;
+        v.setNumber(r % 10);
+        sheet->store().values.set(1, r, v);
+    }
+    CValue last;
+    last.setNumber(1000);
+    sheet->store().values.set(1, kMaxRow, last);
+    book->recalc(1, false);
+    return book;
+}
+
+// Where the formula of argument `kind` goes: Sheet2!A1, or Sheet1!C1.
+CSheet* sparseFormulaSheet(CWorkbook& book, int kind)
+{
+    return book.sheet(kind == 0 ? 1 : 0);
+}
+
+bool sparseResultRight(CWorkbook& book, int kind, double editedA2)
+{
+    // Rows 1..99,999 hold r % 10 (A2 as edited), plus 1,000 in the last row.
+    double sum = 1000, above5 = 1;
+    for (int r = 1; r < kSparseUsedCells; ++r) {
+        const double x = r == 2 ? editedA2 : r % 10;
+        sum += x;
+        above5 += x > 5 ? 1 : 0;
+    }
+    const int column = kind == 0 ? 1 : 3;
+    const double got = sparseFormulaSheet(book, kind)->store().values.find(column, 1).number();
+    return got == (kind == 2 ? above5 : sum);
+}
+
+// Typing the formula: its references are filed and it is evaluated once.
+void typeOverSparseRange(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    auto book = sparseColumnWorkbook();
+    CSheet* target = sparseFormulaSheet(*book, kind);
+    const int column = kind == 0 ? 1 : 3;
+    for (auto _ : state)
+        target->setCellInput(QLatin1String(kSparseFormulas[kind]), column, 1);
+    if (!sparseResultRight(*book, kind, 2))
+        state.SkipWithError("wrong result");
+}
+
+// One edit of Sheet1!A2 under the typed formula: the formula again.
+void editUnderSparseRange(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    auto book = sparseColumnWorkbook();
+    sparseFormulaSheet(*book, kind)->setCellInput(QLatin1String(kSparseFormulas[kind]), kind == 0 ? 1 : 3, 1);
+    CSheet* sheet = book->sheet(0);
+    int i = 0;
+    for (auto _ : state)
+        sheet->setCellInput(QString::number(++i % 10), 1, 2);
+    if (!sparseResultRight(*book, kind, i % 10))
+        state.SkipWithError("wrong result");
+}
+
 } // namespace
 
 BENCHMARK(fullRecalcMixed)->Unit(benchmark::kMillisecond);
@@ -342,4 +414,6 @@ BENCHMARK(editReported)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(typeOverSparseRange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(editUnderSparseRange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -304,17 +304,19 @@ private:
         const int c = cellColumn(key);
         const int r = cellRow(key);
         const bool erases = isCellMapDefault(element, m_default);
+        // Erasing past the extent (a formula typed below the last row clears
+        // its value) leaves it as it is; only erasing on it may shrink it.
         if (m_columnValid) {
             if (!erases)
                 m_maxColumn = qMax(m_maxColumn, c);
             else
-                m_columnValid = m_maxColumn > c;
+                m_columnValid = m_maxColumn != c;
         }
         if (m_rowValid) {
             if (!erases)
                 m_maxRow = qMax(m_maxRow, r);
             else
-                m_rowValid = m_maxRow > r;
+                m_rowValid = m_maxRow != r;
         }
         if (erases) {
             erase(key);

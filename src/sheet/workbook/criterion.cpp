@@ -40,8 +40,24 @@ bool CMatchMask::test(qint64 n) const
 
 void CMatchMask::setStored(qint64 column, qint64 row)
 {
-    const qint64 index = column * storedRows + row;
-    bits[index / 32] |= 1u << (index % 32);
+    setPosition(column * storedRows + row, true);
+}
+
+void CMatchMask::setPosition(qint64 index, bool match)
+{
+    if (match)
+        bits[index / 32] |= 1u << (index % 32);
+    else
+        bits[index / 32] &= ~(1u << (index % 32));
+}
+
+void CMatchMask::setAllStored()
+{
+    const qint64 stored = storedRows * storedColumns;
+    std::fill(bits, bits + stored / 32, ~0u);
+    if (stored % 32)
+        bits[stored / 32] |= (1u << (stored % 32)) - 1u;
+    matches = stored;
 }
 
 namespace {
@@ -318,14 +334,18 @@ const CMatchMask* CCriterion::matchMask(const RangeRef& range)
     const qint64 storedColumns = cells->storedColumnCount();
     auto mask =
         std::make_unique<CMatchMask>(cells->rowCount(), cells->columnCount(), storedRows, storedColumns);
-    for (qint64 c = 0; c < storedColumns; ++c) {
-        for (qint64 r = 0; r < storedRows; ++r) {
-            if (matches(cells->valueAt(c, r))) {
-                mask->setStored(c, r);
-                ++mask->matches;
-            }
+    // A sparse copy visits its content only: its blank cells all match or all fail.
+    const bool blanksMatch = cells->isSparse() && matches(CValue());
+    if (blanksMatch)
+        mask->setAllStored();
+    cells->forEachStored([&](qint64 position, const CValue& v) {
+        const bool match = matches(v);
+        if (match != blanksMatch) {
+            mask->setPosition(position, match);
+            mask->matches += match ? 1 : -1;
         }
-    }
+        return true;
+    });
     // Cells past the content are blank: they match only an empty-text operand.
     const qint64 outside = mask->cells - storedRows * storedColumns;
     if (outside > 0 && m_operand.isString() && m_operand.text().isEmpty() && matches(CValue())) {

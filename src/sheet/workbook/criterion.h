@@ -36,6 +36,10 @@ public:
         return bits[index / 32] & (1u << (index % 32));
     }
     void setStored(qint64 column, qint64 row);
+    // Position: column * stored rows + row.
+    void setPosition(qint64 position, bool match);
+    // Every stored cell matches; matches counts them.
+    void setAllStored();
 
     quint32* bits = nullptr;
     qint64 cells = 0;

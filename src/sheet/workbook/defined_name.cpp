@@ -156,6 +156,8 @@ std::unique_ptr<CDefinedName> CDefinedName::clone(CWorkbook* workbook) const
 
 void CDefinedName::renameSheet(const QString& oldName, const QString& newName)
 {
+    if (!localSheetName.isEmpty() && localSheetName.compare(oldName, Qt::CaseInsensitive) == 0)
+        localSheetName = newName;
     if (m_kind == KindReference)
         m_reference->renameSheet(oldName, newName);
     else if (m_kind == KindFormula)

@@ -23,11 +23,9 @@ CNumberOrder* CValueManager::CCachedVectorValue::numberOrder()
     if (!m_numberOrder) {
         m_numberOrder = std::make_unique<CNumberOrder>();
         CNumberOrder& order = *m_numberOrder;
-        const qint64 stored = qint64(m_storedRows) * m_storedColumns;
         std::vector<std::pair<double, qint64>> numbers;
-        numbers.reserve(size_t(stored));
-        for (qint64 i = 0; i < stored; ++i) {
-            const CValue& v = loaded(i);
+        numbers.reserve(m_sparse ? m_positions.size() : size_t(qint64(m_storedRows) * m_storedColumns));
+        forEachStored([&](qint64 i, const CValue& v) {
             if (v.isNumber()) {
                 if (std::isnan(v.number()))
                     order.usable = false;
@@ -35,7 +33,8 @@ CNumberOrder* CValueManager::CCachedVectorValue::numberOrder()
             } else if (v.isString() || v.isBoolean()) {
                 order.hasTextOrBoolean = true;
             }
-        }
+            return true;
+        });
         if (order.usable) {
             // Equal numbers keep their cell order.
             std::sort(numbers.begin(), numbers.end());
@@ -120,23 +119,32 @@ CTextIndex* CValueManager::CCachedVectorValue::textIndex(bool vertical)
     if (!slot) {
         slot = std::make_unique<CTextIndex>();
         const int stored = vertical ? m_storedRows : m_storedColumns;
-        if (m_storedRows > 0 && m_storedColumns > 0) {
-            slot->first.reserve(stored);
-            for (int i = 0; i < stored; ++i) {
-                const CValue& v = vertical ? valueAt(0, i) : valueAt(i, 0);
-                if (!v.isString())
-                    continue;
-                const QString text = v.text();
-                if (text.isEmpty())
-                    continue;
-                if (isAsciiText(text)) {
-                    const QString folded = text.toLower();
-                    if (!slot->first.contains(folded))
-                        slot->first.insert(folded, i);
-                } else {
-                    slot->otherTexts.push_back(i);
-                }
+        auto take = [&slot](int i, const CValue& v) {
+            if (!v.isString())
+                return;
+            const QString text = v.text();
+            if (text.isEmpty())
+                return;
+            if (isAsciiText(text)) {
+                const QString folded = text.toLower();
+                if (!slot->first.contains(folded))
+                    slot->first.insert(folded, i);
+            } else {
+                slot->otherTexts.push_back(i);
             }
+        };
+        if (m_sparse) {
+            // The search line's content, in order: the first column's positions
+            // come first, the first row's are multiples of the stored rows.
+            for (size_t k = 0; k < m_positions.size(); ++k) {
+                const qint64 position = m_positions[k];
+                if (vertical ? position < m_storedRows : position % m_storedRows == 0)
+                    take(int(vertical ? position : position / m_storedRows), loadedEntry(k, position));
+            }
+        } else if (m_storedRows > 0 && m_storedColumns > 0) {
+            slot->first.reserve(stored);
+            for (int i = 0; i < stored; ++i)
+                take(i, vertical ? valueAt(0, i) : valueAt(i, 0));
         }
     }
     return slot.get();

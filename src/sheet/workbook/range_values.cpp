@@ -71,7 +71,8 @@ std::shared_ptr<CValueManager::CCachedVectorValue> keptCopy(const CValueManager&
     const CellRange area = ref.clippedToUsedArea();
     const qint64 cells = (qint64(cellColumn(area.last)) - cellColumn(area.first) + 1) *
                          (qint64(cellRow(area.last)) - cellRow(area.first) + 1);
-    if (cells < kKeptWalkCells)
+    // A sparse range is walked over its content, which a copy would not speed up.
+    if (cells < kKeptWalkCells || ref.sheet->isSparseArea(area))
         return nullptr;
     return manager.keptVector(ref);
 }
@@ -110,6 +111,33 @@ void walk(const CValueManager& manager, CValue& accumulator, const CValue& value
             accumulator.setDisplayKind(accumulator.isString() ? quint8(0) : cellValue.displayKind());
         return !accumulator.isError();
     };
+    // Far more cells than content: the content is walked in the same order, and
+    // the blank cells count once, where the first of them lies. Every step gives
+    // for many blanks what it gives for one.
+    std::vector<CellAddress> content;
+    if (ref.sheet->contentCellsIn(area, content)) {
+        const qint64 rows = qint64(r2) - r1 + 1;
+        const qint64 total = (qint64(c2) - c1 + 1) * rows;
+        qint64 next = 0;
+        bool blankSeen = false;
+        for (const CellAddress address : content) {
+            const int c = cellColumn(address), r = cellRow(address);
+            const qint64 position = (c - c1) * rows + (r - r1);
+            if (!blankSeen && position > next) {
+                blankSeen = true;
+                if (!visit(CValue::emptyValue()))
+                    return;
+            }
+            next = position + 1;
+            if (skipSubtotals && callsSubtotal(ref.sheet, c, r))
+                continue;
+            if (!visit(ref.sheet->computedValue(c, r)))
+                return;
+        }
+        if (!blankSeen && next < total)
+            visit(CValue::emptyValue());
+        return;
+    }
     // A big range that other formulas read too: its cells are read from the
     // pass's copy, each looked up in the sheet once for all of them.
     if (!skipSubtotals) {

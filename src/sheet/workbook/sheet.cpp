@@ -316,6 +316,42 @@ int CSheet::maxContentRow() const
     return qMax(m_store.values.maxRow(), m_store.formulas.maxRow());
 }
 
+bool CSheet::isSparseArea(const CellRange& area) const
+{
+    const qint64 columns = qint64(cellColumn(area.last)) - cellColumn(area.first) + 1;
+    const qint64 rows = qint64(cellRow(area.last)) - cellRow(area.first) + 1;
+    if (columns <= 0 || rows <= 0)
+        return false;
+    // Gathering and sorting costs about what reading a few dozen cells does.
+    constexpr qint64 kCellsPerContent = 32, kSmallArea = 256;
+    const qint64 content = qint64(m_store.values.count()) + qint64(m_store.formulas.count());
+    return columns * rows > kCellsPerContent * content + kSmallArea;
+}
+
+bool CSheet::contentCellsIn(const CellRange& area, std::vector<CellAddress>& cells) const
+{
+    if (!isSparseArea(area))
+        return false;
+    const int c1 = cellColumn(area.first), c2 = cellColumn(area.last);
+    const int r1 = cellRow(area.first), r2 = cellRow(area.last);
+    // Column in the high bits: sorting then gives the walking order.
+    std::vector<quint32> keys;
+    auto take = [&](CellAddress key) {
+        const int c = cellColumn(key), r = cellRow(key);
+        if (c >= c1 && c <= c2 && r >= r1 && r <= r2)
+            keys.push_back(quint32(c) << 20 | quint32(r));
+    };
+    m_store.values.forEach([&](CellAddress key, const CValue&) { take(key); });
+    m_store.formulas.forEach([&](CellAddress key, CFormula*) { take(key); });
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    cells.clear();
+    cells.reserve(keys.size());
+    for (const quint32 key : keys)
+        cells.push_back(makeCellAddress(int(key >> 20), int(key & 0xFFFFFu)));
+    return true;
+}
+
 void CSheet::setCellInput(const QString& text, int column, int row)
 {
     const Cell cell{this, makeCellAddress(column, row)};
@@ -345,8 +381,19 @@ void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row
     timer.start();
     if (m_workbook) {
         m_workbook->markCellDirty(cell);
-        m_workbook->log(LogTime, QStringLiteral("Dependencies took %1 ms").arg(timer.elapsed()));
-        m_workbook->recalc(RecalcDirty, false);
+        if (m_workbook->updateCount() > 0) {
+            // Typed input shows its result at once, inside an update too; the
+            // mark above still reaches the update's own recalculation.
+            QSet<CFormula*> formulas;
+            m_workbook->propagateDirty({cell}, formulas);
+            if (formula)
+                formulas.insert(formula);
+            m_workbook->log(LogTime, QStringLiteral("Dependencies took %1 ms").arg(timer.elapsed()));
+            m_workbook->evaluateAll(std::vector<CFormula*>(formulas.begin(), formulas.end()));
+        } else {
+            m_workbook->log(LogTime, QStringLiteral("Dependencies took %1 ms").arg(timer.elapsed()));
+            m_workbook->recalc(RecalcDirty, false);
+        }
     }
     delete previous;
 }
@@ -544,10 +591,14 @@ CellRange RangeRef::clippedToUsedArea() const
     CellRange out{first, last};
     if (!sheet || first == last)
         return out;
+    // Each axis that spans the whole sheet stops at the content, so that the
+    // whole sheet (A1:FAM1048575) costs its used rectangle, not the grid.
+    int lastColumn = cellColumn(last), lastRow = cellRow(last);
     if (isWholeColumns(first, last))
-        out.last = makeCellAddress(cellColumn(last), sheet->maxContentRow());
-    else if (isWholeRows(first, last))
-        out.last = makeCellAddress(sheet->maxContentColumn(), cellRow(last));
+        lastRow = sheet->maxContentRow();
+    if (isWholeRows(first, last))
+        lastColumn = sheet->maxContentColumn();
+    out.last = makeCellAddress(lastColumn, lastRow);
     return out;
 }
 

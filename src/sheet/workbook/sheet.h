@@ -126,6 +126,13 @@ public:
     virtual int maxContentColumn() const;
     virtual int maxContentRow() const;
 
+    // An area far larger than the sheet's content: walking its content costs
+    // less than walking its cells.
+    bool isSparseArea(const CellRange& area) const;
+    // For a sparse area, the cells of it holding a value or a formula, column by
+    // column and rows inside columns; false (cells untouched) for any other area.
+    bool contentCellsIn(const CellRange& area, std::vector<CellAddress>& cells) const;
+
     void setCellInput(const QString& text, int column, int row);
     const CValue& computedValue(int column, int row);
     QString cellEditText(int column, int row) const;

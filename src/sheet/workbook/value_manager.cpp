@@ -8,6 +8,8 @@
 #include "sheet/workbook/value_operators.h"
 #include "sheet/workbook/workbook.h"
 
+#include <algorithm>
+
 namespace KS {
 
 CValueManager::CCachedVectorValue::CCachedVectorValue(const RangeRef& rangeKey) : key(rangeKey)
@@ -25,14 +27,35 @@ CValueManager::CCachedVectorValue::CCachedVectorValue(const RangeRef& rangeKey) 
         m_storedRows = int(qMax<qint64>(0, lastRow - cellRow(area.first) + 1));
         m_storedColumns = int(qMax<qint64>(0, lastColumn - cellColumn(area.first) + 1));
         m_partial = m_storedRows != m_rows || m_storedColumns != m_columns;
-        entries.resize(size_t(qint64(m_storedRows) * m_storedColumns));
+        // A whole column with its last row used holds far more blanks than content.
+        const CellRange stored{area.first, makeCellAddress(cellColumn(area.first) + m_storedColumns - 1,
+                                                           cellRow(area.first) + m_storedRows - 1)};
+        std::vector<CellAddress> content;
+        if (m_storedRows > 0 && m_storedColumns > 0 && key.sheet->contentCellsIn(stored, content)) {
+            m_sparse = true;
+            m_positions.reserve(content.size());
+            for (const CellAddress address : content)
+                m_positions.push_back(qint64(cellColumn(address) - cellColumn(area.first)) * m_storedRows +
+                                      (cellRow(address) - cellRow(area.first)));
+            entries.resize(content.size());
+        } else {
+            entries.resize(size_t(qint64(m_storedRows) * m_storedColumns));
+        }
     }
 }
 
-void CValueManager::CCachedVectorValue::load(Entry& entry, qint64 index)
+const CValue& CValueManager::CCachedVectorValue::sparseValue(qint64 position)
 {
-    const int column = cellColumn(area.first) + int(index / m_storedRows);
-    const int row = cellRow(area.first) + int(index % m_storedRows);
+    const auto found = std::lower_bound(m_positions.begin(), m_positions.end(), position);
+    if (found == m_positions.end() || *found != position)
+        return CValue::emptyValue();
+    return loadedEntry(size_t(found - m_positions.begin()), position);
+}
+
+void CValueManager::CCachedVectorValue::load(Entry& entry, qint64 position)
+{
+    const int column = cellColumn(area.first) + int(position / m_storedRows);
+    const int row = cellRow(area.first) + int(position % m_storedRows);
     entry.value = key.sheet->computedValue(column, row);
     entry.loaded = true;
 }

@@ -46,6 +46,26 @@ public:
                 return CValue::emptyValue();
             return loaded(column * m_storedRows + row);
         }
+        // A copy of far more cells than content keeps entries for its content only.
+        bool isSparse() const { return m_sparse; }
+        // Calls visit(position, value) in position order (column * stored rows +
+        // row) for every stored cell, or for the content only of a sparse copy,
+        // whose other cells are blank; stops when visit returns false.
+        template <typename Visit> void forEachStored(Visit visit)
+        {
+            if (m_sparse) {
+                for (size_t k = 0; k < m_positions.size(); ++k) {
+                    if (!visit(m_positions[k], loadedEntry(k, m_positions[k])))
+                        return;
+                }
+                return;
+            }
+            const qint64 stored = qint64(m_storedRows) * m_storedColumns;
+            for (qint64 i = 0; i < stored; ++i) {
+                if (!visit(i, loaded(i)))
+                    return;
+            }
+        }
         qint64 size() const { return qint64(m_rows) * m_columns; }
         int rowCount() const { return m_rows; }
         int columnCount() const { return m_columns; }
@@ -79,12 +99,19 @@ public:
     private:
         const CValue& loaded(qint64 index)
         {
-            Entry& entry = entries[size_t(index)];
+            if (m_sparse)
+                return sparseValue(index);
+            return loadedEntry(size_t(index), index);
+        }
+        const CValue& loadedEntry(size_t slot, qint64 position)
+        {
+            Entry& entry = entries[slot];
             if (!entry.loaded)
-                load(entry, index);
+                load(entry, position);
             return entry.value;
         }
-        void load(Entry& entry, qint64 index);
+        const CValue& sparseValue(qint64 position);
+        void load(Entry& entry, qint64 position);
         friend class CValueManager;
 
         std::unique_ptr<CNumberOrder> m_numberOrder;
@@ -95,6 +122,9 @@ public:
         int m_storedColumns = 0;
         bool m_partial = false;
         bool m_kept = false;
+        bool m_sparse = false;
+        // A sparse copy: the positions of its content, ascending; entries follow them.
+        std::vector<qint64> m_positions;
     };
 
     explicit CValueManager(CWorkbook* workbook = nullptr);

@@ -458,6 +458,8 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
     const std::vector<CSheet*>& list = sheets ? *sheets : own;
     referenceTargetsChanged(m_dependencyIndex);
     beginUpdate();
+    // Names first: formulas, rules and data sources that use a name read the sheet through it.
+    m_names.renameSheet(oldName, newName);
     for (const std::shared_ptr<CBasePivotCache>& cache : m_pivotCaches)
         cache->renameSheet(oldName, newName);
     for (CSheet* s : list) {
@@ -477,6 +479,9 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
             for (CConditioning* c : *conditionings)
                 c->renameSheet(oldName, newName);
         });
+        const auto local = m_sheetNames.find(s);
+        if (local != m_sheetNames.end())
+            local->second->renameSheet(oldName, newName);
     }
     endUpdate(RecalcAll, true);
 }

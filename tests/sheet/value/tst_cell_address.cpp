@@ -130,7 +130,7 @@ private slots:
         QTest::newRow("other column")                << 10 << "B1:B1048575" << "B1:B10";
         QTest::newRow("not from row 1")              << 10 << "A5:A1048575" << "A5:A1048575";
         QTest::newRow("whole rows")                  << 10 << "A2:FAM3" << "A2:G3";
-        QTest::newRow("whole sheet clips rows only") << 10 << "A1:FAM1048575" << "A1:FAM10";
+        QTest::newRow("whole sheet clips both axes") << 10 << "A1:FAM1048575" << "A1:G10";
         QTest::newRow("ordinary")                    << 10 << "B2:C3" << "B2:C3";
         // clang-format on
     }

@@ -369,9 +369,11 @@ void TestRangeIndexes::indexesFollowRecalcModes()
 {
     CSheet *data = nullptr, *calc = nullptr;
     const auto book = indexedBook(data, calc);
-    // Edits without recalculation leave the results as they were.
+    // Values placed without recalculation (typed input would evaluate at once)
+    // leave the results as they were.
     book->beginUpdate();
-    putAll(data, QStringLiteral("A3=8|D4=eel"));
+    data->store().values.set(1, 3, makeNumber(8));
+    data->store().values.set(4, 4, CValue(QStringLiteral("eel")));
     book->endUpdate(RecalcNone, false);
     QCOMPARE(results(calc), QStringLiteral("n:2 n:70 n:30 n:3 n:2 n:2 n:1"));
     // A full recalculation builds fresh indexes.

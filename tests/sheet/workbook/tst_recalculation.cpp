@@ -25,6 +25,7 @@ private slots:
     void logLinesInOrder();
     void passesEndWithChartsAndPivots();
     void batchedEditsRecalculateDependents();
+    void typedInputInsideUpdateEvaluatesAtOnce();
     void cycleEndsInCircle();
     void volatileFormulasAlwaysRecalculate();
     void longChain();
@@ -186,7 +187,11 @@ void TestRecalculation::batchedEditsRecalculateDependents()
     putAll(sheet, QStringLiteral("A1=1|B1==A1*2|C1==B1+1|D1==7"));
     QCOMPARE(describe(valueAt(sheet, QStringLiteral("C1"))), QStringLiteral("n:3"));
     book.beginUpdate();
-    put(sheet, QStringLiteral("A1"), QStringLiteral("10"));
+    // A value placed and marked, as a restored snapshot is: it waits for the end.
+    CValue ten;
+    ten.setNumber(10);
+    sheet->store().values.set(1, 1, ten);
+    book.markCellDirty(sheet->cell(1, 1));
     book.recalcVolatiles(); // inert inside the bracket
     QCOMPARE(sheet->store().values.find(3, 1).number(), 3.0);
     book.lines.clear();
@@ -199,6 +204,42 @@ void TestRecalculation::batchedEditsRecalculateDependents()
     book.markCellDirty(sheet->cell(4, 1));
     book.recalc(RecalcDirty, false);
     QCOMPARE(describe(sheet->store().values.find(4, 1)), QStringLiteral("n:7"));
+}
+
+// Typing into a cell evaluates the cell and its dependents at once, inside an
+// update too. What waits for the outermost endUpdate: recalculation requests
+// (recalc, recalcVolatiles), cells marked dirty, and cleared inputs, which
+// recalculate only outside an update.
+void TestRecalculation::typedInputInsideUpdateEvaluatesAtOnce()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    CSheet* other = book.insertSheet(QStringLiteral("Sheet2"), -1);
+    putAll(sheet, QStringLiteral("A1=2|C1==A1+1|E1=4|F1==E1*10"));
+    auto stored = [](CSheet* s, const QString& a1) {
+        const CellAddress a = cellAt(a1);
+        return describe(s->store().values.find(cellColumn(a), cellRow(a)));
+    };
+    QCOMPARE(book.beginUpdate(), 1);
+    QCOMPARE(book.beginUpdate(), 2);
+    put(sheet, QStringLiteral("B1"), QStringLiteral("=A1*3"));
+    QCOMPARE(stored(sheet, QStringLiteral("B1")), QStringLiteral("n:6"));
+    put(sheet, QStringLiteral("A1"), QStringLiteral("5"));
+    QCOMPARE(stored(sheet, QStringLiteral("B1")), QStringLiteral("n:15"));
+    QCOMPARE(stored(sheet, QStringLiteral("C1")), QStringLiteral("n:6"));
+    put(other, QStringLiteral("A1"), QStringLiteral("=Sheet1!B1+Sheet1!C1"));
+    QCOMPARE(stored(other, QStringLiteral("A1")), QStringLiteral("n:21"));
+
+    // Cleared inputs wait: F1 keeps its value until the update ends.
+    sheet->clearCellInputs({sheet->cell(5, 1)}, true);
+    QCOMPARE(stored(sheet, QStringLiteral("F1")), QStringLiteral("n:40"));
+    book.recalc(RecalcAll, false);
+    QCOMPARE(stored(sheet, QStringLiteral("F1")), QStringLiteral("n:40"));
+    QCOMPARE(book.endUpdate(RecalcDirty, false), 1);
+    QCOMPARE(stored(sheet, QStringLiteral("F1")), QStringLiteral("n:40"));
+    QCOMPARE(book.endUpdate(RecalcDirty, false), 0);
+    QCOMPARE(stored(sheet, QStringLiteral("F1")), QStringLiteral("n:0"));
+    QCOMPARE(stored(other, QStringLiteral("A1")), QStringLiteral("n:21"));
 }
 
 void TestRecalculation::cycleEndsInCircle()

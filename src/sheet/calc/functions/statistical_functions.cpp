@@ -167,15 +167,29 @@ bool collectRangeNumbers(const CValue& reference, std::vector<double>& out, CVal
     if (!ref.sheet)
         return true;
     const CellRange area = ref.clippedToUsedArea();
+    auto take = [&](int c, int r) {
+        const CValue& v = ref.sheet->computedValue(c, r);
+        if (v.isError()) {
+            error = v;
+            return false;
+        }
+        if (v.isNumber())
+            out.push_back(v.number());
+        return true;
+    };
+    // Blank cells hold no number: a sparse range is read over its content.
+    std::vector<CellAddress> content;
+    if (ref.sheet->contentCellsIn(area, content)) {
+        for (const CellAddress address : content) {
+            if (!take(cellColumn(address), cellRow(address)))
+                return false;
+        }
+        return true;
+    }
     for (int c = cellColumn(area.first); c <= cellColumn(area.last); ++c) {
         for (int r = cellRow(area.first); r <= cellRow(area.last); ++r) {
-            const CValue& v = ref.sheet->computedValue(c, r);
-            if (v.isError()) {
-                error = v;
+            if (!take(c, r))
                 return false;
-            }
-            if (v.isNumber())
-                out.push_back(v.number());
         }
     }
     return true;
@@ -357,6 +371,12 @@ CValue CFuncCOUNTBLANK::evaluate(const FunctionArguments& arguments, const Cell&
     const int lastColumn = qMin(cellColumn(area.last), ref.sheet->maxContentColumn());
     const qint64 all = rowsOf(area) * columnsOf(area);
     qint64 nonBlank = 0;
+    std::vector<CellAddress> content;
+    if (ref.sheet->contentCellsIn(area, content)) {
+        for (const CellAddress address : content)
+            nonBlank += blank(ref.sheet->computedValue(cellColumn(address), cellRow(address))) ? 0 : 1;
+        return makeNumber(double(all - nonBlank));
+    }
     for (int c = cellColumn(area.first); c <= lastColumn; ++c) {
         for (int r = cellRow(area.first); r <= lastRow; ++r) {
             if (!blank(ref.sheet->computedValue(c, r)))

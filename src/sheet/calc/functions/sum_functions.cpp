@@ -73,26 +73,31 @@ CValue maskedSum(CValueManager& manager, const RangeRef& sumRange, const CMatchM
     quint8 kind = sum.displayKind();
     bool overflow = false;
     double count = 0;
-    for (qint64 c = 0; c < storedColumns && c * rows < mask.cells; ++c) {
-        for (qint64 r = 0; r < storedRows; ++r) {
-            const qint64 n = c * rows + r;
-            if (n >= mask.cells)
-                break;
-            if (!(sameRows ? mask.testAt(c, r) : mask.test(n)))
-                continue;
-            const CValue& v = cells->valueAt(c, r);
-            if (v.isError())
-                return v;
-            if (!v.isNumber())
-                continue;
-            count += 1;
-            if (overflow)
-                continue;
-            total += v.number();
-            kind = combineDisplayKinds(kind, v.displayKind());
-            overflow = !std::isfinite(total);
+    CValue error;
+    // Blank cells add nothing: a sparse copy hands over its content only.
+    cells->forEachStored([&](qint64 position, const CValue& v) {
+        const qint64 c = position / storedRows, r = position % storedRows;
+        const qint64 n = c * rows + r;
+        if (c >= storedColumns || n >= mask.cells)
+            return false;
+        if (!(sameRows ? mask.testAt(c, r) : mask.test(n)))
+            return true;
+        if (v.isError()) {
+            error = v;
+            return false;
         }
-    }
+        if (!v.isNumber())
+            return true;
+        count += 1;
+        if (overflow)
+            return true;
+        total += v.number();
+        kind = combineDisplayKinds(kind, v.displayKind());
+        overflow = !std::isfinite(total);
+        return true;
+    });
+    if (error.isError())
+        return error;
     if (overflow)
         sum = makeError(ErrorNum);
     else if (count > 0) {
