@@ -222,9 +222,23 @@ bool CKsCommand::processResponse()
         const int nul = m_receiveBuffer.indexOf('\0');
         text = QString::fromUtf8(m_receiveBuffer.constData(), nul < 0 ? m_receiveBuffer.size() : nul);
     }
-    const bool parsed = parseResponseText(text, &m_status, &m_responseText, &m_errorCode);
-    if (!parsed || !isOk())
+    // The bytes go before parsing, which works on the text in place: a large
+    // reply is held as bytes and text together only while it is converted.
+    m_receiveBuffer = QByteArray();
+    ResponseStatus status = ResponseStatus::INVALID;
+    int errorCode = m_errorCode;
+    const bool parsed = parseResponseTextInPlace(text, &status, &errorCode);
+    if (parsed) {
+        m_status = status;
+        m_errorCode = errorCode;
+        m_responseText = std::move(text);
+        if (!isOk())
+            queueError(m_responseText, m_errorCode, 0, m_reportErrors);
+    } else {
+        m_status = ResponseStatus::INVALID;
+        m_responseText = tr("The server's reply is not valid.");
         queueError(m_responseText, m_errorCode, 0, m_reportErrors);
+    }
     if (m_notifyOnResponse) {
         emitResponse(m_networkError);
         return true;

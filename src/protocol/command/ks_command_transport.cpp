@@ -37,6 +37,8 @@ constexpr int kOwnManagerTransferTimeoutMs = 600000;
 constexpr int kSslErrorsAccepted = 0; // number of the remembered answer "ignore SSL errors"
 // A TCP reply may take this long in all, however steadily its bytes arrive.
 constexpr qint64 kTcpTotalCapMs = 3600000;
+// The network layers read ahead of the command only this far.
+constexpr qint64 kReadAheadBytes = 1024 * 1024;
 
 qint64 totalCapMs(int idleMs)
 {
@@ -100,6 +102,7 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
     }
 
     QNetworkReply* reply = manager->post(request, body);
+    reply->setReadBufferSize(kReadAheadBytes);
     connect(reply, &QNetworkReply::errorOccurred, this, &CKsCommand::onNetworkErrorOccurred);
     // Bytes are moved out of the reply as they arrive, so a reply past the bound
     // is stopped there and never held twice.
@@ -109,6 +112,8 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
             m_tooLarge = true;
             queueTooLarge();
             reply->abort();
+        } else if (length.isValid() && length.toLongLong() > 0) {
+            m_receiveBuffer.reserve(int(length.toLongLong()));
         }
     });
     connect(reply, &QIODevice::readyRead, this, [this, reply] { takeHttpBytes(reply); });
@@ -158,8 +163,8 @@ bool CKsCommand::takeHttpBytes(QNetworkReply* reply)
 
 void CKsCommand::queueTooLarge()
 {
-    queueError(tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize()), -1, 2,
-               m_reportErrors);
+    m_responseText = tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize());
+    queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
 void CKsCommand::startIdleTimer(QTimer* timer, int idleMs)
@@ -237,6 +242,7 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
     m_expectedSize = 0;
     m_lengthKnown = false;
     m_frameError = false;
+    m_socket->setReadBufferSize(kReadAheadBytes);
     connect(m_socket, &QIODevice::readyRead, this, &CKsCommand::onSocketReadyRead);
     qRegisterMetaType<QAbstractSocket::SocketError>("SocketError");
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &CKsCommand::onSocketError);
@@ -255,16 +261,18 @@ bool CKsCommand::frameComplete() const
 
 void CKsCommand::queueWrongSize()
 {
-    queueError(tr("Wrong size for the command response. (expected: %1B, received: %2B)")
-                   .arg(m_expectedSize)
-                   .arg(m_receiveBuffer.size()),
-               -1, 2, m_reportErrors);
+    m_responseText = tr("Wrong size for the command response. (expected: %1B, received: %2B)")
+                         .arg(m_expectedSize)
+                         .arg(m_receiveBuffer.size());
+    m_receiveBuffer = QByteArray();
+    queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
 void CKsCommand::queueReadTimeout()
 {
-    queueError(tr("The server did not answer in time"), QAbstractSocket::SocketTimeoutError, 2,
-               m_reportErrors);
+    m_responseText = tr("The server did not answer in time");
+    m_receiveBuffer = QByteArray();
+    queueError(m_responseText, QAbstractSocket::SocketTimeoutError, 2, m_reportErrors);
 }
 
 bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
@@ -299,7 +307,11 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
         return false;
     }
     if (!frameComplete()) {
-        queueWrongSize();
+        if (m_tooLarge)
+            queueTooLarge();
+        else
+            queueWrongSize();
+        m_socket->abort();
         return false;
     }
     return processResponse();
@@ -368,7 +380,12 @@ void CKsCommand::onNetworkReplyFinished()
     }
     disconnect(this, &CKsCommand::socketReadFinished, this, &CKsCommand::onNetworkReplyFinished);
     if (!frameComplete()) {
-        queueWrongSize();
+        if (m_tooLarge)
+            queueTooLarge();
+        else
+            queueWrongSize();
+        if (m_socket)
+            m_socket->abort();
         m_networkError = true;
         emitResponse(true);
         return;
@@ -388,11 +405,17 @@ void CKsCommand::onSocketReadyRead()
         m_receiveBuffer.remove(0, 4);
         m_lengthKnown = true;
         if (m_expectedSize < 0 || m_expectedSize > maxReplySize()) {
-            // Such a frame can never complete; end the exchange now.
+            // Such a frame can never complete; end the exchange now, before its body is read.
             m_frameError = true;
+            m_tooLarge = m_expectedSize > maxReplySize();
             emit socketReadFinished();
             return;
         }
+        // One allocation of the announced size, never a doubling past it.
+        QByteArray body;
+        body.reserve(m_expectedSize);
+        body += m_receiveBuffer;
+        m_receiveBuffer = body;
     }
     if (m_receiveBuffer.size() >= m_expectedSize)
         emit socketReadFinished();
