@@ -6,6 +6,7 @@
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
 #include "support/certificate_kit.h"
+#include "support/closed_port.h"
 #include "support/protocol_env.h"
 #include "support/smtp_sink.h"
 
@@ -352,12 +353,9 @@ private slots:
         QFETCH(QString, server);
         QFETCH(bool, closedPort);
         QFETCH(QString, error);
-        quint16 port = m_sink.port();
-        if (closedPort) {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
+        KSTest::ClosedPort closed;
+        QVERIFY(closed.isValid());
+        const quint16 port = closedPort ? closed.port() : m_sink.port();
         storeSettings(port, kPassword);
         KS::appSettings().setValue("Message Type", type);
         KS::appSettings().setValue("SMTP Server", server);
