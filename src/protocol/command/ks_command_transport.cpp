@@ -113,7 +113,7 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
             queueTooLarge();
             reply->abort();
         } else if (length.isValid() && length.toLongLong() > 0) {
-            m_receiveBuffer.reserve(int(length.toLongLong()));
+            m_replyText.reserve(int(length.toLongLong()));
         }
     });
     connect(reply, &QIODevice::readyRead, this, [this, reply] { takeHttpBytes(reply); });
@@ -151,13 +151,13 @@ bool CKsCommand::takeHttpBytes(QNetworkReply* reply)
 {
     if (m_tooLarge)
         return false;
-    if (m_receiveBuffer.size() + reply->bytesAvailable() > maxReplySize()) {
+    if (m_receivedBytes + reply->bytesAvailable() > maxReplySize()) {
         m_tooLarge = true;
         queueTooLarge();
         reply->abort();
         return false;
     }
-    m_receiveBuffer += reply->readAll();
+    appendReplyBytes(reply->readAll());
     return true;
 }
 
@@ -256,22 +256,22 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
 
 bool CKsCommand::frameComplete() const
 {
-    return m_expectedSize == m_receiveBuffer.size() && !m_frameError;
+    return m_expectedSize == m_receivedBytes && !m_frameError;
 }
 
 void CKsCommand::queueWrongSize()
 {
     m_responseText = tr("Wrong size for the command response. (expected: %1B, received: %2B)")
                          .arg(m_expectedSize)
-                         .arg(m_receiveBuffer.size());
-    m_receiveBuffer = QByteArray();
+                         .arg(m_receivedBytes);
+    m_replyText = QString();
     queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
 void CKsCommand::queueReadTimeout()
 {
     m_responseText = tr("The server did not answer in time");
-    m_receiveBuffer = QByteArray();
+    m_replyText = QString();
     queueError(m_responseText, QAbstractSocket::SocketTimeoutError, 2, m_reportErrors);
 }
 
@@ -297,7 +297,7 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
     // Bytes that arrived together with the close are still to be read.
     if (m_socket->bytesAvailable() > 0)
         onSocketReadyRead();
-    const bool done = m_frameError || (m_lengthKnown && m_receiveBuffer.size() >= m_expectedSize) ||
+    const bool done = m_frameError || (m_lengthKnown && m_receivedBytes >= m_expectedSize) ||
                       m_socket->state() == QAbstractSocket::UnconnectedState;
     m_socket->disconnect(this);
     disconnect(this, &CKsCommand::socketReadFinished, &loop, &QEventLoop::quit);
@@ -397,27 +397,29 @@ void CKsCommand::onSocketReadyRead()
 {
     if (!m_socket)
         return;
-    m_receiveBuffer += m_socket->readAll();
+    QByteArray bytes = m_socket->readAll();
     if (!m_lengthKnown) {
+        m_receiveBuffer += bytes;
         if (m_receiveBuffer.size() < 4)
             return;
         m_expectedSize = qFromLittleEndian<qint32>(m_receiveBuffer.constData());
-        m_receiveBuffer.remove(0, 4);
+        bytes = m_receiveBuffer.mid(4);
+        m_receiveBuffer = QByteArray();
         m_lengthKnown = true;
         if (m_expectedSize < 0 || m_expectedSize > maxReplySize()) {
             // Such a frame can never complete; end the exchange now, before its body is read.
             m_frameError = true;
             m_tooLarge = m_expectedSize > maxReplySize();
+            m_replyTextEnded = true;
+            appendReplyBytes(bytes);
             emit socketReadFinished();
             return;
         }
         // One allocation of the announced size, never a doubling past it.
-        QByteArray body;
-        body.reserve(m_expectedSize);
-        body += m_receiveBuffer;
-        m_receiveBuffer = body;
+        m_replyText.reserve(m_expectedSize);
     }
-    if (m_receiveBuffer.size() >= m_expectedSize)
+    appendReplyBytes(bytes);
+    if (m_receivedBytes >= m_expectedSize)
         emit socketReadFinished();
 }
 
