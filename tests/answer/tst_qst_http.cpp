@@ -526,7 +526,8 @@ private slots:
         QString text;
         QCOMPARE(http.checkReference(info(server, true), text), result);
         if (result < 0) {
-            QVERIFY2(text.startsWith("Error n°6:\n"), qPrintable(text));
+            QVERIFY2(text.startsWith("Error n°6:\nThe server's certificate is not trusted: "),
+                     qPrintable(text));
             QVERIFY2(text.contains("self signed") || text.contains("self-signed"), qPrintable(text));
             QCOMPARE(server.requestCount(), 0);
         }

@@ -256,7 +256,7 @@ QString CQstHTTP::failureText(QNetworkReply* reply) const
     }
     const QString ssl = m_sslText.value(reply);
     if (!ssl.isEmpty())
-        return ssl;
+        return loadString("strCertificateNotTrusted").arg(ssl);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() >= 400) {
         // Qt's own text quotes the whole request URL, digest included.
