@@ -418,7 +418,6 @@ private:
         StandInServer::Options o;
         o.http = transport == "http";
         o.tls = transport == "tls";
-        o.lifetimeMs = 30000;
         if (o.tls) {
             o.certFile = m_kit.server.cert;
             o.keyFile = m_kit.server.key;

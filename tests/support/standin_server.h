@@ -103,7 +103,8 @@ public:
         QString basicUser;                    // when set, HTTP asks for Basic credentials
         QString basicPassword;
         quint16 port = 0; // 0: any free port
-        int lifetimeMs = 60000;
+        // A safety net for a server nobody stops; longer than any test may run.
+        int lifetimeMs = 600000;
         int maxBodyBytes = 16 * 1024 * 1024;
         int maxRequests = 1000;
     };
