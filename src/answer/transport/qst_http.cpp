@@ -157,6 +157,7 @@ QPointer<CDlgProgressDialog> CQstHTTP::showProgress(QNetworkReply* reply)
 void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
 {
     m_replies.insert(reply);
+    m_promptCancelled = false;
     m_limits.maxBytes = qMin(kMaxReplyBytes, settingMaxReplyBytes());
     m_limits.idleMs = appSettings().value(QStringLiteral("ReadTimeout"), kDefaultReadTimeoutMs).toInt();
     if (m_limits.idleMs <= 0)
@@ -593,21 +594,26 @@ void allowResend(QNetworkReply* reply)
 
 void CQstHTTP::slotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
 {
-    if (!m_replies.contains(reply))
+    // A request whose prompt was cancelled is never asked for again: it fails.
+    if (!m_replies.contains(reply) || m_promptCancelled)
         return;
     if (askCredentials(authenticator->realm(), authenticator))
         allowResend(reply);
+    else
+        m_promptCancelled = true;
 }
 
 void CQstHTTP::slotProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator)
 {
     Q_UNUSED(proxy);
     // The shared manager names no reply here: answer only while a request of ours runs.
-    if (m_replies.isEmpty())
+    if (m_replies.isEmpty() || m_promptCancelled)
         return;
     if (askCredentials(authenticator->realm(), authenticator)) {
         for (QNetworkReply* reply : qAsConst(m_replies))
             allowResend(reply);
+    } else {
+        m_promptCancelled = true;
     }
 }
 

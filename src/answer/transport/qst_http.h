@@ -113,6 +113,7 @@ private:
     QHash<QNetworkReply*, Stop> m_stops;      // requests this transport ended itself
     QSet<QNetworkReply*> m_sendsAnswers;      // requests whose outcome matters to the respondent
     Limits m_limits;
+    bool m_promptCancelled = false; // the running request's credentials prompt was cancelled
 };
 
 } // namespace KS
