@@ -74,6 +74,14 @@
         <source>Certificate validation error for %1 : Server name does not match (%2)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The server&apos;s reply is not valid.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server reply is larger than %1 bytes; it was not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>KSUI::ErrorBox</name>

@@ -74,6 +74,14 @@
         <source>Certificate validation error for %1 : Server name does not match (%2)</source>
         <translation>Erreur de validation du certificat pour %1 : le nom du serveur ne correspond pas (%2)</translation>
     </message>
+    <message>
+        <source>The server&apos;s reply is not valid.</source>
+        <translation>La réponse du serveur n&apos;est pas valide.</translation>
+    </message>
+    <message>
+        <source>The server reply is larger than %1 bytes; it was not read.</source>
+        <translation>La réponse du serveur dépasse %1 octets ; elle n&apos;a pas été lue.</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::ErrorBox</name>

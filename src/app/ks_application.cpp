@@ -17,6 +17,7 @@
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/transport/credentials_prompt.h"
+#include "protocol/transport/ssl_exceptions.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -102,6 +103,7 @@ KsApplication::KsApplication(int& argc, char** argv)
     connect(this, &SingleApplication::openNewFile, this, &KsApplication::tryOpeningNewFile);
     connect(&m_networkAccessManager, &QNetworkAccessManager::authenticationRequired, this,
             &KsApplication::onNetworkAuthenticationRequired);
+    SslExceptions::watch(&m_networkAccessManager);
 }
 
 KsApplication::~KsApplication()

@@ -69,10 +69,12 @@ private slots:
                                          << false << -1 << true << true << 0;
         QTest::newRow("ACK") << QByteArray("Ack\tx") << ResponseStatus::ACK << QString("x") << false << -1
                              << true << true << 0;
-        QTest::newRow("OKAY is invalid") << QByteArray("OKAY\tdata") << ResponseStatus::INVALID << QString()
-                                         << true << -1 << false << false << 1;
-        QTest::newRow("leading tab is invalid") << QByteArray("\tOK") << ResponseStatus::INVALID << QString()
-                                                << true << -1 << false << false << 1;
+        // An unknown reply says so: the text names the fault.
+        const QString invalid = QStringLiteral("The server's reply is not valid.");
+        QTest::newRow("OKAY is invalid") << QByteArray("OKAY\tdata") << ResponseStatus::INVALID << invalid
+                                         << false << -1 << false << false << 1;
+        QTest::newRow("leading tab is invalid") << QByteArray("\tOK") << ResponseStatus::INVALID << invalid
+                                                << false << -1 << false << false << 1;
         QTest::newRow("ERR with code")
             << QByteArray("ERR\t10003\ta message\twith tab") << ResponseStatus::ERR
             << QString("a message\twith tab") << false << 10003 << true << false << 1;
@@ -82,7 +84,7 @@ private slots:
                                    << true << false << 1;
         QTest::newRow("NPR") << QByteArray("NPR\tx") << ResponseStatus::NPR << QString("x") << false << -1
                              << true << false << 1;
-        QTest::newRow("empty reply") << QByteArray() << ResponseStatus::INVALID << QString() << true << -1
+        QTest::newRow("empty reply") << QByteArray() << ResponseStatus::INVALID << invalid << false << -1
                                      << false << false << 1;
         QTest::newRow("NUL ends the text") << QByteArray("OK\tab\0cd", 8) << ResponseStatus::OK
                                            << QString("ab") << false << -1 << true << true << 0;

@@ -87,7 +87,8 @@ private slots:
         m_http.script(1060, "OK\t" + QByteArray(200 * 1024, 'x'));
         KS::CKsCommandUserList command;
         QVERIFY(!command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
-        QVERIFY(command.responseText().isEmpty());
+        QCOMPARE(command.responseText(),
+                 QStringLiteral("The server reply is larger than 65536 bytes; it was not read."));
         const auto errors = m_env->errors.snapshot();
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().message.contains(QStringLiteral("larger than 65536 bytes")));
@@ -121,7 +122,58 @@ private slots:
         QVERIFY(command.execAsync(&manager, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
         QVERIFY(done.wait(10000));
         QCOMPARE(done.first().first().toBool(), true);
-        QVERIFY(command.responseText().isEmpty());
+        QCOMPARE(command.responseText(),
+                 QStringLiteral("The server reply is larger than 65536 bytes; it was not read."));
+    }
+
+    // Replies that never end stop at the bound, on both roads, without waiting
+    // for a time-out; a frame announced past the bound is refused before its body.
+    void endlessRepliesStopAtTheBound_data()
+    {
+        QTest::addColumn<bool>("http");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("HTTP chunks") << true << qint64(256) * 1024 * 1024;
+        QTest::newRow("TCP frame past the bound") << false << qint64(200) * 1024 * 1024;
+        QTest::newRow("TCP frame at the bound") << false << qint64(64) * 1024;
+    }
+
+    void endlessRepliesStopAtTheBound()
+    {
+        QFETCH(bool, http);
+        QFETCH(qint64, limit);
+        KS::CKsCommand::setMaxReplySize(64 * 1024);
+        KS::appSettings().setValue(KS::keyReadTimeout, 20000);
+        StandInServer& server = http ? m_http : *m_tcp;
+        server.clearLog();
+        server.script(1060, {CannedReply::endless(limit)});
+        KS::CKsCommandUserList command;
+        QElapsedTimer clock;
+        clock.start();
+        const KS::CKsSession session = sessionOn(http ? KSTest::ProtocolEnv::httpInstance(server)
+                                                      : KSTest::ProtocolEnv::tcpInstance(server));
+        const bool read = command.exec(session, false, -1);
+        KS::appSettings().remove(KS::keyReadTimeout);
+        QVERIFY2(clock.elapsed() < 15000, "the bound, not the time-out, ended the call");
+        if (limit == 64 * 1024) {
+            // A frame of exactly the bound reads (its body is "OK" and the filler).
+            QVERIFY(read);
+            QCOMPARE(command.responseText().size(), 64 * 1024 - 3);
+            return;
+        }
+        QVERIFY(!read);
+        QCOMPARE(command.responseText(),
+                 QStringLiteral("The server reply is larger than 65536 bytes; it was not read."));
+        QVERIFY2(server.bytesSent() < 48 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
+    }
+
+    void garbageReplyIsNamed()
+    {
+        m_http.script(1060, "<html>Bad gateway</html>");
+        KS::CKsCommandUserList command;
+        QVERIFY(!command.exec(sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QCOMPARE(command.status(), KS::ResponseStatus::INVALID);
+        QCOMPARE(command.responseText(), QStringLiteral("The server's reply is not valid."));
+        QCOMPARE(m_env->errors.snapshot().last().message, QStringLiteral("The server's reply is not valid."));
     }
 
     void tcpTimeOutCountsIdleTime()

@@ -60,27 +60,35 @@ private slots:
     // fixed address.
     void servesOnTheGivenPort()
     {
-        quint16 port = 0;
-        {
-            QTcpServer probe; // a free port, released at once
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
+        // A free port may be taken by another test between the probe and the
+        // stand-in's own listen: that attempt ends at once and another port is tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            quint16 port = 0;
+            {
+                QTcpServer probe; // a free port, released at once
+                QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+                port = probe.serverPort();
+            }
+            QProcess standin;
+            standin.start(qEnvironmentVariable("KS_TEST_BUILD_DIR") + "/bin/ks-standin",
+                          {"--script", QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/sample.standin"),
+                           "--port", QString::number(port), "--lifetime", "60"});
+            QVERIFY(standin.waitForStarted(10000));
+            QString banner;
+            for (int i = 0; i < 100 && !banner.contains('\n'); ++i) {
+                if (!standin.waitForReadyRead(200) && standin.state() != QProcess::Running)
+                    break;
+                banner += QString::fromUtf8(standin.readAllStandardOutput());
+            }
+            if (banner.isEmpty() && standin.state() != QProcess::Running)
+                continue;
+            QCOMPARE(banner.trimmed(),
+                     QString("ks-standin: serving http://127.0.0.1:%1/ks alias sample").arg(port));
+            standin.kill();
+            QVERIFY(standin.waitForFinished(10000));
+            return;
         }
-        QProcess standin;
-        standin.start(qEnvironmentVariable("KS_TEST_BUILD_DIR") + "/bin/ks-standin",
-                      {"--script", QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/sample.standin"),
-                       "--port", QString::number(port), "--lifetime", "60"});
-        QVERIFY(standin.waitForStarted(10000));
-        QString banner;
-        for (int i = 0; i < 100 && !banner.contains('\n'); ++i) {
-            if (!standin.waitForReadyRead(200) && standin.state() != QProcess::Running)
-                break;
-            banner += QString::fromUtf8(standin.readAllStandardOutput());
-        }
-        QCOMPARE(banner.trimmed(),
-                 QString("ks-standin: serving http://127.0.0.1:%1/ks alias sample").arg(port));
-        standin.kill();
-        QVERIFY(standin.waitForFinished(10000));
+        QFAIL("no port could be listened on");
     }
 
     void refusesABadPort_data()

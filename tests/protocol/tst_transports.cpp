@@ -131,13 +131,15 @@ private slots:
         QTest::newRow("10 announced, 12 sent")
             << 10 << QByteArray("OK\t123456789") << false << wrong.arg(10).arg(12) << 2;
         QTest::newRow("negative length") << -5 << QByteArray("OK") << false << wrong.arg(-5).arg(2) << 2;
-        QTest::newRow("beyond the largest frame") << KS::CKsCommand::maxFrameSize + 1 << QByteArray() << false
-                                                  << wrong.arg(KS::CKsCommand::maxFrameSize + 1).arg(0) << 2;
+        QTest::newRow("beyond the largest frame")
+            << KS::CKsCommand::maxFrameSize + 1 << QByteArray() << false
+            << QString("The server reply is larger than 268435456 bytes; it was not read.") << 2;
         QTest::newRow("short then closed")
             << 20 << QByteArray("OK\tabc") << false << wrong.arg(20).arg(6) << 2;
         // An empty frame and a silent close are empty replies: unrecognised.
-        QTest::newRow("zero length") << 0 << QByteArray() << false << QString() << 0;
-        QTest::newRow("closed without a word") << 0 << QByteArray() << true << QString() << 0;
+        const QString invalid = QStringLiteral("The server's reply is not valid.");
+        QTest::newRow("zero length") << 0 << QByteArray() << false << invalid << 0;
+        QTest::newRow("closed without a word") << 0 << QByteArray() << true << invalid << 0;
     }
 
     void badFrames()
@@ -162,6 +164,7 @@ private slots:
             QCOMPARE(records.first().message, message);
             QCOMPARE(records.first().kind, kind);
             QCOMPARE(records.first().code, -1);
+            QCOMPARE(command.responseText(), message);
         }
     }
 
@@ -415,7 +418,6 @@ private:
         StandInServer::Options o;
         o.http = transport == "http";
         o.tls = transport == "tls";
-        o.lifetimeMs = 30000;
         if (o.tls) {
             o.certFile = m_kit.server.cert;
             o.keyFile = m_kit.server.key;

@@ -24,7 +24,7 @@ public:
     {
         QString basicUser; // when set, answers 407 without these credentials
         QString basicPassword;
-        int lifetimeMs = 60000;
+        int lifetimeMs = 600000; // longer than any test may run
         int maxConnections = 200;
         // Host names relayed to 127.0.0.1 as well: Qt never sends a loopback
         // address through the system's proxy, so tests name the server.

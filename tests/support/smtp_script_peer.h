@@ -32,7 +32,7 @@ public:
     static Step readLine() { return Step{Step::ReadLine, QByteArray()}; }
     static Step silence() { return Step{Step::Silence, QByteArray()}; }
 
-    explicit SmtpScriptPeer(const QList<Step>& script, int lifetimeMs = 30000);
+    explicit SmtpScriptPeer(const QList<Step>& script, int lifetimeMs = 600000);
     ~SmtpScriptPeer();
     SmtpScriptPeer(const SmtpScriptPeer&) = delete;
     SmtpScriptPeer& operator=(const SmtpScriptPeer&) = delete;

@@ -24,8 +24,8 @@ public:
         QString user; // the one account it accepts
         QString password;
         bool authRequireTls = false;
-        int lifetimeSeconds = 120;
-        QString outputDir; // where messages are written; a temporary folder when empty
+        int lifetimeSeconds = 600; // ends an orphaned sink; longer than any test may run
+        QString outputDir;         // where messages are written; a temporary folder when empty
     };
 
     struct Message

@@ -79,6 +79,32 @@ CannedReply CannedReply::unsized(const QByteArray& body)
     return r;
 }
 
+CannedReply CannedReply::endless(qint64 limitBytes)
+{
+    CannedReply r;
+    r.action = Endless;
+    r.limitBytes = qBound<qint64>(1, limitBytes, 8LL * 1024 * 1024 * 1024);
+    return r;
+}
+
+CannedReply CannedReply::drip(int intervalMs, qint64 limitBytes)
+{
+    CannedReply r;
+    r.action = Drip;
+    r.intervalMs = qBound(1, intervalMs, 10000);
+    r.limitBytes = qBound<qint64>(1, limitBytes, 1000000);
+    return r;
+}
+
+CannedReply CannedReply::declared(qint64 contentLength, const QByteArray& body)
+{
+    CannedReply r;
+    r.action = Declared;
+    r.limitBytes = contentLength;
+    r.body = body;
+    return r;
+}
+
 QString decipherLogonPassword(const QStringList& fields)
 {
     if (fields.size() < 6 || fields.at(0) != QLatin1String("100"))
@@ -93,7 +119,8 @@ QString decipherLogonPassword(const QStringList& fields)
 namespace {
 
 constexpr int kMaxHeaderBytes = 64 * 1024;
-constexpr int kConnectionIdleMs = 30000;
+// A connection is dropped this long after it opened; longer than any test may run.
+constexpr int kConnectionIdleMs = 600000;
 
 class Listener : public QTcpServer
 {
@@ -486,7 +513,73 @@ private:
                   "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" +
                       r.body);
             break;
+        case CannedReply::Endless:
+        case CannedReply::Drip:
+        case CannedReply::Declared:
+            misbehave(socket, c, r);
+            break;
         }
+    }
+
+    // The replies that never end, or end far too late; every one stops at its
+    // limit, when the client goes away or when the stand-in shuts down.
+    void misbehave(QTcpSocket* socket, Connection& c, const CannedReply& r)
+    {
+        c.answered = true;
+        const bool http = m_owner->m_options.http;
+        if (r.action == CannedReply::Declared) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                          QByteArray::number(r.limitBytes) + "\r\n\r\n" + r.body);
+            return;
+        }
+        const bool chunked = http && r.action == CannedReply::Endless;
+        if (http) {
+            socket->write(
+                chunked ? QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                                     "Transfer-Encoding: chunked\r\n\r\n")
+                        : "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                              QByteArray::number(r.limitBytes) + "\r\n\r\n");
+        } else {
+            QByteArray frame(4, '\0');
+            qToLittleEndian<qint32>(qint32(qMin<qint64>(r.limitBytes, 0x7fffffff)), frame.data());
+            socket->write(frame);
+        }
+        socket->write(chunked ? "3\r\nOK\t\r\n" : "OK\t");
+        auto left = std::make_shared<qint64>(r.limitBytes - 3);
+        if (r.action == CannedReply::Drip) {
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket, timer, left] {
+                socket->write("x");
+                m_owner->countSent(1);
+                if (--*left <= 0) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+            timer->start(r.intervalMs);
+            return;
+        }
+        // Endless: keep a few pieces queued, refilled as the client drains them.
+        constexpr int kPiece = 64 * 1024;
+        const QByteArray piece(kPiece, 'x');
+        auto refill = [this, socket, left, chunked, piece] {
+            while (*left > 0 && socket->bytesToWrite() < 4 * kPiece &&
+                   socket->state() == QAbstractSocket::ConnectedState) {
+                const int n = int(qMin<qint64>(kPiece, *left));
+                if (chunked)
+                    socket->write(QByteArray::number(n, 16) + "\r\n" + piece.left(n) + "\r\n");
+                else
+                    socket->write(piece.left(n));
+                m_owner->countSent(n);
+                *left -= n;
+                if (*left <= 0 && chunked)
+                    socket->write("0\r\n\r\n");
+            }
+            if (*left <= 0 && socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+        refill();
     }
 
     // Sends the bytes in pieces on a timer; the connection's idle timer restarts with each.
@@ -523,6 +616,11 @@ private:
             break;
         case CannedReply::Hang:
             c.answered = true;
+            break;
+        case CannedReply::Endless:
+        case CannedReply::Drip:
+        case CannedReply::Declared:
+            misbehave(socket, c, r);
             break;
         case CannedReply::Trickle:
         case CannedReply::Unsized:
@@ -726,6 +824,18 @@ int StandInServer::requestCount() const
     return m_log.size();
 }
 
+void StandInServer::countSent(qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    m_sent += bytes;
+}
+
+qint64 StandInServer::bytesSent() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sent;
+}
+
 int StandInServer::challengeCount() const
 {
     QMutexLocker lock(&m_mutex);
@@ -737,6 +847,7 @@ void StandInServer::clearLog()
     QMutexLocker lock(&m_mutex);
     m_log.clear();
     m_challenges = 0;
+    m_sent = 0;
 }
 
 } // namespace KSTest

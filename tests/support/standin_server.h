@@ -27,7 +27,11 @@ struct CannedReply
         Hang,          // keep the connection open without answering
         HttpStatus,    // HTTP: this status line with the text as body
         Trickle,       // the reply in `chunks` pieces, one every `intervalMs`
-        Unsized        // HTTP: the body without a Content-Length, ended by the close
+        Unsized,       // HTTP: the body without a Content-Length, ended by the close
+        Endless,       // a reply that never ends: HTTP chunks or one huge TCP frame, as fast as
+                       // the client reads, up to `limitBytes`
+        Drip,          // the header, then one byte of body every `intervalMs`, up to `limitBytes`
+        Declared       // HTTP: a Content-Length of `limitBytes`, the body, then silence
     };
     Action action = Reply;
     QByteArray body;
@@ -35,6 +39,7 @@ struct CannedReply
     int httpStatus = 200;
     int chunks = 1;
     int intervalMs = 0;
+    qint64 limitBytes = 0;
 
     static CannedReply text(const QByteArray& body);
     static CannedReply frame(qint32 announcedLength, const QByteArray& bytes);
@@ -43,6 +48,9 @@ struct CannedReply
     static CannedReply status(int httpStatus, const QByteArray& body = QByteArray());
     static CannedReply trickle(const QByteArray& body, int chunks, int intervalMs);
     static CannedReply unsized(const QByteArray& body);
+    static CannedReply endless(qint64 limitBytes = 512LL * 1024 * 1024);
+    static CannedReply drip(int intervalMs, qint64 limitBytes = 100000);
+    static CannedReply declared(qint64 contentLength, const QByteArray& body = QByteArray());
 };
 
 // What the stand-in received, for the test's assertions.
@@ -96,7 +104,8 @@ public:
         QString basicUser;                    // when set, HTTP asks for Basic credentials
         QString basicPassword;
         quint16 port = 0; // 0: any free port
-        int lifetimeMs = 60000;
+        // A safety net for a server nobody stops; longer than any test may run.
+        int lifetimeMs = 600000;
         int maxBodyBytes = 16 * 1024 * 1024;
         int maxRequests = 1000;
     };
@@ -143,6 +152,7 @@ public:
     QList<ReceivedRequest> requestsOf(int code) const;
     int requestCount() const;
     int challengeCount() const; // 401 answers sent
+    qint64 bytesSent() const;   // body bytes of the Endless and Drip replies written so far
     void clearLog();
 
 private:
@@ -151,6 +161,7 @@ private:
     CannedReply nextPageReply(const QString& page);
     bool record(const ReceivedRequest& request);
     void countChallenge();
+    void countSent(qint64 bytes);
 
     struct Account
     {
@@ -172,6 +183,7 @@ private:
     CannedReply m_fallback;
     QList<ReceivedRequest> m_log;
     int m_challenges = 0;
+    qint64 m_sent = 0;
     quint16 m_port = 0;
     QThread* m_thread = nullptr;
     StandInWorker* m_worker = nullptr;

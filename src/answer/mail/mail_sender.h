@@ -45,7 +45,7 @@ public:
     virtual QString name() const = 0;
     virtual bool connect() = 0;
     virtual void disconnect() = 0;
-    // 0 logged in, 2 refused, 3 not connected.
+    // 0 logged in, 1 cannot log in on this link (lastErrorText says why), 2 refused, 3 not connected.
     virtual int login() { return 0; }
     virtual bool requiresLogin() const { return false; }
     virtual bool send(const MailContent& mail) = 0;

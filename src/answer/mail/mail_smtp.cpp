@@ -87,7 +87,10 @@ int CMailSMTP::login()
     }
     m_loggedIn = m_client->login(m_login, m_password, method);
     m_lastError = m_client->errorText();
-    return m_loggedIn ? 0 : 2;
+    if (m_loggedIn)
+        return 0;
+    // A refusal of the client's own (an unencrypted link) is not cured by another password.
+    return m_lastError.isEmpty() ? 2 : 1;
 }
 
 bool CMailSMTP::send(const MailContent& mail)

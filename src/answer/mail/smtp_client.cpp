@@ -1,6 +1,7 @@
 #include "answer/mail/smtp_client.h"
 
 #include "answer/mail/mime_message.h"
+#include "core/localization/localization.h"
 #include "protocol/transport/ssl_exceptions.h"
 
 #include <QHostAddress>
@@ -40,8 +41,31 @@ void SmtpClient::onSslErrors(const QList<QSslError>& errors)
     // Verified like every TLS link of the program: only a certificate the user
     // accepted for this host and port passes.
     auto* ssl = qobject_cast<QSslSocket*>(m_socket);
-    if (ssl && KS::SslExceptions::isAccepted(m_host, m_port, ssl->peerCertificate()))
+    if (ssl && KS::SslExceptions::isAccepted(m_host, m_port, ssl->peerCertificate())) {
         ssl->ignoreSslErrors(errors);
+        return;
+    }
+    QStringList reasons;
+    for (const QSslError& e : errors)
+        reasons << e.errorString();
+    m_sslRefusal = reasons.join(QStringLiteral("; "));
+}
+
+bool SmtpClient::failConnecting()
+{
+    // The handshake's refusal says more than the failed wait it caused.
+    if (!m_sslRefusal.isEmpty())
+        m_errorText = KS::loadString("strCertificateNotTrusted").arg(m_sslRefusal);
+    else if (m_errorText.isEmpty() && m_socket->error() != QAbstractSocket::UnknownSocketError)
+        m_errorText = m_socket->errorString();
+    return false;
+}
+
+bool SmtpClient::s_loopbackIsLocal = true;
+
+void SmtpClient::setLoopbackCountsAsLocal(bool local)
+{
+    s_loopbackIsLocal = local;
 }
 
 void SmtpClient::socketStateChanged(QAbstractSocket::SocketState) {}
@@ -109,6 +133,7 @@ bool SmtpClient::parseReplyLine(const QByteArray& line, QString* text, int* code
 bool SmtpClient::connectToServer()
 {
     m_errorText.clear();
+    m_sslRefusal.clear();
     if (m_connectionType == ImplicitSsl) {
         static_cast<QSslSocket*>(m_socket)->connectToHostEncrypted(m_host, m_port, QIODevice::ReadWrite,
                                                                    QAbstractSocket::AnyIPProtocol);
@@ -117,7 +142,7 @@ bool SmtpClient::connectToServer()
     }
     if (!m_socket->waitForConnected(m_connectionTimeout)) {
         emit smtpError(ErrConnectionTimeout);
-        return false;
+        return failConnecting();
     }
     try {
         readReply();
@@ -150,7 +175,7 @@ bool SmtpClient::connectToServer()
         ssl->startClientEncryption();
         if (!ssl->waitForEncrypted(m_connectionTimeout)) {
             emit smtpError(ErrConnectionTimeout);
-            return false;
+            return failConnecting();
         }
         sendCommand(QStringLiteral("EHLO ") + m_name);
         readReply();
@@ -160,9 +185,9 @@ bool SmtpClient::connectToServer()
         }
         return true;
     } catch (const ResponseTimeoutException&) {
-        return false;
+        return failConnecting();
     } catch (const SendMessageTimeoutException&) {
-        return false;
+        return failConnecting();
     }
 }
 
@@ -178,9 +203,8 @@ bool SmtpClient::login(const QString& user, const QString& password, int method)
         return true;
     if (method == AuthPlain && user.isEmpty() && password.isEmpty())
         return true;
-    if (m_connectionType == PlainTcp && !m_socket->peerAddress().isLoopback()) {
-        m_errorText =
-            QStringLiteral("Credentials are never sent over an unencrypted connection to %1.").arg(m_host);
+    if (m_connectionType == PlainTcp && !(s_loopbackIsLocal && m_socket->peerAddress().isLoopback())) {
+        m_errorText = KS::loadString("strCredentialsClearLink").arg(m_host);
         emit smtpError(ErrAuthentication);
         return false;
     }

@@ -92,6 +92,9 @@ public:
     static bool parseReplyLine(const QByteArray& line, QString* text, int* code);
     // An address the envelope can carry; false with the reason otherwise.
     static bool checkAddress(const QString& address, QString* why);
+    // Tests turn this off to see a loopback peer as a remote one: credentials
+    // then never go over a plain link to it.
+    static void setLoopbackCountsAsLocal(bool local);
 
 signals:
     void smtpError(SmtpClient::SmtpError e);
@@ -109,6 +112,7 @@ protected:
 private:
     bool checkMessage(MimeMessage& message);
     void onSslErrors(const QList<class QSslError>& errors);
+    bool failConnecting();
 
     QTcpSocket* m_socket = nullptr;
     QString m_host;
@@ -124,4 +128,6 @@ private:
     QString m_responseText;
     int m_responseCode = 0;
     QString m_errorText;
+    QString m_sslRefusal; // certificate errors that stopped the last handshake
+    static bool s_loopbackIsLocal;
 };

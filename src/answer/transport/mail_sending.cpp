@@ -44,6 +44,11 @@ int sendMailWith(IMail* sender, QWidget* parent, const MailContent& mail, QStrin
             if (r == 0)
                 sender->saveSettings();
         }
+        if (r == 1) {
+            errorText = withDetail("strAuthentificationFailed", *sender);
+            sender->disconnect();
+            return MailFailed;
+        }
     }
     if (sender->send(mail)) {
         sender->disconnect();

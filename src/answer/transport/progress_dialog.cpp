@@ -1,8 +1,8 @@
 #include "answer/transport/progress_dialog.h"
 
+#include "core/localization/localization.h"
 #include "core/number/units.h"
 
-#include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace KS {
@@ -16,7 +16,11 @@ CDlgProgressDialog::CDlgProgressDialog(QWidget* parent, const QString& labelText
     setMinimum(0);
     setValue(0);
     setMinimumDuration(0);
-    setCancelButton(nullptr);
+    // A wait on the network must always be stoppable by the user.
+    setCancelButtonText(loadString("strCancel"));
+    // Progress reaching its maximum must not close the window before the reply ends.
+    setAutoReset(false);
+    setAutoClose(false);
     auto* layout = new QVBoxLayout;
     const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : children)
@@ -26,23 +30,16 @@ CDlgProgressDialog::CDlgProgressDialog(QWidget* parent, const QString& labelText
 
 void CDlgProgressDialog::networkReplyProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    setMaximum(int(bytesTotal));
-    setValue(int(bytesReceived));
+    // An unknown total (-1) shows a busy bar.
+    setMaximum(int(qBound<qint64>(0, bytesTotal, INT_MAX)));
+    setValue(int(qBound<qint64>(0, bytesReceived, INT_MAX)));
 }
 
 void CDlgProgressDialog::reject()
 {
-    if (!m_running)
-        QProgressDialog::reject();
-}
-
-void CDlgProgressDialog::closeEvent(QCloseEvent* event)
-{
-    if (m_running) {
-        event->ignore();
-        return;
-    }
-    QProgressDialog::closeEvent(event);
+    // Escape ends the wait like the button does.
+    emit canceled();
+    QProgressDialog::reject();
 }
 
 } // namespace KS

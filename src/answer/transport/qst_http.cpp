@@ -8,10 +8,10 @@
 #include "core/settings/settings.h"
 #include "core/ui/override_cursor_guard.h"
 #include "core/xml/xml_writer.h"
+#include "protocol/transport/one_shot_body.h"
 #include "protocol/transport/ssl_exceptions.h"
 #include "qst/package/server_sent_qst_info.h"
 
-#include <QSettings>
 #include <QApplication>
 #include <QAuthenticator>
 #include <QBuffer>
@@ -22,8 +22,11 @@
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <QtEndian>
 
@@ -37,6 +40,7 @@ QNetworkAccessManager*& sharedManagerSlot()
 }
 
 constexpr int kDefaultReadTimeoutMs = 60000;
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 const QString kNoFullSync = QStringLiteral("Cannot full synchronize without New Web Mode");
 
@@ -51,6 +55,19 @@ bool repoIsPlainField(const CKSServerSentQstInfo& info, QString& errorText)
     return true;
 }
 
+// True when the request goes in clear to an HTTP proxy, which may refuse the body itself.
+bool viaPlainProxy(const QUrl& url)
+{
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    QNetworkProxy proxy = sharedNetworkAccessManager()->proxy();
+    if (proxy.type() == QNetworkProxy::DefaultProxy) {
+        const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+        proxy = proxies.value(0, QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+    return proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::HttpCachingProxy;
+}
+
 // Text before the first NUL byte.
 QByteArray untilNul(const QByteArray& bytes)
 {
@@ -62,8 +79,10 @@ QByteArray untilNul(const QByteArray& bytes)
 QNetworkAccessManager* sharedNetworkAccessManager()
 {
     QNetworkAccessManager*& manager = sharedManagerSlot();
-    if (!manager)
+    if (!manager) {
         manager = new QNetworkAccessManager;
+        SslExceptions::watch(manager);
+    }
     return manager;
 }
 
@@ -117,12 +136,8 @@ void CQstHTTP::applyProxySettings()
 
 QNetworkRequest CQstHTTP::makeRequest(const QString& url) const
 {
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
-    int timeout = appSettings().value(QStringLiteral("ReadTimeout"), kDefaultReadTimeoutMs).toInt();
-    if (timeout <= 0)
-        timeout = kDefaultReadTimeoutMs;
-    request.setTransferTimeout(timeout);
-    return request;
+    // Time-outs are the transport's own (waitFor), so that their message can say which one ended the request.
+    return QNetworkRequest(QUrl(url, QUrl::TolerantMode));
 }
 
 QPointer<CDlgProgressDialog> CQstHTTP::showProgress(QNetworkReply* reply)
@@ -132,10 +147,8 @@ QPointer<CDlgProgressDialog> CQstHTTP::showProgress(QNetworkReply* reply)
     connect(reply, &QNetworkReply::downloadProgress, dialog.data(),
             &CDlgProgressDialog::networkReplyProgress);
     connect(reply, &QNetworkReply::finished, dialog.data(), [dialog] {
-        if (dialog) {
-            dialog->setRunning(false);
+        if (dialog)
             dialog->hide();
-        }
     });
     dialog->show();
     return dialog;
@@ -144,48 +157,141 @@ QPointer<CDlgProgressDialog> CQstHTTP::showProgress(QNetworkReply* reply)
 void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
 {
     m_replies.insert(reply);
-    QPointer<CDlgProgressDialog> dialog;
-    if (progress)
-        dialog = showProgress(reply);
-    // Bodies are kept in memory: a reply beyond the bound is cut off.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, body] {
-        if (m_oversized.contains(reply))
-            return;
-        if (body->size() + reply->bytesAvailable() > kMaxReplyBytes) {
-            m_oversized.insert(reply);
-            reply->abort();
-            return;
-        }
-        body->append(reply->readAll());
-    });
+    m_promptCancelled = false;
+    m_limits.maxBytes = qMin(kMaxReplyBytes, settingMaxReplyBytes());
+    m_limits.idleMs = appSettings().value(QStringLiteral("ReadTimeout"), kDefaultReadTimeoutMs).toInt();
+    if (m_limits.idleMs <= 0)
+        m_limits.idleMs = kDefaultReadTimeoutMs;
+    m_limits.deadlineMs = settingRequestDeadline();
+    const qint64 cap = m_limits.maxBytes;
+    // The stack reads ahead of us only this far, so an endless reply holds no
+    // more than the cap plus one buffer.
+    reply->setReadBufferSize(qMin<qint64>(cap + 1, kReadBufferBytes));
+
     QEventLoop loop;
+    auto stop = [this, reply](Stop why) {
+        if (m_stops.contains(reply) || reply->isFinished())
+            return;
+        m_stops.insert(reply, why);
+        reply->abort();
+    };
+    QTimer idle;
+    idle.setSingleShot(true);
+    connect(&idle, &QTimer::timeout, this, [stop] { stop(Stop::Idle); });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, [stop] { stop(Stop::Deadline); });
+    const auto activity = [&idle, this] { idle.start(m_limits.idleMs); };
+
+    // A declared length beyond the cap is refused before its body is read.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap, stop] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > cap)
+            stop(Stop::TooLarge);
+    });
+    // Bytes are counted as they arrive and moved out of the reply at once.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, body, cap, stop, activity] {
+        activity();
+        while (!m_stops.contains(reply) && reply->bytesAvailable() > 0) {
+            if (body->size() + reply->bytesAvailable() > cap) {
+                stop(Stop::TooLarge);
+                return;
+            }
+            body->append(reply->read(reply->bytesAvailable()));
+        }
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [cap, stop, activity](qint64 received, qint64) {
+        activity();
+        if (received > cap)
+            stop(Stop::TooLarge);
+    });
+    connect(reply, &QNetworkReply::uploadProgress, this, activity);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    QPointer<CDlgProgressDialog> dialog;
+    if (progress) {
+        dialog = showProgress(reply);
+        connect(dialog.data(), &QProgressDialog::canceled, this, [stop] { stop(Stop::Cancelled); });
+    }
+    activity();
+    deadline.start(m_limits.deadlineMs);
     if (!reply->isFinished())
         loop.exec();
-    if (!m_oversized.contains(reply)) {
-        if (body->size() + reply->bytesAvailable() > kMaxReplyBytes)
-            m_oversized.insert(reply);
+    idle.stop();
+    deadline.stop();
+    if (!m_stops.contains(reply) && reply->error() == QNetworkReply::NoError) {
+        if (body->size() + reply->bytesAvailable() > cap)
+            m_stops.insert(reply, Stop::TooLarge);
         else
             body->append(reply->readAll());
     }
+    if (m_stops.contains(reply))
+        body->clear();
+    disconnect(reply, nullptr, this, nullptr);
     m_replies.remove(reply);
+    if (dialog)
+        dialog->disconnect(this);
     delete dialog.data();
+}
+
+namespace {
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 4);
+}
+} // namespace
+
+QString CQstHTTP::failureText(QNetworkReply* reply) const
+{
+    switch (m_stops.value(reply, Stop::None)) {
+    case Stop::TooLarge:
+        return loadString("strReplyTooLarge").arg(m_limits.maxBytes);
+    case Stop::Idle:
+        return loadString("strNoReplyWithin").arg(seconds(m_limits.idleMs));
+    case Stop::Deadline:
+        return loadString("strRequestDeadline").arg(seconds(m_limits.deadlineMs));
+    case Stop::Cancelled:
+        return loadString("strRequestCancelled");
+    case Stop::None:
+        break;
+    }
+    const QString ssl = m_sslText.value(reply);
+    if (!ssl.isEmpty())
+        return loadString("strCertificateNotTrusted").arg(ssl);
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() >= 400) {
+        // Qt's own text quotes the whole request URL, digest included.
+        const QString reason =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().left(80).simplified();
+        return loadString("strServerErrorStatus").arg(status.toInt()).arg(reason);
+    }
+    switch (reply->error()) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError:
+        // Sent once only: what the server did with it is unknown.
+        return loadString(m_sendsAnswers.contains(reply) ? "strClosedAnswersUnknown"
+                                                         : "strClosedBeforeReply");
+    default:
+        break;
+    }
+    QString text = reply->errorString();
+    const QUrl url = reply->url();
+    text.replace(url.toString(), url.host());
+    text.replace(url.toString(QUrl::FullyEncoded), url.host());
+    return text;
 }
 
 int CQstHTTP::replyStatus(QNetworkReply* reply, QString& errorText)
 {
-    if (m_oversized.contains(reply)) {
-        errorText = QStringLiteral("The server reply exceeds %1 bytes.").arg(kMaxReplyBytes);
+    if (m_stops.value(reply, Stop::None) == Stop::TooLarge) {
+        errorText = failureText(reply);
         return int(QNetworkReply::UnknownContentError);
     }
-    if (reply->error() == QNetworkReply::NoError)
+    if (!m_stops.contains(reply) && reply->error() == QNetworkReply::NoError)
         return Success;
-    const int code = int(reply->error());
-    QString text = reply->errorString();
-    const QString ssl = m_sslText.value(reply);
-    if (!ssl.isEmpty())
-        text = ssl;
-    errorText = loadString("strHttpErrorNumber").arg(code) + text;
+    const int code =
+        m_stops.contains(reply) ? int(QNetworkReply::OperationCanceledError) : int(reply->error());
+    errorText = loadString("strHttpErrorNumber").arg(code) + failureText(reply);
     return code;
 }
 
@@ -199,8 +305,14 @@ CommandResponse CQstHTTP::post(const CKSServerSentQstInfo& info, const QString& 
                                           QStringLiteral("&c=") + digest);
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
+    auto* upload = new OneShotBody(body);
+    upload->setAlwaysRewindable(viaPlainProxy(request.url()));
+    prepareOneShotRequest(request, *upload);
 
-    QNetworkReply* reply = sharedNetworkAccessManager()->post(request, body);
+    QNetworkReply* reply = sharedNetworkAccessManager()->post(request, upload);
+    upload->setParent(reply);
+    if (record.startsWith(QLatin1String("10\t")) || record.startsWith(QLatin1String("12\t")))
+        m_sendsAnswers.insert(reply);
     QByteArray bytes;
     waitFor(reply, progress, &bytes);
 
@@ -215,9 +327,7 @@ CommandResponse CQstHTTP::post(const CKSServerSentQstInfo& info, const QString& 
         response.errorCode = -1;
         response.status = ResponseStatus::ERR;
     }
-    m_sslText.remove(reply);
-    m_oversized.remove(reply);
-    delete reply;
+    forget(reply);
     return response;
 }
 
@@ -347,30 +457,46 @@ int CQstHTTP::fullSynchronize(const CKSServerSentQstInfo& info, const QString& p
 int CQstHTTP::postFile(const QString& url, const QString& path, const QString& fieldName, QByteArray& out,
                        QString& errorText)
 {
-    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(
-        QNetworkRequest::ContentDispositionHeader,
-        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(fieldName, QFileInfo(path).fileName()));
-    auto* file = new QFile(path, multiPart);
+    // A form-data body of one part, built here so that it streams once only
+    // (OneShotBody); the boundary is the one the HTTP layer would choose.
+    const QByteArray boundary = QHttpMultiPart(QHttpMultiPart::FormDataType).boundary();
+    const QByteArray head = "--" + boundary + "\r\nContent-Disposition: " +
+                            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                                .arg(fieldName, QFileInfo(path).fileName())
+                                .toUtf8() +
+                            "\r\n\r\n";
+    const QByteArray tail = "\r\n--" + boundary + "--\r\n";
+    auto* file = new QFile(path);
     // An unreadable file goes out as an empty part, as the web component expects a part.
-    if (file->open(QIODevice::ReadOnly))
-        part.setBodyDevice(file);
-    else
-        part.setBody(QByteArray());
-    multiPart->append(part);
+    const bool readable = file->open(QIODevice::ReadOnly);
+    auto* upload = new OneShotBody(head, readable ? file : nullptr, readable ? file->size() : 0, tail);
+    file->setParent(upload);
 
-    QNetworkReply* reply = sharedNetworkAccessManager()->post(makeRequest(url), multiPart);
-    multiPart->setParent(reply);
+    QNetworkRequest request = makeRequest(url);
+    upload->setAlwaysRewindable(viaPlainProxy(request.url()));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("multipart/form-data; boundary=\"" + boundary + '"'));
+    request.setRawHeader("MIME-Version", "1.0");
+    prepareOneShotRequest(request, *upload);
+    QNetworkReply* reply = sharedNetworkAccessManager()->post(request, upload);
+    upload->setParent(reply);
+    if (fieldName == QLatin1String("answerfile") || fieldName == QLatin1String("validationfile"))
+        m_sendsAnswers.insert(reply);
     QByteArray bytes;
     waitFor(reply, true, &bytes);
     const int status = replyStatus(reply, errorText);
     if (status == Success)
         out = bytes;
-    m_sslText.remove(reply);
-    m_oversized.remove(reply);
-    delete reply;
+    forget(reply);
     return status;
+}
+
+void CQstHTTP::forget(QNetworkReply* reply)
+{
+    m_sslText.remove(reply);
+    m_stops.remove(reply);
+    m_sendsAnswers.remove(reply);
+    delete reply;
 }
 
 int CQstHTTP::postFileAndCheck(const QString& url, const QString& path, const QString& fieldName,
@@ -402,9 +528,7 @@ int CQstHTTP::getUrl(const QString& url, QByteArray& out, QString& errorText)
     const int status = replyStatus(reply, errorText);
     if (status == Success)
         out = bytes;
-    m_sslText.remove(reply);
-    m_oversized.remove(reply);
-    delete reply;
+    forget(reply);
     return status;
 }
 
@@ -459,20 +583,38 @@ bool CQstHTTP::askCredentials(const QString& realm, QAuthenticator* authenticato
     return true;
 }
 
+namespace {
+// The server refused the request with a challenge: the body may go once more.
+void allowResend(QNetworkReply* reply)
+{
+    if (auto* body = reply->findChild<OneShotBody*>(QString(), Qt::FindDirectChildrenOnly))
+        body->allowOneRewind();
+}
+} // namespace
+
 void CQstHTTP::slotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
 {
-    if (!m_replies.contains(reply))
+    // A request whose prompt was cancelled is never asked for again: it fails.
+    if (!m_replies.contains(reply) || m_promptCancelled)
         return;
-    askCredentials(authenticator->realm(), authenticator);
+    if (askCredentials(authenticator->realm(), authenticator))
+        allowResend(reply);
+    else
+        m_promptCancelled = true;
 }
 
 void CQstHTTP::slotProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator)
 {
     Q_UNUSED(proxy);
     // The shared manager names no reply here: answer only while a request of ours runs.
-    if (m_replies.isEmpty())
+    if (m_replies.isEmpty() || m_promptCancelled)
         return;
-    askCredentials(authenticator->realm(), authenticator);
+    if (askCredentials(authenticator->realm(), authenticator)) {
+        for (QNetworkReply* reply : qAsConst(m_replies))
+            allowResend(reply);
+    } else {
+        m_promptCancelled = true;
+    }
 }
 
 void CQstHTTP::sslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
@@ -483,7 +625,8 @@ void CQstHTTP::sslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
     for (const QSslError& e : errors)
         texts << e.errorString();
     const QString list = texts.join(QLatin1Char('\n'));
-    writeLogEntry(LogWarning, m_logPath, QStringLiteral("One or more SSL errors has occurred:\n%1").arg(list));
+    writeLogEntry(LogWarning, m_logPath,
+                  QStringLiteral("One or more SSL errors has occurred:\n%1").arg(list));
     const QUrl url = reply->url();
     if (SslExceptions::isAccepted(url.host(), quint16(url.port(443)), certificateOf(errors)))
         reply->ignoreSslErrors(errors);

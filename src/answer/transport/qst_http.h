@@ -43,7 +43,7 @@ public:
     };
     // Error code of a new-mode reply that failed in the network layer.
     static constexpr int kNetworkErrorCode = 2000002;
-    // Largest reply body read; a larger one fails the request.
+    // Largest reply body read by default; the "MaxReplyBytes" setting may lower it.
     static constexpr qint64 kMaxReplyBytes = 256LL * 1024 * 1024;
 
     explicit CQstHTTP(QObject* parent = nullptr, const char* titleKey = nullptr);
@@ -80,19 +80,40 @@ public slots:
     void sslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
 
 private:
+    // Why the transport itself ended a request.
+    enum class Stop
+    {
+        None,
+        TooLarge,
+        Idle,
+        Deadline,
+        Cancelled
+    };
+    struct Limits
+    {
+        qint64 maxBytes = kMaxReplyBytes;
+        int idleMs = 0;
+        int deadlineMs = 0;
+    };
+
     CommandResponse post(const CKSServerSentQstInfo& info, const QString& record, bool progress);
     int sendDocument(const CKSServerSentQstInfo& info, const QString& code, const QString& path, bool withQId,
                      bool quiet, QIODevice* output, QString& errorText);
     // Runs the request to its end; the body, bounded, is left in `body`.
     void waitFor(QNetworkReply* reply, bool progress, QByteArray* body);
     QNetworkRequest makeRequest(const QString& url) const;
+    QString failureText(QNetworkReply* reply) const;
+    void forget(QNetworkReply* reply);
     bool askCredentials(const QString& realm, QAuthenticator* authenticator);
 
     QString m_title;
     QString m_logPath;
     QSet<QNetworkReply*> m_replies;           // requests of this transport in flight
     QHash<QNetworkReply*, QString> m_sslText; // refused certificate errors by reply
-    QSet<QNetworkReply*> m_oversized;
+    QHash<QNetworkReply*, Stop> m_stops;      // requests this transport ended itself
+    QSet<QNetworkReply*> m_sendsAnswers;      // requests whose outcome matters to the respondent
+    Limits m_limits;
+    bool m_promptCancelled = false; // the running request's credentials prompt was cancelled
 };
 
 } // namespace KS

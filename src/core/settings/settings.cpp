@@ -168,6 +168,19 @@ int settingReadTimeout()
     return appSettings().value(keyReadTimeout, 60000).toInt();
 }
 
+int settingRequestDeadline()
+{
+    const int ms = appSettings().value(keyRequestDeadline, 600000).toInt();
+    return ms > 0 ? ms : 600000;
+}
+
+qint64 settingMaxReplyBytes()
+{
+    constexpr qint64 kDefault = 256LL * 1024 * 1024;
+    const qint64 bytes = appSettings().value(keyMaxReplyBytes, kDefault).toLongLong();
+    return bytes > 0 ? qMin(bytes, kDefault) : kDefault;
+}
+
 int settingStatusSelectionFunctions()
 {
     return appSettings().value(keyStatusSelectionFunctions, 12).toInt();

@@ -30,6 +30,9 @@ constexpr const char keyProxyServer[] = "ProxyServer";
 constexpr const char keyProxyPort[] = "ProxyPort";
 constexpr const char keyConnectTimeout[] = "ConnectTimeout";
 constexpr const char keyReadTimeout[] = "ReadTimeout";
+// Longest a web request may take in all, in ms, and largest reply it may read, in bytes.
+constexpr const char keyRequestDeadline[] = "RequestDeadline";
+constexpr const char keyMaxReplyBytes[] = "MaxReplyBytes";
 constexpr const char keyStatusSelectionFunctions[] = "StatusSelectionFunctions";
 constexpr const char keyRecentXlsxFiles[] = "recentXlsxFiles";
 
@@ -63,6 +66,8 @@ QString settingProxyServer();
 uint settingProxyPort();
 int settingConnectTimeout();
 int settingReadTimeout();
+int settingRequestDeadline();
+qint64 settingMaxReplyBytes();
 int settingStatusSelectionFunctions();
 QStringList settingRecentXlsxFiles();
 

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTextCodec>
 #include <QThread>
 
 namespace KS {
@@ -101,6 +102,21 @@ void CKsCommand::setMaxReplySize(qint64 bytes)
     g_maxReplySize = qBound<qint64>(1, bytes, maxFrameSize);
 }
 
+void CKsCommand::appendReplyBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_receivedBytes += bytes.size();
+    if (m_replyTextEnded)
+        return;
+    if (!m_decoder)
+        m_decoder.reset(QTextCodec::codecForMib(106)->makeDecoder()); // UTF-8
+    const int nul = bytes.indexOf('\0');
+    m_replyText += m_decoder->toUnicode(bytes.constData(), nul < 0 ? bytes.size() : nul);
+    if (nul >= 0)
+        m_replyTextEnded = true;
+}
+
 void CKsCommand::setReply(ResponseStatus status, int errorCode, const QString& responseText)
 {
     m_status = status;
@@ -111,6 +127,10 @@ void CKsCommand::setReply(ResponseStatus status, int errorCode, const QString& r
 void CKsCommand::resetReply()
 {
     m_receiveBuffer.clear();
+    m_receivedBytes = 0;
+    m_replyText = QString();
+    m_replyTextEnded = false;
+    m_decoder.reset();
     m_responseText = QString();
     m_errorCode = -1;
     m_status = ResponseStatus::INVALID;
@@ -217,14 +237,25 @@ void CKsCommand::emitResponse(bool netError)
 
 bool CKsCommand::processResponse()
 {
-    QString text;
-    if (!m_receiveBuffer.isNull()) {
-        const int nul = m_receiveBuffer.indexOf('\0');
-        text = QString::fromUtf8(m_receiveBuffer.constData(), nul < 0 ? m_receiveBuffer.size() : nul);
-    }
-    const bool parsed = parseResponseText(text, &m_status, &m_responseText, &m_errorCode);
-    if (!parsed || !isOk())
+    // Parsing works on the text in place: a large reply is held once.
+    QString text = std::move(m_replyText);
+    m_replyText = QString();
+    m_receiveBuffer = QByteArray();
+    m_decoder.reset();
+    ResponseStatus status = ResponseStatus::INVALID;
+    int errorCode = m_errorCode;
+    const bool parsed = parseResponseTextInPlace(text, &status, &errorCode);
+    if (parsed) {
+        m_status = status;
+        m_errorCode = errorCode;
+        m_responseText = std::move(text);
+        if (!isOk())
+            queueError(m_responseText, m_errorCode, 0, m_reportErrors);
+    } else {
+        m_status = ResponseStatus::INVALID;
+        m_responseText = tr("The server's reply is not valid.");
         queueError(m_responseText, m_errorCode, 0, m_reportErrors);
+    }
     if (m_notifyOnResponse) {
         emitResponse(m_networkError);
         return true;

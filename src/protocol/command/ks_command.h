@@ -10,9 +10,12 @@
 #include <QSslError>
 #include <QStringList>
 
+#include <memory>
+
 class QAuthenticator;
 class QNetworkAccessManager;
 class QTcpSocket;
+class QTextDecoder;
 class QTimer;
 
 namespace KS {
@@ -125,6 +128,7 @@ private:
     bool takeHttpBytes(QNetworkReply* reply);
     void emitResponse(bool netError);
     bool frameComplete() const;
+    void appendReplyBytes(const QByteArray& bytes);
 
     QStringList m_params;
     QList<int> m_documentParams; // indexes of m_params holding XML documents
@@ -136,7 +140,13 @@ private:
     bool m_httpMode = true;
     bool m_reportErrors = true;
     QTcpSocket* m_socket = nullptr;
-    QByteArray m_receiveBuffer;
+    QByteArray m_receiveBuffer; // the TCP frame's length field until it is complete
+    // The reply as it arrives: its byte count, and its text up to the first NUL
+    // decoded on the fly, so that a large reply is never held as bytes and text at once.
+    qint64 m_receivedBytes = 0;
+    QString m_replyText;
+    bool m_replyTextEnded = false;
+    std::unique_ptr<QTextDecoder> m_decoder;
     qint32 m_expectedSize = 0;
     bool m_networkError = false;
 

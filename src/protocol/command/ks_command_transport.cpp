@@ -37,6 +37,8 @@ constexpr int kOwnManagerTransferTimeoutMs = 600000;
 constexpr int kSslErrorsAccepted = 0; // number of the remembered answer "ignore SSL errors"
 // A TCP reply may take this long in all, however steadily its bytes arrive.
 constexpr qint64 kTcpTotalCapMs = 3600000;
+// The network layers read ahead of the command only this far.
+constexpr qint64 kReadAheadBytes = 1024 * 1024;
 
 qint64 totalCapMs(int idleMs)
 {
@@ -100,6 +102,7 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
     }
 
     QNetworkReply* reply = manager->post(request, body);
+    reply->setReadBufferSize(kReadAheadBytes);
     connect(reply, &QNetworkReply::errorOccurred, this, &CKsCommand::onNetworkErrorOccurred);
     // Bytes are moved out of the reply as they arrive, so a reply past the bound
     // is stopped there and never held twice.
@@ -109,6 +112,8 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
             m_tooLarge = true;
             queueTooLarge();
             reply->abort();
+        } else if (length.isValid() && length.toLongLong() > 0) {
+            m_replyText.reserve(int(length.toLongLong()));
         }
     });
     connect(reply, &QIODevice::readyRead, this, [this, reply] { takeHttpBytes(reply); });
@@ -146,20 +151,20 @@ bool CKsCommand::takeHttpBytes(QNetworkReply* reply)
 {
     if (m_tooLarge)
         return false;
-    if (m_receiveBuffer.size() + reply->bytesAvailable() > maxReplySize()) {
+    if (m_receivedBytes + reply->bytesAvailable() > maxReplySize()) {
         m_tooLarge = true;
         queueTooLarge();
         reply->abort();
         return false;
     }
-    m_receiveBuffer += reply->readAll();
+    appendReplyBytes(reply->readAll());
     return true;
 }
 
 void CKsCommand::queueTooLarge()
 {
-    queueError(tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize()), -1, 2,
-               m_reportErrors);
+    m_responseText = tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize());
+    queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
 void CKsCommand::startIdleTimer(QTimer* timer, int idleMs)
@@ -237,6 +242,7 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
     m_expectedSize = 0;
     m_lengthKnown = false;
     m_frameError = false;
+    m_socket->setReadBufferSize(kReadAheadBytes);
     connect(m_socket, &QIODevice::readyRead, this, &CKsCommand::onSocketReadyRead);
     qRegisterMetaType<QAbstractSocket::SocketError>("SocketError");
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &CKsCommand::onSocketError);
@@ -250,21 +256,23 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
 
 bool CKsCommand::frameComplete() const
 {
-    return m_expectedSize == m_receiveBuffer.size() && !m_frameError;
+    return m_expectedSize == m_receivedBytes && !m_frameError;
 }
 
 void CKsCommand::queueWrongSize()
 {
-    queueError(tr("Wrong size for the command response. (expected: %1B, received: %2B)")
-                   .arg(m_expectedSize)
-                   .arg(m_receiveBuffer.size()),
-               -1, 2, m_reportErrors);
+    m_responseText = tr("Wrong size for the command response. (expected: %1B, received: %2B)")
+                         .arg(m_expectedSize)
+                         .arg(m_receivedBytes);
+    m_replyText = QString();
+    queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
 void CKsCommand::queueReadTimeout()
 {
-    queueError(tr("The server did not answer in time"), QAbstractSocket::SocketTimeoutError, 2,
-               m_reportErrors);
+    m_responseText = tr("The server did not answer in time");
+    m_replyText = QString();
+    queueError(m_responseText, QAbstractSocket::SocketTimeoutError, 2, m_reportErrors);
 }
 
 bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
@@ -289,7 +297,7 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
     // Bytes that arrived together with the close are still to be read.
     if (m_socket->bytesAvailable() > 0)
         onSocketReadyRead();
-    const bool done = m_frameError || (m_lengthKnown && m_receiveBuffer.size() >= m_expectedSize) ||
+    const bool done = m_frameError || (m_lengthKnown && m_receivedBytes >= m_expectedSize) ||
                       m_socket->state() == QAbstractSocket::UnconnectedState;
     m_socket->disconnect(this);
     disconnect(this, &CKsCommand::socketReadFinished, &loop, &QEventLoop::quit);
@@ -299,7 +307,11 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
         return false;
     }
     if (!frameComplete()) {
-        queueWrongSize();
+        if (m_tooLarge)
+            queueTooLarge();
+        else
+            queueWrongSize();
+        m_socket->abort();
         return false;
     }
     return processResponse();
@@ -368,7 +380,12 @@ void CKsCommand::onNetworkReplyFinished()
     }
     disconnect(this, &CKsCommand::socketReadFinished, this, &CKsCommand::onNetworkReplyFinished);
     if (!frameComplete()) {
-        queueWrongSize();
+        if (m_tooLarge)
+            queueTooLarge();
+        else
+            queueWrongSize();
+        if (m_socket)
+            m_socket->abort();
         m_networkError = true;
         emitResponse(true);
         return;
@@ -380,21 +397,29 @@ void CKsCommand::onSocketReadyRead()
 {
     if (!m_socket)
         return;
-    m_receiveBuffer += m_socket->readAll();
+    QByteArray bytes = m_socket->readAll();
     if (!m_lengthKnown) {
+        m_receiveBuffer += bytes;
         if (m_receiveBuffer.size() < 4)
             return;
         m_expectedSize = qFromLittleEndian<qint32>(m_receiveBuffer.constData());
-        m_receiveBuffer.remove(0, 4);
+        bytes = m_receiveBuffer.mid(4);
+        m_receiveBuffer = QByteArray();
         m_lengthKnown = true;
         if (m_expectedSize < 0 || m_expectedSize > maxReplySize()) {
-            // Such a frame can never complete; end the exchange now.
+            // Such a frame can never complete; end the exchange now, before its body is read.
             m_frameError = true;
+            m_tooLarge = m_expectedSize > maxReplySize();
+            m_replyTextEnded = true;
+            appendReplyBytes(bytes);
             emit socketReadFinished();
             return;
         }
+        // One allocation of the announced size, never a doubling past it.
+        m_replyText.reserve(m_expectedSize);
     }
-    if (m_receiveBuffer.size() >= m_expectedSize)
+    appendReplyBytes(bytes);
+    if (m_receivedBytes >= m_expectedSize)
         emit socketReadFinished();
 }
 

@@ -12,10 +12,10 @@ const QMap<ResponseStatus, QString>& responseStatusWords()
     return words;
 }
 
-bool parseResponseText(const QString& text, ResponseStatus* status, QString* responseText, int* errorCode)
+bool parseResponseTextInPlace(QString& text, ResponseStatus* status, int* errorCode)
 {
     const int tab = text.indexOf(QLatin1Char('\t'));
-    const QString head = tab <= 0 ? text : text.left(tab);
+    const QStringRef head = tab <= 0 ? QStringRef(&text) : text.leftRef(tab);
     static const ResponseStatus order[] = {ResponseStatus::OK, ResponseStatus::ERR, ResponseStatus::ACK,
                                            ResponseStatus::NPR};
     *status = ResponseStatus::INVALID;
@@ -29,24 +29,31 @@ bool parseResponseText(const QString& text, ResponseStatus* status, QString* res
         return false;
 
     if (tab > 0) {
-        QString payload = text.mid(tab + 1);
-        if (payload.isNull())
-            payload = QString(0, QChar()); // "OK<TAB>" carries an empty, not a null, payload
+        // Cut in place: a reply may be hundreds of megabytes.
+        text.remove(0, tab + 1);
+        if (text.isNull())
+            text = QString(0, QChar()); // "OK<TAB>" carries an empty, not a null, payload
         if (*status == ResponseStatus::ERR) {
-            const int second = payload.indexOf(QLatin1Char('\t'));
-            QString codeText;
+            const int second = text.indexOf(QLatin1Char('\t'));
             if (second > 0) {
-                codeText = payload.left(second);
-                payload = payload.mid(second + 1);
+                *errorCode = text.leftRef(second).toInt(); // 0 when not a number
+                text.remove(0, second + 1);
             } else {
-                codeText = payload;
+                *errorCode = text.toInt();
             }
-            *errorCode = codeText.toInt(); // 0 when not a number
         }
-        *responseText = payload;
     } else {
-        *responseText = QString();
+        text = QString();
     }
+    return true;
+}
+
+bool parseResponseText(const QString& text, ResponseStatus* status, QString* responseText, int* errorCode)
+{
+    QString payload = text;
+    if (!parseResponseTextInPlace(payload, status, errorCode))
+        return false;
+    *responseText = payload;
     return true;
 }
 

@@ -22,5 +22,8 @@ const QMap<ResponseStatus, QString>& responseStatusWords();
 // payload. False, with status INVALID and the other two untouched, when the
 // first field is not a known word.
 bool parseResponseText(const QString& text, ResponseStatus* status, QString* responseText, int* errorCode);
+// The same turning the text itself into the payload, without a copy; the text
+// is left as it was when the status word is unknown.
+bool parseResponseTextInPlace(QString& text, ResponseStatus* status, int* errorCode);
 
 } // namespace KS

@@ -1,7 +1,11 @@
 #include "protocol/transport/ssl_exceptions.h"
 
+#include <QList>
 #include <QMutex>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSet>
+#include <QThread>
 
 namespace KS {
 
@@ -16,6 +20,12 @@ QSet<QString>& exceptions()
 {
     static QSet<QString> s;
     return s;
+}
+
+QList<QPointer<QNetworkAccessManager>>& watched()
+{
+    static QList<QPointer<QNetworkAccessManager>> list;
+    return list;
 }
 
 QString keyOf(const QString& host, quint16 port, const QSslCertificate& certificate)
@@ -43,8 +53,33 @@ void SslExceptions::accept(const QString& host, quint16 port, const QSslCertific
 
 void SslExceptions::clear()
 {
+    QList<QPointer<QNetworkAccessManager>> managers;
+    {
+        QMutexLocker lock(&exceptionsMutex());
+        exceptions().clear();
+        watched().removeAll(nullptr);
+        managers = watched();
+    }
+    for (const QPointer<QNetworkAccessManager>& manager : managers) {
+        auto drop = [manager] {
+            if (!manager)
+                return;
+            manager->clearConnectionCache();
+            manager->clearAccessCache();
+        };
+        if (manager && manager->thread() == QThread::currentThread())
+            drop();
+        else if (manager)
+            QMetaObject::invokeMethod(manager.data(), drop, Qt::QueuedConnection);
+    }
+}
+
+void SslExceptions::watch(QNetworkAccessManager* manager)
+{
     QMutexLocker lock(&exceptionsMutex());
-    exceptions().clear();
+    watched().removeAll(nullptr);
+    if (manager && !watched().contains(manager))
+        watched().append(manager);
 }
 
 QSslCertificate certificateOf(const QList<QSslError>& errors)

@@ -5,6 +5,8 @@
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
+#include "support/certificate_kit.h"
+#include "support/closed_port.h"
 #include "support/protocol_env.h"
 #include "support/smtp_sink.h"
 
@@ -341,7 +343,7 @@ private slots:
         // clang-format off
         QTest::newRow("no sender type")   << QVariant(-1) << "127.0.0.1" << false << "No defined mail class !";
         QTest::newRow("no server")        << QVariant(0)  << ""          << false << "Unable to load the connection settings \"SMTP\"";
-        QTest::newRow("nobody listening") << QVariant(0)  << "127.0.0.1" << true  << "Connection failed.";
+        QTest::newRow("nobody listening") << QVariant(0)  << "127.0.0.1" << true  << "Connection failed.\nConnection refused";
         // clang-format on
     }
 
@@ -351,12 +353,9 @@ private slots:
         QFETCH(QString, server);
         QFETCH(bool, closedPort);
         QFETCH(QString, error);
-        quint16 port = m_sink.port();
-        if (closedPort) {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            port = probe.serverPort();
-        }
+        KSTest::ClosedPort closed;
+        QVERIFY(closed.isValid());
+        const quint16 port = closedPort ? closed.port() : m_sink.port();
         storeSettings(port, kPassword);
         KS::appSettings().setValue("Message Type", type);
         KS::appSettings().setValue("SMTP Server", server);
@@ -387,6 +386,55 @@ private slots:
         const QByteArray data = m_sink.messages().last().data;
         QVERIFY(data.contains("Content-disposition: attachment; filename=\"answer.xdat\"\r\n\r\n\r\n--"));
         QCOMPARE(m_sink.messages().last().rcptTos, QStringList{"b@x.org"});
+    }
+
+    // A plain link to a server that is not on this machine never carries the
+    // credentials; no password typed at a prompt would change that.
+    void clearLinkRefusalIsReportedNotPrompted()
+    {
+        storeSettings(m_sink.port(), kPassword);
+        SmtpClient::setLoopbackCountsAsLocal(false);
+        PromptDriver driver({"x", "y", QString()});
+        QString error;
+        const int result = KS::sendMailWithConfiguredSender(nullptr, mailTo("a@x.org"), error);
+        SmtpClient::setLoopbackCountsAsLocal(true);
+        QCOMPARE(result, 1);
+        QCOMPARE(driver.prompts, 0);
+        QCOMPARE(error,
+                 QString("Authentification failed\nCredentials are not sent over an unencrypted link to "
+                         "127.0.0.1."));
+    }
+
+    // A refused certificate is named with its reason.
+    void tlsRefusalNamesTheReason_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("securityMode");
+        QTest::newRow("SSL/TLS") << "smtps" << 1;
+        QTest::newRow("STARTTLS") << "starttls" << 2;
+    }
+
+    void tlsRefusalNamesTheReason()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, securityMode);
+        QTemporaryDir dir;
+        KSTest::CertificateKit kit;
+        QString error;
+        QVERIFY2(kit.generate(dir.path(), &error), qPrintable(error));
+        KSTest::SmtpSink sink;
+        KSTest::SmtpSink::Options o;
+        o.mode = mode;
+        o.certFile = kit.selfSigned.cert;
+        o.keyFile = kit.selfSigned.key;
+        QVERIFY2(sink.start(o, &error), qPrintable(error));
+        storeSettings(sink.port(), kPassword);
+        KS::appSettings().setValue("SMTP SSL Mode", securityMode);
+        QString text;
+        QCOMPARE(KS::sendMailWithConfiguredSender(nullptr, mailTo("a@x.org"), text), 1);
+        QVERIFY2(text.startsWith("Connection failed.\nThe server's certificate is not trusted: "),
+                 qPrintable(text));
+        QVERIFY2(text.contains("self signed") || text.contains("self-signed"), qPrintable(text));
     }
 
 private:

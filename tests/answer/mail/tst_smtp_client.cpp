@@ -4,6 +4,7 @@
 #include "answer/mail/smtp_client.h"
 #include "protocol/transport/ssl_exceptions.h"
 #include "support/certificate_kit.h"
+#include "support/closed_port.h"
 #include "support/smtp_script_peer.h"
 #include "support/smtp_sink.h"
 
@@ -341,11 +342,9 @@ private slots:
 
     void unreachableServer()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        SmtpClient client("127.0.0.1", port, SmtpClient::PlainTcp);
+        KSTest::ClosedPort closed;
+        QVERIFY(closed.isValid());
+        SmtpClient client("127.0.0.1", closed.port(), SmtpClient::PlainTcp);
         client.setConnectionTimeout(2000);
         QList<int> got;
         connect(&client, &SmtpClient::smtpError, this, [&got](SmtpClient::SmtpError e) { got << int(e); });

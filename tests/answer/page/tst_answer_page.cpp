@@ -669,7 +669,6 @@ private:
         StandInServer::Options o;
         o.alias = "inst";
         o.path = "/ks";
-        o.lifetimeMs = 60000;
         return o;
     }
 

@@ -13,6 +13,7 @@
 #include "support/standin_server.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -25,6 +26,8 @@
 
 using KSTest::CannedReply;
 using KSTest::StandInServer;
+
+Q_DECLARE_METATYPE(KSTest::CannedReply)
 
 namespace {
 const QByteArray kFileBytes = "hello";
@@ -125,6 +128,9 @@ private slots:
         qunsetenv("https_proxy");
         QSslConfiguration::setDefaultConfiguration(m_defaultSsl);
         KS::SslExceptions::clear();
+        // Connections, credentials and TLS sessions the manager keeps would
+        // otherwise reach the next test, whose server may get the same port.
+        KS::releaseSharedNetworkAccessManager();
     }
 
     void cleanupTestCase()
@@ -520,7 +526,8 @@ private slots:
         QString text;
         QCOMPARE(http.checkReference(info(server, true), text), result);
         if (result < 0) {
-            QVERIFY2(text.startsWith("Error n°6:\n"), qPrintable(text));
+            QVERIFY2(text.startsWith("Error n°6:\nThe server's certificate is not trusted: "),
+                     qPrintable(text));
             QVERIFY2(text.contains("self signed") || text.contains("self-signed"), qPrintable(text));
             QCOMPARE(server.requestCount(), 0);
         }
@@ -553,17 +560,12 @@ private slots:
         QVERIFY(server.start());
         server.setFallback(CannedReply::text("OK\t1005"));
         QString label;
-        bool progressStayed = false;
         QString progressLabel;
         auto answer = credentials(user, "pw", &label);
         ModalDriver driver([&](QWidget* w) {
-            // The progress window of the running request refuses to close.
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* progress = qobject_cast<KS::CDlgProgressDialog*>(top)) {
-                    progress->close();
-                    progressStayed = progress->isVisible();
+                if (auto* progress = qobject_cast<KS::CDlgProgressDialog*>(top))
                     progressLabel = progress->labelText();
-                }
             }
             answer(w);
         });
@@ -572,7 +574,6 @@ private slots:
         QCOMPARE(http.checkReference(info(server, true), text), result);
         QCOMPARE(driver.seen, 1);
         QCOMPARE(label, QString("The server at KS requires a username and password."));
-        QVERIFY(progressStayed);
         QCOMPARE(progressLabel, QString("Sending..."));
         if (result < 0)
             QVERIFY2(text.startsWith("Error n°204:\n"), qPrintable(text));
@@ -610,7 +611,7 @@ private slots:
         ModalDriver driver(credentials(user, "ppw", &label));
         KS::CQstHTTP http;
         QString text;
-        QCOMPARE(http.checkReference(info(server, true), text), result);
+        QVERIFY2(http.checkReference(info(server, true), text) == result, qPrintable(text));
         QCOMPARE(driver.seen, 1);
         QCOMPARE(label, QString("The server at KS requires a username and password."));
         QCOMPARE(proxy.log().first().status, 407);
@@ -645,7 +646,9 @@ private slots:
         KS::CQstHTTP http;
         QString text;
         QCOMPARE(http.checkReference(info(server, true), text), -1);
-        QVERIFY2(text.startsWith("Error n°5:\n"), qPrintable(text));
+        QCOMPARE(
+            text,
+            QString("Error n°5:\nTime-out: the server sent nothing for 0.3 s, the request was stopped."));
     }
 
     void progressWindow()
@@ -656,12 +659,212 @@ private slots:
         dialog.networkReplyProgress(5, 10);
         QCOMPARE(dialog.maximum(), 10);
         QCOMPARE(dialog.value(), 5);
+        dialog.networkReplyProgress(10, 10);
         dialog.show();
+        QVERIFY(dialog.isVisible()); // reaching the total does not close it: the reply may not be over
+        QSignalSpy canceled(&dialog, &QProgressDialog::canceled);
         dialog.reject();
-        QVERIFY(dialog.isVisible());
-        dialog.setRunning(false);
-        dialog.close();
+        QCOMPARE(canceled.size(), 1);
         QVERIFY(!dialog.isVisible());
+    }
+
+    // A server that reads the post and closes without a word: the post is not
+    // repeated, and the respondent learns that its fate is unknown.
+    void postsClosedWithoutReplyAreNotRepeated_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("newMode");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("error");
+        const QString unknown = "The connection closed before the server replied: the server may or may not "
+                                "have received the answers.";
+        const QString closed = "The connection closed before the server replied.";
+        // clang-format off
+        QTest::newRow("answers")             << "sendAnswer"     << true  << -1 << unknown;
+        QTest::newRow("validation")          << "sendValidation" << true  << -1 << unknown;
+        QTest::newRow("answers, old mode")   << "sendAnswer"     << false << 99 << unknown;
+        QTest::newRow("reference")           << "checkReference" << true  << -1 << closed;
+        // clang-format on
+    }
+
+    void postsClosedWithoutReplyAreNotRepeated()
+    {
+        QFETCH(QString, op);
+        QFETCH(bool, newMode);
+        QFETCH(int, result);
+        QFETCH(QString, error);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::close());
+        server.scriptPage("pubanswer", {CannedReply::close()});
+        KS::CQstHTTP http;
+        QString text;
+        const int r = run(http, op, info(server, newMode), m_file, text);
+        QCOMPARE(server.requestCount(), 1);
+        if (result == 99)
+            QVERIFY(r > 0 && r != 3000); // the old mode returns the network code
+        else
+            QCOMPARE(r, result);
+        QVERIFY2(text.endsWith("\n" + error), qPrintable(text));
+        QVERIFY(QFile::exists(m_file));
+    }
+
+    // The reply cap, lowered through the settings: counted as bytes arrive,
+    // checked against a declared length before any body is read.
+    void repliesBeyondTheCap_data()
+    {
+        QTest::addColumn<bool>("newMode");
+        QTest::addColumn<CannedReply>("reply");
+        // clang-format off
+        QTest::newRow("endless chunks")            << true  << CannedReply::endless(256 * 1024 * 1024);
+        QTest::newRow("declared length")           << true  << CannedReply::declared(10 * 1000 * 1000, "OK\t");
+        QTest::newRow("unsized")                   << true  << CannedReply::unsized("OK\t" + QByteArray(300 * 1024, 'x'));
+        QTest::newRow("sized, one byte too many")  << true  << CannedReply::text("OK\t" + QByteArray(65534, 'x'));
+        QTest::newRow("old mode, endless chunks")  << false << CannedReply::endless(256 * 1024 * 1024);
+        // clang-format on
+    }
+
+    void repliesBeyondTheCap()
+    {
+        QFETCH(bool, newMode);
+        QFETCH(CannedReply, reply);
+        KS::appSettings().setValue("MaxReplyBytes", 65536);
+        KS::appSettings().setValue("ReadTimeout", 20000);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(reply);
+        server.scriptPage("pubanswer", {reply});
+        KS::CQstHTTP http;
+        QString text;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(http.sendAnswer(info(server, newMode), m_file, text) != 3000);
+        QCOMPARE(text, QString("The server's reply is larger than 65536 bytes: it was not read."));
+        QVERIFY2(clock.elapsed() < 15000, "the cap, not the time-out, ended the request");
+        // The client stopped reading: the server could not push much past what the sockets hold.
+        QVERIFY2(server.bytesSent() < 48 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
+    }
+
+    void aReplyAtTheCapIsRead()
+    {
+        KS::appSettings().setValue("MaxReplyBytes", 65536);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::text("OK\t" + QByteArray(65533, 'x')));
+        KS::CQstHTTP http;
+        QString text;
+        QCOMPARE(http.sendAnswer(info(server, true), m_file, text), 3000);
+    }
+
+    // A reply that drips one byte at a time never outlives the request's deadline.
+    void dripEndsAtTheDeadline()
+    {
+        KS::appSettings().setValue("ReadTimeout", 5000);
+        KS::appSettings().setValue("RequestDeadline", 400);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::drip(20, 2000));
+        KS::CQstHTTP http(nullptr, "strSending");
+        QString text;
+        QCOMPARE(http.checkReference(info(server, true), text), -1);
+        QCOMPARE(text,
+                 QString("Error n°5:\nTime-out: the request did not end within 0.4 s, it was stopped."));
+    }
+
+    void progressWindowCancels_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel button") << "button";
+        QTest::newRow("window closed") << "close";
+        QTest::newRow("Escape") << "escape";
+    }
+
+    void progressWindowCancels()
+    {
+        QFETCH(QString, how);
+        KS::appSettings().setValue("ReadTimeout", 20000);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::drip(20, 2000));
+        QString buttonText;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<KS::CDlgProgressDialog*>(top);
+                if (!progress || !progress->isVisible())
+                    continue;
+                poll.stop();
+                if (how == "button") {
+                    auto* button = progress->findChild<QPushButton*>();
+                    QVERIFY(button);
+                    buttonText = button->text();
+                    button->click();
+                } else if (how == "close") {
+                    progress->close();
+                } else {
+                    QTest::keyClick(progress, Qt::Key_Escape);
+                }
+                return;
+            }
+        });
+        poll.start(20);
+        KS::CQstHTTP http(nullptr, "strSending");
+        QString text;
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(http.checkReference(info(server, true), text), -1);
+        QVERIFY(clock.elapsed() < 15000);
+        QCOMPARE(text, QString("Error n°5:\nThe request was cancelled."));
+        if (how == "button")
+            QCOMPARE(buttonText, QString("Cancel"));
+    }
+
+    // Failures say what happened, never the request URL with its digest.
+    void serverErrorsNameTheStatus_data()
+    {
+        QTest::addColumn<bool>("newMode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("500")           << true  << 500 << -1  << "Error n°401:\nServer error 500 (Internal Server Error).";
+        QTest::newRow("404")           << true  << 404 << -1  << "Error n°203:\nServer error 404 (Not Found).";
+        QTest::newRow("500, old mode") << false << 500 << 401 << "Error n°401:\nServer error 500 (Internal Server Error).";
+        // clang-format on
+    }
+
+    void serverErrorsNameTheStatus()
+    {
+        QFETCH(bool, newMode);
+        QFETCH(int, status);
+        QFETCH(int, result);
+        QFETCH(QString, error);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::status(status, "ERR"));
+        server.scriptPage("pubanswer", {CannedReply::status(status, "ERR")});
+        KS::CQstHTTP http;
+        QString text;
+        QCOMPARE(http.sendAnswer(info(server, newMode), m_file, text), result);
+        QCOMPARE(text, error);
+    }
+
+    // Forgetting the accepted certificates holds at once, even for a server
+    // already reached in this run.
+    void clearedAcceptanceHoldsForAServerAlreadyUsed()
+    {
+        StandInServer server(tlsOptions(m_kit.selfSigned));
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::text("OK\t1003"));
+        KS::SslExceptions::accept("127.0.0.1", server.port(),
+                                  QSslCertificate::fromPath(m_kit.selfSigned.cert).first());
+        KS::CQstHTTP http;
+        QString text;
+        QCOMPARE(http.checkReference(info(server, true), text), 1003);
+        KS::SslExceptions::clear();
+        QCOMPARE(http.checkReference(info(server, true), text), -1);
+        QVERIFY2(text.contains("self signed") || text.contains("self-signed"), qPrintable(text));
+        QCOMPARE(server.requestCount(), 1);
     }
 
 private:
@@ -670,7 +873,6 @@ private:
         StandInServer::Options o;
         o.alias = "inst";
         o.path = "/ks";
-        o.lifetimeMs = 60000;
         return o;
     }
 

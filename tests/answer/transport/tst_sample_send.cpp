@@ -100,11 +100,10 @@ private slots:
         QVERIFY2(script.load(sampleScript(), &error), qPrintable(error));
         KSTest::StandInServer::Options options;
         script.applyOptions(&options);
-        options.port = KSTest::kSamplePort;
+        // A port of its own: the sample's fixed one may be held by another run.
         KSTest::StandInServer server(options);
         script.applyTo(server);
-        if (!server.start(&error))
-            QSKIP(qPrintable("the sample's port is taken (is scripts/run open?): " + error));
+        QVERIFY2(server.start(&error), qPrintable(error));
 
         const QString path = m_files.filePath("sample.qstx");
         QVERIFY(QFile::copy(kSample, path));
@@ -115,6 +114,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         page.openPath(path, false, true);
         QCOMPARE(page.openedQstPath(), path);
+        QCOMPARE(page.qst().serverInfo.urlPublication,
+                 QString("http://127.0.0.1:%1%2").arg(KSTest::kSamplePort).arg(options.path));
+        page.qst().serverInfo.urlPublication = server.url();
         QVERIFY(page.action(KSUI::AnswerPage::ActSend)->isEnabled());
 
         // The name on the first sheet and the two places visited on the second,

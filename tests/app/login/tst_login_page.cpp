@@ -267,7 +267,7 @@ private slots:
         if (!shownText.isEmpty())
             QCOMPARE(shown.at(0).text, shownText);
         else // an unreadable reply is never a silent failure
-            QVERIFY((shown.at(0).text + shown.at(0).details).contains(QStringLiteral("could not be read")));
+            QVERIFY((shown.at(0).text + shown.at(0).details).contains(QStringLiteral("reply is not valid")));
         QCOMPARE(shown.at(0).warning, warning);
         if (QTest::currentDataTag() == QByteArray("already logged"))
             QVERIFY(shown.at(0).details.endsWith(QStringLiteral("Already logged")));
