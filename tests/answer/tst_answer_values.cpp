@@ -11,6 +11,7 @@
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/editors/inplace_editors.h"
+#include "ui/sheetview/sheetview.h"
 #include "ui/sheetview/sheet_view.h"
 #include "ui/sheetview/workbook_view.h"
 
@@ -101,7 +102,7 @@ private slots:
     {
         QVERIFY(KS::CLocalization::instance().setLanguageExact("en"));
         // The page shows the real grid, as in the program.
-        KS::installSheetViewServices();
+        KS::installSheetView();
         QVERIFY(m_temp.isValid());
         qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
         QCOMPARE(QLocale::system().name(), QStringLiteral("C"));
