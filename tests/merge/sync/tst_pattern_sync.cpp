@@ -89,10 +89,7 @@ struct SyncFixture
     }
 
     // The text of Items' first line in column 1 or 2 (Orders' lines push Items down).
-    QString itemText(int column) const
-    {
-        return sheet->cellEditText(column, cellRow(items->range().first));
-    }
+    QString itemText(int column) const { return sheet->cellEditText(column, cellRow(items->range().first)); }
 
     // The texts of column A of Orders, line by line.
     QStringList orderNames() const
@@ -324,6 +321,23 @@ private slots:
         QVERIFY2(log.contains("DBG Pattern Nope: no found in QST"), qPrintable(log.join('\n')));
         QVERIFY2(log.contains(logLine), qPrintable(log.join('\n')));
         QCOMPARE(f.orderNames(), names);
+    }
+
+    // An entry that inflates past its bound is refused unread, as an empty table.
+    void inflationIsBounded()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        const QByteArray huge = "OName\n" + QByteArray(64 * 1024 * 1024, 'a') + "\n";
+        bool modified = true;
+        QString error;
+        QVERIFY(f.apply(zipOf({{"patterns/Orders", huge}}), modified, error));
+        QVERIFY(!modified);
+        const QStringList log = f.log();
+        QVERIFY(log.contains(
+            "ERR Cannot load temporary: File patterns/Orders: the reply inflates beyond its limit"));
+        QVERIFY(log.contains("DBG Pattern Orders: empty CSV"));
+        QCOMPARE(f.orderNames(), QStringList{QString()});
     }
 
     // Writing what the cells already hold is no modification.
