@@ -29,6 +29,11 @@ CannedReply CannedReply::text(const QByteArray& body)
     return r;
 }
 
+CannedReply CannedReply::payload(const QByteArray& fileBytes)
+{
+    return text("OK\t" + fileBytes.toBase64());
+}
+
 CannedReply CannedReply::frame(qint32 announcedLength, const QByteArray& bytes)
 {
     CannedReply r;

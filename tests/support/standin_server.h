@@ -42,6 +42,9 @@ struct CannedReply
     qint64 limitBytes = 0;
 
     static CannedReply text(const QByteArray& body);
+    // The web component's OK reply carrying a file in Base64, as it answers a
+    // synchronization request with the zip of its CSV tables.
+    static CannedReply payload(const QByteArray& fileBytes);
     static CannedReply frame(qint32 announcedLength, const QByteArray& bytes);
     static CannedReply close();
     static CannedReply hang();

@@ -176,6 +176,30 @@ CQstPatternBuilder* CQst::findPattern(const QString& name) const
     return nullptr;
 }
 
+QStringList CQst::inertPatternNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_workbook->sheetCount(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(m_workbook->sheet(i));
+        if (sheet->multitabGroup())
+            continue;
+        for (int p = 0; p < sheet->patternCount(); ++p) {
+            CQstPatternBuilder* pattern = sheet->pattern(p);
+            bool inert = true;
+            for (const Cell& cell : pattern->componentCells(true)) {
+                const CQstComponentDefinition* component = componentAt(cell);
+                if (component && !component->isOutputOnly()) {
+                    inert = false;
+                    break;
+                }
+            }
+            if (inert)
+                names << pattern->name();
+        }
+    }
+    return names;
+}
+
 IWorkbookView* CQst::createView(QWidget* parent)
 {
     return m_workbook->createView(parent);

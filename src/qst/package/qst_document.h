@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -78,6 +79,9 @@ public:
     std::vector<Cell> multiSheetFormulaCells(const CQstMultitabGroup* group) const;
     // The first pattern of that name over the sheets in order; null when none.
     CQstPatternBuilder* findPattern(const QString& name) const;
+    // Patterns the respondent cannot type in (every component of their first
+    // line is output-only), over the sheets outside multitab groups, in order.
+    QStringList inertPatternNames() const;
 
     // "Pattern?Component": false for a text without "?" after its first character.
     static bool splitPatternQualifiedName(const QString& text, QString& name, QString& pattern);

@@ -1,0 +1,357 @@
+#include "merge/sync/pattern_sync.h"
+
+#include "answer/transport/qst_http.h"
+#include "core/localization/localization.h"
+#include "core/log/logger.h"
+#include "core/ui/wait_cursor.h"
+#include "core/xml/xml_writer.h"
+#include "merge/sync/sync_values.h"
+#include "qst/components/component_definition.h"
+#include "qst/package/qst_document.h"
+#include "qst/patterns/pattern_builder.h"
+#include "qst/qst_cell_info.h"
+#include "qst/qst_workbook.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <unordered_map>
+
+namespace KS {
+
+namespace {
+// An entry inflates into memory before it is read; a reply never makes more than this.
+constexpr qint64 kMaxEntryBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxReplyInflatedBytes = 256LL * 1024 * 1024;
+
+const QString kPatternsFolder = QStringLiteral("patterns/");
+const QString kTranspoFolder = QStringLiteral("transpos/");
+
+CQstWorkbook* workbookOf(SynchronizationData& data)
+{
+    return data.qst()->workbook();
+}
+
+void logLine(SynchronizationData& data, int level, const QString& text)
+{
+    workbookOf(data)->log(level, text);
+}
+
+// "data.xml" in a private folder of its own: a fixed name in the shared
+// temporary folder could be planted or raced by another user or process.
+QString requestPath(const QTemporaryDir& folder)
+{
+    return folder.isValid() ? folder.filePath(QStringLiteral("data.xml")) : QString();
+}
+
+// The entry's bytes, counted against the entry cap and what the reply already inflated.
+bool readEntry(QuaZip& zip, const QString& name, QByteArray& bytes, qint64& inflated, QString& error)
+{
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("File %1: cannot be opened").arg(name);
+        return false;
+    }
+    char chunk[16384];
+    while (true) {
+        const qint64 n = entry.read(chunk, sizeof chunk);
+        if (n < 0) {
+            error = QStringLiteral("File %1: %2").arg(name, entry.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        inflated += n;
+        if (bytes.size() + n > kMaxEntryBytes || inflated > kMaxReplyInflatedBytes) {
+            error = QStringLiteral("File %1: the reply inflates beyond its limit").arg(name);
+            return false;
+        }
+        bytes.append(chunk, int(n));
+    }
+    // The checksum is compared when the entry closes.
+    entry.close();
+    if (entry.getZipError() != UNZ_OK) {
+        error = QStringLiteral("File %1: the entry is damaged").arg(name);
+        return false;
+    }
+    return true;
+}
+
+QString notAZip()
+{
+    return loadString("strSyncErrorNotAZip");
+}
+
+// Every component cell of the first line, the first cell of a component
+// (column by column, top to bottom) winning.
+std::unordered_map<const CQstComponentDefinition*, Cell> firstLineCells(const CQstPatternBuilder* pattern)
+{
+    std::unordered_map<const CQstComponentDefinition*, Cell> cells;
+    for (const Cell& cell : pattern->uncoveredTemplateCells()) {
+        auto* info = dynamic_cast<CQstCellInfo*>(cell.cellInfo());
+        if (info && info->component())
+            cells.emplace(info->component(), cell);
+    }
+    return cells;
+}
+
+// The inflated-byte count of the reply being read; loadCsvTable adds to it.
+qint64 g_inflated = 0;
+} // namespace
+
+void writeSyncRequestFile(const QStringList& names, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    CXmlWriter writer(&file);
+    writer.writeStartElement(QStringLiteral("root"));
+    writer.writeStartElement(QStringLiteral("items"));
+    for (const QString& name : names)
+        writer.writeTextElement(QStringLiteral("item"), name);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+}
+
+CsvTable loadCsvTable(SynchronizationData& data, QuaZip& zip, const QString& entryName)
+{
+    CsvTable table;
+    table.name = entryName;
+    const QString previous = zip.getCurrentFileName();
+    QString error;
+    QByteArray bytes;
+    if (zip.setCurrentFile(entryName) && readEntry(zip, entryName, bytes, g_inflated, error)) {
+        QBuffer buffer(&bytes);
+        buffer.setObjectName(entryName);
+        buffer.open(QIODevice::ReadOnly);
+        if (!readCsvColumns(table.columns, &buffer, error))
+            table.columns.clear();
+        else
+            error.clear();
+    }
+    if (!error.isEmpty()) {
+        table.columns.clear();
+        logLine(data, LogError, QStringLiteral("Cannot load temporary: %1").arg(error));
+    } else if (table.columns.empty()) {
+        logLine(data, LogError, QStringLiteral("Cannot load temporary: %1").arg(QString()));
+    }
+    if (!previous.isEmpty())
+        zip.setCurrentFile(previous);
+    return table;
+}
+
+bool syncPatternFromCsv(SynchronizationData& data, const QString& patternName, CsvColumnList& columns)
+{
+    CQstWorkbook* workbook = workbookOf(data);
+    CQstPatternBuilder* pattern = data.qst()->findPattern(patternName);
+    if (!pattern) {
+        logLine(data, LogDebug, QStringLiteral("Pattern %1: no found in QST").arg(patternName));
+        return false;
+    }
+    if (columns.empty()) {
+        logLine(data, LogDebug, QStringLiteral("Pattern %1: empty CSV").arg(patternName));
+        return false;
+    }
+    const QString noControl =
+        QStringLiteral("Pattern %1: no customizable controls found in pattern").arg(patternName);
+    const ComponentsByName components = pattern->componentsByName(false);
+    if (components.empty()) {
+        logLine(data, LogDebug, noControl);
+        return false;
+    }
+    CsvColumnList kept;
+    for (CsvColumn& column : columns) {
+        if (components.count(column.name))
+            kept.push_back(std::move(column));
+    }
+    columns = std::move(kept);
+    if (columns.empty()) {
+        logLine(data, LogDebug, noControl);
+        return false;
+    }
+    const int n = columns.front().values.size();
+    if (n == 0) {
+        logLine(data, LogInfo, QStringLiteral("Pattern %1: no data found in csv").arg(patternName));
+        return false;
+    }
+    const int lines = pattern->lineCount();
+    if (lines > n)
+        pattern->removeLastLines(lines - n);
+    else if (lines < n)
+        pattern->appendLines(n - lines, true);
+    bool changed = pattern->lineCount() != n;
+
+    const auto baseCells = firstLineCells(pattern);
+    const int height = pattern->lineHeight();
+    EnglishFormulas english(workbook);
+    const SyncValueReader reader(workbook);
+    for (const CsvColumn& column : columns) {
+        const auto component = components.find(column.name);
+        if (component == components.end()) {
+            logLine(data, LogError,
+                    QStringLiteral("Internal error: CompDic.value failed for column %1").arg(column.name));
+            return false;
+        }
+        if (column.values.size() != n) {
+            logLine(data, LogError,
+                    QStringLiteral("Internal error: sl.size(%1) !=  lineCount(%2)")
+                        .arg(column.values.size())
+                        .arg(n));
+            return false;
+        }
+        const auto base = baseCells.find(component->second);
+        if (base == baseCells.end()) {
+            logLine(data, LogError, QStringLiteral("Internal error: compBaseCells[.value]] failed"));
+            return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Cell cell{base->second.sheet,
+                            makeCellAddress(base->second.column(), base->second.row() + i * height)};
+            const QString& text = column.values.at(i);
+            QString message;
+            if (!component->second->checkValue(text, cell, message)) {
+                logLine(data, LogWarning,
+                        QStringLiteral("Incorrect value \"%1\" for \"%2\": %3")
+                            .arg(text, component->second->name(), message));
+                continue;
+            }
+            SyncInput input = reader.parse(cell, text);
+            if (!SyncValueReader::holds(cell, input))
+                changed = true;
+            SyncValueReader::store(cell, std::move(input));
+        }
+    }
+    return changed;
+}
+
+bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified, QString& error)
+{
+    modified = false;
+    QuaZip zip(reply);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        error = notAZip();
+        return false;
+    }
+    const QStringList names = zip.getFileNameList();
+    if (names.isEmpty())
+        return true;
+    CQstWorkbook* workbook = workbookOf(data);
+    g_inflated = 0;
+    workbook->beginUpdate();
+    for (const QString& entryName : names) {
+        logLine(data, LogInfo, QStringLiteral("BEGIN: Sync pattern \"%1\"").arg(entryName));
+        QElapsedTimer timer;
+        timer.start();
+        CsvTable table = loadCsvTable(data, zip, entryName);
+        const QString name = QString(entryName).remove(kPatternsFolder);
+        if (syncPatternFromCsv(data, name, table.columns)) {
+            logLine(data, LogInfo, QStringLiteral("Modified"));
+            modified = true;
+        }
+        logLine(data, LogInfo,
+                QStringLiteral("END: Sync pattern \"%1\": %2 ms").arg(name).arg(timer.elapsed()));
+    }
+    workbook->endUpdate(RecalcAll, true);
+    return true;
+}
+
+bool syncInertPatterns(SynchronizationData& data, QString& error)
+{
+    CQstHTTP http(nullptr, "strSyncInProgress");
+    const QTemporaryDir folder(QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
+                               QStringLiteral("/ks-sync-XXXXXX"));
+    const QString path = requestPath(folder);
+    QBuffer buffer;
+    KSUI::CWaitCursor wait;
+    wait.show();
+
+    logLine(data, LogInfo, QStringLiteral("---------------------- BEGIN: synchronization..."));
+    const QStringList names = data.qst()->inertPatternNames();
+    if (names.isEmpty()) {
+        logLine(data, LogInfo, QStringLiteral("Nothing to synchronize"));
+        return true;
+    }
+    writeSyncRequestFile(names, path);
+    buffer.open(QIODevice::ReadWrite);
+    QElapsedTimer timer;
+    timer.start();
+    const int status = http.synchronize(data.qst()->serverInfo, path, &buffer, error);
+    logLine(data, LogTime, QStringLiteral("HTTP took %1 ms").arg(timer.elapsed()));
+    if (status != CQstHTTP::Success) {
+        logLine(data, LogInfo,
+                QStringLiteral("---------------------- END: synchronization ERROR HTTP: %1").arg(status));
+        return false;
+    }
+    buffer.seek(0);
+    bool modified = false;
+    if (!applySyncReply(data, &buffer, modified, error)) {
+        logLine(data, LogInfo,
+                QStringLiteral("---------------------- END: synchronization ERROR applyData: %1").arg(error));
+        return false;
+    }
+    if (modified || data.qst()->cancelManager().undoCount() > 0)
+        data.qst()->modified = true;
+    logLine(data, LogInfo, QStringLiteral("---------------------- END: synchronization OK"));
+    return true;
+}
+
+bool fullSynchronize(SynchronizationData& data, QString& error)
+{
+    CQstHTTP http(nullptr, "strSyncInProgress");
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/ks-sync-XXXXXX"));
+    const QString path = requestPath(folder);
+    QBuffer buffer;
+
+    logLine(data, LogInfo, QStringLiteral("---------------------- BEGIN: full synchronization..."));
+    writeSyncRequestFile(QStringList(), path);
+    buffer.open(QIODevice::ReadWrite);
+    QElapsedTimer timer;
+    timer.start();
+    const int status = http.fullSynchronize(data.qst()->serverInfo, path, &buffer, error);
+    logLine(data, LogTime, QStringLiteral("HTTP took %1 ms").arg(timer.elapsed()));
+    if (status != CQstHTTP::Success) {
+        logLine(
+            data, LogInfo,
+            QStringLiteral("---------------------- END: full synchronization ERROR HTTP: %1").arg(status));
+        return false;
+    }
+    buffer.seek(0);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        error = notAZip();
+        logLine(data, LogInfo,
+                QStringLiteral("---------------------- END: full synchronization ERROR applyData: %1")
+                    .arg(error));
+        return false;
+    }
+    const QStringList inert = data.qst()->inertPatternNames();
+    g_inflated = 0;
+    for (const QString& entryName : zip.getFileNameList()) {
+        if (entryName.contains(kPatternsFolder)) {
+            CsvTable table = loadCsvTable(data, zip, entryName);
+            table.name.remove(kPatternsFolder);
+            if (inert.contains(table.name)) {
+                logLine(data, LogInfo, table.name + QStringLiteral(" is an inert patern"));
+                if (syncPatternFromCsv(data, table.name, table.columns))
+                    logLine(data, LogInfo, QStringLiteral("Modified"));
+            } else {
+                data.patternTables().push_back(std::move(table));
+            }
+        } else if (entryName.contains(kTranspoFolder) || entryName.contains(QStringLiteral("root.csv"))) {
+            CsvTable table = loadCsvTable(data, zip, entryName);
+            table.name.remove(kTranspoFolder).remove(QStringLiteral(".csv"));
+            data.transpoTables().push_back(std::move(table));
+        }
+    }
+    return true;
+}
+
+} // namespace KS

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "merge/sync/synchronization_data.h"
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class QuaZip;
+
+namespace KS {
+
+// The request file: "root" holding "items" with one "item" per pattern name.
+// Nothing is written when the file cannot be opened.
+void writeSyncRequestFile(const QStringList& names, const QString& path);
+
+// One entry of a reply zip as a table named after the entry; an unreadable
+// entry is logged and gives no columns. The zip's current entry is kept.
+CsvTable loadCsvTable(SynchronizationData& data, QuaZip& zip, const QString& entryName);
+
+// Requests every table of the document: inert patterns are written at once,
+// the other pattern tables and the transposed tables kept for the review.
+bool fullSynchronize(SynchronizationData& data, QString& error);
+// Requests and writes the inert patterns; true without a call when there are none.
+bool syncInertPatterns(SynchronizationData& data, QString& error);
+// Writes every entry of a reply zip into the pattern of its name, in one workbook update.
+bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified, QString& error);
+// Refills the pattern's customizable controls from the table, one line per
+// record; true when the pattern changed. Reorders and shortens the columns.
+bool syncPatternFromCsv(SynchronizationData& data, const QString& patternName, CsvColumnList& columns);
+
+} // namespace KS

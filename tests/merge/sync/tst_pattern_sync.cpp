@@ -1,0 +1,460 @@
+// Synchronizing a questionnaire with the server's tables: the automatic road
+// that refills inert patterns, the full synchronization that sorts the reply
+// for a review and applies the choices, over the real web transport to the
+// loopback stand-in.
+#include "qst/qst_test_document.h"
+
+#include "answer/transport/qst_http.h"
+#include "core/localization/localization.h"
+#include "merge/sync/apply_sync.h"
+#include "merge/sync/diffable_csv_column_list.h"
+#include "merge/sync/pattern_sync.h"
+#include "merge/sync/transpo_changes.h"
+#include "qst/patterns/pattern_builder.h"
+#include "qst/qst_sheet.h"
+#include "qst/qst_workbook.h"
+#include "qst/undo/cancel_manager.h"
+#include "sheet/value/a1_reference.h"
+#include "support/package_builder.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace KS;
+using namespace KSTest;
+
+namespace {
+// Sheet1: A1 Head (edit) holding "old head", B1 Total (output-only control)
+// holding 5; pattern Orders over A5:C5 of controls OName (at most 5
+// characters), OQty and ONote (not synchronized) - inert; pattern Items over
+// A20:B20 of edits Item and Amount (a number).
+QstPackage syncPackage(bool withOrders = true)
+{
+    const QString orders = withOrders
+                               ? QStringLiteral("<p s=\"0\" name=\"Orders\" range=\"A5:C5\" addline=\"1\" "
+                                                "delline=\"1\"/>")
+                               : QString();
+    return QstPackage()
+        .components("<c t=\"e\" h=\"Head\" c=\"1\"/><c t=\"o\" h=\"Total\" c=\"1\"/>"
+                    "<c t=\"o\" h=\"OName\" c=\"1\" maxlength=\"5\"/><c t=\"o\" h=\"OQty\" c=\"1\"/>"
+                    "<c t=\"o\" h=\"ONote\"/><c t=\"e\" h=\"Item\" c=\"1\"/>"
+                    "<c t=\"e\" h=\"Amount\" c=\"1\"><constraint type=\"2\"/></c>")
+        .sheet(0, "<rows><r r=\"1\"><c c=\"1\" q=\"0\"><v t=\"3\">old head</v></c><c c=\"2\" "
+                  "q=\"1\"><v>5</v></c></r>"
+                  "<r r=\"5\"><c c=\"1\" q=\"2\"/><c c=\"2\" q=\"3\"/><c c=\"3\" q=\"4\"/></r>"
+                  "<r r=\"20\"><c c=\"1\" q=\"5\"/><c c=\"2\" q=\"6\"/></r></rows>")
+        .containers("<patterns>" + orders +
+                    "<p s=\"0\" name=\"Items\" range=\"A20:B20\" addline=\"1\" delline=\"1\"/></patterns>");
+}
+
+QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries)
+{
+    PackageBuilder zip;
+    for (const auto& entry : entries)
+        zip.append(entry.first, entry.second);
+    return zip.bytes();
+}
+
+struct SyncFixture
+{
+    explicit SyncFixture(bool withOrders = true) : doc(QStringLiteral("en-US"))
+    {
+        ok = doc.load(syncPackage(withOrders)) == 0;
+        if (!ok)
+            return;
+        sheet = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(0));
+        orders = sheet->findPattern(QStringLiteral("Orders"));
+        items = sheet->findPattern(QStringLiteral("Items"));
+        doc.qst.modified = false;
+    }
+
+    void serve(const StandInServer& server)
+    {
+        CKSServerSentQstInfo& info = doc.qst.serverInfo;
+        info.urlPublication = server.url();
+        info.instanceName = server.options().alias;
+        info.repo = QStringLiteral("R1");
+        info.csntId = 26;
+        info.qsntId = 1000;
+        info.newWebMode = true;
+    }
+
+    QString text(const QString& a1) const
+    {
+        const CellAddress address = a1Address(a1);
+        return sheet->cellEditText(cellColumn(address), cellRow(address));
+    }
+
+    // The text of Items' first line in column 1 or 2 (Orders' lines push Items down).
+    QString itemText(int column) const { return sheet->cellEditText(column, cellRow(items->range().first)); }
+
+    // The texts of column A of Orders, line by line.
+    QStringList orderNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < orders->lineCount(); ++i)
+            names << sheet->cellEditText(1, 5 + i);
+        return names;
+    }
+
+    // Log lines without their timings.
+    QStringList log() const
+    {
+        QStringList lines = doc.log();
+        for (QString& line : lines)
+            line.replace(QRegularExpression(QStringLiteral("\\d+ ms$")), QStringLiteral("N ms"));
+        return lines;
+    }
+
+    // The INFO lines from the synchronization's first one on.
+    QStringList syncLog() const
+    {
+        QStringList lines = log().filter(QRegularExpression(QStringLiteral("^INFO (?!Recalc)")));
+        const int begin = lines.indexOf(QRegularExpression(QStringLiteral("INFO -+ BEGIN.*")));
+        return begin < 0 ? QStringList() : lines.mid(begin);
+    }
+
+    // Applies a reply zip without the web call.
+    bool apply(const QByteArray& zip, bool& modified, QString& error)
+    {
+        QBuffer buffer;
+        buffer.setData(zip);
+        buffer.open(QIODevice::ReadOnly);
+        SynchronizationData data(&doc.qst);
+        return applySyncReply(data, &buffer, modified, error);
+    }
+
+    LoggedQst doc;
+    CQstSheet* sheet = nullptr;
+    CQstPatternBuilder* orders = nullptr;
+    CQstPatternBuilder* items = nullptr;
+    bool ok = false;
+};
+
+StandInServer::Options webOptions()
+{
+    StandInServer::Options o;
+    o.alias = QStringLiteral("inst");
+    o.lifetimeMs = 60000;
+    return o;
+}
+
+// The request file the client posted: the Base64 "Data" of the record's document.
+QString postedRequestFile(const ReceivedRequest& request)
+{
+    const QString body = QString::fromUtf8(request.body);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<Data>([^<]*)</Data>")).match(body);
+    return QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1()));
+}
+
+const QByteArray kOrders = "OName;OQty;ONote;Bogus\r\nAnne;1,5;x;y\r\nBob;2;;\r\nCarl;3;;\r\n";
+} // namespace
+
+class TestPatternSync : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<ProtocolEnv>();
+        CLocalization::instance().setLanguageExact(QStringLiteral("en"));
+        qunsetenv("http_proxy");
+        qunsetenv("https_proxy");
+        appSettings().setValue(QStringLiteral("ProxyMode"), 0);
+    }
+
+    void cleanupTestCase()
+    {
+        releaseSharedNetworkAccessManager();
+        m_env.reset();
+    }
+
+    void automaticWithoutInertPattern()
+    {
+        SyncFixture f(false);
+        QVERIFY(f.ok);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        f.serve(server);
+        SynchronizationData data(&f.doc.qst);
+        QString error;
+        QVERIFY(syncInertPatterns(data, error));
+        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(f.syncLog(), (QStringList{"INFO ---------------------- BEGIN: synchronization...",
+                                           "INFO Nothing to synchronize"}));
+    }
+
+    // The inert pattern is requested by name and refilled without a question:
+    // three lines, numbers read the French way, the column it does not
+    // synchronize left alone, nothing recorded for undo, the document modified.
+    void automaticRefillsInertPattern()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.script(18, {CannedReply::payload(zipOf({{"patterns/Orders", kOrders}}))});
+        f.serve(server);
+        SynchronizationData data(&f.doc.qst);
+        QString error;
+        QVERIFY2(syncInertPatterns(data, error), qPrintable(error));
+
+        QCOMPARE(server.requestsOf(18).size(), 1);
+        const QString request = postedRequestFile(server.requestsOf(18).first());
+        QVERIFY2(request.contains("<root><items><item>Orders</item></items></root>"), qPrintable(request));
+        QCOMPARE(f.orderNames(), (QStringList{"Anne", "Bob", "Carl"}));
+        QCOMPARE(f.sheet->cell(2, 5).value().number(), 1.5);
+        QCOMPARE(f.text("C5"), QString());
+        QCOMPARE(f.doc.qst.cancelManager().undoCount(), 0);
+        QVERIFY(f.doc.qst.modified);
+        QCOMPARE(f.syncLog(), (QStringList{"INFO ---------------------- BEGIN: synchronization...",
+                                           "INFO BEGIN: Sync pattern \"patterns/Orders\"", "INFO Modified",
+                                           "INFO END: Sync pattern \"Orders\": N ms",
+                                           "INFO ---------------------- END: synchronization OK"}));
+    }
+
+    // Failures of both roads: the transport's text or the not-a-zip text,
+    // nothing written, the end line logged.
+    void replyErrors_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("logLine");
+        const QByteArray notZip = "OK\t" + QByteArray("plain text, no zip").toBase64();
+        const QString notZipText = QStringLiteral("Synchronization error : file is not a zip archive");
+        // clang-format off
+        QTest::newRow("auto, refused")   << false << 200 << QByteArray("ERR\t7\tlocked") << "locked"    << "INFO ---------------------- END: synchronization ERROR HTTP: -1";
+        QTest::newRow("auto, not a zip") << false << 200 << notZip                       << notZipText  << "INFO ---------------------- END: synchronization ERROR applyData: " + notZipText;
+        QTest::newRow("auto, HTTP 500")  << false << 500 << QByteArray("ERR")            << "Error n°401:" << "INFO ---------------------- END: synchronization ERROR HTTP: -1";
+        QTest::newRow("full, refused")   << true  << 200 << QByteArray("ERR\t7\tlocked") << "locked"    << "INFO ---------------------- END: full synchronization ERROR HTTP: -1";
+        QTest::newRow("full, not a zip") << true  << 200 << notZip                       << notZipText  << "INFO ---------------------- END: full synchronization ERROR applyData: " + notZipText;
+        // clang-format on
+    }
+
+    void replyErrors()
+    {
+        QFETCH(bool, full);
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, error);
+        QFETCH(QString, logLine);
+        SyncFixture f;
+        QVERIFY(f.ok);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        const CannedReply canned =
+            httpStatus == 200 ? CannedReply::text(reply) : CannedReply::status(httpStatus, reply);
+        server.script(full ? 20 : 18, {canned});
+        f.serve(server);
+        SynchronizationData data(&f.doc.qst);
+        QString text;
+        QVERIFY(!(full ? fullSynchronize(data, text) : syncInertPatterns(data, text)));
+        QVERIFY2(text.startsWith(error), qPrintable(text));
+        QCOMPARE(f.log().last(), logLine);
+        QCOMPARE(f.orderNames(), QStringList{QString()});
+        QVERIFY(data.patternTables().empty());
+        QVERIFY(!f.doc.qst.modified);
+    }
+
+    void lineCounts_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QStringList>("names");
+        // clang-format off
+        QTest::newRow("five lines, three records") << 5 << QByteArray("OName\na\nb\nc\n")    << QStringList{"a", "b", "c"};
+        QTest::newRow("one line, four records")    << 1 << QByteArray("OName\na\nb\nc\nd\n") << QStringList{"a", "b", "c", "d"};
+        // clang-format on
+    }
+
+    void lineCounts()
+    {
+        QFETCH(int, lines);
+        QFETCH(QByteArray, table);
+        QFETCH(QStringList, names);
+        SyncFixture f;
+        QVERIFY(f.ok);
+        if (lines > 1)
+            f.orders->appendLines(lines - 1, true);
+        bool modified = false;
+        QString error;
+        QVERIFY(f.apply(zipOf({{"patterns/Orders", table}}), modified, error));
+        QVERIFY(modified);
+        QCOMPARE(f.orderNames(), names);
+    }
+
+    // Each problem skips its pattern (or value) with its log line; the other
+    // entries are still written.
+    void patternProblems_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QStringList>("names");
+        // clang-format off
+        QTest::newRow("empty entry")        << QByteArray()                        << false << "DBG Pattern Orders: empty CSV"                                 << QStringList{""};
+        QTest::newRow("no control column")  << QByteArray("Bogus;ONote\n1;2\n")   << false << "DBG Pattern Orders: no customizable controls found in pattern" << QStringList{""};
+        QTest::newRow("header only")        << QByteArray("OName\n")               << false << "INFO Pattern Orders: no data found in csv"                     << QStringList{""};
+        QTest::newRow("refused value")      << QByteArray("oname\nAnne\nTooLong\n") << true << "WARN Incorrect value \"TooLong\" for \"OName\": \"TooLong\" exceeds 5 characters."                                            << QStringList{"Anne", ""};
+        // clang-format on
+    }
+
+    void patternProblems()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(bool, modified);
+        QFETCH(QString, logLine);
+        QFETCH(QStringList, names);
+        SyncFixture f;
+        QVERIFY(f.ok);
+        bool changed = !modified;
+        QString error;
+        QVERIFY(f.apply(zipOf({{"patterns/Nope", "X\n1\n"}, {"patterns/Orders", table}}), changed, error));
+        QCOMPARE(changed, modified);
+        const QStringList log = f.log();
+        QVERIFY2(log.contains("DBG Pattern Nope: no found in QST"), qPrintable(log.join('\n')));
+        QVERIFY2(log.contains(logLine), qPrintable(log.join('\n')));
+        QCOMPARE(f.orderNames(), names);
+    }
+
+    // An entry that inflates past its bound is refused unread, as an empty table.
+    void inflationIsBounded()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        const QByteArray huge = "OName\n" + QByteArray(64 * 1024 * 1024, 'a') + "\n";
+        bool modified = true;
+        QString error;
+        QVERIFY(f.apply(zipOf({{"patterns/Orders", huge}}), modified, error));
+        QVERIFY(!modified);
+        const QStringList log = f.log();
+        QVERIFY(log.contains(
+            "ERR Cannot load temporary: File patterns/Orders: the reply inflates beyond its limit"));
+        QVERIFY(log.contains("DBG Pattern Orders: empty CSV"));
+        QCOMPARE(f.orderNames(), QStringList{QString()});
+    }
+
+    // Writing what the cells already hold is no modification.
+    void sameValuesAreNoChange()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        bool modified = false;
+        QString error;
+        const QByteArray zip = zipOf({{"patterns/Orders", "OName;OQty\nAnne;1\n;\n"}});
+        QVERIFY(f.apply(zip, modified, error));
+        QVERIFY(modified);
+        QVERIFY(f.apply(zip, modified, error));
+        QVERIFY(!modified);
+        QCOMPARE(f.orderNames(), (QStringList{"Anne", ""}));
+    }
+
+    // One reply: the inert pattern written at once, the other pattern table
+    // kept for review, the transposed tables named; their first record gives
+    // the changed single cells (never a pattern cell); the review's choices
+    // are applied as one undo step.
+    void fullSynchronization()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        const QByteArray zip = zipOf({{"patterns/Orders", kOrders},
+                                      {"patterns/Items", "Item;Amount\nnut;2\n"},
+                                      {"transpos/Head.csv", "Head;OName;Nope\nnew head;Zed;1\nsecond;x;2\n"},
+                                      {"root.csv", "Total;Head\n7;\n"},
+                                      {"other/x.csv", "Head\nignored\n"}});
+        server.script(20, {CannedReply::payload(zip)});
+        f.serve(server);
+        SynchronizationData data(&f.doc.qst);
+        QString error;
+        QVERIFY2(fullSynchronize(data, error), qPrintable(error));
+
+        QCOMPARE(server.requestsOf(20).size(), 1);
+        QVERIFY(postedRequestFile(server.requestsOf(20).first()).contains("<root><items/></root>") ||
+                postedRequestFile(server.requestsOf(20).first()).contains("<root><items></items></root>"));
+        QCOMPARE(f.orderNames(), (QStringList{"Anne", "Bob", "Carl"}));
+        QVERIFY(f.log().contains("INFO Orders is an inert patern"));
+        QCOMPARE(data.patternTables().size(), size_t(1));
+        QCOMPARE(data.patternTables()[0].name, QString("Items"));
+        QCOMPARE(data.transpoTables().size(), size_t(2));
+        QCOMPARE(data.transpoTables()[0].name, QString("Head"));
+        QCOMPARE(data.transpoTables()[1].name, QString("root"));
+        QCOMPARE(f.itemText(1), QString());
+
+        QVERIFY(collectTranspoChanges(data));
+        QStringList changes;
+        for (const ChangedCell& cell : data.changedCells())
+            changes << QStringLiteral("%1:%2>%3:%4")
+                           .arg(cellAddressText(cell.address, false, false), cell.currentText, cell.newText)
+                           .arg(cell.outputOnly);
+        // Head's second record is never used; root's empty Head clears the cell.
+        QCOMPARE(changes, (QStringList{"A1:old head>new head:0", "A1:old head>:0", "B1:5>7:1"}));
+        QCOMPARE(f.text("A1"), QString("old head"));
+
+        // The review: the Items table resolved, the emptying of A1 unticked and dropped.
+        DiffableCsvColumnList items(data.patternTables()[0].columns, f.items);
+        data.resolvedRows()[f.items] = {items.row(0)};
+        data.changedCells().erase(data.changedCells().begin() + 1);
+        const int before = f.doc.qst.cancelManager().undoCount();
+        applySynchronization(data);
+        QCOMPARE(data.patternCount(), 1);
+        QCOMPARE(data.rowCount(), 1);
+        QCOMPARE(f.text("A1"), QString("new head"));
+        QCOMPARE(f.text("B1"), QString("7"));
+        QCOMPARE(f.itemText(1), QString("nut"));
+        QCOMPARE(f.itemText(2), QString("2"));
+
+        QVERIFY(f.doc.qst.cancelManager().undoCount() > before);
+        f.doc.qst.cancelManager().undo();
+        QCOMPARE(f.text("A1"), QString("old head"));
+        QCOMPARE(f.text("B1"), QString("5"));
+        QCOMPARE(f.itemText(1), QString());
+        QCOMPARE(f.doc.qst.cancelManager().undoCount(), before);
+    }
+
+    // The review reads the server's texts in the questionnaire's own culture,
+    // so that they compare with the pattern's.
+    void diffableTable()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        const CsvColumnList columns{
+            {"Item", {"nut", "bolt"}}, {"Amount", {"1.5", "2"}}, {"Other", {"a", "b"}}};
+        DiffableCsvColumnList table(columns, f.items);
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table.columnCount(), 3);
+        QCOMPARE(table.columnNames(), (std::vector<QString>{"Item", "Amount", "Other"}));
+        QVERIFY(table.keyColumns().empty());
+        QCOMPARE(table.row(0), (RowValues{{"Item", "nut"}, {"Amount", "1.5"}}));
+        QCOMPARE(table.row(1), (RowValues{{"Item", "bolt"}, {"Amount", "2"}}));
+        QCOMPARE(DiffableCsvColumnList(CsvColumnList(), f.items).rowCount(), 0);
+    }
+
+    void requestFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("data.xml");
+        writeSyncRequestFile({"Orders", "A&B"}, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.startsWith("<?xml"), qPrintable(text));
+        QVERIFY2(text.contains("<root><items><item>Orders</item><item>A&amp;B</item></items></root>"),
+                 qPrintable(text));
+        writeSyncRequestFile({"x"}, dir.filePath("missing/data.xml"));
+        QVERIFY(!QFile::exists(dir.filePath("missing/data.xml")));
+    }
+
+private:
+    std::unique_ptr<ProtocolEnv> m_env;
+};
+
+QTEST_MAIN(TestPatternSync)
+#include "tst_pattern_sync.moc"
