@@ -5,14 +5,14 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_clipboard.h"
 #include "qst/qst_sheet.h"
 #include "sheet/clipboard/clipboard_formats.h"
 #include "sheet/rules/conditional_formula.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/value/clipboard_error_text.h"
+#include "sheet/workbook/data_source.h"
 #include "support/clipboard_fixtures.h"
 #include "support/modal_driver.h"
 

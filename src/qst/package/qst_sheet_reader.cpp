@@ -3,7 +3,7 @@
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
 #include "core/xml/sax_element.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_chart_loading.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_cell_info.h"
@@ -18,10 +18,10 @@
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/value_manager.h"
 
 namespace KS {
