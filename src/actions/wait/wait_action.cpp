@@ -6,6 +6,12 @@ namespace KSUI {
 
 namespace {
 // What the client itself reports when no final status could be obtained.
+WaitSleep& defaultSleep()
+{
+    static WaitSleep sleep;
+    return sleep;
+}
+
 KS::ActionResult noAnswer()
 {
     return KS::ActionResult{7, -1, QString(), false};
@@ -57,12 +63,17 @@ void WaitActionWorker::doWork(qlonglong executionId)
 
 WaitActionController::WaitActionController(WaitSleep sleep) : m_stop(std::make_shared<WaitStop>())
 {
-    auto* worker = new WaitActionWorker(m_stop, std::move(sleep));
+    auto* worker = new WaitActionWorker(m_stop, sleep ? std::move(sleep) : defaultSleep());
     worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &WaitActionController::operate, worker, &WaitActionWorker::doWork);
     connect(worker, &WaitActionWorker::actionFinished, this, &WaitActionController::actionFinished);
     m_thread.start(QThread::InheritPriority);
+}
+
+void WaitActionController::setDefaultSleep(const WaitSleep& sleep)
+{
+    defaultSleep() = sleep;
 }
 
 WaitActionController::~WaitActionController()

@@ -37,8 +37,12 @@ class WaitActionController : public QObject
 {
     Q_OBJECT
 public:
-    // `sleep` replaces the real waits (tests); the default waits for real.
+    // `sleep` replaces the real waits (tests); without one, the sleep set by
+    // setDefaultSleep, else real waits.
     explicit WaitActionController(WaitSleep sleep = WaitSleep());
+    // For tests that run whole executions in virtual time; an empty one
+    // restores the real waits.
+    static void setDefaultSleep(const WaitSleep& sleep);
     ~WaitActionController() override;
 
     // Ends the wait early: the worker returns after its current request
