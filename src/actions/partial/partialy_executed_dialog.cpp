@@ -2,6 +2,7 @@
 
 #include "actions/partial/sequence_entry_result_model.h"
 #include "app/dialogs/message_dialogs.h"
+#include "app/shell_resources.h"
 #include "core/number/units.h"
 #include "model/commands/model_view_commands.h"
 #include "model/model/ks_model.h"
@@ -19,9 +20,21 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+static void registerActionResources()
+{
+    Q_INIT_RESOURCE(actions);
+}
+
 namespace KSUI {
 
 namespace {
+
+// The row icons: the legend's from the shell, the log's of this library.
+void initIcons()
+{
+    static const bool once = (registerActionResources(), initShellResources(), true);
+    Q_UNUSED(once);
+}
 
 // Asks the cache for the models of the action's project and their
 // publications and actions, so that the entries can be named.
@@ -49,6 +62,7 @@ PartialyExecutedCombinedActionDialog::PartialyExecutedCombinedActionDialog(const
     setMinimumSize(KS::scaleFrom96Dpi(600), KS::scaleFrom96Dpi(400));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setWindowTitle(tr("Action Partialy Executed"));
+    initIcons();
     pullEntryNames(action);
 
     // A document that does not parse leaves the list empty.

@@ -150,6 +150,7 @@ QWidget* ExecuteOpenCloseQst::createContentWidget(QWidget* parent)
     m_table->setHorizontalHeader(header);
     m_table->setModel(m_proxy);
     m_table->setSortingEnabled(true);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
     header->setSectionResizeMode(QHeaderView::Stretch);
     connect(header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
     connect(header, &FilterableHeaderView::checkboxTriggered, m_kernel,
