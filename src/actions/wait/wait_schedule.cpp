@@ -1,7 +1,6 @@
 #include "actions/wait/wait_schedule.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
+#include <chrono>
 
 namespace KSUI {
 
@@ -13,14 +12,16 @@ int nextWaitDelay(int delay, int total)
 
 void WaitStop::stop()
 {
-    QMutexLocker lock(&m_mutex);
-    m_stopped = true;
-    m_wake.wakeAll();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+    }
+    m_wake.notify_all();
 }
 
 bool WaitStop::isStopped() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_stopped;
 }
 
@@ -30,12 +31,11 @@ bool WaitStop::sleep(int seconds, const WaitSleep& virtualSleep)
         virtualSleep(seconds);
         return !isStopped();
     }
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     // A deadline rather than a timeout, so that a spurious wake does not
     // shorten the wait.
-    QDeadlineTimer deadline(qint64(seconds) * 1000, Qt::PreciseTimer);
-    while (!m_stopped && !deadline.hasExpired())
-        m_wake.wait(&m_mutex, deadline);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    m_wake.wait_until(lock, deadline, [this] { return m_stopped; });
     return !m_stopped;
 }
 

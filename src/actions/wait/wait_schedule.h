@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
-
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 namespace KSUI {
 
@@ -20,7 +19,8 @@ int nextWaitDelay(int delay, int total);
 using WaitSleep = std::function<void(int seconds)>;
 
 // Shared by a controller and its worker: the stop flag and the wait it
-// interrupts. A stopped wait returns at once and stays stopped.
+// interrupts. A stopped wait returns at once and stays stopped. Standard
+// primitives: their pthread calls are visible to ThreadSanitizer.
 class WaitStop
 {
 public:
@@ -30,8 +30,8 @@ public:
     bool sleep(int seconds, const WaitSleep& virtualSleep);
 
 private:
-    mutable QMutex m_mutex;
-    QWaitCondition m_wake;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
     bool m_stopped = false;
 };
 
