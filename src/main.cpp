@@ -1,5 +1,6 @@
 // The composition root: the one file that sees every layer. Each library plugs
 // itself into the layers below it through its install function.
+#include "actions/actions.h"
 #include "answer/answer.h"
 #include "app/ks_application.h"
 #include "app/shell/ks_main_window.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[])
     {
         KS::KsApplication app(argc, argv);
         KS::installAnswer();
+        KS::installActions();
         KS::applyStyleAndFonts(app);
         KS::cellPaintStyle();
 

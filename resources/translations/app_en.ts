@@ -747,4 +747,109 @@
         <translation>Web settings</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::WaitFinishedDialog</name>
+    <message>
+        <source>Cancel the wait</source>
+        <translation>Cancel waiting</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExecuteActionDialog</name>
+    <message>
+        <source>Execute Action : %1</source>
+        <translation>Execute action : %1</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message>
+        <source>Action Execution Failed</source>
+        <translation>Action execution failed</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExecuteCombinedDialog</name>
+    <message>
+        <source>Statment Date</source>
+        <translation>Statement date</translation>
+    </message>
+    <message>
+        <source>Empty statment date</source>
+        <translation>Empty statemend date</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExecuteIntegrationDialog</name>
+    <message>
+        <source>Statment Date</source>
+        <translation>Statement date</translation>
+    </message>
+    <message>
+        <source>Diagnostic</source>
+        <translation>Execute in diagnostic mode</translation>
+    </message>
+    <message>
+        <source>strKsSelectDateArrete</source>
+        <translation>No statement date selected</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExecuteOpenCloseQst</name>
+    <message>
+        <source>Statment Date</source>
+        <translation>Statement date</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message>
+        <source>strKsKernelNoSelected</source>
+        <translation>No entity selected.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PartialyExecutedCombinedActionDialog</name>
+    <message>
+        <source>Action Partialy Executed</source>
+        <translation>Action partially executed</translation>
+    </message>
+    <message>
+        <source>View error Message</source>
+        <translation>View error message</translation>
+    </message>
+    <message>
+        <source>View Logs</source>
+        <translation>View logs</translation>
+    </message>
+    <message>
+        <source>Action Error Message</source>
+        <translation>Action error message :</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::SequenceEntryResultModel</name>
+    <message>
+        <source>Execution Order</source>
+        <translation>Execution order</translation>
+    </message>
+    <message>
+        <source>Entry Type</source>
+        <translation>Entry type</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>Entry Name</source>
+        <translation>Entry name</translation>
+    </message>
+    <message>
+        <source>Execution Status</source>
+        <translation>Execution status</translation>
+    </message>
+</context>
 </TS>

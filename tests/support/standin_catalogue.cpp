@@ -54,6 +54,8 @@ const QList<QPair<int, QByteArray>>& replyCatalogue()
         {1082, "OK"},
         {1151, "OK"},
         {1046, "OK\t1"},
+        // Status of a polling run: 2, ended (4 would mean still running).
+        {16, "OK\t2"},
         {1071, "OK"},
         {1109, "OK"},
         {1110, "OK"},

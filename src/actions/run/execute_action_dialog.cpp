@@ -1,0 +1,236 @@
+#include "actions/run/execute_action_dialog.h"
+
+#include "actions/partial/partialy_executed_dialog.h"
+#include "actions/run/execute_small_dialogs.h"
+#include "actions/wait/wait_action.h"
+#include "actions/wait/wait_finished_dialog.h"
+#include "app/dialogs/message_dialogs.h"
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+#include "core/number/units.h"
+#include "core/ui/message_box.h"
+#include "core/ui/override_cursor_guard.h"
+#include "model/action/combined_actions.h"
+#include "model/action/integration_actions.h"
+#include "model/action/kernel_actions.h"
+#include "model/commands/action_commands.h"
+#include "model/commands/model_view_commands.h"
+#include "protocol/session/session_manager.h"
+
+#include <QDialogButtonBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace KSUI {
+
+namespace {
+
+KS::ErrorManager& errors()
+{
+    return *KS::AppContext::errorManager();
+}
+
+KS::CKsSession currentSession()
+{
+    return CSessionManager::instance()->sessionCopy();
+}
+
+// What the user sees of a final status that failed; the client's own status
+// (no answer, time-out) comes without a text and gets one here.
+QString failureText(const KS::ActionResult& result)
+{
+    if (!result.message.isEmpty())
+        return result.message;
+    return ExecuteActionDialog::tr("The action ended without a final status from the server (status %1).")
+        .arg(result.status);
+}
+
+// Reacts to the final status of an execution; runs on the GUI thread.
+int completeExecution(KS::CKsAction* action, QWidget* parent,
+                      const ExecuteActionDialog::PreviewCallback& preview, qint64 executionId,
+                      const KS::ActionResult& r)
+{
+    const KS::CKsSession session = currentSession();
+    switch (r.status) {
+    case 2:
+        return ExecuteActionDialog::Executed;
+    case 4: {
+        auto* withKernel = qobject_cast<KS::CKsActionWithKernel*>(action);
+        if (!withKernel || !withKernel->isPreview())
+            return ExecuteActionDialog::Executed;
+        KS::CKsCommandPreviewAction command(action, executionId);
+        if (!command.exec(session, true, -1) || !command.isOk())
+            return ExecuteActionDialog::Failed;
+        action->readPreviewResponse(command.responseText());
+        if (preview)
+            preview(withKernel, executionId);
+        return ExecuteActionDialog::Executed;
+    }
+    case 5: {
+        KS::CKsCommandViewActionLog command(executionId);
+        if (!command.exec(session, true, -1) || !command.isOk())
+            return ExecuteActionDialog::Failed;
+        LogsViewDialog dialog(KS::logEntriesFromCommand(command), nullptr);
+        dialog.exec();
+        return ExecuteActionDialog::NothingToReport;
+    }
+    case 6:
+        if (action->type() == KS::Combined) {
+            PartialyExecutedCombinedActionDialog dialog(r.message, action, nullptr);
+            dialog.exec();
+            return ExecuteActionDialog::Failed;
+        }
+        showWarningBox(parent, ExecuteActionDialog::tr(
+                                   "Action has been partialy executed with the following warnings:\n") +
+                                   r.message);
+        return ExecuteActionDialog::Executed;
+    default:
+        errors().addError(failureText(r), -1, KS::ErrorKindClient, false);
+        return ExecuteActionDialog::Failed;
+    }
+}
+
+} // namespace
+
+ExecuteActionDialog::ExecuteActionDialog(KS::CKsAction* action, QWidget* parent)
+    : QDialog(parent), m_action(action)
+{
+    setMinimumSize(KS::scaleFrom96Dpi(600), KS::scaleFrom96Dpi(400));
+    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowTitle(tr("Execute Action : %1").arg(action ? action->name() : QString()));
+}
+
+void ExecuteActionDialog::buildLayout()
+{
+    auto* layout = new QVBoxLayout(this);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    QWidget* content = createContentWidget(this);
+    // A hidden default button: Return in an input widget finds no visible
+    // default and does not accept the dialog.
+    auto* sink = new QPushButton(QString(), m_buttons);
+    m_buttons->addButton(sink, QDialogButtonBox::ActionRole);
+    sink->setAutoDefault(true);
+    sink->setDefault(true);
+    sink->hide();
+    layout->addWidget(content);
+    layout->addWidget(m_buttons);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &ExecuteActionDialog::onAccepted);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QWidget* ExecuteActionDialog::createContentWidget(QWidget* parent)
+{
+    return new QWidget(parent);
+}
+
+bool ExecuteActionDialog::validateInput()
+{
+    return true;
+}
+
+void ExecuteActionDialog::onAccepted()
+{
+    if (validateInput()) {
+        storeToAction();
+        accept();
+        return;
+    }
+    errors().reportWarnings(tr("Invalid Configuration"), nullptr);
+}
+
+ExecuteActionDialog* ExecuteActionDialog::createFor(KS::CKsAction* action, QWidget* parent, bool* refused)
+{
+    *refused = false;
+    switch (action->type()) {
+    case KS::IntCamp:
+        if (auto* integration = qobject_cast<KS::CKsActionIntCamp*>(action))
+            return new ExecuteIntegrationDialog(integration, parent);
+        break;
+    case KS::Combined:
+        if (auto* combined = qobject_cast<KS::CKsActionCombined*>(action))
+            return new ExecuteCombinedDialog(combined, parent);
+        break;
+    case KS::OpenCloseQst:
+        if (auto* openClose = qobject_cast<KS::CKsActionOpenCloseQst*>(action))
+            return new ExecuteOpenCloseQst(openClose, parent);
+        break;
+    case KS::LaunchCampaign:
+    case KS::XLFrlSimple:
+    case KS::RestitutionQst:
+    case KS::LaunchRestitution:
+        // Their dialogs choose recipients in the kernel; they are not part of
+        // this library yet, so these runs stop here as a refused class does.
+        break;
+    default:
+        return nullptr;
+    }
+    *refused = true;
+    return nullptr;
+}
+
+int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const PreviewCallback& preview)
+{
+    if (!action)
+        return NothingToReport;
+    std::optional<COverrideCursorGuard> waitCursor;
+    waitCursor.emplace(Qt::WaitCursor);
+    KS::CKsCommandPrepareAction prepare(action);
+    if (!prepare.exec(currentSession(), false, -1) || !prepare.isOk()) {
+        waitCursor.reset();
+        errors().reportWarnings(tr("Action preparation failed"), nullptr);
+        return Failed;
+    }
+    action->readPrepareResponse(prepare.responseText());
+
+    bool refused = false;
+    ExecuteActionDialog* dialog = createFor(action, parent, &refused);
+    if (refused)
+        return NothingToReport;
+    if (!dialog)
+        return executeAction(action, parent, preview);
+    waitCursor.reset();
+    const int result =
+        dialog->exec() == QDialog::Accepted ? executeAction(action, parent, preview) : NothingToReport;
+    dialog->deleteLater();
+    return result;
+}
+
+int ExecuteActionDialog::executeAction(KS::CKsAction* action, QWidget* parent, const PreviewCallback& preview)
+{
+    if (!action)
+        return NothingToReport;
+    int result = Executed;
+    KS::CKsCommandExecuteAction execute(action);
+    if (!execute.exec(currentSession(), false, -1) || !execute.isOk()) {
+        result = Failed;
+    } else {
+        const qint64 executionId = execute.executionId();
+        WaitFinishedDialog wait(action->name(), nullptr);
+        WaitActionController controller;
+        bool delivered = false;
+        connect(
+            &controller, &WaitActionController::actionFinished, &controller,
+            [&](const KS::ActionResult& r) {
+                if (delivered)
+                    return;
+                delivered = true;
+                wait.accept();
+                result = completeExecution(action, parent, preview, executionId, r);
+            },
+            Qt::DirectConnection);
+        emit controller.operate(executionId);
+        if (wait.exec() == QDialog::Rejected && !delivered)
+            result = NothingToReport;
+        // The controller stops and joins its thread as it goes out of scope.
+    }
+    if (result == Failed)
+        errors().reportErrors(tr("Action Execution Failed"), nullptr);
+    action->resetPrepared();
+    return result;
+}
+
+} // namespace KSUI

@@ -1,0 +1,91 @@
+#include "actions/wait/wait_action.h"
+
+#include "protocol/session/session_manager.h"
+
+namespace KSUI {
+
+namespace {
+// What the client itself reports when no final status could be obtained.
+WaitSleep& defaultSleep()
+{
+    static WaitSleep sleep;
+    return sleep;
+}
+
+KS::ActionResult noAnswer()
+{
+    return KS::ActionResult{7, -1, QString(), false};
+}
+} // namespace
+
+WaitActionWorker::WaitActionWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep)
+    : m_stop(std::move(stop)), m_sleep(std::move(sleep))
+{
+}
+
+void WaitActionWorker::finish(const KS::ActionResult& result)
+{
+    if (!m_stop->isStopped())
+        emit actionFinished(result);
+}
+
+void WaitActionWorker::doWork(qlonglong executionId)
+{
+    if (executionId < 1) {
+        finish(noAnswer());
+        return;
+    }
+    // A copy of its own: the session may change on the GUI thread meanwhile.
+    const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
+    int delay = 1;
+    int total = 0;
+    while (total < kWaitBudgetSeconds) {
+        if (!m_stop->sleep(delay, m_sleep))
+            return;
+        KS::CKsCommandGetExecActionStatus command(executionId);
+        const bool ran = command.exec(session, true, -1);
+        if (m_stop->isStopped())
+            return;
+        if (!ran) {
+            finish(noAnswer());
+            return;
+        }
+        const KS::ActionResult result = command.actionResult();
+        if (KS::isFinalActionStatus(result.status)) {
+            finish(result);
+            return;
+        }
+        total += delay;
+        delay = nextWaitDelay(delay, total);
+    }
+    finish(noAnswer());
+}
+
+WaitActionController::WaitActionController(WaitSleep sleep) : m_stop(std::make_shared<WaitStop>())
+{
+    auto* worker = new WaitActionWorker(m_stop, sleep ? std::move(sleep) : defaultSleep());
+    worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(this, &WaitActionController::operate, worker, &WaitActionWorker::doWork);
+    connect(worker, &WaitActionWorker::actionFinished, this, &WaitActionController::actionFinished);
+    m_thread.start(QThread::InheritPriority);
+}
+
+void WaitActionController::setDefaultSleep(const WaitSleep& sleep)
+{
+    defaultSleep() = sleep;
+}
+
+WaitActionController::~WaitActionController()
+{
+    stop();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void WaitActionController::stop()
+{
+    m_stop->stop();
+}
+
+} // namespace KSUI

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+namespace KSUI {
+
+// The longest wait for one execution, in seconds.
+constexpr int kWaitBudgetSeconds = 3600;
+
+// The delay after `delay` once `total` seconds (that delay included) were
+// waited: about one and a half times longer, cut so that the waits end exactly
+// at the budget. 1, 2, 3, 5, 8, ... 1065, 415.
+int nextWaitDelay(int delay, int total);
+
+// Sleeps the worker for a number of seconds. Tests pass one that only
+// records the delays, so that an hour of waiting takes no time.
+using WaitSleep = std::function<void(int seconds)>;
+
+// Shared by a controller and its worker: the stop flag and the wait it
+// interrupts. A stopped wait returns at once and stays stopped. Standard
+// primitives: their pthread calls are visible to ThreadSanitizer.
+class WaitStop
+{
+public:
+    void stop();
+    bool isStopped() const;
+    // Waits the given seconds unless stopped first; false when stopped.
+    bool sleep(int seconds, const WaitSleep& virtualSleep);
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+};
+
+} // namespace KSUI

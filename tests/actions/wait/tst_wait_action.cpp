@@ -1,0 +1,246 @@
+// Waiting for a server execution: the schedule of status requests in virtual
+// time, the final statuses, and a cancel that gives the window back at once.
+#include "actions/wait/wait_action.h"
+#include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_polling.h"
+#include "protocol/session/session_manager.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using KSTest::CannedReply;
+using KSTest::StandInServer;
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+// The delays a worker asked for, recorded instead of slept.
+struct VirtualClock
+{
+    QMutex mutex;
+    QList<int> delays;
+    KSUI::WaitSleep sleep()
+    {
+        return [this](int seconds) {
+            QMutexLocker lock(&mutex);
+            delays << seconds;
+        };
+    }
+    QList<int> taken()
+    {
+        QMutexLocker lock(&mutex);
+        return delays;
+    }
+};
+
+const QList<int> kFullSchedule = {1, 2, 3, 5, 8, 12, 18, 27, 41, 62, 93, 140, 210, 315, 473, 710, 1065, 415};
+
+} // namespace
+
+class TestWaitAction : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ProtocolEnv>();
+        KS::registerActionResultMetaType();
+        QVERIFY(m_server.start());
+        m_server.setFallback(CannedReply::text("OK"));
+        KS::CKsSession session(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        session.token = QStringLiteral("tok");
+        CSessionManager::instance()->setSession(session);
+    }
+    void init()
+    {
+        m_env->errors.clear();
+        m_server.clearLog();
+    }
+    void cleanupTestCase()
+    {
+        CSessionManager::instance()->setSession(KS::CKsSession());
+        m_server.stop();
+        m_env.reset();
+    }
+
+    void scheduleGrowsUpToTheHour()
+    {
+        QCOMPARE(KSUI::nextWaitDelay(1, 1), 2);
+        int delay = 1;
+        int total = 0;
+        QList<int> delays;
+        while (total < KSUI::kWaitBudgetSeconds) {
+            delays << delay;
+            total += delay;
+            delay = KSUI::nextWaitDelay(delay, total);
+        }
+        QCOMPARE(delays, kFullSchedule);
+        QCOMPARE(total, 3600);
+    }
+
+    void finalStatusEndsTheWait_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("replies");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("delays");
+        QTest::newRow("done at the third request") << QList<QByteArray>{"OK\t1", "OK\t0", "OK\t2\t0\t0\t"}
+                                                   << 2 << 0 << QString() << QList<int>{1, 2, 3};
+        QTest::newRow("failure with its text") << QList<QByteArray>{"OK\t3\t17\t0\tDisk full"} << 3 << 17
+                                               << QStringLiteral("Disk full") << QList<int>{1};
+        QTest::newRow("partial with warnings") << QList<QByteArray>{"OK\t1", "OK\t6\t0\t1\t<R/>"} << 6 << 0
+                                               << QStringLiteral("<R/>") << QList<int>{1, 2};
+        QTest::newRow("error reply ends it as -1")
+            << QList<QByteArray>{"ERR\t1003\tno"} << -1 << -1 << QString() << QList<int>{1};
+        QTest::newRow("never final: 18 requests, then the client's value")
+            << QList<QByteArray>{"OK\t1"} << 7 << -1 << QString() << kFullSchedule;
+    }
+    void finalStatusEndsTheWait()
+    {
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(int, status);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, delays);
+        QList<CannedReply> canned;
+        for (const QByteArray& reply : replies)
+            canned << CannedReply::text(reply);
+        m_server.script(1053, canned);
+
+        VirtualClock clock;
+        KSUI::WaitActionController controller(clock.sleep());
+        QSignalSpy finished(&controller, &KSUI::WaitActionController::actionFinished);
+        emit controller.operate(91);
+        QVERIFY(finished.wait(20000));
+        const auto result = finished.at(0).at(0).value<KS::ActionResult>();
+        QCOMPARE(result.status, status);
+        QCOMPARE(result.errorCode, code);
+        QCOMPARE(result.message, text);
+        QCOMPARE(clock.taken(), delays);
+        const auto requests = m_server.requestsOf(1053);
+        QCOMPARE(requests.size(), delays.size());
+        QCOMPARE(requests.first().fields.value(2), QStringLiteral("91"));
+        QCOMPARE(finished.size(), 1);
+    }
+
+    void invalidIdEndsWithoutRequest()
+    {
+        VirtualClock clock;
+        KSUI::WaitActionController controller(clock.sleep());
+        QSignalSpy finished(&controller, &KSUI::WaitActionController::actionFinished);
+        emit controller.operate(0);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.at(0).at(0).value<KS::ActionResult>().status, 7);
+        QVERIFY(clock.taken().isEmpty());
+        QCOMPARE(m_server.requestsOf(1053).size(), 0);
+    }
+
+    void cancelGivesTheWindowBackAtOnce()
+    {
+        m_server.script(1053, "OK\t1");
+        KSUI::WaitFinishedDialog dialog(QStringLiteral("Reminder"));
+        auto controller = std::make_unique<KSUI::WaitActionController>();
+        QSignalSpy finished(controller.get(), &KSUI::WaitActionController::actionFinished);
+        emit controller->operate(5);
+        // The first status request comes after one real second: cancel
+        // during that wait.
+        QTimer::singleShot(50, dialog.cancelButton(),
+                           [&] { QTest::mousePress(dialog.cancelButton(), Qt::LeftButton); });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QElapsedTimer timer;
+        timer.start();
+        controller.reset();
+        QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(m_server.requestsOf(1053).size(), 0);
+    }
+
+    void stopDuringARequestSignalsNothing()
+    {
+        // The stop comes while the worker waits for the server's reply.
+        m_server.script(1053, QList<CannedReply>{CannedReply::trickle("OK\t2\t0\t0\t", 4, 100)});
+        KSUI::WaitActionController controller([](int) {});
+        QSignalSpy finished(&controller, &KSUI::WaitActionController::actionFinished);
+        emit controller.operate(5);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsOf(1053).size(), 1, 5000);
+        controller.stop();
+        QTest::qWait(600);
+        QCOMPARE(finished.size(), 0);
+    }
+
+    void destroyingMidWaitEndsTheThread()
+    {
+        m_server.script(1053, "OK\t1");
+        VirtualClock clock;
+        auto controller = std::make_unique<KSUI::WaitActionController>(clock.sleep());
+        emit controller->operate(5);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requestsOf(1053).size() >= 1, 5000);
+        QVERIFY(controller->thread().isRunning());
+        QElapsedTimer timer;
+        timer.start();
+        controller.reset(); // joins: returning at all is the check, and fast
+        QVERIFY(timer.elapsed() < 2000);
+    }
+
+    void pollingEndsOnItsStatus_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("replies");
+        QTest::addColumn<qlonglong>("id");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("running, then done") << QList<QByteArray>{"OK\t4", "OK\t4", "OK\t2"} << 3LL << 2 << 3;
+        QTest::newRow("not a number") << QList<QByteArray>{"OK\tbusy"} << 3LL << -1 << 1;
+        QTest::newRow("invalid reply") << QList<QByteArray>{"INVALID"} << 3LL << -1 << 1;
+        QTest::newRow("never ends") << QList<QByteArray>{"OK\t4"} << 3LL << -1 << 18;
+        QTest::newRow("no id") << QList<QByteArray>{"OK\t2"} << 0LL << -1 << 0;
+    }
+    void pollingEndsOnItsStatus()
+    {
+        QFETCH(QList<QByteArray>, replies);
+        QFETCH(qlonglong, id);
+        QFETCH(int, status);
+        QFETCH(int, requests);
+        QList<CannedReply> canned;
+        for (const QByteArray& reply : replies)
+            canned << CannedReply::text(reply);
+        m_server.script(16, canned);
+        VirtualClock clock;
+        KSUI::WaitPollingController controller(clock.sleep());
+        QSignalSpy finished(&controller, &KSUI::WaitPollingController::pollingFinished);
+        emit controller.operate(id);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.at(0).at(0).toInt(), status);
+        QCOMPARE(m_server.requestsOf(16).size(), requests);
+        QCOMPARE(clock.taken(), kFullSchedule.mid(0, requests));
+    }
+
+    void pollingCancelReturnsAtOnce()
+    {
+        m_server.script(16, "OK\t4");
+        auto controller = std::make_unique<KSUI::WaitPollingController>();
+        QSignalSpy finished(controller.get(), &KSUI::WaitPollingController::pollingFinished);
+        emit controller->operate(3);
+        QTest::qWait(50);
+        QElapsedTimer timer;
+        timer.start();
+        controller.reset();
+        QVERIFY(timer.elapsed() < 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 0);
+    }
+
+private:
+    std::unique_ptr<KSTest::ProtocolEnv> m_env;
+    StandInServer m_server;
+};
+
+QTEST_MAIN(TestWaitAction)
+#include "tst_wait_action.moc"
