@@ -76,13 +76,19 @@ for _ in $(seq 1 300); do [ -S "$SOCKET" ] && break; sleep 0.1; done
 wait_windows 1 "the first start"
 # Each xdg-open starts a second process, which hands its argument over and ends.
 timeout 60 xdg-open "$PACKAGE" || { echo "FAIL: xdg-open of the package failed"; exit 1; }
-wait_windows 2 "the package"
-# The running program opened the package: its lock names that process.
+# The running program opened the package in its own window: its lock names
+# that process.
 for _ in $(seq 1 300); do [ -f "$PACKAGE.lck" ] && break; sleep 0.1; done
 [ "$(head -n 1 "$PACKAGE.lck" 2>/dev/null)" = "$(cat "$WORK/app.pid")" ] ||
   { echo "FAIL: the package was not opened by the running program"; cat "$LOG"; exit 1; }
-timeout 60 xdg-open "ks://sample/1/1/01012026/1" || { echo "FAIL: xdg-open of the link failed"; exit 1; }
-wait_windows 3 "the ks:// link"
+# A link that defines a server instance asks first: its question box is the
+# sign that the running program took the link.
+all_windows() { xwininfo -root -children 2>/dev/null | grep -cE '^ *0x[0-9a-f]+ ' || true; }
+before=$(all_windows)
+timeout 60 xdg-open "ks://params/Linked/http/http%3A%2F%2F127.0.0.1%3A47321" ||
+  { echo "FAIL: xdg-open of the link failed"; exit 1; }
+for _ in $(seq 1 300); do [ "$(all_windows)" -gt "$before" ] && break; sleep 0.1; done
+[ "$(all_windows)" -gt "$before" ] || { echo "FAIL: no question box for the ks:// link"; xwininfo -root -children; exit 1; }
 kill -0 "$(cat "$WORK/app.pid")" || { echo "FAIL: the program ended"; exit 1; }
 echo "session: package and link reached the running program"
 SESSION

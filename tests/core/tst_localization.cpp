@@ -38,7 +38,7 @@ private slots:
     {
         const auto en = readTable(":/lang/en");
         const auto fr = readTable(":/lang/fr");
-        QCOMPARE(en.size(), 359);
+        QCOMPARE(en.size(), 361);
         QCOMPARE(QSet<QByteArray>(en.keyBegin(), en.keyEnd()), QSet<QByteArray>(fr.keyBegin(), fr.keyEnd()));
         const QRegularExpression placeholder("%\\d");
         for (auto it = en.cbegin(); it != en.cend(); ++it) {

@@ -143,7 +143,8 @@ bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
         error = csvText("File %1: %2").arg(csvDeviceName(device), reader.error());
         return false;
     }
-    if (records.empty())
+    // No header, or a header of no field (a lone quote): nothing to read.
+    if (records.empty() || records.front().isEmpty())
         return false;
     for (const QString& name : records.front())
         columns.push_back(CsvColumn{name, QStringList()});

@@ -87,6 +87,7 @@ private slots:
         // clang-format off
         QTest::newRow("empty entry")        << QByteArray()                         << "untouched"                                               << "";
         QTest::newRow("first line empty")   << QByteArray("\na;b\n1;2\n")           << "untouched"                                               << "";
+        QTest::newRow("lone quote")         << QByteArray("\"")                      << "untouched"                                               << "";
         QTest::newRow("wider than header")  << QByteArray("a;b\n1;2;3\n")           << "File x.csv: row 1 contains more columns than headers"   << "a=|b=";
         QTest::newRow("third record wide")  << QByteArray("a\n1\n2;3\n")            << "File x.csv: row 2 contains more columns than headers"   << "a=";
         QTest::newRow("stray quote")        << QByteArray("a;b\nx\"y;1\n2;3\"\n")   << "File x.csv: row 1 contains more columns than headers"   << "a=|b=";
