@@ -14,11 +14,11 @@
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "support/qst_package.h"
-#include "ui/kit/select_all_proxy_model.h"
+#include "ui/kit/filters/select_all_proxy_model.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "merge/diff/diffable_pattern.h"
 #include "office/office.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook.h"
 

@@ -1,9 +1,9 @@
 // A filterable table of 10 columns x 50,000 rows: header repaint on hover, opening
 // a column's value popup (again, and first after a data change), and the header
 // check box of a checkable column.
-#include "ui/kit/filter_selection_popup.h"
-#include "ui/kit/filterable_header_view.h"
-#include "ui/kit/generic_filter_proxy_model.h"
+#include "ui/kit/filters/filter_selection_popup.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

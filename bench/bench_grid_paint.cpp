@@ -4,7 +4,7 @@
 #include "core/number/units.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
-#include "ui/sheetview/cell_text_runs.h"
+#include "ui/sheetview/painting/cell_text_runs.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "office/office.h"
 #include "office/xlsx/xlsx_reader.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "support/qst_package.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Fails on any #include in src/ that goes up a layer.
+"""Fails on any #include in src/ that goes up a layer, and on a library folder
+whose root holds more than ROOT_LIMIT source files.
 
 Between libraries the layers are the ks_layer(...) lines of src/CMakeLists.txt:
 a library may include its own headers and those of the libraries it depends on,
@@ -7,8 +8,12 @@ directly or through them. Inside the spreadsheet library its folders are ordered
 (SHEET_ORDER, lowest first): a folder may include its own headers and those of
 the folders before it.
 
+A source file at a library's root is a concept: a header and the source of the
+same name count once, so that a class is one file whatever its split. Beyond the
+limit, concepts go into a subfolder each (app/shell/, qst/patterns/).
+
 Usage: check_layers.py <repository root>. Prints one line per upward include,
-"path:line: ...", and exits 1 when there is any.
+"path:line: ...", and per crowded root, and exits 1 when there is any.
 """
 
 import os
@@ -39,6 +44,8 @@ SHEET_ORDER = [
 # Deliberate upward includes: (including file or folder, included file or
 # folder) -> reason. Paths are under src/; a folder ends with "/".
 EXCEPTIONS = {}
+
+ROOT_LIMIT = 10
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -104,21 +111,37 @@ def sheet_folder(path):
     return parts[1]
 
 
+def crowded_roots(src, folders):
+    """One line per library folder with more than ROOT_LIMIT files at its root."""
+    problems = []
+    for folder in sorted(folders):
+        path = os.path.join(src, folder)
+        if not os.path.isdir(path):
+            continue
+        concepts = {os.path.splitext(name)[0] for name in os.listdir(path)
+                    if name.endswith((".h", ".cpp")) and os.path.isfile(os.path.join(path, name))}
+        if len(concepts) > ROOT_LIMIT:
+            problems.append("src/%s/: %d source files at the library's root, at most %d; "
+                            "put the others in a subfolder per concept"
+                            % (folder, len(concepts), ROOT_LIMIT))
+    return problems
+
+
 def check(root):
     src = os.path.join(root, "src")
     with open(os.path.join(src, "CMakeLists.txt"), encoding="utf-8") as f:
         layers = parse_layers(f.read())
     below = closure(layers)
     folders = {folder: lib for lib, (folder, _) in layers.items()}
-    problems = []
+    problems = crowded_roots(src, folders)
     for dirpath, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
                 continue
             full = os.path.join(dirpath, name)
             rel = os.path.relpath(full, src)
-            if rel == "app/main.cpp":
-                continue  # the executable sits above every library
+            if rel == "main.cpp":
+                continue  # the composition root sits above every library
             lib = library_of(rel, folders)
             with open(full, encoding="utf-8") as f:
                 lines = f.readlines()
@@ -164,7 +187,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print("%d upward include(s)" % len(problems))
+        print("%d problem(s)" % len(problems))
         return 1
     print("layer rule holds")
     return 0

@@ -1,6 +1,6 @@
 // Link texts of hyperlink cells, as packages hold them: the questionnaire's
 // own link forms and anything else.
-#include "qst/qst_hyperlink.h"
+#include "qst/components/qst_hyperlink.h"
 
 #include <QCoreApplication>
 #include <QString>

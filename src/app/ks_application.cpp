@@ -1,7 +1,7 @@
 #include "app/ks_application.h"
 
-#include "app/ks_main_window.h"
-#include "app/login_page.h"
+#include "app/login/login_page.h"
+#include "app/shell/ks_main_window.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/file/inflate_budget.h"

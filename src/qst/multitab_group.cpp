@@ -3,14 +3,14 @@
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
 #include "core/xml/sax_element.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
 #include "sheet/formula/formula_tokenizer.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/data_source.h"
 
 #include <algorithm>
 #include <memory>

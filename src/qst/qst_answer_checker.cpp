@@ -2,12 +2,12 @@
 #include "qst/qst_answer_checker.h"
 
 #include "core/localization/localization.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/value/value_text.h"
+#include "sheet/workbook/data_source.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "qst/multitab_group.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "sheet/value/cell_address.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "qst/qst_cell_info.h"
 
-#include "qst/component_definition.h"
-#include "qst/image_decode.h"
+#include "qst/components/component_definition.h"
+#include "qst/images/image_decode.h"
 
 #include <QFileInfo>
 

@@ -2,9 +2,9 @@
 #include "qst/qst_dump.h"
 
 #include "core/text/text_helpers.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/multitab_group.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"

@@ -5,17 +5,17 @@
 #include "core/number/units.h"
 #include "core/settings/settings.h"
 #include "core/ui/message_box.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/pivot/pivot_table.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/cell_style.h"
 #include "sheet/value/localized_names.h"
-#include "ui/kit/auto_complete_text_edit.h"
+#include "sheet/workbook/data_source.h"
+#include "ui/kit/text/auto_complete_text_edit.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -1,7 +1,7 @@
-#include "app/banner.h"
 #include "app/ks_application.h"
-#include "app/ks_main_window.h"
-#include "app/login_page.h"
+#include "app/login/login_page.h"
+#include "app/shell/banner.h"
+#include "app/shell/ks_main_window.h"
 #include "app/startup.h"
 #include "core/app_context.h"
 #include "core/localization/localization.h"
@@ -11,7 +11,7 @@
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
 #include "support/widget_env.h"
-#include "ui/kit/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QComboBox>
 #include <QFontInfo>

@@ -1,10 +1,10 @@
 // The manager of `scripts/run --demo` (examples/demo/password.standin) in the
 // main window: the Home page lists the demo's projects and notifications, and
 // every page of the manager's side opens; each is saved as a screenshot.
-#include "app/home_lists.h"
-#include "app/home_page.h"
+#include "app/pages/home_lists.h"
+#include "app/pages/home_page.h"
 #include "app/ks_application.h"
-#include "app/ks_main_window.h"
+#include "app/shell/ks_main_window.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"

@@ -1,8 +1,9 @@
-#include "app/banner.h"
 #include "app/ks_application.h"
-#include "app/ks_main_window.h"
-#include "app/login_page.h"
-#include "app/shell_pages.h"
+#include "app/login/login_page.h"
+#include "app/shell/banner.h"
+#include "app/shell/ks_main_window.h"
+#include "app/shell/page_factory.h"
+#include "app/shell/shell_pages.h"
 #include "core/error/error_manager.h"
 #include "core/log/logger.h"
 #include "core/ui/error_box.h"
@@ -15,7 +16,7 @@
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QLocalServer>
 #include <QMessageBox>
@@ -228,7 +229,8 @@ private slots:
         private:
             Opened* m_opened;
         };
-        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Recording(parent, &opened); });
+        KSUI::setPageFactory<KSUI::AnswerPageBase>(
+            [&](QWidget* parent) { return new Recording(parent, &opened); });
         storeInstance(QStringLiteral("test"), m_server.url());
         KS::KsApplication* app = KS::KsApplication::instance();
         const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
@@ -260,7 +262,7 @@ private slots:
         for (KSUI::AnswerPageBase* answer : window->answerWindows())
             delete answer;
         delete window;
-        KSUI::AnswerPageBase::setFactory({});
+        KSUI::setPageFactory<KSUI::AnswerPageBase>({});
         QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
         m_server.setFallback(KSTest::CannedReply::text("ERR\t9999\tNo reply scripted"));
         app->deleteDataVault();
@@ -296,7 +298,7 @@ private slots:
         private:
             QList<qint64>* m_ids;
         };
-        KSUI::AnswerPageBase::setFactory(
+        KSUI::setPageFactory<KSUI::AnswerPageBase>(
             [&](QWidget* parent) { return new Recording(parent, &restitutions); });
         KS::KsApplication* app = KS::KsApplication::instance();
         const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
@@ -326,7 +328,7 @@ private slots:
         for (KSUI::AnswerPageBase* answer : window->answerWindows())
             delete answer;
         delete window;
-        KSUI::AnswerPageBase::setFactory({});
+        KSUI::setPageFactory<KSUI::AnswerPageBase>({});
         QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
         m_server.setFallback(KSTest::CannedReply::text("ERR\t9999\tNo reply scripted"));
         app->deleteDataVault();
@@ -456,7 +458,8 @@ private slots:
         private:
             int* m_count;
         };
-        KSUI::AnswerPageBase::setFactory([&](QWidget* parent) { return new Counting(parent, &applied); });
+        KSUI::setPageFactory<KSUI::AnswerPageBase>(
+            [&](QWidget* parent) { return new Counting(parent, &applied); });
         KS::KsApplication::setValidationFileHandler([](const QString&, QString&) { return true; });
         Boxes boxes;
         auto* window = new KsMainWindow;
@@ -464,7 +467,7 @@ private slots:
         QCOMPARE(applied, 1);
         QCOMPARE(boxes.seen.size(), 1);
         delete window;
-        KSUI::AnswerPageBase::setFactory({});
+        KSUI::setPageFactory<KSUI::AnswerPageBase>({});
         KS::KsApplication::setValidationFileHandler({});
     }
 

@@ -5,7 +5,7 @@
 
 #include "core/localization/localization.h"
 #include "qst/multitab_group.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_answer_checker.h"
 #include "qst/qst_sheet.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/component_definition.h"
-#include "qst/pattern_builder.h"
+#include "qst/components/component_definition.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "qst/undo/cancel_manager.h"
@@ -17,7 +17,7 @@
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/range_ref.h"
-#include "ui/kit/auto_complete_text_edit.h"
+#include "ui/kit/text/auto_complete_text_edit.h"
 
 #include <QComboBox>
 #include <QCompleter>

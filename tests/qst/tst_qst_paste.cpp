@@ -6,7 +6,7 @@
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "qst/paste_pattern_type_dialog.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_clipboard.h"
 #include "qst/qst_sheet.h"

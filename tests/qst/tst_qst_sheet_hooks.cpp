@@ -5,10 +5,10 @@
 
 #include "core/number/units.h"
 #include "core/xml/xml_writer.h"
+#include "qst/images/qst_image.h"
 #include "qst/multitab_group.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
-#include "qst/qst_image.h"
 #include "qst/qst_sheet.h"
 #include "sheet/value/a1_reference.h"
 

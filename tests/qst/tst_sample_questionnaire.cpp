@@ -2,9 +2,9 @@
 // makes today, and it loads.
 #include "qst_test_document.h"
 
-#include "qst/component_definition.h"
-#include "qst/pattern_builder.h"
-#include "qst/qst_image.h"
+#include "qst/components/component_definition.h"
+#include "qst/images/qst_image.h"
+#include "qst/patterns/pattern_builder.h"
 #include "sheet/chart/chart.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_answer_checker.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
@@ -11,10 +11,10 @@
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
-#include "ui/kit/filter_selection_popup.h"
-#include "ui/kit/filterable_header_view.h"
-#include "ui/kit/generic_filter_proxy_model.h"
-#include "ui/kit/popup_frame.h"
+#include "ui/kit/filters/filter_selection_popup.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/popup_frame.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 #include "core/ui/message_box.h"
 #include "core/ui/wait_cursor.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
-#include "ui/kit/select_all_proxy_model.h"
+#include "ui/kit/filters/select_all_proxy_model.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qst/pattern_filter.h"
+#include "qst/patterns/pattern_filter.h"
 #include "sheet/value/cell_address.h"
 #include "sheet/value/value.h"
 

@@ -2,15 +2,15 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_clipboard.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
-#include "ui/kit/filter_selection_popup.h"
-#include "ui/kit/filterable_header_view.h"
-#include "ui/kit/generic_filter_proxy_model.h"
-#include "ui/kit/popup_frame.h"
+#include "ui/kit/filters/filter_selection_popup.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/popup_frame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -11,6 +11,7 @@
 #include "answer/transport/address_validation.h"
 #include "answer/transport/answer_sender.h"
 #include "answer/transport/http_config_dialog.h"
+#include "app/shell/page_factory.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/file/file_helpers.h"
@@ -23,13 +24,13 @@
 #include "protocol/commands/answer_commands.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_export.h"
 #include "qst/package/qst_reader.h"
-#include "qst/pattern_builder.h"
-#include "qst/pattern_filter.h"
+#include "qst/patterns/pattern_builder.h"
+#include "qst/patterns/pattern_filter.h"
 #include "qst/qst_answer_checker.h"
 #include "qst/qst_dump.h"
 #include "qst/qst_sheet.h"
@@ -39,10 +40,10 @@
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/sheet.h"
-#include "ui/kit/export_excel_dialog.h"
-#include "ui/kit/rich_text_edit_dialog.h"
-#include "ui/sheetview/dlg_print.h"
-#include "ui/sheetview/print_settings.h"
+#include "ui/kit/dialogs/export_excel_dialog.h"
+#include "ui/kit/text/rich_text_edit_dialog.h"
+#include "ui/sheetview/print/dlg_print.h"
+#include "ui/sheetview/print/print_settings.h"
 #include "ui/sheetview/workbook_view.h"
 #include "ui/sheetview/zoom_trackbar.h"
 
@@ -2261,7 +2262,7 @@ void AnswerPage::pasteSelection(bool special)
 
 void installAnswerPage()
 {
-    AnswerPageBase::setFactory([](QWidget* parent) -> AnswerPageBase* { return new AnswerPage(parent); });
+    setPageFactory<AnswerPageBase>([](QWidget* parent) { return new AnswerPage(parent); });
     // The print dialog edits the page's settings through its own record.
     KS::AnswerPageServices services = KS::AnswerPageServices::current();
     if (!services.printDialog) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "answer/page/answer_print.h"
-#include "app/shell_pages.h"
+#include "app/shell/shell_pages.h"
 #include "core/localization/localizable.h"
 #include "sheet/value/cell_address.h"
 

@@ -3,7 +3,7 @@
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/store/header_model.h"
 #include "sheet/workbook/sheet.h"
-#include "ui/sheetview/grid_painter.h"
+#include "ui/sheetview/painting/grid_painter.h"
 #include "ui/sheetview/sheet_pane.h"
 
 #include <QImage>

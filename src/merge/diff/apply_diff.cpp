@@ -7,7 +7,7 @@
 #include "merge/diff/deleted_lines_record.h"
 #include "merge/diff/diffable_pattern.h"
 #include "merge/diff/pattern_columns.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_clipboard.h"
 #include "qst/qst_sheet.h"

@@ -1,7 +1,7 @@
 #include "merge/diff/cell_checks.h"
 
 #include "core/localization/localization.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_clipboard.h"
 #include "qst/undo/cancel_manager.h"

@@ -1,6 +1,6 @@
 #include "merge/diff/deleted_lines_record.h"
 
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook.h"
 

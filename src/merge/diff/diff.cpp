@@ -2,7 +2,7 @@
 
 #include "core/log/logger.h"
 #include "merge/diff/diffable_pattern.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 
 #include <QElapsedTimer>
 

@@ -1,8 +1,8 @@
 #include "merge/diff/diffable_pattern.h"
 
 #include "core/log/logger.h"
-#include "qst/component_definition.h"
-#include "qst/pattern_builder.h"
+#include "qst/components/component_definition.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
 #include "sheet/value/value_text.h"

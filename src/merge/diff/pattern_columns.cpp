@@ -1,6 +1,6 @@
 #include "merge/diff/pattern_columns.h"
 
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/qst_cell_info.h"
 
 namespace KS {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 
 #include <vector>
 

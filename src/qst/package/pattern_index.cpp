@@ -1,10 +1,10 @@
 // What refers to patterns by name or by their lines: the component-pattern
 // index, pattern-qualified names and the pivot caches bound to patterns.
 #include "core/log/logger.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
 #include "qst/package/qst_pivot_cache.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/pivot/pivot_table.h"

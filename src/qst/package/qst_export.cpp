@@ -1,10 +1,10 @@
 #include "qst/package/qst_export.h"
 
 #include "core/localization/localization.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"

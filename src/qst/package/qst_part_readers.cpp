@@ -2,10 +2,10 @@
 
 #include "core/number/number_helpers.h"
 #include "core/xml/sax_element.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"
 #include "sheet/formula/formula.h"

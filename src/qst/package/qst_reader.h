@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/xml/sax_reader.h"
-#include "qst/image_decode.h"
+#include "qst/images/image_decode.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/number_format_reader.h"
 #include "sheet/numfmt/number_format_table.h"

@@ -3,7 +3,7 @@
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
 #include "core/xml/sax_element.h"
-#include "qst/component_definition.h"
+#include "qst/components/component_definition.h"
 #include "qst/package/qst_chart_loading.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_cell_info.h"

@@ -1,7 +1,7 @@
 #include "qst/undo/cancel_manager.h"
 
 #include "qst/package/qst_document.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/cell_content.h"

@@ -1,6 +1,6 @@
 #include "ui/kit/base_page.h"
 
-#include "ui/kit/waiting_spinner_widget.h"
+#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 namespace KSUI {
 

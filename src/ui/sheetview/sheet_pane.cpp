@@ -9,8 +9,8 @@
 #include "sheet/style/cell_style.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/workbook.h"
-#include "ui/sheetview/cell_control_metrics.h"
-#include "ui/sheetview/cell_text_runs.h"
+#include "ui/sheetview/painting/cell_control_metrics.h"
+#include "ui/sheetview/painting/cell_text_runs.h"
 
 #include <QFontMetrics>
 #include <QHash>

@@ -3,10 +3,10 @@
 #include "core/number/number_helpers.h"
 #include "core/ui/touch_screen.h"
 #include "sheet/workbook/workbook.h"
-#include "ui/sheetview/command_control.h"
-#include "ui/sheetview/comment_view.h"
-#include "ui/sheetview/grid_painter.h"
-#include "ui/sheetview/inplace_editors.h"
+#include "ui/sheetview/editors/command_control.h"
+#include "ui/sheetview/editors/comment_view.h"
+#include "ui/sheetview/editors/inplace_editors.h"
+#include "ui/sheetview/painting/grid_painter.h"
 #include "ui/sheetview/sheetview_resources.h"
 
 #include <QGuiApplication>

@@ -6,8 +6,8 @@
 #include "sheet/formula/formula_tokenizer.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/workbook/workbook.h"
-#include "ui/sheetview/comment_view.h"
-#include "ui/sheetview/inplace_editors.h"
+#include "ui/sheetview/editors/comment_view.h"
+#include "ui/sheetview/editors/inplace_editors.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QApplication>

@@ -8,9 +8,9 @@
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/cell_brushes.h"
 #include "sheet/workbook/workbook.h"
-#include "ui/sheetview/comment_view.h"
-#include "ui/sheetview/fit_text_width.h"
-#include "ui/sheetview/inplace_editors.h"
+#include "ui/sheetview/editors/comment_view.h"
+#include "ui/sheetview/editors/inplace_editors.h"
+#include "ui/sheetview/painting/fit_text_width.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QApplication>

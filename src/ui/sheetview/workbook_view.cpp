@@ -1,11 +1,9 @@
 #include "ui/sheetview/workbook_view.h"
 
 #include "core/number/units.h"
-#include "core/ui/message_box.h"
 #include "core/ui/touch_screen.h"
 #include "sheet/workbook/workbook.h"
 
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGestureEvent>
 #include <QGridLayout>
@@ -619,26 +617,6 @@ void CWorkbookView::resizeEvent(QResizeEvent* event)
         return;
     QWidget::resizeEvent(event);
     updateScrollBars();
-}
-
-void installSheetViewServices()
-{
-    CWorkbook::Services services = CWorkbook::services();
-    services.viewFactory = [](CWorkbook* workbook, QWidget* parent) -> IWorkbookView* {
-        return new CWorkbookView(workbook, parent);
-    };
-    services.comboFiller = [](QComboBox* combo, const QStringList& items, int current) {
-        combo->clear();
-        // The view's combo ignores its own change signals while the program fills it.
-        static const char* const internalChange = "internalChange";
-        const QVariant previous = combo->property(internalChange);
-        combo->setProperty(internalChange, true);
-        combo->addItems(items);
-        combo->setCurrentIndex(current);
-        combo->setProperty(internalChange, previous.isValid() ? previous : QVariant(false));
-    };
-    services.warningBox = [](QWidget* parent, const QString& text) { KSUI::showWarningBox(parent, text); };
-    CWorkbook::installServices(services);
 }
 
 } // namespace KS

@@ -171,7 +171,4 @@ private:
     int m_updateLock = 0;
 };
 
-// Installs the workbook frame as every workbook's view.
-void installSheetViewServices();
-
 } // namespace KS

@@ -5,7 +5,7 @@
 #include "qst/qst_test_document.h"
 
 #include "merge/diff/row_values.h"
-#include "qst/pattern_builder.h"
+#include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
 #include "qst/undo/cancel_manager.h"

@@ -1,5 +1,5 @@
-#include "ui/kit/horizontal_padding_combo_box.h"
 #include "ui/kit/item_delegates.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "sheet/formula/formula.h"
 #include "sheet/value/a1_reference.h"
 #include "support/modal_driver.h"
-#include "ui/sheetview/inplace_editors.h"
+#include "ui/sheetview/editors/inplace_editors.h"
 #include "ui/sheetview/workbook_view.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/store/pivot_cell_info.h"
-#include "ui/sheetview/cell_control_metrics.h"
-#include "ui/sheetview/grid_painter.h"
+#include "ui/sheetview/painting/cell_control_metrics.h"
+#include "ui/sheetview/painting/grid_painter.h"
 
 #include <QtTest>
 

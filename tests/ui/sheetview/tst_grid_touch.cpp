@@ -6,7 +6,7 @@
 
 #include "core/number/number_helpers.h"
 #include "core/ui/touch_screen.h"
-#include "ui/sheetview/comment_view.h"
+#include "ui/sheetview/editors/comment_view.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "grid_fixture.h"
 
-#include "ui/sheetview/cell_control_metrics.h"
+#include "ui/sheetview/painting/cell_control_metrics.h"
 
 #include <QStyle>
 #include <QtTest>

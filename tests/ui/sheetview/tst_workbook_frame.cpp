@@ -2,6 +2,7 @@
 // sheet tabs and their menu, and the zoom bar; screenshots of each.
 
 #include "input_fixture.h"
+#include "ui/sheetview/sheetview.h"
 #include "ui/sheetview/zoom_trackbar.h"
 
 #include <QMenu>
@@ -43,7 +44,7 @@ class TestWorkbookFrame : public QObject
 private slots:
     void factoryInstallsTheFrame()
     {
-        installSheetViewServices();
+        installSheetView();
         CWorkbook book;
         book.insertSheet("One", -1);
         IWorkbookView* view = book.createView(nullptr);

@@ -4,6 +4,7 @@
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/workbook/data_source.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/sheetview/sheetview.h"
 #include "ui/sheetview/workbook_view.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(CLocalization::instance().setLanguageExact("en"));
-        installSheetViewServices();
+        installSheetView();
     }
 
     void fillComboBox_data()
@@ -134,7 +135,6 @@ private slots:
         QCOMPARE(catcher.texts, boxes);
         QCOMPARE(s->cell(1, 1).value().isNumber(), !locked && !clipboard.isEmpty());
     }
-
 };
 
 QTEST_MAIN(TestWorkbookWidgets)

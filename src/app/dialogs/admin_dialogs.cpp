@@ -1,0 +1,86 @@
+#include "app/dialogs/admin_dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+QDialogButtonBox* addButtons(QDialog* dialog, QVBoxLayout* layout, QDialogButtonBox::StandardButtons buttons)
+{
+    auto* box = new QDialogButtonBox(buttons, dialog);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(box);
+    return box;
+}
+} // namespace
+
+namespace KSUI {
+
+ExportDialog::ExportDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    setWindowTitle(tr("Export"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Export of models"), this));
+    addButtons(this, layout, QDialogButtonBox::Close);
+}
+
+ImportDialog::ImportDialog(const KS::PrepareImportCommand::ModelInfoList& models, QWidget* parent)
+    : QDialog(parent), m_models(models)
+{
+    setWindowTitle(QStringLiteral("Choix des modèles à importer"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        tr("These templates are already in your instance.<br>Select the ones you want to update."), this));
+    m_list = new QListWidget(this);
+    for (const auto& model : m_models) {
+        auto* item = new QListWidgetItem(model.projectName + QStringLiteral(" / ") + model.name, m_list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    layout->addWidget(m_list);
+    addButtons(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+}
+
+std::vector<KS::PrepareImportCommand::ModelInfo> ImportDialog::selectedModels() const
+{
+    std::vector<KS::PrepareImportCommand::ModelInfo> out;
+    for (int i = 0; i < m_list->count() && i < int(m_models.size()); ++i) {
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            out.push_back(m_models[size_t(i)]);
+    }
+    return out;
+}
+
+UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(tr("Users"));
+    auto* layout = new QVBoxLayout(this);
+    addButtons(this, layout, QDialogButtonBox::Close);
+}
+
+GroupRightsDialog::GroupRightsDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(tr("Groups"));
+    auto* layout = new QVBoxLayout(this);
+    addButtons(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+}
+
+} // namespace KSUI
+
+namespace KS {
+
+ProjectDialog::ProjectDialog(QWidget* parent) : QDialog(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    addButtons(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+}
+
+int ProjectDialog::insert()
+{
+    setWindowTitle(tr("New project"));
+    return exec();
+}
+
+} // namespace KS

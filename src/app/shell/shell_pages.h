@@ -1,0 +1,211 @@
+#pragma once
+
+#include "ui/kit/base_page.h"
+
+#include "model/action/ks_action.h"
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
+#include "model/publication/ks_publication.h"
+
+#include <QByteArray>
+
+class QCloseEvent;
+
+// The pages the main window hosts that libraries above the shell own. Each
+// placeholder has the signals and virtuals the window wires; the real page
+// derives from it and is made through the page factory table (page_factory.h).
+namespace KSUI {
+
+// The questionnaire page as the main window sees it. The placeholder only
+// remembers the path it was given.
+class AnswerPageBase : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit AnswerPageBase(QWidget* parent = nullptr) : BasePage(tr("Answer"), parent) {}
+    virtual QString openedQstPath() const { return m_path; }
+    // False when the user refuses to close the open questionnaire.
+    virtual bool closeQst();
+    virtual void openPath(const QString& path, bool closeFirst, bool useLock);
+    virtual bool openStream(const QString& blobName, const QByteArray& stream, qint64 answerId,
+                            bool hasRights, bool showValidation, bool showDraft, bool forcePreview,
+                            bool campaignClosed);
+    virtual bool openRestitutionStream(const QString& blobName, const QByteArray& stream, qint64 rstId,
+                                       bool markAsRead);
+    virtual void queryClose(QCloseEvent* event);
+    virtual void updateCaption() {}
+    virtual void setDraftAllowed(bool) {}
+    virtual void applyValidationAddress() {}
+    bool openDocument(const QString& path, bool closeFirst, bool lockFile)
+    {
+        openPath(path, closeFirst, lockFile);
+        return true;
+    }
+signals:
+    void shouldClose();
+    void shouldGoToPrevious();
+    void shouldResetAnswer();
+    void answerSent();
+
+private:
+    QString m_path;
+};
+
+class ProjectListPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit ProjectListPage(QWidget* parent = nullptr) : BasePage(tr("Projects"), parent) {}
+signals:
+    void shouldGoToTemplates(KS::CKsProject* project);
+    void shouldGoToMessages(KS::CKsProject* project, qint64 modelId);
+    void shouldGoToActions(KS::CKsProject* project, qint64 modelId);
+    void shouldGoToReplies(KS::CKsPublication* publication);
+    void shouldGoToRestitution(KS::CKsPublication* publication);
+};
+
+class TemplatesPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit TemplatesPage(QWidget* parent = nullptr) : BasePage(tr("Templates"), parent) {}
+    void setCurrentProject(KS::CKsProject* project) { m_project = project; }
+    KS::CKsProject* currentProject() const { return m_project; }
+    void showMessagesPane() { m_pane = 1; }
+    void showActionsPane() { m_pane = 2; }
+    void selectModel(qint64 modelId, int /*flag*/) { m_selectedModel = modelId; }
+    int pane() const { return m_pane; }
+    qint64 selectedModel() const { return m_selectedModel; }
+signals:
+    void shouldGoToActionPreview(KS::CKsAction* action, qint64 statusId);
+    void shouldGoToReplies(KS::CKsPublication* publication);
+    void shouldGoToRestitution(KS::CKsPublication* publication);
+    void shouldGoToLastPublication(KS::CKsModel* model);
+
+private:
+    KS::CKsProject* m_project = nullptr;
+    int m_pane = 0;
+    qint64 m_selectedModel = 0;
+};
+
+class PublicationsPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit PublicationsPage(QWidget* parent = nullptr) : BasePage(tr("Publications"), parent) {}
+    void setCurrentProject(KS::CKsProject* project) { m_project = project; }
+signals:
+    void shouldGoToActions(KS::CKsProject* project, qint64 modelId);
+    void shouldGoToReplies(KS::CKsPublication* publication);
+    void shouldGoToRestitution(KS::CKsPublication* publication);
+    void openRestitutionStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 id,
+                                        bool markRead);
+    void shouldGoToLaunchActions(KS::CKsProject* project);
+    void shouldGoToActionPreview(KS::CKsAction* action, qint64 statusId);
+
+private:
+    KS::CKsProject* m_project = nullptr;
+};
+
+class RepliesPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit RepliesPage(QWidget* parent = nullptr) : BasePage(tr("Replies"), parent) {}
+    void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
+    KS::CKsPublication* publication() const { return m_publication; }
+signals:
+    void pollingOk();
+    void pollingError();
+    void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
+                             bool hasRights, bool showValidation, bool showDraft, bool campaignClosed);
+    void shouldGoToPrevious();
+    void shouldGoToActions(KS::CKsProject* project, qint64 modelId);
+    void shouldGoToPublications(KS::CKsProject* project);
+
+private:
+    KS::CKsPublication* m_publication = nullptr;
+};
+
+class HistoryPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit HistoryPage(QWidget* parent = nullptr) : BasePage(tr("History"), parent) {}
+    void setProject(KS::CKsProject* project) { m_project = project; }
+    KS::CKsProject* project() const { return m_project; }
+signals:
+    void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
+                             bool hasRights, bool showValidation, bool showDraft, bool campaignClosed);
+
+private:
+    KS::CKsProject* m_project = nullptr;
+};
+
+class PreviewPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit PreviewPage(QWidget* parent = nullptr) : BasePage(tr("Preview"), parent) {}
+    void setAction(KS::CKsAction* action) { m_action = action; }
+    void setStatusId(qint64 id) { m_statusId = id; }
+    KS::CKsAction* action() const { return m_action; }
+    qint64 statusId() const { return m_statusId; }
+signals:
+    void shouldGoToReplies(KS::CKsPublication* publication);
+    void shouldGoToRestitution(KS::CKsPublication* publication);
+    void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
+                             bool hasRights, bool showValidation, bool showDraft, bool campaignClosed);
+    void shouldGoToPrevious();
+
+private:
+    KS::CKsAction* m_action = nullptr;
+    qint64 m_statusId = 0;
+};
+
+class RestitutionPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit RestitutionPage(QWidget* parent = nullptr) : BasePage(tr("Restitution"), parent) {}
+    void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
+    KS::CKsPublication* publication() const { return m_publication; }
+signals:
+    void openRestitutionStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 id,
+                                        bool markRead);
+    void shouldGoToPrevious();
+    void shouldGoToPublications(KS::CKsProject* project);
+    void shouldGoToActions(KS::CKsProject* project, qint64 modelId);
+
+private:
+    KS::CKsPublication* m_publication = nullptr;
+};
+
+class ActionsExecStatusesPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit ActionsExecStatusesPage(QWidget* parent = nullptr)
+        : BasePage(tr("Actions Execution Statuses"), parent)
+    {
+    }
+    void setProject(KS::CKsProject* project) { m_project = project; }
+    void setModelId(qint64 modelId) { m_modelId = modelId; }
+    KS::CKsProject* project() const { return m_project; }
+    qint64 modelId() const { return m_modelId; }
+signals:
+    void shouldGoToActionPreview(KS::CKsAction* action, qint64 statusId);
+
+private:
+    KS::CKsProject* m_project = nullptr;
+    qint64 m_modelId = -1;
+};
+
+class PollingHistoryPage : public BasePage
+{
+    Q_OBJECT
+public:
+    explicit PollingHistoryPage(QWidget* parent = nullptr) : BasePage(tr("Polling History"), parent) {}
+};
+
+} // namespace KSUI

@@ -1,0 +1,40 @@
+// The composition root: the one file that sees every layer. Each library plugs
+// itself into the layers below it through its install function.
+#include "answer/answer.h"
+#include "app/ks_application.h"
+#include "app/shell/ks_main_window.h"
+#include "app/startup.h"
+#include "office/office.h"
+#include "sheet/formula/function_registry.h"
+#include "ui/sheetview/painting/cell_control_metrics.h"
+#include "ui/sheetview/sheetview.h"
+
+int main(int argc, char* argv[])
+{
+    KS::prepareProcess();
+    KS::installOfficeServices();
+    KS::installSheetView();
+
+    int code = 0;
+    {
+        KS::KsApplication app(argc, argv);
+        KS::installAnswer();
+        KS::applyStyleAndFonts(app);
+        KS::cellPaintStyle();
+
+        const QStringList arguments = QCoreApplication::arguments();
+        const QString target = arguments.value(1);
+        // A second start hands its argument to the running process and ends.
+        if (app.claimPrimary(target)) {
+            auto* window = new KsMainWindow(nullptr);
+            app.registerWindow(window);
+            if (!target.isEmpty())
+                app.openTarget(window, target);
+            window->show();
+            code = app.exec();
+        }
+        KS::CFunctionRegistry::destroy();
+        KS::releaseCellPaintStyle();
+    }
+    return code;
+}

@@ -1,0 +1,72 @@
+#include "ui/kit/text/message_edits.h"
+
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QMenu>
+
+namespace KSUI {
+
+namespace {
+QString variableText(const QString& var)
+{
+    return QStringLiteral("[[%1]]").arg(var);
+}
+} // namespace
+
+MessageLineEdit::MessageLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    grabGesture(Qt::TapAndHoldGesture);
+}
+
+void MessageLineEdit::insertVariable(const QString& var)
+{
+    insert(variableText(var));
+}
+
+void MessageLineEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    emit menuRequested(menu, event->globalPos(), [this](const QString& var) { insertVariable(var); });
+}
+
+MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent)
+{
+    grabGesture(Qt::TapAndHoldGesture);
+}
+
+void MessageTextEdit::insertVariable(const QString& var)
+{
+    insertPlainText(variableText(var));
+}
+
+void MessageTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    emit menuRequested(menu, event->globalPos(), [this](const QString& var) { insertVariable(var); });
+}
+
+QString askComment(QWidget* parent, const QString& title, const QString& label, const QString& text,
+                   bool* accepted)
+{
+    QInputDialog dialog(parent);
+    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setFixedSize(800, 300);
+    dialog.setTextValue(text);
+    dialog.setCancelButtonText(QObject::tr("Cancel"));
+    bool ok = dialog.exec() == QDialog::Accepted;
+    while (ok && dialog.textValue().isEmpty()) {
+        if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+            errors->addMessage(QObject::tr("validCommentsCantBeEmpty"), 1, true);
+        ok = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted)
+        *accepted = ok;
+    return ok ? dialog.textValue() : QString();
+}
+
+} // namespace KSUI

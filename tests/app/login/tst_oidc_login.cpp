@@ -1,0 +1,264 @@
+#include "app/login/login_page.h"
+#include "app/login/oidc_wrapper.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/session/session_manager.h"
+#include "support/oidc_provider.h"
+#include "support/standin_server.h"
+#include "support/widget_env.h"
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QtTest>
+
+using KSTest::OidcProvider;
+using KSUI::OIDCWrapper;
+
+namespace {
+// Stands in for the user's browser: follows the provider's redirect to the local reply handler.
+class LoopbackBrowser
+{
+public:
+    LoopbackBrowser()
+    {
+        OIDCWrapper::setBrowserOpener([this](const QUrl& url) {
+            ++opened;
+            QNetworkRequest request(url);
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                 QNetworkRequest::NoLessSafeRedirectPolicy);
+            QNetworkReply* reply = m_manager.get(request);
+            QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        });
+    }
+    ~LoopbackBrowser() { OIDCWrapper::setBrowserOpener({}); }
+    int opened = 0;
+
+private:
+    QNetworkAccessManager m_manager;
+};
+
+struct Outcome
+{
+    int granted = 0;
+    int errors = 0;
+    int cancels = 0;
+    QString error;
+};
+
+// Runs one grant and waits, bounded, for its end.
+Outcome runGrant(OIDCWrapper& wrapper)
+{
+    Outcome outcome;
+    QEventLoop loop;
+    QObject::connect(&wrapper, &OIDCWrapper::granted, &loop, [&] {
+        ++outcome.granted;
+        loop.quit();
+    });
+    QObject::connect(&wrapper, &OIDCWrapper::error, &loop, [&](const QString& err, const QString&) {
+        ++outcome.errors;
+        outcome.error = err;
+        loop.quit();
+    });
+    QObject::connect(&wrapper, &OIDCWrapper::cancel, &loop, [&] {
+        ++outcome.cancels;
+        loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    wrapper.grant();
+    if (!wrapper.isFinished())
+        loop.exec();
+    return outcome;
+}
+} // namespace
+
+class TestOidcLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void codeArrivesDecodedWithPkce()
+    {
+        LoopbackBrowser browser;
+        OidcProvider provider;
+        QVERIFY(provider.start());
+        OIDCWrapper wrapper(provider.authorizeUrl(), provider.tokenUrl(), QStringLiteral("client-1"),
+                            QStringLiteral("openid email"), QStringLiteral("shared"));
+        const Outcome outcome = runGrant(wrapper);
+        QCOMPARE(outcome.granted, 1);
+        QCOMPARE(outcome.errors, 0);
+        QCOMPARE(browser.opened, 1);
+        QCOMPARE(wrapper.token(), QStringLiteral("token-42"));
+        QCOMPARE(provider.tokenRequests, 1);
+        // The code went out as the provider issued it: %2B is a plus sign.
+        QCOMPARE(provider.tokenForm.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded),
+                 QStringLiteral("abc+def"));
+        QCOMPARE(provider.authorizeQuery.queryItemValue(QStringLiteral("client_id")),
+                 QStringLiteral("client-1"));
+        QCOMPARE(provider.authorizeQuery.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
+                 QStringLiteral("http://127.0.0.1:1337/"));
+        QVERIFY(!provider.authorizeQuery.queryItemValue(QStringLiteral("state")).isEmpty());
+        QCOMPARE(provider.authorizeQuery.queryItemValue(QStringLiteral("code_challenge_method")),
+                 QStringLiteral("S256"));
+        const QByteArray verifier =
+            provider.tokenForm.queryItemValue(QStringLiteral("code_verifier"), QUrl::FullyDecoded).toLatin1();
+        QVERIFY(verifier.size() >= 43);
+        const QByteArray challenge =
+            QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        QCOMPARE(provider.authorizeQuery.queryItemValue(QStringLiteral("code_challenge")),
+                 QString::fromLatin1(challenge));
+    }
+
+    void providerErrorsEndTheAttempt_data()
+    {
+        QTest::addColumn<QString>("authorizeError");
+        QTest::addColumn<QString>("tokenError");
+        // clang-format off
+        QTest::newRow("sign-in refused") << "access_denied" << "";
+        QTest::newRow("token refused")   << ""              << "invalid_grant";
+        // clang-format on
+    }
+    void providerErrorsEndTheAttempt()
+    {
+        QFETCH(QString, authorizeError);
+        QFETCH(QString, tokenError);
+        LoopbackBrowser browser;
+        OidcProvider provider;
+        provider.authorizeError = authorizeError;
+        provider.tokenError = tokenError;
+        QVERIFY(provider.start());
+        OIDCWrapper wrapper(provider.authorizeUrl(), provider.tokenUrl(), QStringLiteral("c"),
+                            QStringLiteral("s"), QStringLiteral("k"));
+        const Outcome outcome = runGrant(wrapper);
+        QCOMPARE(outcome.granted, 0);
+        QCOMPARE(outcome.errors, 1);
+        QVERIFY(wrapper.token().isEmpty());
+    }
+
+    void refusedBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QString>("authorize");
+        QTest::addColumn<bool>("portTaken");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("plain http provider") << "http://idp.example/auth" << false << "insecure_endpoint";
+        QTest::newRow("reply port taken")    << "https://idp.example/auth" << true << "listen_failed";
+        // clang-format on
+    }
+    void refusedBeforeAnyRequest()
+    {
+        QFETCH(QString, authorize);
+        QFETCH(bool, portTaken);
+        QFETCH(QString, error);
+        LoopbackBrowser browser;
+        QTcpServer blocker;
+        if (portTaken)
+            QVERIFY(blocker.listen(QHostAddress::LocalHost, OIDCWrapper::replyPort));
+        OIDCWrapper wrapper(authorize, QStringLiteral("https://idp.example/token"), QStringLiteral("c"),
+                            QStringLiteral("s"), QStringLiteral("k"));
+        const Outcome outcome = runGrant(wrapper);
+        QCOMPARE(outcome.errors, 1);
+        QCOMPARE(outcome.error, error);
+        QCOMPARE(browser.opened, 0);
+    }
+
+    void otherStagesPassUnchanged()
+    {
+        OIDCWrapper wrapper(QStringLiteral("https://a"), QStringLiteral("https://t"), QStringLiteral("c"),
+                            QStringLiteral("s"), QStringLiteral("k"));
+        QVariantMap parameters{{QStringLiteral("code"), QStringLiteral("a%2Bb")},
+                               {QStringLiteral("x"), QStringLiteral("%41")}};
+        wrapper.modifyParameters(QAbstractOAuth::Stage::RefreshingAccessToken, &parameters);
+        QCOMPARE(parameters.value(QStringLiteral("code")).toString(), QStringLiteral("a%2Bb"));
+        wrapper.modifyParameters(QAbstractOAuth::Stage::RequestingAccessToken, &parameters);
+        QCOMPARE(parameters.value(QStringLiteral("code")).toString(), QStringLiteral("a+b"));
+        QCOMPARE(parameters.value(QStringLiteral("x")).toString(), QStringLiteral("%41"));
+        QVariantMap none;
+        wrapper.modifyParameters(QAbstractOAuth::Stage::RequestingAccessToken, &none);
+        QCOMPARE(none.value(QStringLiteral("code")).toString(), QString());
+    }
+
+    void loginPageLogsOnWithTheToken()
+    {
+        KSTest::WidgetEnv env;
+        LoopbackBrowser browser;
+        OidcProvider provider;
+        QVERIFY(provider.start());
+        KSTest::StandInServer server;
+        QVERIFY(server.start());
+        server.script(1142, QStringLiteral("OK\t2\t%1\t%2\topenid\tclient\t\tfalse\tAcme ID\tkey")
+                                .arg(provider.authorizeUrl(), provider.tokenUrl())
+                                .toUtf8());
+        server.script(105, QByteArray("OK\tT9\tjdoe\t1\t2024-05-01T10:00:00\t0"));
+        server.script(1060,
+                      QByteArray("OK\t1\t<L><Item><Login>jdoe</Login><EMail>j@x.org</EMail></Item></L>"));
+        KS::KsInstanceList list;
+        KS::KsInstance instance;
+        instance.name = server.options().alias;
+        instance.url = server.url();
+        list << instance;
+        list.save();
+        KSUI::LoginPage page;
+        QVERIFY(page.isOidcInstance());
+        int success = 0;
+        connect(&page, &KSUI::LoginPage::loginSuccess, this, [&] { ++success; });
+        QList<QString> titles;
+        KSTest::ModalAnswerer answerer([&](QWidget* modal) {
+            titles << modal->windowTitle();
+            modal->close();
+        });
+        Q_UNUSED(answerer);
+        server.clearLog();
+        page.doOIDCLogin();
+        QCOMPARE(provider.tokenRequests, 1);
+        const QList<KSTest::ReceivedRequest> requests = server.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.first().code, 105);
+        QVERIFY(requests.first().fields.contains(QStringLiteral("token-42")));
+        QCOMPARE(requests.at(1).code, 1060);
+        QVERIFY(page.isEnabled());
+        QCOMPARE(success, 1);
+        QCOMPARE(CSessionManager::instance()->session()->token, QStringLiteral("T9"));
+        QVERIFY(titles.isEmpty());
+        KS::KsInstanceList stored;
+        stored.load();
+        QVERIFY(stored.findByName(server.options().alias).lastUse.isValid());
+        CSessionManager::instance()->logout();
+        server.stop();
+    }
+
+    void loginPageProviderErrorIsSilent()
+    {
+        KSTest::WidgetEnv env;
+        LoopbackBrowser browser;
+        OidcProvider provider;
+        provider.authorizeError = QStringLiteral("access_denied");
+        QVERIFY(provider.start());
+        KSTest::StandInServer server;
+        QVERIFY(server.start());
+        server.script(1142, QStringLiteral("OK\t2\t%1\t%2\topenid\tclient\t\tfalse\t\tkey")
+                                .arg(provider.authorizeUrl(), provider.tokenUrl())
+                                .toUtf8());
+        KS::KsInstanceList list;
+        KS::KsInstance instance;
+        instance.name = server.options().alias;
+        instance.url = server.url();
+        list << instance;
+        list.save();
+        KSUI::LoginPage page;
+        int boxes = 0;
+        KSTest::ModalAnswerer answerer([&](QWidget* modal) {
+            ++boxes;
+            modal->close();
+        });
+        server.clearLog();
+        page.doOIDCLogin();
+        QCOMPARE(boxes, 0);
+        QCOMPARE(server.requestCount(), 0);
+        QVERIFY(page.isEnabled());
+        server.stop();
+    }
+};
+
+QTEST_MAIN(TestOidcLogin)
+#include "tst_oidc_login.moc"

@@ -1,0 +1,62 @@
+// The page factory table: the shell makes its placeholder until the library
+// owning a page installs a factory, each page type keeps its own factory, and
+// removing a factory brings the placeholder back.
+#include "app/shell/page_factory.h"
+#include "app/shell/shell_pages.h"
+
+#include <QtTest>
+
+namespace {
+
+class RealRepliesPage : public KSUI::RepliesPage
+{
+    Q_OBJECT
+public:
+    using KSUI::RepliesPage::RepliesPage;
+};
+
+} // namespace
+
+class TestPageFactory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void installedFactoryMakesTheRealPage()
+    {
+        QWidget host;
+        auto* placeholder = KSUI::createPage<KSUI::RepliesPage>(&host);
+        QCOMPARE(placeholder->metaObject(), &KSUI::RepliesPage::staticMetaObject);
+        QCOMPARE(placeholder->parentWidget(), &host);
+
+        int made = 0;
+        KSUI::setPageFactory<KSUI::RepliesPage>([&made](QWidget* parent) {
+            ++made;
+            return new RealRepliesPage(parent);
+        });
+        auto* real = KSUI::createPage<KSUI::RepliesPage>(&host);
+        QCOMPARE(real->metaObject(), &RealRepliesPage::staticMetaObject);
+        QCOMPARE(real->parentWidget(), &host);
+        // Another page type is not made by the replies factory.
+        auto* history = KSUI::createPage<KSUI::HistoryPage>(&host);
+        QCOMPARE(history->metaObject(), &KSUI::HistoryPage::staticMetaObject);
+        QCOMPARE(made, 1);
+
+        KSUI::setPageFactory<KSUI::RepliesPage>({});
+        QCOMPARE(KSUI::createPage<KSUI::RepliesPage>(&host)->metaObject(),
+                 &KSUI::RepliesPage::staticMetaObject);
+        QCOMPARE(made, 1);
+    }
+
+    void factoryMakingNothingGivesThePlaceholder()
+    {
+        QWidget host;
+        KSUI::setPageFactory<KSUI::PreviewPage>([](QWidget*) -> KSUI::PreviewPage* { return nullptr; });
+        auto* page = KSUI::createPage<KSUI::PreviewPage>(&host);
+        KSUI::setPageFactory<KSUI::PreviewPage>({});
+        QVERIFY(page);
+        QCOMPARE(page->metaObject(), &KSUI::PreviewPage::staticMetaObject);
+    }
+};
+
+QTEST_MAIN(TestPageFactory)
+#include "tst_page_factory.moc"

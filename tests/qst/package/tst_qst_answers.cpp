@@ -1,0 +1,646 @@
+// The answers part: answers typed into a builder package are saved, and the
+// package reopened gives back values, formulas, lines, items, attachments, the
+// comment, the active sheet and the views; the entries, their names and their
+// refusals.
+#include "qst/qst_test_document.h"
+
+#include "core/number/units.h"
+#include "qst/multitab_group.h"
+#include "qst/package/qst_pivot_cache.h"
+#include "qst/patterns/pattern_builder.h"
+#include "qst/patterns/pattern_filter.h"
+#include "qst/qst_cell_info.h"
+#include "qst/qst_sheet.h"
+#include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_table.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <set>
+
+using KSTest::QstPackage;
+using namespace KS;
+
+namespace {
+// Sheet "Intro": Name (edit) at A1 and again at A5, Agreed (check box) at B2,
+// File (attachment) at C3 and C4. Sheet "Data": pattern Visits over A2:C2 with
+// two initial lines: Day (date), Place (combo), Count (number edit).
+QstPackage answerPackage(int version = 8)
+{
+    return QstPackage()
+        .props(QStringLiteral("version=\"%1\" ppi=\"96\"").arg(version))
+        .serverInfo(QStringLiteral("csntId=\"1\" qsntId=\"2\""))
+        .sheets({"Intro", "Data"})
+        .components("<c t=\"e\" h=\"Name\"/><c t=\"k\" h=\"Agreed\"/><c t=\"a\" h=\"File\"/>"
+                    "<c t=\"d\" h=\"Day\"/><c t=\"c\" h=\"Place\"/><c t=\"e\" h=\"Count\"/>")
+        .sheet(0, "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/></r><r r=\"2\"><c c=\"2\" q=\"1\"/></r>"
+                  "<r r=\"3\"><c c=\"3\" q=\"2\"/></r><r r=\"4\"><c c=\"3\" q=\"2\"/></r>"
+                  "<r r=\"5\"><c c=\"1\" q=\"0\"><v t=\"3\">default</v></c></r></rows>")
+        .sheet(1, "<rows><r r=\"2\"><c c=\"1\" q=\"3\"/><c c=\"2\" q=\"4\"/><c c=\"3\" q=\"5\"/></r></rows>")
+        .containers("<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" irange=\"A2:C3\" addline=\"1\" "
+                    "delline=\"1\"/></patterns>");
+}
+
+// The same with a multitab group "Site" over a third sheet "Tpl" holding Name at A1 and a pattern.
+QstPackage groupPackage()
+{
+    return answerPackage()
+        .sheets({"Intro", "Data", "Tpl"})
+        .sheet(2, "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/></r><r r=\"3\"><c c=\"2\" q=\"5\"/></r></rows>")
+        .containers("<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" irange=\"A2:C3\"/>"
+                    "<p s=\"2\" name=\"Rooms\" range=\"A3:B3\"/></patterns>"
+                    "<multitabs><g name=\"Site\"><sheets><s i=\"2\"/></sheets></g></multitabs>");
+}
+
+Cell cellAt(const CQst& qst, int sheet, const QString& a1)
+{
+    return Cell{qst.workbook()->sheet(sheet), a1Address(a1)};
+}
+
+CValue number(double n, int kind = CValue::KindNumber)
+{
+    CValue v;
+    v.setNumber(n);
+    v.setDisplayKind(quint8(kind));
+    return v;
+}
+
+CValue boolean(bool b)
+{
+    CValue v;
+    v.setBoolean(b);
+    return v;
+}
+
+CValue error(int code)
+{
+    CValue v;
+    v.setError(code);
+    return v;
+}
+
+QByteArray attachedBytes(const CQst& qst, int sheet, const QString& a1)
+{
+    CCustomCellInfo* info = cellAt(qst, sheet, a1).cellInfo();
+    return info ? info->data() : QByteArray("(no info)");
+}
+
+QString describe(const CQst& qst, int sheet, const QString& a1)
+{
+    const Cell cell = cellAt(qst, sheet, a1);
+    if (CFormula* formula = cell.formula())
+        return formula->toString(qst.workbook()->fileFormatSettings(), LanguageEN, true);
+    // Only numbers keep a display kind in the answers part.
+    const CValue& v = cell.value();
+    return QStringLiteral("%1:%2:%3").arg(v.type()).arg(v.isNumber() ? v.displayKind() : 0).arg(v.text());
+}
+
+QStringList entryNames(const QByteArray& bytes, QList<bool>* utf8 = nullptr)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QuaZip zip(&buffer);
+    QStringList names;
+    if (!zip.open(QuaZip::mdUnzip))
+        return names;
+    for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) {
+        names.append(info.name);
+        if (utf8)
+            utf8->append(info.flags & 0x800);
+    }
+    return names;
+}
+
+QByteArray entryBytes(const QByteArray& bytes, const QString& name)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+        return QByteArray("(absent)");
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("(unreadable)");
+    return file.readAll();
+}
+
+int reopen(const CQst& saved, LoggedQst& target, QByteArray* bytes = nullptr)
+{
+    QByteArray data;
+    const int result = const_cast<CQst&>(saved).saveToData(data);
+    if (result != 0)
+        return 100 + result;
+    if (bytes)
+        *bytes = data;
+    target.errorText.clear();
+    return target.qst.loadFromData(data, target.errorText);
+}
+} // namespace
+
+class TestQstAnswers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setLogicalDpiOverride(96); }
+
+    void freshPackageOpensInPreviewWithInitialLines()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        QVERIFY(doc.qst.isPreview());
+        QCOMPARE(rangeText(doc.qst.findPattern("Visits")->extent(), 0), QStringLiteral("A2:C3"));
+    }
+
+    // Every value type and display kind, a formula, a component on two cells,
+    // shared attachment bytes, more lines, the comment and the active sheet.
+    void roundTrip()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        CQst& qst = doc.qst;
+        CQstPatternBuilder* visits = qst.findPattern("Visits");
+        visits->appendLines(2, true); // four lines: A2:C5
+        cellAt(qst, 0, "A1").setValue(CValue(QStringLiteral("Anne \"A\" <x> & é")));
+        cellAt(qst, 0, "A5").setValue(CValue(QStringLiteral("second")));
+        cellAt(qst, 0, "B2").setValue(boolean(true));
+        cellAt(qst, 0, "C3").cellInfo()->setData(QByteArray("same bytes"));
+        cellAt(qst, 0, "C4").cellInfo()->setData(QByteArray("same bytes"));
+        // clang-format off
+        cellAt(qst, 1, "A2").setValue(number(46000, CValue::KindDate));
+        cellAt(qst, 1, "B2").setValue(CValue(QStringLiteral("Paris")));
+        cellAt(qst, 1, "C2").setValue(number(12.5));
+        cellAt(qst, 1, "C3").setValue(number(0.25, CValue::KindPercent));
+        cellAt(qst, 1, "C4").setValue(number(1.5, CValue::KindNone));
+        cellAt(qst, 1, "A5").setValue(number(0.5, CValue::KindTime));
+        cellAt(qst, 1, "B4").setValue(error(ErrorDivZero));
+        // clang-format on
+        CFormula* formula = new CFormula(qst.workbook(), qst.workbook()->sheet(1), a1Address("C5"));
+        QVERIFY(CFormula::parse(*formula, "=SUM(C2:C4)*2", LanguageEN, qst.workbook()->fileFormatSettings(),
+                                false));
+        cellAt(qst, 1, "C5").setFormula(formula);
+        qst.workbook()->recalc(RecalcAll, true);
+        qst.comment = QStringLiteral("checked twice");
+        qst.workbook()->setActiveSheetIndex(1);
+
+        LoggedQst back;
+        QByteArray saved;
+        QCOMPARE(reopen(qst, back, &saved), 0);
+        QVERIFY(!back.qst.isPreview());
+        QCOMPARE(rangeText(back.qst.findPattern("Visits")->extent(), 0), QStringLiteral("A2:C5"));
+        const QStringList cells = {"0:A1", "0:A5", "0:B2", "1:A2", "1:B2", "1:C2",
+                                   "1:C3", "1:C4", "1:A5", "1:B4", "1:C5"};
+        for (const QString& at : cells) {
+            const int sheet = at.left(1).toInt();
+            QCOMPARE(describe(back.qst, sheet, at.mid(2)), describe(qst, sheet, at.mid(2)));
+        }
+        QCOMPARE(describe(back.qst, 1, "C5"), QStringLiteral("=SUM(C2:C4)*2"));
+        QCOMPARE(back.qst.workbook()->sheet(1)->cell(3, 5).value().number(), 28.5);
+        QCOMPARE(attachedBytes(back.qst, 0, "C3"), QByteArray("same bytes"));
+        QCOMPARE(attachedBytes(back.qst, 0, "C4"), QByteArray("same bytes"));
+        QCOMPARE(back.qst.comment, QStringLiteral("checked twice"));
+        QCOMPARE(back.qst.workbook()->activeSheetIndex(), 1);
+
+        // The definition entries as they were, then the answers part.
+        const QStringList expected =
+            answerPackage().zip().names() +
+            QStringList{"answers/##infos##.xml", "answers/medias/0",          "answers/##root##.xml",
+                        "answers/Visits.xml",    "answers/sheets/sheet0.xml", "answers/sheets/sheet1.xml"};
+        QCOMPARE(entryNames(saved), expected);
+        const QString root = QString::fromUtf8(entryBytes(saved, "answers/##root##.xml"));
+        QVERIFY2(root.contains("<c i=\"2\"><r a=\"0\"/><r a=\"0\"/></c>"), qPrintable(root));
+
+        // Saved again from the reopened document: the same answers part.
+        LoggedQst third;
+        QByteArray savedAgain;
+        QCOMPARE(reopen(back.qst, third, &savedAgain), 0);
+        for (const QString& name :
+             QStringList{"answers/##root##.xml", "answers/Visits.xml", "answers/sheets/sheet1.xml"})
+            QCOMPARE(entryBytes(savedAgain, name), entryBytes(saved, name));
+    }
+
+    void fewerLinesAndDefaults()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        doc.qst.findPattern("Visits")->removeLastLines(1);
+        cellAt(doc.qst, 0, "A5").setValue(CValue(QStringLiteral("typed")));
+        LoggedQst back;
+        QCOMPARE(reopen(doc.qst, back), 0);
+        QCOMPARE(back.qst.findPattern("Visits")->lineCount(), 1);
+        QCOMPARE(cellAt(back.qst, 0, "A5").value().text(), QStringLiteral("typed"));
+
+        // A record without "f" and "v" keeps the definition's content.
+        CFormula* none = nullptr;
+        cellAt(back.qst, 0, "A5").setFormula(none);
+        cellAt(back.qst, 0, "A5").setValue(CValue());
+        LoggedQst third;
+        QCOMPARE(reopen(back.qst, third), 0);
+        QCOMPARE(cellAt(third.qst, 0, "A5").value().text(), QStringLiteral("default"));
+    }
+
+    void multitabItems()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(groupPackage()), 0);
+        QCOMPARE(doc.sheetNames(), (QStringList{"Intro", "Data", "Site1", "Site2", "Site3"}));
+        CQstMultitabGroup* group = doc.qst.findMultitabGroup("site");
+        QVERIFY(group);
+        QCOMPARE(group->itemSheet(0, "Site2"), static_cast<CQstSheet*>(doc.qst.workbook()->sheet(3)));
+        cellAt(doc.qst, 3, "A1").setValue(CValue(QStringLiteral("second site")));
+        static_cast<CQstSheet*>(doc.qst.workbook()->sheet(4))->findPattern("Rooms")->appendLines(2, true);
+        cellAt(doc.qst, 4, "B5").setValue(number(7));
+
+        LoggedQst back;
+        QByteArray saved;
+        QCOMPARE(reopen(doc.qst, back, &saved), 0);
+        QCOMPARE(back.sheetNames(), (QStringList{"Intro", "Data", "Site1", "Site2", "Site3"}));
+        QCOMPARE(cellAt(back.qst, 3, "A1").value().text(), QStringLiteral("second site"));
+        QCOMPARE(cellAt(back.qst, 2, "A1").value().text(), QString());
+        QCOMPARE(static_cast<CQstSheet*>(back.qst.workbook()->sheet(4))->findPattern("Rooms")->lineCount(),
+                 3);
+        QCOMPARE(static_cast<CQstSheet*>(back.qst.workbook()->sheet(2))->findPattern("Rooms")->lineCount(),
+                 1);
+        QCOMPARE(cellAt(back.qst, 4, "B5").value().number(), 7.0);
+        const QStringList names = entryNames(saved);
+        for (const QString& name : QStringList{"answers/Site/items.xml", "answers/Site/item1/##root##.xml",
+                                               "answers/Site/item2/Rooms.xml", "answers/Visits.xml"})
+            QVERIFY2(names.contains(name), qPrintable(name));
+        QCOMPARE(QString::fromUtf8(entryBytes(saved, "answers/Site/items.xml"))
+                     .contains("<root><item>Site1</item><item>Site2</item><item>Site3</item></root>"),
+                 true);
+    }
+
+    // Each item sheet gets the template's pivot tables: a source outside the group
+    // keeps its one cache, a source inside it moves to the item's own pattern.
+    void multitabItemPivotTables()
+    {
+        const auto definition = [](const QString& name, const QString& ref) {
+            return QStringLiteral("<pivotTableDefinition name=\"%1\" cacheId=\"0\" compact=\"0\">"
+                                  "<location ref=\"H1:I3\" firstHeaderRow=\"1\" firstDataRow=\"1\" "
+                                  "firstDataCol=\"1\"/><qst><ref>%2</ref></qst></pivotTableDefinition>")
+                .arg(name, ref)
+                .toUtf8();
+        };
+        LoggedQst doc;
+        QCOMPARE(doc.load(groupPackage()
+                              .part("pivotTables/pivotTable1.xml", definition("Outside", "Data!A1:C2"))
+                              .part("pivotTables/pivotTable2.xml", definition("Inside", "Tpl!A2:B3"))
+                              .sheet(2, "<pivotTables><t target=\"../pivotTables/pivotTable1.xml\"/>"
+                                        "<t target=\"../pivotTables/pivotTable2.xml\"/></pivotTables>"
+                                        "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/></r><r r=\"3\"><c c=\"2\" "
+                                        "q=\"5\"/></r></rows>")),
+                 0);
+        QCOMPARE(doc.sheetNames(), (QStringList{"Intro", "Data", "Site1", "Site2", "Site3"}));
+        std::set<const CPivotCacheDefinition*> insideCaches;
+        const CPivotCacheDefinition* outside = nullptr;
+        for (int i = 2; i <= 4; ++i) {
+            auto* item = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(i));
+            QCOMPARE(int(item->pivotTables().size()), 2);
+            const CPivotTable* first = item->pivotTables()[0];
+            const CPivotTable* second = item->pivotTables()[1];
+            QCOMPARE(first->name, QStringLiteral("Outside"));
+            QCOMPARE(first->sheet, static_cast<CSheet*>(item));
+            if (!outside)
+                outside = first->cacheDefinition.get();
+            QCOMPARE(first->cacheDefinition.get(), outside);
+            auto* cache = dynamic_cast<const CQstPivotCacheDefinition*>(second->cacheDefinition.get());
+            QVERIFY(cache);
+            QCOMPARE(cache->sourcePattern(), item->findPattern("Rooms"));
+            QCOMPARE(int(second->cacheId), cache->cacheId());
+            insideCaches.insert(cache);
+        }
+        QCOMPARE(int(insideCaches.size()), 3);
+        QCOMPARE(dynamic_cast<const CQstPivotCacheDefinition*>(outside)->sourcePattern(),
+                 doc.qst.findPattern("Visits"));
+        QVERIFY(!doc.logHas("ERR assignPivotTables internal error: cannot find localPB"));
+    }
+
+    void itemsFromTheItemsEntry()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(groupPackage()), 0);
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved), 0);
+        // Replace the items list: two items named X and Y.
+        QstPackage package = groupPackage();
+        for (const QString& name : entryNames(saved)) {
+            if (name.startsWith("answers/"))
+                package.part(name, entryBytes(saved, name));
+        }
+        package.part("answers/Site/items.xml", QstPackage::document("root", "<item>X</item><item>Y</item>"));
+        LoggedQst back;
+        QCOMPARE(back.load(package), 0);
+        QCOMPARE(back.sheetNames(), (QStringList{"Intro", "Data", "X", "Y"}));
+
+        package.part("answers/Site/items.xml", QstPackage::document("root", "<item>X</item><item>X</item>"));
+        LoggedQst twice;
+        QCOMPARE(twice.load(package), 5);
+        QCOMPARE(twice.errorText,
+                 QStringLiteral("load error : invalid package: item 'X' listed twice in group 'Site'"));
+    }
+
+    // Media names and the UTF-8 name flag by package version.
+    void entryNamesByVersion_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("media");
+        QTest::addColumn<bool>("utf8");
+        // clang-format off
+        QTest::newRow("version 6") << 6 << "answers/medias/0.bin" << false;
+        QTest::newRow("version 7") << 7 << "answers/medias/0"     << false;
+        QTest::newRow("version 8") << 8 << "answers/medias/0"     << true;
+        // clang-format on
+    }
+
+    void entryNamesByVersion()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, media);
+        QFETCH(bool, utf8);
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage(version)), 0);
+        cellAt(doc.qst, 0, "C3").cellInfo()->setData(QByteArray("picture"));
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved), 0);
+        QList<bool> flags;
+        const QStringList names = entryNames(saved, &flags);
+        QVERIFY2(names.contains(media), qPrintable(names.join(',')));
+        QCOMPARE(flags.at(names.indexOf(media)), utf8);
+        LoggedQst back;
+        QCOMPARE(back.qst.loadFromData(saved, back.errorText), 0);
+        QCOMPARE(attachedBytes(back.qst, 0, "C3"), QByteArray("picture"));
+    }
+
+    void infosEntry()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        doc.qst.sendMode = 1;
+        CQstWorkbook::sessionProvider = [] {
+            QstSessionInfo info;
+            info.open = true;
+            info.email = QStringLiteral("anne@example.org");
+            info.instanceName = QStringLiteral("another server");
+            return info;
+        };
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved, true), 0);
+        CQstWorkbook::sessionProvider = nullptr;
+        const QString infos = QString::fromUtf8(entryBytes(saved, "answers/##infos##.xml"));
+        QVERIFY2(infos.contains("<root activeindex=\"0\"><sendmode>1</sendmode><version>4.3.1.0329</version>"
+                                "<EffectiveAddress>anne@example.org</EffectiveAddress><TimeStampGMT>"),
+                 qPrintable(infos));
+        QVERIFY2(infos.contains("<Draft>1</Draft><Comment></Comment><UserConnected>0</UserConnected></root>"),
+                 qPrintable(infos));
+    }
+
+    void missingOrBrokenEntries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("result");
+        // clang-format off
+        QTest::newRow("pattern file missing")   << "answers/Visits.xml"     << QByteArray()                        << 3;
+        QTest::newRow("root file missing")      << "answers/##root##.xml"   << QByteArray()                        << 3;
+        QTest::newRow("pattern file malformed") << "answers/Visits.xml"     << QByteArray("<root><c>")             << 4;
+        QTest::newRow("unknown component")      << "answers/Visits.xml"     << QByteArray("<root><c i=\"99\"><r/></c><c i=\"-1\"/></root>") << 0;
+        QTest::newRow("more records than cells") << "answers/##root##.xml"  << QByteArray("<root><c i=\"1\"><r><v t=\"1\">1</v></r><r/></c></root>") << 0;
+        QTest::newRow("filters without child")  << "answers/Visits.filters.xml" << QByteArray("<root/>")          << 0;
+        // clang-format on
+    }
+
+    void missingOrBrokenEntries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, result);
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved), 0);
+        QstPackage package = answerPackage();
+        for (const QString& name : entryNames(saved)) {
+            if (name.startsWith("answers/") && name != entry)
+                package.part(name, entryBytes(saved, name));
+        }
+        if (!bytes.isEmpty())
+            package.part(entry, bytes);
+        LoggedQst back;
+        QCOMPARE(back.load(package), result);
+    }
+
+    // Visible lines, rows filtered out, over-filtering, undo by swapping and the stored form.
+    void patternFilter()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage().containers("<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" "
+                                                     "irange=\"A2:C5\" filter=\"1\"/></patterns>")),
+                 0);
+        CQstPatternBuilder* visits = doc.qst.findPattern("Visits");
+        CQstSheet* data = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(1));
+        const char* places[] = {"a", "B", "A", "c"};
+        for (int i = 0; i < 4; ++i)
+            data->setCellInput(QString::fromLatin1(places[i]), 2, 2 + i);
+        CQstPatternFilter& filter = visits->patternFilter();
+        QVERIFY(filter.isEmpty());
+        QCOMPARE(filter.visibleLines(), (std::vector<bool>{true, true, true, true}));
+        std::unique_ptr<CQstPatternFilter> before(filter.clone());
+        CQstPatternFilter::CellCondition* placeCondition = filter.conditionAt(a1Address("B4"));
+        QVERIFY(placeCondition);
+        CQstPatternFilter::insert(*placeCondition,
+                                  {QStringLiteral("A"), CValue(QStringLiteral("A")), nullptr});
+        CQstPatternFilter::insert(*placeCondition,
+                                  {QStringLiteral("b"), CValue(QStringLiteral("b")), nullptr});
+        QCOMPARE(filter.visibleLines(), (std::vector<bool>{true, true, true, false}));
+        QVERIFY(filter.applyToSheet());
+        QVERIFY(data->rows().entry(5).flags & HeaderEntry::FilteredOut);
+        QVERIFY(!(data->rows().entry(4).flags & HeaderEntry::FilteredOut));
+        doc.qst.cancelManager().push("Filter...", std::move(before));
+
+        LoggedQst back;
+        QByteArray saved;
+        QCOMPARE(reopen(doc.qst, back, &saved), 0);
+        QVERIFY(entryNames(saved).contains("answers/Visits.filters.xml"));
+        QCOMPARE(
+            QString::fromUtf8(entryBytes(saved, "answers/Visits.filters.xml"))
+                .contains(
+                    "<root><filter><col c=\"2\" r=\"2\"><sv><v t=\"3\">A</v></sv><sv><v t=\"3\">b</v></sv>"
+                    "</col></filter></root>"),
+            true);
+        CQstSheet* backData = static_cast<CQstSheet*>(back.qst.workbook()->sheet(1));
+        QCOMPARE(back.qst.findPattern("Visits")->patternFilter().visibleLines(),
+                 (std::vector<bool>{true, true, true, false}));
+        QVERIFY(backData->rows().entry(5).flags & HeaderEntry::FilteredOut);
+
+        doc.qst.cancelManager().undo();
+        QVERIFY(filter.isEmpty());
+        QVERIFY(!(data->rows().entry(5).flags & HeaderEntry::FilteredOut));
+        doc.qst.cancelManager().redo();
+        QCOMPARE(filter.visibleLines(), (std::vector<bool>{true, true, true, false}));
+
+        filter.clear();
+        CQstPatternFilter::insert(*filter.conditionAt(a1Address("B2")),
+                                  {QStringLiteral("zz"), CValue(), nullptr});
+        QVERIFY(filter.isOverFiltered());
+        QVERIFY(!filter.leavesVisibleLine());
+        QVERIFY(!filter.applyToSheet());
+        LoggedQst cleared;
+        QCOMPARE(reopen(doc.qst, cleared), 0);
+        QVERIFY(cleared.logHas("WARN Invalid Filter for pattern Visits cleared"));
+        QVERIFY(cleared.qst.findPattern("Visits")->patternFilter().isEmpty());
+    }
+
+    // A pattern named like a filter entry, with no pattern of that base name in
+    // its sheet set, is no collision: such packages keep loading, answers and all.
+    void filtersNamedPatternAlone()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage().containers(
+                     "<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" irange=\"A2:C3\" filter=\"1\"/>"
+                     "<p s=\"0\" name=\"Intro.filters\" range=\"A1:A1\"/></patterns>")),
+                 0);
+        cellAt(doc.qst, 0, "A1").setValue(CValue(QStringLiteral("kept")));
+        LoggedQst back;
+        QByteArray saved;
+        QCOMPARE(reopen(doc.qst, back, &saved), 0);
+        QVERIFY(entryNames(saved).contains("answers/Intro.filters.xml"));
+        QCOMPARE(cellAt(back.qst, 0, "A1").value().text(), QStringLiteral("kept"));
+    }
+
+    // A save that would write two entries of one name, or a name the reader
+    // refuses, fails before anything is written.
+    void saveRefusesEntriesTheReaderRefuses_data()
+    {
+        QTest::addColumn<QString>("rename");
+        QTest::addColumn<QString>("reason");
+        // clang-format off
+        QTest::newRow("information entry") << "##infos##"      << "two entries named 'answers/##infos##.xml'";
+        QTest::newRow("root file")         << "##Root##"       << "two entries named 'answers/##Root##.xml'";
+        QTest::newRow("filter entry")      << "visits.filters" << "two entries named 'answers/Visits.filters.xml'";
+        QTest::newRow("name too long")     << QString(250, 'n') << "entry name longer than 256 characters 'answers/" + QString(56, 'n') + QChar(0x2026) + "'";
+        // clang-format on
+    }
+
+    void saveRefusesEntriesTheReaderRefuses()
+    {
+        QFETCH(QString, rename);
+        QFETCH(QString, reason);
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage().containers(
+                     "<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" irange=\"A2:C3\" filter=\"1\"/>"
+                     "<p s=\"0\" name=\"Other\" range=\"A1:A1\"/></patterns>")),
+                 0);
+        CQstPatternFilter& filter = doc.qst.findPattern("Visits")->patternFilter();
+        CQstPatternFilter::insert(*filter.conditionAt(a1Address("B2")),
+                                  {QStringLiteral("a"), CValue(), nullptr});
+        QVERIFY(!filter.isEmpty());
+        const QString path = doc.dir.filePath("answers.qstx");
+        QCOMPARE(doc.qst.save(path), 0);
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray previous = before.readAll();
+        before.close();
+
+        doc.qst.findPattern("Other")->setName(rename);
+        QByteArray saved("untouched");
+        QCOMPARE(doc.qst.saveToData(saved), 2);
+        QVERIFY(saved.isEmpty());
+        QVERIFY2(doc.logHas("ERR Save refused: " + reason), qPrintable(doc.log().join('\n')));
+        QCOMPARE(doc.qst.save(path), 2);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QCOMPARE(before.readAll(), previous);
+    }
+
+    // Records past the lines a pattern can have refuse the package at once,
+    // in every component of the file.
+    void recordsPastThePossibleLines_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QByteArray>("records");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("errorText");
+        const auto file = [](int first, int second) {
+            QByteArray xml = "<root><c i=\"3\">";
+            for (int i = 0; i < first; ++i)
+                xml += "<r/>";
+            xml += "</c><c i=\"5\">";
+            for (int i = 0; i < second; ++i)
+                xml += "<r/>";
+            return xml + "</c></root>";
+        };
+        const QString near = QStringLiteral("A1048570:C1048570");
+        // clang-format off
+        QTest::newRow("as many as the rows allow") << near << file(6, 6)       << 0 << "";
+        QTest::newRow("one more")                  << near << file(7, 1)       << 5 << "load error : invalid package: answers/Visits.xml: more than 6 lines for pattern 'Visits'";
+        QTest::newRow("one more, second component") << near << file(1, 7)      << 5 << "load error : invalid package: answers/Visits.xml: more than 6 lines for pattern 'Visits'";
+        QTest::newRow("two million empty records") << "A2:C2" << file(2000000, 0) << 5 << "load error : invalid package: answers/Visits.xml: more than 1048574 lines for pattern 'Visits'";
+        // clang-format on
+    }
+
+    void recordsPastThePossibleLines()
+    {
+        QFETCH(QString, range);
+        QFETCH(QByteArray, records);
+        QFETCH(int, result);
+        QFETCH(QString, errorText);
+        const QString row = range.mid(1, range.indexOf(':') - 1);
+        const QString irange = QStringLiteral("A%1:C%2").arg(row).arg(row.toInt() + 1);
+        QstPackage package =
+            answerPackage()
+                .sheet(1, "<rows><r r=\"" + row +
+                              "\"><c c=\"1\" q=\"3\"/><c c=\"2\" q=\"4\"/><c c=\"3\" q=\"5\"/></r></rows>")
+                .containers("<patterns><p s=\"1\" name=\"Visits\" range=\"" + range + "\" irange=\"" +
+                            irange + "\"/></patterns>");
+        LoggedQst doc;
+        QCOMPARE(doc.load(package), 0);
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved), 0);
+        for (const QString& name : entryNames(saved)) {
+            if (name.startsWith("answers/"))
+                package.part(name, name == "answers/Visits.xml" ? records : entryBytes(saved, name));
+        }
+        LoggedQst back;
+        QCOMPARE(back.load(package), result);
+        QCOMPARE(back.errorText, errorText);
+        if (result == 0)
+            QCOMPARE(back.qst.findPattern("Visits")->lineCount(), 6);
+    }
+
+    // A saved file is a sound zip for other tools, and a failed save keeps the previous file.
+    void savedFile()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        cellAt(doc.qst, 0, "A1").setValue(CValue(QStringLiteral("on disk")));
+        const QString path = doc.dir.filePath("answers.qstx");
+        QCOMPARE(doc.qst.save(path), 0);
+        LoggedQst back;
+        QCOMPARE(back.qst.load(path, back.errorText), 0);
+        QCOMPARE(cellAt(back.qst, 0, "A1").value().text(), QStringLiteral("on disk"));
+
+        if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
+            QProcess unzip;
+            unzip.start("unzip", {"-t", path});
+            QVERIFY(unzip.waitForFinished(30000));
+            QCOMPARE(unzip.exitCode(), 0);
+        }
+        QProcess python;
+        python.start("/usr/bin/python3",
+                     {"-c",
+                      "import sys, zipfile; sys.exit(1 if zipfile.ZipFile(sys.argv[1]).testzip() else 0)",
+                      path});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+
+        // A folder that does not exist: refused, nothing written.
+        QCOMPARE(doc.qst.save(doc.dir.filePath("missing/answers.qstx")), 1);
+    }
+};
+
+QTEST_MAIN(TestQstAnswers)
+#include "tst_qst_answers.moc"

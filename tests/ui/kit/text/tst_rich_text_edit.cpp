@@ -1,0 +1,210 @@
+#include "support/widget_env.h"
+#include "ui/kit/text/message_edits.h"
+#include "ui/kit/text/rich_text_edit.h"
+#include "ui/kit/widgets/screenshot_widget.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QtTest>
+
+using namespace KSUI;
+
+namespace {
+// Answers the formatting question with the given button and counts the questions.
+struct Answer
+{
+    explicit Answer(QMessageBox::StandardButton button)
+        : answerer([button](QWidget* w) {
+              auto* box = qobject_cast<QMessageBox*>(w);
+              if (box && box->button(button))
+                  box->button(button)->click();
+              else if (auto* dialog = qobject_cast<QDialog*>(w))
+                  dialog->reject();
+          })
+    {
+    }
+    KSTest::ModalAnswerer answerer;
+};
+
+QTextCharFormat formatAt(const RichTextEdit& edit, int position)
+{
+    QTextCursor c(edit.textArea()->document());
+    c.setPosition(position);
+    return c.charFormat();
+}
+} // namespace
+
+class TestRichTextEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_env.reset(new KSTest::WidgetEnv); }
+    void cleanupTestCase() { m_env.reset(); }
+
+    void startsWithDefaultDocument()
+    {
+        RichTextEdit edit;
+        QVERIFY(edit.html().contains(QStringLiteral("-//W3C//DTD HTML 4.0//EN")));
+        QVERIFY(edit.textArea()->toPlainText().isEmpty());
+        QCOMPARE(edit.textArea()->font().pointSize(), 12);
+        QCOMPARE(edit.sizeCombo()->currentText(), QStringLiteral("12"));
+        QVERIFY(!edit.boldAction()->isChecked());
+        QVERIFY(edit.html().contains(QLatin1Char('\n')));
+        QVERIFY(!edit.html(true).contains(QLatin1Char('\n')));
+        QVERIFY(edit.html(true).endsWith(QStringLiteral("</html>")));
+    }
+
+    void variableProtection_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("bold");
+        // "Dear [[NAME]], hello": the variable spans 5..13.
+        // clang-format off
+        QTest::newRow("lone opening bracket, No")      << 5  << 6  << false << true  << false;
+        QTest::newRow("name end and closing, No")      << 9  << 13 << false << true  << false;
+        QTest::newRow("cursor between brackets, No")   << 8  << 8  << false << true  << false;
+        QTest::newRow("inside the name, Yes")          << 7  << 11 << true  << true  << true;
+        QTest::newRow("whole variable")                << 5  << 13 << false << false << true;
+        QTest::newRow("plain word")                    << 15 << 20 << false << false << true;
+        QTest::newRow("across two whole variables")    << 0  << 13 << false << false << true;
+        // clang-format on
+    }
+    void variableProtection()
+    {
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
+        QFETCH(bool, bold);
+        RichTextEdit edit;
+        edit.textArea()->setPlainText(QStringLiteral("Dear [[NAME]], hello"));
+        QTextCursor c = edit.textArea()->textCursor();
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        edit.textArea()->setTextCursor(c);
+        QCOMPARE(edit.selectionMayBreakVariable(), asked);
+        Answer answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        edit.boldAction()->trigger();
+        QCOMPARE(answer.answerer.count, asked ? 1 : 0);
+        if (start < end)
+            QCOMPARE(formatAt(edit, end).fontWeight() == 75, bold);
+        else
+            QCOMPARE(edit.textArea()->currentCharFormat().fontWeight() == 75, bold);
+        // A refused change leaves the button as the text is.
+        QCOMPARE(edit.boldAction()->isChecked(), bold);
+    }
+
+    void refusedStylesGoBack()
+    {
+        RichTextEdit edit;
+        edit.textArea()->setPlainText(QStringLiteral("[[A"));
+        edit.textArea()->selectAll();
+        Answer no(QMessageBox::No);
+        edit.italicAction()->trigger();
+        QVERIFY(!edit.italicAction()->isChecked());
+        edit.underlineAction()->trigger();
+        QVERIFY(!edit.underlineAction()->isChecked());
+        edit.textSize(QStringLiteral("20"));
+        QCOMPARE(edit.sizeCombo()->currentText(), QStringLiteral("12"));
+        QCOMPARE(formatAt(edit, 3).fontPointSize(), 0.0);
+        QCOMPARE(no.answerer.count, 3);
+    }
+
+    void badSizesIgnored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("size");
+        // clang-format off
+        QTest::newRow("zero")     << "0"    << 0.0;
+        QTest::newRow("negative") << "-4"   << 0.0;
+        QTest::newRow("word")     << "big"  << 0.0;
+        QTest::newRow("valid")    << "18"   << 18.0;
+        // clang-format on
+    }
+    void badSizesIgnored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, size);
+        RichTextEdit edit;
+        edit.textArea()->setPlainText(QStringLiteral("hello"));
+        edit.textArea()->selectAll();
+        Answer any(QMessageBox::Yes);
+        edit.textSize(typed);
+        QCOMPARE(formatAt(edit, 5).fontPointSize(), size);
+        QCOMPARE(any.answerer.count, 0);
+    }
+
+    void alignmentFollowsCursor()
+    {
+        RichTextEdit edit;
+        edit.textArea()->setPlainText(QStringLiteral("one\ntwo"));
+        QTextCursor c = edit.textArea()->textCursor();
+        c.movePosition(QTextCursor::End);
+        edit.textArea()->setTextCursor(c);
+        edit.textAlign(edit.alignGroup()->actions().at(2)); // align right, on the last block
+        c.movePosition(QTextCursor::Start);
+        edit.textArea()->setTextCursor(c);
+        QVERIFY(edit.alignGroup()->actions().at(0)->isChecked());
+        c.movePosition(QTextCursor::End);
+        edit.textArea()->setTextCursor(c);
+        QVERIFY(edit.alignGroup()->actions().at(2)->isChecked());
+        QCOMPARE(c.block().blockFormat().alignment(), Qt::AlignRight | Qt::AlignAbsolute);
+    }
+
+    void screenshotShowsTopLeftPart()
+    {
+        // A tall screenshot: its top 52 rows red, the rest blue.
+        QImage image(100, 300, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int y = 0; y < 52; ++y)
+            for (int x = 0; x < 100; ++x)
+                image.setPixelColor(x, y, Qt::red);
+        ScreenshotWidget widget;
+        widget.resize(210, 110);
+        widget.setPixmap(QPixmap::fromImage(image));
+        QImage shot = widget.grab().toImage();
+        QCOMPARE(shot.pixelColor(105, 100), QColor(Qt::red)); // stretched part only
+        QCOMPARE(shot.pixelColor(20, 20), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::black)); // outline of the contents
+        widget.setLocked(true);
+        shot = widget.grab().toImage();
+        QCOMPARE(shot.pixelColor(210 - 45 + 10, 5 + 30), QColor(0xf7, 0x93, 0x1e)); // the badge
+        QCOMPARE(shot.pixelColor(210 - 45 + 20, 5 + 41), QColor(Qt::red));          // below it
+        QVERIFY(KSTest::saveScreenshot(&widget, QStringLiteral("screenshot_widget_locked")));
+    }
+
+    void switchCheckBox()
+    {
+        StyledCheckBox filled(true);
+        QCOMPARE(filled.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(filled.styleSheet(),
+                 QStringLiteral("QCheckBox::indicator { height: 100%; width: 100%; }"
+                                "QCheckBox::indicator:unchecked { image: url(:/svgicons/unchecked); }"
+                                "QCheckBox::indicator:checked { image: url(:/svgicons/checked); }"));
+        StyledCheckBox fixed(false);
+        QVERIFY(fixed.styleSheet().startsWith(
+            QStringLiteral("QCheckBox::indicator { height: 20px; width: 40px; }")));
+        fixed.setChecked(true);
+        fixed.resize(60, 24);
+        // The checked switch image is drawn: its blue track shows.
+        const QImage shot = fixed.grab().toImage();
+        bool blue = false;
+        for (int x = 0; x < shot.width() && !blue; ++x)
+            blue = shot.pixelColor(x, shot.height() / 2) == QColor(0x20, 0xaf, 0xd0);
+        QVERIFY(blue);
+        QVERIFY(KSTest::saveScreenshot(&fixed, QStringLiteral("styled_check_box")));
+    }
+
+private:
+    std::unique_ptr<KSTest::WidgetEnv> m_env;
+};
+
+QTEST_MAIN(TestRichTextEdit)
+#include "tst_rich_text_edit.moc"

@@ -1,0 +1,141 @@
+#include "support/widget_env.h"
+#include "ui/kit/dialogs/forgotten_password_dialog.h"
+#include "ui/kit/text/message_edits.h"
+#include "ui/kit/widgets/font_auto_resize_label.h"
+#include "ui/kit/widgets/popup_frame.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QtTest>
+
+using namespace KSUI;
+
+class TestKitWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void labelFitsFont()
+    {
+        FontAutoResizeLabel label;
+        label.setWordWrap(false);
+        label.setText(QStringLiteral("Publications"));
+        QCOMPARE(label.font().pointSize(), 30);
+        const QRect text = QFontMetrics(label.font()).boundingRect(label.text());
+        // Text already filling 97 % of the width and fitting the height: unchanged.
+        label.resize(text.width() * 100 / 97, text.height() * 2);
+        label.fitFont();
+        QCOMPARE(label.font().pointSize(), 30);
+        // Text 10 % wider than the label: 30 x 1/1.1 gives 27 points.
+        label.resize(text.width() * 10 / 11, text.height() * 2);
+        label.fitFont();
+        QCOMPARE(label.font().pointSize(), 27);
+        label.setText(QString());
+        label.resize(10, 10);
+        label.fitFont();
+        QCOMPARE(label.font().pointSize(), 27);
+    }
+
+    void insertVariableReplacesSelection()
+    {
+        MessageLineEdit line;
+        line.setText(QStringLiteral("Dear NAME,"));
+        line.setSelection(5, 4);
+        line.insertVariable(QStringLiteral("LASTNAME"));
+        QCOMPARE(line.text(), QStringLiteral("Dear [[LASTNAME]],"));
+        MessageTextEdit text;
+        text.setPlainText(QStringLiteral("Hi "));
+        text.moveCursor(QTextCursor::End);
+        text.insertVariable(QStringLiteral("FIRSTNAME"));
+        QCOMPARE(text.toPlainText(), QStringLiteral("Hi [[FIRSTNAME]]"));
+    }
+
+    void popupHidesBelowHost()
+    {
+        PopupFrame orphan;
+        QSignalSpy ignored(&orphan, &PopupFrame::popupAboutToBeHide);
+        orphan.hidePopup(true);
+        QCOMPARE(ignored.count(), 0);
+
+        QWidget host;
+        host.resize(400, 300);
+        PopupFrame frame;
+        QSignalSpy shown(&frame, &PopupFrame::popupAboutToBeShow);
+        frame.showPopup(&host);
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(frame.isPopupVisible());
+        QSignalSpy hidden(&frame, &PopupFrame::popupAboutToBeHide);
+        frame.hidePopup(true);
+        QCOMPARE(hidden.count(), 1);
+        QVERIFY(!frame.isPopupVisible());
+        QCOMPARE(frame.geometry(), QRect(QPoint(10, 300), QPoint(389, 579)));
+        frame.setParent(nullptr);
+    }
+
+    void wrapperSharesWidth()
+    {
+        QStandardItemModel model(2, 3);
+        auto* table = new QTableView;
+        table->setModel(&model);
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+        table->setColumnWidth(0, 50);
+        ResizeTableWrapperWidget wrapper(table);
+        wrapper.resize(200, 200);
+        wrapper.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wrapper));
+        QCOMPARE(table->columnWidth(0), 50);
+        // (viewport - 50) / 2 is below 100 in a narrow wrapper: the floor holds.
+        QCOMPARE(table->columnWidth(1), 100);
+        wrapper.resize(700, 200);
+        wrapper.resetColumnWidths();
+        const int share = (table->viewport()->width() - 50) / 2;
+        QVERIFY(share > 100);
+        QCOMPARE(table->columnWidth(1), share);
+        QCOMPARE(table->columnWidth(2), share);
+        table->horizontalHeader()->resizeSection(1, 300); // the user drags an edge
+        QVERIFY(wrapper.isUserResized());
+        wrapper.resetColumnWidths();
+        QVERIFY(!wrapper.isUserResized());
+    }
+
+    void forgottenPasswordDialogChecksFields_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("both empty")      << ""    << ""        << "Missing user name.";
+        QTest::newRow("email empty")     << "bob" << ""        << "Missing email.";
+        QTest::newRow("spaces count")    << "  "  << " "       << "";
+        QTest::newRow("filled")          << "bob" << "b@x.org" << "";
+        // clang-format on
+    }
+    void forgottenPasswordDialogChecksFields()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        KSTest::WidgetEnv env;
+        QStringList shown;
+        connect(&env.errors, &KS::ErrorManager::errorTriggered, this,
+                [&] { shown << KS::ErrorManager::errorText(env.errors.takeAll().value(0)); });
+        ForgottenPasswordDialog dialog(QStringLiteral("Acme"));
+        dialog.userNameEdit->setText(user);
+        dialog.emailEdit->setText(email);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        dialog.buttonBox->button(QDialogButtonBox::Ok)->click();
+        if (message.isEmpty()) {
+            QCOMPARE(accepted.count(), 1);
+            QVERIFY(shown.isEmpty());
+        } else {
+            QCOMPARE(accepted.count(), 0);
+            QCOMPARE(shown, QStringList{message});
+        }
+    }
+};
+
+QTEST_MAIN(TestKitWidgets)
+#include "tst_kit_widgets.moc"

@@ -1,0 +1,245 @@
+// The small text, button, label and view widgets of the kit, each through the
+// behaviour it adds to its Qt base.
+
+#include "ui/kit/widgets/text_and_view_widgets.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace KSUI;
+
+class TestTextViewWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copyPasteCombo()
+    {
+        CopyPasteComboBox combo;
+        QVERIFY(combo.isEditable());
+        QCOMPARE(combo.insertPolicy(), QComboBox::NoInsert);
+        combo.setCurrentText("alpha");
+        QTest::keyClick(&combo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("alpha"));
+        QSignalSpy activated(&combo, &QComboBox::textActivated);
+        // Pasting the same text emits nothing; another text is taken and announced.
+        QTest::keyClick(&combo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(activated.count(), 0);
+        QApplication::clipboard()->setText("beta");
+        QTest::keyClick(&combo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(combo.currentText(), QString("beta"));
+        // Ctrl+Shift+C is the combo's own key.
+        QApplication::clipboard()->setText("other");
+        QTest::keyClick(&combo, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("other"));
+    }
+
+    void ctrlAwareButton()
+    {
+        CtrlAwarePushButton button;
+        button.resize(80, 30);
+        QSignalSpy ctrl(&button, &CtrlAwarePushButton::ctrlClicked);
+        QSignalSpy clicked(&button, &QPushButton::clicked);
+        QTest::mouseClick(&button, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
+        QCOMPARE(ctrl.count(), 1);
+        QCOMPARE(clicked.count(), 0);
+        QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(ctrl.count(), 1);
+    }
+
+    void cursorAwareTable()
+    {
+        QStandardItemModel model(2, 2);
+        model.setData(model.index(0, 0), int(Qt::PointingHandCursor), Qt::UserRole);
+        model.setData(model.index(0, 1), QStringLiteral("not a cursor"), Qt::UserRole);
+        // A window keeps its cursor attribute; the view sits inside one.
+        QWidget window;
+        CursorAwareTableView view(&window);
+        view.setModel(&model);
+        view.resize(300, 200);
+        window.show();
+        auto moveTo = [&](const QPoint& p) {
+            QMouseEvent move(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view.viewport(), &move);
+        };
+        moveTo(view.visualRect(model.index(0, 0)).center());
+        QCOMPARE(view.cursor().shape(), Qt::PointingHandCursor);
+        moveTo(view.visualRect(model.index(0, 1)).center());
+        QCOMPARE(view.cursor().shape(), Qt::ArrowCursor);
+        // Outside every cell the view's default cursor comes back.
+        view.setCursor(Qt::PointingHandCursor);
+        moveTo(QPoint(250, 150));
+        QVERIFY(!view.indexAt(QPoint(250, 150)).isValid());
+        QVERIFY(!view.testAttribute(Qt::WA_SetCursor));
+    }
+
+    void dropShadow()
+    {
+        QWidget w;
+        DropShadowEffect::applyTo(&w);
+        auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(w.graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->blurRadius(), 6.0);
+        QCOMPARE(effect->offset(), QPointF(1.0, 1.0));
+    }
+
+    void elidedLabel()
+    {
+        ElidedLabel label;
+        label.show();
+        label.resize(200, label.height());
+        label.setFullText("A short text.");
+        label.resize(201, label.height());
+        QCOMPARE(label.text(), QString("A short text."));
+        const QString longText = QString("word ").repeated(400);
+        label.setFullText(longText);
+        label.resize(200, label.height());
+        QVERIFY(label.text().endsWith(QChar(0x2026)));
+        QVERIFY(label.fontMetrics().horizontalAdvance(label.text()) <= 200);
+        QCOMPARE(label.fullText(), longText);
+    }
+
+    void emptyAwareList()
+    {
+        EmptyAwareListWidget list("Nothing here", "Loading ...");
+        list.resize(300, 200);
+        list.textColor = QColor("#676767");
+        QImage placeholder(list.size(), QImage::Format_ARGB32);
+        placeholder.fill(Qt::white);
+        list.render(&placeholder);
+        list.placeholderShown = false;
+        QImage empty(list.size(), QImage::Format_ARGB32);
+        empty.fill(Qt::white);
+        list.render(&empty);
+        QVERIFY(placeholder != empty);
+        // The text sits 20 pixels below the top, centred: nothing drawn above it.
+        bool above = false, below = false;
+        for (int y = 0; y < empty.height(); ++y) {
+            for (int x = 0; x < empty.width(); ++x) {
+                if (empty.pixelColor(x, y) == QColor("#676767"))
+                    (y < 20 ? above : below) = true;
+            }
+        }
+        QVERIFY(!above);
+        QVERIFY(below);
+        list.startSpinner();
+        list.stopSpinner();
+    }
+
+    void extendedLabelLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opens");
+        // clang-format off
+        QTest::newRow("https")      << "https://example.org/a" << true;
+        QTest::newRow("http")       << "http://example.org"    << true;
+        QTest::newRow("mailto")     << "mailto:a@example.org"  << true;
+        QTest::newRow("file")       << "file:///etc/passwd"    << false;
+        QTest::newRow("javascript") << "javascript:alert(1)"   << false;
+        QTest::newRow("relative")   << "page.html"             << false;
+        // clang-format on
+    }
+    void extendedLabelLinks()
+    {
+        QFETCH(QString, url);
+        QTEST(ExtendedLabel::isOpenableLink(QUrl(url)), "opens");
+    }
+
+    void extendedLabelResourcesAndHeight()
+    {
+        ExtendedLabel label;
+        QVERIFY(!label.loadResource(QTextDocument::ImageResource, QUrl("file:///usr/share/pixmaps/x.png"))
+                     .isValid());
+        QVERIFY(
+            !label.loadResource(QTextDocument::ImageResource, QUrl("https://example.org/x.png")).isValid());
+        QSignalSpy resized(&label, &ExtendedLabel::resized);
+        label.show();
+        label.resize(200, 20);
+        label.setHtml("<p>one</p>");
+        const int oneLine = label.height();
+        label.setHtml("<p>one</p><p>two</p><p>three</p>");
+        QVERIFY(label.height() > oneLine);
+        QVERIFY(resized.count() >= 1);
+    }
+
+    void dragableTreeCursor()
+    {
+        QStandardItemModel model;
+        auto* drag = new QStandardItem("drag");
+        drag->setDragEnabled(true);
+        auto* fixed = new QStandardItem("fixed");
+        fixed->setDragEnabled(false);
+        model.appendRow(drag);
+        model.appendRow(fixed);
+        {
+            DragableItemsTreeView tree;
+            tree.setModel(&model);
+            tree.resize(200, 200);
+            tree.show();
+            auto moveTo = [&](const QModelIndex& index) {
+                QMouseEvent move(QEvent::MouseMove, tree.visualRect(index).center(), Qt::NoButton,
+                                 Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(tree.viewport(), &move);
+            };
+            moveTo(model.index(0, 0));
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+            moveTo(model.index(1, 0));
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+            moveTo(model.index(0, 0));
+        }
+        // One level at most, and none left once the view is gone.
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void kpiBoxes()
+    {
+        const QList<KpiListWidget::Column> columns = {
+            {"Name", 0}, {"Total", 8}, {"Count", 8 | 1}, {"Note", 2}};
+        KpiListWidget list(columns, QStringList{"x", "42", "7", "n"});
+        QCOMPARE(list.count(), 2);
+        QStringList captions;
+        for (int i = 0; i < list.count(); ++i) {
+            const auto labels = list.itemWidget(list.item(i))->findChildren<QLabel*>();
+            captions << labels[0]->text() + "=" + labels[1]->text();
+        }
+        QCOMPARE(captions, (QStringList{"Total=42", "Count=7"}));
+    }
+
+    void modelNameContextMenu()
+    {
+        ModelNameLineEdit edit;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), QPoint(100, 200));
+        QApplication::sendEvent(&edit, &event); // no handler: nothing happens
+        QPoint seen;
+        edit.setContextMenuHandler([&seen](const QPoint& p) { seen = p; });
+        QApplication::sendEvent(&edit, &event);
+        QCOMPARE(seen, QPoint(100, 200));
+    }
+
+    void treeGroupRows()
+    {
+        TreeWidget tree;
+        tree.resize(300, 200);
+        tree.setHeaderHidden(true);
+        auto* group = new QTreeWidgetItem(&tree, QStringList{"Group"});
+        new QTreeWidgetItem(group, QStringList{"child"});
+        tree.expandItem(group);
+        tree.show();
+        QImage image(tree.viewport()->size(), QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        tree.viewport()->render(&image);
+        const QRect row = tree.visualItemRect(group);
+        // The expanded group row is the darker fill.
+        QCOMPARE(image.pixelColor(row.left() + 20, row.center().y() - 4), QColor("#20afd0"));
+    }
+};
+
+QTEST_MAIN(TestTextViewWidgets)
+#include "tst_text_view_widgets.moc"

@@ -1,0 +1,163 @@
+#include "ui/kit/base_page.h"
+#include "ui/kit/widgets/waiting_spinner_widget.h"
+
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+using KSUI::WaitingSpinnerWidget;
+
+class TestWaitingSpinner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void trailAlphas_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<double>("fade");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("colorAlpha");
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<double>("alpha");
+        // clang-format off
+        QTest::newRow("preset primary")        << 12 << 70.0 << 15.0 << 1.0 << 0  << 1.0;
+        QTest::newRow("preset d1")             << 12 << 70.0 << 15.0 << 1.0 << 1  << 0.9056;
+        QTest::newRow("preset d4")             << 12 << 70.0 << 15.0 << 1.0 << 4  << 0.6222;
+        QTest::newRow("preset d8")             << 12 << 70.0 << 15.0 << 1.0 << 8  << 0.2444;
+        QTest::newRow("preset d9 floor")       << 12 << 70.0 << 15.0 << 1.0 << 9  << 0.15;
+        QTest::newRow("preset d11 floor")      << 12 << 70.0 << 15.0 << 1.0 << 11 << 0.15;
+        QTest::newRow("general faintest")      << 20 << 80.0 << 3.141592653589793 << 1.0 << 19 << 0.0314;
+        QTest::newRow("primary below minimum") << 12 << 70.0 << 15.0 << 0.1 << 0  << 0.1;
+        // clang-format on
+    }
+    void trailAlphas()
+    {
+        QFETCH(int, lines);
+        QFETCH(double, fade);
+        QFETCH(double, minimum);
+        QFETCH(double, colorAlpha);
+        QFETCH(int, distance);
+        QFETCH(double, alpha);
+        QVERIFY(qAbs(WaitingSpinnerWidget::lineAlpha(distance, lines, fade, minimum, colorAlpha) - alpha) <
+                0.0001);
+    }
+
+    void constructorsGiveSizeAndInterval()
+    {
+        QWidget parent;
+        WaitingSpinnerWidget general(&parent, true, true);
+        QCOMPARE(general.size(), QSize(40, 40));
+        QCOMPARE(general.timerInterval(), 31);
+        QVERIFY(general.isHidden());
+        WaitingSpinnerWidget preset(&parent);
+        QCOMPARE(preset.size(), QSize(120, 120));
+        QCOMPARE(preset.timerInterval(), 41);
+        QVERIFY(preset.testAttribute(Qt::WA_TranslucentBackground));
+        WaitingSpinnerWidget window(Qt::ApplicationModal, &parent, true, true);
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window.windowModality(), Qt::ApplicationModal);
+    }
+
+    void settersClampAndRecompute()
+    {
+        WaitingSpinnerWidget spinner(nullptr, false, false);
+        spinner.setRoundness(150);
+        QCOMPARE(spinner.roundness(), 100.0);
+        spinner.setRoundness(-5);
+        QCOMPARE(spinner.roundness(), 0.0);
+        spinner.setMinimumTrailOpacity(250);
+        QCOMPARE(spinner.minimumTrailOpacity(), 250.0);
+        spinner.setInnerRadius(5);
+        spinner.setLineLength(7);
+        QCOMPARE(spinner.size(), QSize(24, 24));
+        spinner.setNumberOfLines(0); // kept at one line
+        QCOMPARE(spinner.numberOfLines(), 1);
+        spinner.setRevolutionsPerSecond(0); // refused: the interval divides by it
+        QCOMPARE(spinner.revolutionsPerSecond(), 1.5707963267948966);
+        spinner.setRevolutionsPerSecond(4);
+        QCOMPARE(spinner.timerInterval(), 250);
+    }
+
+    void startTwiceKeepsStepStopReenablesParent()
+    {
+        QWidget parent;
+        parent.resize(300, 200);
+        WaitingSpinnerWidget spinner(&parent, false, true);
+        spinner.start();
+        QVERIFY(spinner.isSpinning());
+        QVERIFY(!parent.isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(spinner.currentStep() >= 2, 5000);
+        const int step = spinner.currentStep();
+        spinner.start();
+        QVERIFY(spinner.currentStep() >= step);
+        spinner.stop();
+        QVERIFY(parent.isEnabled());
+        QCOMPARE(spinner.currentStep(), 0);
+        QVERIFY(spinner.isHidden());
+        parent.setEnabled(false);
+        spinner.stop(); // idle: only hides and re-enables
+        QVERIFY(parent.isEnabled());
+    }
+
+    void centredOnTableViewport()
+    {
+        QTableView table;
+        table.resize(400, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        WaitingSpinnerWidget spinner(&table);
+        spinner.start();
+        const QSize viewport = table.viewport()->size();
+        QCOMPARE(spinner.pos(), QPoint((viewport.width() - 120) / 2, (viewport.height() - 120) / 2));
+        spinner.stop();
+    }
+
+    void lowerLineCountResetsStep()
+    {
+        WaitingSpinnerWidget spinner(nullptr, false, false);
+        spinner.start();
+        QTRY_VERIFY_WITH_TIMEOUT(spinner.currentStep() > 0, 5000);
+        spinner.setNumberOfLines(3);
+        QCOMPARE(spinner.currentStep(), 0);
+        spinner.stop();
+    }
+
+    void pageRefreshGuard()
+    {
+        KSUI::BasePage page(QStringLiteral("Projects"));
+        QSignalSpy started(&page, &KSUI::BasePage::startRefresh);
+        QSignalSpy finished(&page, &KSUI::BasePage::finishRefresh);
+        page.notifyRefreshFinished();
+        QCOMPARE(finished.count(), 0);
+        page.notifyRefreshStarted();
+        page.notifyRefreshStarted();
+        QCOMPARE(started.count(), 1);
+        QVERIFY(page.isRefreshing());
+        QVERIFY(page.spinner()->isSpinning());
+        QVERIFY(!page.isEnabled()); // the spinner disables its page
+        page.refresh(true);         // the base does nothing
+        page.notifyRefreshFinished();
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!page.spinner()->isSpinning());
+        QVERIFY(page.isEnabled());
+    }
+
+    void pageSpinnerAndBackground()
+    {
+        QPalette dark;
+        dark.setColor(QPalette::Window, Qt::black);
+        QApplication::setPalette(dark);
+        KSUI::BasePage page(QStringLiteral("Home"));
+        page.resize(200, 200);
+        const WaitingSpinnerWidget* spinner = page.spinner();
+        QCOMPARE(spinner->size(), QSize(120, 120));
+        QCOMPARE(spinner->timerInterval(), 41);
+        QCOMPARE(spinner->numberOfLines(), 12);
+        QCOMPARE(spinner->roundness(), 70.0);
+        QCOMPARE(page.grab().toImage().pixelColor(5, 5), QColor(Qt::white));
+        QApplication::setPalette(QPalette());
+    }
+};
+
+QTEST_MAIN(TestWaitingSpinner)
+#include "tst_waiting_spinner.moc"
