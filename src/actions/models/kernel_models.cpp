@@ -156,7 +156,8 @@ void KernelModel::updateGlobalCheckState()
     toggleAll(m_sets);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
-    emit headerDataChanged(Qt::Horizontal, 0, 0);
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
 }
 
 bool KernelModel::hasSelection() const
@@ -273,7 +274,8 @@ void SmallKernelModel::updateGlobalCheckState()
     toggleAll(m_sets);
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
-    emit headerDataChanged(Qt::Horizontal, 0, 0);
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
 }
 
 } // namespace KSUI
