@@ -49,25 +49,27 @@ std::unique_ptr<CompartmentTreeNode> nodeFor(const KS::Compartment& from, const 
     return std::make_unique<CompartmentTreeNode>(c);
 }
 
+// Names equal but for case sort next to each other in any order, so a name
+// already given a node is remembered, not only the last one.
 void addTranspositions(CompartmentTreeNode* n, const Candidates& candidates)
 {
-    QString last;
+    QSet<QString> done{QString()};
     for (const KS::Compartment* c : candidates) {
-        if (c->MO == n->compartment.MO && c->PB == n->compartment.PB && c->TR != last) {
+        if (c->MO == n->compartment.MO && c->PB == n->compartment.PB && !done.contains(c->TR)) {
             n->append(nodeFor(*c, c->MO, c->PB, c->TR));
-            last = c->TR;
+            done.insert(c->TR);
         }
     }
 }
 
 void addPatterns(CompartmentTreeNode* n, const Candidates& candidates)
 {
-    QString last;
+    QSet<QString> done{QString()};
     for (const KS::Compartment* c : candidates) {
-        if (c->MO != n->compartment.MO || !c->TR.isEmpty() || c->PB == last)
+        if (c->MO != n->compartment.MO || !c->TR.isEmpty() || done.contains(c->PB))
             continue;
         CompartmentTreeNode* pattern = n->append(nodeFor(*c, c->MO, c->PB, QString()));
-        last = c->PB;
+        done.insert(c->PB);
         Candidates same;
         for (const KS::Compartment* t : candidates) {
             if (t->PB == c->PB)
@@ -104,6 +106,11 @@ CompartmentTreeModel::CompartmentTreeModel(const std::vector<KS::Compartment>& c
     : QAbstractItemModel(parent), m_compartments(compartments),
       m_root(std::make_unique<CompartmentTreeNode>()), m_integrationMode(integrationMode)
 {
+    // The display role holds the compartment itself; as text it reads as its
+    // short name, for views that search or show it as text.
+    static const bool converter = QMetaType::registerConverter<KS::Compartment, QString>(
+        [](const KS::Compartment& c) { return KS::displayName(c, false); });
+    Q_UNUSED(converter);
     // Stable: names equal but for case keep the order they came in.
     std::stable_sort(m_compartments.begin(), m_compartments.end(),
                      [](const KS::Compartment& a, const KS::Compartment& b) {
@@ -127,12 +134,12 @@ CompartmentTreeModel::CompartmentTreeModel(const std::vector<KS::Compartment>& c
     else
         top = m_root->append(std::make_unique<CompartmentTreeNode>());
 
-    QString lastGroup;
+    QSet<QString> groups{QString()};
     for (const KS::Compartment& c : m_compartments) {
-        if (c.MO == lastGroup)
+        if (groups.contains(c.MO))
             continue;
         CompartmentTreeNode* group = top->append(nodeFor(c, c.MO, QString(), QString()));
-        lastGroup = c.MO;
+        groups.insert(c.MO);
         Candidates candidates;
         for (const KS::Compartment* k : all) {
             if (k->MO == c.MO && (c.PB.isEmpty() || k->PB == c.PB))
