@@ -4,7 +4,7 @@
 
 static void registerActionModelResources()
 {
-    Q_INIT_RESOURCE(models);
+    Q_INIT_RESOURCE(action_models);
 }
 
 namespace KSUI {
