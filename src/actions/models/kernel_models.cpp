@@ -269,6 +269,12 @@ bool SmallKernelModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
+bool SmallKernelModel::hasSelection() const
+{
+    return std::any_of(m_sets.begin() + (m_sets.empty() ? 0 : 1), m_sets.end(),
+                       [](const KS::KernelValueSet& set) { return set.selected; });
+}
+
 void SmallKernelModel::updateGlobalCheckState()
 {
     toggleAll(m_sets);

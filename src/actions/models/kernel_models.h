@@ -60,6 +60,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     const std::vector<KS::KernelValueSet>& sets() const { return m_sets; }
+    // Whether any row (the first set is the header) is checked.
+    bool hasSelection() const;
 
 public slots:
     void updateGlobalCheckState();

@@ -1,6 +1,6 @@
 #include "actions/run/execute_small_dialogs.h"
 
-#include "actions/kernel/small_kernel_model.h"
+#include "actions/models/kernel_models.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/action/combined_actions.h"

@@ -1,6 +1,6 @@
 // Running an action against the loopback stand-in: preparation, the run
 // dialogs, execution, waiting (in virtual time) and what each final status shows.
-#include "actions/kernel/small_kernel_model.h"
+#include "actions/models/kernel_models.h"
 #include "actions/partial/partialy_executed_dialog.h"
 #include "actions/partial/sequence_entry_result_model.h"
 #include "actions/run/execute_small_dialogs.h"
