@@ -1,9 +1,9 @@
 // The manager of `scripts/run --demo` (examples/demo/password.standin) in the
 // main window: the Home page lists the demo's projects and notifications, and
 // every page of the manager's side opens; each is saved as a screenshot.
+#include "app/ks_application.h"
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"
-#include "app/ks_application.h"
 #include "app/shell/ks_main_window.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
@@ -23,16 +23,10 @@ class TestDemoPages : public QObject
 private slots:
     void initTestCase()
     {
-        KSTest::StandInScript script;
         QString error;
-        QVERIFY2(
-            script.load(QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error),
-            qPrintable(error));
-        StandInServer::Options options;
-        script.applyOptions(&options);
-        m_server = std::make_unique<StandInServer>(options);
-        QVERIFY(m_server->start());
-        script.applyTo(*m_server);
+        m_server = KSTest::StandInScript::startScripted(
+            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
+        QVERIFY2(m_server, qPrintable(error));
     }
     void cleanupTestCase()
     {

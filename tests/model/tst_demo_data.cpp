@@ -26,16 +26,10 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::ProtocolEnv>();
-        KSTest::StandInScript script;
         QString error;
-        QVERIFY2(
-            script.load(QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error),
-            qPrintable(error));
-        StandInServer::Options options;
-        script.applyOptions(&options);
-        m_server = std::make_unique<StandInServer>(options);
-        QVERIFY(m_server->start());
-        script.applyTo(*m_server);
+        m_server = KSTest::StandInScript::startScripted(
+            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
+        QVERIFY2(m_server, qPrintable(error));
     }
     void cleanupTestCase()
     {

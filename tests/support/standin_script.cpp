@@ -113,6 +113,22 @@ bool StandInScript::parse(const QByteArray& text, QString* error)
     return true;
 }
 
+std::unique_ptr<StandInServer> StandInScript::startScripted(const QString& path, QString* error)
+{
+    StandInScript script;
+    if (!script.load(path, error))
+        return nullptr;
+    StandInServer::Options options;
+    script.applyOptions(&options);
+    auto server = std::make_unique<StandInServer>(options);
+    if (!server->start()) {
+        *error = QStringLiteral("the stand-in did not start");
+        return nullptr;
+    }
+    script.applyTo(*server);
+    return server;
+}
+
 bool StandInScript::load(const QString& path, QString* error)
 {
     QFile f(path);

@@ -2,6 +2,8 @@
 
 #include "standin_server.h"
 
+#include <memory>
+
 namespace KSTest {
 
 // A script of canned replies for the stand-in, one directive a line:
@@ -28,6 +30,10 @@ public:
     void applyTo(StandInServer& server) const;
 
     static QByteArray unescape(const QByteArray& text);
+
+    // A stand-in started with the script at path, its options and replies
+    // applied; null, with the reason in error, when either step fails.
+    static std::unique_ptr<StandInServer> startScripted(const QString& path, QString* error);
 
 private:
     struct Account

@@ -25,6 +25,19 @@ QVariant globalCheckState(const std::vector<KS::KernelValueSet>& sets)
     return first ? Qt::Checked : Qt::Unchecked;
 }
 
+// Both kernel tables: names across the top, the header's box in the first column.
+QVariant kernelHeaderData(const QStringList& headers, const std::vector<KS::KernelValueSet>& sets,
+                          int section, Qt::Orientation orientation, int role)
+{
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (role == Qt::DisplayRole && section >= 0 && section < headers.size())
+        return headers.at(section);
+    if (role == Qt::CheckStateRole && section == 0)
+        return globalCheckState(sets);
+    return QVariant();
+}
+
 void toggleAll(std::vector<KS::KernelValueSet>& sets)
 {
     bool all = sets.size() > 1;
@@ -115,13 +128,7 @@ QVariant KernelModel::data(const QModelIndex& index, int role) const
 
 QVariant KernelModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
-        return QVariant();
-    if (role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    if (role == Qt::CheckStateRole && section == 0)
-        return globalCheckState(m_sets);
-    return QVariant();
+    return kernelHeaderData(m_headers, m_sets, section, orientation, role);
 }
 
 Qt::ItemFlags KernelModel::flags(const QModelIndex& index) const
@@ -243,13 +250,7 @@ QVariant SmallKernelModel::data(const QModelIndex& index, int role) const
 
 QVariant SmallKernelModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
-        return QVariant();
-    if (role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
-        return m_headers.at(section);
-    if (role == Qt::CheckStateRole && section == 0)
-        return globalCheckState(m_sets);
-    return QVariant();
+    return kernelHeaderData(m_headers, m_sets, section, orientation, role);
 }
 
 Qt::ItemFlags SmallKernelModel::flags(const QModelIndex& index) const
