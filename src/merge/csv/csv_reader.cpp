@@ -102,9 +102,13 @@ QString CCsvReader::readRecord()
         } else if (ch == kCsvLineFeed) {
             return record;
         } else if (ch == kCsvCarriageReturn) {
+            // CR LF or a lone CR ends the record; what follows a lone CR belongs
+            // to the next record, never dropped.
             QChar next;
             if (nextChar(next))
                 m_atEnd = true;
+            else if (next != kCsvLineFeed)
+                --m_pos;
             return record;
         } else {
             record.append(ch);

@@ -58,7 +58,7 @@ private slots:
         QTest::newRow("quoted last, CR LF")    << QByteArray("a;b\r\n1;\"z\"\r\n2;\"w\"\r\n")    << "a=1,2|b=z,w";
         QTest::newRow("trailing separator")    << QByteArray("a;b\n1;\n")                        << "a=1|b=";
         QTest::newRow("separator after quote") << QByteArray("a;b\n\"1\";\n")                    << "a=1|b=";
-        QTest::newRow("lone CR eats next")     << QByteArray("a;b\rX1;2\rX3;4\r")                << "a=1,3|b=2,4";
+        QTest::newRow("lone CR keeps next")    << QByteArray("a;b\rX1;2\rX3;4\r")                << "a=X1,X3|b=2,4";
         QTest::newRow("quote inside field")    << QByteArray("a;b\nx\"y\";2\n")                  << "a=x\"y\"|b=2";
         QTest::newRow("unclosed quote")        << QByteArray("a\n\"abc\n")                       << "a=abc\n";
         QTest::newRow("duplicate headers")     << QByteArray("k;;k\n1;2;3\n")                    << "k=1|=2|k=3";
@@ -143,6 +143,11 @@ private slots:
         QCOMPARE(read.size(), size_t(2));
         QCOMPARE(read[0].values, (QStringList{QString::fromLatin1(pad), "1"}));
         QCOMPARE(read[1].values, (QStringList{"q\n\"r", "2"}));
+        // A lone CR ends the first chunk: the next chunk's first character is kept.
+        const QByteArray fill(CCsvReader::kChunkChars - 3, 'x');
+        QVERIFY(readBytes("a\r" + fill + "\rZ\r", read, error));
+        QCOMPARE(read.size(), size_t(1));
+        QCOMPARE(read[0].values, (QStringList{QString::fromLatin1(fill), "Z"}));
     }
 
     // The message names the zip entry being read.
