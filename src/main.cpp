@@ -5,6 +5,7 @@
 #include "app/ks_application.h"
 #include "app/shell/ks_main_window.h"
 #include "app/startup.h"
+#include "merge/merge.h"
 #include "office/office.h"
 #include "sheet/formula/function_registry.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     {
         KS::KsApplication app(argc, argv);
         KS::installAnswer();
+        KS::installMerge();
         KS::installActions();
         KS::applyStyleAndFonts(app);
         KS::cellPaintStyle();

@@ -4,8 +4,10 @@
 // loopback stand-in.
 #include "qst/qst_test_document.h"
 
+#include "answer/page/answer_page_services.h"
 #include "answer/transport/qst_http.h"
 #include "core/localization/localization.h"
+#include "merge/merge.h"
 #include "merge/sync/apply_sync.h"
 #include "merge/sync/diffable_csv_column_list.h"
 #include "merge/sync/pattern_sync.h"
@@ -215,6 +217,28 @@ private slots:
                                            "INFO BEGIN: Sync pattern \"patterns/Orders\"", "INFO Modified",
                                            "INFO END: Sync pattern \"Orders\": N ms",
                                            "INFO ---------------------- END: synchronization OK"}));
+    }
+
+    // The application installs the refill as the answer page's synchronization
+    // command, which then reaches the server's tables.
+    void installedAsTheAnswerPagesCommand()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.script(18, {CannedReply::payload(zipOf({{"patterns/Orders", kOrders}}))});
+        f.serve(server);
+        AnswerPageServices::install(AnswerPageServices());
+        QVERIFY(!AnswerPageServices::current().syncInertPatterns);
+        installMerge();
+        const auto sync = AnswerPageServices::current().syncInertPatterns;
+        AnswerPageServices::install(AnswerPageServices());
+        QVERIFY(sync);
+        QString error;
+        QVERIFY2(sync(f.doc.qst, nullptr, error), qPrintable(error));
+        QCOMPARE(server.requestsOf(18).size(), 1);
+        QCOMPARE(f.orderNames(), (QStringList{"Anne", "Bob", "Carl"}));
     }
 
     // Failures of both roads: the transport's text or the not-a-zip text,
