@@ -82,6 +82,13 @@ PartialyExecutedCombinedActionDialog::PartialyExecutedCombinedActionDialog(const
     m_table->setItemDelegateForColumn(5, buttons);
     m_table->setMouseTracking(true);
     m_table->verticalHeader()->hide();
+    // Order, type and status keep their titles whole, the two buttons their
+    // room; model and entry name share the rest.
+    for (int column : {0, 1, 4})
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
+    m_table->horizontalHeader()->resizeSection(5, KS::scaleFrom96Dpi(72));
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_table->grabGesture(Qt::TapAndHoldGesture);
 
