@@ -852,4 +852,11 @@
         <translation>Execution status</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::PageFactory</name>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>This page is not available in this version.</translation>
+    </message>
+</context>
 </TS>

@@ -2105,4 +2105,11 @@ Sécurisé : %4</translation>
         <translation>Utilisateurs</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::PageFactory</name>
+    <message>
+        <source>This page is not available in this version.</source>
+        <translation>Cette page n’est pas disponible dans cette version.</translation>
+    </message>
+</context>
 </TS>

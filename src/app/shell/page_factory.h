@@ -18,6 +18,8 @@ using PageMaker = std::function<QWidget*(QWidget* parent)>;
 void setPageMaker(std::type_index page, PageMaker maker);
 // Null when no factory is installed for the page or it made nothing.
 QWidget* makePage(std::type_index page, QWidget* parent);
+// A placeholder says in a sentence why it is empty.
+void explainPlaceholder(QWidget* page);
 } // namespace detail
 
 // An empty factory removes the one installed for Page.
@@ -34,7 +36,9 @@ template <class Page> Page* createPage(QWidget* parent)
     // The maker wraps a factory of Page, so what it made is a Page.
     if (QWidget* page = detail::makePage(std::type_index(typeid(Page)), parent))
         return static_cast<Page*>(page);
-    return new Page(parent);
+    auto* page = new Page(parent);
+    detail::explainPlaceholder(page);
+    return page;
 }
 
 } // namespace KSUI

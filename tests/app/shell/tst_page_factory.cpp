@@ -4,6 +4,7 @@
 #include "app/shell/page_factory.h"
 #include "app/shell/shell_pages.h"
 
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -17,6 +18,14 @@ public:
 
 } // namespace
 
+static QStringList labelTexts(QWidget* page)
+{
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
 class TestPageFactory : public QObject
 {
     Q_OBJECT
@@ -27,6 +36,8 @@ private slots:
         auto* placeholder = KSUI::createPage<KSUI::RepliesPage>(&host);
         QCOMPARE(placeholder->metaObject(), &KSUI::RepliesPage::staticMetaObject);
         QCOMPARE(placeholder->parentWidget(), &host);
+        // A placeholder is never a blank page: it says why.
+        QCOMPARE(labelTexts(placeholder), QStringList{"This page is not available in this version."});
 
         int made = 0;
         KSUI::setPageFactory<KSUI::RepliesPage>([&made](QWidget* parent) {
@@ -36,6 +47,7 @@ private slots:
         auto* real = KSUI::createPage<KSUI::RepliesPage>(&host);
         QCOMPARE(real->metaObject(), &RealRepliesPage::staticMetaObject);
         QCOMPARE(real->parentWidget(), &host);
+        QCOMPARE(labelTexts(real), QStringList());
         // Another page type is not made by the replies factory.
         auto* history = KSUI::createPage<KSUI::HistoryPage>(&host);
         QCOMPARE(history->metaObject(), &KSUI::HistoryPage::staticMetaObject);
