@@ -25,28 +25,6 @@ QVariant globalCheckState(const std::vector<KS::KernelValueSet>& sets)
     return first ? Qt::Checked : Qt::Unchecked;
 }
 
-// Both kernel tables: names across the top, the header's box in the first column.
-QVariant kernelHeaderData(const QStringList& headers, const std::vector<KS::KernelValueSet>& sets,
-                          int section, Qt::Orientation orientation, int role)
-{
-    if (orientation != Qt::Horizontal)
-        return QVariant();
-    if (role == Qt::DisplayRole && section >= 0 && section < headers.size())
-        return headers.at(section);
-    if (role == Qt::CheckStateRole && section == 0)
-        return globalCheckState(sets);
-    return QVariant();
-}
-
-void toggleAll(std::vector<KS::KernelValueSet>& sets)
-{
-    bool all = sets.size() > 1;
-    for (size_t i = 1; i < sets.size(); ++i)
-        all = all && sets[i].selected;
-    for (size_t i = 1; i < sets.size(); ++i)
-        sets[i].selected = !all;
-}
-
 QFont boldFont()
 {
     QFont font = QApplication::font();
@@ -61,9 +39,53 @@ const KS::KernelValue* valueAt(const KS::KernelValueSet& set, int v)
 
 } // namespace
 
-KernelModel::KernelModel(const std::vector<KS::KernelValueSet>& sets, QObject* parent)
-    : QAbstractTableModel(parent), m_sets(sets)
+int KernelSetsModel::rowCount(const QModelIndex& parent) const
 {
+    return parent.isValid() || m_sets.empty() ? 0 : int(m_sets.size()) - 1;
+}
+
+// Names across the top, the header's box in the first column.
+QVariant KernelSetsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+        return m_headers.at(section);
+    if (role == Qt::CheckStateRole && section == 0)
+        return globalCheckState(m_sets);
+    return QVariant();
+}
+
+bool KernelSetsModel::hasSelection() const
+{
+    return std::any_of(m_sets.begin() + (m_sets.empty() ? 0 : 1), m_sets.end(),
+                       [](const KS::KernelValueSet& set) { return set.selected; });
+}
+
+void KernelSetsModel::updateGlobalCheckState()
+{
+    bool all = m_sets.size() > 1;
+    for (size_t i = 1; i < m_sets.size(); ++i)
+        all = all && m_sets[i].selected;
+    for (size_t i = 1; i < m_sets.size(); ++i)
+        m_sets[i].selected = !all;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+void KernelSetsModel::setChecked(const QModelIndex& index, const QVariant& value)
+{
+    m_sets[size_t(index.row()) + 1].selected = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index);
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+KernelModel::KernelModel(const std::vector<KS::KernelValueSet>& sets, QObject* parent)
+    : KernelSetsModel(parent)
+{
+    m_sets = sets;
     // The Account column follows the server's current users.
     if (KS::hasDataVault()) {
         KS::CKsUserList users = KS::dataVault().users(true);
@@ -82,11 +104,6 @@ KernelModel::KernelModel(const std::vector<KS::KernelValueSet>& sets, QObject* p
             m_headers << tr("Account") << tr("Email redirection");
         }
     }
-}
-
-int KernelModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || m_sets.empty() ? 0 : int(m_sets.size()) - 1;
 }
 
 int KernelModel::columnCount(const QModelIndex& parent) const
@@ -126,11 +143,6 @@ QVariant KernelModel::data(const QModelIndex& index, int role) const
     return value ? value->display : QString();
 }
 
-QVariant KernelModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return kernelHeaderData(m_headers, m_sets, section, orientation, role);
-}
-
 Qt::ItemFlags KernelModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
@@ -146,30 +158,13 @@ bool KernelModel::setData(const QModelIndex& index, const QVariant& value, int r
 {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return true;
-    KS::KernelValueSet& set = m_sets[size_t(index.row()) + 1];
     if (role == Qt::CheckStateRole) {
-        set.selected = value.toInt() == Qt::Checked;
-        emit dataChanged(index, index);
-        emit headerDataChanged(Qt::Horizontal, 0, 0);
+        setChecked(index, value);
     } else if (role == Qt::EditRole && index.column() == m_redirectionColumn) {
-        set.email = value.toString();
+        m_sets[size_t(index.row()) + 1].email = value.toString();
         emit dataChanged(index, index);
     }
     return true;
-}
-
-void KernelModel::updateGlobalCheckState()
-{
-    toggleAll(m_sets);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
-    if (columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, 0);
-}
-
-bool KernelModel::hasSelection() const
-{
-    return selectedCount() > 0;
 }
 
 int KernelModel::selectedCount() const
@@ -189,7 +184,7 @@ void KernelModel::clearRedirections()
 }
 
 SmallKernelModel::SmallKernelModel(const std::vector<KS::KernelValueSet>& sets, QObject* parent)
-    : QAbstractTableModel(parent)
+    : KernelSetsModel(parent)
 {
     if (sets.empty())
         return;
@@ -219,11 +214,6 @@ SmallKernelModel::SmallKernelModel(const std::vector<KS::KernelValueSet>& sets, 
     }
 }
 
-int SmallKernelModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() || m_sets.empty() ? 0 : int(m_sets.size()) - 1;
-}
-
 int SmallKernelModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_headers.size();
@@ -248,11 +238,6 @@ QVariant SmallKernelModel::data(const QModelIndex& index, int role) const
     return QVariant();
 }
 
-QVariant SmallKernelModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return kernelHeaderData(m_headers, m_sets, section, orientation, role);
-}
-
 Qt::ItemFlags SmallKernelModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
@@ -262,27 +247,9 @@ Qt::ItemFlags SmallKernelModel::flags(const QModelIndex& index) const
 
 bool SmallKernelModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role == Qt::CheckStateRole && index.isValid() && checkIndex(index, CheckIndexOption::IndexIsValid)) {
-        m_sets[size_t(index.row()) + 1].selected = value.toInt() == Qt::Checked;
-        emit dataChanged(index, index);
-        emit headerDataChanged(Qt::Horizontal, 0, 0);
-    }
+    if (role == Qt::CheckStateRole && index.isValid() && checkIndex(index, CheckIndexOption::IndexIsValid))
+        setChecked(index, value);
     return true;
-}
-
-bool SmallKernelModel::hasSelection() const
-{
-    return std::any_of(m_sets.begin() + (m_sets.empty() ? 0 : 1), m_sets.end(),
-                       [](const KS::KernelValueSet& set) { return set.selected; });
-}
-
-void SmallKernelModel::updateGlobalCheckState()
-{
-    toggleAll(m_sets);
-    if (rowCount() > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
-    if (columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, 0);
 }
 
 } // namespace KSUI

@@ -11,35 +11,51 @@
 
 namespace KSUI {
 
-// The recipients of a prepared kernel, with a check box per row, the account of
-// the row's e-mail and a redirection address. Set 0 of the kernel is its header.
-class KernelModel : public QAbstractTableModel
+// What both kernel tables share: the sets (set 0 is the header), a checkable
+// row for each further set, and the header's box that checks them all.
+class KernelSetsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    explicit KernelModel(const std::vector<KS::KernelValueSet>& sets, QObject* parent = nullptr);
-
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
-    bool hasSelection() const;
-    int selectedCount() const;
-    void clearRedirections();
     const std::vector<KS::KernelValueSet>& sets() const { return m_sets; }
+    // Whether any row is checked.
+    bool hasSelection() const;
 
 public slots:
     // Unchecks every row when all are checked, checks every row otherwise.
     void updateGlobalCheckState();
 
-private:
-    int valueIndex(int column) const;
+protected:
+    explicit KernelSetsModel(QObject* parent) : QAbstractTableModel(parent) {}
+    // Checks or unchecks the row of a valid index.
+    void setChecked(const QModelIndex& index, const QVariant& value);
 
     std::vector<KS::KernelValueSet> m_sets;
     QStringList m_headers;
+};
+
+// The recipients of a prepared kernel, with a check box per row, the account of
+// the row's e-mail and a redirection address. Set 0 of the kernel is its header.
+class KernelModel : public KernelSetsModel
+{
+    Q_OBJECT
+public:
+    explicit KernelModel(const std::vector<KS::KernelValueSet>& sets, QObject* parent = nullptr);
+
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    int selectedCount() const;
+    void clearRedirections();
+
+private:
+    int valueIndex(int column) const;
+
     QVector<KS::CKsUser> m_users;
     int m_emailColumn = -1;
     int m_accountColumn = -1;
@@ -47,28 +63,18 @@ private:
 };
 
 // The distinct combinations of a kernel's usage-2 values, one checkable row each.
-class SmallKernelModel : public QAbstractTableModel
+class SmallKernelModel : public KernelSetsModel
 {
     Q_OBJECT
 public:
     explicit SmallKernelModel(const std::vector<KS::KernelValueSet>& sets, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    const std::vector<KS::KernelValueSet>& sets() const { return m_sets; }
-    // Whether any row (the first set is the header) is checked.
-    bool hasSelection() const;
-
-public slots:
-    void updateGlobalCheckState();
 
 private:
-    std::vector<KS::KernelValueSet> m_sets;
-    QStringList m_headers;
     QMap<int, int> m_columnMap;
 };
 

@@ -208,9 +208,7 @@ QWidget* TableViewDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex&) const
 {
     auto* combo = new QComboBox(parent);
-    combo->addItem(QString());
-    for (const KS::Table& t : m_tables)
-        combo->addItem(tableTypeIcon(t.type), t.name);
+    combo->setModel(new TableComboBoxItemModel(m_tables, combo));
     // A choice is final: it is written and the editor closes at once.
     connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo](int) {
         auto* self = const_cast<TableViewDelegate*>(this);

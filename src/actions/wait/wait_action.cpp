@@ -5,13 +5,13 @@
 namespace KSUI {
 
 namespace {
-// What the client itself reports when no final status could be obtained.
 WaitSleep& defaultSleep()
 {
     static WaitSleep sleep;
     return sleep;
 }
 
+// What the client itself reports when no final status could be obtained.
 KS::ActionResult noAnswer()
 {
     return KS::ActionResult{7, -1, QString(), false};
@@ -37,28 +37,20 @@ void WaitActionWorker::doWork(qlonglong executionId)
     }
     // A copy of its own: the session may change on the GUI thread meanwhile.
     const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
-    int delay = 1;
-    int total = 0;
-    while (total < kWaitBudgetSeconds) {
-        if (!m_stop->sleep(delay, m_sleep))
-            return;
+    const bool answered = waitWithGrowingDelays(*m_stop, m_sleep, [&] {
         KS::CKsCommandGetExecActionStatus command(executionId);
-        const bool ran = command.exec(session, true, -1);
-        if (m_stop->isStopped())
-            return;
-        if (!ran) {
+        if (!command.exec(session, true, -1)) {
             finish(noAnswer());
-            return;
+            return true;
         }
         const KS::ActionResult result = command.actionResult();
-        if (KS::isFinalActionStatus(result.status)) {
-            finish(result);
-            return;
-        }
-        total += delay;
-        delay = nextWaitDelay(delay, total);
-    }
-    finish(noAnswer());
+        if (!KS::isFinalActionStatus(result.status))
+            return false;
+        finish(result);
+        return true;
+    });
+    if (!answered)
+        finish(noAnswer());
 }
 
 WaitActionController::WaitActionController(WaitSleep sleep) : m_stop(std::make_shared<WaitStop>())

@@ -27,32 +27,21 @@ void WaitPollingWorker::doWork(qlonglong pollingId)
         return;
     }
     const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
-    int delay = 1;
-    int total = 0;
-    for (;;) {
-        if (!m_stop->sleep(delay, m_sleep))
-            return;
+    const bool answered = waitWithGrowingDelays(*m_stop, m_sleep, [&] {
         KS::CKsCommandPollerStatusEx command;
         command.setId(pollingId);
-        const bool ran = command.exec(session, true, -1);
-        if (m_stop->isStopped())
-            return;
-        if (!ran) {
+        if (!command.exec(session, true, -1)) {
             finish(-1);
-            return;
+            return true;
         }
         const int status = command.responseAsInt();
-        if (status != kPollingRunning) {
-            finish(status);
-            return;
-        }
-        total += delay;
-        delay = nextWaitDelay(delay, total);
-        if (total >= kWaitBudgetSeconds) {
-            finish(-1);
-            return;
-        }
-    }
+        if (status == kPollingRunning)
+            return false;
+        finish(status);
+        return true;
+    });
+    if (!answered)
+        finish(-1);
 }
 
 WaitPollingController::WaitPollingController(WaitSleep sleep) : m_stop(std::make_shared<WaitStop>())

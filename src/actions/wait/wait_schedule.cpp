@@ -39,4 +39,19 @@ bool WaitStop::sleep(int seconds, const WaitSleep& virtualSleep)
     return !m_stopped;
 }
 
+bool waitWithGrowingDelays(WaitStop& stop, const WaitSleep& sleep, const std::function<bool()>& ask)
+{
+    int delay = 1;
+    int total = 0;
+    while (total < kWaitBudgetSeconds) {
+        if (!stop.sleep(delay, sleep))
+            return true;
+        if (ask() || stop.isStopped())
+            return true;
+        total += delay;
+        delay = nextWaitDelay(delay, total);
+    }
+    return false;
+}
+
 } // namespace KSUI

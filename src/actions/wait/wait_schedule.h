@@ -35,4 +35,8 @@ private:
     bool m_stopped = false;
 };
 
+// Calls `ask` after growing delays until it returns true (it has its answer)
+// or the wait is stopped; false once the budget is spent without an answer.
+bool waitWithGrowingDelays(WaitStop& stop, const WaitSleep& sleep, const std::function<bool()>& ask);
+
 } // namespace KSUI
