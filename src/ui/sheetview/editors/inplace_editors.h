@@ -22,9 +22,11 @@ public:
     // Shows the editor over the cell rectangle (grid coordinates) with the focus.
     virtual void openEditor(const QString& text, const QRect& rect, bool openPopup) = 0;
     virtual void clear() = 0;
-    virtual void moveCursorToEnd() = 0;
+    // Editors other than the text one keep their arrow keys and have no cursor
+    // to move.
+    virtual void moveCursorToEnd() {}
     // Whether an arrow key would leave the text.
-    virtual bool isAtEdge(int key) const = 0;
+    virtual bool isAtEdge(int) const { return false; }
     virtual QWidget* widget() = 0;
 
     Cell cell;
@@ -68,8 +70,6 @@ public:
     void setText(const QString& text) override;
     void openEditor(const QString& text, const QRect& rect, bool openPopup) override;
     void clear() override;
-    void moveCursorToEnd() override {}
-    bool isAtEdge(int) const override { return false; }
     QWidget* widget() override { return this; }
 
 public slots:
@@ -87,8 +87,6 @@ public:
     void setText(const QString& text) override;
     void openEditor(const QString& text, const QRect& rect, bool openPopup) override;
     void clear() override;
-    void moveCursorToEnd() override {}
-    bool isAtEdge(int) const override { return false; }
     QWidget* widget() override { return this; }
 
 public slots:
@@ -109,8 +107,6 @@ public:
     void setText(const QString& text) override;
     void openEditor(const QString& text, const QRect& rect, bool openPopup) override;
     void clear() override;
-    void moveCursorToEnd() override {}
-    bool isAtEdge(int) const override { return false; }
     QWidget* widget() override { return this; }
 };
 
@@ -124,8 +120,6 @@ public:
     void setText(const QString&) override {}
     void openEditor(const QString& text, const QRect& rect, bool openPopup) override;
     void clear() override;
-    void moveCursorToEnd() override {}
-    bool isAtEdge(int) const override { return false; }
     QWidget* widget() override { return this; }
 };
 
