@@ -26,7 +26,7 @@ QVariant QstChangedCellModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
-    const ChangedCell cell = (*m_cells)[size_t(index.row())];
+    const ChangedCell& cell = (*m_cells)[size_t(index.row())];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case 0:

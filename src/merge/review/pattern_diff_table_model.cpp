@@ -117,8 +117,7 @@ bool PatternDiffTableModel::setData(const QModelIndex& index, const QVariant& va
         return true;
     }
     if (role == ReviewedRole) {
-        entry.reviewed =
-            value.type() == QVariant::Bool ? value.toBool() : (value.canConvert<bool>() && value.toBool());
+        entry.reviewed = value.toBool();
         emit dataChanged(index, index, {ReviewedRole});
         return true;
     }
@@ -152,7 +151,7 @@ Qt::ItemFlags PatternDiffTableModel::flags(const QModelIndex& index) const
     if (!index.isValid() || index.row() >= rowCount())
         return base;
     const PatternDiffEntry& entry = (*m_entries)[size_t(index.row())];
-    if (!mayResize(entry) && isIdle(entry))
+    if (isIdle(entry))
         return Qt::NoItemFlags;
     return index.column() == 2 ? base | Qt::ItemIsEditable : base;
 }

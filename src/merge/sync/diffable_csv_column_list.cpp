@@ -14,10 +14,22 @@
 namespace KS {
 
 DiffableCsvColumnList::DiffableCsvColumnList(const CsvColumnList& columns, CQstPatternBuilder* pattern)
-    : m_pattern(pattern), m_columns(columns)
+    : m_columns(columns)
 {
     for (const CQstComponentDefinition* component : pattern->key().components())
         m_keyColumns.push_back(component->name());
+    for (const Cell& cell : pattern->componentCells(true)) {
+        auto* info = dynamic_cast<CQstCellInfo*>(cell.cellInfo());
+        if (!info || !info->component())
+            continue;
+        const QString& name = info->component()->name();
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (m_columns[i].name == name) {
+                m_cells.emplace_back(cell, i);
+                break;
+            }
+        }
+    }
 }
 
 int DiffableCsvColumnList::rowCount() const
@@ -37,32 +49,22 @@ std::vector<QString> DiffableCsvColumnList::columnNames() const
 RowValues DiffableCsvColumnList::row(int n) const
 {
     RowValues values;
-    for (const Cell& cell : m_pattern->componentCells(true)) {
-        auto* info = dynamic_cast<CQstCellInfo*>(cell.cellInfo());
-        if (!info || !info->component())
-            continue;
-        const QString& name = info->component()->name();
-        const CsvColumn* column = nullptr;
-        for (const CsvColumn& candidate : m_columns) {
-            if (candidate.name == name) {
-                column = &candidate;
-                break;
-            }
-        }
-        if (!column || n < 0 || n >= column->values.size())
+    for (const auto& [cell, index] : m_cells) {
+        const CsvColumn& column = m_columns[index];
+        if (n < 0 || n >= column.values.size())
             continue;
         CValue value;
-        std::unique_ptr<CFormula> formula(cell.parseInput(column->values.at(n), value));
+        std::unique_ptr<CFormula> formula(cell.parseInput(column.values.at(n), value));
         if (!formula && cell.value().isBoolean() && !value.isBoolean()) {
             const bool truth = value.isNumber() && std::floor(value.number()) != 0;
             value.setBoolean(truth);
         }
         const CWorkbook* workbook = cell.sheet->workbook();
         if (formula) {
-            values.insert(column->name, formula->toString(workbook->culture(), workbook->language(), true));
+            values.insert(column.name, formula->toString(workbook->culture(), workbook->language(), true));
         } else {
             bool ok = false;
-            values.insert(column->name,
+            values.insert(column.name,
                           valueToDisplayTextWith(value, workbook->culture(), workbook->language(), ok));
         }
     }

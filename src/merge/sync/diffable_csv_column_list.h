@@ -2,6 +2,10 @@
 
 #include "merge/csv/csv_reader.h"
 #include "merge/diff/diffable.h"
+#include "sheet/value/cell_address.h"
+
+#include <utility>
+#include <vector>
 
 namespace KS {
 
@@ -12,7 +16,7 @@ class CQstPatternBuilder;
 class DiffableCsvColumnList : public IDiffable
 {
 public:
-    // The pattern must outlive this object; its key components are the key columns.
+    // The pattern's sheet must outlive this object; its key components are the key columns.
     DiffableCsvColumnList(const CsvColumnList& columns, CQstPatternBuilder* pattern);
 
     RowValues row(int n) const override;
@@ -22,9 +26,11 @@ public:
     std::vector<QString> keyColumns() const override { return m_keyColumns; }
 
 private:
-    CQstPatternBuilder* m_pattern;
     CsvColumnList m_columns;
     std::vector<QString> m_keyColumns;
+    // Each component cell of the template with the index of its column,
+    // resolved once: row() runs for every record of the table.
+    std::vector<std::pair<Cell, size_t>> m_cells;
 };
 
 } // namespace KS

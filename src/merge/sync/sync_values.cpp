@@ -14,6 +14,15 @@ QString formulaText(const CFormula& formula, const CWorkbook* workbook)
 {
     return formula.toString(workbook->culture(), LanguageEN, true);
 }
+
+// Formula text when there is a formula, else the value's display text.
+QString contentText(const CFormula* formula, const CValue& value, const CWorkbook* workbook)
+{
+    if (formula)
+        return formulaText(*formula, workbook);
+    bool ok = false;
+    return valueToDisplayTextWith(value, workbook->culture(), LanguageEN, ok);
+}
 } // namespace
 
 SyncValueReader::SyncValueReader(CWorkbook* workbook) : m_workbook(workbook), m_manager(workbook)
@@ -43,18 +52,12 @@ bool SyncValueReader::holds(const Cell& cell, const SyncInput& input)
 
 QString SyncValueReader::textOf(const SyncInput& input) const
 {
-    if (input.formula)
-        return formulaText(*input.formula, m_workbook);
-    bool ok = false;
-    return valueToDisplayTextWith(input.value, m_workbook->culture(), LanguageEN, ok);
+    return contentText(input.formula.get(), input.value, m_workbook);
 }
 
 QString SyncValueReader::currentText(const Cell& cell) const
 {
-    if (CFormula* formula = cell.formula())
-        return formulaText(*formula, m_workbook);
-    bool ok = false;
-    return valueToDisplayTextWith(cell.value(), m_workbook->culture(), LanguageEN, ok);
+    return contentText(cell.formula(), cell.value(), m_workbook);
 }
 
 void SyncValueReader::store(const Cell& cell, SyncInput&& input)
