@@ -159,7 +159,7 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
     m_replies.insert(reply);
     m_promptCancelled = false;
     m_limits.maxBytes = qMin(kMaxReplyBytes, settingMaxReplyBytes());
-    m_limits.idleMs = appSettings().value(QStringLiteral("ReadTimeout"), kDefaultReadTimeoutMs).toInt();
+    m_limits.idleMs = settingReadTimeout();
     if (m_limits.idleMs <= 0)
         m_limits.idleMs = kDefaultReadTimeoutMs;
     m_limits.deadlineMs = settingRequestDeadline();
