@@ -1,3 +1,8 @@
+# The leak checker's guess at dynamic TLS blocks (libjpeg's, once a JPEG is
+# written) can read a bogus header and crash its tracer at exit; it then fails
+# a test that passed. Dynamic TLS of plugins holds none of our allocations.
+set(KS_ASAN_OPTIONS "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
+
 # ks_add_library(<target> <folder under src/> [LIBS <public libs...>]
 #                [PRIVATE_LIBS <libs...>] [EXCLUDE <regex>])
 # Every .cpp/.h/.qrc below the folder belongs to the target; new files are picked
@@ -74,7 +79,7 @@ function(ks_add_test source)
   file(MAKE_DIRECTORY "${temp}")
   set_tests_properties(${test} PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+    ENVIRONMENT "HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
 # ks_add_fuzz_target(<name> SOURCES <harness.cpp...> [LIBS <libs...>]
@@ -95,7 +100,7 @@ function(ks_add_fuzz_target name)
   target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
   set_target_properties(fuzz_${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
   add_test(NAME fuzz_${name} COMMAND fuzz_${name}_replay "${corpus}")
-  set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
   set(short_run OFF)
   if(KS_FUZZ_SHORT_RUNS AND ARG_SHORT_RUN)
