@@ -16,12 +16,27 @@ namespace {
 
 void roundTrip(const KS::CFormula& formula, const KS::CFormatSettings& settings, KS::FormulaLanguage language)
 {
+    // The printed text must read back and print the same again. Compiled code
+    // may differ: "1," reads as a value and "1" as an integer, and a name that
+    // is unknown in one language can be a function in another.
     const QString printed = formula.toString(settings, language, true);
     KS::CFormula again(nullptr, nullptr, 0);
-    if (!KS::CFormula::parse(again, printed, language, settings, false) || !(again == formula)) {
+    if (!KS::CFormula::parse(again, printed, language, settings, false) ||
+        again.toString(settings, language, true) != printed) {
         std::fprintf(stderr, "printed text does not read back: %s\n", printed.toUtf8().constData());
         std::abort();
     }
+}
+
+// A name unknown in one language may be a function in another ("IF" typed in
+// French): moved across languages such a call can change meaning, so only
+// formulas without one take the trip to the file's language.
+bool callsUnknownFunction(const KS::CFormula& formula)
+{
+    for (const quint16 code : formula.codes())
+        if (KS::formulaOpcode(code) == KS::OpUnknownFunction)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -51,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!KS::CFormula::parse(formula, text, c.language, settings, false))
             continue;
         roundTrip(formula, settings, c.language);
-        roundTrip(formula, file, KS::LanguageEN);
+        if (!callsUnknownFunction(formula))
+            roundTrip(formula, file, KS::LanguageEN);
         (void)formula.debugLines();
     }
     return 0;

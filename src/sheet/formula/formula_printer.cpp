@@ -8,6 +8,7 @@
 #include "sheet/value/localized_names.h"
 
 #include <deque>
+#include <vector>
 
 namespace KS {
 
@@ -82,6 +83,10 @@ QString CFormula::toString(const CFormatSettings& settings, int language, bool w
     const CFunctionRegistry* registry = CFunctionRegistry::instance();
     const bool writingFile = m_workbook && m_workbook->isWritingXlsx();
     std::deque<QString> pieces;
+    // Beside each piece: whether a plain name (not a function) made it. A call
+    // of such a name was written with a blank before its "(" and must keep it,
+    // or the text would read back as the function of that name.
+    std::vector<bool> plainName;
     auto pop = [&pieces]() {
         QString piece = std::move(pieces.back());
         pieces.pop_back();
@@ -155,12 +160,13 @@ QString CFormula::toString(const CFormatSettings& settings, int language, bool w
             // The function's name lies below its arguments.
             if (int(pieces.size()) < operand + 1)
                 return QStringLiteral("=") + syntaxError;
+            const bool calleeIsName = plainName[pieces.size() - size_t(operand) - 1];
             QStringList arguments;
             for (int i = 0; i < operand; ++i)
                 arguments.prepend(pop());
             const QString name = pop();
-            pieces.push_back(name + QLatin1Char('(') + arguments.join(settings.m_ListSeparator) +
-                             QLatin1Char(')'));
+            pieces.push_back(name + (calleeIsName ? QStringLiteral(" (") : QStringLiteral("(")) +
+                             arguments.join(settings.m_ListSeparator) + QLatin1Char(')'));
             break;
         }
         case OpNegate:
@@ -195,6 +201,9 @@ QString CFormula::toString(const CFormatSettings& settings, int language, bool w
             break;
         }
         }
+        plainName.resize(pieces.size());
+        if (!pieces.empty() && opcode != OpReserved)
+            plainName.back() = opcode == OpName;
     }
     if (pieces.size() != 1)
         return prefix + syntaxError;

@@ -50,6 +50,9 @@ private slots:
         QTest::newRow("quotes doubled") << us << EN << "=\"He said \"\"hi\"\"\"" << us << EN << "=\"He said \"\"hi\"\"\"";
         QTest::newRow("quote character") << us << EN << "=\"\"\"\"" << us << EN << "=\"\"\"\"";
         QTest::newRow("empty and char") << us << EN << "=\"\"&\"x\"" << us << EN << "=\"\"&\"x\"";
+        // "SUM (1)" calls the name SUM, not the function: the blank must survive.
+        QTest::newRow("name called") << us << EN << "=SUM (1)" << us << EN << "=SUM (1)";
+        QTest::newRow("name called into German") << de << DE << "=WENN (2;1)" << de << DE << "=WENN (2;1)";
         QTest::newRow("missing argument") << us << EN << "=IF(A1,,2)" << us << EN << "=IF(A1,,2)";
         QTest::newRow("missing in French") << us << EN << "=IF(A1,,2)" << fr << FR << "=SI(A1;;2)";
         QTest::newRow("TRUE into French") << us << EN << "=TRUE" << fr << FR << "=VRAI";
