@@ -45,8 +45,12 @@ BaseEditActionWidget* createActionEditor(KS::CKsAction* action, QWidget* parent)
         return new CloseCampaignEditWidget(action, parent);
     case KS::ExecSQL:
         return new ExecuteSQlEditWidget(action, parent);
-    default:
-        return new BaseEditActionWidget(action, parent);
+    default: {
+        // The common fields alone stay at the top.
+        auto* editor = new BaseEditActionWidget(action, parent);
+        editor->editorLayout()->addStretch(1);
+        return editor;
+    }
     }
 }
 

@@ -50,6 +50,11 @@ DBTableColumnSelection::DBTableColumnSelection(const QString& tableLabel, const 
       m_columnLabel(new RightAlignedLabel(columnLabel, this)), m_dataButton(new TableDataButton(this)),
       m_tableModel(newTableComboModel(this))
 {
+    // Short captions beside the combos: wrapping would break "E-mail" in two.
+    for (QLabel* label : {static_cast<QLabel*>(m_tableLabel), static_cast<QLabel*>(m_columnLabel)}) {
+        label->setWordWrap(false);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     m_tableCombo->setModel(m_tableModel);
     m_tableCombo->setMinimumContentsLength(16);
     m_tableCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

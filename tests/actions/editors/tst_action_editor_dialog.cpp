@@ -10,6 +10,7 @@
 #include "actions/editors/execute_sql_edit_widget.h"
 #include "actions/editors/follow_up_edit_widget.h"
 #include "actions/pickers/select_action_dialog.h"
+#include "core/localization/translations.h"
 #include "core/ui/error_box.h"
 #include "model/action/followup_actions.h"
 #include "model/action/integration_actions.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <climits>
 
@@ -228,6 +230,28 @@ private slots:
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(dialog.editor()->nameEdit()->text(), name);
         QVERIFY(m_env->widgets.errors.takeKind(KS::ErrorKindClient).isEmpty());
+    }
+
+    void englishCatalogue()
+    {
+        QTranslator app;
+        QTranslator qt;
+        QVERIFY(KS::installTranslations(QStringLiteral("en"), &app, &qt));
+        EditorDriver driver;
+        CDlgEditAction dialog(KS::Relance, &m_model);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("New action Follow up configuration"));
+        QCOMPARE(dialog.editor()->canExecuteBox()->text(), QStringLiteral("Executable"));
+        auto* editor = qobject_cast<KSUI::CampaignFollowUpEditWidget*>(dialog.editor());
+        QCOMPARE(editor->attachQstBox()->text(), QStringLiteral("Attach questionnaire"));
+        QCOMPARE(CDlgEditAction(KS::LaunchCampaign, &m_model).windowTitle(),
+                 QStringLiteral("New action Launch campaign configuration"));
+        dialog.editor()->nameEdit()->clear();
+        dialog.show();
+        clickOk(&dialog);
+        QCOMPARE(driver.boxTitles, QStringList{"Invalid configuration"});
+        QCOMPARE(driver.boxTexts, QStringList{"Empty action name"});
+        QCoreApplication::removeTranslator(&app);
+        QCoreApplication::removeTranslator(&qt);
     }
 
     void commonFields()
