@@ -389,17 +389,22 @@ private slots:
     void sqlTextRoundTripsThroughTheServer_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("markup characters")
-            << "SELECT * FROM t WHERE a < 3 AND b > 1 & c <> 'x' -- <b>not bold</b>";
-        QTest::newRow("quotes") << "UPDATE t SET s = 'it''s', q = \"col\"";
-        QTest::newRow("tabs and line breaks") << "SELECT\ta,\n\tb\nFROM t\n\nWHERE x = '&amp;'\n";
-        QTest::newRow("entity-like text") << "SELECT '&lt;' AS lt, '&#9;' AS tab";
-        QTest::newRow("only blanks") << " \n\t ";
-        QTest::newRow("HTML document") << "<html><body><p>SELECT 1</p></body></html>";
+        QTest::addColumn<QString>("kept");
+        const auto same = [](const char* name, const QString& text) { QTest::newRow(name) << text << text; };
+        same("markup characters", "SELECT * FROM t WHERE a < 3 AND b > 1 & c <> 'x' -- <b>not bold</b>");
+        same("quotes", "UPDATE t SET s = 'it''s', q = \"col\"");
+        same("tabs and line breaks", "SELECT\ta,\n\tb\nFROM t\n\nWHERE x = '&amp;'\n");
+        same("entity-like text", "SELECT '&lt;' AS lt, '&#9;' AS tab");
+        same("only blanks", " \n\t ");
+        same("HTML document", "<html><body><p>SELECT 1</p></body></html>");
+        // A text editor knows one line break: CR LF and CR come back as LF.
+        QTest::newRow("CR LF line ends") << "SELECT 1\r\nFROM t\r"
+                                         << "SELECT 1\nFROM t\n";
     }
     void sqlTextRoundTripsThroughTheServer()
     {
         QFETCH(QString, sql);
+        QFETCH(QString, kept);
         EditorDriver driver;
         QString saved;
         driver.onEditor = [&](CDlgEditAction* dialog, int) {
@@ -424,12 +429,12 @@ private slots:
         m_env->server.script(1037, viewReplyFromSaved(saved));
         KS::CKsActionExecSQL reloaded(77);
         QVERIFY(KS::dataVault().refreshAction(&reloaded));
-        QCOMPARE(static_cast<KS::ActionExecSQLConfig*>(reloaded.config())->SQL, sql);
+        QCOMPARE(static_cast<KS::ActionExecSQLConfig*>(reloaded.config())->SQL, kept);
         KSUI::ExecuteSQlEditWidget editor(&reloaded);
-        QCOMPARE(editor.sqlEdit()->toPlainText(), sql);
+        QCOMPARE(editor.sqlEdit()->toPlainText(), kept);
         QVERIFY(!editor.sqlEdit()->acceptRichText());
         QVERIFY(editor.applyChanges());
-        QCOMPARE(static_cast<KS::ActionExecSQLConfig*>(reloaded.config())->SQL, sql);
+        QCOMPARE(static_cast<KS::ActionExecSQLConfig*>(reloaded.config())->SQL, kept);
     }
 
     void newActionRetriesAfterARefusal()
