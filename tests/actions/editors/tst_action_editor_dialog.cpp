@@ -584,6 +584,10 @@ private slots:
     {
         QFETCH(int, type);
         QFETCH(QString, name);
+        // As a user sees it: through the English catalogue.
+        QTranslator app;
+        QTranslator qt;
+        QVERIFY(KS::installTranslations(QStringLiteral("en"), &app, &qt));
         CDlgEditAction dialog(type, &m_model);
         if (auto* sql = qobject_cast<KSUI::ExecuteSQlEditWidget*>(dialog.editor()))
             sql->sqlEdit()->setPlainText(QStringLiteral("UPDATE Sales\n   SET Amount = Amount * 1.2\n WHERE "
