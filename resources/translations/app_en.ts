@@ -912,7 +912,7 @@
     </message>
     <message>
         <source>SQL Timeout (min)</source>
-        <translation>SQL timeout (min)</translation>
+        <translation>SQL Timeout (min)</translation>
     </message>
     <message>
         <source>Description</source>
@@ -1009,7 +1009,7 @@
     <name>KSUI::CDlgSelectTrigger</name>
     <message>
         <source>New Trigger</source>
-        <translation>New trigger</translation>
+        <translation>New Trigger</translation>
     </message>
     <message>
         <source>OK</source>

@@ -561,6 +561,30 @@ private slots:
         QCOMPARE(driver.boxTitles, accept && !changed ? QStringList{"Edit action error"} : QStringList());
     }
 
+    void refusedEditorLeavesTheCacheAlone()
+    {
+        // The common fields pass and the SQL check fails: those writes stay in
+        // the working copy, and Cancel drops them.
+        KS::CKsActionExecSQL cached(45);
+        cached.setName(QStringLiteral("Nightly"));
+        static_cast<KS::ActionExecSQLConfig*>(cached.config())->SQL = QStringLiteral("SELECT 1");
+        EditorDriver driver;
+        driver.onEditor = [&](CDlgEditAction* dialog, int) {
+            auto* editor = qobject_cast<KSUI::ExecuteSQlEditWidget*>(dialog->editor());
+            editor->nameEdit()->setText(QStringLiteral("Renamed"));
+            editor->timeoutEdit()->setValue(2);
+            editor->sqlEdit()->clear();
+            clickOk(dialog);
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        };
+        QVERIFY(!KSUI::editAction(&cached, nullptr));
+        QCOMPARE(driver.boxTexts, QStringList{"Empty SQL query"});
+        QCOMPARE(cached.name(), QStringLiteral("Nightly"));
+        QCOMPARE(static_cast<KS::ActionExecSQLConfig*>(cached.config())->CommandTimeout, 1800);
+        QCOMPARE(static_cast<KS::ActionExecSQLConfig*>(cached.config())->SQL, QStringLiteral("SELECT 1"));
+        QVERIFY(m_env->server.requestsOf(1036).isEmpty());
+    }
+
     void refreshReloadsTheTableList()
     {
         CDlgEditAction dialog(KS::Combined, &m_model);
