@@ -501,7 +501,7 @@
     </message>
     <message>
         <source>Launch Campaign</source>
-        <translation type="unfinished"></translation>
+        <translation>Launch campaign</translation>
     </message>
     <message>
         <source>Integration</source>
@@ -537,15 +537,15 @@
     </message>
     <message>
         <source>Create user</source>
-        <translation type="unfinished"></translation>
+        <translation>Manage users</translation>
     </message>
     <message>
         <source>Remove answer rights</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove reply rights</translation>
     </message>
     <message>
         <source>Open or Close Qst</source>
-        <translation type="unfinished"></translation>
+        <translation>Open or close document</translation>
     </message>
     <message>
         <source>The password must follow the following rules:
@@ -857,6 +857,181 @@
     <message>
         <source>This page is not available in this version.</source>
         <translation>This page is not available in this version.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TableDataDialog</name>
+    <message>
+        <source>Number of lines displayed</source>
+        <translation>Number of lines displayed</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Validate</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TableDataButton</name>
+    <message>
+        <source>Show the table's data</source>
+        <translation>Show the table's data</translation>
+    </message>
+    <message>
+        <source>Table data</source>
+        <translation>Table data</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a table of the client database.</source>
+        <translation>&quot;%1&quot; is not a table of the client database.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::DBTableColumnSelection</name>
+    <message>
+        <source>Table</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Column</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::BaseEditActionWidget</name>
+    <message>
+        <source>Can Execute</source>
+        <translation>Executable</translation>
+    </message>
+    <message>
+        <source>Empty Action Name</source>
+        <translation>Empty action name</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>SQL Timeout (min)</source>
+        <translation>SQL Timeout (min)</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Visible</source>
+        <translation>Visible</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CampaignFollowUpEditWidget</name>
+    <message>
+        <source>Attach Qst</source>
+        <translation>Attach questionnaire</translation>
+    </message>
+    <message>
+        <source>Attach Histo</source>
+        <translation>Attach history</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CloseCampaignEditWidget</name>
+    <message>
+        <source>Send closure message</source>
+        <translation>Send closure message</translation>
+    </message>
+    <message>
+        <source>Attach Qst</source>
+        <translation>Attach questionnaire</translation>
+    </message>
+    <message>
+        <source>Attach Histo</source>
+        <translation>Attach history</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExecuteSQlEditWidget</name>
+    <message>
+        <source>Empty SQL query</source>
+        <translation>Empty SQL query</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgEditAction</name>
+    <message>
+        <source>New &quot;%1&quot; Action Configuration</source>
+        <translation>New action %1 configuration</translation>
+    </message>
+    <message>
+        <source>refresh database table list</source>
+        <translation>Refresh database</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message>
+        <source>Edit action : %1</source>
+        <translation>Edit action : %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>We can only edit actions with a REAL type...</source>
+        <translation>We can only edit actions with a REAL type...</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ActionWidget</name>
+    <message>
+        <source>Edit action error</source>
+        <translation>Edit action error</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgSelectAction</name>
+    <message>
+        <source>New Action</source>
+        <translation>New action</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgSelectTrigger</name>
+    <message>
+        <source>New Trigger</source>
+        <translation>New Trigger</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::SelectLaunchActionDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>SelectActionDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Choose action</translation>
     </message>
 </context>
 </TS>

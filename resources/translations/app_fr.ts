@@ -2112,4 +2112,179 @@ Sécurisé : %4</translation>
         <translation>Cette page n’est pas disponible dans cette version.</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::TableDataDialog</name>
+    <message>
+        <source>Number of lines displayed</source>
+        <translation>Nombre de lignes affichées</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Valider</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TableDataButton</name>
+    <message>
+        <source>Show the table's data</source>
+        <translation>Afficher les données de la table</translation>
+    </message>
+    <message>
+        <source>Table data</source>
+        <translation>Données de la table</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a table of the client database.</source>
+        <translation>« %1 » n’est pas une table de la base client.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::DBTableColumnSelection</name>
+    <message>
+        <source>Table</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Colonne</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::BaseEditActionWidget</name>
+    <message>
+        <source>Can Execute</source>
+        <translation>Exécutable</translation>
+    </message>
+    <message>
+        <source>Empty Action Name</source>
+        <translation>Nom d’action vide</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>SQL Timeout (min)</source>
+        <translation>Délai SQL (min)</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Visible</source>
+        <translation>Visible</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CampaignFollowUpEditWidget</name>
+    <message>
+        <source>Attach Qst</source>
+        <translation>Joindre le questionnaire</translation>
+    </message>
+    <message>
+        <source>Attach Histo</source>
+        <translation>Joindre l’historique</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CloseCampaignEditWidget</name>
+    <message>
+        <source>Send closure message</source>
+        <translation>Envoyer un message de clôture</translation>
+    </message>
+    <message>
+        <source>Attach Qst</source>
+        <translation>Joindre le questionnaire</translation>
+    </message>
+    <message>
+        <source>Attach Histo</source>
+        <translation>Joindre l’historique</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExecuteSQlEditWidget</name>
+    <message>
+        <source>Empty SQL query</source>
+        <translation>Requête SQL vide</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgEditAction</name>
+    <message>
+        <source>New &quot;%1&quot; Action Configuration</source>
+        <translation>Configuration de la nouvelle action %1</translation>
+    </message>
+    <message>
+        <source>refresh database table list</source>
+        <translation>Actualiser la base de données</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Configuration invalide</translation>
+    </message>
+    <message>
+        <source>Edit action : %1</source>
+        <translation>Modifier l’action : %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>We can only edit actions with a REAL type...</source>
+        <translation>Seules les actions d’un type réel peuvent être modifiées...</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ActionWidget</name>
+    <message>
+        <source>Edit action error</source>
+        <translation>Erreur de modification de l’action</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgSelectAction</name>
+    <message>
+        <source>New Action</source>
+        <translation>Nouvelle action</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgSelectTrigger</name>
+    <message>
+        <source>New Trigger</source>
+        <translation>Nouveau déclencheur</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::SelectLaunchActionDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>SelectActionDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Choisir l’action</translation>
+    </message>
+</context>
 </TS>

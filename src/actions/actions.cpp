@@ -1,5 +1,6 @@
 #include "actions/actions.h"
 
+#include "actions/models/models_resources.h"
 #include "protocol/commands/action_status.h"
 
 namespace KS {
@@ -7,6 +8,7 @@ namespace KS {
 void installActions()
 {
     registerActionResultMetaType();
+    KSUI::initActionModelResources();
 }
 
 } // namespace KS

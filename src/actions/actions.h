@@ -2,8 +2,10 @@
 
 namespace KS {
 
-// Plugs the action runs into the application: the result type that crosses
-// from the waiting threads.
+// Plugs the action library into the application: the result type that crosses
+// from the waiting threads, and the editors' resources. The action lists and
+// cards create and edit actions through KSUI::addAction and KSUI::editAction
+// (actions/editors/action_editing.h).
 void installActions();
 
 } // namespace KS

@@ -311,8 +311,13 @@ private slots:
         QCOMPARE(m_vault->notifications().size(), 1);
         QCOMPARE(m_vault->users(true).users.size(), 1);
         QVERIFY(m_vault->groups(true).groups.empty()); // the script's own reply wins
-        QCOMPARE(int(m_vault->dbTables(true).tables.size()), 1);
-        QCOMPARE(m_vault->tableData(QStringLiteral("Sales"), 5).total, 1);
+        QCOMPARE(int(m_vault->dbTables(true).tables.size()), 2);
+        QCOMPARE(m_vault->dbTables(false).tables[0].columnNames(), QStringList({"Id", "City"}));
+        const KS::ViewTableData data = m_vault->tableData(QStringLiteral("Sales"), 5);
+        QCOMPARE(data.total, 2);
+        QCOMPARE(data.columns.size(), size_t(2));
+        QCOMPARE(data.lines.size(), size_t(2));
+        QVERIFY(data.lines[1][1].isNull());
         m_vault.reset();
         server.stop();
     }

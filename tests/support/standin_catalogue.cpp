@@ -68,8 +68,9 @@ const QList<QPair<int, QByteArray>>& replyCatalogue()
         {1140, "OK"},
         {1129, "OK"},
         {1139, "OK"},
-        {1049,
-         "OK\t1\t<Data><Columns><Column Name=\"Id\"/></Columns><Lines><Line><V>1</V></Line></Lines></Data>"},
+        {1049, "OK\t2\t<R><Table><Column Name=\"Id\" Type=\"System.Int32\"/>"
+               "<Column Name=\"City\" Type=\"System.String\"/></Table>"
+               "<Lines><L><C>1</C><C>Lyon</C></L><L><C>2</C><C N=\"1\"/></L></Lines></R>"},
         {1048, "OK\t1\t<Sql>U0VMRUNUIDE=</Sql>"},
         // Export and import.
         {1073, "OK\t<File><BlobName>models.ksexport</BlobName><Data>a3NleHBvcnQ=</Data></File>"},
@@ -87,8 +88,10 @@ const QList<QPair<int, QByteArray>>& replyCatalogue()
         {1032, "OK\t1\t<MetaData/>"},
         {1051, "OK\t0"},
         {1089, "OK"},
-        {1135, "OK\t1\t<Tables><Table "
-               "Type=\"1\"><Name>Sales</Name><Column><Name>Id</Name></Column></Table></Tables>"},
+        {1135, "OK\t2\t<Tables><Table Type=\"1\"><Name>Sales</Name><Column Name=\"Id\" Type=\"int\"/>"
+               "<Column Name=\"City\" Type=\"nvarchar\"/></Table>"
+               "<Table Type=\"2\"><Name>SalesByCity</Name><Column Name=\"City\" Type=\"nvarchar\"/></Table>"
+               "</Tables>"},
         // Inserts, edits and deletions.
         {1116, "OK"},
         {1117, "OK"},

@@ -3,6 +3,7 @@
 #include "actions/compartments/compartment_tree_model.h"
 #include "actions/models/models_resources.h"
 #include "actions/models/table_combo_models.h"
+#include "actions/tables/table_data_dialog.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
@@ -357,8 +358,17 @@ bool CompartmentTreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel*
                 return true;
             }
             return false;
+        case CompartmentZone::Search: {
+            m_combo->hide();
+            const KS::CompartmentTable* t = tableLine(c, hit.line);
+            if (!editing && !c.CannotHaveTable && t && !t->TableName.isEmpty()) {
+                TableDataDialog dialog(t->TableName, 100, nullptr);
+                dialog.exec();
+            }
+            return true;
+        }
         default:
-            // The table data, axes matching and integration dialogs belong to administration.
+            // The axes matching and integration dialogs belong to administration.
             m_combo->hide();
             return true;
         }

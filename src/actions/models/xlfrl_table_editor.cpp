@@ -2,6 +2,7 @@
 
 #include "actions/models/models_resources.h"
 #include "actions/models/table_combo_models.h"
+#include "actions/tables/table_data_dialog.h"
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
 #include "ui/kit/item_delegates.h"
@@ -276,9 +277,16 @@ void XLFrlTableWidget::refreshTables()
         m_model->setTables(KS::dataVault().dbTables(false).tables);
 }
 
-// The sort and table-data dialogs belong to administration, which is not built yet.
+// The sort dialog belongs to administration, which is not built yet.
 void XLFrlTableWidget::openSortInfoEditDialog(const QModelIndex&) {}
 
-void XLFrlTableWidget::openTableDialog(const QModelIndex&) {}
+void XLFrlTableWidget::openTableDialog(const QModelIndex& index)
+{
+    const std::vector<KS::XLFrlTableEntry> rows = m_model->entries();
+    if (!index.isValid() || index.row() >= int(rows.size()) || rows[size_t(index.row())].Name.isEmpty())
+        return;
+    TableDataDialog dialog(rows[size_t(index.row())].Name, 100, nullptr);
+    dialog.exec();
+}
 
 } // namespace KSUI

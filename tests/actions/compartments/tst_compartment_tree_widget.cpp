@@ -3,6 +3,7 @@
 // script from the stand-in, the database check, and a screenshot.
 #include "actions/compartments/compartment_tree_delegate.h"
 #include "actions/compartments/compartment_tree_widget.h"
+#include "actions/tables/table_data_dialog.h"
 #include "app/dialogs/message_dialogs.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/ks_session.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -94,6 +96,11 @@ private slots:
         m_driver = std::make_unique<ModalDriver>([this](QWidget* dialog) {
             if (auto* sql = qobject_cast<KSUI::SqlCreationDialog*>(dialog))
                 m_sqlShown = sql->textEdit()->toPlainText();
+            else if (auto* data = qobject_cast<KSUI::TableDataDialog*>(dialog))
+                m_dataShown << QStringLiteral("%1 %2 %3")
+                                   .arg(data->windowTitle())
+                                   .arg(data->lineCount()->value())
+                                   .arg(data->parentWidget() ? "parent" : "no parent");
             else
                 ++m_warnings;
             dialog->close();
@@ -236,6 +243,21 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void searchOpensTheTableData()
+    {
+        m_server.script(1049,
+                        "OK\t40\t<R><Table><Column Name=\"Id\"/></Table><Lines><L><C>1</C></L></Lines></R>");
+        m_dataShown.clear();
+        KSUI::CompartmentTreeWidget w(3, sample(), nullptr, false);
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QModelIndex root = w.model()->index(0, 0);
+        send(w, QEvent::MouseButtonPress, root, QPoint(530, 60));
+        QCOMPARE(m_dataShown, QStringList{"ShopView 1/40 100 no parent"});
+        QCOMPARE(m_server.requestsOf(1049).last().fields.mid(2), (QStringList{"100", "ShopView"}));
+    }
+
     void contextMenuAndSql()
     {
         KSUI::CompartmentTreeWidget w(42, sample(), nullptr, true);
@@ -340,6 +362,7 @@ private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
     std::unique_ptr<ModalDriver> m_driver;
     QString m_sqlShown;
+    QStringList m_dataShown;
     int m_warnings = 0;
     KSTest::StandInServer m_server;
     KS::CKsSession m_session;

@@ -2,6 +2,7 @@
 // removing rows, the sort colour, clicks that open editors or ask for dialogs,
 // and a screenshot.
 #include "actions/models/xlfrl_table_editor.h"
+#include "actions/tables/table_data_dialog.h"
 #include "support/widget_env.h"
 
 #include <QAbstractItemModelTester>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 
 namespace {
@@ -76,6 +78,24 @@ private slots:
         QVERIFY(model.removeRow(0));
         QVERIFY(!model.removeRow(3));
         QCOMPARE(model.rowCount(), 1);
+    }
+
+    void dataCellOpensTheTableData()
+    {
+        KSUI::XLFrlTableWidget w({entry("Sales", "Data"), entry("", "Empty")}, tables());
+        w.resize(700, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList shown;
+        KSTest::ModalAnswerer answer([&](QWidget* dialog) {
+            if (auto* data = qobject_cast<KSUI::TableDataDialog*>(dialog))
+                shown << QStringLiteral("%1 %2").arg(data->windowTitle()).arg(data->lineCount()->value());
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        // Without a login the pull gives nothing: the dialog opens empty.
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, centre(w.view(), 0, 1));
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, centre(w.view(), 1, 1));
+        QCOMPARE(shown, QStringList{"Sales 0/0 100"});
     }
 
     void clicks()
