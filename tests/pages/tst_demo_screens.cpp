@@ -13,6 +13,7 @@
 #include "pages/projects/project_list_page.h"
 #include "pages/projects/project_table_model.h"
 #include "pages/publications/publication_table_model.h"
+#include "pages/publications/publication_widget.h"
 #include "pages/publications/publications_page.h"
 #include "pages/publications/restitution_model.h"
 #include "pages/publications/restitution_page.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 
 class TestDemoScreens : public QObject
@@ -59,15 +61,9 @@ private slots:
         m_env.reset();
     }
 
-    void pagesFilledFromTheDemo_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::newRow("1200") << 1200;
-        QTest::newRow("narrow") << 760;
-    }
     void pagesFilledFromTheDemo()
     {
-        QFETCH(int, width);
+        const int width = 1200;
         const QString suffix = QStringLiteral("_%1").arg(width);
         KsMainWindow window;
         window.resize(width, 800);
@@ -122,6 +118,42 @@ private slots:
 
         if (width != 1200)
             return;
+        // The window's narrowest is 1200; a page alone shows how it copes with less.
+        const QSize narrow(760, 800);
+        KSUI::ProjectListPage projectsAlone;
+        projectsAlone.resize(narrow);
+        projectsAlone.show();
+        projectsAlone.refresh(false);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            projectsAlone.cardList()->count() == 3 && !projectsAlone.cardAt(0)->isLoading(), 10000);
+        // Layouts run from posted events.
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&projectsAlone, QStringLiteral("demo_projects_narrow")));
+        KSUI::PublicationsPage publicationsAlone;
+        publicationsAlone.resize(narrow);
+        publicationsAlone.show();
+        publicationsAlone.setCurrentProject(survey);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            publicationsAlone.cards().size() == 4 && publicationsAlone.projectCombo()->isEnabled(), 10000);
+        QCOMPARE(publicationsAlone.mosaicColumns(), 1);
+        // One card a row, each at its full height: the mosaic scrolls.
+        QTRY_VERIFY(publicationsAlone.cards().front()->isVisible() &&
+                    publicationsAlone.scrollArea()->widget()->height() >= 4 * 300);
+        QVERIFY(KSTest::savePageScreenshot(&publicationsAlone,
+                                           QStringLiteral("demo_publications_mosaic_narrow")));
+        publicationsAlone.listButton()->click();
+        QCoreApplication::processEvents();
+        QVERIFY(
+            KSTest::savePageScreenshot(&publicationsAlone, QStringLiteral("demo_publications_list_narrow")));
+        KSUI::RestitutionPage restitutionAlone;
+        restitutionAlone.resize(narrow);
+        restitutionAlone.show();
+        restitutionAlone.setPublication(restitution);
+        restitutionAlone.refresh(false);
+        QCOMPARE(restitutionAlone.tableModel()->rowCount(), 3);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&restitutionAlone, QStringLiteral("demo_restitution_narrow")));
+
         // The confirmation of a deletion, over the page.
         QMessageBox* shown = nullptr;
         QTimer::singleShot(50, this, [&] {

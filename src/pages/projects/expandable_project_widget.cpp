@@ -76,6 +76,9 @@ ExpandableProjectWidget::ExpandableProjectWidget(KS::DataVault* vault, KS::CKsPr
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Dates and counts keep their headers whole; the template and dimensions share the rest.
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
     m_table->verticalHeader()->hide();
     QScroller::grabGesture(m_table->viewport(), QScroller::LeftMouseButtonGesture);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -14,12 +14,6 @@ bool campaignOnly(int column)
 }
 } // namespace
 
-const QList<int>& PublicationTableModel::resizeToContentsColumns()
-{
-    static const QList<int> columns{0, 1, 8, 9};
-    return columns;
-}
-
 const QList<int>& PublicationTableModel::dateColumns()
 {
     static const QList<int> columns{8, 9};

@@ -16,8 +16,7 @@ class PublicationTableModel : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int SortRole = Qt::UserRole + 1;
-    // Header sections sized to their contents, and the right-aligned date columns.
-    static const QList<int>& resizeToContentsColumns();
+    // The right-aligned date columns.
     static const QList<int>& dateColumns();
 
     explicit PublicationTableModel(QObject* parent = nullptr);

@@ -135,9 +135,11 @@ PublicationsPage::PublicationsPage(QWidget* parent) : PublicationsPageBase(paren
     m_header->setDefaultAlignment(Qt::AlignCenter);
     for (int c = 0; c < m_tableModel->columnCount(); ++c)
         m_header->setFilterEnabled(c, true);
-    for (int c : PublicationTableModel::resizeToContentsColumns())
-        m_header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
+    // The counters' headers are longer than their values: every column fits
+    // its header and contents, and the table scrolls sideways when the page is narrow.
+    for (int c = 0; c < m_tableModel->columnCount(); ++c)
+        m_header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
 
     m_stack->addWidget(m_scroll);
     m_stack->addWidget(m_wrapper);

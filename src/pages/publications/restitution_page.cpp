@@ -69,6 +69,8 @@ RestitutionPage::RestitutionPage(QWidget* parent) : RestitutionPageBase(parent)
     m_table->setModel(m_proxy);
     m_table->setHorizontalHeader(m_header);
     m_header->setSectionResizeMode(QHeaderView::Stretch);
+    // Addresses are read whole; the other columns share the rest.
+    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     connect(m_table, &QTableView::doubleClicked, this, &RestitutionPage::onRowDoubleClicked);
 
     connect(m_panel, &PublicationRightPanel::actionsBtnClicked, this, [this] {
@@ -159,6 +161,8 @@ void RestitutionPage::updateView()
     m_panel->setPublication(m_publication, QStringLiteral("N/A"));
     m_panel->refreshChart();
     m_model->setRestitutions(m_records);
+    m_header->setSectionResizeMode(QHeaderView::Stretch);
+    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     updateCaption();
 }
 
