@@ -198,7 +198,8 @@ private slots:
         for (int i = 0; i < page.gridLayout()->count(); ++i)
             inGrid += page.gridLayout()->itemAt(i)->widget() ? 1 : 0;
         QCOMPARE(inGrid, placed);
-        QCOMPARE(page.isEmptyMessageShown(), placed == 0);
+        // The empty message is for a project without publications only.
+        QVERIFY(!page.isEmptyMessageShown());
         if (columns > 0) {
             int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
             page.gridLayout()->getItemPosition(page.gridLayout()->indexOf(page.cards().back()), &row, &column,

@@ -144,13 +144,25 @@ PublicationsPage::PublicationsPage(QWidget* parent) : PublicationsPageBase(paren
     m_stack->addWidget(m_scroll);
     m_stack->addWidget(m_wrapper);
 
-    if (KS::DataVault* vault = pageVault()) {
-        connect(vault, &KS::DataVault::projectListUpdated, this, &PublicationsPage::onProjectListUpdated);
+    if (KS::DataVault* vault = followVault()) {
         if (!vault->projects().isEmpty())
             onProjectListUpdated();
         else
             vault->pullProjects();
     }
+}
+
+KS::DataVault* PublicationsPage::followVault()
+{
+    KS::DataVault* vault = pageVault();
+    if (vault != m_vault) {
+        if (m_vault)
+            disconnect(m_vault, nullptr, this, nullptr);
+        m_vault = vault;
+        if (vault)
+            connect(vault, &KS::DataVault::projectListUpdated, this, &PublicationsPage::onProjectListUpdated);
+    }
+    return vault;
 }
 
 PublicationsPage::~PublicationsPage()
@@ -249,7 +261,7 @@ void PublicationsPage::onProjectAboutToBeDeleted()
 
 void PublicationsPage::refresh(bool force)
 {
-    KS::DataVault* vault = pageVault();
+    KS::DataVault* vault = followVault();
     if (!vault || !vault->hasSession())
         return;
     clearPublications();
@@ -416,7 +428,8 @@ void PublicationsPage::layoutCards()
 
 bool PublicationsPage::isEmptyMessageShown() const
 {
-    return m_grid->count() == 0;
+    // Cards too wide for a narrow page are not placed, but they exist.
+    return m_cards.empty();
 }
 
 bool PublicationsPage::eventFilter(QObject* watched, QEvent* event)

@@ -17,7 +17,8 @@ class QVBoxLayout;
 
 namespace KS {
 class CKsModel;
-}
+class DataVault;
+} // namespace KS
 
 namespace KSUI {
 
@@ -79,7 +80,10 @@ private:
     void connectProject();
     void disconnectProject();
     KS::CKsPublication* publicationAtProxyIndex(const QModelIndex& proxyIndex) const;
+    // The cache of the current login; a new login brings a new one.
+    KS::DataVault* followVault();
 
+    QPointer<KS::DataVault> m_vault;
     QPointer<KS::CKsProject> m_project;
     QSet<KS::CKsModel*> m_awaited;
     QScrollArea* m_scroll = nullptr;
