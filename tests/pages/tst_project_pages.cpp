@@ -13,6 +13,7 @@
 #include "pages/projects/project_widget.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -196,6 +197,17 @@ private slots:
             QCOMPARE(shown->actions().at(0)->text(), QStringLiteral("Edit"));
             QCOMPARE(shown->actions().at(1)->text(), QStringLiteral("Delete"));
         }
+    }
+
+    // Names from the server are shown as typed, never as markup.
+    void serverTextIsPlain()
+    {
+        m_fixture->login(4);
+        const QString name = QStringLiteral("<b>R&amp;D</b> <img src=\"x\">");
+        KS::CKsProject project(104, name, QString(), QImage(), 1);
+        KSUI::ProjectWidget card(&project);
+        QCOMPARE(card.nameLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(card.nameLabel()->text(), name);
     }
 
     // No to the confirmation sends nothing; Yes sends the project's id.

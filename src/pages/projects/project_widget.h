@@ -31,6 +31,7 @@ public:
     void editProject();
     void deleteProject();
 
+    QLabel* nameLabel() const { return m_name; }
     QPushButton* publicationsButton() const { return m_publications; }
     QPushButton* templatesButton() const { return m_templates; }
 
