@@ -45,10 +45,10 @@ const QByteArray kTwoProjects =
 
 // Answers modal windows from a timer while it lives: `answer` returns true once
 // it closed the window.
-class ModalDriver
+class BoxAnswerer
 {
 public:
-    explicit ModalDriver(std::function<bool(QWidget*)> answer) : m_answer(std::move(answer))
+    explicit BoxAnswerer(std::function<bool(QWidget*)> answer) : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget())
@@ -218,7 +218,7 @@ private slots:
         KSUI::ProjectWidget card(&project);
         QSignalSpy refresh(&card, &KSUI::ProjectCardBase::refreshRequest);
         {
-            ModalDriver no([](QWidget* w) {
+            BoxAnswerer no([](QWidget* w) {
                 auto* box = qobject_cast<QMessageBox*>(w);
                 if (box)
                     box->button(QMessageBox::No)->click();
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(refresh.count(), 0);
         QString title;
         {
-            ModalDriver yes([&title](QWidget* w) {
+            BoxAnswerer yes([&title](QWidget* w) {
                 auto* box = qobject_cast<QMessageBox*>(w);
                 if (box) {
                     title = box->windowTitle();
@@ -264,7 +264,7 @@ private slots:
         bool listArrived = false;
         connect(vault, &KS::DataVault::projectListUpdated, this, [&] { listArrived = true; });
         vault->pullProjects();
-        ModalDriver driver([&](QWidget* w) {
+        BoxAnswerer driver([&](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !listArrived)
                 return false;
