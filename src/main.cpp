@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "merge/merge.h"
 #include "office/office.h"
+#include "pages/pages.h"
 #include "sheet/formula/function_registry.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
 #include "ui/sheetview/sheetview.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
         KS::installAnswer();
         KS::installMerge();
         KS::installActions();
+        KS::installPages();
         KS::applyStyleAndFonts(app);
         KS::cellPaintStyle();
 

@@ -59,7 +59,7 @@ private slots:
         window.showPage(KsMainWindow::Home, true, true);
         auto* home = qobject_cast<KSUI::HomePage*>(window.page(KsMainWindow::Home));
         QVERIFY(home);
-        QTRY_COMPARE_WITH_TIMEOUT(home->projectList()->count(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(home->projectList()->count(), 3, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(home->notificationList()->count(), 2, 10000);
         QVERIFY(KSTest::saveScreenshot(&window, QStringLiteral("demo_manager_home")));
 

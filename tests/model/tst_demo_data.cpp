@@ -71,7 +71,7 @@ private slots:
         QSignalSpy projectsListed(&vault, &KS::DataVault::projectListUpdated);
         vault.pullProjects();
         QVERIFY(projectsListed.wait(10000));
-        QCOMPARE(vault.projects().size(), 2);
+        QCOMPARE(vault.projects().size(), 3);
 
         QStringList modelNames;
         for (KS::CKsProject* project : vault.projects().values()) {
@@ -96,8 +96,8 @@ private slots:
             }
         }
         modelNames.sort();
-        QCOMPARE(modelNames,
-                 (QStringList{"Customer satisfaction 2026", "Staff survey 2026", "Store visits"}));
+        QCOMPARE(modelNames, (QStringList{"Customer satisfaction 2026", "Site audit", "Staff survey 2026",
+                                          "Store visits"}));
 
         KS::CKsCommandListSentRestitutions sent(201, QDate(2026, 1, 31));
         QVERIFY(sent.exec(*CSessionManager::instance()->session(), true, -1));

@@ -83,4 +83,12 @@ int ProjectDialog::insert()
     return exec();
 }
 
+bool ProjectDialog::edit(CKsProject* /*project*/)
+{
+    // The fields and the save come with the administration dialogs.
+    setWindowTitle(tr("Edit project"));
+    exec();
+    return false;
+}
+
 } // namespace KS

@@ -54,6 +54,8 @@ public:
 
 namespace KS {
 
+class CKsProject;
+
 // The new and edit project dialog.
 class ProjectDialog : public QDialog
 {
@@ -62,6 +64,8 @@ public:
     explicit ProjectDialog(QWidget* parent = nullptr);
     // Runs the dialog for a new project; the dialog result (Accepted = 1).
     int insert();
+    // Runs the dialog for a project; true only when a change was saved.
+    bool edit(CKsProject* project);
 };
 
 } // namespace KS

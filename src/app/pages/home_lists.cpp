@@ -4,6 +4,10 @@
 #include "model/notification/notification.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
+#include "ui/kit/widgets/waiting_spinner_widget.h"
+
+#include <QScrollBar>
+#include <QScroller>
 
 namespace KSUI {
 
@@ -15,39 +19,109 @@ KS::DataVault* listVault()
 }
 } // namespace
 
+namespace {
+ProjectList::CardMaker& cardMaker()
+{
+    static ProjectList::CardMaker maker;
+    return maker;
+}
+} // namespace
+
+void ProjectList::setCardMaker(CardMaker maker)
+{
+    cardMaker() = std::move(maker);
+}
+
 ProjectList::ProjectList(QWidget* parent) : QListWidget(parent)
 {
+    m_spinner = new WaitingSpinnerWidget(this);
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(20);
+    setSelectionRectVisible(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setSpacing(5);
+    setSortingEnabled(true);
+    setObjectName(QStringLiteral("ProjectList"));
+    setStyleSheet(
+        QStringLiteral("QListWidget#ProjectList { background: #F3F3F3; border: none; border-top: 1px "
+                       "solid lightgrey; margin: 0px 10px 0px 10px; }"));
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        auto* card = qobject_cast<ProjectCardBase*>(itemWidget(item));
+        if (card && card->project()) {
+            emit shouldGoToPublications(card->project());
+            return;
+        }
         KS::DataVault* cache = listVault();
         if (KS::CKsProject* project =
                 cache ? cache->projectById(item->data(Qt::UserRole).toLongLong()) : nullptr)
             emit shouldGoToPublications(project);
     });
+    followVault();
 }
 
-void ProjectList::fill()
+KS::DataVault* ProjectList::followVault()
 {
-    clear();
     KS::DataVault* cache = listVault();
+    if (cache != m_vault) {
+        if (m_vault)
+            disconnect(m_vault, nullptr, this, nullptr);
+        m_vault = cache;
+        if (cache)
+            connect(cache, &KS::DataVault::projectListUpdated, this, &ProjectList::onProjectListUpdated);
+    }
+    return cache;
+}
+
+void ProjectList::removeAll()
+{
+    for (int i = 0; i < count(); ++i) {
+        if (QWidget* card = itemWidget(item(i))) {
+            card->hide();
+            card->deleteLater();
+        }
+    }
+    // The item views take the widgets out before the rows go; they are
+    // already scheduled above.
+    clear();
+}
+
+void ProjectList::onProjectListUpdated()
+{
+    removeAll();
+    KS::DataVault* cache = followVault();
     if (!cache)
         return;
-    for (KS::CKsProject* project : cache->projects().sortedByName(Qt::CaseInsensitive, true)) {
-        auto* item = new QListWidgetItem(project->name(), this);
+    for (KS::CKsProject* project : cache->projects().values()) {
+        auto* item = new QListWidgetItem(project->name());
         item->setData(Qt::UserRole, project->id());
+        addItem(item);
+        if (!cardMaker())
+            continue;
+        ProjectCardBase* card = cardMaker()(project, this);
+        if (!card)
+            continue;
+        item->setSizeHint(card->sizeHint());
+        setItemWidget(item, card);
+        connect(card, &ProjectCardBase::shouldGoToTemplates, this, &ProjectList::shouldGoToTemplates);
+        connect(card, &ProjectCardBase::shouldGoToPublications, this, &ProjectList::shouldGoToPublications);
+        connect(card, &ProjectCardBase::refreshRequest, this, &ProjectList::refreshRequest);
     }
+    sortItems(Qt::AscendingOrder);
+    m_spinner->stop();
 }
 
 void ProjectList::refresh(bool fromServer)
 {
-    clear();
-    KS::DataVault* cache = listVault();
+    removeAll();
+    KS::DataVault* cache = followVault();
     if (!cache)
         return;
     if (!fromServer && !cache->projects().isEmpty()) {
-        fill();
+        onProjectListUpdated();
         return;
     }
-    connect(cache, &KS::DataVault::projectListUpdated, this, &ProjectList::fill, Qt::UniqueConnection);
+    m_spinner->start();
     cache->pullProjects();
 }
 

@@ -2,21 +2,46 @@
 
 #include "model/publication/ks_publication.h"
 
+#include <QFrame>
 #include <QListWidget>
+#include <QPointer>
+
+#include <functional>
 
 namespace KS {
 class CKsProject;
 class DataVault;
 } // namespace KS
 
-// The two lists of the home page. The projects layer brings their cards; these
-// show one line per entry from the client cache, with the same signals.
+// The two lists of the home page, filled from the client cache. The projects
+// layer brings the project cards through a card maker; without one a project is
+// a line of text.
 namespace KSUI {
+
+class WaitingSpinnerWidget;
+
+// What the project list knows of a card: the requests it forwards.
+class ProjectCardBase : public QFrame
+{
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+    virtual KS::CKsProject* project() const = 0;
+
+signals:
+    void refreshRequest();
+    void shouldGoToPublications(KS::CKsProject* project);
+    void shouldGoToTemplates(KS::CKsProject* project);
+};
 
 class ProjectList : public QListWidget
 {
     Q_OBJECT
 public:
+    using CardMaker = std::function<ProjectCardBase*(KS::CKsProject* project, QWidget* parent)>;
+    // Installed once at start-up by the library that owns the cards.
+    static void setCardMaker(CardMaker maker);
+
     explicit ProjectList(QWidget* parent = nullptr);
 
 public slots:
@@ -29,8 +54,19 @@ signals:
     void shouldGoToPublications(KS::CKsProject* project);
     void shouldGoToTemplates(KS::CKsProject* project);
 
+private slots:
+    void onProjectListUpdated();
+
 private:
-    void fill();
+    // Cards leave by deferred deletion: one may still be running a handler
+    // (its menu, a box, a command) when a list answer rebuilds the list.
+    void removeAll();
+
+    // The vault of the current login; a new login brings a new one.
+    KS::DataVault* followVault();
+
+    QPointer<KS::DataVault> m_vault;
+    WaitingSpinnerWidget* m_spinner = nullptr;
 };
 
 class NotificationList : public QListWidget

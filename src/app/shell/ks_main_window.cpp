@@ -543,6 +543,7 @@ void KsMainWindow::onShowRestitution(KS::CKsPublication* publication)
     dropPreviewEntry();
     createRestitutionPage();
     m_restitutionPage->setPublication(publication);
+    m_restitutionPage->updateCaption();
     showPage(Restitution, true, false);
 }
 
@@ -805,14 +806,16 @@ void KsMainWindow::createProjectListPage()
 {
     if (m_projectListPage)
         return;
-    m_projectListPage = KSUI::createPage<KSUI::ProjectListPage>(this);
-    connect(m_projectListPage, &KSUI::ProjectListPage::shouldGoToTemplates, this,
+    m_projectListPage = KSUI::createPage<KSUI::ProjectListPageBase>(this);
+    connect(m_projectListPage, &KSUI::ProjectListPageBase::shouldGoToTemplates, this,
             &KsMainWindow::onShowTemplates);
-    connect(m_projectListPage, &KSUI::ProjectListPage::shouldGoToMessages, this,
+    connect(m_projectListPage, &KSUI::ProjectListPageBase::shouldGoToMessages, this,
             &KsMainWindow::onShowMessages);
-    connect(m_projectListPage, &KSUI::ProjectListPage::shouldGoToActions, this, &KsMainWindow::onShowActions);
-    connect(m_projectListPage, &KSUI::ProjectListPage::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
-    connect(m_projectListPage, &KSUI::ProjectListPage::shouldGoToRestitution, this,
+    connect(m_projectListPage, &KSUI::ProjectListPageBase::shouldGoToActions, this,
+            &KsMainWindow::onShowActions);
+    connect(m_projectListPage, &KSUI::ProjectListPageBase::shouldGoToReplies, this,
+            &KsMainWindow::onShowReplies);
+    connect(m_projectListPage, &KSUI::ProjectListPageBase::shouldGoToRestitution, this,
             &KsMainWindow::onShowRestitution);
     connectRefreshSignals(m_projectListPage);
 }
@@ -836,18 +839,18 @@ void KsMainWindow::createPublicationsPage()
 {
     if (m_publicationsPage)
         return;
-    m_publicationsPage = KSUI::createPage<KSUI::PublicationsPage>(this);
-    connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToActions, this,
+    m_publicationsPage = KSUI::createPage<KSUI::PublicationsPageBase>(this);
+    connect(m_publicationsPage, &KSUI::PublicationsPageBase::shouldGoToActions, this,
             &KsMainWindow::onShowActions);
-    connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToReplies, this,
+    connect(m_publicationsPage, &KSUI::PublicationsPageBase::shouldGoToReplies, this,
             &KsMainWindow::onShowReplies);
-    connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToRestitution, this,
+    connect(m_publicationsPage, &KSUI::PublicationsPageBase::shouldGoToRestitution, this,
             &KsMainWindow::onShowRestitution);
-    connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToLaunchActions, this,
+    connect(m_publicationsPage, &KSUI::PublicationsPageBase::shouldGoToLaunchActions, this,
             [this](KS::CKsProject* project) { onShowTemplates(project); });
-    connect(m_publicationsPage, &KSUI::PublicationsPage::shouldGoToActionPreview, this,
+    connect(m_publicationsPage, &KSUI::PublicationsPageBase::shouldGoToActionPreview, this,
             &KsMainWindow::onShowActionPreview);
-    connect(m_publicationsPage, &KSUI::PublicationsPage::openRestitutionStreamRequested, this,
+    connect(m_publicationsPage, &KSUI::PublicationsPageBase::openRestitutionStreamRequested, this,
             &KsMainWindow::onOpenRestitutionStream);
     connectRefreshSignals(m_publicationsPage);
 }
@@ -916,14 +919,15 @@ void KsMainWindow::createRestitutionPage()
 {
     if (m_restitutionPage)
         return;
-    m_restitutionPage = KSUI::createPage<KSUI::RestitutionPage>(this);
+    m_restitutionPage = KSUI::createPage<KSUI::RestitutionPageBase>(this);
     connect(m_restitutionPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
-    connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToPrevious, this,
+    connect(m_restitutionPage, &KSUI::RestitutionPageBase::shouldGoToPrevious, this,
             &KsMainWindow::onShowPreviousAndRefresh);
-    connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToPublications, this,
+    connect(m_restitutionPage, &KSUI::RestitutionPageBase::shouldGoToPublications, this,
             &KsMainWindow::onShowPublications);
-    connect(m_restitutionPage, &KSUI::RestitutionPage::shouldGoToActions, this, &KsMainWindow::onShowActions);
-    connect(m_restitutionPage, &KSUI::RestitutionPage::openRestitutionStreamRequested, this,
+    connect(m_restitutionPage, &KSUI::RestitutionPageBase::shouldGoToActions, this,
+            &KsMainWindow::onShowActions);
+    connect(m_restitutionPage, &KSUI::RestitutionPageBase::openRestitutionStreamRequested, this,
             &KsMainWindow::onOpenRestitutionStream);
     connectRefreshSignals(m_restitutionPage);
 }

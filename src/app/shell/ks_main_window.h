@@ -32,10 +32,10 @@ class LoginPage;
 class PollingHistoryPage;
 class PreviewPage;
 class ProfilePage;
-class ProjectListPage;
-class PublicationsPage;
+class ProjectListPageBase;
+class PublicationsPageBase;
 class RepliesPage;
-class RestitutionPage;
+class RestitutionPageBase;
 class TemplatesPage;
 } // namespace KSUI
 
@@ -193,15 +193,15 @@ private:
     KSUI::LoginPage* m_loginPage = nullptr;
     KSUI::HomePage* m_homePage = nullptr;
     KSUI::AnswerPageBase* m_answerPage = nullptr;
-    KSUI::ProjectListPage* m_projectListPage = nullptr;
+    KSUI::ProjectListPageBase* m_projectListPage = nullptr;
     KSUI::TemplatesPage* m_templatesPage = nullptr;
-    KSUI::PublicationsPage* m_publicationsPage = nullptr;
+    KSUI::PublicationsPageBase* m_publicationsPage = nullptr;
     KSUI::RepliesPage* m_repliesPage = nullptr;
     KSUI::HistoryPage* m_historyPage = nullptr;
     KSUI::ProfilePage* m_profilePage = nullptr;
     KSUI::PreviewPage* m_previewPage = nullptr;
     KSUI::InstancePage* m_instancePage = nullptr;
-    KSUI::RestitutionPage* m_restitutionPage = nullptr;
+    KSUI::RestitutionPageBase* m_restitutionPage = nullptr;
     KSUI::ActionsExecStatusesPage* m_actionsExecStatusesPage = nullptr;
     KSUI::PollingHistoryPage* m_pollingHistoryPage = nullptr;
     KSUI::IconIndexPage* m_iconIndexPage = nullptr;

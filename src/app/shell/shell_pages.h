@@ -51,11 +51,11 @@ private:
     QString m_path;
 };
 
-class ProjectListPage : public BasePage
+class ProjectListPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit ProjectListPage(QWidget* parent = nullptr) : BasePage(tr("Projects"), parent) {}
+    explicit ProjectListPageBase(QWidget* parent = nullptr) : BasePage(tr("Projects"), parent) {}
 signals:
     void shouldGoToTemplates(KS::CKsProject* project);
     void shouldGoToMessages(KS::CKsProject* project, qint64 modelId);
@@ -88,12 +88,12 @@ private:
     qint64 m_selectedModel = 0;
 };
 
-class PublicationsPage : public BasePage
+class PublicationsPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit PublicationsPage(QWidget* parent = nullptr) : BasePage(tr("Publications"), parent) {}
-    void setCurrentProject(KS::CKsProject* project) { m_project = project; }
+    explicit PublicationsPageBase(QWidget* parent = nullptr) : BasePage(tr("Publications"), parent) {}
+    virtual void setCurrentProject(KS::CKsProject* project) { m_project = project; }
 signals:
     void shouldGoToActions(KS::CKsProject* project, qint64 modelId);
     void shouldGoToReplies(KS::CKsPublication* publication);
@@ -163,12 +163,13 @@ private:
     qint64 m_statusId = 0;
 };
 
-class RestitutionPage : public BasePage
+class RestitutionPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit RestitutionPage(QWidget* parent = nullptr) : BasePage(tr("Restitution"), parent) {}
-    void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
+    explicit RestitutionPageBase(QWidget* parent = nullptr) : BasePage(tr("Restitution"), parent) {}
+    virtual void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
+    virtual void updateCaption() {}
     KS::CKsPublication* publication() const { return m_publication; }
 signals:
     void openRestitutionStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 id,

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMetaType>
 #include <QObject>
 
 #include <vector>
@@ -109,3 +110,6 @@ public:
 };
 
 } // namespace KS
+
+// Travels in item data and queued connections.
+Q_DECLARE_METATYPE(KS::KsPublicationId)

@@ -1,0 +1,97 @@
+#include "pages/page_common.h"
+
+#include "app/ks_application.h"
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+#include "model/vault/data_vault.h"
+#include "protocol/command/ks_command.h"
+#include "protocol/session/session_manager.h"
+#include "ui/kit/kit_resources.h"
+
+#include <QHash>
+#include <QPixmap>
+
+static void registerPagesResources()
+{
+    Q_INIT_RESOURCE(pages);
+}
+
+namespace KSUI {
+
+void initPagesResources()
+{
+    static const bool once = (registerPagesResources(), initKitResources(), true);
+    Q_UNUSED(once);
+}
+
+KS::DataVault* pageVault()
+{
+    KS::KsApplication* app = KS::KsApplication::instance();
+    return app && app->hasDataVault() ? app->dataVault() : nullptr;
+}
+
+KS::CKsSession pageSession()
+{
+    return CSessionManager::instance()->sessionCopy();
+}
+
+KS::ErrorManager& pageErrors()
+{
+    return *KS::AppContext::errorManager();
+}
+
+const KS::CKsUser* pageUser()
+{
+    return CSessionManager::instance()->currentUser();
+}
+
+QIcon sharedIcon(const QString& resource)
+{
+    static QHash<QString, QIcon> icons;
+    auto found = icons.find(resource);
+    if (found == icons.end())
+        found = icons.insert(resource, QIcon(resource));
+    return *found;
+}
+
+QPixmap sharedPixmap(const QString& resource, int width, int height)
+{
+    static QHash<QString, QPixmap> pixmaps;
+    const QString key =
+        resource + QLatin1Char('@') + QString::number(width) + QLatin1Char('x') + QString::number(height);
+    auto found = pixmaps.find(key);
+    if (found == pixmaps.end())
+        found = pixmaps.insert(key, sharedIcon(resource).pixmap(width, height));
+    return *found;
+}
+
+bool commandOk(const KS::CKsCommand& command, bool exchanged)
+{
+    return exchanged && command.isOk();
+}
+
+QString localDateTimeText(const QDateTime& utc)
+{
+    if (!utc.isValid())
+        return QString();
+    return utc.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+PageRefreshGuard::PageRefreshGuard()
+{
+    KS::KsApplication* app = KS::KsApplication::instance();
+    if (!app || app->pageRefreshRunning)
+        return;
+    app->pageRefreshRunning = true;
+    m_taken = true;
+}
+
+PageRefreshGuard::~PageRefreshGuard()
+{
+    if (!m_taken)
+        return;
+    if (KS::KsApplication* app = KS::KsApplication::instance())
+        app->pageRefreshRunning = false;
+}
+
+} // namespace KSUI

@@ -1,0 +1,33 @@
+#include "pages/pages.h"
+
+#include "app/pages/home_lists.h"
+#include "app/shell/page_factory.h"
+#include "model/action/ks_action.h"
+#include "model/project/ks_project.h"
+#include "pages/page_common.h"
+#include "pages/projects/project_list_page.h"
+#include "pages/projects/project_widget.h"
+#include "pages/publications/publications_page.h"
+#include "pages/publications/restitution_page.h"
+
+namespace KS {
+
+void installPages()
+{
+    KSUI::initPagesResources();
+    qRegisterMetaType<KS::KsPublicationId>("KS::KsPublicationId");
+    // The pages' signals carry these pointers, also through queued connections.
+    qRegisterMetaType<KS::CKsProject*>("KS::CKsProject*");
+    qRegisterMetaType<KS::CKsPublication*>("KS::CKsPublication*");
+    qRegisterMetaType<KS::CKsAction*>("KS::CKsAction*");
+    KSUI::ProjectList::setCardMaker(
+        [](KS::CKsProject* project, QWidget* parent) { return new KSUI::ProjectWidget(project, parent); });
+    KSUI::setPageFactory<KSUI::ProjectListPageBase>(
+        [](QWidget* parent) { return new KSUI::ProjectListPage(parent); });
+    KSUI::setPageFactory<KSUI::PublicationsPageBase>(
+        [](QWidget* parent) { return new KSUI::PublicationsPage(parent); });
+    KSUI::setPageFactory<KSUI::RestitutionPageBase>(
+        [](QWidget* parent) { return new KSUI::RestitutionPage(parent); });
+}
+
+} // namespace KS

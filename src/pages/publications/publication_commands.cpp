@@ -1,0 +1,164 @@
+#include "pages/publications/publication_commands.h"
+
+#include "actions/wait/wait_action.h"
+#include "actions/wait/wait_finished_dialog.h"
+#include "app/ks_application.h"
+#include "core/error/error_manager.h"
+#include "model/action/followup_actions.h"
+#include "model/commands/action_commands.h"
+#include "model/message/ks_message.h"
+#include "model/model/ks_model.h"
+#include "pages/page_common.h"
+#include "protocol/commands/answer_commands.h"
+#include "protocol/commands/edit_commands.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <memory>
+
+namespace KSUI::PublicationCommands {
+
+namespace {
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("KSUI::PublicationCommands", text);
+}
+
+// Sent when the model has no closing message: an empty one of that type.
+KS::CKsMessage* emptyClosingMessage()
+{
+    static const std::unique_ptr<KS::CKsMessage> message = [] {
+        auto m = std::make_unique<KS::CKsMessage>(0);
+        m->setType(4);
+        return m;
+    }();
+    return message.get();
+}
+
+KS::CKsMessage* closingMessage(KS::CKsModel* model)
+{
+    if (model) {
+        for (KS::CKsMessage* message : model->messages().values()) {
+            if (message->type() == 4)
+                return message;
+        }
+    }
+    return emptyClosingMessage();
+}
+
+// Sends the command while the wait dialog shows; true when a reply came. When
+// the user stops waiting, `stopped` is set and the command is let go: it
+// deletes itself when its reply, if any, arrives.
+bool runWaiting(std::unique_ptr<KS::CKsCommand>& command, const QString& title, QWidget* parent,
+                bool* stopped)
+{
+    *stopped = false;
+    WaitFinishedDialog dialog(title, parent);
+    bool answered = false;
+    bool exchanged = false;
+    QObject::connect(command.get(), &KS::CKsCommand::cmdResponseReceived, &dialog, [&](bool netError) {
+        answered = true;
+        exchanged = !netError;
+        dialog.accept();
+    });
+    if (!command->execAsync(KS::KsApplication::instance()->networkAccessManager(), pageSession(), false, -1))
+        return false;
+    if (!answered)
+        dialog.exec();
+    if (answered)
+        return exchanged;
+    *stopped = true;
+    KS::CKsCommand* left = command.release();
+    left->setParent(QCoreApplication::instance());
+    QObject::connect(left, &KS::CKsCommand::cmdResponseReceived, left, &QObject::deleteLater);
+    return false;
+}
+} // namespace
+
+State reopen(const KS::KsPublicationId& id, bool restitution, QWidget* parent)
+{
+    std::unique_ptr<KS::CKsCommand> command =
+        std::make_unique<KS::CKsCommandReopenCampaign>(id.modelId, id.statementDate, restitution);
+    bool stopped = false;
+    const bool exchanged = runWaiting(command, tr("Publication reponening"), parent, &stopped);
+    if (stopped)
+        return State::Unknown;
+    if (exchanged && command->isOk())
+        return State::Opened;
+    pageErrors().reportWarnings(tr("Error reopening publication"), parent);
+    return State::Closed;
+}
+
+State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution, QWidget* parent)
+{
+    QPointer<KS::CKsModel> guardedModel(model);
+    const KS::CKsSession session = pageSession();
+    KS::CKsCommandGetFirstAction first(id.modelId, 4);
+    const bool found = first.exec(session, false, -1) && first.isOk();
+    std::shared_ptr<KS::CKsAction> action = found ? first.actionFromResponse() : nullptr;
+    // A reply without an action names id 0.
+    auto* closeAction =
+        action && action->id() > 0 ? dynamic_cast<KS::CKsActionCloseCamp*>(action.get()) : nullptr;
+    if (!closeAction) {
+        if (found)
+            pageErrors().addMessage(tr("The model has no action that closes a publication."), 1, false);
+        pageErrors().reportWarnings(tr("Error closing publication"), parent);
+        return State::Opened;
+    }
+    closeAction->setRestitution(restitution);
+    closeAction->setStatementDate(id.statementDate);
+    KS::CKsCommandPrepareAction prepare(closeAction);
+    if (!prepare.exec(session, false, -1) || !prepare.isOk()) {
+        pageErrors().reportWarnings(tr("Error closing publication"), parent);
+        return State::Opened;
+    }
+    closeAction->readPrepareResponse(prepare.responseText());
+    closeAction->setStatementDate(id.statementDate);
+    closeAction->setRestitution(restitution);
+    // Looked up anew: the model may have left the cache during the exchanges.
+    closeAction->setSelectedMessage(closingMessage(guardedModel));
+
+    KS::CKsCommandExecuteAction execute(closeAction);
+    if (!execute.exec(session, false, -1) || !execute.isOk()) {
+        pageErrors().reportWarnings(tr("Error closing publication"), parent);
+        return State::Opened;
+    }
+    KS::ActionResult result;
+    bool delivered = false;
+    {
+        WaitFinishedDialog wait(closeAction->name(), parent);
+        WaitActionController controller;
+        QObject::connect(
+            &controller, &WaitActionController::actionFinished, &wait,
+            [&](const KS::ActionResult& r) {
+                if (delivered)
+                    return;
+                delivered = true;
+                result = r;
+                wait.accept();
+            },
+            Qt::QueuedConnection);
+        emit controller.operate(execute.executionId());
+        if (!delivered)
+            wait.exec();
+        // The controller stops and joins its thread here.
+    }
+    if (!delivered)
+        return State::Unknown;
+    if (result.status == 2)
+        return State::Closed;
+    pageErrors().reportWarning(tr("Error closing publication"), result.message, parent);
+    return State::Opened;
+}
+
+bool remove(const KS::KsPublicationId& id, bool deleteHistory, bool restitution, QWidget* parent)
+{
+    KS::CKsCommandDeletePublication command(id.modelId, id.statementDate, deleteHistory, restitution);
+    if (command.exec(pageSession(), false, -1) && command.isOk())
+        return true;
+    pageErrors().reportWarnings(tr("Error deleting publication"), parent);
+    return false;
+}
+
+} // namespace KSUI::PublicationCommands

@@ -1,0 +1,193 @@
+#include "pages/publications/publication_right_panel.h"
+
+#include "model/model/ks_model.h"
+#include "pages/page_common.h"
+#include "pages/publications/publication_chart_view.h"
+#include "ui/kit/widgets/screenshot_widget.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace KSUI {
+
+namespace {
+const char* const kButtonStyle =
+    "font-weight: bold; color: white; background: #20afd0; border: none; border-radius: 5px;";
+const char* const kGroupStyle =
+    "    QGroupBox {        background-color: transparent;        border: 1px solid lightgrey;        "
+    "border-radius: 5px;        margin-top: 2ex;    }    QGroupBox::title {        subcontrol-origin: "
+    "margin;  "
+    "      subcontrol-position: top center;         padding: 0 15px;    }";
+
+// A date line: icon on the left, text on the right, both on white.
+QFrame* dateFrame(const QString& icon, QLabel*& text, QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("LastsWidget"));
+    frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#LastsWidget { background: #F3F3F3; } QFrame#LastsWidget > QLabel "
+                       "{ background: white; padding: 5px; }"));
+    auto* layout = new QHBoxLayout(frame);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QLabel(frame);
+    picture->setPixmap(sharedPixmap(icon, 20, 20));
+    picture->setStyleSheet(
+        QStringLiteral("border-radius: 5px; border-top-right-radius: 0px; border-bottom-right-radius: 0px;"));
+    layout->addWidget(picture);
+    text = new QLabel(frame);
+    // Rich text by design: the bold caption; the date inside is ours.
+    text->setTextFormat(Qt::RichText);
+    text->setStyleSheet(QStringLiteral(
+        "border-radius: 5px; border-top-left-radius: 0px; border-bottom-left-radius: 0px; color: #4e4e4e;"));
+    layout->addWidget(text, 1);
+    return frame;
+}
+} // namespace
+
+QPushButton* PublicationRightPanel::panelButton(const QString& icon, const QString& text)
+{
+    auto* button = new QPushButton(sharedIcon(icon), text, this);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedHeight(30);
+    button->setStyleSheet(QLatin1String(kButtonStyle));
+    return button;
+}
+
+PublicationRightPanel::PublicationRightPanel(bool restitution, QWidget* parent)
+    : QFrame(parent), m_restitution(restitution)
+{
+    initPagesResources();
+    m_layout = new QVBoxLayout(this);
+
+    auto* chartFrame = new QFrame(this);
+    chartFrame->setStyleSheet(QStringLiteral("QFrame { background:  transparent; }"));
+    chartFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    chartFrame->setMaximumHeight(200);
+    auto* chartLayout = new QHBoxLayout(chartFrame);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    if (restitution)
+        m_chart = new RestitutionChartView(false, chartFrame);
+    else
+        m_chart = new RepliesChartView(true, chartFrame);
+    m_chart->setMinimumSize(120, 120);
+    m_chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    chartLayout->addWidget(m_chart);
+    m_layout->addWidget(chartFrame, 5);
+
+    m_layout->addWidget(
+        dateFrame(QStringLiteral(":/svgicons/last-publication-date"), m_lastPublication, this));
+    if (restitution) {
+        m_layout->addStretch(1);
+    } else {
+        m_layout->addWidget(
+            dateFrame(QStringLiteral(":/svgicons/last-integration-date"), m_lastIntegration, this));
+        m_layout->addStretch(1);
+        m_group = new QGroupBox(this);
+        m_group->setStyleSheet(QLatin1String(kGroupStyle));
+        m_group->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        auto* groupLayout = new QVBoxLayout(m_group);
+        groupLayout->setContentsMargins(15, 5, 15, 5);
+        m_integrate = panelButton(QStringLiteral(":/svgicons/integration-action"), tr("Integrate replies"));
+        m_followUp = panelButton(QStringLiteral(":/svgicons/follow-up"), tr("Follow up"));
+        m_validate = panelButton(QStringLiteral(":/svgicons/answer-validated"), tr("Validate"));
+        groupLayout->addWidget(m_integrate);
+        groupLayout->addWidget(m_followUp);
+        groupLayout->addWidget(m_validate);
+        m_layout->addWidget(m_group);
+        m_layout->addStretch(1);
+        connect(m_integrate, &QPushButton::clicked, this, &PublicationRightPanel::integrateRepliesBtnClicked);
+        connect(m_followUp, &QPushButton::clicked, this, &PublicationRightPanel::followUpBtnClicked);
+        connect(m_validate, &QPushButton::clicked, this, &PublicationRightPanel::validateBtnClicked);
+    }
+    m_actions = panelButton(QStringLiteral(":/svgicons/run-action"), tr("Actions"));
+    m_publications = panelButton(QStringLiteral(":/svgicons/publications"), tr("Publications"));
+    m_layout->addWidget(m_actions);
+    m_layout->addWidget(m_publications);
+
+    auto* statusRow = new QHBoxLayout;
+    m_status = new StyledCheckBox(false, this);
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setStyleSheet(QStringLiteral("color: #4e4e4e;"));
+    m_statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusRow->addWidget(m_status);
+    statusRow->addWidget(m_statusLabel, 1);
+    m_layout->addLayout(statusRow);
+
+    m_delete = new QPushButton(tr("Delete"), this);
+    m_delete->setObjectName(QStringLiteral("DeleteButton"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setFixedHeight(30);
+    m_delete->setStyleSheet(QStringLiteral("QPushButton#DeleteButton { font-weight: bold; color: white; "
+                                           "background: red; border: none; border-radius: 5px; }"));
+    m_layout->addWidget(m_delete);
+
+    setObjectName(QStringLiteral("RightWidget"));
+    setStyleSheet(
+        QStringLiteral("QFrame#RightWidget { background: #F3F3F3; border-bottom: 1px solid lightgrey; }"));
+
+    connect(m_actions, &QPushButton::clicked, this, &PublicationRightPanel::actionsBtnClicked);
+    connect(m_publications, &QPushButton::clicked, this, &PublicationRightPanel::publicationsBtnClicked);
+    connect(m_status, &QCheckBox::clicked, this, &PublicationRightPanel::statusCheckBoxClicked);
+    connect(m_delete, &QPushButton::clicked, this, &PublicationRightPanel::deleteButtonClicked);
+}
+
+void PublicationRightPanel::setPublication(KS::CKsPublication* publication,
+                                           const QString& lastIntegrationDate)
+{
+    m_publication = publication;
+    if (!publication)
+        return;
+    m_lastPublication->setText(tr("<b>Last Publication Date:</b><br> %1")
+                                   .arg(localDateTimeText(publication->executionDate).toHtmlEscaped()));
+    if (!m_restitution) {
+        m_lastIntegration->setText(
+            tr("<b>Last Integration Date:</b><br> %1").arg(lastIntegrationDate.toHtmlEscaped()));
+        m_integrate->setEnabled(publication->model() && publication->integrationAction());
+    }
+    setCampaignOpened(publication->status == 0);
+}
+
+void PublicationRightPanel::setCampaignOpened(bool opened)
+{
+    m_status->setChecked(opened);
+    m_statusLabel->setText(tr("Status: %1").arg(opened ? tr("Opened") : tr("Closed")));
+    m_delete->setVisible(!opened && m_publication && m_publication->hasDeleteRight);
+}
+
+void PublicationRightPanel::setIntegrateRepliesEnabled(bool enabled)
+{
+    if (m_integrate)
+        m_integrate->setEnabled(enabled);
+}
+
+void PublicationRightPanel::setSelectedEntityCount(int count)
+{
+    if (!m_group)
+        return;
+    if (count == 1)
+        m_group->setTitle(tr("1 selected entity"));
+    else if (count == 0)
+        m_group->setTitle(QString());
+    else
+        m_group->setTitle(tr("%1 selected entities").arg(count));
+}
+
+void PublicationRightPanel::refreshChart()
+{
+    if (!m_publication)
+        return;
+    m_chart->showPublication(m_publication);
+    m_chart->lower();
+}
+
+void PublicationRightPanel::setDeleteButtonVisible(bool visible)
+{
+    m_delete->setVisible(visible);
+}
+
+} // namespace KSUI

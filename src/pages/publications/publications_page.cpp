@@ -1,0 +1,509 @@
+#include "pages/publications/publications_page.h"
+
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
+#include "model/vault/data_vault.h"
+#include "pages/page_common.h"
+#include "pages/publications/publication_table_model.h"
+#include "pages/publications/publication_widget.h"
+#include "protocol/user/ks_user.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/popup_frame.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace KSUI {
+
+namespace {
+const char* const kSelectedStyle = "QPushButton {background-color:#a3a3a3;}";
+const char* const kOtherStyle = "QPushButton {background-color:#f4f4f4;}";
+constexpr int kGridSpacing = 10;
+
+QGridLayout* newGrid()
+{
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(kGridSpacing, kGridSpacing, kGridSpacing, kGridSpacing);
+    grid->setSpacing(kGridSpacing);
+    return grid;
+}
+} // namespace
+
+PublicationsPage::PublicationsPage(QWidget* parent) : PublicationsPageBase(parent)
+{
+    initPagesResources();
+    setCaption(QStringLiteral("Publications"));
+    m_projectCombo = new HorizontalPaddingComboBox(20, 30, 30, this);
+    m_projectCombo->setStyleSheet(QStringLiteral(
+        "QComboBox { background: white; border: 1px solid lightgrey; }QComboBox::drop-down { background: "
+        "#20afd0; width: 30px; }QComboBox::down-arrow { image: url(:/icons/chevron_down_white); width: 16px; "
+        "height: 16px; }"));
+
+    m_mosaicButton = new QPushButton(sharedIcon(QStringLiteral(":/icons/view_blocks")), QString(), this);
+    m_listButton = new QPushButton(sharedIcon(QStringLiteral(":/icons/view_list")), QString(), this);
+    m_mosaicButton->setFixedWidth(35);
+    m_listButton->setFixedWidth(35);
+    m_mosaicButton->setToolTip(tr("Mosaic view"));
+    m_listButton->setToolTip(tr("List view"));
+    connect(m_mosaicButton, &QPushButton::clicked, this, [this] { setListMode(false); });
+    connect(m_listButton, &QPushButton::clicked, this, [this] { setListMode(true); });
+
+    m_tableModel = new PublicationTableModel(this);
+    m_proxy = new CGenericFilterProxyModel(this);
+    m_proxy->setSourceModel(m_tableModel);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_proxy->setSortRole(PublicationTableModel::SortRole);
+    m_proxy->setDynamicSortFilter(true);
+    m_table = new QTableView(this);
+    m_wrapper = new ResizeTableWrapperWidget(m_table, this);
+    m_header = new FilterableHeaderView(Qt::Horizontal, m_table);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(15, 15, 15, 15);
+    top->setSpacing(15);
+    top->addWidget(m_projectCombo, 1);
+    auto* switches = new QHBoxLayout;
+    switches->setContentsMargins(0, 0, 0, 0);
+    switches->setSpacing(0);
+    switches->addWidget(m_mosaicButton);
+    switches->addWidget(m_listButton);
+    top->addLayout(switches);
+    layout->addLayout(top);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack, 1);
+
+    m_mosaicButton->setEnabled(false);
+    m_mosaicButton->setStyleSheet(QLatin1String(kSelectedStyle));
+    m_listButton->setEnabled(true);
+    m_listButton->setStyleSheet(QLatin1String(kOtherStyle));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollArea"));
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#ScrollArea { border: none; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_gridWidget = new QWidget(m_scroll);
+    m_gridWidget->setObjectName(QStringLiteral("GridWidget"));
+    m_gridWidget->setStyleSheet(QStringLiteral("QWidget#GridWidget { background: transparent; }"));
+    m_gridWidget->setContentsMargins(0, 0, 0, 0);
+    m_gridBox = new QVBoxLayout(m_gridWidget);
+    m_gridBox->setContentsMargins(0, 0, 0, 0);
+    m_grid = newGrid();
+    m_gridBox->addLayout(m_grid);
+    m_scroll->setWidget(m_gridWidget);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->installEventFilter(this);
+
+    m_table->setModel(m_proxy);
+    m_table->setHorizontalHeader(m_header);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setMouseTracking(true);
+    m_table->verticalHeader()->hide();
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
+    connect(m_table, &QTableView::doubleClicked, this, &PublicationsPage::onPublicationTableDoubleClick);
+    const KS::CKsUser* user = pageUser();
+    if (user && user->privilege() > 0) {
+        m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_table, &QTableView::customContextMenuRequested, this,
+                &PublicationsPage::onPublicationContextMenu);
+    }
+
+    m_header->setDefaultAlignment(Qt::AlignCenter);
+    for (int c = 0; c < m_tableModel->columnCount(); ++c)
+        m_header->setFilterEnabled(c, true);
+    connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
+    // The counters' headers are longer than their values: every column fits
+    // its header and contents, and the table scrolls sideways when the page is narrow.
+    for (int c = 0; c < m_tableModel->columnCount(); ++c)
+        m_header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+
+    m_stack->addWidget(m_scroll);
+    m_stack->addWidget(m_wrapper);
+
+    if (KS::DataVault* vault = followVault()) {
+        if (!vault->projects().isEmpty())
+            onProjectListUpdated();
+        else
+            vault->pullProjects();
+    }
+}
+
+KS::DataVault* PublicationsPage::followVault()
+{
+    KS::DataVault* vault = pageVault();
+    if (vault != m_vault) {
+        if (m_vault)
+            disconnect(m_vault, nullptr, this, nullptr);
+        m_vault = vault;
+        if (vault)
+            connect(vault, &KS::DataVault::projectListUpdated, this, &PublicationsPage::onProjectListUpdated);
+    }
+    return vault;
+}
+
+PublicationsPage::~PublicationsPage()
+{
+    m_awaited.clear();
+    m_cards.clear();
+    m_publications.clear();
+}
+
+void PublicationsPage::setListMode(bool list)
+{
+    m_mosaicButton->setEnabled(list);
+    m_listButton->setEnabled(!list);
+    m_mosaicButton->setStyleSheet(QLatin1String(list ? kOtherStyle : kSelectedStyle));
+    m_listButton->setStyleSheet(QLatin1String(list ? kSelectedStyle : kOtherStyle));
+    m_stack->setCurrentIndex(list ? 1 : 0);
+}
+
+void PublicationsPage::connectProject()
+{
+    if (!m_project)
+        return;
+    connect(m_project, &KS::CKsProject::aboutToBeDeleted, this, &PublicationsPage::onProjectAboutToBeDeleted);
+    connect(m_project, &KS::CKsProject::modelListUpdated, this, &PublicationsPage::onModelListUpdated);
+}
+
+void PublicationsPage::disconnectProject()
+{
+    if (m_project)
+        disconnect(m_project, nullptr, this, nullptr);
+}
+
+void PublicationsPage::setCurrentProject(KS::CKsProject* project)
+{
+    if (project != m_project) {
+        disconnectProject();
+        clearPublications();
+        m_project = project;
+        connectProject();
+    }
+    selectProjectInCombo(m_project ? m_project->id() : -1);
+}
+
+void PublicationsPage::onProjectListUpdated()
+{
+    KS::DataVault* vault = pageVault();
+    const bool blocked = m_projectCombo->blockSignals(true);
+    disconnect(m_projectCombo, nullptr, this, nullptr);
+    m_projectCombo->clear();
+    if (vault) {
+        for (KS::CKsProject* project : vault->projects().sortedByName(Qt::CaseInsensitive, true))
+            m_projectCombo->addItem(QIcon(), project->name(), qlonglong(project->id()));
+    }
+    m_projectCombo->insertItem(0, tr("Select project"), 0);
+    connect(m_projectCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &PublicationsPage::onProjectIndexChanged);
+    selectProjectInCombo(m_project ? m_project->id() : -1);
+    m_projectCombo->blockSignals(blocked);
+}
+
+void PublicationsPage::selectProjectInCombo(qint64 id)
+{
+    int row = -1;
+    for (int i = 0; i < m_projectCombo->count(); ++i) {
+        const QVariant data = m_projectCombo->itemData(i, Qt::UserRole);
+        if (data.type() == QVariant::LongLong && data.toLongLong() == id) {
+            row = i;
+            break;
+        }
+    }
+    KS::DataVault* vault = pageVault();
+    if (row >= 0) {
+        m_project = vault ? vault->projectById(id) : nullptr;
+        m_projectCombo->setCurrentIndex(row);
+    } else {
+        m_project = nullptr;
+        m_projectCombo->setCurrentIndex(0);
+    }
+}
+
+void PublicationsPage::onProjectIndexChanged(int)
+{
+    disconnectProject();
+    KS::DataVault* vault = pageVault();
+    const qint64 id = m_projectCombo->currentData(Qt::UserRole).toLongLong();
+    m_project = vault && id > 0 ? vault->projectById(id) : nullptr;
+    connectProject();
+    clearPublications();
+    refresh(false);
+}
+
+void PublicationsPage::onProjectAboutToBeDeleted()
+{
+    setCurrentProject(nullptr);
+}
+
+void PublicationsPage::refresh(bool force)
+{
+    KS::DataVault* vault = followVault();
+    if (!vault || !vault->hasSession())
+        return;
+    clearPublications();
+    if (!m_project)
+        return;
+    startSpinner();
+    if (!force && !m_project->models().isEmpty())
+        onModelListUpdated(false);
+    else
+        vault->pullProjectModels(m_project, true);
+}
+
+void PublicationsPage::onModelListUpdated(bool pullModels)
+{
+    clearPublications();
+    if (!m_project) {
+        stopSpinner();
+        return;
+    }
+    m_projectCombo->setEnabled(false);
+    for (KS::CKsModel* model : m_project->models().values()) {
+        if (pullModels || (model->hasPublications() && model->publications().isEmpty())) {
+            connect(model, &KS::CKsModel::publicationListUpdated, this,
+                    &PublicationsPage::onModelPublicationsLoaded, Qt::UniqueConnection);
+            // A model that leaves the cache will never answer.
+            connect(model, &KS::CKsModel::aboutToBeDeleted, this,
+                    &PublicationsPage::onModelPublicationsLoaded, Qt::UniqueConnection);
+            m_awaited.insert(model);
+        }
+    }
+    KS::DataVault* vault = pageVault();
+    const QList<KS::CKsModel*> awaited = m_awaited.values();
+    for (KS::CKsModel* model : awaited) {
+        if (vault)
+            vault->pullModelPublications(model, false);
+    }
+    if (m_awaited.isEmpty())
+        fillListWidget();
+}
+
+void PublicationsPage::onModelPublicationsLoaded()
+{
+    auto* model = static_cast<KS::CKsModel*>(sender());
+    if (!model || !m_awaited.contains(model))
+        return;
+    disconnect(model, nullptr, this, nullptr);
+    m_awaited.remove(model);
+    if (m_awaited.isEmpty())
+        fillListWidget();
+}
+
+void PublicationsPage::fillListWidget()
+{
+    if (!m_project) {
+        qCritical("Publications page: no project to show");
+        stopSpinner();
+        m_projectCombo->setEnabled(true);
+        return;
+    }
+    m_publications.clear();
+    KS::DataVault* vault = pageVault();
+    for (KS::CKsModel* model : m_project->models().sortedByName(Qt::CaseInsensitive, true)) {
+        const auto relayRefresh = [this](PublicationWidget* card) {
+            connect(card, &PublicationWidget::refreshRequest, this, [this] {
+                notifyRefreshStarted();
+                refresh(true);
+                notifyRefreshFinished();
+            });
+            connect(card, &PublicationWidget::shouldGoToActions, this, &PublicationsPage::shouldGoToActions);
+            connect(card, &PublicationWidget::shouldGoToActionPreview, this,
+                    &PublicationsPage::shouldGoToActionPreview);
+        };
+        if (!model->campaigns().isEmpty()) {
+            m_publications += model->campaigns();
+            auto* card = new PublicationWidget(model, false, this);
+            m_cards.push_back(card);
+            connect(card, &PublicationWidget::shouldGoToReplies, this, &PublicationsPage::shouldGoToReplies);
+            relayRefresh(card);
+        }
+        if (!model->restitutions().isEmpty()) {
+            m_publications += model->restitutions();
+            auto* card = new PublicationWidget(model, true, this);
+            m_cards.push_back(card);
+            connect(card, &PublicationWidget::shouldGoToRestitution, this,
+                    &PublicationsPage::shouldGoToRestitution);
+            connect(card, &PublicationWidget::openRestitutionStreamRequested, this,
+                    &PublicationsPage::openRestitutionStreamRequested);
+            relayRefresh(card);
+        }
+        if (!model->detailsLoaded() && vault)
+            vault->pullModelDetails(model, true, false);
+    }
+    m_tableModel->setPublications(m_publications);
+    m_wrapper->resetColumnWidths();
+    layoutCards();
+    m_projectCombo->setEnabled(true);
+    stopSpinner();
+}
+
+void PublicationsPage::clearPublications()
+{
+    for (KS::CKsModel* model : qAsConst(m_awaited))
+        disconnect(model, nullptr, this, nullptr);
+    m_awaited.clear();
+    while (QLayoutItem* item = m_grid->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    // Cards not yet placed (a width too narrow for one) go too.
+    for (PublicationWidget* card : m_cards) {
+        card->hide();
+        card->deleteLater();
+    }
+    m_cards.clear();
+    m_publications.clear();
+    // The rows point at publications the next list may delete.
+    m_tableModel->setPublications({});
+    update();
+}
+
+int PublicationsPage::mosaicColumns() const
+{
+    const QSize card = PublicationWidget::cardMinimumSize();
+    const int w = m_scroll->width();
+    const int b = m_scroll->verticalScrollBar()->sizeHint().width();
+    return (w - b - 2 * kGridSpacing) / (card.width() + kGridSpacing);
+}
+
+void PublicationsPage::layoutCards()
+{
+    while (QLayoutItem* item = m_grid->takeAt(0))
+        delete item;
+    QGridLayout* grid = newGrid();
+    if (!m_cards.empty()) {
+        const int columns = mosaicColumns();
+        if (columns >= 1) {
+            for (int i = 0; i < int(m_cards.size()); ++i) {
+                grid->addWidget(m_cards[i], i / columns, i % columns);
+                m_cards[i]->show();
+            }
+            for (int r = 0; r < grid->rowCount(); ++r)
+                grid->setRowStretch(r, 1);
+            for (int c = 0; c < columns; ++c)
+                grid->setColumnStretch(c, 1);
+        } else {
+            for (PublicationWidget* card : m_cards)
+                card->hide();
+        }
+        const QSize card = PublicationWidget::cardMinimumSize();
+        const double rowsThatFit =
+            double(m_scroll->height() - 2 * kGridSpacing) / double(card.height() + kGridSpacing);
+        if (rowsThatFit > grid->rowCount())
+            grid->setRowStretch(grid->rowCount(), 1);
+    }
+    m_gridBox->addLayout(grid);
+    m_gridBox->removeItem(m_grid);
+    delete m_grid;
+    m_grid = grid;
+    update();
+}
+
+bool PublicationsPage::isEmptyMessageShown() const
+{
+    // Cards too wide for a narrow page are not placed, but they exist.
+    return m_cards.empty();
+}
+
+bool PublicationsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && event->type() == QEvent::Resize)
+        layoutCards();
+    return PublicationsPageBase::eventFilter(watched, event);
+}
+
+void PublicationsPage::paintEvent(QPaintEvent* event)
+{
+    if (isEmptyMessageShown()) {
+        QPainter painter(this);
+        painter.setPen(QColor(QStringLiteral("#676767")));
+        const QRect area(0, 80, width(), height() - 80);
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, tr("You don't have any publications"));
+    }
+    PublicationsPageBase::paintEvent(event);
+}
+
+KS::CKsPublication* PublicationsPage::publicationAtProxyIndex(const QModelIndex& proxyIndex) const
+{
+    if (!proxyIndex.isValid())
+        return nullptr;
+    const QModelIndex source = m_proxy->mapToSource(proxyIndex);
+    return source.isValid() ? m_tableModel->publicationAt(source.row()) : nullptr;
+}
+
+void PublicationsPage::onPublicationTableDoubleClick(const QModelIndex& proxyIndex)
+{
+    KS::CKsPublication* publication = publicationAtProxyIndex(proxyIndex);
+    if (!publication)
+        return;
+    if (publication->restitution)
+        emit shouldGoToRestitution(publication);
+    else
+        emit shouldGoToReplies(publication);
+}
+
+QMenu* PublicationsPage::createContextMenu(const QPoint& pos)
+{
+    QPointer<KS::CKsPublication> publication = publicationAtProxyIndex(m_table->indexAt(pos));
+    if (!publication)
+        return nullptr;
+    auto* menu = new QMenu;
+    QAction* actions = menu->addAction(sharedIcon(QStringLiteral(":/svgicons/actions")), tr("Go to actions"));
+    actions->setShortcut(QKeySequence());
+    actions->setEnabled(publication->hasValidationRight);
+    connect(actions, &QAction::triggered, this, [this, publication] {
+        if (publication)
+            emit shouldGoToActions(m_project, publication->modelId);
+    });
+    const bool restitution = publication->restitution;
+    QAction* go =
+        menu->addAction(sharedIcon(restitution ? QStringLiteral(":/svgicons/dashboard-grey")
+                                               : QStringLiteral(":/svgicons/dcp-without-dspd-grey")),
+                        restitution ? tr("Go to restitution") : tr("Go to replies"));
+    go->setShortcut(QKeySequence());
+    connect(go, &QAction::triggered, this, [this, publication, restitution] {
+        if (!publication)
+            return;
+        if (restitution)
+            emit shouldGoToRestitution(publication);
+        else
+            emit shouldGoToReplies(publication);
+    });
+    return menu;
+}
+
+void PublicationsPage::onPublicationContextMenu(const QPoint& pos)
+{
+    std::unique_ptr<QMenu> menu(createContextMenu(pos));
+    if (menu)
+        menu->exec(m_table->viewport()->mapToGlobal(pos));
+}
+
+} // namespace KSUI

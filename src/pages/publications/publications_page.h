@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/shell/shell_pages.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <vector>
+
+class QGridLayout;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTableView;
+class QVBoxLayout;
+
+namespace KS {
+class CKsModel;
+class DataVault;
+} // namespace KS
+
+namespace KSUI {
+
+class CGenericFilterProxyModel;
+class FilterableHeaderView;
+class HorizontalPaddingComboBox;
+class PublicationTableModel;
+class PublicationWidget;
+class ResizeTableWrapperWidget;
+
+// The publications of one project: a mosaic of cards (one per model and kind)
+// or a sortable, filterable list.
+class PublicationsPage : public PublicationsPageBase
+{
+    Q_OBJECT
+public:
+    explicit PublicationsPage(QWidget* parent = nullptr);
+    ~PublicationsPage() override;
+
+    void setCurrentProject(KS::CKsProject* project) override;
+    void refresh(bool force) override;
+
+    KS::CKsProject* currentProject() const { return m_project; }
+    // Columns the mosaic has at the scroll area's current width.
+    int mosaicColumns() const;
+    const std::vector<PublicationWidget*>& cards() const { return m_cards; }
+    QGridLayout* gridLayout() const { return m_grid; }
+    HorizontalPaddingComboBox* projectCombo() const { return m_projectCombo; }
+    QPushButton* mosaicButton() const { return m_mosaicButton; }
+    QPushButton* listButton() const { return m_listButton; }
+    QStackedWidget* stack() const { return m_stack; }
+    QTableView* table() const { return m_table; }
+    PublicationTableModel* tableModel() const { return m_tableModel; }
+    CGenericFilterProxyModel* proxy() const { return m_proxy; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    // The table's menu for the row at a viewport position; null without a publication there.
+    QMenu* createContextMenu(const QPoint& pos);
+    bool isEmptyMessageShown() const;
+
+public slots:
+    void onProjectIndexChanged(int index);
+    void onProjectListUpdated();
+    void onModelListUpdated(bool pullModels);
+    void onProjectAboutToBeDeleted();
+    void onModelPublicationsLoaded();
+    void onPublicationTableDoubleClick(const QModelIndex& proxyIndex);
+    void onPublicationContextMenu(const QPoint& pos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void selectProjectInCombo(qint64 id);
+    void fillListWidget();
+    void layoutCards();
+    void clearPublications();
+    void setListMode(bool list);
+    void connectProject();
+    void disconnectProject();
+    KS::CKsPublication* publicationAtProxyIndex(const QModelIndex& proxyIndex) const;
+    // The cache of the current login; a new login brings a new one.
+    KS::DataVault* followVault();
+
+    QPointer<KS::DataVault> m_vault;
+    QPointer<KS::CKsProject> m_project;
+    QSet<KS::CKsModel*> m_awaited;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_gridWidget = nullptr;
+    QVBoxLayout* m_gridBox = nullptr;
+    QGridLayout* m_grid = nullptr;
+    std::vector<PublicationWidget*> m_cards;
+    HorizontalPaddingComboBox* m_projectCombo = nullptr;
+    QPushButton* m_mosaicButton = nullptr;
+    QPushButton* m_listButton = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QList<KS::CKsPublication*> m_publications;
+    PublicationTableModel* m_tableModel = nullptr;
+    CGenericFilterProxyModel* m_proxy = nullptr;
+    QTableView* m_table = nullptr;
+    ResizeTableWrapperWidget* m_wrapper = nullptr;
+    FilterableHeaderView* m_header = nullptr;
+};
+
+} // namespace KSUI

@@ -1,0 +1,254 @@
+#include "pages/publications/restitution_page.h"
+
+#include "core/error/error_manager.h"
+#include "model/commands/model_view_commands.h"
+#include "model/model/ks_model.h"
+#include "model/vault/data_vault.h"
+#include "pages/page_common.h"
+#include "pages/publications/publication_commands.h"
+#include "pages/publications/publication_right_panel.h"
+#include "pages/publications/restitution_model.h"
+#include "protocol/commands/file_commands.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/user/ks_user.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace KSUI {
+
+RestitutionPage::RestitutionPage(QWidget* parent) : RestitutionPageBase(parent)
+{
+    initPagesResources();
+    setCaption(QStringLiteral("Restitution"));
+    m_panel = new PublicationRightPanel(true, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* top = new QVBoxLayout;
+    top->setContentsMargins(15, 15, 15, 15);
+    m_dates = new HorizontalPaddingComboBox(20, 30, 30, this);
+    m_dates->setStyleSheet(QStringLiteral(
+        "QComboBox { background: white; border: 1px solid lightgrey; }QComboBox::drop-down { background: "
+        "#20afd0; width: 30px; }QComboBox::down-arrow { image: url(:/icons/chevron_down_white); width: 16px; "
+        "height: 16px; }"));
+    connect(m_dates, QOverload<int>::of(&QComboBox::activated), this, &RestitutionPage::onDateActivated);
+    top->addWidget(m_dates);
+    layout->addLayout(top);
+    auto* body = new QHBoxLayout;
+    m_table = new QTableView(this);
+    body->addWidget(m_table, 1);
+    body->addWidget(m_panel, 0);
+    layout->addLayout(body, 1);
+
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setSortingEnabled(true);
+    m_table->verticalHeader()->hide();
+    m_table->setStyleSheet(QStringLiteral(
+        "QTableView { border: none; border-top: 1px solid lightgrey; border-right: 1px solid lightgrey; }"));
+    m_table->grabGesture(Qt::TapAndHoldGesture);
+
+    m_model = new RestitutionModel(this);
+    m_proxy = new CGenericFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setDynamicSortFilter(true);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_header = new FilterableHeaderView(Qt::Horizontal, m_table);
+    m_header->setSectionResizeMode(QHeaderView::Stretch);
+    connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
+    m_table->setModel(m_proxy);
+    m_table->setHorizontalHeader(m_header);
+    m_header->setSectionResizeMode(QHeaderView::Stretch);
+    // Addresses are read whole; the other columns share the rest.
+    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    connect(m_table, &QTableView::doubleClicked, this, &RestitutionPage::onRowDoubleClicked);
+
+    connect(m_panel, &PublicationRightPanel::actionsBtnClicked, this, [this] {
+        if (m_publication && m_publication->model())
+            emit shouldGoToActions(m_publication->model()->project(), m_publication->modelId);
+    });
+    connect(m_panel, &PublicationRightPanel::publicationsBtnClicked, this, [this] {
+        if (m_publication && m_publication->model())
+            emit shouldGoToPublications(m_publication->model()->project());
+    });
+    connect(m_panel, &PublicationRightPanel::statusCheckBoxClicked, this, &RestitutionPage::onStatusClicked);
+    connect(m_panel, &PublicationRightPanel::deleteButtonClicked, this, &RestitutionPage::onDeleteClicked);
+}
+
+void RestitutionPage::setPublication(KS::CKsPublication* publication)
+{
+    if (publication == m_publication) {
+        // The same publication again: its data stay as they are.
+        return;
+    }
+    if (m_publication)
+        disconnect(m_publication, &KS::CKsPublication::aboutToBeDeleted, this,
+                   &RestitutionPage::onPublicationAboutToBeDeleted);
+    m_publication = publication;
+    RestitutionPageBase::setPublication(publication);
+    if (!publication)
+        return;
+    m_panel->setPublication(publication, QStringLiteral("N/A"));
+    m_panel->show();
+    connect(publication, &KS::CKsPublication::aboutToBeDeleted, this,
+            &RestitutionPage::onPublicationAboutToBeDeleted);
+}
+
+void RestitutionPage::onPublicationAboutToBeDeleted()
+{
+    m_publication = nullptr;
+    RestitutionPageBase::setPublication(nullptr);
+}
+
+void RestitutionPage::updateCaption()
+{
+    if (!m_publication)
+        return;
+    emit captionUpdated(tr("Restitution %1").arg(m_publication->modelName()));
+}
+
+void RestitutionPage::refresh(bool /*force*/)
+{
+    KS::DataVault* vault = pageVault();
+    if (!vault || !vault->hasSession() || !m_publication || !m_publication->model())
+        return;
+    PageRefreshGuard guard;
+    if (!guard.taken())
+        return;
+    // Everything sent is taken now: the pull waits in a local loop and may
+    // replace the publication objects.
+    const KS::KsPublicationId id = m_publication->publicationId();
+    QPointer<KS::CKsModel> model = m_publication->model();
+    vault->pullPublications(model, true);
+    if (!model)
+        return;
+    m_dates->clear();
+    for (KS::CKsPublication* restitution : model->restitutions())
+        m_dates->addItem(statementDateText(restitution->statementDate),
+                         QVariant::fromValue(restitution->publicationId()));
+    KS::CKsCommandListSentRestitutions command(id.modelId, id.statementDate);
+    if (!command.exec(pageSession(), true, -1) || !command.isOk())
+        return;
+    m_records = KS::sentRestitutionsFromCommand(command).restitutions;
+    // Found anew: the list may have been refilled with new objects.
+    if (model) {
+        if (KS::CKsPublication* current = model->findRestitution(id); current && current != m_publication)
+            setPublication(current);
+    }
+    for (int i = 0; i < m_dates->count(); ++i) {
+        if (m_dates->itemData(i).value<KS::KsPublicationId>() == id) {
+            m_dates->setCurrentIndex(i);
+            break;
+        }
+    }
+    updateView();
+}
+
+void RestitutionPage::updateView()
+{
+    if (!m_publication)
+        return;
+    m_panel->setPublication(m_publication, QStringLiteral("N/A"));
+    m_panel->refreshChart();
+    m_model->setRestitutions(m_records);
+    m_header->setSectionResizeMode(QHeaderView::Stretch);
+    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    updateCaption();
+}
+
+void RestitutionPage::onDateActivated(int row)
+{
+    if (!m_publication || !m_publication->model())
+        return;
+    const QVariant data = m_dates->itemData(row);
+    const KS::KsPublicationId id =
+        data.canConvert<KS::KsPublicationId>() ? data.value<KS::KsPublicationId>() : KS::KsPublicationId();
+    if (KS::CKsPublication* restitution = m_publication->model()->findRestitution(id))
+        setPublication(restitution);
+    notifyRefreshStarted();
+    refresh(true);
+    notifyRefreshFinished();
+}
+
+void RestitutionPage::onRowDoubleClicked(const QModelIndex& proxyIndex)
+{
+    const KS::CKsSentRestitution* record = m_model->record(m_proxy->mapToSource(proxyIndex).row());
+    if (!record)
+        return;
+    const KS::KsId id = record->id;
+    const QString recipients = record->email;
+    KS::CKsCommandViewSentRestitution command(id);
+    if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
+        pageErrors().reportWarnings(tr("Error getting sent restitution"), this);
+        return;
+    }
+    QString fileName;
+    QByteArray bytes = command.fileFromResponse(fileName);
+    const KS::CKsUser* user = pageUser();
+    const bool markAsRead = recipients.contains(user ? user->email() : QString(), Qt::CaseInsensitive);
+    emit openRestitutionStreamRequested(fileName, bytes, id, markAsRead);
+}
+
+bool RestitutionPage::askYesNo(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    box.addButton(tr("No"), QMessageBox::NoRole);
+    box.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void RestitutionPage::onStatusClicked(bool checked)
+{
+    if (!m_publication)
+        return;
+    const KS::KsPublicationId id = m_publication->publicationId();
+    const bool restitution = m_publication->restitution;
+    QPointer<KS::CKsModel> model = m_publication->model();
+    using PublicationCommands::State;
+    State state;
+    if (checked) {
+        if (!askYesNo(tr("Publication reponening"), tr("Are your sure about reopening the publication ?"))) {
+            m_panel->setCampaignOpened(false);
+            return;
+        }
+        state = PublicationCommands::reopen(id, restitution, this);
+    } else {
+        state = PublicationCommands::close(model, id, restitution, this);
+    }
+    if (state == State::Unknown) {
+        // The server's state is known only after a reload.
+        notifyRefreshStarted();
+        refresh(true);
+        notifyRefreshFinished();
+        return;
+    }
+    m_panel->setCampaignOpened(state == State::Opened);
+}
+
+void RestitutionPage::onDeleteClicked()
+{
+    if (!m_publication)
+        return;
+    const KS::KsPublicationId id = m_publication->publicationId();
+    const bool restitution = m_publication->restitution;
+    if (!askYesNo(tr("Delete publication"), tr("Are your sure about deleting this publication ?")))
+        return;
+    const bool history =
+        askYesNo(tr("Delete history"), tr("Are your sure about deleting this publication's history ?"));
+    if (PublicationCommands::remove(id, history, restitution, this))
+        emit shouldGoToPrevious();
+}
+
+} // namespace KSUI

@@ -1,0 +1,396 @@
+// Project cards, the home project list and the projects page against the
+// loopback stand-in: order, one card per project, pictures, menus per privilege,
+// filtering, expanding, the publication table and its double click, and a list
+// answer arriving while a card's delete flow waits.
+#include "pages_fixture.h"
+
+#include "app/pages/home_lists.h"
+#include "model/project/ks_project.h"
+#include "pages/projects/expandable_project_widget.h"
+#include "pages/projects/project_image_widget.h"
+#include "pages/projects/project_list_page.h"
+#include "pages/projects/project_table_model.h"
+#include "pages/projects/project_widget.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+
+using KSTest::CannedReply;
+
+namespace {
+
+const QByteArray kThreeProjects =
+    "OK\t3\t<Projects>"
+    "<Project><Id>101</Id><Name>Sales</Name><HasManagerRights>1</HasManagerRights><ImageIndex>13</"
+    "ImageIndex></Project>"
+    "<Project><Id>102</Id><Name>Lab "
+    "results</Name><HasManagerRights>0</HasManagerRights><ImageIndex>17</ImageIndex></Project>"
+    "<Project><Id>103</Id><Name>Marketing</Name><HasManagerRights>1</HasManagerRights><ImageIndex>8</"
+    "ImageIndex></Project>"
+    "</Projects>";
+const QByteArray kTwoProjects =
+    "OK\t2\t<Projects>"
+    "<Project><Id>101</Id><Name>Sales</Name><HasManagerRights>1</HasManagerRights><ImageIndex>13</"
+    "ImageIndex></Project>"
+    "<Project><Id>102</Id><Name>Lab results</Name><HasManagerRights>0</HasManagerRights></Project>"
+    "</Projects>";
+
+// Answers modal windows from a timer while it lives: `answer` returns true once
+// it closed the window.
+class BoxAnswerer
+{
+public:
+    explicit BoxAnswerer(std::function<bool(QWidget*)> answer) : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                m_answer(modal);
+        });
+        m_timer.start(10);
+    }
+
+private:
+    std::function<bool(QWidget*)> m_answer;
+    QTimer m_timer;
+};
+
+QStringList itemTexts(const QListWidget& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.item(i)->text();
+    return texts;
+}
+
+KSUI::ProjectWidget* homeCard(const QListWidget& list, const QString& name)
+{
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.item(i)->text() == name)
+            return qobject_cast<KSUI::ProjectWidget*>(list.itemWidget(list.item(i)));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestProjectPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<KSTest::PagesFixture>();
+        QVERIFY(m_fixture->start());
+    }
+    void cleanupTestCase() { m_fixture.reset(); }
+    void init()
+    {
+        KSTest::StandInServer& server = m_fixture->server;
+        server.clearLog();
+        server.script(1115, kThreeProjects);
+        server.script(1125, kThreeProjects);
+        server.script(1118, "OK");
+        server.scriptFor(
+            1122, QStringLiteral("101"),
+            CannedReply::text("OK\t2\t<Models><Model><MId>201</MId><Name>Visits</Name><ProjectId>101"
+                              "</ProjectId><NbPublications>1</NbPublications></Model><Model><MId>202</MId>"
+                              "<Name>Orders</Name><ProjectId>101</ProjectId><NbPublications>1"
+                              "</NbPublications></Model></Models>"));
+        server.scriptFor(1122, QStringLiteral("102"), CannedReply::text("OK\t0\t<Models/>"));
+        server.scriptFor(
+            1122, QStringLiteral("103"),
+            CannedReply::text("OK\t1\t<Models><Model><MId>203</MId><Name>Ads</Name><ProjectId>103"
+                              "</ProjectId><NbPublications>0</NbPublications></Model></Models>"));
+        server.scriptFor(
+            1124, QStringLiteral("201"),
+            CannedReply::text("OK\t2\t<Publications><P><Id>301</Id><ModelId>201</ModelId><DateArrete>"
+                              "2026-01-31</DateArrete><NbQstSent>10</NbQstSent><NbQstReponse>4"
+                              "</NbQstReponse><Restitution>0</Restitution></P><P><Id>302</Id><ModelId>201"
+                              "</ModelId><DateArrete>2026-01-31</DateArrete><NbQstSent>8</NbQstSent>"
+                              "<NbQstRead>3</NbQstRead><Restitution>1</Restitution></P></Publications>"));
+        server.scriptFor(
+            1124, QStringLiteral("202"),
+            CannedReply::text("OK\t1\t<Publications><P><Id>303</Id><ModelId>202</ModelId><DateArrete>"
+                              "2026-02-28</DateArrete><NbQstSent>5</NbQstSent><NbQstReponse>5"
+                              "</NbQstReponse><Restitution>0</Restitution></P></Publications>"));
+    }
+
+    // The home list: cards sorted by name, one per project after two updates,
+    // "Templates" only with the manager right, a double click anywhere on a card.
+    void homeListSortedOneCardPerProject()
+    {
+        KS::DataVault* vault = m_fixture->login(4);
+        KSUI::ProjectList list;
+        list.resize(600, 800);
+        list.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(list.count(), 3, 10000);
+        // A second update from the server and one from the cache.
+        QSignalSpy updated(vault, &KS::DataVault::projectListUpdated);
+        list.refresh(true);
+        QVERIFY(updated.wait(10000));
+        list.refresh(false);
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(itemTexts(list), (QStringList{"Lab results", "Marketing", "Sales"}));
+        int cards = 0;
+        for (int i = 0; i < list.count(); ++i)
+            cards += qobject_cast<KSUI::ProjectWidget*>(list.itemWidget(list.item(i))) ? 1 : 0;
+        QCOMPARE(cards, 3);
+        QVERIFY(homeCard(list, "Sales")->templatesButton());
+        QVERIFY(!homeCard(list, "Lab results")->templatesButton());
+
+        QSignalSpy publications(&list, &KSUI::ProjectList::shouldGoToPublications);
+        emit list.itemDoubleClicked(list.item(0));
+        QCOMPARE(publications.count(), 1);
+        QCOMPARE(publications.at(0).at(0).value<KS::CKsProject*>()->name(), QStringLiteral("Lab results"));
+        KSTest::savePageScreenshot(&list, QStringLiteral("home_project_cards"));
+    }
+
+    void categoryPictures()
+    {
+        for (int index = 1; index <= 16; ++index) {
+            const QImage image = KSUI::ProjectImageWidget::categoryImage(index);
+            QVERIFY2(!image.isNull(), qPrintable(QString::number(index)));
+            QCOMPARE(KSUI::ProjectImageWidget::categoryImage(index).cacheKey(), image.cacheKey());
+        }
+        // An index read outside 0 to 16 is stored as 0: the project's own picture, here none.
+        KS::DataVault* vault = m_fixture->login(4);
+        vault->pullProjects();
+        QTRY_COMPARE_WITH_TIMEOUT(vault->projects().size(), 3, 10000);
+        KS::CKsProject* lab = vault->projects().value(102);
+        QCOMPARE(lab->imageIndex(), 0);
+        KSUI::ProjectImageWidget labPicture(lab);
+        QVERIFY(labPicture.image().isNull());
+        KSUI::ProjectImageWidget salesPicture(vault->projects().value(101));
+        QCOMPARE(salesPicture.image().cacheKey(), KSUI::ProjectImageWidget::categoryImage(13).cacheKey());
+    }
+
+    void cardMenuPerPrivilege_data()
+    {
+        QTest::addColumn<int>("privilege");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("plain user") << 0 << false;
+        QTest::newRow("privilege 1") << 1 << false;
+        QTest::newRow("manager 2") << 2 << false;
+        QTest::newRow("privilege 3") << 3 << true;
+        QTest::newRow("administrator") << 4 << true;
+        QTest::newRow("no user known") << -1 << true;
+    }
+    void cardMenuPerPrivilege()
+    {
+        QFETCH(int, privilege);
+        QFETCH(bool, menu);
+        m_fixture->login(privilege);
+        KS::CKsProject project(101, QStringLiteral("Sales"), QString(), QImage(), 13);
+        KSUI::ProjectWidget card(&project);
+        std::unique_ptr<QMenu> shown(card.createMenu(nullptr));
+        QCOMPARE(bool(shown), menu);
+        if (shown) {
+            QCOMPARE(shown->actions().size(), 2);
+            QCOMPARE(shown->actions().at(0)->text(), QStringLiteral("Edit"));
+            QCOMPARE(shown->actions().at(1)->text(), QStringLiteral("Delete"));
+        }
+    }
+
+    // Names from the server are shown as typed, never as markup.
+    void serverTextIsPlain()
+    {
+        m_fixture->login(4);
+        const QString name = QStringLiteral("<b>R&amp;D</b> <img src=\"x\">");
+        KS::CKsProject project(104, name, QString(), QImage(), 1);
+        KSUI::ProjectWidget card(&project);
+        QCOMPARE(card.nameLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(card.nameLabel()->text(), name);
+    }
+
+    // No to the confirmation sends nothing; Yes sends the project's id.
+    void deleteAsksThenSendsTheId()
+    {
+        m_fixture->login(4);
+        KS::CKsProject project(101, QStringLiteral("Sales"), QString(), QImage(), 13);
+        KSUI::ProjectWidget card(&project);
+        QSignalSpy refresh(&card, &KSUI::ProjectCardBase::refreshRequest);
+        {
+            BoxAnswerer no([](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box)
+                    box->button(QMessageBox::No)->click();
+                return box != nullptr;
+            });
+            card.deleteProject();
+        }
+        QCOMPARE(m_fixture->server.requestsOf(1118).size(), 0);
+        QCOMPARE(refresh.count(), 0);
+        QString title;
+        {
+            BoxAnswerer yes([&title](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box) {
+                    title = box->windowTitle();
+                    box->button(QMessageBox::Yes)->click();
+                }
+                return box != nullptr;
+            });
+            card.deleteProject();
+        }
+        QCOMPARE(title, QStringLiteral("Delete project"));
+        QCOMPARE(m_fixture->paramsOf(1118), (QList<QStringList>{{QStringLiteral("101")}}));
+        QCOMPARE(refresh.count(), 1);
+    }
+
+    // A project list that drops the project arrives while the card's
+    // confirmation box waits: the card goes by deferred deletion, its handler
+    // ends without touching it, and the command carries the id taken before.
+    void listAnswerDuringDeleteLeavesNoStaleCard()
+    {
+        KS::DataVault* vault = m_fixture->login(4);
+        KSUI::ProjectList list;
+        list.resize(600, 800);
+        list.show();
+        list.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(list.count(), 3, 10000);
+        QPointer<KSUI::ProjectWidget> card = homeCard(list, "Marketing");
+        QVERIFY(card);
+        QPointer<KS::CKsProject> project = card->project();
+
+        m_fixture->server.script(1115, kTwoProjects);
+        bool listArrived = false;
+        connect(vault, &KS::DataVault::projectListUpdated, this, [&] { listArrived = true; });
+        vault->pullProjects();
+        BoxAnswerer driver([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !listArrived)
+                return false;
+            box->button(QMessageBox::Yes)->click();
+            return true;
+        });
+        card->deleteProject();
+        disconnect(vault, nullptr, this, nullptr);
+        QVERIFY(listArrived);
+        QVERIFY(!project);
+        QCOMPARE(m_fixture->paramsOf(1118), (QList<QStringList>{{QStringLiteral("103")}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!card, 5000);
+        QCOMPARE(itemTexts(list), (QStringList{"Lab results", "Sales"}));
+        for (int i = 0; i < list.count(); ++i) {
+            auto* rest = qobject_cast<KSUI::ProjectWidget*>(list.itemWidget(list.item(i)));
+            QVERIFY(rest && rest->project());
+        }
+    }
+
+    void projectsPageFilter()
+    {
+        m_fixture->login(4);
+        KSUI::ProjectListPage page;
+        page.resize(1200, 800);
+        page.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cardList()->count(), 3, 10000);
+        QCOMPARE(itemTexts(*page.cardList()), (QStringList{"Lab results", "Marketing", "Sales"}));
+        QTest::keyClicks(page.filterEdit(), QStringLiteral("ab"));
+        QCOMPARE(page.cardList()->item(0)->isHidden(), false); // Lab results
+        QCOMPARE(page.cardList()->item(1)->isHidden(), true);
+        QCOMPARE(page.cardList()->item(2)->isHidden(), true);
+        // A rebuild keeps the filter in force, with one card per project.
+        page.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cardList()->count(), 3, 10000);
+        page.refresh(false);
+        QCOMPARE(page.cardList()->count(), 3);
+        QCOMPARE(page.cardList()->item(2)->isHidden(), true);
+        page.filterEdit()->clear();
+        page.filterCards(QString());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!page.cardList()->item(i)->isHidden());
+    }
+
+    // The card's table fills once the awaited models answered; rows in
+    // ascending id order; double click and the navigation buttons.
+    void projectsPageCardTableAndSignals()
+    {
+        m_fixture->login(4);
+        KSUI::ProjectListPage page;
+        page.resize(1200, 800);
+        page.show();
+        page.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cardList()->count(), 3, 10000);
+        KSUI::ExpandableProjectWidget* sales = page.cardAt(2);
+        QVERIFY(sales);
+        QTRY_COMPARE_WITH_TIMEOUT(sales->tableModel()->rowCount(), 3, 10000);
+        QVERIFY(!sales->isLoading());
+        KSUI::ProjectTableModel* model = sales->tableModel();
+        QCOMPARE(model->columnCount(), 5);
+        QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Entities (Replies/Views)"));
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("Visits"));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("31/01/2026"));
+        QCOMPARE(model->index(0, 4).data().toString(), QStringLiteral("10 (4)")); // campaign: replies
+        QCOMPARE(model->index(1, 4).data().toString(), QStringLiteral("8 (3)"));  // restitution: reads
+        QCOMPARE(model->index(1, 0).data(Qt::UserRole).toLongLong(), 201);
+        QVERIFY(!model->index(0, 3).data().isValid()); // no launch action
+        QVERIFY(!model->index(0, 0).data(Qt::DecorationRole).isNull());
+
+        // A project whose models have no publication: an empty table at once.
+        KSUI::ExpandableProjectWidget* marketing = page.cardAt(1);
+        QTRY_VERIFY_WITH_TIMEOUT(marketing->project()->models().size() == 1, 10000);
+        QCOMPARE(marketing->tableModel()->rowCount(), 0);
+        QVERIFY(!marketing->isLoading());
+
+        QSignalSpy replies(&page, &KSUI::ProjectListPageBase::shouldGoToReplies);
+        QSignalSpy restitution(&page, &KSUI::ProjectListPageBase::shouldGoToRestitution);
+        sales->onTableDoubleClicked(model->index(0, 2));
+        sales->onTableDoubleClicked(model->index(1, 2));
+        QCOMPARE(replies.count(), 1);
+        QCOMPARE(replies.at(0).at(0).value<KS::CKsPublication*>()->id(), 301);
+        QCOMPARE(restitution.count(), 1);
+        QCOMPARE(restitution.at(0).at(0).value<KS::CKsPublication*>()->id(), 302);
+        // A row past the end does nothing.
+        sales->onTableDoubleClicked(model->index(1, 2).sibling(7, 2));
+        QCOMPARE(replies.count() + restitution.count(), 2);
+
+        QSignalSpy messages(&page, &KSUI::ProjectListPageBase::shouldGoToMessages);
+        QSignalSpy actions(&page, &KSUI::ProjectListPageBase::shouldGoToActions);
+        QSignalSpy templates(&page, &KSUI::ProjectListPageBase::shouldGoToTemplates);
+        sales->messagesButton()->click();
+        sales->table()->selectRow(2);
+        sales->actionsButton()->click();
+        sales->templatesButton()->click();
+        QCOMPARE(messages.at(0).at(1).toLongLong(), 0);
+        QCOMPARE(actions.at(0).at(1).toLongLong(), 202);
+        QCOMPARE(templates.at(0).at(0).value<KS::CKsProject*>()->id(), 101);
+
+        // Expanding gives at least 200 pixels; collapsing gives 200 again.
+        QListWidgetItem* item = page.cardList()->item(2);
+        sales->expand();
+        QVERIFY(sales->isExpanded());
+        QCOMPARE(sales->expandButton()->text(), QStringLiteral("Show less"));
+        QVERIFY(item->sizeHint().height() >= 200);
+        sales->expand();
+        QCOMPARE(item->sizeHint(), QSize(0, 200));
+        QCOMPARE(sales->expandButton()->text(), QStringLiteral("Show more"));
+    }
+
+    // A project the server no longer lists leaves no empty row.
+    void deletedProjectLeavesNoRow()
+    {
+        KS::DataVault* vault = m_fixture->login(4);
+        KSUI::ProjectListPage page;
+        page.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cardList()->count(), 3, 10000);
+        QPointer<KSUI::ExpandableProjectWidget> marketing = page.cardAt(1);
+        m_fixture->server.script(1115, kTwoProjects);
+        vault->pullProjects();
+        QTRY_COMPARE_WITH_TIMEOUT(page.cardList()->count(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!marketing, 5000);
+        QCOMPARE(itemTexts(*page.cardList()), (QStringList{"Lab results", "Sales"}));
+    }
+
+private:
+    std::unique_ptr<KSTest::PagesFixture> m_fixture;
+};
+
+KS_PAGES_TEST_MAIN(TestProjectPages)
+#include "tst_project_pages.moc"
