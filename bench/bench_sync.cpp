@@ -1,6 +1,7 @@
 // The synchronization reader and writer: a 50 MB CSV table (quoted fields,
 // CRLF, a BOM) read into columns beside a plain line-by-line read of the same
-// file (the floor any reader pays for decoding UTF-8 and finding line ends),
+// file (the floor any reader pays for decoding UTF-8 and finding line ends)
+// and beside that read splitting each line into kept fields,
 // and the refill of an inert pattern with 10,000 lines from a reply zip, which
 // recalculates the questionnaire once at the end.
 #include "core/localization/localization.h"
@@ -81,6 +82,32 @@ void BM_PlainLineRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same lines split at each separator and kept, column by column: the
+// allocations any reader that hands out one text per field pays.
+void BM_PlainLineSplit(benchmark::State& state)
+{
+    const QString path = bigCsvPath();
+    size_t records = 0;
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        QString line;
+        std::vector<QStringList> columns(10);
+        while (stream.readLineInto(&line)) {
+            const QStringList fields = line.split(QLatin1Char(';'));
+            for (int i = 0; i < fields.size() && i < 10; ++i)
+                columns[size_t(i)] << fields.at(i);
+        }
+        records = size_t(columns.front().size());
+        benchmark::DoNotOptimize(columns.data());
+    }
+    state.counters["records"] = double(records);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_PlainLineSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CsvReader(benchmark::State& state)
 {
