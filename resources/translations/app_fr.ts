@@ -2112,4 +2112,15 @@ Sécurisé : %4</translation>
         <translation>Cette page n’est pas disponible dans cette version.</translation>
     </message>
 </context>
+<context>
+    <name>KS::SynchronizationInfoPage</name>
+    <message>
+        <source>Synchronization assistant</source>
+        <translation>Assistant de synchronisation</translation>
+    </message>
+    <message>
+        <source>Synchronization_Assistant_Message</source>
+        <translation>Cet assistant vous aide à synchroniser les données de votre document avec les données de la base du projet.&lt;br&gt;L&apos;assistant vous permet de résoudre les conflits entre les valeurs déjà présentes dans le document et celles de la base. Vous pouvez comparer les différences et choisir les versions à garder dans votre document.</translation>
+    </message>
+</context>
 </TS>

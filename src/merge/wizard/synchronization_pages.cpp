@@ -227,6 +227,8 @@ SynchronizationSummaryPage::SynchronizationSummaryPage(SynchronizationWizard* wi
     setFinalPage(true);
     m_patterns->setWordWrap(true);
     m_fields->setWordWrap(true);
+    m_patterns->setTextFormat(Qt::PlainText);
+    m_fields->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(importHeadingLabel(tr("Non-inert patterns"), this));
     layout->addWidget(m_patterns);

@@ -278,7 +278,7 @@ private slots:
         } else {
             auto* page = static_cast<SynchronizationSummaryPage*>(wizard.currentPage());
             shown << page->patternsLabel()->text() << page->fieldsLabel()->text();
-            QCOMPARE(page->patternsLabel()->textFormat(), Qt::AutoText);
+            QCOMPARE(page->patternsLabel()->textFormat(), Qt::PlainText);
         }
         QCOMPARE(shown, summary);
         wizard.button(QWizard::FinishButton)->click();
