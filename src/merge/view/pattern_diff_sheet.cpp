@@ -10,6 +10,8 @@
 #include "qst/qst_cell_info.h"
 #include "qst/qst_clipboard.h"
 #include "sheet/formula/formula.h"
+#include "sheet/rules/conditional_formula.h"
+#include "sheet/rules/hyperlink.h"
 #include "sheet/value/value_text.h"
 #include "sheet/workbook/data_source.h"
 #include "sheet/workbook/workbook.h"
@@ -97,6 +99,16 @@ void PatternDiffSheet::layOutPattern(CQstPatternBuilder* source)
                 if (auto* qstInfo = dynamic_cast<CQstCellInfo*>(clone); qstInfo && qstInfo->pattern())
                     qstInfo->setPattern(copy);
                 out.setCellInfo(clone);
+            }
+            if (const LockFormulaEntry* rule = in.lockFormula()) {
+                LockFormulaEntry* clone = rule->clone(out);
+                lockRules().push_back(clone);
+                out.setLockFormula(clone);
+            }
+            if (const CHyperlink* link = in.hyperlink()) {
+                CHyperlink* clone = link->clone(out);
+                hyperlinks().push_back(clone);
+                out.setHyperlink(clone);
             }
             if (const CDataSource* source = in.dataSource()) {
                 CDataSource* clone = source->clone(out);

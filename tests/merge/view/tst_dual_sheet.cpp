@@ -377,6 +377,21 @@ private slots:
         dialog.close();
     }
 
+    // A value for a cell its lock rule holds is refused with the locked text;
+    // the cell keeps what it had (a new line of the copy: nothing).
+    void lockedCellsRefuse()
+    {
+        MergeFixture f;
+        f.people.lock(f.people.cell(2, 0));
+        DualSheet dialog(f.people.pattern, &f.diff, false);
+        QStringList refused;
+        for (const InvalidValue& value : dialog.invalidValues())
+            refused << value.label + "|" + value.text + "|" + value.message;
+        QVERIFY2(refused.contains("Full name|Robert|Component editing locked."),
+                 qPrintable(refused.join("\n")));
+        QCOMPARE(dialog.remoteSheet()->cellEditText(2, 2), QString());
+    }
+
     void invalidValuesModel()
     {
         KSUI::InvalidImportValuesModel empty;
