@@ -1,6 +1,8 @@
 #include "merge/view/invalid_values_dialog.h"
 
 #include "core/number/units.h"
+#include "qst/components/component_definition.h"
+#include "qst/qst_clipboard.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 
@@ -71,6 +73,37 @@ InvalidImportValuesDialog::InvalidImportValuesDialog(const std::vector<KS::Inval
                                                      QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_model(new InvalidImportValuesModel(rows, this)),
       m_proxy(new CGenericFilterProxyModel(this)), m_view(new QTableView(this))
+{
+    build();
+}
+
+namespace {
+std::vector<KS::InvalidValue> refusedClipboardValues(const KS::ClipboardValueList& values)
+{
+    std::vector<KS::InvalidValue> rows;
+    for (const std::unique_ptr<KS::CClipboardValue>& value : values) {
+        const auto* pasted = dynamic_cast<const KS::CQstClipboardValue*>(value.get());
+        if (!pasted || pasted->testFlag(KS::CClipboardValue::Pending))
+            continue;
+        // A value without a component has no label to show.
+        QString label;
+        if (const KS::CQstComponentDefinition* component = pasted->component())
+            label = component->label().isEmpty() ? component->name() : component->label();
+        rows.push_back({label, pasted->text(), pasted->message()});
+    }
+    return rows;
+}
+} // namespace
+
+InvalidImportValuesDialog::InvalidImportValuesDialog(const KS::ClipboardValueList& values, QWidget* parent,
+                                                     Qt::WindowFlags flags)
+    : QDialog(parent, flags), m_model(new InvalidImportValuesModel(refusedClipboardValues(values), this)),
+      m_proxy(new CGenericFilterProxyModel(this)), m_view(new QTableView(this))
+{
+    build();
+}
+
+void InvalidImportValuesDialog::build()
 {
     setMinimumSize(KS::scaleFrom96Dpi(800), KS::scaleFrom96Dpi(600));
     setWindowTitle(tr("Invalid import values"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "merge/diff/invalid_value.h"
+#include "sheet/clipboard/clipboard_value.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -37,10 +38,16 @@ class InvalidImportValuesDialog : public QDialog
 public:
     InvalidImportValuesDialog(const std::vector<KS::InvalidValue>& rows, QWidget* parent = nullptr,
                               Qt::WindowFlags flags = Qt::WindowFlags());
+    // The refused questionnaire values of a paste or an import: those no
+    // longer pending; other entries are skipped.
+    InvalidImportValuesDialog(const KS::ClipboardValueList& values, QWidget* parent = nullptr,
+                              Qt::WindowFlags flags = Qt::WindowFlags());
     QTableView* view() const { return m_view; }
     InvalidImportValuesModel* model() const { return m_model; }
 
 private:
+    void build();
+
     InvalidImportValuesModel* m_model;
     CGenericFilterProxyModel* m_proxy;
     QTableView* m_view;

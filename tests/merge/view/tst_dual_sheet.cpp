@@ -12,6 +12,7 @@
 #include "merge/view/invalid_values_dialog.h"
 #include "merge/view/pattern_diff_sheet.h"
 #include "merge/view/pattern_diff_workbook.h"
+#include "qst/qst_clipboard.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/sheet_view.h"
 #include "ui/sheetview/sheetview.h"
@@ -404,6 +405,30 @@ private slots:
         QCOMPARE(model.index(0, 2).data().toString(), QString("not a number"));
         QVERIFY(!model.index(0, 2).data(Qt::EditRole).isValid());
         QVERIFY(!model.data(model.index(0, 0).sibling(1, 0)).isValid());
+    }
+
+    // From a paste's values: the refused questionnaire values only, labelled
+    // by their component's description.
+    void invalidValuesFromClipboardValues()
+    {
+        PeopleFixture people({"1|Ann|10|a"});
+        ClipboardValueList values;
+        auto refused = std::make_unique<CQstClipboardValue>(people.cell(2, 0), "Zed");
+        refused->setComponent(people.sheet->componentAt(2, 5));
+        refused->setFlag(CClipboardValue::Pending, false);
+        refused->setMessage("Component editing locked.");
+        auto written = std::make_unique<CQstClipboardValue>(people.cell(1, 0), "7");
+        auto plain = std::make_unique<CClipboardValue>(people.cell(3, 0), QString("x"));
+        plain->setFlag(CClipboardValue::Pending, false);
+        values.push_back(std::move(refused));
+        values.push_back(std::move(written));
+        values.push_back(std::move(plain));
+        values.push_back(nullptr);
+        KSUI::InvalidImportValuesDialog dialog(values);
+        QCOMPARE(dialog.model()->rowCount(), 1);
+        QCOMPARE(dialog.model()->index(0, 0).data().toString(), QString("Full name"));
+        QCOMPARE(dialog.model()->index(0, 1).data().toString(), QString("Zed"));
+        QCOMPARE(dialog.model()->index(0, 2).data().toString(), QString("Component editing locked."));
     }
 
     void chipEvents()
