@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QTranslator>
@@ -347,6 +348,13 @@ private slots:
         dialog.onZoomChanged();
         QCOMPARE(dialog.localSheet()->zoomPercent(), 150);
         QCOMPARE(dialog.mergeSheet()->zoomPercent(), 150);
+        // One scroll position: moving one grid's bar moves the other two.
+        QScrollBar* remoteBar = dialog.remoteView()->verticalBar();
+        QVERIFY(remoteBar->maximum() > 0);
+        remoteBar->setValue(remoteBar->minimum() + 1);
+        QCOMPARE(dialog.localView()->verticalBar()->value(), remoteBar->value());
+        QCOMPARE(dialog.mergeView()->verticalBar()->value(), remoteBar->value());
+        remoteBar->setValue(remoteBar->minimum());
         dialog.localView()->sheetView()->setSelection(3, 4, 3, 4, false, true, false, true);
         for (PatternDiffSheet* sheet : {dialog.localSheet(), dialog.remoteSheet(), dialog.mergeSheet()}) {
             QCOMPARE(sheet->selection().ranges().size(), size_t(1));
