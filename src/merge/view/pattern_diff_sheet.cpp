@@ -11,6 +11,7 @@
 #include "qst/qst_clipboard.h"
 #include "sheet/formula/formula.h"
 #include "sheet/rules/conditional_formula.h"
+#include "sheet/rules/conditioning.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/value/value_text.h"
 #include "sheet/workbook/data_source.h"
@@ -115,6 +116,12 @@ void PatternDiffSheet::layOutPattern(CQstPatternBuilder* source)
                 dataSources().push_back(clone);
                 out.setDataSource(clone);
             }
+            if (const ConditioningList* conditionings = in.conditionings()) {
+                auto* clones = new ConditioningList;
+                for (const CConditioning* conditioning : *conditionings)
+                    clones->push_back(conditioning->cloneToSheet(out, m_dc, m_dr, firstLine, from));
+                out.setConditionings(clones);
+            }
             out.setValue(in.value());
             if (const CFormula* formula = in.formula()) {
                 CFormula* clone = formula->clone(workbook(), this, out.address);
@@ -124,6 +131,7 @@ void PatternDiffSheet::layOutPattern(CQstPatternBuilder* source)
             }
         }
     }
+    workbook()->conditioningManager().rebuild();
     workbook()->recalc(RecalcAll, true);
 }
 

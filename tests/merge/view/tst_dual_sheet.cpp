@@ -13,6 +13,7 @@
 #include "merge/view/pattern_diff_sheet.h"
 #include "merge/view/pattern_diff_workbook.h"
 #include "qst/qst_clipboard.h"
+#include "sheet/rules/conditioning.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/sheet_view.h"
 #include "ui/sheetview/sheetview.h"
@@ -399,6 +400,31 @@ private slots:
         QVERIFY2(refused.contains("Full name|Robert|Component editing locked."),
                  qPrintable(refused.join("\n")));
         QCOMPARE(dialog.remoteSheet()->cellEditText(2, 2), QString());
+    }
+
+    // A conditioning of the pattern's line comes along: with Name's column
+    // hidden in the questionnaire, the incoming names are refused as masked.
+    void conditionedCellsRefuse()
+    {
+        MergeFixture f;
+        QString error;
+        CHeaderConditioning* header =
+            CHeaderConditioning::create(f.people.cell(6, 0), "Z2=1", makeRange(2, 1, 2, kMaxRow), 0,
+                                        f.people.book->formatSettings(), 0, error);
+        QVERIFY2(header, qPrintable(error));
+        f.people.cell(6, 0).setConditionings(new ConditioningList{header});
+        f.people.book->conditioningManager().rebuild();
+        f.people.sheet->setCellInput("1", 26, 2);
+        f.people.book->recalc(RecalcAll, true);
+        QVERIFY(f.people.cell(2, 0).isConditionHidden());
+        DualSheet dialog(f.people.pattern, &f.diff, false);
+        QStringList refused;
+        for (const InvalidValue& value : dialog.invalidValues())
+            refused << value.label + "|" + value.text + "|" + value.message;
+        QVERIFY2(refused.contains("Full name|Robert|Cannot edit this component : the cell is masked by a "
+                                  "conditionning formula"),
+                 qPrintable(refused.join("\n")));
+        QVERIFY(dialog.remoteSheet()->cell(2, 2).isConditionHidden());
     }
 
     void invalidValuesModel()
