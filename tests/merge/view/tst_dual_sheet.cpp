@@ -162,6 +162,19 @@ private slots:
         QCOMPARE(f.people.lines(), (QStringList{"1|Ann|10|a", "2|Bob|20|b", "3|Cid|30|c", "4|Dan|40|a"}));
     }
 
+    void inFrench()
+    {
+        MergeFixture f;
+        QTranslator french;
+        QVERIFY(installTranslations("fr", &french, nullptr));
+        DualSheet dialog(f.people.pattern, &f.diff, false);
+        QCOMPARE(dialog.windowTitle(), QString("Comparaison du motif : \"People\" (Ajout/Suppression)"));
+        QCOMPARE(dialog.chip(DualSheet::NewChip)->text(), QString("Nouvelles (4)"));
+        QCOMPARE(dialog.remoteSheet()->name(), QString("Leur version"));
+        QCoreApplication::removeTranslator(&french);
+        QVERIFY(installTranslations("en", &m_translator, nullptr));
+    }
+
     void excelModeNames()
     {
         MergeFixture f;
