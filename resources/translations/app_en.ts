@@ -670,6 +670,20 @@
         <source>User Privilege EN</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln pattern(s) imported: </source>
+        <translation>
+            <numerusform>%Ln pattern imported: </numerusform>
+            <numerusform>%Ln patterns imported: </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln Rows(s) imported</source>
+        <translation>
+            <numerusform>%Ln row imported</numerusform>
+            <numerusform>%Ln rows imported</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>KSUI::ValidationDialog</name>
@@ -1032,6 +1046,55 @@
     <message>
         <source>Dialog</source>
         <translation>Choose action</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SynchronizationInfoPage</name>
+    <message>
+        <source>Synchronization assistant</source>
+        <translation>Synchroniization wizard</translation>
+    </message>
+    <message>
+        <source>Synchronization_Assistant_Message</source>
+        <translation>This assistant helps you synchronize data of your document with data from the project&apos;s database.&lt;br&gt;The assistant allows you to resolve conflicts between values already in the document and the values in the database. You can compare differences and select versions you want to keep in your document.</translation>
+    </message>
+</context>
+<context>
+    <name>KS::DualSheet</name>
+    <message numerus="yes">
+        <source>Conflict (%Ln)</source>
+        <translation>
+            <numerusform>Conflict (%Ln)</numerusform>
+            <numerusform>Conflict (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>New (%Ln)</source>
+        <translation>
+            <numerusform>New (%Ln)</numerusform>
+            <numerusform>New (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Accepted (%Ln)</source>
+        <translation>
+            <numerusform>Accepted (%Ln)</numerusform>
+            <numerusform>Accepted (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Rejected (%Ln)</source>
+        <translation>
+            <numerusform>Rejected (%Ln)</numerusform>
+            <numerusform>Rejected (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Undecided (%Ln)</source>
+        <translation>
+            <numerusform>Undecided (%Ln)</numerusform>
+            <numerusform>Undecided (%Ln)</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -757,6 +757,24 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>No pattern imported</source>
+        <translation>Aucun motif importé</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln pattern(s) imported: </source>
+        <translation>
+            <numerusform>%Ln motif importé : </numerusform>
+            <numerusform>%Ln motifs importés : </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln Rows(s) imported</source>
+        <translation>
+            <numerusform>%Ln ligne importée</numerusform>
+            <numerusform>%Ln lignes importées</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>KSUI::LoginPage</name>
@@ -2285,6 +2303,223 @@ Sécurisé : %4</translation>
     <message>
         <source>Dialog</source>
         <translation>Choisir l’action</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SynchronizationInfoPage</name>
+    <message>
+        <source>Synchronization assistant</source>
+        <translation>Assistant de synchronisation</translation>
+    </message>
+    <message>
+        <source>Synchronization_Assistant_Message</source>
+        <translation>Cet assistant vous aide à synchroniser les données de votre document avec les données de la base du projet.&lt;br&gt;L&apos;assistant vous permet de résoudre les conflits entre les valeurs déjà présentes dans le document et celles de la base. Vous pouvez comparer les différences et choisir les versions à garder dans votre document.</translation>
+    </message>
+</context>
+<context>
+    <name>KS::DualSheet</name>
+    <message>
+        <source>Addition</source>
+        <translation>Ajout</translation>
+    </message>
+    <message>
+        <source>No Addition</source>
+        <translation>Pas d'ajout</translation>
+    </message>
+    <message>
+        <source>Suppression</source>
+        <translation>Suppression</translation>
+    </message>
+    <message>
+        <source>No Suppression</source>
+        <translation>Pas de suppression</translation>
+    </message>
+    <message>
+        <source>Pattern diff : "%1"</source>
+        <translation>Comparaison du motif : "%1"</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Reset all</source>
+        <translation>Tout réinitialiser</translation>
+    </message>
+    <message>
+        <source>Accept local</source>
+        <translation>Accepter le local</translation>
+    </message>
+    <message>
+        <source>Accept remote</source>
+        <translation>Accepter le distant</translation>
+    </message>
+    <message>
+        <source>Show invalid Values</source>
+        <translation>Afficher les valeurs invalides</translation>
+    </message>
+    <message>
+        <source>Warning: formula and conditioning may not reflect the reality. Once validated, the correct values will be displayed.</source>
+        <translation>Attention : les formules et les conditionnements peuvent ne pas refléter la réalité. Une fois validées, les bonnes valeurs seront affichées.</translation>
+    </message>
+    <message>
+        <source>Your document</source>
+        <translation>Votre document</translation>
+    </message>
+    <message>
+        <source>Your version</source>
+        <translation>Votre version</translation>
+    </message>
+    <message>
+        <source>Excel file</source>
+        <translation>Fichier Excel</translation>
+    </message>
+    <message>
+        <source>Their version</source>
+        <translation>Leur version</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Common</source>
+        <translation>Communes</translation>
+    </message>
+    <message>
+        <source>ClearFilter</source>
+        <translation>Effacer le filtre</translation>
+    </message>
+    <message>
+        <source>Accept their</source>
+        <translation>Accepter la leur</translation>
+    </message>
+    <message>
+        <source>Accept Working copy</source>
+        <translation>Accepter la copie de travail</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>Rejeter</translation>
+    </message>
+    <message>
+        <source>Cancel Decision</source>
+        <translation>Annuler la décision</translation>
+    </message>
+    <message numerus="yes">
+        <source>Conflict (%Ln)</source>
+        <translation>
+            <numerusform>Conflit (%Ln)</numerusform>
+            <numerusform>Conflits (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>New (%Ln)</source>
+        <translation>
+            <numerusform>Nouvelle (%Ln)</numerusform>
+            <numerusform>Nouvelles (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Accepted (%Ln)</source>
+        <translation>
+            <numerusform>Acceptée (%Ln)</numerusform>
+            <numerusform>Acceptées (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Rejected (%Ln)</source>
+        <translation>
+            <numerusform>Rejetée (%Ln)</numerusform>
+            <numerusform>Rejetées (%Ln)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Undecided (%Ln)</source>
+        <translation>
+            <numerusform>Non décidée (%Ln)</numerusform>
+            <numerusform>Non décidées (%Ln)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KS::PatternListPage</name>
+    <message>
+        <source>Impacted pattern list</source>
+        <translation>Liste des motifs concernés</translation>
+    </message>
+    <message>
+        <source>Open conflict resolution</source>
+        <translation>Ouvrir la résolution des conflits</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SynchronizationFileLoadingPage</name>
+    <message>
+        <source>Retrieving data</source>
+        <translation>Récupération des données</translation>
+    </message>
+</context>
+<context>
+    <name>KS::TranspoPage</name>
+    <message>
+        <source>Changed sheets following full synchronization</source>
+        <translation>Feuilles modifiées par la synchronisation complète</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SynchronizationApplyPage</name>
+    <message>
+        <source>Import data</source>
+        <translation>Import des données</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SynchronizationSummaryPage</name>
+    <message>
+        <source>Summary</source>
+        <translation>Résumé</translation>
+    </message>
+    <message>
+        <source>Non-inert patterns</source>
+        <translation>Motifs non inertes</translation>
+    </message>
+    <message>
+        <source>Out of pattern fields</source>
+        <translation>Champs hors motifs</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SynchronizationWizard</name>
+    <message>
+        <source>Synchronization</source>
+        <translation>Synchronisation</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::InvalidImportValuesModel</name>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Valeur</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::InvalidImportValuesDialog</name>
+    <message>
+        <source>Invalid import values</source>
+        <translation>Valeurs d'import invalides</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,95 @@
+#include "merge/view/filter_widget.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+
+namespace KS {
+
+FilterWidget::FilterWidget(const QString& iconPath, const QColor& background, QWidget* parent)
+    : QWidget(parent), m_icon(new QLabel(this)), m_text(new QLabel(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    m_icon->setPixmap(QIcon(iconPath).pixmap(16, 16));
+    // Chip texts carry counts and translated words only, never server text.
+    m_text->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_icon, 1);
+    layout->addWidget(m_text, 5);
+    setColor(background);
+    setAttribute(Qt::WA_MouseTracking);
+}
+
+FilterWidget::~FilterWidget()
+{
+    if (m_cursorPushed)
+        QApplication::restoreOverrideCursor();
+}
+
+void FilterWidget::setColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, color);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    QPalette textPalette = m_text->palette();
+    textPalette.setBrush(QPalette::All, m_text->foregroundRole(), Qt::white);
+    m_text->setPalette(textPalette);
+}
+
+void FilterWidget::setText(const QString& text)
+{
+    m_text->setText(text);
+}
+
+QString FilterWidget::text() const
+{
+    return m_text->text();
+}
+
+void FilterWidget::setBold(bool bold)
+{
+    QFont font = m_text->font();
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    m_text->setFont(font);
+}
+
+bool FilterWidget::isBold() const
+{
+    return m_text->font().weight() == QFont::Bold;
+}
+
+bool FilterWidget::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+        return true;
+    return QWidget::eventFilter(object, event);
+}
+
+void FilterWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    emit clicked();
+}
+
+void FilterWidget::enterEvent(QEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (!m_cursorPushed) {
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+        m_cursorPushed = true;
+    }
+}
+
+void FilterWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (m_cursorPushed) {
+        QApplication::restoreOverrideCursor();
+        m_cursorPushed = false;
+    }
+}
+
+} // namespace KS

@@ -1,0 +1,134 @@
+#include "merge/wizard/pattern_list_page.h"
+
+#include "merge/review/pattern_diff_table_model.h"
+#include "merge/view/dual_sheet.h"
+#include "merge/wizard/wizard_frame.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/item_delegates.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace KS {
+
+PatternListPage::PatternListPage(QWidget* parent)
+    : QWizardPage(parent), m_model(new PatternDiffTableModel(&m_entries, this)),
+      m_proxy(new KSUI::CGenericFilterProxyModel(this)), m_view(new QTableView(this)),
+      m_header(new KSUI::FilterableHeaderView(Qt::Horizontal, m_view))
+{
+    setTitle(importPageTitle(tr("Impacted pattern list")));
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setDynamicSortFilter(true);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_view->setHorizontalHeader(m_header);
+    m_view->setModel(m_proxy);
+    m_header->setStretchLastSection(true);
+    m_view->setSortingEnabled(true);
+    m_view->sortByColumn(0, Qt::AscendingOrder);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_view->setMouseTracking(true);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->grabGesture(Qt::TapAndHoldGesture);
+    m_header->setFilterEnabled(2, false);
+    m_view->setItemDelegateForColumn(2, new KSUI::ComboBoxItemDelegate(m_view));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_view);
+
+    connect(m_proxy, &QAbstractItemModel::modelReset, m_header, &KSUI::FilterableHeaderView::clearAllFilter);
+    connect(m_header, &KSUI::FilterableHeaderView::filterUpdated, m_proxy,
+            &KSUI::CGenericFilterProxyModel::updateFilter);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &PatternListPage::onDataChanged);
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &PatternListPage::onDoubleClicked);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &PatternListPage::onContextMenu);
+}
+
+PatternListPage::~PatternListPage() = default;
+
+bool PatternListPage::entriesComplete(const std::vector<PatternDiffEntry>& entries)
+{
+    for (const PatternDiffEntry& entry : entries) {
+        if (entry.method == ResolutionMethod::Customize && !entry.diff.isFullyDecided())
+            return false;
+    }
+    return true;
+}
+
+bool PatternListPage::isComplete() const
+{
+    return entriesComplete(m_entries);
+}
+
+void PatternListPage::storeResolutions(std::vector<PatternDiffEntry>& entries,
+                                       std::map<CQstPatternBuilder*, std::vector<RowValues>>& resolved)
+{
+    resolved.clear();
+    for (PatternDiffEntry& entry : entries) {
+        if (entry.method == ResolutionMethod::Ignore)
+            continue;
+        entry.applyMethod();
+        resolved.emplace(entry.pattern, entry.diff.resultRows());
+    }
+}
+
+void PatternListPage::resetEntries()
+{
+    m_model->reset();
+    m_header->setFilterEnabled(2, false);
+}
+
+void PatternListPage::openDiffView(const QModelIndex& index)
+{
+    if (!index.isValid() || m_entries.empty() || index.row() >= int(m_entries.size()))
+        return;
+    PatternDiffEntry& entry = m_entries[size_t(index.row())];
+    if (!entry.pattern)
+        return;
+    bool changed = false;
+    bool accepted = false;
+    {
+        DualSheet dialog(entry.pattern, &entry.diff, isExcelMode(), this);
+        accepted = dialog.exec() == QDialog::Accepted;
+        changed = dialog.hasChanges();
+    }
+    m_model->setData(index, true, PatternDiffTableModel::ReviewedRole);
+    if (accepted && changed) {
+        if (entry.method != ResolutionMethod::Customize)
+            m_model->setData(index, int(ResolutionMethod::Customize), PatternDiffTableModel::MethodRole);
+        emit completeChanged();
+    }
+}
+
+void PatternListPage::onDoubleClicked(const QModelIndex& index)
+{
+    if (index.row() >= int(m_entries.size()) || index.column() == 2)
+        return;
+    openDiffView(m_proxy->mapToSource(index));
+}
+
+void PatternListPage::onContextMenu(const QPoint& point)
+{
+    const QModelIndex index = m_view->indexAt(point);
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEnabled) || index.row() >= int(m_entries.size()))
+        return;
+    QMenu menu(this);
+    QAction* open = menu.addAction(tr("Open conflict resolution"));
+    if (menu.exec(m_view->viewport()->mapToGlobal(point)) == open)
+        openDiffView(m_proxy->mapToSource(index));
+}
+
+void PatternListPage::onDataChanged(const QModelIndex& topLeft, const QModelIndex&, const QVector<int>& roles)
+{
+    const QVariant method = m_model->data(topLeft, PatternDiffTableModel::MethodRole);
+    if (roles.isEmpty() && method.isValid() && method.toInt() == ResolutionMethod::Customize) {
+        openDiffView(topLeft);
+        return;
+    }
+    emit completeChanged();
+}
+
+} // namespace KS

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "merge/review/pattern_diff_entry.h"
+
+#include <QWizardPage>
+
+#include <map>
+#include <vector>
+
+class QTableView;
+
+namespace KSUI {
+class CGenericFilterProxyModel;
+class FilterableHeaderView;
+} // namespace KSUI
+
+namespace KS {
+
+class PatternDiffTableModel;
+
+// The patterns whose lines differ from the incoming rows, with a resolution
+// method each; "Customize" reviews a pattern line by line in the merge view.
+class PatternListPage : public QWizardPage
+{
+    Q_OBJECT
+public:
+    explicit PatternListPage(QWidget* parent = nullptr);
+    ~PatternListPage() override;
+
+    bool isComplete() const override;
+    // The merge view labels its sides for an Excel file.
+    virtual bool isExcelMode() const { return true; }
+
+    std::vector<PatternDiffEntry>& entries() { return m_entries; }
+    PatternDiffTableModel* model() const { return m_model; }
+    KSUI::CGenericFilterProxyModel* proxy() const { return m_proxy; }
+    QTableView* view() const { return m_view; }
+
+    // The completion rule, shared with the Excel preparation page.
+    static bool entriesComplete(const std::vector<PatternDiffEntry>& entries);
+    // Each entry's method applied, its rows stored under its pattern (the first
+    // entry of a pattern wins); Ignore entries are left out.
+    static void storeResolutions(std::vector<PatternDiffEntry>& entries,
+                                 std::map<CQstPatternBuilder*, std::vector<RowValues>>& resolved);
+
+public slots:
+    void openDiffView(const QModelIndex& index);
+
+protected:
+    // After the entries were rebuilt: the model reset, the Action column's filter off again.
+    void resetEntries();
+
+private slots:
+    void onDoubleClicked(const QModelIndex& index);
+    void onContextMenu(const QPoint& point);
+    void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
+
+private:
+    std::vector<PatternDiffEntry> m_entries;
+    PatternDiffTableModel* m_model;
+    KSUI::CGenericFilterProxyModel* m_proxy;
+    QTableView* m_view;
+    KSUI::FilterableHeaderView* m_header;
+};
+
+} // namespace KS

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "merge/sync/changed_cell.h"
+#include "merge/wizard/pattern_list_page.h"
+#include "ui/kit/dialogs/wizard_pages.h"
+
+#include <vector>
+
+class QLabel;
+class QTableView;
+
+namespace KSUI {
+class CGenericFilterProxyModel;
+class FilterableHeaderView;
+} // namespace KSUI
+
+namespace KS {
+
+class QstChangedCellModel;
+class SynchronizationWizard;
+
+class SynchronizationInfoPage : public KSUI::InfoPage
+{
+    Q_OBJECT
+public:
+    explicit SynchronizationInfoPage(QWidget* parent = nullptr);
+    int nextId() const override;
+    QString infoText() override;
+    QString settingsKey() override;
+};
+
+// Fetches the server's tables once, as soon as it is shown.
+class SynchronizationFileLoadingPage : public KSUI::ProcessPage
+{
+    Q_OBJECT
+public:
+    explicit SynchronizationFileLoadingPage(SynchronizationWizard* wizard);
+    int nextId() const override;
+
+protected slots:
+    void process() override;
+
+private:
+    SynchronizationWizard* m_wizard;
+};
+
+class SynchronizationPatternListPage : public PatternListPage
+{
+    Q_OBJECT
+public:
+    explicit SynchronizationPatternListPage(SynchronizationWizard* wizard);
+    bool isExcelMode() const override { return false; }
+    void initializePage() override;
+    bool validatePage() override;
+    int nextId() const override;
+
+private:
+    SynchronizationWizard* m_wizard;
+};
+
+// The single cells the server would change, each with a check box.
+class TranspoPage : public QWizardPage
+{
+    Q_OBJECT
+public:
+    explicit TranspoPage(SynchronizationWizard* wizard);
+    ~TranspoPage() override;
+    void initializePage() override;
+    bool validatePage() override;
+    int nextId() const override;
+    QstChangedCellModel* model() const { return m_model; }
+    QTableView* view() const { return m_view; }
+
+private:
+    SynchronizationWizard* m_wizard;
+    std::vector<ChangedCell> m_cells;
+    QstChangedCellModel* m_model;
+    KSUI::CGenericFilterProxyModel* m_proxy;
+    QTableView* m_view;
+};
+
+class SynchronizationApplyPage : public KSUI::ProcessPage
+{
+    Q_OBJECT
+public:
+    explicit SynchronizationApplyPage(SynchronizationWizard* wizard);
+    int nextId() const override;
+
+protected slots:
+    void process() override;
+
+private:
+    SynchronizationWizard* m_wizard;
+};
+
+class SynchronizationSummaryPage : public QWizardPage
+{
+    Q_OBJECT
+public:
+    explicit SynchronizationSummaryPage(SynchronizationWizard* wizard);
+    void initializePage() override;
+    int nextId() const override;
+    QLabel* patternsLabel() const { return m_patterns; }
+    QLabel* fieldsLabel() const { return m_fields; }
+
+private:
+    SynchronizationWizard* m_wizard;
+    QLabel* m_patterns;
+    QLabel* m_fields;
+};
+
+class SynchronizationErrorPage : public KSUI::ErrorPage
+{
+    Q_OBJECT
+public:
+    explicit SynchronizationErrorPage(SynchronizationWizard* wizard);
+    bool isInformation() const override { return true; }
+    QString errorText() const override;
+
+private:
+    SynchronizationWizard* m_wizard;
+};
+
+} // namespace KS

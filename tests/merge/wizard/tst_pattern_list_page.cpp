@@ -1,0 +1,149 @@
+// The pattern review table shared by the wizards: completion, the merge view
+// opened from it (at once when Customize is chosen), the reviewed flag and the
+// method after the view closed, and the resolutions stored for applying.
+#include "merge/diff/merge_fixture.h"
+
+#include "core/localization/localization.h"
+#include "merge/diff/diff.h"
+#include "merge/diff/diffable_pattern.h"
+#include "merge/review/pattern_diff_table_model.h"
+#include "merge/view/dual_sheet.h"
+#include "merge/wizard/pattern_list_page.h"
+#include "support/widget_env.h"
+#include "ui/sheetview/sheetview.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace KS;
+using namespace KSTest;
+
+namespace {
+
+PatternDiff peopleDiff(PeopleFixture& people)
+{
+    const DiffablePattern local(people.pattern);
+    const RowTable remote({"Key=1;Name=Ann;Amount=10", "Key=2;Name=Robert;Amount=20", "Key=6;Name=Fay"},
+                          {"Key"});
+    return KS::diff(local, remote, true, true);
+}
+
+} // namespace
+
+class TestPatternListPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<WidgetEnv>();
+        installSheetView();
+        QVERIFY(CLocalization::instance().setLanguageExact("en"));
+    }
+
+    void cleanupTestCase() { m_env.reset(); }
+
+    void emptyListIsComplete()
+    {
+        PatternListPage page;
+        QVERIFY(page.isComplete());
+        QCOMPARE(page.model()->rowCount(), 0);
+    }
+
+    // Choosing Customize in the Action column opens the merge view at once;
+    // the page stays incomplete until every line is decided.
+    void customizeOpensTheMergeView()
+    {
+        PeopleFixture people({"1|Ann|10|a", "2|Bob|20|b", "3|Cid|30|c"});
+        PatternListPage page;
+        page.entries().emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        page.model()->reset();
+        QVERIFY(page.isComplete());
+        int opened = 0;
+        bool decideAll = false;
+        ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* view = qobject_cast<DualSheet*>(w)) {
+                ++opened;
+                if (decideAll)
+                    view->acceptAllRemote();
+                view->accept();
+            }
+        });
+        const QModelIndex action = page.model()->index(0, 2);
+        QVERIFY(
+            page.model()->setData(action, resolutionMethodText(ResolutionMethod::Customize), Qt::EditRole));
+        QCOMPARE(opened, 1);
+        QCOMPARE(page.entries()[0].method, ResolutionMethod::Customize);
+        QVERIFY(page.entries()[0].reviewed);
+        QVERIFY(!page.isComplete());
+        decideAll = true;
+        QSignalSpy complete(&page, &QWizardPage::completeChanged);
+        page.openDiffView(page.model()->index(0, 0));
+        QCOMPARE(opened, 2);
+        QVERIFY(page.isComplete());
+        QVERIFY(complete.count() > 0);
+    }
+
+    // Closing with Cancel, or with OK and no change, keeps the method; OK with
+    // a change switches it to Customize. The reviewed flag is set either way.
+    void methodAfterTheView_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("method");
+        QTest::newRow("cancel after a change") << false << true << int(ResolutionMethod::AcceptRemote);
+        QTest::newRow("OK, no change") << true << false << int(ResolutionMethod::AcceptRemote);
+        QTest::newRow("OK after a change") << true << true << int(ResolutionMethod::Customize);
+    }
+
+    void methodAfterTheView()
+    {
+        QFETCH(bool, accept);
+        QFETCH(bool, change);
+        QFETCH(int, method);
+        PeopleFixture people({"1|Ann|10|a", "2|Bob|20|b"});
+        PatternListPage page;
+        page.entries().emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        page.model()->reset();
+        ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* view = qobject_cast<DualSheet*>(w)) {
+                if (change)
+                    view->acceptAllLocal();
+                accept ? view->accept() : view->reject();
+            }
+        });
+        page.openDiffView(page.model()->index(0, 0));
+        QCOMPARE(int(page.entries()[0].method), method);
+        QVERIFY(page.entries()[0].reviewed);
+    }
+
+    // Ignore entries never reach the map; of two entries for one pattern the first wins.
+    void storedResolutions()
+    {
+        PeopleFixture people({"1|Ann|10|a", "2|Bob|20|b"});
+        PeopleFixture other({"9|Zed|1|a"});
+        std::vector<PatternDiffEntry> entries;
+        entries.emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        entries.emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        entries.emplace_back(other.sheet, other.pattern, peopleDiff(other));
+        entries[0].method = ResolutionMethod::AcceptLocal;
+        entries[1].method = ResolutionMethod::AcceptRemote;
+        entries[2].method = ResolutionMethod::Ignore;
+        std::map<CQstPatternBuilder*, std::vector<RowValues>> resolved;
+        resolved[other.pattern] = {};
+        PatternListPage::storeResolutions(entries, resolved);
+        QCOMPARE(resolved.size(), size_t(1));
+        QStringList names;
+        for (const RowValues& row : resolved.at(people.pattern))
+            names << row.value("Name");
+        // Accept local: the local lines, the new incoming one rejected.
+        QCOMPARE(names, (QStringList{"Ann", "Bob"}));
+    }
+
+private:
+    std::unique_ptr<WidgetEnv> m_env;
+};
+
+QTEST_MAIN(TestPatternListPage)
+#include "tst_pattern_list_page.moc"
