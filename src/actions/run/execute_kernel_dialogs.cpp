@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSettings>
@@ -416,6 +417,8 @@ ExecuteXLFrlSimpleDialog::ExecuteXLFrlSimpleDialog(KS::CKsActionWithKernel* acti
     : ExecuteKernelDialogBase(action, parent)
 {
     buildLayout();
+    // The content has a minimum of its own: the window never shrinks over the buttons.
+    setMinimumSize(minimumSize().expandedTo(layout()->minimumSize()));
 }
 
 QWidget* ExecuteXLFrlSimpleDialog::createContentWidget(QWidget* parent)

@@ -3,6 +3,7 @@
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/message_table_model.h"
 #include "admin/messages/messages_resources.h"
+#include "core/number/units.h"
 #include "model/model/ks_model.h"
 
 #include <QComboBox>
@@ -22,6 +23,8 @@ SelectMessageDialog::SelectMessageDialog(int type, const QString& title, const Q
 {
     initMessageResources();
     setWindowTitle(title);
+    // Room for the question on a line or two rather than a narrow column.
+    setMinimumWidth(KS::scaleFrom96Dpi(440));
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
