@@ -10,6 +10,7 @@
 #include "protocol/commands/action_status.h"
 #include "protocol/session/session_manager.h"
 #include "support/protocol_env.h"
+#include "support/standin_script.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
@@ -500,6 +501,39 @@ private slots:
         dialog.show();
         dialog.resize(10, 10);
         QVERIFY(dialog.height() >= 600 + dialog.buttonBox()->sizeHint().height());
+    }
+
+    void demoLaunchOffersItsRecipients()
+    {
+        QString error;
+        std::unique_ptr<KSTest::StandInServer> demo = KSTest::StandInScript::startScripted(
+            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
+        QVERIFY2(demo, qPrintable(error));
+        KS::CKsSession session(QStringLiteral("manager"), KSTest::ProtocolEnv::httpInstance(*demo));
+        session.token = QStringLiteral("MANAGER-TOKEN-1");
+        CSessionManager::instance()->setSession(session);
+        KS::CKsActionLaunchCampaign action(401);
+        action.setName(QStringLiteral("Launch the campaign"));
+        KernelRunDriver driver;
+        QStringList stores;
+        driver.onDialog = [&](ExecuteKernelDialogBase* dialog) {
+            for (int row = 0; row < dialog->proxy()->rowCount(); ++row)
+                stores << dialog->proxy()->index(row, 0).data().toString();
+            dialog->kernelModel()->updateGlobalCheckState(); // every row
+            dialog->resize(900, 600);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            KSTest::saveScreenshot(dialog, screenshotName(QStringLiteral("execute_kernel_dialog_demo")));
+        };
+        const int result = ExecuteActionDialog::runAction(&action, nullptr, [](auto*, qint64) {});
+        KS::CKsSession back(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        back.token = QStringLiteral("tok");
+        CSessionManager::instance()->setSession(back);
+        QCOMPARE(result, 0);
+        QCOMPARE(stores, (QStringList{"Brussels", "Geneva", "Paris"}));
+        const QString sent = demo->requestsOf(1026).value(0).fields.value(3);
+        QCOMPARE(sent.count(QStringLiteral("<VS")), 3);
+        QVERIFY(sent.contains(QStringLiteral("Name=\"Invitation\"")));
     }
 
 private:
