@@ -27,6 +27,7 @@
 #include <QStringListModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -501,6 +502,32 @@ private slots:
         dialog.show();
         dialog.resize(10, 10);
         QVERIFY(dialog.height() >= 600 + dialog.buttonBox()->sizeHint().height());
+    }
+
+    void englishCatalogueShowsTheWrittenTexts()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/translations/app_en.qm")));
+        QCoreApplication::installTranslator(&english);
+        KS::CKsActionLaunchCampaign launch(440);
+        launch.readPrepareResponse(QString::fromUtf8(prepareReply(true).mid(3)));
+        KSUI::ExecuteActionWithKernelDialog kernel(&launch);
+        KS::CKsActionXLFrlSimple excel(441);
+        excel.readPrepareResponse(QString::fromUtf8(prepareReply(true).mid(3)));
+        KSUI::ExecuteXLFrlSimpleDialog restitution(&excel);
+        QCoreApplication::removeTranslator(&english);
+        QStringList labels;
+        for (QLabel* label : kernel.findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("Statement date")), qPrintable(labels.join(',')));
+        QCOMPARE(kernel.diagnosticBox()->text(), QStringLiteral("Execute in diagnostic mode"));
+        QCOMPARE(kernel.redirectBox()->text(), QStringLiteral("Redirect all emails to"));
+        QCOMPARE(restitution.redirectBox()->text(), QStringLiteral("Redirect email to the following"));
+        QCOMPARE(kernel.countLabel()->text(), QStringLiteral("0 selected entities"));
+        QCoreApplication::installTranslator(&english);
+        check(&kernel, 0);
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(kernel.countLabel()->text(), QStringLiteral("1 selected entity"));
     }
 
     void demoLaunchOffersItsRecipients()

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidgetAction>
 #include <QtTest>
 
@@ -301,6 +302,25 @@ private slots:
         QCOMPARE(message->subject(), defaults == 1 ? QStringLiteral("First reminder subject")
                                                    : QStringLiteral("Last reminder subject"));
         QCOMPARE(model.messages().size(), defaults + 1); // the model's messages are not touched
+    }
+
+    void englishCatalogueNamesTheDialog()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/translations/app_en.qm")));
+        QCoreApplication::installTranslator(&english);
+        KS::CKsModel model(201);
+        addMessage(model, 602, 5, QStringLiteral("First reminder"));
+        MessageDialog plain;
+        const QString title = plain.windowTitle();
+        MessageDialog dialog;
+        QString followUpTitle;
+        whenShown(
+            dialog, [&] { followUpTitle = dialog.windowTitle(); }, false);
+        dialog.followUp(&model, 1);
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(title, QStringLiteral("Message"));
+        QCOMPARE(followUpTitle, QStringLiteral("Follow up (1 selected entity)"));
     }
 
     void followUpWithoutDefaultReturnsNothing()
