@@ -1097,4 +1097,142 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>KSUI::ExecuteActionWithKernelDialog</name>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Redirect email to the following</source>
+        <translation>Redirect all emails to</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n selected entity(ies)</source>
+        <translation>
+            <numerusform>%n selected entity</numerusform>
+            <numerusform>%n selected entities</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message>
+        <source>Empty kernel</source>
+        <translation>Empty kernel</translation>
+    </message>
+    <message>
+        <source>No Messages</source>
+        <translation>No messages</translation>
+    </message>
+    <message>
+        <source>Edit message</source>
+        <translation>Edit message</translation>
+    </message>
+    <message>
+        <source>strKsNoGlobalRedirectAddr</source>
+        <translation>Global redirection address missing</translation>
+    </message>
+    <message>
+        <source>strKsInvalidRedirectAddr</source>
+        <translation>Invalid global redirection address</translation>
+    </message>
+    <message>
+        <source>strKsKernelNoSelected</source>
+        <translation>No entity selected.</translation>
+    </message>
+    <message>
+        <source>Statment Date</source>
+        <translation>Statement date</translation>
+    </message>
+    <message>
+        <source>Diagnostic mode</source>
+        <translation>Execute in diagnostic mode</translation>
+    </message>
+    <message>
+        <source>Encryption</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>strKsKernelNoDateArreteSelected</source>
+        <translation>No statement date selected</translation>
+    </message>
+    <message>
+        <source>strKsSysVarNotDelimited %1</source>
+        <translation>System variable not delimited: %1</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ExecuteXLFrlSimpleDialog</name>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Redirect email to the following</source>
+        <translation>Redirect email to the following</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n selected entity(ies)</source>
+        <translation>
+            <numerusform>%n selected entity</numerusform>
+            <numerusform>%n selected entities</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message>
+        <source>Empty kernel</source>
+        <translation>Empty kernel</translation>
+    </message>
+    <message>
+        <source>No Messages</source>
+        <translation>No messages</translation>
+    </message>
+    <message>
+        <source>Edit message</source>
+        <translation>Edit message</translation>
+    </message>
+    <message>
+        <source>strKsNoGlobalRedirectAddr</source>
+        <translation>Global redirection address missing</translation>
+    </message>
+    <message>
+        <source>strKsInvalidRedirectAddr</source>
+        <translation>Invalid global redirection address</translation>
+    </message>
+    <message>
+        <source>strKsKernelNoSelected</source>
+        <translation>No entity selected.</translation>
+    </message>
+    <message>
+        <source>strKsSysVarNotDelimited %1</source>
+        <translation>System variable not delimited: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::MessageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Message</translation>
+    </message>
+    <message numerus="yes">
+        <source>Follow up (%Ln selected entities)</source>
+        <translation>
+            <numerusform>Follow up (%Ln selected entity)</numerusform>
+            <numerusform>Follow up (%Ln selected entities)</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,7 @@
 #include "actions/run/execute_action_dialog.h"
 
 #include "actions/partial/partialy_executed_dialog.h"
+#include "actions/run/execute_kernel_dialogs.h"
 #include "actions/run/execute_small_dialogs.h"
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
@@ -159,11 +160,20 @@ ExecuteActionDialog* ExecuteActionDialog::createFor(KS::CKsAction* action, QWidg
             return new ExecuteOpenCloseQst(openClose, parent);
         break;
     case KS::LaunchCampaign:
-    case KS::XLFrlSimple:
+        if (auto* launch = qobject_cast<KS::CKsActionLaunchCampaign*>(action))
+            return new ExecuteActionWithKernelDialog(launch, parent);
+        break;
     case KS::RestitutionQst:
+        if (auto* restitution = qobject_cast<KS::CKsActionRestitutionQst*>(action))
+            return new ExecuteActionWithKernelDialog(restitution, parent);
+        break;
     case KS::LaunchRestitution:
-        // Their dialogs choose recipients in the kernel; they are not part of
-        // this library yet, so these runs stop here as a refused class does.
+        if (auto* launch = qobject_cast<KS::CKsActionLaunchRestitution*>(action))
+            return new ExecuteActionWithKernelDialog(launch, parent);
+        break;
+    case KS::XLFrlSimple:
+        if (auto* excel = qobject_cast<KS::CKsActionXLFrlSimple*>(action))
+            return new ExecuteXLFrlSimpleDialog(excel, parent);
         break;
     default:
         return nullptr;

@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace KSUI {
@@ -14,11 +15,17 @@ RichTextEditDialog::RichTextEditDialog(const QString& title, const QString& labe
     : QDialog(parent), m_editor(new RichTextEdit(this))
 {
     setWindowTitle(title);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(label, this));
-    layout->addWidget(m_editor, 1);
+    setFixedSize(800, 300);
+    m_editor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_editor->textArea()->setHtml(text);
+    auto* layout = new QVBoxLayout(this);
+    auto* caption = new QLabel(label, this);
+    if (label.isEmpty())
+        caption->hide();
+    layout->addWidget(caption);
+    layout->addWidget(m_editor, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

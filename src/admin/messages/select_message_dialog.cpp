@@ -1,0 +1,82 @@
+#include "admin/messages/select_message_dialog.h"
+
+#include "admin/messages/message_dialog.h"
+#include "admin/messages/message_table_model.h"
+#include "admin/messages/messages_resources.h"
+#include "core/number/units.h"
+#include "model/model/ks_model.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace KSUI {
+
+SelectMessageDialog::SelectMessageDialog(int type, const QString& title, const QString& text,
+                                         KS::CKsModel* model)
+    : QDialog(nullptr), m_model(model)
+{
+    initMessageResources();
+    setWindowTitle(title);
+    // Room for the question on a line or two rather than a narrow column.
+    setMinimumWidth(KS::scaleFrom96Dpi(440));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(64, 64));
+    icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    top->addWidget(icon, 1);
+    auto* label = new QLabel(text, this);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setWordWrap(true);
+    top->addWidget(label);
+    layout->addLayout(top, 1);
+
+    auto* choice = new QHBoxLayout;
+    m_combo = new QComboBox(this);
+    m_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    static const QIcon editIcon(QStringLiteral(":/svgicons/edit-message"));
+    m_edit = new QToolButton(this);
+    m_edit->setIcon(editIcon);
+    m_edit->setToolTip(tr("Edit message"));
+    choice->addWidget(m_combo);
+    choice->addWidget(m_edit);
+    layout->addLayout(choice);
+
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    layout->addWidget(buttons);
+
+    if (model) {
+        for (KS::CKsMessage* message : model->messages().messagesOfType(type))
+            m_combo->addItem(message->name(), QVariant::fromValue(message));
+    }
+    m_edit->setEnabled(m_combo->count() > 0);
+    connect(m_edit, &QToolButton::pressed, this, &SelectMessageDialog::onEdit);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+KS::CKsMessage* SelectMessageDialog::selectedMessage() const
+{
+    return m_combo->currentIndex() < 0 ? nullptr : m_combo->currentData().value<KS::CKsMessage*>();
+}
+
+void SelectMessageDialog::onEdit()
+{
+    KS::CKsMessage* message = selectedMessage();
+    if (!message)
+        return;
+    MessageDialog dialog(nullptr);
+    dialog.edit(message, m_model, nullptr);
+}
+
+} // namespace KSUI
