@@ -495,7 +495,10 @@ QByteArray CQstReader::keepDefinitionEntries()
     if (!kept.open(QuaZip::mdCreate))
         return QByteArray();
     for (const QString& name : qAsConst(entries)) {
-        if (name.startsWith(kAnswersPrefix))
+        // Whatever its case, an answers entry is written anew on save: kept as
+        // well it would make a package the reader refuses (names are unique
+        // case-insensitively).
+        if (name.startsWith(kAnswersPrefix, Qt::CaseInsensitive))
             continue;
         QuaZipFile out(&kept);
         if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED,

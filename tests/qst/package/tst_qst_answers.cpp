@@ -128,6 +128,25 @@ QByteArray entryBytes(const QByteArray& bytes, const QString& name)
     return file.readAll();
 }
 
+// The same package with one entry under another name.
+QByteArray withEntryRenamed(const QByteArray& bytes, const QString& from, const QString& to)
+{
+    QByteArray out;
+    QBuffer outBuffer(&out);
+    QuaZip target(&outBuffer);
+    if (!target.open(QuaZip::mdCreate))
+        return QByteArray();
+    for (const QString& name : entryNames(bytes)) {
+        QuaZipFile file(&target);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name == from ? to : name)))
+            return QByteArray();
+        file.write(entryBytes(bytes, name));
+        file.close();
+    }
+    target.close();
+    return out;
+}
+
 int reopen(const CQst& saved, LoggedQst& target, QByteArray* bytes = nullptr)
 {
     QByteArray data;
@@ -154,6 +173,35 @@ private slots:
         QCOMPARE(doc.load(answerPackage()), 0);
         QVERIFY(doc.qst.isPreview());
         QCOMPARE(rangeText(doc.qst.findPattern("Visits")->extent(), 0), QStringLiteral("A2:C3"));
+    }
+
+    // An entry under "answerS/" is not part of the answers (the folder's case
+    // counts), yet once saved it must not sit beside the new "answers/" entry
+    // of the same name: the package would no longer open.
+    void answersFolderInAnotherCase()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        cellAt(doc.qst, 0, "A1").setValue(CValue(QStringLiteral("first")));
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved), 0);
+
+        LoggedQst other;
+        const int loaded =
+            other.qst.loadFromData(withEntryRenamed(saved, QStringLiteral("answers/##infos##.xml"),
+                                                    QStringLiteral("answerS/##infos##.xml")),
+                                   other.errorText);
+        QVERIFY2(loaded == 0, qPrintable(other.errorText));
+        cellAt(other.qst, 0, "A1").setValue(CValue(QStringLiteral("typed again")));
+        LoggedQst again;
+        QByteArray resaved;
+        QCOMPARE(reopen(other.qst, again, &resaved), 0);
+        QCOMPARE(cellAt(again.qst, 0, "A1").value().text(), QStringLiteral("typed again"));
+        QSet<QString> folded;
+        for (const QString& name : entryNames(resaved)) {
+            QVERIFY2(!folded.contains(name.toCaseFolded()), qPrintable(name));
+            folded.insert(name.toCaseFolded());
+        }
     }
 
     // Every value type and display kind, a formula, a component on two cells,
