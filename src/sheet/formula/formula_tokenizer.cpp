@@ -545,7 +545,10 @@ bool Scanner::run()
                 m_pos += 2;
             } else {
                 ++m_pos;
-                if (atEnd() || current() != QLatin1Char('!') || m_content.isEmpty())
+                // A sheet name never begins or ends with an apostrophe; such a
+                // name would lose it when the reference is written again.
+                if (atEnd() || current() != QLatin1Char('!') || m_content.isEmpty() ||
+                    m_content.startsWith(QLatin1Char('\'')) || m_content.endsWith(QLatin1Char('\'')))
                     return false;
                 if (m_pos + 1 >= m_length)
                     return false;
