@@ -11,13 +11,14 @@
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/editors/inplace_editors.h"
-#include "ui/sheetview/sheetview.h"
 #include "ui/sheetview/sheet_view.h"
+#include "ui/sheetview/sheetview.h"
 #include "ui/sheetview/workbook_view.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -167,6 +168,43 @@ private slots:
         QCOMPARE(boxes.shown, QStringList());
         QVERIFY(!p.view->isEditorOpen());
         QCOMPARE(p.sheet->cell(2, 2).value().number(), 46402.0);
+    }
+
+    // The calendar of an empty cell opens on today: that day, clicked or taken
+    // with Return, is the answer like any other day.
+    void calendarOpeningDayIsTaken_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("click") << true;
+        QTest::newRow("return") << false;
+    }
+
+    void calendarOpeningDayIsTaken()
+    {
+        QFETCH(bool, click);
+        Page p(writePackage(m_temp.filePath("today.qstx")));
+        QVERIFY(p.view->goToCell(2, 2));
+        Boxes boxes;
+        p.key(Qt::Key_F2);
+        KS::CInplaceDate* date = p.view->dateEditor();
+        QCalendarWidget* calendar = date->calendarWidget();
+        QVERIFY(calendar && calendar->isVisible());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(calendar->selectedDate(), today);
+        auto* days = calendar->findChild<QTableView*>();
+        QVERIFY(days);
+        const QModelIndex current = days->currentIndex();
+        QCOMPARE(current.data().toInt(), today.day());
+        if (click)
+            QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              days->visualRect(current).center());
+        else
+            QTest::keyClick(days, Qt::Key_Return);
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(boxes.shown, QStringList());
+        QVERIFY(!p.view->isEditorOpen());
+        QVERIFY(p.sheet->cell(2, 2).value().isNumber());
+        QCOMPARE(p.sheet->cell(2, 2).value().number(), double(QDate(1899, 12, 30).daysTo(today)));
     }
 
     // "0930" typed in a time cell is half past nine, to the second.

@@ -137,7 +137,9 @@ PackageBuilder sampleQuestionnaire()
                            "<s c=\"B7\" t=\"4\"><v t=\"3\">1</v><v t=\"3\">2</v><v t=\"3\">3</v>"
                            "<v t=\"3\">4</v><v t=\"3\">5</v></s></datasources>") +
             QStringLiteral("<rows>") +
-            row(1, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Enquête de satisfaction</v></c>")) +
+            // The title's style on both merged cells: each draws its part of the underline.
+            row(1, QStringLiteral(
+                       "<c c=\"1\" s=\"1\"><v t=\"3\">Enquête de satisfaction</v></c><c c=\"2\" s=\"1\"/>")) +
             row(3, label(QStringLiteral("Nom")) + answer.arg(1)) +
             row(4, label(QStringLiteral("Pays")) + QStringLiteral("<c c=\"2\" s=\"3\" d=\"0\" q=\"2\"/>")) +
             row(5, label(QStringLiteral("Date de naissance")) +
@@ -170,7 +172,8 @@ PackageBuilder sampleQuestionnaire()
         view(QStringLiteral("<r span=\"0\" sz=\"32\"/><r span=\"6\" sz=\"32\"/>")) +
             QStringLiteral("<datasources><s c=\"B3\" t=\"2\" v=\"Survey!D19:D21\"/></datasources>") +
             QStringLiteral("<rows>") +
-            row(1, QStringLiteral("<c c=\"1\" s=\"1\"><v t=\"3\">Satisfaction survey</v></c>")) +
+            row(1, QStringLiteral(
+                       "<c c=\"1\" s=\"1\"><v t=\"3\">Satisfaction survey</v></c><c c=\"2\" s=\"1\"/>")) +
             row(3, label(QStringLiteral("City")) + QStringLiteral("<c c=\"2\" s=\"3\" d=\"0\" q=\"11\"/>")) +
             row(4, label(QStringLiteral("Score (0-10)")) + answer.arg(9)) +
             row(5, label(QStringLiteral("Share")) +

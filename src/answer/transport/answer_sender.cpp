@@ -58,8 +58,15 @@ bool AnswerSender::send(bool offline, bool draft)
         return false;
     }
     const QString path = answersPackagePath();
-    if (path.isEmpty())
+    // A send that cannot write its package says so: a silent Send button looks broken.
+    const auto notWritten = [this, &path] {
+        KSUI::showErrorBox(parent, loadString("strSendAnswerError")
+                                       .arg(loadString("strUnableToWriteFile")
+                                                .arg(path.isEmpty() ? QStringLiteral("answer.xdat") : path)));
         return false;
+    };
+    if (path.isEmpty())
+        return notWritten();
     // The answers leave no copy behind once they reached the server or the mail server.
     const auto sent = [&path] {
         QFile::remove(path);
@@ -67,7 +74,7 @@ bool AnswerSender::send(bool offline, bool draft)
     };
     const bool web = (info.publicationFlags & kWebFlag) != 0;
     if (!writeAnswersFile(path, web ? 1 : 0, draft))
-        return false;
+        return notWritten();
     if (!web)
         return sendByMail(path) && sent();
     const bool fallback = (info.publicationFlags & kMailFallbackFlag) != 0;
@@ -79,7 +86,7 @@ bool AnswerSender::send(bool offline, bool draft)
     if (!KSUI::askYesNo(parent, loadString("strAskDoMailIfWebFailed")))
         return false;
     if (!writeAnswersFile(path, 0, draft))
-        return false;
+        return notWritten();
     return sendByMail(path) && sent();
 }
 

@@ -182,6 +182,48 @@ private slots:
         QVERIFY(!QFile::exists(path + ".lck"));
     }
 
+    // The sheet titles are merged over A1:B1: their underline runs the whole
+    // width, under B1 as under A1.
+    void sampleTitlesAreUnderlinedAcross()
+    {
+        const QString path = m_dir.filePath("titles.qstx");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(QStringLiteral(KS_SAMPLE_QSTX), path));
+        KSUI::AnswerPage page;
+        page.openPath(path, false, true);
+        page.resize(1100, 650);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* view = page.view()->widget()->findChild<KS::CSheetView*>();
+        QVERIFY(view);
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            page.qst().workbook()->setActiveSheetIndex(sheet);
+            QTRY_COMPARE(view->activeSheet(), page.qst().workbook()->sheet(sheet));
+            const KS::CellPaintRecord* a1 = nullptr;
+            const KS::CellPaintRecord* b1 = nullptr;
+            for (const KS::SheetPane& pane : view->panes()) {
+                a1 = a1 ? a1 : pane.findCell(1, 1);
+                b1 = b1 ? b1 : pane.findCell(2, 1);
+            }
+            QVERIFY(a1 && b1);
+            const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // The title's border colour, a dark blue, within two pixels of the bottom edge.
+            const auto underlined = [&image](int x, int bottom) {
+                for (int y = bottom - 2; y <= bottom + 2; ++y) {
+                    const QColor c(image.pixel(x, y));
+                    if (c.blue() > 0x60 && c.red() < 0x40 && c.green() < 0x60)
+                        return true;
+                }
+                return false;
+            };
+            const int bottom = a1->cellRect.bottom();
+            QVERIFY2(underlined(a1->cellRect.left() + 20, bottom), qPrintable(QString::number(sheet)));
+            QVERIFY2(underlined(qMax(b1->cellRect.right(), a1->cellRect.right()) - 20, bottom),
+                     qPrintable(QString::number(sheet)));
+        }
+        page.close();
+    }
+
     // Satisfaction (B7) is a radio group of five items side by side: each
     // indicator and caption is laid out and drawn over the yellow answer fill.
     void sampleRadioGroupIsDrawn()

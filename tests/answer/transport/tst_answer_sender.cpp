@@ -386,6 +386,8 @@ private slots:
             "Open the file Answer.checkmail attached to this email to complete your email address "
             "validation process.";
         const QString mustSave = "You must save your questionnaire before sending the answer.";
+        const QString unwritten = QString("Cannot send answer:\nUnable to write file \"%1\"")
+                                      .arg(KS::AnswerSender::answersPackagePath());
         // clang-format off
         QTest::newRow("preview")                      << "preview"             << false << false << ""    << QStringList();
         QTest::newRow("cell editor open")             << "editing"             << false << false << ""    << QStringList();
@@ -405,7 +407,7 @@ private slots:
         QTest::newRow("undo step, save forced")       << "undo,force"          << false << false << ""    << QStringList{mustSave};
         QTest::newRow("saved, save forced")           << "force"               << false << true  << "0,0" << QStringList();
         QTest::newRow("unsaved, save not forced")     << "unsaved"             << false << true  << "0,0" << QStringList();
-        QTest::newRow("package not written")          << "savefails"           << false << false << ""    << QStringList();
+        QTest::newRow("package not written")          << "savefails"           << false << false << ""    << QStringList{unwritten};
         // clang-format on
     }
 

@@ -213,6 +213,12 @@ CInplaceDate::CInplaceDate(QWidget* grid, CWorkbook* workbook) : QDateEdit(grid)
     if (m_workbook && !m_workbook->culture().m_ShortDateFormat.isEmpty())
         setDisplayFormat(m_workbook->culture().m_ShortDateFormat);
     connect(this, &QDateEdit::userDateChanged, this, &CInplaceDate::onUserDateChanged);
+    // A day picked in the calendar is the answer even when it is the day the
+    // calendar opened on (today for an empty cell), which changes no date.
+    if (QCalendarWidget* calendar = calendarWidget()) {
+        connect(calendar, &QCalendarWidget::clicked, this, &CInplaceDate::onDayPicked);
+        connect(calendar, &QCalendarWidget::activated, this, &CInplaceDate::onDayPicked);
+    }
     prepareEditorWidget(this, grid);
 }
 
@@ -290,6 +296,14 @@ void CInplaceDate::onUserDateChanged(const QDate&)
     QCalendarWidget* calendar = calendarWidget();
     if (calendar && calendar->window()->isVisible())
         commitThroughGrid(this, this);
+}
+
+void CInplaceDate::onDayPicked(const QDate&)
+{
+    // A new day has already been committed from its selection, closing the editor.
+    if (opening || internalChange || !isVisible())
+        return;
+    commitThroughGrid(this, this);
 }
 
 // ---- time ----

@@ -91,6 +91,7 @@ public:
 
 public slots:
     void onUserDateChanged(const QDate& date);
+    void onDayPicked(const QDate& date);
 
 private:
     void showCalendarBelow();
