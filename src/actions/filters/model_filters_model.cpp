@@ -11,6 +11,8 @@
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/item_delegates.h"
 
+#include "actions/models/models_resources.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableView>
@@ -45,6 +47,7 @@ QStringList distinctFilterColumns(const KS::Table& table)
 ModelFiltersModel::ModelFiltersModel(const std::vector<KS::GroupFilterRow>& rows, QObject* parent)
     : QAbstractTableModel(parent), m_rows(rows)
 {
+    initActionModelResources();
 }
 
 int ModelFiltersModel::rowCount(const QModelIndex& parent) const
@@ -236,6 +239,7 @@ void selectFilteringColumns(const QModelIndex& index)
 ModelFiltersPage createModelFilterView(QWidget* dialog, const KS::CKsGroupList& list, int groupRow)
 {
     ModelFiltersPage page;
+    initActionModelResources();
     std::vector<KS::GroupFilterRow> rows;
     if (groupRow >= 0 && size_t(groupRow) < list.groups.size())
         rows = KS::groupFilterRows(list, groupRow);
@@ -265,6 +269,9 @@ ModelFiltersPage createModelFilterView(QWidget* dialog, const KS::CKsGroupList& 
     auto* columnDelegate = new ComboBoxItemDelegate(dialog);
     page.view->setItemDelegateForColumn(ModelFiltersModel::IdentifyingColumn, columnDelegate);
 
+    // Headers and names are read whole; the filtering columns take the rest.
+    page.view->resizeColumnsToContents();
+    page.header->setSectionResizeMode(ModelFiltersModel::FilteringColumn, QHeaderView::Stretch);
     for (int section :
          {int(ModelFiltersModel::ViewTableColumn), int(ModelFiltersModel::SelectColumnsColumn)}) {
         page.header->setSectionResizeMode(section, QHeaderView::Fixed);

@@ -146,7 +146,8 @@ void IntegrationCampaignEditWidget::buildAnswerTab(QWidget* tab)
     m_dateColumn = new QComboBox(tab);
     grid->addWidget(new QLabel(tr("Validation status"), tab), 0, 0);
     grid->addWidget(m_validationStatus, 0, 1);
-    grid->addWidget(m_withoutAnswers, 0, 5, 1, -1);
+    // From the label column on, so that the whole sentence fits.
+    grid->addWidget(m_withoutAnswers, 0, 4, 1, -1);
     grid->addWidget(new QLabel(tr("Answers selection"), tab), 1, 0);
     grid->addWidget(m_answersSelection, 1, 1);
     grid->addWidget(new QLabel(tr("Custom Axes"), tab), 1, 4);
@@ -166,6 +167,8 @@ void IntegrationCampaignEditWidget::buildAnswerTab(QWidget* tab)
     grid->addWidget(m_columnView, 4, 0, -1, -1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(5, 1);
+    // The long choices are read whole; the date table combo stays narrow.
+    m_answersSelection->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     grid->setRowStretch(4, 1);
 
     auto* popup = new QListView(m_dateTable);
@@ -175,8 +178,10 @@ void IntegrationCampaignEditWidget::buildAnswerTab(QWidget* tab)
     m_dateTables->setTables(
         withStoredTables(cachedDbTables(), {m_config.DateArrete.Table}, KS::TableTypeTable));
     m_dateTable->setModel(m_dateTables);
-    m_dateTable->setMinimumContentsLength(16);
+    m_dateTable->setMinimumContentsLength(12);
     m_dateTable->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_dateColumn->setMinimumContentsLength(12);
+    m_dateColumn->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     connect(m_validationStatus, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { m_differential->setVisible(m_validationStatus->currentData().toInt() == 0); });

@@ -2,6 +2,8 @@
 
 #include "ui/kit/item_delegates.h"
 
+#include "actions/models/models_resources.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -115,9 +117,11 @@ SortInfoEditDialog::SortInfoEditDialog(const std::vector<KS::SortEntry>& entries
       m_model(new SortingInfoItemModel(entries, this)), m_columns(new QStandardItemModel(this)),
       m_proxy(new QSortFilterProxyModel(this))
 {
+    initActionModelResources();
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("SortInfoEditDialog"));
-    resize(400, 300);
+    // Wide enough for a column name beside its direction.
+    resize(560, 320);
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout_3"));
     auto* moves = new QHBoxLayout();
@@ -202,6 +206,9 @@ SortInfoEditDialog::SortInfoEditDialog(const std::vector<KS::SortEntry>& entries
     m_sortInfoList->setItemDelegateForColumn(1, delegate);
     m_sortInfoList->verticalHeader()->hide();
     m_sortInfoList->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Room for the longer direction beside the combo's arrow.
+    m_sortInfoList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    m_sortInfoList->horizontalHeader()->resizeSection(1, 130);
     m_sortInfoList->grabGesture(Qt::TapAndHoldGesture);
 
     connect(m_addBtn, &QToolButton::clicked, this, [this] {

@@ -1,6 +1,7 @@
 #include "actions/integration/table_integration_dialog.h"
 
 #include "actions/filters/axes_selection_dialog.h"
+#include "actions/models/models_resources.h"
 #include "actions/models/table_combo_models.h"
 #include "actions/tables/stored_tables.h"
 #include "actions/tables/table_data_dialog.h"
@@ -49,6 +50,7 @@ TableIntegrationDialog::TableIntegrationDialog(const KS::Compartment& compartmen
                                                QWidget* parent)
     : QDialog(parent), m_compartment(compartment), m_tableIndex(tableIndex)
 {
+    initActionModelResources();
     buildForm();
     m_buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     if (tableIndex >= 0 && size_t(tableIndex) < m_compartment.tables.size())
@@ -221,6 +223,7 @@ void TableIntegrationDialog::buildForm()
     errorsRow->addWidget(errorsLabel);
     errorsRow->addWidget(m_excelErrorFormatCombo);
     errorsRow->addWidget(m_stringOverrideEdit, 1);
+    errorsRow->addStretch(1);
     advancedLayout->addLayout(errorsRow);
     advancedLayout->addWidget(sunkenLine(QStringLiteral("line"), advanceTab));
     m_purgeTableChk = new QCheckBox(form("Empty table"), advanceTab);
