@@ -684,6 +684,18 @@
             <numerusform>%Ln rows imported</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Validation Comment</source>
+        <translation>Validation comment</translation>
+    </message>
+    <message>
+        <source>Statment date</source>
+        <translation>Statement date</translation>
+    </message>
+    <message>
+        <source>Answer Comment</source>
+        <translation>Answer comment</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::ValidationDialog</name>
@@ -1233,6 +1245,92 @@
             <numerusform>Follow up (%Ln selected entity)</numerusform>
             <numerusform>Follow up (%Ln selected entities)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::AxesSelectionDialog</name>
+    <message>
+        <source>Axes Selection</source>
+        <translation>Axis selection</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ModelFiltersModel</name>
+    <message>
+        <source>Model</source>
+        <translation>Template</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::GroupRightsDialog</name>
+    <message>
+        <source>View Table</source>
+        <translation>View table</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TableIntegrationDialog</name>
+    <message>
+        <source>Key Table Same Destination</source>
+        <translation>Key table same destination</translation>
+    </message>
+    <message>
+        <source>Pivot Table Same Intermediate</source>
+        <translation>Pivot table same intermediate</translation>
+    </message>
+    <message>
+        <source>Key Table Same Intermadiate</source>
+        <translation>Key table same intermadiate</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ColumnExportModel</name>
+    <message>
+        <source>&lt;Enter a value&gt;</source>
+        <translation>&lt;Enter value&gt;</translation>
+    </message>
+    <message>
+        <source>Column Name</source>
+        <translation>Column name</translation>
+    </message>
+    <message>
+        <source>Destination Column Name</source>
+        <translation>Destination colum name</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::IntegrationCampaignEditWidget</name>
+    <message>
+        <source>Answer</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>Differential Integraton</source>
+        <translation>Differential Integration</translation>
+    </message>
+    <message>
+        <source>strKsDateArrete</source>
+        <translation>Statement date</translation>
+    </message>
+    <message>
+        <source>strKsEmptyCustomAxes</source>
+        <translation>Empty custom axes</translation>
+    </message>
+    <message>
+        <source>strKsPjRootPathMustBeAbsolute</source>
+        <translation>File path must be absolute</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>You must select a statement date column</translation>
+    </message>
+    <message>
+        <source>Custom Axes</source>
+        <translation>Custom axes</translation>
+    </message>
+    <message>
+        <source>Statement Date Table</source>
+        <translation>Statement date table</translation>
     </message>
 </context>
 </TS>

@@ -775,6 +775,18 @@
             <numerusform>%Ln lignes importées</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Validation Comment</source>
+        <translation>Commentaire de validation</translation>
+    </message>
+    <message>
+        <source>Statment date</source>
+        <translation>Date d'arrêté</translation>
+    </message>
+    <message>
+        <source>Answer Comment</source>
+        <translation>Commentaire de la réponse</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::LoginPage</name>
@@ -1630,6 +1642,14 @@ Sécurisé : %4</translation>
     <message>
         <source>Groups</source>
         <translation>Groupes</translation>
+    </message>
+    <message>
+        <source>View Table</source>
+        <translation>Voir la table</translation>
+    </message>
+    <message>
+        <source>Select columns</source>
+        <translation>Sélectionner les colonnes</translation>
     </message>
 </context>
 <context>
@@ -2520,6 +2540,312 @@ Sécurisé : %4</translation>
     <message>
         <source>Invalid import values</source>
         <translation>Valeurs d'import invalides</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::AxesSelectionDialog</name>
+    <message>
+        <source>Axes Selection</source>
+        <translation>Sélection des axes</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ModelFiltersModel</name>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projet</translation>
+    </message>
+    <message>
+        <source>Filtering Table/View</source>
+        <translation>Table/Vue filtre</translation>
+    </message>
+    <message>
+        <source>Identifying column</source>
+        <translation>Colonne de l'identifiant</translation>
+    </message>
+    <message>
+        <source>Filtering columns</source>
+        <translation>Colonnes filtrantes</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::AxesColumnMatchDialog</name>
+    <message>
+        <source>Match</source>
+        <translation>Correspondance</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::AxesColumnMatchModel</name>
+    <message>
+        <source>Table : %1</source>
+        <translation>Table: %1</translation>
+    </message>
+    <message>
+        <source>View : %1</source>
+        <translation>Vue: %1</translation>
+    </message>
+    <message>
+        <source>Compartment : %1</source>
+        <translation>Compartiment: %1</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::SortInfoEditDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Colonne</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>Ascendant</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>Descendant</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::SortingInfoItemModel</name>
+    <message>
+        <source>Column</source>
+        <translation>Colonne</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>Ascending</source>
+        <translation>Ascendant</translation>
+    </message>
+    <message>
+        <source>Descending</source>
+        <translation>Descendant</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TableIntegrationDialog</name>
+    <message>
+        <source>Table integration &quot;%1&quot;</source>
+        <translation>Intégration de la table &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation>Vide</translation>
+    </message>
+    <message>
+        <source>Excel string</source>
+        <translation>Chaîne Excel</translation>
+    </message>
+    <message>
+        <source>Excel code</source>
+        <translation>Code Excel</translation>
+    </message>
+    <message>
+        <source>Fixed string</source>
+        <translation>Chaîne fixe</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Pivot custom axes is empty</source>
+        <translation>Les aves pivots personnalisés sont vides.</translation>
+    </message>
+    <message>
+        <source>Key axes is empty</source>
+        <translation>Les axes clés sont vides.</translation>
+    </message>
+    <message>
+        <source>Update axes is empty</source>
+        <translation>Les axes de mise à jour sont vides.</translation>
+    </message>
+    <message>
+        <source>Intermediate Table is Empty</source>
+        <translation>Table intermédiaire vide</translation>
+    </message>
+    <message>
+        <source>Key Table Same Destination</source>
+        <translation>La destination de la table clé est identique.</translation>
+    </message>
+    <message>
+        <source>Pivot Table Same Intermediate</source>
+        <translation>L'intermédiaire de la table pivot est identique.</translation>
+    </message>
+    <message>
+        <source>Key Table Same Intermadiate</source>
+        <translation>L'intermédiaire de la table clé est identique.</translation>
+    </message>
+    <message>
+        <source>Does not contain Axis : &quot;%1&quot;</source>
+        <translation>Ne contient pas l'axe : &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TableIntegrationDialog</name>
+    <message>
+        <source>Method</source>
+        <translation>Méthode</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avancé</translation>
+    </message>
+    <message>
+        <source>Pivot integration</source>
+        <translation>Intégration par pivot</translation>
+    </message>
+    <message>
+        <source>Last answer axes</source>
+        <translation>Axes de dernière réponse</translation>
+    </message>
+    <message>
+        <source>Customized axes</source>
+        <translation>Axes personnalisés</translation>
+    </message>
+    <message>
+        <source>New records only (by pivot axes)</source>
+        <translation>Seulement les nouveaux enregistrements (par axes pivots)</translation>
+    </message>
+    <message>
+        <source>Key fields integration</source>
+        <translation>Intégration par champs clés</translation>
+    </message>
+    <message>
+        <source>Key axes</source>
+        <translation>Axes clés</translation>
+    </message>
+    <message>
+        <source>Axes to be modified</source>
+        <translation>Axes à modifier</translation>
+    </message>
+    <message>
+        <source>Add data for missing keys</source>
+        <translation>Ajouter les données pour les clés n'existant pas</translation>
+    </message>
+    <message>
+        <source>Intermediate table</source>
+        <translation>Table intermédiaire</translation>
+    </message>
+    <message>
+        <source>Intermediate view</source>
+        <translation>Vue intermédiaire</translation>
+    </message>
+    <message>
+        <source>Pivot table</source>
+        <translation>Table pivot</translation>
+    </message>
+    <message>
+        <source>Keys table</source>
+        <translation>Table des clés</translation>
+    </message>
+    <message>
+        <source>Excel errors format</source>
+        <translation>Format des erreurs Excel</translation>
+    </message>
+    <message>
+        <source>Empty table</source>
+        <translation>Purger la table</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ColumnExportModel</name>
+    <message>
+        <source>&lt;Enter a value&gt;</source>
+        <translation>&lt;Saisir une valeur&gt;</translation>
+    </message>
+    <message>
+        <source>Column Name</source>
+        <translation>Nom de la colonne</translation>
+    </message>
+    <message>
+        <source>Destination Column Name</source>
+        <translation>Nom de la colonne de destination</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::IntegrationCampaignEditWidget</name>
+    <message>
+        <source>Answer</source>
+        <translation>Réponses</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Données</translation>
+    </message>
+    <message>
+        <source>Attachments</source>
+        <translation>Pièces jointes</translation>
+    </message>
+    <message>
+        <source>Differential Integraton</source>
+        <translation>Intégration différentielle</translation>
+    </message>
+    <message>
+        <source>strKsDateArrete</source>
+        <translation>Date d'arrêté</translation>
+    </message>
+    <message>
+        <source>strKsEmptyCustomAxes</source>
+        <translation>Axes personnalisés vides</translation>
+    </message>
+    <message>
+        <source>strKsPjRootPathMustBeAbsolute</source>
+        <translation>Le chemin doit être absolu</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>Vous devez sélectionner une colonne de date d'arrêté</translation>
+    </message>
+    <message>
+        <source>Compartments removed</source>
+        <translation>Compartiments supprimés</translation>
+    </message>
+    <message>
+        <source>Validation status</source>
+        <translation>Statut de validation</translation>
+    </message>
+    <message>
+        <source>Answers selection</source>
+        <translation>Sélection des réponses</translation>
+    </message>
+    <message>
+        <source>Custom Axes</source>
+        <translation>Axes personnalisés</translation>
+    </message>
+    <message>
+        <source>Statement Date Table</source>
+        <translation>Table de la date d'arrêté</translation>
+    </message>
+    <message>
+        <source>Source column</source>
+        <translation>Colonne source</translation>
+    </message>
+    <message>
+        <source>Attachments directory (server)</source>
+        <translation>Dossier des pièces jointes (serveur)</translation>
+    </message>
+    <message>
+        <source>Attachments will be stored in:</source>
+        <translation>Les pièces jointes seront enregistrées dans :</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,9 @@
 #include "actions/compartments/compartment_tree_delegate.h"
 
+#include "actions/integration/axes_column_match_dialog.h"
+#include "actions/integration/sort_info_edit_dialog.h"
+#include "actions/integration/table_integration_dialog.h"
+
 #include "actions/compartments/compartment_tree_model.h"
 #include "actions/models/models_resources.h"
 #include "actions/models/table_combo_models.h"
@@ -349,7 +353,7 @@ bool CompartmentTreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel*
             connectActivation(model, index, hit.line);
             m_combo->showPopup();
             return true;
-        case CompartmentZone::OrderOrSort:
+        case CompartmentZone::OrderOrSort: {
             m_combo->hide();
             if (model->isIntegrationMode()) {
                 if (!editing)
@@ -357,7 +361,16 @@ bool CompartmentTreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel*
                 model->appendToIntegrationOrder(index, hit.line);
                 return true;
             }
-            return false;
+            const KS::CompartmentTable* t = tableLine(c, hit.line);
+            const KS::Table db = t ? m_tables->tableByName(t->TableName) : KS::Table();
+            if (!t || t->TableName.isEmpty() || db.name.isEmpty())
+                return false;
+            m_cursor.restore();
+            SortInfoEditDialog dialog(t->sorting, db, nullptr);
+            if (dialog.exec() == QDialog::Accepted)
+                model->setSorting(index, hit.line, dialog.sortInfos());
+            return true;
+        }
         case CompartmentZone::Search: {
             m_combo->hide();
             const KS::CompartmentTable* t = tableLine(c, hit.line);
@@ -367,8 +380,35 @@ bool CompartmentTreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel*
             }
             return true;
         }
+        case CompartmentZone::Axes: {
+            m_combo->hide();
+            const KS::CompartmentTable* t = tableLine(c, hit.line);
+            if (editing || c.CannotHaveTable || !t || t->TableName.isEmpty())
+                return true;
+            const KS::Table db = m_tables->tableByName(t->TableName);
+            if (db.name.isEmpty())
+                return true;
+            m_cursor.restore();
+            AxesColumnMatchDialog dialog(db, c, m_launchConfig, nullptr);
+            dialog.exec();
+            return true;
+        }
+        case CompartmentZone::IntegrationType: {
+            m_combo->hide();
+            const KS::CompartmentTable* t = tableLine(c, hit.line);
+            if (editing || !model->isIntegrationMode() || !t || t->TableName.isEmpty())
+                return true;
+            m_cursor.restore();
+            TableIntegrationDialog dialog(c, hit.line, nullptr);
+            if (dialog.exec() == QDialog::Accepted) {
+                // Stored into the tree's own table, without a model signal.
+                CompartmentTreeNode* node = model->nodeAt(index);
+                if (node && size_t(hit.line) < node->compartment.tables.size())
+                    dialog.storeToTable(node->compartment.tables[size_t(hit.line)]);
+            }
+            return true;
+        }
         default:
-            // The axes matching and integration dialogs belong to administration.
             m_combo->hide();
             return true;
         }

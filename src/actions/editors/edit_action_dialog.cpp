@@ -3,10 +3,12 @@
 #include "actions/editors/close_campaign_edit_widget.h"
 #include "actions/editors/execute_sql_edit_widget.h"
 #include "actions/editors/follow_up_edit_widget.h"
+#include "actions/integration/integration_campaign_edit_widget.h"
 #include "actions/models/models_resources.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
+#include "model/action/integration_actions.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
@@ -45,13 +47,17 @@ BaseEditActionWidget* createActionEditor(KS::CKsAction* action, QWidget* parent)
         return new CloseCampaignEditWidget(action, parent);
     case KS::ExecSQL:
         return new ExecuteSQlEditWidget(action, parent);
-    default: {
-        // The common fields alone stay at the top.
-        auto* editor = new BaseEditActionWidget(action, parent);
-        editor->editorLayout()->addStretch(1);
-        return editor;
+    case KS::IntCamp:
+        if (auto* intCamp = qobject_cast<KS::CKsActionIntCamp*>(action))
+            return new IntegrationCampaignEditWidget(intCamp, parent);
+        break;
+    default:
+        break;
     }
-    }
+    // The common fields alone stay at the top.
+    auto* editor = new BaseEditActionWidget(action, parent);
+    editor->editorLayout()->addStretch(1);
+    return editor;
 }
 
 CDlgEditAction::CDlgEditAction(int type, KS::CKsModel* model, QWidget* parent, Qt::WindowFlags flags)

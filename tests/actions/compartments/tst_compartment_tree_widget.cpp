@@ -103,6 +103,7 @@ private slots:
                                    .arg(data->parentWidget() ? "parent" : "no parent");
             else
                 ++m_warnings;
+            m_opened << QString::fromLatin1(dialog->metaObject()->className());
             dialog->close();
         });
         QVERIFY(m_server.start());
@@ -258,6 +259,41 @@ private slots:
         QCOMPARE(m_server.requestsOf(1049).last().fields.mid(2), (QStringList{"100", "ShopView"}));
     }
 
+    void zonesOpenTheIntegrationDialogs_data()
+    {
+        QTest::addColumn<bool>("integration");
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("axes") << false << int(KSUI::CompartmentZone::Axes) << "KSUI::AxesColumnMatchDialog";
+        QTest::newRow("sort") << false << int(KSUI::CompartmentZone::OrderOrSort)
+                              << "KSUI::SortInfoEditDialog";
+        QTest::newRow("integration settings")
+            << true << int(KSUI::CompartmentZone::IntegrationType) << "KSUI::TableIntegrationDialog";
+        QTest::newRow("axes, integration")
+            << true << int(KSUI::CompartmentZone::Axes) << "KSUI::AxesColumnMatchDialog";
+    }
+    void zonesOpenTheIntegrationDialogs()
+    {
+        QFETCH(bool, integration);
+        QFETCH(int, zone);
+        QFETCH(QString, dialog);
+        KSUI::CompartmentTreeWidget w(3, sample(), nullptr, integration);
+        w.resize(900, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QModelIndex root = w.model()->index(0, 0);
+        const QStyleOptionViewItem option = optionFor(w.view(), root);
+        const KSUI::CompartmentRowLayout l = w.delegate()->rowLayout(option, root);
+        const QRect cell = zone == int(KSUI::CompartmentZone::Axes)          ? l.axes
+                           : zone == int(KSUI::CompartmentZone::OrderOrSort) ? l.orderOrSort
+                                                                             : l.type;
+        const QPoint at = l.line(cell, 0).center() - option.rect.topLeft();
+        QCOMPARE(int(w.delegate()->hitTest(option.rect.topLeft() + at, option, root).zone), zone);
+        m_opened.clear();
+        QVERIFY(send(w, QEvent::MouseButtonPress, root, at));
+        QCOMPARE(m_opened, QStringList{dialog});
+    }
+
     void contextMenuAndSql()
     {
         KSUI::CompartmentTreeWidget w(42, sample(), nullptr, true);
@@ -364,6 +400,7 @@ private:
     QString m_sqlShown;
     QStringList m_dataShown;
     int m_warnings = 0;
+    QStringList m_opened;
     KSTest::StandInServer m_server;
     KS::CKsSession m_session;
     QNetworkAccessManager m_manager;

@@ -118,7 +118,7 @@ private slots:
         QTest::addColumn<bool>("refresh");
         QTest::addColumn<QString>("editorClass");
         QTest::newRow("0 launch campaign") << 0 << 1 << 0 << true << "KSUI::BaseEditActionWidget";
-        QTest::newRow("1 integration") << 1 << 1 << 0 << true << "KSUI::BaseEditActionWidget";
+        QTest::newRow("1 integration") << 1 << 1 << 0 << true << "KSUI::IntegrationCampaignEditWidget";
         QTest::newRow("2 Excel restitution") << 2 << 1 << 0 << true << "KSUI::BaseEditActionWidget";
         QTest::newRow("3 follow-up") << 3 << 0 << 0 << false << "KSUI::CampaignFollowUpEditWidget";
         QTest::newRow("4 close") << 4 << 0 << 0 << false << "KSUI::CloseCampaignEditWidget";
