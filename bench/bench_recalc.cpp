@@ -1,5 +1,11 @@
+#include "office/xlsx/xlsx_reader.h"
+#include "office/xlsx/xlsx_writer.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/workbook.h"
+#include "xlsx_bench_data.h"
 
+#include <QDir>
+#include <QFile>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -316,6 +322,62 @@ void editReported(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The reported workbook written to an XLSX package once per size, in the
+// temporary folder.
+QString reportedPackage(int rows)
+{
+    KSBench::ensureGuiApplication();
+    const QString path = QDir::temp().filePath(QStringLiteral("ks_bench_recalc_w1_%1.xlsx").arg(rows));
+    if (!QFile::exists(path)) {
+        auto book = reportedWorkbook(rows);
+        book->recalc(1, false);
+        if (writeXlsxFile(book.get(), path) != 0)
+            return QString();
+    }
+    return path;
+}
+
+// Loading the reported workbook and its first full recalculation: built
+// through the API (argument 1 is 0) or read from XLSX (1).
+void loadAndRecalcReported(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const bool fromXlsx = state.range(1) != 0;
+    const QString path = fromXlsx ? reportedPackage(rows) : QString();
+    if (fromXlsx && path.isEmpty()) {
+        state.SkipWithError("the package was not written");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<CWorkbook> book;
+        if (fromXlsx) {
+            book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+            if (readXlsxFile(book.get(), path) != 0)
+                state.SkipWithError("the package was not read");
+        } else {
+            book = reportedWorkbook(rows);
+        }
+        book->recalc(1, false);
+        if (book->sheet(0)->store().values.find(12, rows).number() !=
+            book->sheet(0)->store().values.find(1, 1).number() + rows - 1)
+            state.SkipWithError("wrong chain result");
+        state.PauseTiming(); // the teardown is not loading
+        book.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The dependency index of the reported workbook built from nothing, as the
+// first recalculation after a read does.
+void dependencyBuildReported(benchmark::State& state)
+{
+    auto book = reportedWorkbook(int(state.range(0)));
+    CDependencyIndex& index = book->dependencyIndex();
+    for (auto _ : state)
+        index.rebuild();
+    state.counters["formulas"] = index.formulaCount();
+}
+
 // Whole-sheet and whole-column ranges over a sparse sheet: 100,000 numbers in
 // column A of Sheet1, the last one in the sheet's last row. The argument picks
 // the formula: 0 =SUM(Sheet1!A1:FAM1048575) typed on Sheet2, 1 =SUM(A:A) and
@@ -414,6 +476,12 @@ BENCHMARK(editReported)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(loadAndRecalcReported)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(dependencyBuildReported)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(typeOverSparseRange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(editUnderSparseRange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -6,6 +6,13 @@
 //
 // The packages are written by the deterministic generator below at first use,
 // into the temporary folder, and reused by later runs.
+//
+// Two more packages are shaped like other programs' files and shared with the
+// peer: bench/xlsx_read_peer_files.py writes them (1,000,000 mixed cells as
+// openpyxl writes them, inline texts; 1,200,000 cells with a 10 MB
+// shared-strings part) and bench/exceljs/read.js times ExcelJS's streaming
+// reader on them. Every value is visited; "peakMB" is the process's peak
+// resident size, meaningful when one benchmark runs alone (--benchmark_filter).
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/workbook/workbook.h"
 #include "xlsx_bench_data.h"
@@ -13,11 +20,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QXmlStreamReader>
 #include <benchmark/benchmark.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -179,6 +188,67 @@ void floor(benchmark::State& state, bool inlineStrings)
     }
 }
 
+// A package of xlsx_read_peer_files.py, written at first use.
+QString peerPackage(const char* name)
+{
+    const QString path = QDir::temp().filePath(QLatin1String(name));
+    if (!QFile::exists(path))
+        QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral(KS_SOURCE_DIR "/bench/xlsx_read_peer_files.py"), QDir::tempPath()});
+    return QFile::exists(path) ? path : QString();
+}
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void readPeer(benchmark::State& state, const char* name, quint32 cells)
+{
+    KSBench::ensureGuiApplication();
+    const QString path = peerPackage(name);
+    if (path.isEmpty()) {
+        state.SkipWithError("the peer package was not written (python3-openpyxl?)");
+        return;
+    }
+    double checksum = 0;
+    for (auto _ : state) {
+        auto workbook = std::make_unique<KS::CWorkbook>(QStringLiteral("en-US"));
+        {
+            KS::CXLSXReader reader(workbook.get());
+            if (reader.read(path, KS::CXLSXReader::ReadWorkbook) != 0 ||
+                workbook->sheet(0)->store().values.count() != cells)
+                state.SkipWithError("the workbook was not read whole");
+        }
+        // Every value visited, as the peer does.
+        checksum = 0;
+        workbook->sheet(0)->store().values.forEach([&checksum](KS::CellAddress, const KS::CValue& v) {
+            if (v.isNumber())
+                checksum += v.number();
+            else if (v.isString())
+                checksum += v.text().size();
+            else if (v.isBoolean())
+                checksum += v.boolean() ? 1 : 0;
+        });
+        state.PauseTiming();
+        workbook.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(checksum);
+    state.counters["peakMB"] = peakResidentMegabytes();
+}
+
+void readPeerMixed(benchmark::State& state)
+{
+    readPeer(state, "ks_bench_peer_mixed.xlsx", 1000000);
+}
+void readPeerShared(benchmark::State& state)
+{
+    readPeer(state, "ks_bench_peer_shared.xlsx", 1200000);
+}
+
 void readShared(benchmark::State& state)
 {
     read(state, false);
@@ -202,4 +272,6 @@ BENCHMARK(floorShared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readShared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(floorInline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readInline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readPeerMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(readPeerShared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

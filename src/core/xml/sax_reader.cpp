@@ -43,6 +43,24 @@ bool CSAXParserBase::ownedByParent(std::size_t index, const CSAXElement* node) c
     return !parent->children.empty() && parent->children.back().get() == node;
 }
 
+bool CSAXParserBase::readContent(QXmlStreamReader&, CSAXElement&)
+{
+    return false;
+}
+
+void CSAXParserBase::finishStreamedElement()
+{
+    CSAXElement* node = nodeStack.back();
+    nodeStack.pop_back();
+    try {
+        endElement(*node);
+    } catch (...) {
+        delete node;
+        throw;
+    }
+    delete node;
+}
+
 int CSAXParserBase::parseFile(const QString& path)
 {
     // Binary on purpose: dropping CR bytes would corrupt UTF-16 documents, and the
@@ -132,6 +150,12 @@ int CSAXParserBase::parseStream(QIODevice* device)
                 nodeStack.push_back(raw);
             } else {
                 nodeStack.push_back(node.release());
+                first = false;
+                if (readContent(reader, *raw)) {
+                    if (reader.hasError())
+                        break;
+                    finishStreamedElement();
+                }
             }
             first = false;
             break;

@@ -10,6 +10,7 @@
 
 class QIODevice;
 class QuaZip;
+class QXmlStreamReader;
 
 namespace KS {
 
@@ -53,6 +54,13 @@ protected:
     virtual void startElement(CSAXElement& element, bool& collect) = 0;
     // Every end tag; inside a collected subtree the node holds its complete subtree.
     virtual void endElement(CSAXElement& element) = 0;
+    // Offered every element that is neither collected nor inside a collected
+    // subtree, right after startElement. A reader that reads the content
+    // itself returns true once it has consumed every token through the
+    // element's end tag (or once the XML reader holds an error); endElement
+    // then follows as for any element. Large parts stream this way without a
+    // node per element.
+    virtual bool readContent(QXmlStreamReader& xml, CSAXElement& element);
 
     int parseStream(QIODevice* device);
 
@@ -74,6 +82,8 @@ protected:
 private:
     // Whether the node at `index` of nodeStack is owned by the node below it.
     bool ownedByParent(std::size_t index, const CSAXElement* node) const;
+    // Ends the innermost open element outside any collected subtree.
+    void finishStreamedElement();
 };
 
 // The reader base with a queue of per-element states, free for the derived

@@ -31,9 +31,15 @@ public:
 protected:
     void startElement(CSAXElement& element, bool& collect) override;
     void endElement(CSAXElement& element) override;
+    // The strings stream by under the root: no element nodes per string.
+    bool readContent(QXmlStreamReader& xml, CSAXElement& element) override;
 
 private:
+    void readItem(QXmlStreamReader& xml);
+
     CXLSXReader* m_reader;
+    QString m_part;
+    QString m_runText;
 };
 
 // The relationships of one part, by id; a later id replaces an earlier one.

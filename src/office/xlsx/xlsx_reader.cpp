@@ -10,11 +10,14 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <quazip/quazip.h>
 #include <quazip/quazipdir.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace KS {
 
@@ -75,6 +78,116 @@ void CSAXSharedStringReader::endElement(CSAXElement& element)
         m_reader->sharedStrings.push_back(decodeEscapedText(text));
     }
     states.pop_back();
+}
+
+bool CSAXSharedStringReader::readContent(QXmlStreamReader& xml, CSAXElement& element)
+{
+    if (!element.isRoot || states.empty() || states.back() != 1)
+        return false;
+    int depth = 0; // elements open below the root
+    while (!xml.hasError()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (depth == 0 && xml.name() == QLatin1String("si"))
+                readItem(xml);
+            else
+                ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 0)
+                return true;
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            return true;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// One "si", read as its collected tree was: the text of its "t" children and
+// of the first "t" of its "r" children, in order; an item the XML breaks off
+// in adds no string.
+void CSAXSharedStringReader::readItem(QXmlStreamReader& xml)
+{
+    enum Kind
+    {
+        Other,
+        Text,
+        Run,
+        RunText
+    };
+    std::vector<int> open;
+    QString text;
+    bool textNull = true;
+    bool partNull = true;
+    bool runHasText = false;
+    bool runTextNull = true;
+    int elements = 1;
+    bool afterText = false;
+    while (!xml.hasError()) {
+        bool textToken = false;
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++elements > kMaxCollectedElements) {
+                xml.raiseError(QStringLiteral("element tree too large"));
+                return;
+            }
+            const int parent = open.empty() ? -1 : open.back();
+            int kind = Other;
+            if (parent == -1 && xml.name() == QLatin1String("t")) {
+                kind = Text;
+            } else if (parent == -1 && xml.name() == QLatin1String("r")) {
+                kind = Run;
+                runHasText = false;
+            } else if (parent == Run && !runHasText && xml.name() == QLatin1String("t")) {
+                kind = RunText;
+                runHasText = true;
+            }
+            if (kind == Text || kind == RunText) {
+                m_part.resize(0);
+                partNull = true;
+            }
+            open.push_back(kind);
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            if (open.empty()) {
+                m_reader->sharedStrings.push_back(decodeEscapedText(textNull ? QString() : text));
+                return;
+            }
+            const int kind = open.back();
+            open.pop_back();
+            if (kind == Text && !partNull) {
+                text += m_part;
+                textNull = false;
+            } else if (kind == RunText) {
+                m_runText = m_part;
+                runTextNull = partNull;
+            } else if (kind == Run && runHasText && !runTextNull) {
+                text += m_runText;
+                textNull = false;
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            textToken = true;
+            if (!open.empty() && (open.back() == Text || open.back() == RunText)) {
+                if (!afterText)
+                    m_part.resize(0);
+                m_part += xml.text();
+                partNull = false;
+            }
+            break;
+        case QXmlStreamReader::Invalid:
+            return;
+        default:
+            break;
+        }
+        afterText = textToken;
+    }
 }
 
 void CSAXRelationsReader::startElement(CSAXElement& element, bool& collect)
@@ -256,6 +369,17 @@ int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
     bytes.clear();
     if (partName.isEmpty() || !zip || !zip->setCurrentFile(partName))
         return 1000;
+    // Sized once from the declared size, held to what deflate can give and to
+    // the part limit: a large part then inflates without moving its bytes.
+    QuaZipFileInfo64 info;
+    if (zip->getCurrentFileInfo(&info)) {
+        const qint64 bound = qint64(qMin<quint64>(info.compressedSize, quint64(1) << 40)) * 1032 + 65536;
+        const qint64 expected =
+            qMin(qMin(qint64(qMin<quint64>(info.uncompressedSize, quint64(1) << 40)), bound),
+                 qMin<qint64>(m_partLimit, std::numeric_limits<int>::max() - 64));
+        if (expected > 0)
+            bytes.reserve(int(expected));
+    }
     CBoundedZipEntry file(zip, &m_budget);
     if (!file.openEntry(partName))
         return 1000;

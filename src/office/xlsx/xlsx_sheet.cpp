@@ -2,10 +2,10 @@
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
 #include "core/text/text_helpers.h"
+#include "office/xlsx/comment_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/io/color_reference.h"
-#include "office/xlsx/comment_xml.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/value/a1_reference.h"
@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTime>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,84 @@ bool isoToSerial(const QString& text, double& serial)
     return true;
 }
 
+// The attribute of that local name among a start tag's attributes; null when absent.
+const QXmlStreamAttribute* findStreamAttribute(const QXmlStreamAttributes& attributes, QLatin1String name)
+{
+    for (const QXmlStreamAttribute& a : attributes) {
+        if (a.name() == name)
+            return &a;
+    }
+    return nullptr;
+}
+
+// The rules of CSAXElement's attribute readers, on a streamed attribute.
+bool streamAttributeBool(const QXmlStreamAttribute* a, bool defaultValue)
+{
+    if (!a)
+        return defaultValue;
+    return a->value() == QLatin1String("1") || a->value() == QLatin1String("true");
+}
+
+int streamAttributeInt(const QXmlStreamAttribute* a, int defaultValue)
+{
+    return a ? parseInt(a->value().unicode(), a->value().size()) : defaultValue;
+}
+
+double streamAttributeDouble(const QXmlStreamAttribute* a, double defaultValue)
+{
+    return a ? parseDouble(a->value().unicode(), a->value().size(), QLatin1Char('.')) : defaultValue;
+}
+
+// Character data as the element tree keeps it: the last run of text straight
+// inside the element, adjacent runs (split by CDATA) joined; null when none.
+struct StreamedText
+{
+    QString text;
+    bool null = true;
+
+    void reset()
+    {
+        text.resize(0);
+        null = true;
+    }
+    void take(const QStringRef& run, bool adjacent)
+    {
+        if (!adjacent || null)
+            text.resize(0);
+        text.append(run);
+        null = false;
+    }
+    void appendTo(QString& out, bool& outNull) const
+    {
+        if (null)
+            return;
+        out.append(text);
+        outNull = false;
+    }
+    QString value() const { return null ? QString() : text; }
+};
+
+// One cell of a streamed row: read from its tags, stored at the row's end.
+struct StreamedCell
+{
+    int refState = 0; // 0 no "r", 1 read, 2 unreadable
+    int column = 0;
+    int row = 0;
+    int style = -1;
+    int kind = 0;
+    bool hasFormula = false;
+    bool sharedFormula = false;
+    bool formulaRef = false;
+    int formulaSi = -1;
+    StreamedText formula;
+    bool hasValue = false;
+    StreamedText value;
+    bool hasInline = false;
+    bool inlineAny = false;
+    bool inlineNull = true;
+    QString inlineText;
+};
+
 } // namespace
 
 using CSAXSheetReaderState = int;
@@ -136,13 +215,16 @@ public:
     QString legacyDrawingId;
     QString drawingId;
 
-    int readCell(const CSAXElement& c, Cell cell, bool quotePrefix);
-    CValue readCellValue(const CSAXElement& v, Cell cell, int kind, bool quotePrefix);
-    int readSharedFormula(const CSAXElement& f, Cell cell, bool master);
+    int readCell(const StreamedCell& c, Cell cell, bool quotePrefix);
+    CValue readCellValue(const QString& text, Cell cell, int kind, bool quotePrefix);
+    int readSharedFormula(const QString& text, int si, Cell cell, bool master);
     void readSheetView(const CSAXElement& element);
     void readSheetFormat(const CSAXElement& element);
     void readColumn(const CSAXElement& element);
-    void readRow(const CSAXElement& element);
+    // sheetData's rows stream by: no element nodes per cell.
+    void readSheetData(QXmlStreamReader& xml);
+    void readRow(QXmlStreamReader& xml);
+    void storeRow(int rowNumber);
     void readMergeCell(const CSAXElement& element);
     void applyCellStyles();
     void applyRows();
@@ -150,9 +232,18 @@ public:
 protected:
     void startElement(CSAXElement& element, bool& collect) override;
     void endElement(CSAXElement& element) override;
+    bool readContent(QXmlStreamReader& xml, CSAXElement& element) override;
 
 private:
     bool workbookMode() const { return reader->mode == CXLSXReader::ReadWorkbook; }
+    // The cells of the row being read; kept between rows, so that their
+    // buffers are reused.
+    std::vector<StreamedCell> m_cells;
+    size_t m_cellCount = 0;
+    std::vector<int> m_openKinds;
+    StreamedText m_part;
+    StreamedText m_runText;
+    bool m_runHasText = false;
     void readConditionalFormatting(const CSAXElement& element, bool x14);
     void storeFormula(Cell cell, const QString& text, CFormula** created);
 
@@ -206,7 +297,7 @@ void CSAXSheetReader::startElement(CSAXElement& element, bool& collect)
     }
     collect = !capturing &&
               (state == StateSheetPr || state == StateSheetViews || state == StateSheetFormatPr ||
-               state == StateCol || state == StateRow || state == StateConditionalFormatting ||
+               state == StateCol || state == StateConditionalFormatting ||
                state == StateX14ConditionalFormattings || state == StateMergeCell || state == StateDrawing);
     states.push_back(state);
 }
@@ -232,9 +323,6 @@ void CSAXSheetReader::endElement(CSAXElement& element)
         break;
     case StateCol:
         readColumn(element);
-        break;
-    case StateRow:
-        readRow(element);
         break;
     case StateSheetData:
         applyCellStyles();
@@ -378,44 +466,244 @@ void CSAXSheetReader::readColumn(const CSAXElement& element)
     }
 }
 
-void CSAXSheetReader::readRow(const CSAXElement& element)
+bool CSAXSheetReader::readContent(QXmlStreamReader& xml, CSAXElement&)
 {
-    RowRecord record;
-    // A row without "r" follows the previous one.
-    const int rowNumber = element.hasAttribute(QStringLiteral("r"))
-                              ? element.attributeInt(QStringLiteral("r"), 0)
-                              : m_lastRow + 1;
-    if (rowNumber < 1 || rowNumber > kMaxRow)
-        return;
-    m_lastRow = rowNumber;
-    record.visible = !element.attributeBool(QStringLiteral("hidden"), false);
-    record.thickBottom = element.attributeBool(QStringLiteral("thickBot"), false);
-    record.thickTop = element.attributeBool(QStringLiteral("thickTop"), false);
-    record.customHeight = element.attributeBool(QStringLiteral("customHeight"), false);
-    record.collapsed = element.attributeBool(QStringLiteral("collapsed"), false);
-    record.height = element.attributeDouble(QStringLiteral("ht"), -1.0);
-    record.outlineLevel = quint8(element.attributeInt(QStringLiteral("outlineLevel"), 0));
-    rows.insert(rowNumber, record);
+    if (states.empty() || states.back() != StateSheetData)
+        return false;
+    readSheetData(xml);
+    return true;
+}
 
+void CSAXSheetReader::readSheetData(QXmlStreamReader& xml)
+{
+    // Elements open below sheetData; only its own "row" children are read.
+    int depth = 0;
+    while (!xml.hasError()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (depth == 0 && xml.name() == QLatin1String("row"))
+                readRow(xml);
+            else
+                ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 0)
+                return;
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+namespace {
+
+// What the text of an element open inside a row feeds.
+enum OpenKind
+{
+    OpenOther = 0,
+    OpenCell,
+    OpenFormula,
+    OpenValue,
+    OpenInline,
+    OpenInlineText,
+    OpenRun,
+    OpenRunText,
+};
+
+} // namespace
+
+void CSAXSheetReader::readRow(QXmlStreamReader& xml)
+{
+    // Read at the start tag, stored at the end tag: a row the XML breaks off
+    // in leaves no cell, as a collected row did.
+    const QXmlStreamAttributes rowAttributes = xml.attributes();
+    RowRecord record;
+    const QXmlStreamAttribute* r = findStreamAttribute(rowAttributes, QLatin1String("r"));
+    // A row without "r" follows the previous one.
+    const int rowNumber = r ? streamAttributeInt(r, 0) : m_lastRow + 1;
+    record.visible = !streamAttributeBool(findStreamAttribute(rowAttributes, QLatin1String("hidden")), false);
+    record.thickBottom =
+        streamAttributeBool(findStreamAttribute(rowAttributes, QLatin1String("thickBot")), false);
+    record.thickTop =
+        streamAttributeBool(findStreamAttribute(rowAttributes, QLatin1String("thickTop")), false);
+    record.customHeight =
+        streamAttributeBool(findStreamAttribute(rowAttributes, QLatin1String("customHeight")), false);
+    record.collapsed =
+        streamAttributeBool(findStreamAttribute(rowAttributes, QLatin1String("collapsed")), false);
+    record.height = streamAttributeDouble(findStreamAttribute(rowAttributes, QLatin1String("ht")), -1.0);
+    record.outlineLevel =
+        quint8(streamAttributeInt(findStreamAttribute(rowAttributes, QLatin1String("outlineLevel")), 0));
+
+    m_cellCount = 0;
+    m_openKinds.clear();
+    StreamedCell* cell = nullptr;
+    int elements = 1; // the row itself, as a collected tree counts
+    bool afterText = false;
+    while (!xml.hasError()) {
+        bool textToken = false;
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (++elements > kMaxCollectedElements) {
+                xml.raiseError(QStringLiteral("element tree too large"));
+                return;
+            }
+            const QStringRef name = xml.name();
+            const int parent = m_openKinds.empty() ? -1 : m_openKinds.back();
+            int kind = OpenOther;
+            if (parent == -1) {
+                // Every child of a row is read as a cell.
+                if (m_cellCount == m_cells.size())
+                    m_cells.emplace_back();
+                cell = &m_cells[m_cellCount++];
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QXmlStreamAttribute* ref = findStreamAttribute(attributes, QLatin1String("r"));
+                cell->refState = 0;
+                if (ref) {
+                    bool columnAbsolute = false, rowAbsolute = false;
+                    cell->row = rowNumber;
+                    cell->refState = parseA1Parts(ref->value().unicode(), ref->value().size(), cell->column,
+                                                  cell->row, columnAbsolute, rowAbsolute)
+                                         ? 1
+                                         : 2;
+                }
+                cell->style = streamAttributeInt(findStreamAttribute(attributes, QLatin1String("s")), -1);
+                const QXmlStreamAttribute* t = findStreamAttribute(attributes, QLatin1String("t"));
+                const QStringRef type = t ? t->value() : QStringRef();
+                cell->kind = 0;
+                if (!t || type == QLatin1String("n"))
+                    cell->kind = 1;
+                else if (type == QLatin1String("s"))
+                    cell->kind = 2;
+                else if (type == QLatin1String("str"))
+                    cell->kind = 3;
+                else if (type == QLatin1String("b"))
+                    cell->kind = 4;
+                else if (type == QLatin1String("d"))
+                    cell->kind = 5;
+                else if (type == QLatin1String("e"))
+                    cell->kind = 6;
+                else if (type == QLatin1String("inlineStr"))
+                    cell->kind = 7;
+                cell->hasFormula = cell->hasValue = cell->hasInline = false;
+                kind = OpenCell;
+            } else if (parent == OpenCell) {
+                // The first "f", "v" and "is" of a cell count.
+                if (name == QLatin1String("f") && !cell->hasFormula) {
+                    const QXmlStreamAttributes attributes = xml.attributes();
+                    const QXmlStreamAttribute* t = findStreamAttribute(attributes, QLatin1String("t"));
+                    cell->hasFormula = true;
+                    cell->sharedFormula = t && t->value() == QLatin1String("shared");
+                    cell->formulaRef = findStreamAttribute(attributes, QLatin1String("ref")) != nullptr;
+                    cell->formulaSi =
+                        streamAttributeInt(findStreamAttribute(attributes, QLatin1String("si")), -1);
+                    cell->formula.reset();
+                    kind = OpenFormula;
+                } else if (name == QLatin1String("v") && !cell->hasValue) {
+                    cell->hasValue = true;
+                    cell->value.reset();
+                    kind = OpenValue;
+                } else if (name == QLatin1String("is") && !cell->hasInline) {
+                    cell->hasInline = true;
+                    cell->inlineAny = false;
+                    cell->inlineNull = true;
+                    cell->inlineText.resize(0);
+                    kind = OpenInline;
+                }
+            } else if (parent == OpenInline) {
+                // Text and runs, as in a shared string.
+                if (name == QLatin1String("t")) {
+                    m_part.reset();
+                    kind = OpenInlineText;
+                } else if (name == QLatin1String("r")) {
+                    m_runHasText = false;
+                    kind = OpenRun;
+                }
+            } else if (parent == OpenRun && name == QLatin1String("t") && !m_runHasText) {
+                m_runHasText = true;
+                m_part.reset();
+                kind = OpenRunText;
+            }
+            m_openKinds.push_back(kind);
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            if (m_openKinds.empty()) {
+                if (rowNumber >= 1 && rowNumber <= kMaxRow) {
+                    rows.insert(rowNumber, record);
+                    storeRow(rowNumber);
+                }
+                return;
+            }
+            const int kind = m_openKinds.back();
+            m_openKinds.pop_back();
+            if (kind == OpenInlineText) {
+                cell->inlineText.append(m_part.null ? QString() : m_part.text);
+                cell->inlineNull = cell->inlineNull && m_part.null;
+                cell->inlineAny = true;
+            } else if (kind == OpenRunText) {
+                m_runText.reset();
+                if (!m_part.null)
+                    m_runText.take(QStringRef(&m_part.text), false);
+            } else if (kind == OpenRun && m_runHasText) {
+                m_runText.appendTo(cell->inlineText, cell->inlineNull);
+                cell->inlineAny = true;
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            textToken = true;
+            if (!m_openKinds.empty()) {
+                switch (m_openKinds.back()) {
+                case OpenFormula:
+                    cell->formula.take(xml.text(), afterText);
+                    break;
+                case OpenValue:
+                    cell->value.take(xml.text(), afterText);
+                    break;
+                case OpenInlineText:
+                case OpenRunText:
+                    m_part.take(xml.text(), afterText);
+                    break;
+                default:
+                    break;
+                }
+            }
+            break;
+        case QXmlStreamReader::Invalid:
+            return;
+        default:
+            break;
+        }
+        afterText = textToken;
+    }
+}
+
+void CSAXSheetReader::storeRow(int rowNumber)
+{
+    m_lastRow = rowNumber;
     int lastColumn = 0;
-    for (const auto& child : element.children) {
+    for (size_t i = 0; i < m_cellCount; ++i) {
+        StreamedCell& c = m_cells[i];
         int column = 0;
         int row = rowNumber;
-        const CSAXAttribute& ref = child->findAttribute(QStringLiteral("r"));
-        if (ref.name.isEmpty() && ref.value.isEmpty()) {
+        if (c.refState == 0) {
             // A cell without "r" takes the next column.
             column = lastColumn + 1;
             if (column > kMaxColumn)
                 continue;
+        } else if (c.refState == 2) {
+            continue;
         } else {
-            bool columnAbsolute = false, rowAbsolute = false;
-            if (!parseA1Parts(ref.value.constData(), ref.value.size(), column, row, columnAbsolute,
-                              rowAbsolute))
-                continue;
+            column = c.column;
+            row = c.row;
         }
         lastColumn = column;
         Cell cell{sheet, makeCellAddress(column, row)};
-        const int s = child->attributeInt(QStringLiteral("s"), -1);
+        const int s = c.style;
         bool quotePrefix = false;
         if (const StyleXf* xf = reader->cellXf(s)) {
             quotePrefix = xf->quotePrefix;
@@ -426,7 +714,7 @@ void CSAXSheetReader::readRow(const CSAXElement& element)
                     cell.setNumberFormat(format);
             }
         }
-        readCell(*child, cell, quotePrefix);
+        readCell(c, cell, quotePrefix);
     }
 }
 
@@ -440,58 +728,24 @@ void CSAXSheetReader::storeFormula(Cell cell, const QString& text, CFormula** cr
     cell.setFormula(formula);
 }
 
-int CSAXSheetReader::readCell(const CSAXElement& c, Cell cell, bool quotePrefix)
+int CSAXSheetReader::readCell(const StreamedCell& c, Cell cell, bool quotePrefix)
 {
-    const QString t = c.attributeValue(QStringLiteral("t"));
-    int kind = 0;
-    if (!c.hasAttribute(QStringLiteral("t")) || t == QLatin1String("n"))
-        kind = 1;
-    else if (t == QLatin1String("s"))
-        kind = 2;
-    else if (t == QLatin1String("str"))
-        kind = 3;
-    else if (t == QLatin1String("b"))
-        kind = 4;
-    else if (t == QLatin1String("d"))
-        kind = 5;
-    else if (t == QLatin1String("e"))
-        kind = 6;
-    else if (t == QLatin1String("inlineStr"))
-        kind = 7;
-    const CSAXElement* f = c.findChild(QStringLiteral("f"));
-    if (workbookMode() && f) {
-        if (f->attributeValue(QStringLiteral("t")) == QLatin1String("shared"))
-            return readSharedFormula(*f, cell, f->hasAttribute(QStringLiteral("ref")));
-        storeFormula(cell, f->text, nullptr);
+    const int kind = c.kind;
+    if (workbookMode() && c.hasFormula) {
+        if (c.sharedFormula)
+            return readSharedFormula(c.formula.value(), c.formulaSi, cell, c.formulaRef);
+        storeFormula(cell, c.formula.value(), nullptr);
         return 0;
     }
     CValue value;
     if (kind == 7) {
-        const CSAXElement* is = c.findChild(QStringLiteral("is"));
-        if (!is)
+        if (!c.hasInline || !c.inlineAny)
             return 0;
-        // Text and runs, as in a shared string.
-        QString text;
-        bool any = false;
-        for (const auto& part : is->children) {
-            if (part->name == QLatin1String("t")) {
-                text += part->text;
-                any = true;
-            } else if (part->name == QLatin1String("r")) {
-                if (const CSAXElement* rt = part->findChild(QStringLiteral("t"))) {
-                    text += rt->text;
-                    any = true;
-                }
-            }
-        }
-        if (!any)
-            return 0;
-        value = CValue(decodeEscapedText(text));
+        value = CValue(decodeEscapedText(c.inlineNull ? QString() : c.inlineText));
     } else {
-        const CSAXElement* v = c.findChild(QStringLiteral("v"));
-        if (!v)
+        if (!c.hasValue)
             return 0;
-        value = readCellValue(*v, cell, kind, quotePrefix);
+        value = readCellValue(c.value.value(), cell, kind, quotePrefix);
     }
     cell.setValue(std::move(value));
     CFormula* none = nullptr;
@@ -500,9 +754,8 @@ int CSAXSheetReader::readCell(const CSAXElement& c, Cell cell, bool quotePrefix)
     return 0;
 }
 
-CValue CSAXSheetReader::readCellValue(const CSAXElement& v, Cell cell, int kind, bool quotePrefix)
+CValue CSAXSheetReader::readCellValue(const QString& text, Cell cell, int kind, bool quotePrefix)
 {
-    const QString& text = v.text;
     CValue value;
     switch (kind) {
     case 2: {
@@ -570,22 +823,20 @@ CValue CSAXSheetReader::readCellValue(const CSAXElement& v, Cell cell, int kind,
     return value;
 }
 
-int CSAXSheetReader::readSharedFormula(const CSAXElement& f, Cell cell, bool master)
+int CSAXSheetReader::readSharedFormula(const QString& text, int si, Cell cell, bool master)
 {
     if (master) {
-        if (f.text.isEmpty()) {
+        if (text.isEmpty()) {
             reader->log(2, QStringLiteral("Cell: ") + cell.referenceText() +
                                QStringLiteral(" => empty value for master shared formula"));
             return 0;
         }
-        const int si = f.attributeInt(QStringLiteral("si"), -1);
         CFormula* formula = nullptr;
-        storeFormula(cell, f.text, &formula);
+        storeFormula(cell, text, &formula);
         if (si >= 0 && cell.formula() == formula)
             sharedFormulas.insert(si, formula);
         return 0;
     }
-    const int si = f.attributeInt(QStringLiteral("si"), -1);
     CFormula* masterFormula = sharedFormulas.value(si, nullptr);
     if (!masterFormula) {
         reader->log(2, QStringLiteral("Cell: ") + cell.referenceText() +

@@ -216,6 +216,8 @@ public:
     // The ranges the formula reads, for the dependency index; the empty key
     // marks a volatile formula.
     std::vector<RangeRef> referencedRanges(CSheet* sheet = nullptr) const;
+    // The same ranges appended to `keys`, for callers that gather many formulas'.
+    void appendReferencedRanges(CSheet* sheet, std::vector<RangeRef>& keys) const;
     bool hasRelativeReferences() const;
     bool singleReference(FormulaReference& reference) const;
     bool constantValue(CValue& value) const;

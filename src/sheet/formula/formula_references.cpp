@@ -26,9 +26,16 @@ bool sameKey(const RangeRef& a, const RangeRef& b)
 std::vector<RangeRef> CFormula::referencedRanges(CSheet* sheet) const
 {
     std::vector<RangeRef> keys;
+    appendReferencedRanges(sheet, keys);
+    return keys;
+}
+
+void CFormula::appendReferencedRanges(CSheet* sheet, std::vector<RangeRef>& keys) const
+{
     if (!m_valid)
-        return keys;
+        return;
     CSheet* defaultSheet = sheet ? sheet : m_owner;
+    const size_t start = keys.size();
 
     std::vector<FormulaReference> nameReferences;
     if ((m_flags & UsesReferenceNames) && defaultSheet && m_workbook) {
@@ -44,7 +51,7 @@ std::vector<RangeRef> CFormula::referencedRanges(CSheet* sheet) const
         }
     }
 
-    std::vector<RangeRef> multiCell;
+    bool anyMultiCell = false;
     auto add = [&](const FormulaReference& reference) {
         if (!reference.isValid())
             return;
@@ -56,13 +63,11 @@ std::vector<RangeRef> CFormula::referencedRanges(CSheet* sheet) const
         if (!target)
             return;
         const RangeRef key(target, reference.first, reference.last);
-        const bool known =
-            std::any_of(keys.begin(), keys.end(), [&key](const RangeRef& k) { return sameKey(k, key); });
-        if (known)
+        const auto own = keys.begin() + std::ptrdiff_t(start);
+        if (std::any_of(own, keys.end(), [&key](const RangeRef& k) { return sameKey(k, key); }))
             return;
         keys.push_back(key);
-        if (reference.first != reference.last)
-            multiCell.push_back(key);
+        anyMultiCell = anyMultiCell || reference.first != reference.last;
     };
     for (const FormulaReference& reference : m_references)
         add(reference);
@@ -70,24 +75,32 @@ std::vector<RangeRef> CFormula::referencedRanges(CSheet* sheet) const
         add(reference);
 
     // A cell inside a range of the same sheet is already covered by that range.
-    if (!multiCell.empty()) {
-        keys.erase(std::remove_if(keys.begin(), keys.end(),
-                                  [&multiCell](const RangeRef& key) {
-                                      if (key.first != key.last)
-                                          return false;
-                                      const int column = cellColumn(key.first), row = cellRow(key.first);
-                                      return std::any_of(
-                                          multiCell.begin(), multiCell.end(), [&](const RangeRef& r) {
-                                              return r.sheet == key.sheet && column >= cellColumn(r.first) &&
-                                                     column <= cellColumn(r.last) &&
-                                                     row >= cellRow(r.first) && row <= cellRow(r.last);
-                                          });
-                                  }),
-                   keys.end());
+    // Compacted in place: ranges always stay, so the kept part before a key
+    // and the part after it hold every range.
+    if (anyMultiCell) {
+        auto covers = [](const RangeRef& r, const RangeRef& key, int column, int row) {
+            return r.first != r.last && r.sheet == key.sheet && column >= cellColumn(r.first) &&
+                   column <= cellColumn(r.last) && row >= cellRow(r.first) && row <= cellRow(r.last);
+        };
+        size_t kept = start;
+        for (size_t i = start; i < keys.size(); ++i) {
+            const RangeRef key = keys[i];
+            if (key.first == key.last) {
+                const int column = cellColumn(key.first), row = cellRow(key.first);
+                bool covered = false;
+                for (size_t j = start; j < kept && !covered; ++j)
+                    covered = covers(keys[j], key, column, row);
+                for (size_t j = i + 1; j < keys.size() && !covered; ++j)
+                    covered = covers(keys[j], key, column, row);
+                if (covered)
+                    continue;
+            }
+            keys[kept++] = key;
+        }
+        keys.resize(kept);
     }
     if (m_flags & Volatile)
         keys.push_back(RangeRef());
-    return keys;
 }
 
 bool CFormula::hasRelativeReferences() const

@@ -304,8 +304,13 @@ private:
         const int c = cellColumn(key);
         const int r = cellRow(key);
         const bool erases = isCellMapDefault(element, m_default);
-        // Erasing past the extent (a formula typed below the last row clears
-        // its value) leaves it as it is; only erasing on it may shrink it.
+        // Erasing an absent entry changes nothing: a formula typed on the last
+        // row clears its cell's value, and a rescan per formula made building
+        // a sheet row by row quadratic.
+        if (erases && !findNode(key))
+            return;
+        // Erasing past the extent leaves it as it is; only erasing on it may
+        // shrink it.
         if (m_columnValid) {
             if (!erases)
                 m_maxColumn = qMax(m_maxColumn, c);

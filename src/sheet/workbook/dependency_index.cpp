@@ -76,19 +76,29 @@ void CQuadBranch::query(const Rect& q, const CSheet* sheet, std::vector<RangeRef
     }
 }
 
-void CDependencyIndex::addFormula(CFormula* formula)
+void CDependencyIndex::file(CFormula* formula, const std::vector<RangeRef>& keys, size_t from, size_t to)
 {
-    std::vector<RangeRef> keys = formula->referencedRanges(formula->owner());
-    std::vector<RangeRef>& filed = m_filed[formula];
-    // A formula filed for the first time takes the list itself, not a copy.
-    const size_t start = filed.size();
-    if (filed.empty())
-        filed = std::move(keys);
-    else
-        filed.insert(filed.end(), keys.begin(), keys.end());
-    for (size_t i = start; i < filed.size(); ++i) {
-        const RangeRef& key = filed[i];
-        std::vector<CFormula*>& list = m_keys[key];
+    if (from == to) {
+        m_filed[formula];
+        return;
+    }
+    FiledSpan& span = m_filed[formula];
+    if (span.count > 0 && span.offset + span.count != m_filedKeys.size()) {
+        // Filed again after other formulas: its keys move to the end.
+        const size_t offset = m_filedKeys.size();
+        m_filedKeys.insert(m_filedKeys.end(), m_filedKeys.begin() + std::ptrdiff_t(span.offset),
+                           m_filedKeys.begin() + std::ptrdiff_t(span.offset + span.count));
+        m_filedGarbage += span.count;
+        span.offset = quint32(offset);
+    } else if (span.count == 0) {
+        span.offset = quint32(m_filedKeys.size());
+    }
+    m_filedKeys.insert(m_filedKeys.end(), keys.begin() + std::ptrdiff_t(from),
+                       keys.begin() + std::ptrdiff_t(to));
+    span.count += quint32(to - from);
+    for (size_t i = from; i < to; ++i) {
+        const RangeRef& key = keys[i];
+        CKeyFormulas& list = m_keys[key];
         list.push_back(formula);
         // A new key: a multi-cell one also enters the grid.
         if (list.size() == 1 && key.sheet && key.first != key.last)
@@ -96,39 +106,85 @@ void CDependencyIndex::addFormula(CFormula* formula)
     }
 }
 
+void CDependencyIndex::addFormula(CFormula* formula)
+{
+    m_scratch.clear();
+    formula->appendReferencedRanges(formula->owner(), m_scratch);
+    file(formula, m_scratch, 0, m_scratch.size());
+}
+
 void CDependencyIndex::removeFormula(CFormula* formula)
 {
-    const auto filed = m_filed.find(formula);
-    if (filed == m_filed.end())
+    const FiledSpan* found = m_filed.find(formula);
+    if (!found)
         return;
-    const std::vector<RangeRef> keys = std::move(filed->second);
-    m_filed.erase(filed);
-    for (const RangeRef& key : keys) {
-        const auto found = m_keys.find(key);
-        if (found == m_keys.end())
+    const FiledSpan span = *found;
+    m_filed.erase(formula);
+    m_filedGarbage += span.count;
+    for (quint32 k = 0; k < span.count; ++k) {
+        const RangeRef key = m_filedKeys[span.offset + k];
+        CKeyFormulas* list = m_keys.find(key);
+        if (!list)
             continue;
-        std::vector<CFormula*>& list = found->second;
-        const auto at = std::find(list.begin(), list.end(), formula);
-        if (at != list.end())
-            list.erase(at);
-        if (list.empty()) {
-            m_keys.erase(found);
+        list->removeOne(formula);
+        if (list->empty()) {
+            m_keys.erase(key);
             m_multiCellKeys.remove(key);
         }
     }
+    compactFiledKeys();
+}
+
+void CDependencyIndex::compactFiledKeys()
+{
+    if (m_filedGarbage < 4096 || m_filedGarbage * 2 < m_filedKeys.size())
+        return;
+    std::vector<RangeRef> kept;
+    kept.reserve(m_filedKeys.size() - m_filedGarbage);
+    m_filed.forEach([&](const CFormula*, FiledSpan& span) {
+        const size_t offset = kept.size();
+        kept.insert(kept.end(), m_filedKeys.begin() + std::ptrdiff_t(span.offset),
+                    m_filedKeys.begin() + std::ptrdiff_t(span.offset + span.count));
+        span.offset = quint32(offset);
+    });
+    m_filedKeys = std::move(kept);
+    m_filedGarbage = 0;
 }
 
 void CDependencyIndex::rebuild()
 {
-    clear();
+    std::vector<CFormula*> list;
     for (int i = 0; i < m_owner->sheetCount(); ++i) {
-        CSheet* sheet = m_owner->sheet(i);
-        auto& formulas = sheet->store().formulas;
+        auto& formulas = m_owner->sheet(i)->store().formulas;
+        list.reserve(list.size() + formulas.count());
         CellAddress key = 0;
         CFormula** formula = nullptr;
         for (bool more = formulas.firstEntry(key, formula); more; more = formulas.nextEntry(key, formula))
-            addFormula(*formula);
+            list.push_back(*formula);
         formulas.finishIteration();
+    }
+    rebuild(list);
+}
+
+void CDependencyIndex::rebuild(const std::vector<CFormula*>& formulas)
+{
+    clear();
+    // Every formula's keys gathered first, so that both maps are sized once.
+    std::vector<RangeRef> keys;
+    keys.reserve(formulas.size() * 2);
+    std::vector<size_t> ends;
+    ends.reserve(formulas.size());
+    for (const CFormula* formula : formulas) {
+        formula->appendReferencedRanges(formula->owner(), keys);
+        ends.push_back(keys.size());
+    }
+    m_filed.reserve(formulas.size());
+    m_keys.reserve(keys.size());
+    m_filedKeys.reserve(keys.size());
+    size_t from = 0;
+    for (size_t i = 0; i < formulas.size(); ++i) {
+        file(formulas[i], keys, from, ends[i]);
+        from = ends[i];
     }
     setComplete();
 }
@@ -138,17 +194,20 @@ void CDependencyIndex::clear()
     m_keys.clear();
     m_multiCellKeys.clear();
     m_filed.clear();
+    m_filedKeys.clear();
+    m_filedKeys.shrink_to_fit();
+    m_filedGarbage = 0;
 }
 
 bool CDependencyIndex::hasSeveralDependents(const RangeRef& key) const
 {
-    const auto found = m_keys.find(key);
-    return found != m_keys.end() && found->second.size() >= 2;
+    const CKeyFormulas* found = m_keys.find(key);
+    return found && found->size() >= 2;
 }
 
 bool CDependencyIndex::contains(const CFormula* formula) const
 {
-    return m_filed.count(formula) > 0;
+    return m_filed.find(formula) != nullptr;
 }
 
 std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>& queries) const
@@ -165,8 +224,8 @@ void CDependencyIndex::matchingKeysInto(const std::vector<RangeRef>& queries,
     result.reserve(1 + queries.size());
     result.push_back(RangeRef());
     for (const RangeRef& q : queries) {
-        const auto found = m_keys.find(q);
-        if (q.sheet && found != m_keys.end() && !found->second.empty())
+        const CKeyFormulas* found = m_keys.find(q);
+        if (q.sheet && found && !found->empty())
             result.push_back(q);
     }
     multiCellKeysInto(queries, result);
@@ -229,9 +288,9 @@ void CDependencyIndex::dependents(const std::vector<RangeRef>& queries, std::vec
     // The lists of the keys matchingKeys() gives, in its order; a query that is
     // a key is looked up once. Propagation asks once per level of a chain: the
     // list of multi-cell keys is reused.
-    auto append = [&](std::unordered_map<RangeRef, std::vector<CFormula*>, Hash>::const_iterator found) {
-        if (found != m_keys.end())
-            out.insert(out.end(), found->second.begin(), found->second.end());
+    auto append = [&](const CKeyFormulas* found) {
+        if (found)
+            out.insert(out.end(), found->begin(), found->end());
     };
     append(m_keys.find(RangeRef()));
     for (const RangeRef& q : queries) {

@@ -32,10 +32,7 @@ void bringIndexUpToDate(CDependencyIndex& index, const std::vector<CFormula*>& l
     if (index.isComplete() && size_t(index.formulaCount()) == list.size() &&
         std::all_of(list.begin(), list.end(), [&index](const CFormula* f) { return index.contains(f); }))
         return;
-    index.clear();
-    for (CFormula* f : list)
-        index.addFormula(f);
-    index.setComplete();
+    index.rebuild(list);
 }
 
 CCalcOrder buildOrder(const std::vector<CFormula*>& list)

@@ -84,6 +84,9 @@ private slots:
     void sharedFormulaErrorsAreLogged();
     void textFormattedFormulaBecomesText();
     void cellsAndRowsWithoutReferenceTakeTheNextPlace();
+    void cellTextFollowsTheElementRules_data();
+    void cellTextFollowsTheElementRules();
+    void rowBrokenOffByBadXmlLeavesNoCell();
 
     void sheetView_data();
     void sheetView();
@@ -283,6 +286,51 @@ void TestXlsxWorksheet::cellsAndRowsWithoutReferenceTakeTheNextPlace()
     QCOMPARE(valueAt(workbook, "B1").number(), 2.0);
     QCOMPARE(valueAt(workbook, "D5").number(), 4.0);
     QCOMPARE(valueAt(workbook, "A6").number(), 5.0);
+}
+
+// The text of "v", "f" and "t": the last run straight inside the element, runs
+// split by CDATA joined, the first "v", "f" and "is" of a cell read.
+void TestXlsxWorksheet::cellTextFollowsTheElementRules_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("CDATA joined")             << QByteArray("<c r=\"A1\" t=\"str\"><v>ab<![CDATA[<cd>]]>ef</v></c>")                 << "ab<cd>ef";
+    QTest::newRow("text after a child")       << QByteArray("<c r=\"A1\" t=\"str\"><v>ab<x>zz</x>cd</v></c>")                       << "cd";
+    QTest::newRow("text before a child")      << QByteArray("<c r=\"A1\" t=\"str\"><v>ab<x>zz</x></v></c>")                         << "ab";
+    QTest::newRow("comment splits")           << QByteArray("<c r=\"A1\" t=\"str\"><v>ab<!-- c -->cd</v></c>")                      << "cd";
+    QTest::newRow("first v")                  << QByteArray("<c r=\"A1\" t=\"str\"><v>one</v><v>two</v></c>")                       << "one";
+    QTest::newRow("entities")                 << QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b&#x41;&lt;</t></is></c>")    << "a&bA<";
+    QTest::newRow("escapes decoded")          << QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><t>a_x0042_c</t></is></c>")            << "aBc";
+    QTest::newRow("first t of a run")         << QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><r><t>a</t><t>b</t></r><t>c</t></is></c>") << "ac";
+    QTest::newRow("first is")                 << QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is><is><t>b</t></is></c>")   << "a";
+    QTest::newRow("nested t not read")        << QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><t>a<t>b</t></t></is></c>")            << "a";
+    QTest::newRow("other child of a row")     << QByteArray("<x r=\"A1\" t=\"str\"><v>as a cell</v></x>")                         << "as a cell";
+    // clang-format on
+}
+
+void TestXlsxWorksheet::cellTextFollowsTheElementRules()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, text);
+    // Rows inside another element of sheetData are not rows of the sheet.
+    PackageBuilder package =
+        oneSheet("<skip><row r=\"2\"><c r=\"A2\"><v>1</v></c></row></skip><row r=\"1\">" + cell + "</row>");
+    LoggingWorkbook workbook;
+    QCOMPARE(readPackage(package, workbook), 0);
+    QCOMPARE(valueAt(workbook, "A1").text(), text);
+    QVERIFY(valueAt(workbook, "A2").isEmpty());
+}
+
+// A row the XML breaks off in stores none of its cells; the rows before it stay.
+void TestXlsxWorksheet::rowBrokenOffByBadXmlLeavesNoCell()
+{
+    PackageBuilder package = oneSheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                      "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><v>3</w></c></row>");
+    LoggingWorkbook workbook;
+    QVERIFY(readPackage(package, workbook) != 0);
+    QCOMPARE(valueAt(workbook, "A1").number(), 1.0);
+    QVERIFY(valueAt(workbook, "A2").isEmpty());
 }
 
 void TestXlsxWorksheet::sheetView_data()

@@ -32,6 +32,7 @@ private slots:
     void indexMatchesRangesAndSheets();
     void rangeLookupsMatchEveryContainingKey();
     void removedFormulasLeaveTheIndex();
+    void editedIndexMatchesABulkBuild();
     void definedNames();
     void fullRecalcRefilesWhatInputCouldNot();
 };
@@ -380,6 +381,49 @@ void TestRecalculation::rangeLookupsMatchEveryContainingKey()
     QCOMPARE(found(batch), expected(batch));
     const RangeRef far(sheets[1], makeCellAddress(5, kMaxRow), 0);
     QCOMPARE(found({far}), expected({far}));
+}
+
+// Formulas typed, retyped and cleared one by one leave the index as a bulk
+// build of the same formulas files them: every cell finds the same formulas.
+void TestRecalculation::editedIndexMatchesABulkBuild()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    QRandomGenerator random(11);
+    book.beginUpdate();
+    for (int i = 0; i < 6000; ++i) {
+        const int r1 = 1 + int(random.bounded(60)), r2 = 1 + int(random.bounded(60));
+        const QString inputs[] = {QStringLiteral("=A%1+B%2").arg(r1).arg(r2),
+                                  QStringLiteral("=SUM(C%1:C%2)").arg(qMin(r1, r2)).arg(qMax(r1, r2)),
+                                  QStringLiteral("=A%1*A%1").arg(r1), QStringLiteral("text")};
+        sheet->setCellInput(inputs[random.bounded(4)], 10 + int(random.bounded(3)),
+                            1 + int(random.bounded(800)));
+    }
+    book.endUpdate(RecalcNone, false);
+    CDependencyIndex& index = book.dependencyIndex();
+    auto dependentsOf = [&](int column, int row) {
+        std::vector<CFormula*> out;
+        const CellAddress a = makeCellAddress(column, row);
+        index.dependents({RangeRef(sheet, a, a)}, out);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    std::vector<std::vector<CFormula*>> typed;
+    for (int column = 1; column <= 4; ++column) {
+        for (int row = 1; row <= 62; ++row)
+            typed.push_back(dependentsOf(column, row));
+    }
+    const int formulas = index.formulaCount();
+    const int keys = index.keyCount();
+    QCOMPARE(formulas, int(sheet->store().formulas.count()));
+    index.rebuild();
+    QCOMPARE(index.formulaCount(), formulas);
+    QCOMPARE(index.keyCount(), keys);
+    size_t i = 0;
+    for (int column = 1; column <= 4; ++column) {
+        for (int row = 1; row <= 62; ++row)
+            QCOMPARE(dependentsOf(column, row), typed[i++]);
+    }
 }
 
 void TestRecalculation::removedFormulasLeaveTheIndex()

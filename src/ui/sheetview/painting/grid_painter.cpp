@@ -619,10 +619,15 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
             quint32* __restrict pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
             const quint8* coverage = mask->coverage.data() + span.start + (from - left);
             // The colour at the coverage over the pixel, as the raster
-            // engine blends a glyph.
-            for (int i = 0; i < count; ++i)
-                pixel[i] =
-                    source[coverage[i]] + multiplyChannels(pixel[i], 255 - qAlpha(source[coverage[i]]));
+            // engine blends a glyph. No coverage leaves the pixel and an
+            // opaque result replaces it: the blend gives exactly that.
+            for (int i = 0; i < count; ++i) {
+                const quint32 colourAt = source[coverage[i]];
+                const quint32 alpha = qAlpha(colourAt);
+                if (alpha == 0)
+                    continue;
+                pixel[i] = alpha == 255 ? colourAt : colourAt + multiplyChannels(pixel[i], 255 - alpha);
+            }
         }
     }
     return true;
