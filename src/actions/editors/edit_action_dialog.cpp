@@ -3,10 +3,13 @@
 #include "actions/editors/close_campaign_edit_widget.h"
 #include "actions/editors/execute_sql_edit_widget.h"
 #include "actions/editors/follow_up_edit_widget.h"
+#include "actions/launch/launch_edit_widgets.h"
 #include "actions/models/models_resources.h"
+#include "actions/restitution/restitution_edit_widgets.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
+#include "model/action/kernel_actions.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
@@ -45,6 +48,14 @@ BaseEditActionWidget* createActionEditor(KS::CKsAction* action, QWidget* parent)
         return new CloseCampaignEditWidget(action, parent);
     case KS::ExecSQL:
         return new ExecuteSQlEditWidget(action, parent);
+    case KS::LaunchCampaign:
+        return new LaunchCampaignEditWidget(static_cast<KS::CKsActionLaunchCampaign*>(action), parent);
+    case KS::LaunchRestitution:
+        return new LaunchRestitutionEditWidget(static_cast<KS::CKsActionLaunchRestitution*>(action), parent);
+    case KS::RestitutionQst:
+        return new RestitutionQstEditWidget(static_cast<KS::CKsActionRestitutionQst*>(action), parent);
+    case KS::XLFrlSimple:
+        return new RestitutionXlsEditWidget(static_cast<KS::CKsActionXLFrlSimple*>(action), parent);
     default: {
         // The common fields alone stay at the top.
         auto* editor = new BaseEditActionWidget(action, parent);
