@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -210,8 +211,12 @@ RestitutionXlsDiffusionPanel::RestitutionXlsDiffusionPanel(const KS::CKsActionXL
                                     &config->DoZipCopiedFiles, grid(), this))
 {
     grid()->addWidget(new QLabel(tr("Generated file format"), this), 9, 0);
-    grid()->addWidget(m_excel, 9, 1);
-    grid()->addWidget(m_pdf, 9, 2);
+    // Side by side: the wide column 1 would push PDF far from Excel.
+    auto* formats = new QHBoxLayout;
+    formats->addWidget(m_excel);
+    formats->addWidget(m_pdf);
+    formats->addStretch(1);
+    grid()->addLayout(formats, 9, 1, 1, 2);
     installVariablesMenu(m_fileName, [this](QMenu* menu) {
         const WidgetUtils::InsertCallback insert = [this](const QString& v) { insertVariable(v); };
         const KS::CKsModel* model = kernelAction() ? kernelAction()->model() : nullptr;
