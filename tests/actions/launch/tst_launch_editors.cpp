@@ -450,6 +450,8 @@ void TestLaunchEditors::publicationFlags()
     auto* page = dialog.findChild<KSUI::PublicationPage*>();
     QVERIFY(page);
     QCOMPARE(page->httpSubmissionBox() == nullptr, restitution);
+    // Both editors offer the launches of both kinds, never the edited one.
+    QCOMPARE(itemTexts(page->syncActionCombo()), (QStringList{"", "Other launch", "Results"}));
     if (toggle == "delivery")
         page->httpDeliveryBox()->setChecked(!page->httpDeliveryBox()->isChecked());
     else if (toggle == "check")
