@@ -1333,4 +1333,121 @@
         <translation>Statement date table</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::KernelPanel</name>
+    <message>
+        <source>Link Axis</source>
+        <translation>Link axis</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectCA</source>
+        <translation>You must select an adress book</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAxeEmail</source>
+        <translation>You must select an email axis</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRA</source>
+        <translation>You must select an affectation rule</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRALinkAddrBook</source>
+        <translation>You must link an adress book to your affectation rule</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAtLeastOneDiffusionAxis</source>
+        <translation>You must select at least one diffusion axis</translation>
+    </message>
+    <message numerus="yes">
+        <source>missing diffusion axis : %1</source>
+        <translation>
+            <numerusform>missing diffusion axis : %1</numerusform>
+            <numerusform>missing diffusion axes : %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CampaignDiffusionPanel</name>
+    <message>
+        <source>Blocking Customization Error</source>
+        <translation>Blocking customization error</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>You must select a statement date column</translation>
+    </message>
+    <message numerus="yes">
+        <source>missing visualization axis : %1</source>
+        <translation>
+            <numerusform>missing visualization axis : %1</numerusform>
+            <numerusform>missing visualization axes : %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>missing validation axis : %1</source>
+        <translation>
+            <numerusform>missing validation axis : %1</numerusform>
+            <numerusform>missing validation axes : %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::StatementDateRow</name>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Statement date table</translation>
+    </message>
+    <message>
+        <source>Source Column</source>
+        <translation>Source column</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PublicationPage</name>
+    <message>
+        <source>Descending synchronization of inert patterns</source>
+        <translation>Descending synchronization</translation>
+    </message>
+    <message>
+        <source>Use the following Action</source>
+        <translation>Use the following action</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::LaunchRestitutionEditWidget</name>
+    <message>
+        <source>Model Messages</source>
+        <translation>Template messages</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionXlsEditWidget</name>
+    <message>
+        <source>Model Messages</source>
+        <translation>Template messages</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionDiffusionPanel</name>
+    <message>
+        <source>Blocking Customization Error</source>
+        <translation>Blocking customization error</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>You must select a statement date column.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionQstDiffusionPanel</name>
+    <message>
+        <source>Blocking Customization Error</source>
+        <translation>Blocking customization error</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>You must select a statement date column</translation>
+    </message>
+</context>
 </TS>

@@ -2848,4 +2848,69 @@ Sécurisé : %4</translation>
         <translation>Les pièces jointes seront enregistrées dans :</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::KernelPanel</name>
+    <message>
+        <source>strKsMustSelectCA</source>
+        <translation>Vous devez sélectionner un carnet d'adresses</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAxeEmail</source>
+        <translation>Vous devez sélectionner un axe e-mail</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRA</source>
+        <translation>Vous devez sélectionner une règle d'affectation</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRALinkAddrBook</source>
+        <translation>Vous devez lier un carnet d'adresses à votre règle d'affectation</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAtLeastOneDiffusionAxis</source>
+        <translation>Vous devez sélectionner au moins un axe de diffusion</translation>
+    </message>
+    <message numerus="yes">
+        <source>missing diffusion axis : %1</source>
+        <translation>
+            <numerusform>axe de diffusion manquant : %1</numerusform>
+            <numerusform>axes de diffusion manquants : %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CampaignDiffusionPanel</name>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>Vous devez sélectionner une colonne de date d'arrêté</translation>
+    </message>
+    <message numerus="yes">
+        <source>missing visualization axis : %1</source>
+        <translation>
+            <numerusform>axe de visualisation manquant : %1</numerusform>
+            <numerusform>axes de visualisation manquants : %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>missing validation axis : %1</source>
+        <translation>
+            <numerusform>axe de validation manquant : %1</numerusform>
+            <numerusform>axes de validation manquants : %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionDiffusionPanel</name>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>Vous devez sélectionner une colonne de date d'arrêté</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionQstDiffusionPanel</name>
+    <message>
+        <source>strKsMustSelectDateArreteCol</source>
+        <translation>Vous devez sélectionner une colonne de date d'arrêté</translation>
+    </message>
+</context>
 </TS>

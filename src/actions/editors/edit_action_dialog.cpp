@@ -4,11 +4,14 @@
 #include "actions/editors/execute_sql_edit_widget.h"
 #include "actions/editors/follow_up_edit_widget.h"
 #include "actions/integration/integration_campaign_edit_widget.h"
+#include "actions/launch/launch_edit_widgets.h"
 #include "actions/models/models_resources.h"
+#include "actions/restitution/restitution_edit_widgets.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
 #include "model/action/integration_actions.h"
+#include "model/action/kernel_actions.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
@@ -51,6 +54,14 @@ BaseEditActionWidget* createActionEditor(KS::CKsAction* action, QWidget* parent)
         if (auto* intCamp = qobject_cast<KS::CKsActionIntCamp*>(action))
             return new IntegrationCampaignEditWidget(intCamp, parent);
         break;
+    case KS::LaunchCampaign:
+        return new LaunchCampaignEditWidget(static_cast<KS::CKsActionLaunchCampaign*>(action), parent);
+    case KS::LaunchRestitution:
+        return new LaunchRestitutionEditWidget(static_cast<KS::CKsActionLaunchRestitution*>(action), parent);
+    case KS::RestitutionQst:
+        return new RestitutionQstEditWidget(static_cast<KS::CKsActionRestitutionQst*>(action), parent);
+    case KS::XLFrlSimple:
+        return new RestitutionXlsEditWidget(static_cast<KS::CKsActionXLFrlSimple*>(action), parent);
     default:
         break;
     }

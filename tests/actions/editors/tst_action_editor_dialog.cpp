@@ -117,14 +117,15 @@ private slots:
         QTest::addColumn<int>("tableLoads");
         QTest::addColumn<bool>("refresh");
         QTest::addColumn<QString>("editorClass");
-        QTest::newRow("0 launch campaign") << 0 << 1 << 0 << true << "KSUI::BaseEditActionWidget";
+        QTest::newRow("0 launch campaign") << 0 << 1 << 0 << true << "KSUI::LaunchCampaignEditWidget";
         QTest::newRow("1 integration") << 1 << 1 << 0 << true << "KSUI::IntegrationCampaignEditWidget";
-        QTest::newRow("2 Excel restitution") << 2 << 1 << 0 << true << "KSUI::BaseEditActionWidget";
+        QTest::newRow("2 Excel restitution") << 2 << 1 << 0 << true << "KSUI::RestitutionXlsEditWidget";
         QTest::newRow("3 follow-up") << 3 << 0 << 0 << false << "KSUI::CampaignFollowUpEditWidget";
         QTest::newRow("4 close") << 4 << 0 << 0 << false << "KSUI::CloseCampaignEditWidget";
         QTest::newRow("5 SQL") << 5 << 0 << 0 << false << "KSUI::ExecuteSQlEditWidget";
-        QTest::newRow("6 questionnaire restitution") << 6 << 1 << 0 << true << "KSUI::BaseEditActionWidget";
-        QTest::newRow("7 launch restitution") << 7 << 1 << 0 << true << "KSUI::BaseEditActionWidget";
+        QTest::newRow("6 questionnaire restitution")
+            << 6 << 1 << 0 << true << "KSUI::RestitutionQstEditWidget";
+        QTest::newRow("7 launch restitution") << 7 << 1 << 0 << true << "KSUI::LaunchRestitutionEditWidget";
         QTest::newRow("8 combined") << 8 << 0 << 1 << true << "KSUI::BaseEditActionWidget";
         QTest::newRow("9 user creation") << 9 << 0 << 1 << true << "KSUI::BaseEditActionWidget";
         QTest::newRow("10 answer rights removal") << 10 << 0 << 1 << true << "KSUI::BaseEditActionWidget";

@@ -1,0 +1,141 @@
+#include "actions/launch/launch_edit_widgets.h"
+
+#include "actions/compartments/compartment_tree_widget.h"
+#include "actions/editors/config_copy.h"
+#include "actions/launch/campaign_diffusion_panel.h"
+#include "actions/launch/compartment_merge.h"
+#include "actions/launch/publication_page.h"
+#include "actions/restitution/restitution_diffusion_panels.h"
+#include "admin/messages/message_panel.h"
+#include "model/action/kernel_actions.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace KSUI {
+
+namespace {
+
+template <typename Config> const Config& launchConfigOf(KS::CKsActionLaunchPublication* action)
+{
+    static const Config none;
+    const Config* config = action ? dynamic_cast<const Config*>(action->launchConfig()) : nullptr;
+    return config ? *config : none;
+}
+
+qint64 modelIdOf(const KS::CKsAction* action)
+{
+    return action ? action->modelId() : 0;
+}
+
+} // namespace
+
+LaunchCampaignEditWidget::LaunchCampaignEditWidget(KS::CKsActionLaunchCampaign* action, QWidget* parent)
+    : BaseEditActionWidget(action, parent), m_config(launchConfigOf<KS::ActionLaunchCampaignConfig>(action)),
+      m_tabs(new QTabWidget(this))
+{
+    m_diffusion = new CampaignDiffusionPanel(action, &m_config, this);
+    m_tabs->addTab(m_diffusion, tr("Diffusion"));
+    m_tree = new CompartmentTreeWidget(modelIdOf(action),
+                                       mergeConfiguredCompartments(action, m_config.Compartments, this),
+                                       &m_config, false, this);
+    m_tabs->addTab(m_tree, tr("Data"));
+    m_messages = new MessagePanel(action, &m_config, this);
+    m_tabs->addTab(m_messages, tr("Model Messages"));
+    m_publication = new PublicationPage(true, this);
+    m_tabs->addTab(m_publication, tr("Publication"));
+
+    auto* authentication = new QWidget(this);
+    auto* authLayout = new QVBoxLayout(authentication);
+    m_authentication = new QButtonGroup(this);
+    m_authentication->setExclusive(true);
+    const QStringList modes{
+        tr("No authentification"), tr("AD authentification for user opening the document"),
+        tr("AD authentification for user opening the document and email checking"),
+        tr("AD authentification, only user with the same email adress may open the document")};
+    for (int id = 0; id < modes.size(); ++id) {
+        auto* button = new QRadioButton(modes.at(id), authentication);
+        m_authentication->addButton(button, id);
+        authLayout->addWidget(button);
+        button->setChecked(id == m_config.AuthentMode);
+    }
+    authLayout->addStretch(1);
+    connect(m_authentication, &QButtonGroup::idToggled, this,
+            [this](int, bool) { m_config.AuthentMode = m_authentication->checkedId(); });
+    m_tabs->addTab(authentication, tr("Authentification"));
+    editorLayout()->addWidget(m_tabs, 1);
+
+    m_publication->load(&m_config, action);
+    connect(m_publication, &PublicationPage::flagsChanged, this, [this] { updatePublicationFlags(true); });
+}
+
+void LaunchCampaignEditWidget::updatePublicationFlags(bool)
+{
+    m_config.PublicationFlags = m_publication->flags();
+}
+
+void LaunchCampaignEditWidget::refreshClientDB()
+{
+    m_tree->refreshClientDB();
+    m_diffusion->refreshFromClientDB();
+}
+
+bool LaunchCampaignEditWidget::applyChanges()
+{
+    auto* target = action() ? dynamic_cast<KS::CKsActionLaunchCampaign*>(action()) : nullptr;
+    if (!target || !applyCommonFields(m_config))
+        return false;
+    if (!m_tree->model()->checkValidity(1) || !m_diffusion->checkValidity())
+        return false;
+    m_config.Compartments = m_tree->model()->compartmentList();
+    m_messages->saveMessages();
+    target->setSyncActionId(m_publication->syncActionId());
+    copyConfig(m_config, *target->launchConfig());
+    return true;
+}
+
+LaunchRestitutionEditWidget::LaunchRestitutionEditWidget(KS::CKsActionLaunchRestitution* action,
+                                                         QWidget* parent)
+    : BaseEditActionWidget(action, parent),
+      m_config(launchConfigOf<KS::ActionLaunchRestitutionConfig>(action)), m_tabs(new QTabWidget(this))
+{
+    m_diffusion = new RestitutionDiffusionPanel(action, &m_config, this);
+    m_tabs->addTab(m_diffusion, tr("Diffusion"));
+    m_tree = new CompartmentTreeWidget(modelIdOf(action),
+                                       mergeConfiguredCompartments(action, m_config.Compartments, this),
+                                       &m_config, false, this);
+    m_tabs->addTab(m_tree, tr("Data"));
+    m_messages = new MessagePanel(action, &m_config, this);
+    m_tabs->addTab(m_messages, tr("Model Messages"));
+    m_publication = new PublicationPage(false, this);
+    m_tabs->addTab(m_publication, tr("Publication"));
+    editorLayout()->addWidget(m_tabs, 1);
+
+    m_publication->load(&m_config, action);
+    connect(m_publication, &PublicationPage::flagsChanged, this,
+            [this] { m_config.PublicationFlags = m_publication->flags(); });
+}
+
+void LaunchRestitutionEditWidget::refreshClientDB()
+{
+    m_tree->refreshClientDB();
+    m_diffusion->refreshFromClientDB();
+}
+
+bool LaunchRestitutionEditWidget::applyChanges()
+{
+    auto* target = action() ? dynamic_cast<KS::CKsActionLaunchRestitution*>(action()) : nullptr;
+    if (!target || !applyCommonFields(m_config))
+        return false;
+    if (!m_tree->model()->checkValidity(1) || !m_diffusion->checkValidity())
+        return false;
+    m_config.Compartments = m_tree->model()->compartmentList();
+    m_messages->saveMessages();
+    target->setSyncActionId(m_publication->syncActionId());
+    copyConfig(m_config, *target->launchConfig());
+    return true;
+}
+
+} // namespace KSUI
