@@ -186,7 +186,7 @@ void CCsvReader::split(const QChar* text, int size, std::vector<QString>& fields
             return;
         }
         if (q == n - 1 || text[q + 1] == m_separator) {
-            if (acc.isNull() && q > pos)
+            if (acc.isNull())
                 fields.emplace_back(text + pos, q - pos);
             else
                 fields.push_back(std::move(acc.append(text + pos, q - pos)));
