@@ -83,6 +83,25 @@ void BM_PlainLineRead(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same lines as bytes, without decoding: a floor no text reader reaches.
+void BM_PlainByteLineRead(benchmark::State& state)
+{
+    const QString path = bigCsvPath();
+    qint64 lines = 0;
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QByteArray line(4096, Qt::Uninitialized);
+        lines = 0;
+        while (file.readLine(line.data(), line.size()) > 0)
+            ++lines;
+        benchmark::DoNotOptimize(line);
+    }
+    state.counters["lines"] = double(lines);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_PlainByteLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The same lines split at each separator and kept, column by column: the
 // allocations any reader that hands out one text per field pays.
 void BM_PlainLineSplit(benchmark::State& state)

@@ -1,7 +1,5 @@
 #include "merge/csv/csv_reader.h"
 
-#include "core/text/csv.h"
-
 #include <QCoreApplication>
 #include <QFileDevice>
 #include <QTextCodec>
@@ -11,9 +9,6 @@
 namespace KS {
 
 namespace {
-const QChar kCsvLineFeed(0x0A);
-const QChar kCsvCarriageReturn(0x0D);
-
 QString csvText(const char* text)
 {
     return QCoreApplication::translate("KS::CCsvReader", text);
@@ -39,99 +34,198 @@ CCsvReader::CCsvReader(QIODevice* device, QChar separator, QChar quote)
     // machine's locale, so a table reads the same everywhere.
     m_stream.setCodec(QTextCodec::codecForName("UTF-8"));
     m_stream.setAutoDetectUnicode(true);
-    m_buffer.reserve(kChunkChars + 1);
 }
 
-bool CCsvReader::nextChar(QChar& ch)
+bool CCsvReader::fill()
 {
-    if (m_pos >= m_count) {
-        // read() returns a new string; copying into the reserved buffer keeps its capacity.
-        const QString chunk = m_stream.read(kChunkChars);
-        m_buffer.resize(0);
-        m_buffer.append(chunk);
-        m_count = m_buffer.size();
-        m_pos = 0;
-        if (m_count == 0) {
-            ch = QChar(0);
-            return true;
+    m_buffer = m_stream.read(kChunkChars);
+    m_count = m_buffer.size();
+    m_pos = 0;
+    return m_count > 0;
+}
+
+// The raw text of the next record, quotes kept, line ends and CRs inside
+// quotes removed: a view of the chunk when the record lies inside it, else of
+// m_record. False on error; an empty text at the end.
+bool CCsvReader::scanRecord(const QChar*& text, int& size)
+{
+    enum class State
+    {
+        Outside,
+        InQuotes,
+        AfterQuote
+    };
+    const ushort quote = m_quote.unicode();
+    State state = State::Outside;
+    m_record.resize(0);
+    bool spilled = false;
+    int start = m_pos;
+    int end = -1;
+    while (end < 0) {
+        if (m_pos >= m_count) {
+            if (m_pos > start) {
+                m_record.append(m_buffer.constData() + start, m_pos - start);
+                spilled = true;
+            }
+            if (m_record.size() > kMaxRecordChars)
+                break;
+            if (!fill()) {
+                m_atEnd = true;
+                start = end = 0;
+                break;
+            }
+            start = 0;
+        }
+        const ushort* data = reinterpret_cast<const ushort*>(m_buffer.constData());
+        if (m_skipLineFeed) {
+            m_skipLineFeed = false;
+            if (data[m_pos] == 0x0A)
+                start = ++m_pos;
+            continue;
+        }
+        const ushort* p = data + m_pos;
+        const ushort* const last = data + m_count;
+        switch (state) {
+        case State::Outside:
+            while (p < last && *p != quote && *p != 0x0A && *p != 0x0D)
+                ++p;
+            m_pos = int(p - data);
+            if (p == last)
+                break;
+            if (*p == quote) {
+                state = State::InQuotes;
+                ++m_pos;
+            } else {
+                // CR LF or a lone CR ends the record; what follows a lone CR
+                // belongs to the next record, never dropped.
+                m_skipLineFeed = *p == 0x0D;
+                end = m_pos++;
+            }
+            break;
+        case State::InQuotes:
+            while (p < last && *p != quote && *p != 0x0D)
+                ++p;
+            m_pos = int(p - data);
+            if (p == last)
+                break;
+            if (*p == quote) {
+                state = State::AfterQuote;
+                ++m_pos;
+            } else {
+                // A CR inside quotes is dropped.
+                if (m_pos > start) {
+                    m_record.append(m_buffer.constData() + start, m_pos - start);
+                    spilled = true;
+                }
+                start = ++m_pos;
+            }
+            break;
+        case State::AfterQuote:
+            // A doubled quote keeps the quotes going; anything else is read outside them.
+            if (*p == quote) {
+                state = State::InQuotes;
+                ++m_pos;
+            } else {
+                state = State::Outside;
+            }
+            break;
         }
     }
-    ch = m_buffer.at(m_pos++);
-    return false;
+    if (end < 0 || (spilled && m_record.size() + (end - start) > kMaxRecordChars) ||
+        (!spilled && end - start > kMaxRecordChars)) {
+        m_error = csvText("a record is longer than %1 characters").arg(kMaxRecordChars);
+        return false;
+    }
+    if (spilled) {
+        m_record.append(m_buffer.constData() + start, end - start);
+        text = m_record.constData();
+        size = m_record.size();
+    } else {
+        text = m_buffer.constData() + start;
+        size = end - start;
+    }
+    return true;
 }
 
-QString CCsvReader::readRecord()
+// A quote opens quoted text only at the start of a field; a quote inside
+// quoted text followed by anything but the separator keeps that character.
+// Each field is built with one allocation; splitting stops once there are too many.
+void CCsvReader::split(const QChar* text, int size, std::vector<QString>& fields) const
 {
-    QString record;
-    if (m_atEnd || !m_error.isEmpty())
-        return record;
+    const QStringView line(text, size);
+    const int n = size;
+    int pos = 0;
     bool inQuotes = false;
-    QChar ch;
-    while (true) {
-        if (record.size() >= kMaxRecordChars) {
-            m_error = csvText("a record is longer than %1 characters").arg(kMaxRecordChars);
-            return QString();
+    QString acc;
+    while (pos < n && int(fields.size()) <= kMaxFields) {
+        if (!inQuotes) {
+            if (text[pos] == m_quote) {
+                ++pos;
+                acc = QString();
+                inQuotes = true;
+                continue;
+            }
+            const int sep = int(line.indexOf(m_separator, pos));
+            if (sep < 0) {
+                fields.emplace_back(text + pos, n - pos);
+                return;
+            }
+            fields.emplace_back(text + pos, sep - pos);
+            pos = sep + 1;
+            if (sep == n - 1) {
+                fields.emplace_back();
+                return;
+            }
+            continue;
         }
-        if (nextChar(ch)) {
-            m_atEnd = true;
-            return record;
+        const int q = int(line.indexOf(m_quote, pos));
+        if (q < 0) {
+            // An unterminated quote runs to the end of the record.
+            acc.append(text + pos, n - pos);
+            fields.push_back(std::move(acc));
+            return;
         }
-        if (inQuotes) {
-            if (ch == kCsvCarriageReturn)
-                continue;
-            if (ch != m_quote) {
-                record.append(ch);
-                continue;
-            }
-            record.append(ch);
-            if (nextChar(ch)) {
-                m_atEnd = true;
-                return record;
-            }
-            if (ch == m_quote) {
-                // A doubled quote: the second one is kept as text and quotes go on.
-                record.append(ch);
-                continue;
-            }
+        if (q == n - 1 || text[q + 1] == m_separator) {
+            if (acc.isNull())
+                fields.emplace_back(text + pos, q - pos);
+            else
+                fields.push_back(std::move(acc.append(text + pos, q - pos)));
             inQuotes = false;
-            // Falls through: the character after the closing quote is read outside quotes.
-        }
-        if (ch == m_quote) {
-            record.append(ch);
-            inQuotes = true;
-        } else if (ch == kCsvLineFeed) {
-            return record;
-        } else if (ch == kCsvCarriageReturn) {
-            // CR LF or a lone CR ends the record; what follows a lone CR belongs
-            // to the next record, never dropped.
-            QChar next;
-            if (nextChar(next))
-                m_atEnd = true;
-            else if (next != kCsvLineFeed)
-                --m_pos;
-            return record;
+            pos = q + 2;
+            if (q + 1 == n - 1) {
+                fields.emplace_back();
+                return;
+            }
         } else {
-            record.append(ch);
+            acc.append(text + pos, q - pos);
+            acc.append(text[q + 1]);
+            pos = q + 2;
         }
     }
+    if (inQuotes && !acc.isEmpty())
+        fields.push_back(std::move(acc));
 }
 
-std::vector<QStringList> CCsvReader::readAll()
+bool CCsvReader::readRecord(std::vector<QString>& fields)
 {
-    std::vector<QStringList> records;
-    for (QString record = readRecord(); !record.isEmpty(); record = readRecord()) {
-        if (int(records.size()) >= kMaxRecords) {
-            m_error = csvText("more than %1 records").arg(kMaxRecords);
-            break;
-        }
-        QStringList fields = splitCsvLine(record, m_separator, m_quote);
-        if (fields.size() > kMaxFields) {
-            m_error = csvText("a record has more than %1 fields").arg(kMaxFields);
-            break;
-        }
-        records.push_back(std::move(fields));
+    fields.clear();
+    if (m_atEnd || !m_error.isEmpty())
+        return false;
+    const QChar* text = nullptr;
+    int size = 0;
+    if (!scanRecord(text, size) || size == 0)
+        return false;
+    if (m_records >= kMaxRecords) {
+        m_error = csvText("more than %1 records").arg(kMaxRecords);
+        return false;
     }
-    return records;
+    split(text, size, fields);
+    if (int(fields.size()) > kMaxFields) {
+        m_error = csvText("a record has more than %1 fields").arg(kMaxFields);
+        return false;
+    }
+    ++m_records;
+    return true;
 }
 
 bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
@@ -142,33 +236,42 @@ bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
         return false;
     }
     CCsvReader reader(device, QLatin1Char(';'), QLatin1Char('"'));
-    std::vector<QStringList> records = reader.readAll();
+    std::vector<QString> fields;
+    // The first data record wider than the header; the reading goes on, since
+    // a bound passed further on is the error to give.
+    int wideRow = 0;
+    for (int r = 0; reader.readRecord(fields); ++r) {
+        if (r == 0) {
+            for (QString& name : fields)
+                columns.push_back(CsvColumn{std::move(name), QStringList()});
+            continue;
+        }
+        if (wideRow > 0)
+            continue;
+        if (fields.size() > columns.size()) {
+            wideRow = r;
+            continue;
+        }
+        // A short record leaves its last columns empty.
+        fields.resize(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            columns[i].values.append(std::move(fields[i]));
+    }
     if (!reader.error().isEmpty()) {
+        columns.clear();
         error = csvText("File %1: %2").arg(csvDeviceName(device), reader.error());
         return false;
     }
     // No header, or a header of no field (a lone quote): nothing to read.
-    if (records.empty() || records.front().isEmpty())
+    if (columns.empty())
         return false;
-    for (const QString& name : records.front())
-        columns.push_back(CsvColumn{name, QStringList()});
-    const int n = int(columns.size());
-    for (size_t r = 1; r < records.size(); ++r) {
-        QStringList& fields = records[r];
-        if (fields.size() > n) {
-            error = csvText("File %1: row %2 contains more columns than headers")
-                        .arg(csvDeviceName(device))
-                        .arg(r);
-            return false;
-        }
-        while (fields.size() < n)
-            fields << QString();
-    }
-    for (int i = 0; i < n; ++i) {
-        QStringList& values = columns[size_t(i)].values;
-        values.reserve(int(records.size()) - 1);
-        for (size_t r = 1; r < records.size(); ++r)
-            values << records[r].at(i);
+    if (wideRow > 0) {
+        for (CsvColumn& column : columns)
+            column.values.clear();
+        error = csvText("File %1: row %2 contains more columns than headers")
+                    .arg(csvDeviceName(device))
+                    .arg(wideRow);
+        return false;
     }
     return true;
 }

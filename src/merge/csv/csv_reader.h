@@ -35,23 +35,29 @@ public:
 
     CCsvReader(QIODevice* device, QChar separator, QChar quote);
 
-    // True (ch set to 0) when the stream is exhausted.
-    bool nextChar(QChar& ch);
-    // The raw text of the next record, quotes kept, line ends removed; empty at the end.
-    QString readRecord();
-    // Every record up to the first empty one, split into fields.
-    std::vector<QStringList> readAll();
-    // Set when a bound was passed; readAll then stops.
+    // The fields of the next record; false at the end of the stream, at an
+    // empty record (the end of the table) or when a bound is passed.
+    bool readRecord(std::vector<QString>& fields);
+    // Set when a bound was passed; reading then stops.
     const QString& error() const { return m_error; }
 
 private:
+    bool fill();
+    bool scanRecord(const QChar*& text, int& size);
+    void split(const QChar* text, int size, std::vector<QString>& fields) const;
+
     QTextStream m_stream;
     QChar m_separator;
     QChar m_quote;
     bool m_atEnd = false;
+    // A CR ended the last record: an LF right after it belongs to that record.
+    bool m_skipLineFeed = false;
+    int m_records = 0;
     int m_count = 0;
     int m_pos = 0;
     QString m_buffer;
+    // The part of a record read before a chunk end or a dropped CR.
+    QString m_record;
     QString m_error;
 };
 
