@@ -4,7 +4,7 @@
 #include "actions/models/table_combo_models.h"
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/center_decoration_delegate.h"
 #include "ui/kit/kit_resources.h"
 
 #include <QApplication>
