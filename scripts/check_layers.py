@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Fails on any #include in src/ that goes up a layer, and on a library folder
-whose root holds more than ROOT_LIMIT source files.
+"""Fails on any #include in src/ that goes up a layer, on a library folder
+whose root holds more than ROOT_LIMIT source files, and on a .cpp that defines
+members of a class declared in another folder.
 
 Between libraries the layers are the ks_layer(...) lines of src/CMakeLists.txt:
 a library may include its own headers and those of the libraries it depends on,
@@ -11,6 +12,10 @@ the folders before it.
 A source file at a library's root is a concept: a header and the source of the
 same name count once, so that a class is one file whatever its split. Beyond the
 limit, concepts go into a subfolder each (app/shell/, qst/patterns/).
+
+A class's members are defined in the folder of the header that declares it, so
+that a reader finds a class in one room. The cases where a member needs a higher
+folder than its class are named in MEMBER_EXCEPTIONS with the reason.
 
 Usage: check_layers.py <repository root>. Prints one line per upward include,
 "path:line: ...", and per crowded root, and exits 1 when there is any.
@@ -45,9 +50,56 @@ SHEET_ORDER = [
 # folder) -> reason. Paths are under src/; a folder ends with "/".
 EXCEPTIONS = {}
 
+# Members defined away from their class: (defining .cpp under src/, class) ->
+# reason. Each needs a folder above its class's (SHEET_ORDER) or belongs to a
+# concept kept beside its own subfolder.
+MEMBER_EXCEPTIONS = {
+    ("sheet/workbook/cell.cpp", "Cell"):
+        "a cell reads its sheet, workbook and number formats; the value folder only names it",
+    ("sheet/workbook/cell_input.cpp", "Cell"):
+        "typed input is compiled against the sheet's names and recalculated by the workbook",
+    ("sheet/workbook/cell.cpp", "CNumberFormatTable"):
+        "formatCellValue formats a cell of a sheet, which the numfmt folder cannot see",
+    ("sheet/calc/formula_evaluator.cpp", "CFormula"):
+        "CFormula::evaluate runs the worksheet functions of calc/, above the formula language",
+    ("sheet/workbook/cell_store_shift.cpp", "CCellStore"):
+        "row and column shifts move sheet objects and record structural edits of the workbook",
+    ("sheet/workbook/sheet.cpp", "RangeRef"):
+        "toString and the clipping read the sheet the reference points into",
+    ("sheet/workbook/sheet_drawings.cpp", "CBaseImage"):
+        "cloneTo places the copy on a sheet",
+    ("sheet/workbook/sheet_conditional_format_index.cpp", "CSheetConditionalFormats"):
+        "the index of conditional formats follows the sheet's cells and the workbook's styles",
+    ("sheet/workbook/sheet_conditional_format_index.cpp", "CConditionalFormattingBlock"):
+        "the index of conditional formats follows the sheet's cells and the workbook's styles",
+    ("sheet/workbook/sheet_conditional_format_index.cpp", "CWorkbookConditionalFormats"):
+        "the index of conditional formats follows the sheet's cells and the workbook's styles",
+    ("sheet/io/differential_style_xml.cpp", "CDifferentialStyle"):
+        "the XML form of a style lives with the other style XML in io/",
+    ("sheet/rules/conditioning.cpp", "ConditioningListOwned"):
+        "the cell store owns conditioning lists that only rules/ can destroy",
+    ("sheet/pivot/pivot_field_filter.cpp", "CPivotCellInfo"):
+        "the filter field and hint of a pivot cell record read the pivot table",
+    ("sheet/pivot/pivot_cache_definition.cpp", "CWorkbook"):
+        "the workbook finds its pivot caches by id, a pivot concept",
+    ("sheet/clipboard/workbook_clipboard.cpp", "CWorkbook"):
+        "clearing and importing cells go through the clipboard manager, above the workbook",
+    ("qst/components/qst_attachment.cpp", "CQstWorkbook"):
+        "the workbook's attachment hooks are kept with the attachment component",
+    ("qst/components/qst_hyperlink.cpp", "CQstWorkbook"):
+        "the workbook's hyperlink hook is kept with the hyperlink component",
+    ("qst/components/qst_hyperlink.cpp", "CQstCellInfo"):
+        "a cell's hyperlink is kept with the hyperlink component",
+    ("qst/package/qst_export.cpp", "CQstSheet"):
+        "the package export of a sheet is kept with the package writer",
+}
+
 ROOT_LIMIT = 10
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+CLASS_DECL = re.compile(r"^\s*(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::[^;{]*)?\{?\s*$", re.M)
+# A definition at the start of a line: [return type] [Outer::]Class::member(
+MEMBER_DEF = re.compile(r"^(?![\s#/])(?:[\w:<>,\*& ]+?[\s\*&])?(?:\w+::)*?(\w+)::~?(?:\w+|operator[^(\s]*)\s*\(", re.M)
 
 
 def matches(path, pattern):
@@ -127,13 +179,69 @@ def crowded_roots(src, folders):
     return problems
 
 
+def class_folders(src):
+    """Class name -> the folders (under src/) of the headers that declare it."""
+    homes = {}
+    for dirpath, _, files in os.walk(src):
+        for name in files:
+            if name.endswith(".h"):
+                with open(os.path.join(dirpath, name), encoding="utf-8") as f:
+                    for m in CLASS_DECL.finditer(f.read()):
+                        homes.setdefault(m.group(1), set()).add(os.path.relpath(dirpath, src))
+    return homes
+
+
+def defined_classes(text):
+    """Classes whose members a source defines (not calls: the parameter list is
+    followed by a body or an initializer list)."""
+    found = set()
+    for m in MEMBER_DEF.finditer(text):
+        depth, i = 0, m.end() - 1
+        while i < len(text):
+            depth += {"(": 1, ")": -1}.get(text[i], 0)
+            i += 1
+            if depth == 0:
+                break
+        tail = re.match(r"[\s\w&]*(?:->[^{;]*)?([{:;=])", text[i:])
+        if tail and tail.group(1) in "{:":
+            found.add(m.group(1))
+    return found
+
+
+def strayed_members(src):
+    """One line per .cpp defining members of a class declared in another folder."""
+    homes = class_folders(src)
+    problems, used = [], set()
+    for dirpath, _, files in os.walk(src):
+        for name in sorted(files):
+            if not name.endswith(".cpp"):
+                continue
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, src)
+            with open(full, encoding="utf-8") as f:
+                classes = defined_classes(f.read())
+            for cls in sorted(classes):
+                folders = homes.get(cls)
+                if not folders or os.path.dirname(rel) in folders:
+                    continue
+                if (rel, cls) in MEMBER_EXCEPTIONS:
+                    used.add((rel, cls))
+                    continue
+                problems.append("src/%s: defines members of %s, declared in src/%s/; define them there"
+                                % (rel, cls, sorted(folders)[0]))
+    for (rel, cls), reason in MEMBER_EXCEPTIONS.items():
+        if (rel, cls) not in used:
+            problems.append("the member exception for %s in src/%s no longer applies (%s)" % (cls, rel, reason))
+    return problems
+
+
 def check(root):
     src = os.path.join(root, "src")
     with open(os.path.join(src, "CMakeLists.txt"), encoding="utf-8") as f:
         layers = parse_layers(f.read())
     below = closure(layers)
     folders = {folder: lib for lib, (folder, _) in layers.items()}
-    problems = crowded_roots(src, folders)
+    problems = crowded_roots(src, folders) + strayed_members(src)
     for dirpath, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):

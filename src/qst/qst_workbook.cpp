@@ -15,7 +15,6 @@
 #include "sheet/style/cell_style.h"
 #include "sheet/value/localized_names.h"
 #include "sheet/workbook/data_source.h"
-#include "ui/kit/text/auto_complete_text_edit.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -81,6 +80,10 @@ bool CQstWorkbook::checkSession() const
 namespace KS {
 
 namespace {
+
+// The property through which a cell editor takes its completer.
+constexpr char kCompleterProperty[] = "completer";
+
 CQstCellInfo* qstInfoAt(const Cell& cell)
 {
     return cell.sheet ? dynamic_cast<CQstCellInfo*>(cell.cellInfo()) : nullptr;
@@ -522,9 +525,12 @@ void CQstWorkbook::paintCellControl(QPainter* painter, QFont* font, const QRect&
 void CQstWorkbook::fillCompleter(const Cell& cell, QObject* editor)
 {
     auto* sheet = dynamic_cast<CQstSheet*>(cell.sheet);
-    auto* edit = qobject_cast<KSUI::AutoCompleteTextEdit*>(editor);
+    // The view's text editor offers its completer as a property, so that the
+    // questionnaire needs no widget class of the kit.
+    const bool completes = editor && editor->metaObject()->indexOfProperty(kCompleterProperty) >= 0;
     int line = 0;
-    CQstPatternBuilder* pattern = sheet && edit ? sheet->patternAt(cell.column(), cell.row(), line) : nullptr;
+    CQstPatternBuilder* pattern =
+        sheet && completes ? sheet->patternAt(cell.column(), cell.row(), line) : nullptr;
     if (!pattern)
         return;
     QStringList texts;
@@ -532,11 +538,11 @@ void CQstWorkbook::fillCompleter(const Cell& cell, QObject* editor)
         if (!entry.second.text.isEmpty())
             texts.append(entry.second.text);
     }
-    auto* model = new QStringListModel(texts, edit);
-    QCompleter* completer = edit->completer();
+    auto* model = new QStringListModel(texts, editor);
+    auto* completer = editor->property(kCompleterProperty).value<QCompleter*>();
     if (!completer) {
-        completer = new QCompleter(edit);
-        edit->setCompleter(completer);
+        completer = new QCompleter(editor);
+        editor->setProperty(kCompleterProperty, QVariant::fromValue(completer));
     }
     // setModel deletes a previous model that is the completer's own child.
     QPointer<QAbstractItemModel> previous = completer->model();

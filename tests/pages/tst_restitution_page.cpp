@@ -12,8 +12,6 @@
 #include "pages/publications/restitution_model.h"
 #include "pages/publications/restitution_page.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/widgets/horizontal_padding_combo_box.h"
-#include "ui/kit/widgets/screenshot_widget.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/compartment/compartment.h"
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/own_cursor.h"
 
 #include <QAbstractItemDelegate>
 #include <QColor>

@@ -5,7 +5,7 @@
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/tap_and_hold_right_click_tree_view.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -9,7 +9,8 @@
 #include "model/vault/data_vault.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
+#include "ui/kit/delegates/tool_buttons_item_delegate.h"
 
 #include "actions/models/models_resources.h"
 

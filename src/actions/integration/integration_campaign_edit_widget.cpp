@@ -11,7 +11,7 @@
 #include "core/error/error_manager.h"
 #include "core/ui/message_box.h"
 #include "model/action/integration_actions.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QAction>
 #include <QCheckBox>

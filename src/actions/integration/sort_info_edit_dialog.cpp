@@ -1,6 +1,6 @@
 #include "actions/integration/sort_info_edit_dialog.h"
 
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
 
 #include "actions/models/models_resources.h"
 

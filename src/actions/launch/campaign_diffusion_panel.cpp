@@ -6,8 +6,8 @@
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"
 #include "model/action/kernel_actions.h"
-#include "ui/kit/widgets/font_auto_resize_label.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/right_aligned_label.h"
+#include "ui/kit/widgets/model_name_line_edit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -9,8 +9,8 @@
 #include "model/action/kernel_actions.h"
 #include "model/database/table.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/widgets/font_auto_resize_label.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/right_aligned_label.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,8 @@
 #include "core/error/error_manager.h"
 #include "model/compartment/table_column_ref.h"
 #include "model/database/table.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
+#include "ui/kit/widgets/model_name_line_edit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "actions/tables/table_data_dialog.h"
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/center_decoration_delegate.h"
 #include "ui/kit/kit_resources.h"
 
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "protocol/command/reply_reader.h"
 #include "protocol/commands/file_commands.h"
 #include "protocol/session/session_manager.h"
-#include "ui/kit/item_delegates.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/delegates/tool_buttons_item_delegate.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

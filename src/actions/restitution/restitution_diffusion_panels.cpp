@@ -6,7 +6,7 @@
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"
 #include "model/action/kernel_actions.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/model_name_line_edit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -12,8 +12,8 @@
 #include "model/action/kernel_actions.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/item_delegates.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "actions/models/table_combo_models.h"
 #include "actions/tables/table_data_dialog.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/widgets/font_auto_resize_label.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/right_aligned_label.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "model/vault/data_vault.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "ui/kit/filters/filter_selection_popup.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,6 +2,7 @@
 
 #include "app/account_services.h"
 #include "app/dialogs/password_dialogs.h"
+#include "app/login/forgotten_password_dialog.h"
 #include "app/login/oidc_wrapper.h"
 #include "app/shell_resources.h"
 #include "core/app_context.h"
@@ -11,8 +12,7 @@
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
-#include "ui/kit/dialogs/forgotten_password_dialog.h"
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/horizontal_padding_sized_delegate.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 

@@ -6,7 +6,7 @@
 #include "model/vault/data_vault.h"
 #include "protocol/commands/answer_commands.h"
 #include "protocol/session/session_manager.h"
-#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/right_icon_push_button.h"
 
 #include <QEvent>
 #include <QFrame>

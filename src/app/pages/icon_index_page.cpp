@@ -2,7 +2,7 @@
 
 #include "model/action/ks_action.h"
 #include "model/message/ks_message.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/tree_widget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -5,11 +5,11 @@
 #include "core/crypto/rc4_cipher.h"
 #include "core/error/error_manager.h"
 #include "protocol/session/session_manager.h"
+#include "ui/kit/delegates/tool_buttons_item_delegate.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/item_delegates.h"
 #include "ui/kit/kit_resources.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/password_policy.h"
-#include "ui/kit/widgets/screenshot_widget.h"
+#include "ui/kit/widgets/styled_check_box.h"
 
 #include <QEvent>
 #include <QFileDialog>

@@ -5,7 +5,7 @@
 #include "merge/wizard/wizard_frame.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
 
 #include <QHeaderView>
 #include <QMenu>

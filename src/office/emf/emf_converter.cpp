@@ -158,9 +158,96 @@ private:
 
 namespace {
 
-constexpr quint32 EMR_HEADER = 1;
-constexpr quint32 EMR_EOF = 14;
+// Record types, by their names in the format.
+enum EmfRecordType : quint32
+{
+    EMR_HEADER = 1,
+    EMR_POLYBEZIER = 2,
+    EMR_POLYGON = 3,
+    EMR_POLYLINE = 4,
+    EMR_POLYBEZIERTO = 5,
+    EMR_POLYLINETO = 6,
+    EMR_POLYPOLYLINE = 7,
+    EMR_POLYPOLYGON = 8,
+    EMR_SETWINDOWEXTEX = 9,
+    EMR_SETWINDOWORGEX = 10,
+    EMR_SETVIEWPORTEXTEX = 11,
+    EMR_SETVIEWPORTORGEX = 12,
+    EMR_SETBRUSHORGEX = 13,
+    EMR_EOF = 14,
+    EMR_SETPIXELV = 15,
+    EMR_SETMAPMODE = 17,
+    EMR_SETBKMODE = 18,
+    EMR_SETPOLYFILLMODE = 19,
+    EMR_SETROP2 = 20,
+    EMR_SETSTRETCHBLTMODE = 21,
+    EMR_SETTEXTALIGN = 22,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_SETBKCOLOR = 25,
+    EMR_OFFSETCLIPRGN = 26,
+    EMR_MOVETOEX = 27,
+    EMR_SETMETARGN = 28,
+    EMR_EXCLUDECLIPRECT = 29,
+    EMR_INTERSECTCLIPRECT = 30,
+    EMR_SCALEVIEWPORTEXTEX = 31,
+    EMR_SAVEDC = 33,
+    EMR_RESTOREDC = 34,
+    EMR_SETWORLDTRANSFORM = 35,
+    EMR_MODIFYWORLDTRANSFORM = 36,
+    EMR_SELECTOBJECT = 37,
+    EMR_CREATEPEN = 38,
+    EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_DELETEOBJECT = 40,
+    EMR_ELLIPSE = 42,
+    EMR_RECTANGLE = 43,
+    EMR_ROUNDRECT = 44,
+    EMR_ARC = 45,
+    EMR_CHORD = 46,
+    EMR_PIE = 47,
+    EMR_SELECTPALETTE = 48,
+    EMR_CREATEPALETTE = 49,
+    EMR_REALIZEPALETTE = 52,
+    EMR_LINETO = 54,
+    EMR_ARCTO = 55,
+    EMR_SETARCDIRECTION = 57,
+    EMR_SETMITERLIMIT = 58,
+    EMR_BEGINPATH = 59,
+    EMR_ENDPATH = 60,
+    EMR_CLOSEFIGURE = 61,
+    EMR_FILLPATH = 62,
+    EMR_STROKEANDFILLPATH = 63,
+    EMR_STROKEPATH = 64,
+    EMR_SELECTCLIPPATH = 67,
+    EMR_ABORTPATH = 68,
+    EMR_COMMENT = 70,
+    EMR_EXTSELECTCLIPRGN = 75,
+    EMR_BITBLT = 76,
+    EMR_STRETCHBLT = 77,
+    EMR_SETDIBITSTODEVICE = 80,
+    EMR_STRETCHDIBITS = 81,
+    EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTA = 83,
+    EMR_EXTTEXTOUTW = 84,
+    EMR_POLYBEZIER16 = 85,
+    EMR_POLYGON16 = 86,
+    EMR_POLYLINE16 = 87,
+    EMR_POLYBEZIERTO16 = 88,
+    EMR_POLYLINETO16 = 89,
+    EMR_POLYPOLYLINE16 = 90,
+    EMR_POLYPOLYGON16 = 91,
+    EMR_CREATEMONOBRUSH = 93,
+    EMR_CREATEDIBPATTERNBRUSHPT = 94,
+    EMR_EXTCREATEPEN = 95,
+    EMR_SETICMMODE = 98,
+    EMR_SMALLTEXTOUT = 108,
+    EMR_ALPHABLEND = 114,
+    EMR_SETLAYOUT = 115,
+    EMR_GRADIENTFILL = 118,
+    EMR_SETTEXTJUSTIFICATION = 120,
+};
 constexpr qint64 kHeaderBytes = 88;
+// The one EMF+ record read from a comment: it clears the surface to a colour.
+constexpr quint16 kEmfPlusClear = 0x4009;
 
 quint32 rawU32(const QByteArray& data, qint64 pos)
 {
@@ -254,7 +341,7 @@ bool CEmfConverter::hasExtentRecord(const QByteArray& emf)
     while (size - pos >= 8) {
         const quint32 type = rawU32(emf, pos);
         const quint32 recordSize = rawU32(emf, pos + 4);
-        if (type == 9 || type == 11)
+        if (type == EMR_SETWINDOWEXTEX || type == EMR_SETVIEWPORTEXTEX)
             return true;
         pos += qMax<qint64>(recordSize, 8);
     }
@@ -332,7 +419,7 @@ void CEmfConverter::readComment(EmfRecordReader& r)
     if (identifier != 0x2B464D45u) // "EMF+"
         return;
     const quint16 type = r.u16();
-    if (type != 0x4009)
+    if (type != kEmfPlusClear)
         return;
     r.u16(); // flags
     r.u32(); // size
@@ -351,52 +438,52 @@ void CEmfConverter::dispatch(quint32 type, EmfRecordReader& r)
 {
     CEmfSvgGenerator& s = *m_surface;
     switch (type) {
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 85:
-    case 86:
-    case 87:
-    case 88:
-    case 89:
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16:
         readPoly(type, r);
         return;
-    case 7:
-    case 8:
-    case 90:
-    case 91:
+    case EMR_POLYPOLYLINE:
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE16:
+    case EMR_POLYPOLYGON16:
         readPolyPoly(type, r);
         return;
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 27:
-    case 54: {
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETVIEWPORTORGEX:
+    case EMR_SETBRUSHORGEX:
+    case EMR_MOVETOEX:
+    case EMR_LINETO: {
         const qint32 a = r.i32();
         const qint32 b = r.i32();
         if (!r.ok())
             return;
         switch (type) {
-        case 9:
+        case EMR_SETWINDOWEXTEX:
             s.setWindowExtEx(a, b);
             break;
-        case 10:
+        case EMR_SETWINDOWORGEX:
             s.setWindowOrgEx(a, b);
             break;
-        case 11:
+        case EMR_SETVIEWPORTEXTEX:
             s.setViewportExtEx(a, b);
             break;
-        case 12:
+        case EMR_SETVIEWPORTORGEX:
             s.setViewportOrgEx(a, b);
             break;
-        case 13:
+        case EMR_SETBRUSHORGEX:
             s.setBrushOrgEx(a, b);
             break;
-        case 27:
+        case EMR_MOVETOEX:
             s.moveToEx(QPoint(a, b));
             break;
         default:
@@ -405,72 +492,72 @@ void CEmfConverter::dispatch(quint32 type, EmfRecordReader& r)
         }
         return;
     }
-    case 15: {
+    case EMR_SETPIXELV: {
         const QPoint p = r.pointL();
         const QColor c = r.colorRef();
         if (r.ok())
             s.setPixelV(p, c);
         return;
     }
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-    case 34:
-    case 37:
-    case 40:
-    case 48:
-    case 57:
-    case 58:
-    case 67:
-    case 98:
-    case 115: {
+    case EMR_SETMAPMODE:
+    case EMR_SETBKMODE:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETROP2:
+    case EMR_SETSTRETCHBLTMODE:
+    case EMR_SETTEXTALIGN:
+    case EMR_RESTOREDC:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT:
+    case EMR_SELECTPALETTE:
+    case EMR_SETARCDIRECTION:
+    case EMR_SETMITERLIMIT:
+    case EMR_SELECTCLIPPATH:
+    case EMR_SETICMMODE:
+    case EMR_SETLAYOUT: {
         const quint32 v = r.u32();
         if (!r.ok())
             return;
         switch (type) {
-        case 17:
+        case EMR_SETMAPMODE:
             s.setMapMode(v);
             break;
-        case 18:
+        case EMR_SETBKMODE:
             s.setBkMode(v);
             break;
-        case 19:
+        case EMR_SETPOLYFILLMODE:
             s.setPolyFillMode(v);
             break;
-        case 20:
+        case EMR_SETROP2:
             s.setROP2(v);
             break;
-        case 21:
+        case EMR_SETSTRETCHBLTMODE:
             s.setStretchBltMode(v);
             break;
-        case 22:
+        case EMR_SETTEXTALIGN:
             s.setTextAlign(v);
             break;
-        case 34:
+        case EMR_RESTOREDC:
             s.restoreDC(qint32(v));
             break;
-        case 37:
+        case EMR_SELECTOBJECT:
             s.selectObject(v);
             break;
-        case 40:
+        case EMR_DELETEOBJECT:
             s.deleteObject(v);
             break;
-        case 48:
+        case EMR_SELECTPALETTE:
             s.selectPalette(v);
             break;
-        case 57:
+        case EMR_SETARCDIRECTION:
             s.setArcDirection(qint32(v));
             break;
-        case 58:
+        case EMR_SETMITERLIMIT:
             s.setMiterLimit(qint32(v));
             break;
-        case 67:
+        case EMR_SELECTCLIPPATH:
             s.selectClipPath(v);
             break;
-        case 98:
+        case EMR_SETICMMODE:
             s.setICMMode(v);
             break;
         default:
@@ -479,38 +566,38 @@ void CEmfConverter::dispatch(quint32 type, EmfRecordReader& r)
         }
         return;
     }
-    case 24:
-    case 25: {
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETBKCOLOR: {
         const QColor c = r.colorRef();
         if (!r.ok())
             return;
-        if (type == 24)
+        if (type == EMR_SETTEXTCOLOR)
             s.setTextColor(c);
         else
             s.setBkColor(c);
         return;
     }
-    case 26: {
+    case EMR_OFFSETCLIPRGN: {
         const QPoint p = r.pointL();
         if (r.ok())
             s.offsetClipRgn(p);
         return;
     }
-    case 28:
+    case EMR_SETMETARGN:
         s.setMetaRgn();
         return;
-    case 29:
-    case 30: {
+    case EMR_EXCLUDECLIPRECT:
+    case EMR_INTERSECTCLIPRECT: {
         const QRect box = r.rectL();
         if (!r.ok())
             return;
-        if (type == 29)
+        if (type == EMR_EXCLUDECLIPRECT)
             s.excludeClipRect(box);
         else
             s.intersectClipRect(box);
         return;
     }
-    case 31: {
+    case EMR_SCALEVIEWPORTEXTEX: {
         const qint32 xNum = r.i32();
         const qint32 xDenom = r.i32();
         const qint32 yNum = r.i32();
@@ -519,23 +606,23 @@ void CEmfConverter::dispatch(quint32 type, EmfRecordReader& r)
             s.scaleViewportExtEx(xNum, xDenom, yNum, yDenom);
         return;
     }
-    case 33:
+    case EMR_SAVEDC:
         s.saveDC();
         return;
-    case 35: {
+    case EMR_SETWORLDTRANSFORM: {
         const QTransform t = r.xform();
         if (r.ok())
             s.setWorldTransform(t);
         return;
     }
-    case 36: {
+    case EMR_MODIFYWORLDTRANSFORM: {
         const QTransform t = r.xform();
         const quint32 mode = r.u32();
         if (r.ok())
             s.modifyWorldTransform(t, mode);
         return;
     }
-    case 38: {
+    case EMR_CREATEPEN: {
         const quint32 ih = r.u32();
         const quint32 style = r.u32();
         const QPoint width = r.pointL();
@@ -544,7 +631,7 @@ void CEmfConverter::dispatch(quint32 type, EmfRecordReader& r)
             s.createPen(ih, style, width, c);
         return;
     }
-    case 39: {
+    case EMR_CREATEBRUSHINDIRECT: {
         const quint32 ih = r.u32();
         const quint32 style = r.u32();
         const QColor c = r.colorRef();
@@ -553,110 +640,110 @@ void CEmfConverter::dispatch(quint32 type, EmfRecordReader& r)
             s.createBrushIndirect(ih, style, c, hatch);
         return;
     }
-    case 42:
-    case 43: {
+    case EMR_ELLIPSE:
+    case EMR_RECTANGLE: {
         const QRect box = r.rectL();
         if (!r.ok())
             return;
-        if (type == 42)
+        if (type == EMR_ELLIPSE)
             s.ellipse(box);
         else
             s.rectangle(box);
         return;
     }
-    case 44: {
+    case EMR_ROUNDRECT: {
         const QRect box = r.rectL();
         const QSize corner = r.sizeL();
         if (r.ok())
             s.roundRect(box, corner);
         return;
     }
-    case 45:
-    case 46:
-    case 47:
-    case 55: {
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ARCTO: {
         const QRect box = r.rectL();
         const QPoint start = r.pointL();
         const QPoint end = r.pointL();
         if (!r.ok())
             return;
-        if (type == 45)
+        if (type == EMR_ARC)
             s.arc(box, start, end);
-        else if (type == 46)
+        else if (type == EMR_CHORD)
             s.chord(box, start, end);
-        else if (type == 47)
+        else if (type == EMR_PIE)
             s.pie(box, start, end);
         else
             s.arcTo(box, start, end);
         return;
     }
-    case 49:
+    case EMR_CREATEPALETTE:
         readPalette(r);
         return;
-    case 52:
+    case EMR_REALIZEPALETTE:
         s.realizePalette();
         return;
-    case 59:
+    case EMR_BEGINPATH:
         s.beginPath();
         return;
-    case 60:
+    case EMR_ENDPATH:
         s.endPath();
         return;
-    case 61:
+    case EMR_CLOSEFIGURE:
         s.closeFigure();
         return;
-    case 62:
-    case 63:
-    case 64:
+    case EMR_FILLPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_STROKEPATH:
         // Bounds are not used.
-        if (type == 62)
+        if (type == EMR_FILLPATH)
             s.fillPath();
-        else if (type == 63)
+        else if (type == EMR_STROKEANDFILLPATH)
             s.strokeAndFillPath();
         else
             s.strokePath();
         return;
-    case 68:
+    case EMR_ABORTPATH:
         s.abortPath();
         return;
-    case 70:
+    case EMR_COMMENT:
         readComment(r);
         return;
-    case 75: {
+    case EMR_EXTSELECTCLIPRGN: {
         r.u32(); // region size
         const quint32 mode = r.u32();
         if (r.ok())
             s.extSelectClipRgn(mode);
         return;
     }
-    case 76:
-    case 77:
-    case 80:
-    case 81:
-    case 114:
+    case EMR_BITBLT:
+    case EMR_STRETCHBLT:
+    case EMR_SETDIBITSTODEVICE:
+    case EMR_STRETCHDIBITS:
+    case EMR_ALPHABLEND:
         readBitmap(type, r);
         return;
-    case 82:
+    case EMR_EXTCREATEFONTINDIRECTW:
         readFont(r);
         return;
-    case 83:
-    case 84:
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
         readText(type, r);
         return;
-    case 93:
-    case 94:
+    case EMR_CREATEMONOBRUSH:
+    case EMR_CREATEDIBPATTERNBRUSHPT:
         readPatternBrush(type, r);
         return;
-    case 95:
+    case EMR_EXTCREATEPEN:
         readExtPen(r);
         return;
-    case 108:
+    case EMR_SMALLTEXTOUT:
         readSmallText(r);
         return;
-    case 118:
+    case EMR_GRADIENTFILL:
         readGradient(r);
         return;
-    case 120: {
+    case EMR_SETTEXTJUSTIFICATION: {
         const qint32 extra = r.i32();
         const qint32 breaks = r.i32();
         if (r.ok())
@@ -673,7 +760,7 @@ void CEmfConverter::readPoly(quint32 type, EmfRecordReader& r)
 {
     r.rectL();
     const quint32 count = r.u32();
-    const bool small = type >= 85;
+    const bool small = type >= EMR_POLYBEZIER16;
     const qint64 pointBytes = small ? 4 : 8;
     if (!r.need(qint64(count) * pointBytes))
         return;
@@ -682,17 +769,18 @@ void CEmfConverter::readPoly(quint32 type, EmfRecordReader& r)
     for (quint32 i = 0; i < count; ++i)
         points.append(small ? r.pointS() : r.pointL());
     CEmfSvgGenerator& s = *m_surface;
-    switch (small ? type - 83 : type) {
-    case 2:
+    // The 16-bit records follow their 32-bit twins in the same order.
+    switch (small ? type - (EMR_POLYBEZIER16 - EMR_POLYBEZIER) : type) {
+    case EMR_POLYBEZIER:
         s.polyBezier(points);
         break;
-    case 3:
+    case EMR_POLYGON:
         s.polygon(points);
         break;
-    case 4:
+    case EMR_POLYLINE:
         s.polyline(points);
         break;
-    case 5:
+    case EMR_POLYBEZIERTO:
         s.polyBezierTo(points);
         break;
     default:
@@ -706,7 +794,7 @@ void CEmfConverter::readPolyPoly(quint32 type, EmfRecordReader& r)
     r.rectL();
     const quint32 figures = r.u32();
     const quint32 count = r.u32();
-    const bool small = type >= 90;
+    const bool small = type >= EMR_POLYPOLYLINE16;
     const qint64 pointBytes = small ? 4 : 8;
     if (!r.need(qint64(figures) * 4 + qint64(count) * pointBytes))
         return;
@@ -724,7 +812,7 @@ void CEmfConverter::readPolyPoly(quint32 type, EmfRecordReader& r)
     points.reserve(int(count));
     for (quint32 i = 0; i < count; ++i)
         points.append(small ? r.pointS() : r.pointL());
-    if (type == 7 || type == 90)
+    if (type == EMR_POLYPOLYLINE || type == EMR_POLYPOLYLINE16)
         m_surface->polyPolyline(points, counts);
     else
         m_surface->polyPolygon(points, counts);
@@ -888,7 +976,7 @@ void CEmfConverter::readPatternBrush(quint32 type, EmfRecordReader& r)
     if (!r.ok())
         return;
     const QImage pattern = decodeDib(r, offBmi, cbBmi, offBits, cbBits, usage);
-    if (type == 93)
+    if (type == EMR_CREATEMONOBRUSH)
         m_surface->createMonoBrush(ih, usage, pattern);
     else
         m_surface->createDIBPatternBrushPt(ih, usage, pattern);
@@ -899,7 +987,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
     CEmfSvgGenerator& s = *m_surface;
     const qint64 recordSize = r.end() - r.start();
     r.rectL(); // Bounds
-    if (type == 76 || type == 77) {
+    if (type == EMR_BITBLT || type == EMR_STRETCHBLT) {
         const qint32 xDest = r.i32();
         const qint32 yDest = r.i32();
         const qint32 cxDest = r.i32();
@@ -915,7 +1003,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
         const quint32 offBits = r.u32();
         const quint32 cbBits = r.u32();
         const EmfRect dest{xDest, yDest, cxDest, cyDest};
-        if (type == 76) {
+        if (type == EMR_BITBLT) {
             if (!r.ok())
                 return;
             // A 100-byte record carries no source bitmap.
@@ -932,7 +1020,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
         s.stretchBlt(dest, EmfRect{xSrc, ySrc, cxSrc, cySrc}, xform, dib);
         return;
     }
-    if (type == 80) {
+    if (type == EMR_SETDIBITSTODEVICE) {
         const qint32 xDest = r.i32();
         const qint32 yDest = r.i32();
         const qint32 xSrc = r.i32();
@@ -952,7 +1040,7 @@ void CEmfConverter::readBitmap(quint32 type, EmfRecordReader& r)
                             decodeDib(r, offBmi, cbBmi, offBits, cbBits, usage));
         return;
     }
-    if (type == 81) {
+    if (type == EMR_STRETCHDIBITS) {
         const qint32 xDest = r.i32();
         const qint32 yDest = r.i32();
         const qint32 xSrc = r.i32();
@@ -1013,12 +1101,12 @@ void CEmfConverter::readText(quint32 type, EmfRecordReader& r)
     if (!r.ok())
         return;
     r.forwardTo(offString);
-    const qint64 bytes = type == 83 ? qint64(chars) : qint64(chars) * 2;
+    const qint64 bytes = type == EMR_EXTTEXTOUTA ? qint64(chars) : qint64(chars) * 2;
     const uchar* p = r.take(bytes);
     if (!p)
         return;
     QString text;
-    if (type == 83)
+    if (type == EMR_EXTTEXTOUTA)
         text = codecForCharset(m_surface->fontCharset())
                    ->toUnicode(reinterpret_cast<const char*>(p), int(chars));
     else

@@ -5,7 +5,7 @@
 #include "pages/page_common.h"
 #include "pages/projects/project_image_widget.h"
 #include "pages/projects/project_table_model.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QHBoxLayout>

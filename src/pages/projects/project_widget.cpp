@@ -7,7 +7,7 @@
 #include "pages/projects/project_image_widget.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/user/ks_user.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/drop_shadow_effect.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

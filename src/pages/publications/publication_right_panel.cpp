@@ -3,7 +3,7 @@
 #include "model/model/ks_model.h"
 #include "pages/page_common.h"
 #include "pages/publications/publication_chart_view.h"
-#include "ui/kit/widgets/screenshot_widget.h"
+#include "ui/kit/widgets/styled_check_box.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "sheet/rules/hyperlink.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/data_source.h"
-#include "sheet/workbook/pivot_filter_popup.h"
+#include "sheet/workbook/pivot_filter_target.h"
 
 #include <QElapsedTimer>
 #include <QIODevice>

@@ -14,7 +14,7 @@
 #include "support/standin_script.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/tap_and_hold_right_click_tree_view.h"
 
 #include <QAbstractItemModelTester>
 #include <QMenu>

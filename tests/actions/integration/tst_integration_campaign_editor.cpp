@@ -15,7 +15,6 @@
 #include "model/action/integration_actions.h"
 #include "model/model/ks_model.h"
 #include "protocol/command/reply_reader.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

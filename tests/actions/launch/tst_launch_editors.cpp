@@ -19,7 +19,6 @@
 #include "core/ui/error_box.h"
 #include "model/action/kernel_actions.h"
 #include "model/model/ks_model.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,7 +4,6 @@
 #include "actions/models/table_combo_models.h"
 #include "actions/tables/db_table_pickers.h"
 #include "actions/tables/table_data_dialog.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

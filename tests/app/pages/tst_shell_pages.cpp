@@ -12,11 +12,12 @@
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
-#include "ui/kit/widgets/screenshot_widget.h"
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/styled_check_box.h"
+#include "ui/kit/widgets/tree_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>

@@ -6,12 +6,12 @@
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/conditional_formula.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/clipboard_error_text.h"
-#include "sheet/workbook/pivot_filter_popup.h"
+#include "sheet/workbook/data_source.h"
+#include "sheet/workbook/pivot_filter_target.h"
 #include "sheet/workbook/workbook.h"
 
 #include <QApplication>

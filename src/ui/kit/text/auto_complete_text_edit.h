@@ -1,16 +1,17 @@
 #pragma once
 
+#include <QCompleter>
 #include <QTextEdit>
-
-class QCompleter;
 
 namespace KSUI {
 
 // A multi-line text edit that completes the word under the cursor from a
-// completer it does not own (several edits may share one).
+// completer it does not own (several edits may share one). The completer is
+// also a property, through which the questionnaire fills it without this class.
 class AutoCompleteTextEdit : public QTextEdit
 {
     Q_OBJECT
+    Q_PROPERTY(QCompleter* completer READ completer WRITE setCompleter)
 
 public:
     explicit AutoCompleteTextEdit(QWidget* parent = nullptr);

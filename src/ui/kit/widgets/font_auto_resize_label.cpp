@@ -1,6 +1,8 @@
 #include "ui/kit/widgets/font_auto_resize_label.h"
 
 #include <QFontMetrics>
+#include <QResizeEvent>
+#include <QShowEvent>
 
 #include <algorithm>
 
@@ -50,18 +52,6 @@ void FontAutoResizeLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     fitFont();
-}
-
-RightAlignedLabel::RightAlignedLabel(QWidget* parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignRight);
-    setWordWrap(true);
-}
-
-RightAlignedLabel::RightAlignedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-{
-    setAlignment(Qt::AlignRight);
-    setWordWrap(true);
 }
 
 } // namespace KSUI

@@ -17,12 +17,4 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
-// Right-aligned, word-wrapped label.
-class RightAlignedLabel : public QLabel
-{
-public:
-    explicit RightAlignedLabel(QWidget* parent = nullptr);
-    RightAlignedLabel(const QString& text, QWidget* parent = nullptr);
-};
-
 } // namespace KSUI

@@ -1,7 +1,9 @@
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/horizontal_padding_sized_delegate.h"
 
+#include <QPaintEvent>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -23,25 +25,6 @@ void HorizontalPaddingComboBox::paintEvent(QPaintEvent*)
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     option.rect.adjust(m_padding, 0, -m_padding, 0);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-}
-
-RightIconPushButton::RightIconPushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
-
-void RightIconPushButton::paintEvent(QPaintEvent*)
-{
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    option.icon = QIcon();
-    option.iconSize = QSize(-1, -1);
-    painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    const int iconWidth = iconSize().width();
-    const QRect textRect(contents.left(), contents.top(), contents.width() - iconWidth, contents.height());
-    painter.drawText(textRect, Qt::AlignCenter, text());
-    const QRect iconRect(textRect.right() + 1, contents.top(), iconWidth, contents.height());
-    icon().paint(&painter, iconRect, Qt::AlignCenter);
 }
 
 } // namespace KSUI

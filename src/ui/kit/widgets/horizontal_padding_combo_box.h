@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QPushButton>
 
 namespace KSUI {
 
@@ -19,17 +18,6 @@ protected:
 
 private:
     int m_padding = 0;
-};
-
-// A push button with its text centred and its icon at the right end.
-class RightIconPushButton : public QPushButton
-{
-    Q_OBJECT
-public:
-    explicit RightIconPushButton(const QString& text, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace KSUI

@@ -3,6 +3,7 @@
 #include "ui/kit/kit_resources.h"
 
 #include <QIcon>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace KSUI {
@@ -40,16 +41,6 @@ void ScreenshotWidget::paintEvent(QPaintEvent* event)
     painter.drawRect(contents);
     if (m_locked)
         painter.drawPixmap(QRect(width() - 45, 5, 40, 40), lockBadge());
-}
-
-StyledCheckBox::StyledCheckBox(bool fillIndicator, QWidget* parent) : QCheckBox(parent)
-{
-    initKitResources();
-    setCursor(Qt::PointingHandCursor);
-    setStyleSheet(QString::fromLatin1(fillIndicator ? "QCheckBox::indicator { height: 100%; width: 100%; }"
-                                                    : "QCheckBox::indicator { height: 20px; width: 40px; }") +
-                  QStringLiteral("QCheckBox::indicator:unchecked { image: url(:/svgicons/unchecked); }"
-                                 "QCheckBox::indicator:checked { image: url(:/svgicons/checked); }"));
 }
 
 } // namespace KSUI

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QPixmap>
 
@@ -22,14 +21,6 @@ protected:
 private:
     QPixmap m_pixmap;
     bool m_locked = false;
-};
-
-// A check box drawn as a 40 x 20 switch.
-class StyledCheckBox : public QCheckBox
-{
-    Q_OBJECT
-public:
-    explicit StyledCheckBox(bool fillIndicator, QWidget* parent = nullptr);
 };
 
 } // namespace KSUI

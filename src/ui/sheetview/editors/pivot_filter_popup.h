@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sheet/value/cell_address.h"
-#include "sheet/workbook/pivot_filter_popup.h"
+#include "sheet/workbook/pivot_filter_target.h"
 
 #include <QTreeWidget>
 #include <QWidget>

@@ -2,6 +2,8 @@
 #include "ui/kit/text/message_edits.h"
 #include "ui/kit/text/rich_text_edit.h"
 #include "ui/kit/widgets/screenshot_widget.h"
+#include "ui/kit/widgets/styled_check_box.h"
+#include "ui/kit/widgets/styled_check_box.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,13 +1,10 @@
-#include "support/widget_env.h"
-#include "ui/kit/dialogs/forgotten_password_dialog.h"
 #include "ui/kit/text/message_edits.h"
 #include "ui/kit/widgets/font_auto_resize_label.h"
 #include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
-#include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -99,41 +96,6 @@ private slots:
         QVERIFY(wrapper.isUserResized());
         wrapper.resetColumnWidths();
         QVERIFY(!wrapper.isUserResized());
-    }
-
-    void forgottenPasswordDialogChecksFields_data()
-    {
-        QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("email");
-        QTest::addColumn<QString>("message");
-        // clang-format off
-        QTest::newRow("both empty")      << ""    << ""        << "Missing user name.";
-        QTest::newRow("email empty")     << "bob" << ""        << "Missing email.";
-        QTest::newRow("spaces count")    << "  "  << " "       << "";
-        QTest::newRow("filled")          << "bob" << "b@x.org" << "";
-        // clang-format on
-    }
-    void forgottenPasswordDialogChecksFields()
-    {
-        QFETCH(QString, user);
-        QFETCH(QString, email);
-        QFETCH(QString, message);
-        KSTest::WidgetEnv env;
-        QStringList shown;
-        connect(&env.errors, &KS::ErrorManager::errorTriggered, this,
-                [&] { shown << KS::ErrorManager::errorText(env.errors.takeAll().value(0)); });
-        ForgottenPasswordDialog dialog(QStringLiteral("Acme"));
-        dialog.userNameEdit->setText(user);
-        dialog.emailEdit->setText(email);
-        QSignalSpy accepted(&dialog, &QDialog::accepted);
-        dialog.buttonBox->button(QDialogButtonBox::Ok)->click();
-        if (message.isEmpty()) {
-            QCOMPARE(accepted.count(), 1);
-            QVERIFY(shown.isEmpty());
-        } else {
-            QCOMPARE(accepted.count(), 0);
-            QCOMPARE(shown, QStringList{message});
-        }
     }
 };
 

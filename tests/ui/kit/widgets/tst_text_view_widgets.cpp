@@ -1,7 +1,17 @@
 // The small text, button, label and view widgets of the kit, each through the
 // behaviour it adds to its Qt base.
 
-#include "ui/kit/widgets/text_and_view_widgets.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
+#include "ui/kit/widgets/ctrl_aware_push_button.h"
+#include "ui/kit/widgets/cursor_aware_table_view.h"
+#include "ui/kit/widgets/dragable_items_tree_view.h"
+#include "ui/kit/widgets/drop_shadow_effect.h"
+#include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/empty_aware_list_widget.h"
+#include "ui/kit/widgets/extended_label.h"
+#include "ui/kit/widgets/kpi_list_widget.h"
+#include "ui/kit/widgets/model_name_line_edit.h"
+#include "ui/kit/widgets/tree_widget.h"
 
 #include <QApplication>
 #include <QClipboard>

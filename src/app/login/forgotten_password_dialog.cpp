@@ -1,4 +1,4 @@
-#include "ui/kit/dialogs/forgotten_password_dialog.h"
+#include "app/login/forgotten_password_dialog.h"
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

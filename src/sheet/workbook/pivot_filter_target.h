@@ -5,7 +5,7 @@ namespace KS {
 struct Cell;
 class CPivotFieldFilter;
 
-// The popup of a pivot filter button as the workbook fills it; the view layer implements it.
+// What the workbook fills for a pivot filter button: the view's popup implements it.
 class IPivotFilterPopup
 {
 public:

@@ -1,4 +1,8 @@
-#include "ui/kit/item_delegates.h"
+#include "ui/kit/delegates/check_box_item_delegate.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
+#include "ui/kit/delegates/horizontal_padding_sized_delegate.h"
+#include "ui/kit/delegates/row_remove_delegate.h"
+#include "ui/kit/delegates/tool_buttons_item_delegate.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QApplication>

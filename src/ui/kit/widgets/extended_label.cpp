@@ -1,0 +1,56 @@
+#include "ui/kit/widgets/extended_label.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
+#include <QFrame>
+
+namespace KSUI {
+
+ExtendedLabel::ExtendedLabel(QWidget* parent) : QTextBrowser(parent)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    QPalette p = palette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        p.setBrush(QPalette::ColorGroup(group), QPalette::Base, Qt::transparent);
+    setPalette(p);
+    setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    viewport()->setAutoFillBackground(false);
+    setFixedHeight(int(document()->size().height()) + 2 * frameWidth());
+    // Links are opened here, only for the schemes a label may hand to the desktop.
+    setOpenExternalLinks(false);
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+        if (isOpenableLink(url))
+            QDesktopServices::openUrl(url);
+    });
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                            Qt::LinksAccessibleByKeyboard);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &ExtendedLabel::adjustSize);
+}
+
+bool ExtendedLabel::isOpenableLink(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("mailto");
+}
+
+QVariant ExtendedLabel::loadResource(int type, const QUrl& name)
+{
+    const QString scheme = name.scheme().toLower();
+    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data") || name.toString().startsWith(':'))
+        return QTextBrowser::loadResource(type, name);
+    return QVariant();
+}
+
+void ExtendedLabel::adjustSize(const QSizeF& size)
+{
+    setFixedHeight(int(2 * frameWidth() + size.height()));
+    emit resized();
+}
+
+} // namespace KSUI

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QTableView;
+class QVBoxLayout;
+
+namespace KSUI {
+
+// Holds one table and shares the width among its stretchable columns.
+class ResizeTableWrapperWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ResizeTableWrapperWidget(QWidget* parent = nullptr);
+    ResizeTableWrapperWidget(QTableView* table, QWidget* parent = nullptr);
+    void setTable(QTableView* table);
+    QTableView* table() const { return m_table; }
+    void resetColumnWidths();
+    bool isUserResized() const { return m_userResized; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fitColumns(int oldWidth);
+    void onSectionResized();
+
+    QTableView* m_table = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+    QMetaObject::Connection m_sectionConnection;
+    bool m_userResized = false;
+};
+
+} // namespace KSUI
