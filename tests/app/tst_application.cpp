@@ -11,6 +11,7 @@
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
 #include "support/widget_env.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QComboBox>
 #include <QFontInfo>

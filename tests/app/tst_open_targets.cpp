@@ -16,6 +16,7 @@
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QDialog>
 #include <QLocalServer>

@@ -20,6 +20,7 @@
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "support/standin_script.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QListWidget>
 #include <QMessageBox>

@@ -9,6 +9,8 @@
 #include "pages/publications/publication_widget.h"
 #include "pages/publications/publications_page.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/screenshot_widget.h"
 
 #include <QComboBox>
 #include <QGridLayout>

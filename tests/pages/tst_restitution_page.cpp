@@ -12,6 +12,9 @@
 #include "pages/publications/restitution_model.h"
 #include "pages/publications/restitution_page.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/screenshot_widget.h"
+#include "ui/kit/widgets/styled_check_box.h"
 
 #include <QApplication>
 #include <QGroupBox>

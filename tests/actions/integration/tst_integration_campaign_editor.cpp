@@ -15,6 +15,7 @@
 #include "model/action/integration_actions.h"
 #include "model/model/ks_model.h"
 #include "protocol/command/reply_reader.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

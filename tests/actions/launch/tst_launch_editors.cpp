@@ -19,6 +19,8 @@
 #include "core/ui/error_box.h"
 #include "model/action/kernel_actions.h"
 #include "model/model/ks_model.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
+#include "ui/kit/widgets/model_name_line_edit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "actions/models/table_combo_models.h"
 #include "actions/tables/db_table_pickers.h"
 #include "actions/tables/table_data_dialog.h"
+#include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QComboBox>
 #include <QSignalSpy>

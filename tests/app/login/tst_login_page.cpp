@@ -5,6 +5,7 @@
 #include "protocol/session/session_manager.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QAbstractItemView>

@@ -7,6 +7,7 @@
 #include "support/widget_env.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QAction>
 #include <QCheckBox>
