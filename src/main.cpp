@@ -1,6 +1,7 @@
 // The composition root: the one file that sees every layer. Each library plugs
 // itself into the layers below it through its install function.
 #include "actions/actions.h"
+#include "admin/admin.h"
 #include "answer/answer.h"
 #include "app/ks_application.h"
 #include "app/shell/ks_main_window.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
         KS::KsApplication app(argc, argv);
         KS::installAnswer();
         KS::installMerge();
+        KS::installAdmin();
         KS::installActions();
         KS::installPages();
         KS::applyStyleAndFonts(app);

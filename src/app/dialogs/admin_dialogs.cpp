@@ -18,15 +18,7 @@ QDialogButtonBox* addButtons(QDialog* dialog, QVBoxLayout* layout, QDialogButton
 
 namespace KSUI {
 
-ExportDialog::ExportDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
-{
-    setWindowTitle(tr("Export"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Export of models"), this));
-    addButtons(this, layout, QDialogButtonBox::Close);
-}
-
-ImportDialog::ImportDialog(const KS::PrepareImportCommand::ModelInfoList& models, QWidget* parent)
+ImportChoiceDialog::ImportChoiceDialog(const KS::PrepareImportCommand::ModelInfoList& models, QWidget* parent)
     : QDialog(parent), m_models(models)
 {
     setWindowTitle(QStringLiteral("Choix des modèles à importer"));
@@ -43,12 +35,12 @@ ImportDialog::ImportDialog(const KS::PrepareImportCommand::ModelInfoList& models
     addButtons(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 }
 
-std::vector<KS::PrepareImportCommand::ModelInfo> ImportDialog::selectedModels() const
+std::vector<qint64> ImportChoiceDialog::selectedModelIds() const
 {
-    std::vector<KS::PrepareImportCommand::ModelInfo> out;
+    std::vector<qint64> out;
     for (int i = 0; i < m_list->count() && i < int(m_models.size()); ++i) {
         if (m_list->item(i)->checkState() == Qt::Checked)
-            out.push_back(m_models[size_t(i)]);
+            out.push_back(m_models[size_t(i)].id);
     }
     return out;
 }
@@ -71,24 +63,22 @@ GroupRightsDialog::GroupRightsDialog(QWidget* parent) : QDialog(parent)
 
 namespace KS {
 
-ProjectDialog::ProjectDialog(QWidget* parent) : QDialog(parent)
+namespace {
+AdminDialogHooks& hooks()
 {
-    auto* layout = new QVBoxLayout(this);
-    addButtons(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    static AdminDialogHooks installed;
+    return installed;
+}
+} // namespace
+
+void setAdminDialogHooks(AdminDialogHooks installed)
+{
+    hooks() = std::move(installed);
 }
 
-int ProjectDialog::insert()
+const AdminDialogHooks& adminDialogHooks()
 {
-    setWindowTitle(tr("New project"));
-    return exec();
-}
-
-bool ProjectDialog::edit(CKsProject* /*project*/)
-{
-    // The fields and the save come with the administration dialogs.
-    setWindowTitle(tr("Edit project"));
-    exec();
-    return false;
+    return hooks();
 }
 
 } // namespace KS

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <vector>
 
 class QListWidget;
@@ -12,22 +14,14 @@ class QListWidget;
 // their full forms; these keep the names, results and signals the shell relies on.
 namespace KSUI {
 
-// Exports models to an export file.
-class ExportDialog : public QDialog
+// The basic choice of the models an import replaces, used when no
+// administration layer is installed.
+class ImportChoiceDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ExportDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
-};
-
-// Lists the models of an export file that already exist on the server; the ticked
-// ones are replaced by the import.
-class ImportDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    ImportDialog(const KS::PrepareImportCommand::ModelInfoList& models, QWidget* parent = nullptr);
-    std::vector<KS::PrepareImportCommand::ModelInfo> selectedModels() const;
+    ImportChoiceDialog(const KS::PrepareImportCommand::ModelInfoList& models, QWidget* parent = nullptr);
+    std::vector<qint64> selectedModelIds() const;
     QListWidget* list() const { return m_list; }
 
 private:
@@ -56,16 +50,22 @@ namespace KS {
 
 class CKsProject;
 
-// The new and edit project dialog.
-class ProjectDialog : public QDialog
+// The project, export and import dialogs live in the administration layer, which
+// installs them here at start-up; the shell calls them through these hooks.
+struct AdminDialogHooks
 {
-    Q_OBJECT
-public:
-    explicit ProjectDialog(QWidget* parent = nullptr);
-    // Runs the dialog for a new project; the dialog result (Accepted = 1).
-    int insert();
-    // Runs the dialog for a project; true only when a change was saved.
-    bool edit(CKsProject* project);
+    // True when a project was created on the server.
+    std::function<bool(QWidget* parent)> insertProject;
+    // True when the project was saved on the server.
+    std::function<bool(QWidget* parent, CKsProject* project)> editProject;
+    std::function<void()> exportModels;
+    // Fills `ids` with the existing models the import replaces; false when abandoned.
+    std::function<bool(const PrepareImportCommand::ModelInfoList& models, QWidget* parent,
+                       std::vector<qint64>* ids)>
+        chooseModelsToUpdate;
 };
+
+void setAdminDialogHooks(AdminDialogHooks hooks);
+const AdminDialogHooks& adminDialogHooks();
 
 } // namespace KS

@@ -182,8 +182,8 @@ void HomePage::applyFilter(const QString& text)
 
 void HomePage::newProject()
 {
-    KS::ProjectDialog dialog(this);
-    if (dialog.insert() == QDialog::Accepted)
+    const auto& insert = KS::adminDialogHooks().insertProject;
+    if (insert && insert(this))
         m_projectList->refresh(true);
 }
 

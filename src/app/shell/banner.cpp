@@ -282,8 +282,8 @@ void Banner::fillMenu(QMenu* menu)
             addMenuAction(rights, tr("Groups"), [this] { emit shouldOpenGroupRights(); });
             menu->addSeparator();
             addMenuAction(menu, tr("Export"), [] {
-                ExportDialog dialog(nullptr);
-                dialog.exec();
+                if (const auto& run = KS::adminDialogHooks().exportModels)
+                    run();
             });
             addMenuAction(menu, tr("Import"), [this] { openImportDialog(); });
         }
@@ -395,11 +395,15 @@ void Banner::importFile(const QString& path)
     }
     std::vector<qint64> selection;
     if (!existing.empty()) {
-        ImportDialog dialog(existing, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        for (const auto& model : dialog.selectedModels())
-            selection.push_back(model.id);
+        if (const auto& choose = KS::adminDialogHooks().chooseModelsToUpdate) {
+            if (!choose(existing, this, &selection))
+                return;
+        } else {
+            ImportChoiceDialog dialog(existing, this);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            selection = dialog.selectedModelIds();
+        }
     }
 
     QWidget* host = parentWidget();

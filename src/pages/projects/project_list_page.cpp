@@ -1,6 +1,6 @@
 #include "pages/projects/project_list_page.h"
 
-#include "app/dialogs/admin_dialogs.h"
+#include "admin/projects/project_dialog.h"
 #include "model/vault/data_vault.h"
 #include "pages/page_common.h"
 #include "pages/projects/expandable_project_widget.h"
@@ -68,7 +68,7 @@ ExpandableProjectWidget* ProjectListPage::cardAt(int row) const
 void ProjectListPage::createProject()
 {
     KS::ProjectDialog dialog(this);
-    if (dialog.insert() != QDialog::Accepted)
+    if (!dialog.insert())
         return;
     notifyRefreshStarted();
     refresh(true);

@@ -1,6 +1,6 @@
 #include "pages/projects/project_widget.h"
 
-#include "app/dialogs/admin_dialogs.h"
+#include "admin/projects/project_dialog.h"
 #include "core/error/error_manager.h"
 #include "model/project/ks_project.h"
 #include "pages/page_common.h"

@@ -254,7 +254,7 @@ private slots:
         bool hostDisabledDuringImport = false;
         QStringList boxes;
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* choice = qobject_cast<KSUI::ImportDialog*>(modal)) {
+            if (auto* choice = qobject_cast<KSUI::ImportChoiceDialog*>(modal)) {
                 QCOMPARE(choice->windowTitle(), QStringLiteral("Choix des modèles à importer"));
                 QCOMPARE(choice->list()->count(), 2);
                 if (answer == QLatin1String("cancel")) {

@@ -1,0 +1,36 @@
+#include "admin/admin.h"
+
+#include "admin/projects/project_dialog.h"
+#include "admin/transfer/export_dialog.h"
+#include "admin/transfer/import_dialog.h"
+#include "app/dialogs/admin_dialogs.h"
+
+namespace KS {
+
+void installAdmin()
+{
+    AdminDialogHooks hooks;
+    hooks.insertProject = [](QWidget* parent) {
+        ProjectDialog dialog(parent);
+        return dialog.insert();
+    };
+    hooks.editProject = [](QWidget* parent, CKsProject* project) {
+        ProjectDialog dialog(parent);
+        return dialog.edit(project);
+    };
+    hooks.exportModels = [] {
+        KSUI::ExportDialog dialog(nullptr);
+        dialog.exec();
+    };
+    hooks.chooseModelsToUpdate = [](const PrepareImportCommand::ModelInfoList& models, QWidget* parent,
+                                    std::vector<qint64>* ids) {
+        KSUI::ImportDialog dialog(models, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *ids = dialog.selectedModelIds();
+        return true;
+    };
+    setAdminDialogHooks(std::move(hooks));
+}
+
+} // namespace KS

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace KS {
+
+// Plugs the project, export and import dialogs into the shell.
+void installAdmin();
+
+} // namespace KS
