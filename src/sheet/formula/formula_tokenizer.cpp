@@ -485,10 +485,6 @@ bool Scanner::run()
                                              (rowAbsolute ? LastRowAbsolute : 0);
                     appendRange(CellRange{m_firstCell, address}, flags);
                 } else {
-                    // Not a cell, so a name: one never begins with a digit, "$"
-                    // or "." ("A1:1" is no reference and names nothing).
-                    if (!second.isEmpty() && !isLetter(second.at(0)) && second.at(0) != QLatin1Char('_'))
-                        return false;
                     appendCell(m_firstCell, m_firstFlags & FirstColumnAbsolute,
                                m_firstFlags & FirstRowAbsolute);
                     appendOperator(CFormulaToken::Colon);

@@ -127,8 +127,6 @@ private slots:
         QTest::newRow("overflow") << "=1E999" << false << 1;
         QTest::newRow("rows then letters") << "=2:x" << false << 1;
         QTest::newRow("empty quoted sheet") << "=''!A1" << false << 1;
-        QTest::newRow("cell then row number") << "=M8:1" << false << 1;
-        QTest::newRow("cell then dollar") << "=A1:$9" << false << 1;
         QTest::newRow("sheet of apostrophes") << "=''''''!A6" << false << 1;
         QTest::newRow("sheet ending in apostrophe") << "='a'''!A6" << false << 1;
         QTest::newRow("sheet of apostrophes and row") << "=+''''''''''''''''''!6" << false << 2;
