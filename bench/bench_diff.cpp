@@ -11,17 +11,14 @@
 #include "merge/diff/diff.h"
 #include "merge/diff/diffable_pattern.h"
 #include "office/office.h"
+#include "pattern_package.h"
 #include "qst/package/qst_document.h"
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "sheet/workbook/workbook.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <benchmark/benchmark.h>
 
@@ -31,21 +28,12 @@
 
 namespace {
 
+using KSBench::patternColumnName;
+using KSBench::patternValueText;
+
 constexpr int kValueColumns = 16;
 constexpr int kFormulaColumns = 4;
 constexpr int kColumns = kValueColumns + kFormulaColumns;
-
-QString columnName(int c)
-{
-    return c == 0 ? QStringLiteral("K") : QStringLiteral("C%1").arg(c);
-}
-
-QByteArray part(const QString& root, const QString& content, const QString& attributes = QString())
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1 %2>%3</%1>\n")
-        .arg(root, attributes, content)
-        .toUtf8();
-}
 
 // One sheet, pattern "Big" over A5:T5 keyed by K: 16 edit columns, then 4
 // controls computing from the line's first columns.
@@ -54,39 +42,11 @@ QByteArray packageBytes()
     QString components, cells;
     for (int c = 0; c < kColumns; ++c) {
         const bool formula = c >= kValueColumns;
-        components += QStringLiteral("<c t=\"%1\" h=\"%2\"/>").arg(formula ? "o" : "e", columnName(c));
+        components += QStringLiteral("<c t=\"%1\" h=\"%2\"/>").arg(formula ? "o" : "e", patternColumnName(c));
         cells += formula ? QStringLiteral("<c c=\"%1\" q=\"%2\"><f>LEN(B5)+%2</f></c>").arg(c + 1).arg(c)
                          : QStringLiteral("<c c=\"%1\" q=\"%2\"/>").arg(c + 1).arg(c);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    const std::pair<QString, QByteArray> entries[] = {
-        {"props.xml", part("props", QString(), "version=\"8\" ppi=\"96\"")},
-        {"workbook.xml", part("workbook", "<sheets><sheet name=\"Data\"/></sheets>")},
-        {"sheets/sheet0.xml", part("sheet", "<rows><r r=\"5\">" + cells + "</r></rows>")},
-        {"styles.xml", part("styles", QString())},
-        {"tables.xml", part("tables", QString())},
-        {"components.xml", part("qst", "<components>" + components + "</components>")},
-        {"containers.xml",
-         part("containers", "<patterns><p s=\"0\" name=\"Big\" range=\"A5:T5\" addline=\"1\" "
-                            "delline=\"1\"><key><components><c i=\"0\"/></components></key>"
-                            "</p></patterns>")},
-    };
-    for (const auto& entry : entries) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return bytes;
-}
-
-QString valueText(int line, int column)
-{
-    return column == 0 ? QStringLiteral("k%1").arg(line) : QStringLiteral("v%1_%2").arg(line).arg(column);
+    return KSBench::patternPackage(components, cells, QStringLiteral("A5:T5"));
 }
 
 struct BigDocument
@@ -102,7 +62,7 @@ struct BigDocument
         pattern->appendLines(lines - 1, true);
         for (int line = 0; line < lines; ++line) {
             for (int c = 0; c < kValueColumns; ++c)
-                sheet->setCellInput(valueText(line, c), c + 1, 5 + line);
+                sheet->setCellInput(patternValueText(line, c), c + 1, 5 + line);
         }
         book->endUpdate(KS::RecalcDirty, true);
         document.cancelManager().reset(false);
@@ -126,7 +86,7 @@ public:
     {
         std::vector<QString> names;
         for (int c = 0; c < kColumns; ++c)
-            names.push_back(columnName(c));
+            names.push_back(patternColumnName(c));
         return names;
     }
     std::vector<QString> keyColumns() const override { return {QStringLiteral("K")}; }
@@ -143,9 +103,9 @@ std::vector<KS::RowValues> incomingRows(int lines)
     for (int line = 0; line < lines; ++line) {
         KS::RowValues row;
         for (int c = 0; c < kValueColumns; ++c)
-            row.insert(columnName(c), valueText(line, c));
+            row.insert(patternColumnName(c), patternValueText(line, c));
         if (line % 2 == 1)
-            row.insert(columnName(3), QStringLiteral("changed"));
+            row.insert(patternColumnName(3), QStringLiteral("changed"));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -190,7 +150,7 @@ void BM_KeyMatchingDeleteHalf(benchmark::State& state)
     for (int line = 0; line < lines; line += 2) {
         KS::RowValues row;
         for (int c = 0; c < kValueColumns; ++c)
-            row.insert(columnName(c), valueText(line, c));
+            row.insert(patternColumnName(c), patternValueText(line, c));
         rows.push_back(std::move(row));
     }
     int left = 0;
@@ -216,7 +176,7 @@ void BM_ApplyDiff(benchmark::State& state)
     std::vector<KS::RowValues> rows = incomingRows(lines);
     for (KS::RowValues& row : rows) {
         for (int c = kValueColumns; c < kColumns; ++c)
-            row.insert(columnName(c), QStringLiteral("%1").arg(c));
+            row.insert(patternColumnName(c), QStringLiteral("%1").arg(c));
     }
     const long before = peakRssMegabytes();
     for (auto _ : state) {

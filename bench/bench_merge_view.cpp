@@ -10,17 +10,14 @@
 #include "merge/view/dual_sheet.h"
 #include "merge/view/pattern_diff_sheet.h"
 #include "office/office.h"
+#include "pattern_package.h"
 #include "qst/package/qst_document.h"
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "ui/sheetview/sheetview.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <benchmark/benchmark.h>
 
@@ -28,59 +25,22 @@
 
 namespace {
 
+using KSBench::patternColumnName;
+using KSBench::patternValueText;
+
 constexpr int kValueColumns = 7;
-
-QString columnName(int c)
-{
-    return c == 0 ? QStringLiteral("K") : QStringLiteral("C%1").arg(c);
-}
-
-QByteArray part(const QString& root, const QString& content, const QString& attributes = QString())
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1 %2>%3</%1>\n")
-        .arg(root, attributes, content)
-        .toUtf8();
-}
 
 // Pattern "Big" over A5:H5 keyed by K: 7 edit columns and a total computed from C2.
 QByteArray packageBytes()
 {
     QString components, cells;
     for (int c = 0; c < kValueColumns; ++c) {
-        components += QStringLiteral("<c t=\"e\" h=\"%1\"/>").arg(columnName(c));
+        components += QStringLiteral("<c t=\"e\" h=\"%1\"/>").arg(patternColumnName(c));
         cells += QStringLiteral("<c c=\"%1\" q=\"%2\"/>").arg(c + 1).arg(c);
     }
     components += QStringLiteral("<c t=\"o\" h=\"Total\"/>");
     cells += QStringLiteral("<c c=\"8\" q=\"7\"><f>LEN(C5)*2</f></c>");
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    const std::pair<QString, QByteArray> entries[] = {
-        {"props.xml", part("props", QString(), "version=\"8\" ppi=\"96\"")},
-        {"workbook.xml", part("workbook", "<sheets><sheet name=\"Data\"/></sheets>")},
-        {"sheets/sheet0.xml", part("sheet", "<rows><r r=\"5\">" + cells + "</r></rows>")},
-        {"styles.xml", part("styles", QString())},
-        {"tables.xml", part("tables", QString())},
-        {"components.xml", part("qst", "<components>" + components + "</components>")},
-        {"containers.xml",
-         part("containers", "<patterns><p s=\"0\" name=\"Big\" range=\"A5:H5\" addline=\"1\" "
-                            "delline=\"1\"><key><components><c i=\"0\"/></components></key>"
-                            "</p></patterns>")},
-    };
-    for (const auto& entry : entries) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return bytes;
-}
-
-QString valueText(int line, int column)
-{
-    return column == 0 ? QStringLiteral("k%1").arg(line) : QStringLiteral("v%1_%2").arg(line).arg(column);
+    return KSBench::patternPackage(components, cells, QStringLiteral("A5:H5"));
 }
 
 class Rows : public KS::IDiffable
@@ -94,7 +54,7 @@ public:
     {
         std::vector<QString> names;
         for (int c = 0; c < kValueColumns; ++c)
-            names.push_back(columnName(c));
+            names.push_back(patternColumnName(c));
         return names;
     }
     std::vector<QString> keyColumns() const override { return {QStringLiteral("K")}; }
@@ -118,9 +78,9 @@ struct Review
         for (int line = 0; line < lines; ++line) {
             KS::RowValues row;
             for (int c = 0; c < kValueColumns; ++c) {
-                sheet->setCellInput(valueText(line, c), c + 1, 5 + line);
-                row.insert(columnName(c),
-                           line % 2 && c == 2 ? QStringLiteral("changed") : valueText(line, c));
+                sheet->setCellInput(patternValueText(line, c), c + 1, 5 + line);
+                row.insert(patternColumnName(c),
+                           line % 2 && c == 2 ? QStringLiteral("changed") : patternValueText(line, c));
             }
             rows.push_back(std::move(row));
         }
