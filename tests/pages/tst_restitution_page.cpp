@@ -45,7 +45,7 @@ const QByteArray kRestitutions =
     "</Restitutions>";
 
 // Answers the modal windows of a flow in order of appearance.
-class FlowDriver
+class FlowDriver : public QObject
 {
 public:
     // Question boxes get the answers in turn ("Yes", "No"); error boxes are
@@ -55,6 +55,17 @@ public:
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(10);
+        // A wait dialog can close before the next poll when the server is
+        // quick, so its showing is counted as it happens.
+        qApp->installEventFilter(this);
+    }
+    ~FlowDriver() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<KSUI::WaitFinishedDialog*>(watched))
+            ++waits;
+        return false;
     }
     QStringList questions;
     QStringList errors;
@@ -84,7 +95,6 @@ private:
             QTimer::singleShot(0, error, &QDialog::accept);
         } else if (auto* wait = qobject_cast<KSUI::WaitFinishedDialog*>(modal)) {
             m_seen << modal;
-            ++waits;
             if (stopWaiting)
                 QTimer::singleShot(0, wait, &QDialog::reject);
         }
