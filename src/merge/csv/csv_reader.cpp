@@ -147,85 +147,56 @@ bool CCsvReader::scanRecord(const QChar*& text, int& size)
     return true;
 }
 
-// A quote opens quoted text only at the start of a field; a quote inside
-// quoted text followed by anything but the separator keeps that character.
-// Each field is built with one allocation; splitting stops once there are too many.
-void CCsvReader::split(const QChar* text, int size, std::vector<QString>& fields) const
+bool CCsvReader::beginRecord(const QChar*& text, int& size)
 {
-    const QStringView line(text, size);
-    const int n = size;
-    int pos = 0;
-    bool inQuotes = false;
-    QString acc;
-    while (pos < n && int(fields.size()) <= kMaxFields) {
-        if (!inQuotes) {
-            if (text[pos] == m_quote) {
-                ++pos;
-                acc = QString();
-                inQuotes = true;
-                continue;
-            }
-            const int sep = int(line.indexOf(m_separator, pos));
-            if (sep < 0) {
-                fields.emplace_back(text + pos, n - pos);
-                return;
-            }
-            fields.emplace_back(text + pos, sep - pos);
-            pos = sep + 1;
-            if (sep == n - 1) {
-                fields.emplace_back();
-                return;
-            }
-            continue;
-        }
-        const int q = int(line.indexOf(m_quote, pos));
-        if (q < 0) {
-            // An unterminated quote runs to the end of the record.
-            acc.append(text + pos, n - pos);
-            fields.push_back(std::move(acc));
-            return;
-        }
-        if (q == n - 1 || text[q + 1] == m_separator) {
-            if (acc.isNull())
-                fields.emplace_back(text + pos, q - pos);
-            else
-                fields.push_back(std::move(acc.append(text + pos, q - pos)));
-            inQuotes = false;
-            pos = q + 2;
-            if (q + 1 == n - 1) {
-                fields.emplace_back();
-                return;
-            }
-        } else {
-            acc.append(text + pos, q - pos);
-            acc.append(text[q + 1]);
-            pos = q + 2;
-        }
-    }
-    if (inQuotes && !acc.isEmpty())
-        fields.push_back(std::move(acc));
-}
-
-bool CCsvReader::readRecord(std::vector<QString>& fields)
-{
-    fields.clear();
     if (m_atEnd || !m_error.isEmpty())
         return false;
-    const QChar* text = nullptr;
-    int size = 0;
     if (!scanRecord(text, size) || size == 0)
         return false;
     if (m_records >= kMaxRecords) {
         m_error = csvText("more than %1 records").arg(kMaxRecords);
         return false;
     }
-    split(text, size, fields);
-    if (int(fields.size()) > kMaxFields) {
-        m_error = csvText("a record has more than %1 fields").arg(kMaxFields);
-        return false;
-    }
-    ++m_records;
     return true;
+}
+
+bool CCsvReader::readRecord(std::vector<QString>& fields)
+{
+    fields.clear();
+    return readRecord([&](int, QStringView field) {
+        fields.push_back(field.toString());
+        return true;
+    });
+}
+
+CsvValues::CsvValues(const QStringList& values)
+{
+    for (const QString& value : values)
+        append(value);
+}
+
+bool CsvValues::append(QStringView value)
+{
+    if (value.size() > kMaxChars - m_text.size())
+        return false;
+    m_text.append(value.data(), int(value.size()));
+    m_ends.push_back(m_text.size());
+    return true;
+}
+
+void CsvValues::clear()
+{
+    m_text.clear();
+    m_ends.clear();
+}
+
+QStringList CsvValues::toList() const
+{
+    QStringList list;
+    list.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        list.append(at(i));
+    return list;
 }
 
 bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
@@ -236,26 +207,36 @@ bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
         return false;
     }
     CCsvReader reader(device, QLatin1Char(';'), QLatin1Char('"'));
-    std::vector<QString> fields;
     // The first data record wider than the header; the reading goes on, since
     // a bound passed further on is the error to give.
     int wideRow = 0;
-    for (int r = 0; reader.readRecord(fields); ++r) {
-        if (r == 0) {
-            for (QString& name : fields)
-                columns.push_back(CsvColumn{std::move(name), QStringList()});
-            continue;
+    int record = 0;
+    const auto header = [&](int, QStringView name) {
+        columns.push_back(CsvColumn{name.toString(), CsvValues()});
+        return true;
+    };
+    if (reader.readRecord(header)) {
+        int width = 0;
+        const auto data = [&](int index, QStringView value) {
+            width = index + 1;
+            if (wideRow > 0 || size_t(index) >= columns.size())
+                return true;
+            return columns[size_t(index)].values.append(value);
+        };
+        for (record = 1;; ++record) {
+            width = 0;
+            if (!reader.readRecord(data))
+                break;
+            if (wideRow > 0)
+                continue;
+            if (size_t(width) > columns.size()) {
+                wideRow = record;
+                continue;
+            }
+            // A short record leaves its last columns empty.
+            for (size_t i = size_t(width); i < columns.size(); ++i)
+                columns[i].values.append(QStringView());
         }
-        if (wideRow > 0)
-            continue;
-        if (fields.size() > columns.size()) {
-            wideRow = r;
-            continue;
-        }
-        // A short record leaves its last columns empty.
-        fields.resize(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i)
-            columns[i].values.append(std::move(fields[i]));
     }
     if (!reader.error().isEmpty()) {
         columns.clear();

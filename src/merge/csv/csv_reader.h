@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QChar>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QTextStream>
 
 #include <vector>
@@ -11,11 +13,44 @@ class QIODevice;
 
 namespace KS {
 
+// The values of one column, kept as one text and where each value ends in it:
+// a table of millions of fields costs a few allocations per column, not one
+// per field.
+class CsvValues
+{
+public:
+    // A column's text stays below QString's limit; the reader stops before it.
+    static constexpr int kMaxChars = 1 << 30;
+
+    CsvValues() = default;
+    CsvValues(const QStringList& values);
+
+    int size() const { return int(m_ends.size()); }
+    bool isEmpty() const { return m_ends.empty(); }
+    QStringView view(int i) const
+    {
+        const int start = i == 0 ? 0 : m_ends[size_t(i) - 1];
+        return QStringView(m_text).mid(start, m_ends[size_t(i)] - start);
+    }
+    QString at(int i) const { return view(i).toString(); }
+    QString front() const { return at(0); }
+    // False, and nothing kept, when the column would pass kMaxChars.
+    bool append(QStringView value);
+    void clear();
+    QStringList toList() const;
+    QString join(QChar separator) const { return toList().join(separator); }
+    bool operator==(const CsvValues& other) const { return m_ends == other.m_ends && m_text == other.m_text; }
+
+private:
+    QString m_text;
+    std::vector<int> m_ends;
+};
+
 // One column of a CSV table: its header text and one value per data record.
 struct CsvColumn
 {
     QString name;
-    QStringList values;
+    CsvValues values;
 };
 
 // The columns of a table in header order; duplicate or empty headers stay.
@@ -38,13 +73,17 @@ public:
     // The fields of the next record; false at the end of the stream, at an
     // empty record (the end of the table) or when a bound is passed.
     bool readRecord(std::vector<QString>& fields);
+    // The same, each field handed to sink(index, QStringView) while the view is
+    // valid; the sink returns false to stop the record (a column too long).
+    template <class Sink> bool readRecord(Sink&& sink);
     // Set when a bound was passed; reading then stops.
     const QString& error() const { return m_error; }
 
 private:
     bool fill();
     bool scanRecord(const QChar*& text, int& size);
-    void split(const QChar* text, int size, std::vector<QString>& fields) const;
+    bool beginRecord(const QChar*& text, int& size);
+    template <class Sink> int split(const QChar* text, int size, Sink& sink);
 
     QTextStream m_stream;
     QChar m_separator;
@@ -58,8 +97,96 @@ private:
     QString m_buffer;
     // The part of a record read before a chunk end or a dropped CR.
     QString m_record;
+    // A quoted field with doubled quotes, unescaped.
+    QString m_field;
     QString m_error;
 };
+
+// A quote opens quoted text only at the start of a field; a quote inside
+// quoted text followed by anything but the separator keeps that character.
+// Returns the number of fields, or -1 when the sink refused one; splitting
+// stops once there are too many.
+template <class Sink> int CCsvReader::split(const QChar* text, int size, Sink& sink)
+{
+    const QStringView line(text, size);
+    const int n = size;
+    int pos = 0;
+    int count = 0;
+    bool inQuotes = false;
+    bool unescaped = false;
+    // Past the bound the fields are only counted: the caller reports the bound.
+    auto put = [&](QStringView field) {
+        const int index = count++;
+        return index >= kMaxFields || sink(index, field);
+    };
+    while (pos < n && count <= kMaxFields) {
+        if (!inQuotes) {
+            if (text[pos] == m_quote) {
+                ++pos;
+                m_field.resize(0);
+                unescaped = false;
+                inQuotes = true;
+                continue;
+            }
+            const int sep = int(line.indexOf(m_separator, pos));
+            if (sep < 0)
+                return put(line.mid(pos)) ? count : -1;
+            if (!put(line.mid(pos, sep - pos)))
+                return -1;
+            pos = sep + 1;
+            if (sep == n - 1)
+                return put(QStringView()) ? count : -1;
+            continue;
+        }
+        const int q = int(line.indexOf(m_quote, pos));
+        if (q < 0) {
+            // An unterminated quote runs to the end of the record.
+            m_field.append(text + pos, n - pos);
+            return put(m_field) ? count : -1;
+        }
+        if (q == n - 1 || text[q + 1] == m_separator) {
+            if (!unescaped) {
+                if (!put(line.mid(pos, q - pos)))
+                    return -1;
+            } else if (!put(m_field.append(text + pos, q - pos))) {
+                return -1;
+            }
+            inQuotes = false;
+            pos = q + 2;
+            if (q + 1 == n - 1)
+                return put(QStringView()) ? count : -1;
+        } else {
+            m_field.append(text + pos, q - pos);
+            m_field.append(text[q + 1]);
+            unescaped = true;
+            pos = q + 2;
+        }
+    }
+    if (inQuotes && unescaped && !m_field.isEmpty() && !put(m_field))
+        return -1;
+    return count;
+}
+
+template <class Sink> bool CCsvReader::readRecord(Sink&& sink)
+{
+    const QChar* text = nullptr;
+    int size = 0;
+    if (!beginRecord(text, size))
+        return false;
+    const int fields = split(text, size, sink);
+    if (fields > kMaxFields) {
+        m_error =
+            QCoreApplication::translate("KS::CCsvReader", "a record has more than %1 fields").arg(kMaxFields);
+        return false;
+    }
+    if (fields < 0) {
+        m_error = QCoreApplication::translate("KS::CCsvReader", "a column holds more than %1 characters")
+                      .arg(CsvValues::kMaxChars);
+        return false;
+    }
+    ++m_records;
+    return true;
+}
 
 // The whole table of an open device (a zip entry, whose name the errors give):
 // the first record names the columns, the others fill them. False without any

@@ -576,7 +576,8 @@ private slots:
             editor->timeoutEdit()->setValue(2);
             editor->sqlEdit()->clear();
             clickOk(dialog);
-            QTimer::singleShot(0, dialog, &QDialog::reject);
+            // At once: a late poll would take the refused editor for a new round.
+            dialog->reject();
         };
         QVERIFY(!KSUI::editAction(&cached, nullptr));
         QCOMPARE(driver.boxTexts, QStringList{"Empty SQL query"});

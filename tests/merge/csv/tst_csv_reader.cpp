@@ -141,13 +141,13 @@ private slots:
         QString error;
         QVERIFY(readBytes("a;b\r\n" + pad + ";\"q\r\n\"\"r\"\r\n1;2\r\n", read, error));
         QCOMPARE(read.size(), size_t(2));
-        QCOMPARE(read[0].values, (QStringList{QString::fromLatin1(pad), "1"}));
-        QCOMPARE(read[1].values, (QStringList{"q\n\"r", "2"}));
+        QCOMPARE(read[0].values.toList(), (QStringList{QString::fromLatin1(pad), "1"}));
+        QCOMPARE(read[1].values.toList(), (QStringList{"q\n\"r", "2"}));
         // A lone CR ends the first chunk: the next chunk's first character is kept.
         const QByteArray fill(CCsvReader::kChunkChars - 3, 'x');
         QVERIFY(readBytes("a\r" + fill + "\rZ\r", read, error));
         QCOMPARE(read.size(), size_t(1));
-        QCOMPARE(read[0].values, (QStringList{QString::fromLatin1(fill), "Z"}));
+        QCOMPARE(read[0].values.toList(), (QStringList{QString::fromLatin1(fill), "Z"}));
     }
 
     // The message names the zip entry being read.

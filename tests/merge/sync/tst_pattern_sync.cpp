@@ -449,8 +449,9 @@ private slots:
     {
         SyncFixture f;
         QVERIFY(f.ok);
-        const CsvColumnList columns{
-            {"Item", {"nut", "bolt"}}, {"Amount", {"1.5", "2"}}, {"Other", {"a", "b"}}};
+        const CsvColumnList columns{{"Item", QStringList{"nut", "bolt"}},
+                                    {"Amount", QStringList{"1.5", "2"}},
+                                    {"Other", QStringList{"a", "b"}}};
         DiffableCsvColumnList table(columns, f.items);
         QCOMPARE(table.rowCount(), 2);
         QCOMPARE(table.columnCount(), 3);
