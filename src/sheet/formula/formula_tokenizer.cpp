@@ -155,7 +155,6 @@ private:
     CellAddress m_firstCell = 0;
     RangeFlags m_firstFlags = 0;
     int m_firstLine = 0;        // column of a column range, row of a row range
-    bool m_firstIsName = false; // a row range's first row was read as a name ("$2", "Sheet1!2")
     bool m_firstAbsolute = false;
     QString m_firstText;
 };
@@ -254,8 +253,6 @@ void Scanner::endName(bool withSheet)
         return;
     }
     if (colon && parseRowNumber(text.constData(), text.size(), m_firstLine, m_firstAbsolute)) {
-        m_firstText = text;
-        m_firstIsName = true;
         ++m_pos;
         m_start = m_pos;
         m_state = RowRangeEnd;
@@ -390,7 +387,6 @@ bool Scanner::run()
             } else if (!end && c == QLatin1Char(':') &&
                        parseRowNumber(m_chars + m_start, m_pos - m_start, m_firstLine, m_firstAbsolute)) {
                 m_hasSheet = false;
-                m_firstIsName = false;
                 ++m_pos;
                 m_start = m_pos;
                 m_state = RowRangeEnd;
@@ -538,21 +534,8 @@ bool Scanner::run()
                 const QString second = part();
                 int row = 0;
                 bool absolute = false;
-                if (!parseRowNumber(second.constData(), second.size(), row, absolute)) {
-                    if (!m_firstIsName)
-                        return false;
-                    // "$2 :M" holds the name "$2": printed without the blank it must
-                    // read back as that name and an operator, not be refused.
-                    m_pos = m_start - 1;
-                    if (!m_hasSheet || m_firstText.startsWith(QLatin1Char('#')))
-                        append(CFormulaToken::Identifier, m_firstText);
-                    else
-                        append(CFormulaToken::Identifier,
-                               quoteSheetName(m_sheet) + QLatin1Char('!') + m_firstText);
-                    m_hasSheet = false;
-                    m_state = Start;
-                    break;
-                }
+                if (!parseRowNumber(second.constData(), second.size(), row, absolute))
+                    return false;
                 const RangeFlags flags = FirstColumnAbsolute | LastColumnAbsolute |
                                          (m_firstAbsolute ? FirstRowAbsolute : 0) |
                                          (absolute ? LastRowAbsolute : 0);

@@ -76,8 +76,6 @@ private slots:
         // name "1" they were printed as the number and read back otherwise.
         QTest::newRow("number after cell colon") << us << EN << "=M8:1" << us << EN << "=M8:1";
         QTest::newRow("number after cell, blank") << us << EN << "=M8:12+1" << de << EN << "=M8:12+1";
-        // "$2" before a colon with no row after it stays the name it was.
-        QTest::newRow("row-like name then colon") << us << EN << "=$2:M" << us << EN << "=$2:M";
         QTest::newRow("dotted function after range colon") << us << EN << "=A1:OFFSET(A1,1,1)" << de << DE << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
         // clang-format on
     }
