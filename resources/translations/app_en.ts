@@ -1450,4 +1450,41 @@
         <translation>You must select a statement date column</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::MessagesListWidget</name>
+    <message>
+        <source>Create New Message</source>
+        <translation>Create new message</translation>
+    </message>
+    <message>
+        <source>Please select a model</source>
+        <translation>Please select a template</translation>
+    </message>
+    <message>
+        <source>This model has no message</source>
+        <translation>This template has no message</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::MessageWidget</name>
+    <message>
+        <source>Edit Message</source>
+        <translation>Edit message</translation>
+    </message>
+    <message>
+        <source>Delete Message</source>
+        <translation>Delete message</translation>
+    </message>
+    <message>
+        <source>Are your sure about deleting message %1</source>
+        <translation>Are your sure about deleting message %1 ?</translation>
+    </message>
+</context>
+<context>
+    <name>KS::TemplateDialog</name>
+    <message>
+        <source>Nouveau modèle</source>
+        <translation>New template</translation>
+    </message>
+</context>
 </TS>

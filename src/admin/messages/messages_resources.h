@@ -3,7 +3,7 @@
 namespace KSUI {
 
 // Registers the message icons (":/svgicons/messages", "edit-message",
-// "delete-message", "follow-up"); the library is static, so its resources need
+// "delete-message", "follow-up", the card and create-button icons); the library is static, so its resources need
 // registering before first use. Cheap after the first call.
 void initMessageResources();
 

@@ -106,6 +106,13 @@ const KS::CKsUser* CSessionManager::findUser(const QString& text)
     return findUserLocked(text);
 }
 
+QString CSessionManager::loginOfUser(KS::KsId id) const
+{
+    QMutexLocker lock(&m_mutex);
+    const KS::CKsUser* user = KS::findUserById(m_users, id);
+    return user ? user->login() : QString();
+}
+
 const KS::CKsUser* CSessionManager::currentUser()
 {
     QMutexLocker lock(&m_mutex);

@@ -50,6 +50,8 @@ public:
     void logout();
 
     const KS::CKsUser* findUser(const QString& text);
+    // The login of the user with that id; empty when the id is unknown.
+    QString loginOfUser(KS::KsId id) const;
     const KS::CKsUser* currentUser();
     // For other threads: a copy of the current user; false when there is none.
     bool currentUserCopy(KS::CKsUser* user) const;

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/ui/error_box.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+
+namespace KSTest {
+
+// Hands each new modal window to the next step, in order; error boxes are
+// closed and kept ("title: text") whatever the step. A window with no step
+// left is rejected and its title kept in `unexpected`.
+class ModalSteps : public QObject
+{
+public:
+    explicit ModalSteps(QList<std::function<void(QWidget*)>> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            // A window seen before is back on top once a nested one closed.
+            if (!modal || std::any_of(m_seen.cbegin(), m_seen.cend(),
+                                      [modal](const QPointer<QWidget>& seen) { return seen == modal; }))
+                return;
+            m_seen << modal;
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(modal)) {
+                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+                box->accept();
+                return;
+            }
+            if (m_steps.isEmpty()) {
+                unexpected << modal->windowTitle();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                return;
+            }
+            auto step = m_steps.takeFirst();
+            // Steps may open nested windows: run outside this slot.
+            QTimer::singleShot(0, modal, [step, modal] { step(modal); });
+        });
+        m_timer.start(10);
+    }
+    // A window that was already handled may come back (a dialog shown again).
+    void forget(QWidget* window) { m_seen.removeAll(QPointer<QWidget>(window)); }
+    QStringList boxes;
+    QStringList unexpected;
+
+private:
+    QList<std::function<void(QWidget*)>> m_steps;
+    QTimer m_timer;
+    QList<QPointer<QWidget>> m_seen;
+};
+
+// Answers a Qt file dialog with a typed path, or cancels it for an empty one.
+inline bool answerFileDialog(QWidget* modal, const QString& path)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog)
+        return false;
+    if (path.isEmpty()) {
+        dialog->reject();
+        return true;
+    }
+    // The typed name: the folder view loads too late for selectFile.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name)
+        return false;
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+    return !dialog->isVisible();
+}
+
+} // namespace KSTest
