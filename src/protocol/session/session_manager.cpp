@@ -106,6 +106,12 @@ const KS::CKsUser* CSessionManager::findUser(const QString& text)
     return findUserLocked(text);
 }
 
+QVector<KS::CKsUser> CSessionManager::users() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_users;
+}
+
 const KS::CKsUser* CSessionManager::currentUser()
 {
     QMutexLocker lock(&m_mutex);

@@ -50,6 +50,8 @@ public:
     void logout();
 
     const KS::CKsUser* findUser(const QString& text);
+    // A copy of the server's user list, for lookups by id, login or address.
+    QVector<KS::CKsUser> users() const;
     const KS::CKsUser* currentUser();
     // For other threads: a copy of the current user; false when there is none.
     bool currentUserCopy(KS::CKsUser* user) const;
