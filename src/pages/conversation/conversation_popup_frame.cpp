@@ -28,7 +28,6 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +40,19 @@ namespace {
 const char kHeaderButtonStyle[] =
     "background: #20afd0; color: white; border-radius: 5px; font-weight: bold; padding: 2px;";
 const int kFollowUpActionType = 3;
+
+// A white cross: the style's title-bar icon is drawn dark and small on the blue button.
+QIcon closeIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(12, 12, 36, 36);
+    painter.drawLine(36, 12, 12, 36);
+    return QIcon(pixmap);
+}
 } // namespace
 
 ConversationPopupFrame::ConversationPopupFrame(QWidget* parent) : PopupFrame(parent)
@@ -63,12 +75,14 @@ ConversationPopupFrame::ConversationPopupFrame(QWidget* parent) : PopupFrame(par
     usersButton =
         new QPushButton(sharedIcon(QStringLiteral(":/svgicons/show_entity_users")), QString(), this);
     usersButton->setToolTip(tr("Users of the entity"));
-    closePopupButton =
-        new QPushButton(style()->standardIcon(QStyle::SP_TitleBarCloseButton), QString(), this);
+    closePopupButton = new QPushButton(closeIcon(), QString(), this);
     closePopupButton->setToolTip(tr("Close"));
     for (QPushButton* button : {usersButton, closePopupButton}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setStyleSheet(QString::fromLatin1(kHeaderButtonStyle));
+        // Big enough to be seen and hit beside the title.
+        button->setIconSize(QSize(KS::scaleFrom96Dpi(24), KS::scaleFrom96Dpi(24)));
+        button->setFixedSize(KS::scaleFrom96Dpi(34), KS::scaleFrom96Dpi(34));
     }
     header->addStretch();
     header->addWidget(titleLabel);
