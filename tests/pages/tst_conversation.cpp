@@ -18,6 +18,7 @@
 #include "ui/kit/widgets/extended_label.h"
 #include "ui/kit/widgets/kpi_list_widget.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -875,6 +876,32 @@ private slots:
         QTest::mouseClick(popup.sendMessageButton(), Qt::LeftButton);
         QCOMPARE(codesAfter(server(), 0), QList<int>{1051});
         QCOMPARE(titles, QStringList{"Error while sending follow-up message"});
+    }
+
+    void variablesMenuInsertsIntoTheMessage()
+    {
+        KS::CKsPublication publication(301);
+        QWidget page;
+        KSUI::ConversationPopupFrame popup(&page);
+        popup.fill(&publication, tileColumns(), KS::ReplyEntity(), false, &page);
+        QPointer<QMenu> menu = new QMenu;
+        QTimer::singleShot(0, [] {
+            if (QWidget* shown = QApplication::activePopupWidget())
+                shown->close();
+        });
+        KSUI::MessageTextEdit* editor = popup.messageEditor();
+        emit editor->menuRequested(menu, QPoint(10, 10),
+                                   [editor](const QString& v) { editor->insertVariable(v); });
+        QVERIFY(menu); // released later, after the caller's turn
+        QAction* variable = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (!variable && a->isEnabled() && !a->isSeparator() && !a->text().isEmpty())
+                variable = a;
+        }
+        QVERIFY(variable);
+        variable->trigger();
+        QVERIFY2(editor->toPlainText().startsWith("[["), qPrintable(editor->toPlainText()));
+        QTRY_VERIFY_WITH_TIMEOUT(!menu, 5000);
     }
 
     // The popup (and its cards) may go with the page while a card or the
