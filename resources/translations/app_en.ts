@@ -696,6 +696,10 @@
         <source>Answer Comment</source>
         <translation>Answer comment</translation>
     </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>Unkown</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::ValidationDialog</name>
@@ -1485,6 +1489,265 @@
     <message>
         <source>Nouveau modèle</source>
         <translation>New template</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::AnswerItemWidget</name>
+    <message>
+        <source>No comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Received on </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Integrated on </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalidate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open to validate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refused answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open draft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear validation status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accept answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open qstx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open qstx and its answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close qstx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close qstx and its answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do you really want to delete this answer?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error clearing validation status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error deleting answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error accepting answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Draft opening</source>
+        <translation>Open draft</translation>
+    </message>
+    <message>
+        <source>You're about to open a draft which is not the last one created</source>
+        <translation>You are about to open a draft which is not the latest created</translation>
+    </message>
+    <message>
+        <source>Open last draft</source>
+        <translation>Open latest draft</translation>
+    </message>
+    <message>
+        <source>Open this draft</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error editing validation comment</source>
+        <translation>Error while editing  validation comment</translation>
+    </message>
+    <message>
+        <source>Error editing comment</source>
+        <translation>Error while editing comment</translation>
+    </message>
+    <message>
+        <source>Error validating reply</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error invalidating reply</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ChatItemWidget</name>
+    <message>
+        <source>Sent on </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Closed questionnaire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the questionnaire</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open qstx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open qstx and its answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close qstx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close qstx and its answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ConversationItemWidget</name>
+    <message>
+        <source>Error getting qstx</source>
+        <translation>Error while getting file</translation>
+    </message>
+    <message>
+        <source>Error closing qstx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error closing qstx and its answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error Opening qstx</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error Opening qstx and its answers</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ConversationPopupFrame</name>
+    <message>
+        <source>Follow up message</source>
+        <translation>Follow-up message</translation>
+    </message>
+    <message>
+        <source>Users of the entity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send custom follow up message to the entity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Attach Qst</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error sending folluw up</source>
+        <translation>Error while sending follow-up message</translation>
+    </message>
+    <message>
+        <source>Empty follow up message</source>
+        <translation>Empty follow-up message</translation>
+    </message>
+    <message>
+        <source>Your custom follow up message is empty !</source>
+        <translation>Your custom follow-up message must not be empty.</translation>
+    </message>
+    <message>
+        <source>The model has no follow-up action.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action execution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action resulted in success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The follow-up action did not end successfully (status %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserListWidget</name>
+    <message>
+        <source>Valideur</source>
+        <translation>Validator</translation>
+    </message>
+    <message>
+        <source>Gestionnaire</source>
+        <translation>Manager</translation>
+    </message>
+    <message>
+        <source>Développeur</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Répondant</source>
+        <translation>Respondent</translation>
     </message>
 </context>
 </TS>

@@ -787,6 +787,10 @@
         <source>Answer Comment</source>
         <translation>Commentaire de la réponse</translation>
     </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>INCONNU</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::LoginPage</name>
@@ -2911,6 +2915,265 @@ Sécurisé : %4</translation>
     <message>
         <source>strKsMustSelectDateArreteCol</source>
         <translation>Vous devez sélectionner une colonne de date d'arrêté</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::AnswerItemWidget</name>
+    <message>
+        <source>No comment</source>
+        <translation>Aucun commentaire</translation>
+    </message>
+    <message>
+        <source>Edit...</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Received on </source>
+        <translation>Reçu le </translation>
+    </message>
+    <message>
+        <source>Integrated on </source>
+        <translation>Intégré le </translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Valider</translation>
+    </message>
+    <message>
+        <source>Invalidate</source>
+        <translation>Invalider</translation>
+    </message>
+    <message>
+        <source>Open to validate</source>
+        <translation>Ouvrir pour valider</translation>
+    </message>
+    <message>
+        <source>Refused answer</source>
+        <translation>Réponse refusée</translation>
+    </message>
+    <message>
+        <source>Open draft</source>
+        <translation>Ouvrir le brouillon</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Clear validation status</source>
+        <translation>Effacer le statut de validation</translation>
+    </message>
+    <message>
+        <source>Delete answer</source>
+        <translation>Supprimer la réponse</translation>
+    </message>
+    <message>
+        <source>Accept answer</source>
+        <translation>Accepter la réponse</translation>
+    </message>
+    <message>
+        <source>Open qstx</source>
+        <translation>Ouvrir le questionnaire</translation>
+    </message>
+    <message>
+        <source>Open qstx and its answers</source>
+        <translation>Ouvrir le questionnaire et ses réponses</translation>
+    </message>
+    <message>
+        <source>Close qstx</source>
+        <translation>Fermer le questionnaire</translation>
+    </message>
+    <message>
+        <source>Close qstx and its answers</source>
+        <translation>Fermer le questionnaire et ses réponses</translation>
+    </message>
+    <message>
+        <source>Do you really want to delete this answer?</source>
+        <translation>Voulez-vous vraiment supprimer cette réponse ?</translation>
+    </message>
+    <message>
+        <source>Error clearing validation status</source>
+        <translation>Erreur lors de l'effacement du statut de validation</translation>
+    </message>
+    <message>
+        <source>Error deleting answer</source>
+        <translation>Erreur lors de la suppression de la réponse</translation>
+    </message>
+    <message>
+        <source>Error accepting answer</source>
+        <translation>Erreur lors de l'acceptation de la réponse</translation>
+    </message>
+    <message>
+        <source>Draft opening</source>
+        <translation>Ouverture de brouillon</translation>
+    </message>
+    <message>
+        <source>You're about to open a draft which is not the last one created</source>
+        <translation>Vous allez ouvrir un brouillon qui n'est pas le dernier créé</translation>
+    </message>
+    <message>
+        <source>Open last draft</source>
+        <translation>Ouvrir le dernier brouillon</translation>
+    </message>
+    <message>
+        <source>Open this draft</source>
+        <translation>Ouvrir ce brouillon</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Edit comment</source>
+        <translation>Modifier le commentaire</translation>
+    </message>
+    <message>
+        <source>Error editing validation comment</source>
+        <translation>Erreur lors de la modification du commentaire de validation</translation>
+    </message>
+    <message>
+        <source>Error editing comment</source>
+        <translation>Erreur lors de la modification du commentaire</translation>
+    </message>
+    <message>
+        <source>Error validating reply</source>
+        <translation>Erreur lors de la validation de la réponse</translation>
+    </message>
+    <message>
+        <source>Error invalidating reply</source>
+        <translation>Erreur lors de l'invalidation de la réponse</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ChatItemWidget</name>
+    <message>
+        <source>Sent on </source>
+        <translation>Envoyé le </translation>
+    </message>
+    <message>
+        <source>Closed questionnaire</source>
+        <translation>Questionnaire fermé</translation>
+    </message>
+    <message>
+        <source>Open the questionnaire</source>
+        <translation>Ouvrir le questionnaire</translation>
+    </message>
+    <message>
+        <source>Open qstx</source>
+        <translation>Ouvrir le questionnaire</translation>
+    </message>
+    <message>
+        <source>Open qstx and its answers</source>
+        <translation>Ouvrir le questionnaire et ses réponses</translation>
+    </message>
+    <message>
+        <source>Close qstx</source>
+        <translation>Fermer le questionnaire</translation>
+    </message>
+    <message>
+        <source>Close qstx and its answers</source>
+        <translation>Fermer le questionnaire et ses réponses</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ConversationItemWidget</name>
+    <message>
+        <source>Error getting qstx</source>
+        <translation>Erreur lors de la récupération du fichier</translation>
+    </message>
+    <message>
+        <source>Error closing qstx</source>
+        <translation>Erreur lors de la fermeture du questionnaire</translation>
+    </message>
+    <message>
+        <source>Error closing qstx and its answers</source>
+        <translation>Erreur lors de la fermeture du questionnaire et de ses réponses</translation>
+    </message>
+    <message>
+        <source>Error Opening qstx</source>
+        <translation>Erreur lors de l'ouverture du questionnaire</translation>
+    </message>
+    <message>
+        <source>Error Opening qstx and its answers</source>
+        <translation>Erreur lors de l'ouverture du questionnaire et de ses réponses</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ConversationPopupFrame</name>
+    <message>
+        <source>Follow up message</source>
+        <translation>Message de relance</translation>
+    </message>
+    <message>
+        <source>Users of the entity</source>
+        <translation>Utilisateurs de l'entité</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Send custom follow up message to the entity</source>
+        <translation>Envoyer un message de relance personnalisé à l'entité</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>Attach Qst</source>
+        <translation>Joindre le questionnaire</translation>
+    </message>
+    <message>
+        <source>Error sending folluw up</source>
+        <translation>Erreur lors de l'envoi de la relance</translation>
+    </message>
+    <message>
+        <source>Empty follow up message</source>
+        <translation>Message de relance vide</translation>
+    </message>
+    <message>
+        <source>Your custom follow up message is empty !</source>
+        <translation>Votre message de relance personnalisé ne doit pas être vide.</translation>
+    </message>
+    <message>
+        <source>The model has no follow-up action.</source>
+        <translation>Le modèle n'a pas d'action de relance.</translation>
+    </message>
+    <message>
+        <source>Action execution</source>
+        <translation>Exécution de l'action</translation>
+    </message>
+    <message>
+        <source>Action resulted in success</source>
+        <translation>L'action s'est terminée avec succès</translation>
+    </message>
+    <message>
+        <source>The follow-up action did not end successfully (status %1).</source>
+        <translation>L'action de relance ne s'est pas terminée avec succès (statut %1).</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserListWidget</name>
+    <message>
+        <source>Valideur</source>
+        <translation>Valideur</translation>
+    </message>
+    <message>
+        <source>Gestionnaire</source>
+        <translation>Gestionnaire</translation>
+    </message>
+    <message>
+        <source>Développeur</source>
+        <translation>Développeur</translation>
+    </message>
+    <message>
+        <source>Admin</source>
+        <translation>Admin</translation>
+    </message>
+    <message>
+        <source>Répondant</source>
+        <translation>Répondant</translation>
     </message>
 </context>
 </TS>

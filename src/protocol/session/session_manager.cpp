@@ -113,6 +113,12 @@ QString CSessionManager::loginOfUser(KS::KsId id) const
     return user ? user->login() : QString();
 }
 
+QVector<KS::CKsUser> CSessionManager::users() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_users;
+}
+
 const KS::CKsUser* CSessionManager::currentUser()
 {
     QMutexLocker lock(&m_mutex);

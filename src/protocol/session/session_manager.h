@@ -52,6 +52,8 @@ public:
     const KS::CKsUser* findUser(const QString& text);
     // The login of the user with that id; empty when the id is unknown.
     QString loginOfUser(KS::KsId id) const;
+    // A copy of the server's user list, for lookups by id, login or address.
+    QVector<KS::CKsUser> users() const;
     const KS::CKsUser* currentUser();
     // For other threads: a copy of the current user; false when there is none.
     bool currentUserCopy(KS::CKsUser* user) const;

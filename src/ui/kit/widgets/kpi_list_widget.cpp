@@ -1,6 +1,7 @@
 #include "ui/kit/widgets/kpi_list_widget.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace KSUI {
@@ -24,10 +25,13 @@ KpiListWidget::KpiListWidget(const QList<Column>& columns, const QStringList& va
         layout->setSpacing(0);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* caption = new QLabel(columns[i].caption, frame);
+        // Column names and values come from the server: shown as written.
+        caption->setTextFormat(Qt::PlainText);
         caption->setAlignment(Qt::AlignCenter);
         caption->setStyleSheet(
             QStringLiteral("border: none; background: lightgrey; padding: 5px; color: #4e4e4e;"));
         auto* value = new QLabel(i < values.size() ? values[i] : QString(), frame);
+        value->setTextFormat(Qt::PlainText);
         value->setAlignment(Qt::AlignCenter);
         value->setStyleSheet(
             QStringLiteral("border: none; background: white; padding: 5px; color: #4e4e4e;"));

@@ -37,7 +37,7 @@ void PopupFrame::showPopup(QWidget* parent)
     setParent(nullptr);
     setParent(parent);
     setWindowFlags(Qt::FramelessWindowHint);
-    auto* animation = new QPropertyAnimation(this, "geometry");
+    auto* animation = new QPropertyAnimation(this, "geometry", this);
     animation->setStartValue(belowRect());
     animation->setEndValue(insideRect());
     animation->setEasingCurve(QEasingCurve::OutCubic);
@@ -55,7 +55,7 @@ void PopupFrame::hidePopup(bool instant)
     if (instant) {
         setGeometry(belowRect());
     } else {
-        auto* animation = new QPropertyAnimation(this, "geometry");
+        auto* animation = new QPropertyAnimation(this, "geometry", this);
         animation->setStartValue(insideRect());
         animation->setEndValue(belowRect());
         animation->setEasingCurve(QEasingCurve::OutCubic);

@@ -1,0 +1,278 @@
+#include "ui/kit/text/safe_html.h"
+
+#include <QSet>
+#include <QTextDocument>
+
+namespace KSUI {
+
+namespace {
+
+const QSet<QString>& allowedTags()
+{
+    static const QSet<QString> tags{
+        QStringLiteral("html"),       QStringLiteral("head"),  QStringLiteral("meta"),
+        QStringLiteral("body"),       QStringLiteral("p"),     QStringLiteral("br"),
+        QStringLiteral("div"),        QStringLiteral("span"),  QStringLiteral("b"),
+        QStringLiteral("strong"),     QStringLiteral("i"),     QStringLiteral("em"),
+        QStringLiteral("u"),          QStringLiteral("s"),     QStringLiteral("strike"),
+        QStringLiteral("del"),        QStringLiteral("ins"),   QStringLiteral("sub"),
+        QStringLiteral("sup"),        QStringLiteral("small"), QStringLiteral("big"),
+        QStringLiteral("font"),       QStringLiteral("h1"),    QStringLiteral("h2"),
+        QStringLiteral("h3"),         QStringLiteral("h4"),    QStringLiteral("h5"),
+        QStringLiteral("h6"),         QStringLiteral("ul"),    QStringLiteral("ol"),
+        QStringLiteral("li"),         QStringLiteral("dl"),    QStringLiteral("dt"),
+        QStringLiteral("dd"),         QStringLiteral("table"), QStringLiteral("thead"),
+        QStringLiteral("tbody"),      QStringLiteral("tfoot"), QStringLiteral("tr"),
+        QStringLiteral("td"),         QStringLiteral("th"),    QStringLiteral("caption"),
+        QStringLiteral("blockquote"), QStringLiteral("pre"),   QStringLiteral("code"),
+        QStringLiteral("tt"),         QStringLiteral("hr"),    QStringLiteral("center"),
+        QStringLiteral("img"),        QStringLiteral("nobr"),  QStringLiteral("cite"),
+        QStringLiteral("q"),          QStringLiteral("kbd"),   QStringLiteral("var"),
+        QStringLiteral("samp"),       QStringLiteral("dfn"),   QStringLiteral("address"),
+        QStringLiteral("style")};
+    return tags;
+}
+
+// Elements dropped with everything they hold.
+const QSet<QString>& droppedWithContent()
+{
+    static const QSet<QString> tags{QStringLiteral("script"),   QStringLiteral("title"),
+                                    QStringLiteral("iframe"),   QStringLiteral("object"),
+                                    QStringLiteral("noscript"), QStringLiteral("template"),
+                                    QStringLiteral("svg"),      QStringLiteral("math"),
+                                    QStringLiteral("textarea"), QStringLiteral("select")};
+    return tags;
+}
+
+const QSet<QString>& allowedAttributes()
+{
+    static const QSet<QString> names{
+        QStringLiteral("style"),       QStringLiteral("align"),       QStringLiteral("valign"),
+        QStringLiteral("color"),       QStringLiteral("face"),        QStringLiteral("size"),
+        QStringLiteral("width"),       QStringLiteral("height"),      QStringLiteral("border"),
+        QStringLiteral("cellpadding"), QStringLiteral("cellspacing"), QStringLiteral("colspan"),
+        QStringLiteral("rowspan"),     QStringLiteral("bgcolor"),     QStringLiteral("dir"),
+        QStringLiteral("type"),        QStringLiteral("start"),       QStringLiteral("alt")};
+    return names;
+}
+
+// CSS that could fetch something, or hide a word behind escapes.
+bool isSafeCss(const QString& css)
+{
+    QString compact;
+    for (const QChar c : css) {
+        if (!c.isSpace())
+            compact += c.toLower();
+    }
+    return !compact.contains(QLatin1String("url(")) && !compact.contains(QLatin1String("@import")) &&
+           !compact.contains(QLatin1String("expression(")) && !compact.contains(QLatin1Char('\\'));
+}
+
+bool isLocalImage(const QString& source)
+{
+    const QString s = source.trimmed();
+    return s.startsWith(QLatin1String(":/")) || s.startsWith(QLatin1String("qrc:/"), Qt::CaseInsensitive) ||
+           s.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive);
+}
+
+struct Tag
+{
+    QString name; // lower case
+    bool closing = false;
+    bool selfClosing = false;
+    QList<QPair<QString, QString>> attributes; // names in lower case
+    int end = 0;                               // index after '>'
+};
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(':');
+}
+
+// Reads the tag that starts at `pos` ('<'); false when it is not a tag, a
+// '<' standing for itself.
+bool readTag(const QString& html, int pos, Tag& tag)
+{
+    const int n = html.size();
+    int i = pos + 1;
+    if (i < n && html[i] == QLatin1Char('/')) {
+        tag.closing = true;
+        ++i;
+    }
+    const int nameStart = i;
+    while (i < n && isNameChar(html[i]))
+        ++i;
+    if (i == nameStart || !html[nameStart].isLetter())
+        return false;
+    tag.name = html.mid(nameStart, i - nameStart).toLower();
+    while (i < n) {
+        const QChar c = html[i];
+        if (c == QLatin1Char('>')) {
+            tag.end = i + 1;
+            return true;
+        }
+        if (c == QLatin1Char('<'))
+            return false;
+        if (c == QLatin1Char('/')) {
+            tag.selfClosing = true;
+            ++i;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        tag.selfClosing = false;
+        const int attrStart = i;
+        while (i < n && !html[i].isSpace() && html[i] != QLatin1Char('=') && html[i] != QLatin1Char('>') &&
+               html[i] != QLatin1Char('/') && html[i] != QLatin1Char('<'))
+            ++i;
+        const QString name = html.mid(attrStart, i - attrStart).toLower();
+        if (name.isEmpty())
+            return false;
+        while (i < n && html[i].isSpace())
+            ++i;
+        QString value;
+        if (i < n && html[i] == QLatin1Char('=')) {
+            ++i;
+            while (i < n && html[i].isSpace())
+                ++i;
+            if (i < n && (html[i] == QLatin1Char('"') || html[i] == QLatin1Char('\''))) {
+                const QChar quote = html[i];
+                const int close = html.indexOf(quote, i + 1);
+                if (close < 0)
+                    return false;
+                value = html.mid(i + 1, close - i - 1);
+                i = close + 1;
+            } else {
+                const int valueStart = i;
+                while (i < n && !html[i].isSpace() && html[i] != QLatin1Char('>') &&
+                       html[i] != QLatin1Char('<'))
+                    ++i;
+                value = html.mid(valueStart, i - valueStart);
+            }
+        }
+        tag.attributes.append({name, value});
+    }
+    return false;
+}
+
+QString attributeText(const QString& name, const QString& value)
+{
+    return QLatin1Char(' ') + name + QStringLiteral("=\"") + value.toHtmlEscaped() + QLatin1Char('"');
+}
+
+// Index after the closing tag of `name` from `from`, or the end of the text.
+int skipElement(const QString& html, int from, const QString& name)
+{
+    const QString closing = QStringLiteral("</") + name;
+    int at = from;
+    while ((at = html.indexOf(closing, at, Qt::CaseInsensitive)) >= 0) {
+        const int after = at + closing.size();
+        if (after >= html.size() || !isNameChar(html[after])) {
+            const int gt = html.indexOf(QLatin1Char('>'), after);
+            return gt < 0 ? html.size() : gt + 1;
+        }
+        at = after;
+    }
+    return html.size();
+}
+
+} // namespace
+
+QString whitelistHtml(const QString& html)
+{
+    QString out;
+    out.reserve(html.size());
+    const int n = html.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = html[i];
+        if (c == QLatin1Char('>')) {
+            out += QLatin1String("&gt;");
+            ++i;
+            continue;
+        }
+        if (c != QLatin1Char('<')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (html.midRef(i, 4) == QLatin1String("<!--")) {
+            const int close = html.indexOf(QLatin1String("-->"), i + 4);
+            i = close < 0 ? n : close + 3;
+            continue;
+        }
+        if (i + 1 < n && (html[i + 1] == QLatin1Char('!') || html[i + 1] == QLatin1Char('?'))) {
+            const int close = html.indexOf(QLatin1Char('>'), i);
+            i = close < 0 ? n : close + 1;
+            continue;
+        }
+        Tag tag;
+        if (!readTag(html, i, tag)) {
+            out += QLatin1String("&lt;");
+            ++i;
+            continue;
+        }
+        i = tag.end;
+        if (droppedWithContent().contains(tag.name)) {
+            if (!tag.closing && !tag.selfClosing)
+                i = skipElement(html, i, tag.name);
+            continue;
+        }
+        if (tag.name == QLatin1String("style") && !tag.closing) {
+            // A style sheet stays only when it cannot fetch anything.
+            const int close = skipElement(html, i, tag.name);
+            const int contentEnd = html.lastIndexOf(QLatin1String("</"), close - 1);
+            const QString css = html.mid(i, (contentEnd >= i ? contentEnd : close) - i);
+            if (isSafeCss(css) && !css.contains(QLatin1Char('<')))
+                out += QStringLiteral("<style>") + css + QStringLiteral("</style>");
+            i = close;
+            continue;
+        }
+        if (!allowedTags().contains(tag.name) || tag.name == QLatin1String("style"))
+            continue;
+        QString attributes;
+        if (!tag.closing) {
+            if (tag.name == QLatin1String("img")) {
+                QString source;
+                for (const auto& a : tag.attributes) {
+                    if (a.first == QLatin1String("src"))
+                        source = a.second;
+                }
+                if (!isLocalImage(source))
+                    continue;
+                attributes += attributeText(QStringLiteral("src"), source.trimmed());
+            }
+            for (const auto& a : tag.attributes) {
+                if (tag.name == QLatin1String("meta")) {
+                    if (a.first == QLatin1String("name") || a.first == QLatin1String("content"))
+                        attributes += attributeText(a.first, a.second);
+                    continue;
+                }
+                if (!allowedAttributes().contains(a.first))
+                    continue;
+                if (a.first == QLatin1String("style") && !isSafeCss(a.second))
+                    continue;
+                attributes += attributeText(a.first, a.second);
+            }
+        }
+        out += QLatin1Char('<');
+        if (tag.closing)
+            out += QLatin1Char('/');
+        out += tag.name + attributes;
+        if (tag.selfClosing && !tag.closing)
+            out += QLatin1String(" /");
+        out += QLatin1Char('>');
+    }
+    return out;
+}
+
+QString safeRichText(const QString& text)
+{
+    if (Qt::mightBeRichText(text))
+        return whitelistHtml(text);
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
+} // namespace KSUI

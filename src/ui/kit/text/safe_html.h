@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace KSUI {
+
+// Rich text received from the server (validation comments, message bodies)
+// reduced to a whitelist of formatting tags and attributes: scripts, frames,
+// forms and style sheets that load anything go; links keep only their text;
+// images stay only when they come from the program's resources or a data URL.
+QString whitelistHtml(const QString& html);
+
+// Text for a rich-text label: rich text through the whitelist, plain text
+// escaped with its line breaks kept.
+QString safeRichText(const QString& text);
+
+} // namespace KSUI
