@@ -696,10 +696,6 @@
         <source>Answer Comment</source>
         <translation>Answer comment</translation>
     </message>
-    <message>
-        <source>UNKNOWN</source>
-        <translation>Unkown</translation>
-    </message>
 </context>
 <context>
     <name>KSUI::ValidationDialog</name>
@@ -1493,6 +1489,10 @@
 </context>
 <context>
     <name>KSUI::AnswerItemWidget</name>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>Unkown</translation>
+    </message>
     <message>
         <source>No comment</source>
         <translation type="unfinished"></translation>

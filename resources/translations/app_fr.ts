@@ -2920,6 +2920,10 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::AnswerItemWidget</name>
     <message>
+        <source>UNKNOWN</source>
+        <translation>INCONNU</translation>
+    </message>
+    <message>
         <source>No comment</source>
         <translation>Aucun commentaire</translation>
     </message>

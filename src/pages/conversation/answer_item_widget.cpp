@@ -109,7 +109,7 @@ AnswerItemWidget::AnswerItemWidget(const ConversationEntry& entry, bool canValid
     const QVector<KS::CKsUser> users = CSessionManager::instance()->users();
     const KS::CKsUser* person = entry.isValidation ? KS::findUserByLogin(users, record.validator)
                                                    : KS::findUserByEmail(users, record.effectiveAddress);
-    const QString fallback = entry.isValidation ? QObject::tr("UNKNOWN") : record.effectiveAddress;
+    const QString fallback = entry.isValidation ? AnswerItemWidget::tr("UNKNOWN") : record.effectiveAddress;
     mainLayout->addWidget(makePersonColumn(person, fallback));
     buildMiddleColumn();
     buildRightColumn(hasTileColumn(entry.columns));
