@@ -190,6 +190,16 @@ QStringList colours(const QAbstractItemModel* model, int c, int role)
     return names;
 }
 
+// Saves a widget under <build>/screenshots/replies/<name>.png.
+bool saveScreenshot(QWidget* widget, const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+    QDir dir(root + QStringLiteral("/screenshots/replies"));
+    dir.mkpath(QStringLiteral("."));
+    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+}
+
 // The popup the test plugs in: records each fill.
 class RecordingPopup : public KSUI::PopupFrame
 {
@@ -348,7 +358,22 @@ private slots:
         QVERIFY(!page.topFrame()->isVisible());
         QCOMPARE(page.rightCombo()->count(), 2);
         QCOMPARE(page.rightCombo()->currentText(), QStringLiteral("31/01/2026"));
-        KSTest::savePageScreenshot(&page, QStringLiteral("replies_page"));
+        QVERIFY(saveScreenshot(&page, QStringLiteral("replies_validation_right")));
+        // Without the right: the top combo and no side panel.
+        KSUI::RepliesPage plain;
+        plain.resize(1200, 700);
+        plain.show();
+        m_fixture->server.scriptFor(
+            1124, QStringLiteral("201"),
+            CannedReply::text(
+                "OK\t1\t<Publications><P><Id>301</Id><ModelId>201</ModelId><DateArrete>2026-01-31"
+                "</DateArrete><HasValidationRight>0</HasValidationRight></P></Publications>"));
+        plain.setPublication(page.shownPublication());
+        plain.refresh(true);
+        QVERIFY(plain.topFrame()->isVisible());
+        QVERIFY(!plain.rightFrame()->isVisible());
+        QCOMPARE(plain.topCombo()->currentText(), QStringLiteral("31/01/2026"));
+        QVERIFY(saveScreenshot(&plain, QStringLiteral("replies_without_validation_right")));
     }
 
     void numbersSortAsNumbers_data()

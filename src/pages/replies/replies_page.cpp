@@ -332,7 +332,12 @@ void RepliesPage::refresh(bool /*force*/)
     m_header->setModel(m_proxy);
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_header->setFilterEnabled(c, c != 0);
-    m_header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The status and the dates are read whole; the axis columns share the rest.
+    for (int c = 0; c < RepliesTableModel::FixedColumns; ++c)
+        m_header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // The fitted sections take their widths first: the others share what is left.
+    for (int c = 0; c < RepliesTableModel::FixedColumns; ++c)
+        m_table->resizeColumnToContents(c);
     m_wrapper->resetColumnWidths();
     m_panel->refreshChart();
     m_table->sortByColumn(RepliesTableModel::FixedColumns, Qt::AscendingOrder);
