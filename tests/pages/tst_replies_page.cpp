@@ -31,6 +31,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -545,6 +546,94 @@ private slots:
         // Reloaded afterwards: the checks are gone.
         QCOMPARE(m_fixture->paramsOf(1040).size(), 1);
         QCOMPARE(page.proxy()->checkedCount(), 0);
+    }
+
+    void integrationOfTheCheckedEntities_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("terminated") << QByteArray("OK\t2\t0\t0\t") << QStringList{"Action execution"}
+                                    << QStringList() << QString();
+        QTest::newRow("diagnostic") << QByteArray("OK\t5\t0\t0\t") << QStringList() << QStringList{"Logs"}
+                                    << QString();
+        QTest::newRow("error") << QByteArray("OK\t3\t12\t0\tTable locked") << QStringList() << QStringList()
+                               << "Integration failed";
+    }
+    void integrationOfTheCheckedEntities()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QStringList, questions);
+        QFETCH(QStringList, dialogs);
+        QFETCH(QString, error);
+        m_fixture->server.script(1053, status);
+        m_fixture->server.script(1034, "OK\t<R/>");
+        m_fixture->server.script(1052, "OK\t<Log><Item><Text>Integrated 3 rows</Text></Item></Log>");
+        KSUI::RepliesPage page;
+        openPage(page);
+        check(page, {"Geneva", "Paris"});
+        m_fixture->server.clearLog();
+        FlowDriver driver({});
+        page.onIntegrateReplies();
+        QCOMPARE(m_fixture->paramsOf(1034).value(0).value(0), QStringLiteral("405"));
+        // The questionnaires of the checked entities that were not answered.
+        const QString execute = m_fixture->paramsOf(1026).value(0).join(QLatin1Char('|'));
+        QVERIFY2(execute.contains(QStringLiteral("<Item>813</Item>")) &&
+                     !execute.contains(QStringLiteral("811")),
+                 qPrintable(execute));
+        QCOMPARE(driver.waits, 1);
+        QCOMPARE(driver.questions, questions);
+        QCOMPARE(driver.dialogs, dialogs);
+        QCOMPARE(m_fixture->paramsOf(1052).size(), dialogs.size());
+        if (error.isEmpty()) {
+            QCOMPARE(driver.errors, QStringList());
+        } else {
+            QTRY_COMPARE(driver.errors.size(), 1);
+            QVERIFY2(driver.errors.at(0).startsWith(error) && driver.errors.at(0).contains("Table locked"),
+                     qPrintable(driver.errors.at(0)));
+        }
+        QVERIFY(page.rightPanel()->integrateButton()->isEnabled());
+    }
+
+    void integrationPreparationFailure()
+    {
+        m_fixture->server.script(1034, "ERR\t-5\tNo table");
+        KSUI::RepliesPage page;
+        openPage(page);
+        m_fixture->server.clearLog();
+        FlowDriver driver({});
+        page.onIntegrateReplies();
+        QTRY_COMPARE(driver.errors.size(), 1);
+        QVERIFY(driver.errors.at(0).startsWith(QStringLiteral("Integration preparation failed")));
+        QCOMPARE(m_fixture->server.requestsOf(1026).size(), 0);
+        QVERIFY(page.rightPanel()->integrateButton()->isEnabled());
+    }
+
+    void clearingValidationsAsksFirst_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("no") << "No" << 0;
+        QTest::newRow("yes") << "Yes" << 1;
+    }
+    void clearingValidationsAsksFirst()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, sent);
+        m_fixture->server.script(1054, "OK");
+        KSUI::RepliesPage page;
+        openPage(page);
+        m_fixture->server.clearLog();
+        FlowDriver driver({answer});
+        QCOMPARE(page.contextMenu()->actions().value(0)->text(), QStringLiteral("Clear Validations"));
+        page.contextMenu()->actions().value(0)->trigger();
+        QCOMPARE(driver.questions.size(), 1);
+        QCOMPARE(m_fixture->paramsOf(1054).size(), sent);
+        if (sent) {
+            QCOMPARE(m_fixture->paramsOf(1054).first(), (QStringList{"201", "2026-01-31"}));
+            QCOMPARE(m_fixture->paramsOf(1040).size(), 1);
+        }
     }
 
     void followUpWaitCanBeLeft()

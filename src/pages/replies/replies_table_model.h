@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/publication/ks_publication.h"
 #include "model/reply/answer_list.h"
 
 #include <QAbstractTableModel>
@@ -10,7 +11,6 @@
 #include <vector>
 
 namespace KS {
-class CKsPublication;
 
 // Where the replies of one entity stand, derived from its records.
 enum ReplyState
