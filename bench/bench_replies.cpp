@@ -1,10 +1,10 @@
 // The replies table of a publication with 10,000 entities and 20 axis columns:
-// loading the list-replies answer as the replies page does (reading the reply,
-// filling the model, the header's filter lists, the first sort), one filter
-// change on the validation status and one sort on a number column.
+// loading the list-replies answer into the replies page (reading the reply,
+// then the page's table: model, header and filter lists, the first sort), the
+// page's share alone, one filter change on the validation status and one sort
+// on a number column.
 #include "model/reply/answer_list.h"
-#include "pages/replies/replies_delegate.h"
-#include "pages/replies/replies_proxy_model.h"
+#include "pages/replies/replies_page.h"
 #include "pages/replies/replies_table_model.h"
 #include "protocol/command/reply_reader.h"
 #include "ui/kit/filters/filterable_header_view.h"
@@ -82,46 +82,26 @@ QString replyText()
     return xml + QStringLiteral("</Entities></Replies>");
 }
 
-// The table as the replies page builds it.
+// The replies page, fed as its reload feeds it once the answer arrived.
 struct RepliesTable
 {
-    KSUI::RepliesTableModel model;
-    KSUI::RepliesProxyTableModel* proxy = new KSUI::RepliesProxyTableModel(&model);
-    KSUI::CursorAwareTableView view;
-    KSUI::FilterableHeaderView* header = new KSUI::FilterableHeaderView(Qt::Horizontal, &view);
+    KSUI::RepliesPage page;
     RepliesTable()
     {
-        proxy->setSourceModel(&model);
-        proxy->setDynamicSortFilter(true);
-        proxy->setSortRole(KSUI::RepliesTableModel::SortRole);
-        proxy->setFilterRole(KSUI::RepliesTableModel::FilterRole);
-        header->valueRole = KSUI::RepliesTableModel::FilterRole;
-        view.setItemDelegate(new KSUI::RepliesDelegate(&view));
-        view.setModel(proxy);
-        view.setHorizontalHeader(header);
-        view.setSortingEnabled(true);
-        QObject::connect(header, &KSUI::FilterableHeaderView::filterUpdated, proxy,
-                         &KSUI::RepliesProxyTableModel::updateFilter);
-        view.resize(1400, 700);
-        view.show();
+        page.resize(1400, 700);
+        page.show();
+        QApplication::processEvents();
     }
-    // What the page does with an answer: read it, fill, rebuild the header,
-    // sort by the first axis column and accept every value.
     void load(const QString& reply)
     {
         KS::CKsAnswerList list;
         if (!KS::readReplyDocument(reply, &list, 2) || int(list.entities.size()) != kEntities)
             qFatal("the reply list did not read");
-        model.setAnswers(nullptr, list);
-        header->setModel(proxy);
-        for (int c = 0; c < model.columnCount(); ++c)
-            header->setFilterEnabled(c, c != 0);
-        for (int c = 0; c < KSUI::RepliesTableModel::FixedColumns; ++c) {
-            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-            view.resizeColumnToContents(c);
-        }
-        view.sortByColumn(KSUI::RepliesTableModel::FixedColumns, Qt::AscendingOrder);
-        header->clearAllFilter();
+        fill(std::move(list));
+    }
+    void fill(KS::CKsAnswerList list)
+    {
+        page.showAnswers(std::move(list));
         QApplication::processEvents();
     }
 };
@@ -130,6 +110,15 @@ const QString& reply()
 {
     static const QString text = replyText();
     return text;
+}
+
+// Reading the answer alone, the part of the load that comes before the table.
+void readReply(benchmark::State& state)
+{
+    for (auto _ : state) {
+        KS::CKsAnswerList list;
+        benchmark::DoNotOptimize(KS::readReplyDocument(reply(), &list, 2));
+    }
 }
 
 void load(benchmark::State& state)
@@ -145,16 +134,33 @@ void load(benchmark::State& state)
     }
 }
 
+// The table's share of the load: the answer already read.
+void fill(benchmark::State& state)
+{
+    KS::CKsAnswerList list;
+    KS::readReplyDocument(reply(), &list, 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<RepliesTable>();
+        KS::CKsAnswerList copy = list;
+        state.ResumeTiming();
+        table->fill(std::move(copy));
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+}
+
 void filterChange(benchmark::State& state)
 {
     RepliesTable table;
     table.load(reply());
-    const QVariantList everything = table.header->columnValues(1);
+    KSUI::FilterableHeaderView* header = table.page.header();
+    const QVariantList everything = header->columnValues(1);
     int round = 0;
     for (auto _ : state) {
         // Waiting only, then every status again.
-        table.header->setSectionFilter(1, round++ % 2 == 0 ? QVariantList{QStringLiteral("Waiting")}
-                                                           : everything);
+        header->setSectionFilter(1, round++ % 2 == 0 ? QVariantList{QStringLiteral("Waiting")} : everything);
         QApplication::processEvents();
     }
 }
@@ -166,14 +172,17 @@ void sortByNumber(benchmark::State& state)
     const int numberColumn = KSUI::RepliesTableModel::FixedColumns + 1;
     int round = 0;
     for (auto _ : state) {
-        table.view.sortByColumn(numberColumn, round++ % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        table.page.table()->sortByColumn(numberColumn,
+                                         round++ % 2 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
         QApplication::processEvents();
     }
 }
 
 } // namespace
 
+BENCHMARK(readReply)->Unit(benchmark::kMillisecond);
 BENCHMARK(load)->Unit(benchmark::kMillisecond);
+BENCHMARK(fill)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(sortByNumber)->Unit(benchmark::kMillisecond);
 
@@ -182,6 +191,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    reply(); // made once, outside the timings
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/select_message_dialog.h"
 #include "app/dialogs/message_dialogs.h"
+#include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "app/shell/page_factory.h"
 #include "core/ui/error_box.h"
@@ -819,6 +820,14 @@ private slots:
         auto* replies = qobject_cast<KSUI::RepliesPage*>(window.currentPage());
         QVERIFY(replies);
         QTRY_COMPARE_WITH_TIMEOUT(replies->proxy()->rowCount(), 5, 10000);
+        // The caption names the model, as plain text.
+        QCOMPARE(window.banner()->caption(), QStringLiteral("Campaign Visits"));
+        const QList<QLabel*> labels = window.banner()->findChildren<QLabel*>();
+        const auto caption = std::find_if(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->text() == QLatin1String("Campaign Visits");
+        });
+        QVERIFY(caption != labels.end());
+        QCOMPARE((*caption)->textFormat(), Qt::PlainText);
         // A file fetched in the conversation goes to the answer page.
         QByteArray bytes("PK-package");
         emit replies->openStreamRequested(QStringLiteral("visit.qstx"), bytes, 805, true, false, false,

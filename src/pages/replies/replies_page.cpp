@@ -15,6 +15,7 @@
 #include "pages/replies/replies_table_model.h"
 #include "protocol/command/session_commands.h"
 #include "protocol/commands/answer_commands.h"
+#include "protocol/commands/answer_status.h"
 #include "protocol/commands/file_commands.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/user/ks_user.h"
@@ -24,11 +25,13 @@
 #include "ui/kit/widgets/popup_frame.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace KSUI {
@@ -326,27 +329,53 @@ void RepliesPage::refresh(bool /*force*/)
         connectFilterSignal();
         return;
     }
-    const KS::CKsAnswerList list(command);
-    m_model->setAnswers(m_publication, list);
-    // The header rebuilds its sections and filter lists for the new columns.
-    m_header->setModel(m_proxy);
+    showAnswers(KS::CKsAnswerList(command));
+}
+
+void RepliesPage::showAnswers(KS::CKsAnswerList list)
+{
+    // The header's filter lists are rebuilt below; the proxy takes them at the end.
+    disconnectFilterSignal();
+    m_model->setAnswers(m_publication, std::move(list));
+    // The model's reset has made the header rebuild its sections and filter
+    // lists for the new columns; setting the same model again would read every
+    // column once more.
     for (int c = 0; c < m_model->columnCount(); ++c)
         m_header->setFilterEnabled(c, c != 0);
-    // The status and the dates are read whole; the axis columns share the rest.
-    for (int c = 0; c < RepliesTableModel::FixedColumns; ++c)
-        m_header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    // The fitted sections take their widths first: the others share what is left.
-    for (int c = 0; c < RepliesTableModel::FixedColumns; ++c)
-        m_table->resizeColumnToContents(c);
+    fitFixedColumns();
     m_wrapper->resetColumnWidths();
     m_panel->refreshChart();
     m_table->sortByColumn(RepliesTableModel::FixedColumns, Qt::AscendingOrder);
-    updateRightPanel(list.records);
+    updateRightPanel(m_model->records());
     connectFilterSignal();
+    // The reset left every column accepting all its values: handing those over
+    // clears the filters without reading the columns again.
     if (!m_filteredColumns.isEmpty())
         m_header->setSectionFilters(m_savedFilters);
     else
-        m_header->clearAllFilter();
+        m_header->emitFilterUpdated();
+}
+
+void RepliesPage::fitFixedColumns()
+{
+    // The status and the dates are read whole; the axis columns share the rest.
+    // Their widths come from their longest possible texts, not from the rows:
+    // measuring thousands of rows at every layout would cost more than it shows.
+    const QFontMetrics metrics(m_table->font());
+    const int padding =
+        2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 8;
+    const int date = metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + padding;
+    int status = 0;
+    for (const QString& text : {tr("Not answered"), KS::validationStatusText(0), KS::validationStatusText(1),
+                                KS::validationStatusText(2)})
+        status = std::max(status, metrics.horizontalAdvance(text));
+    status += padding + 2 * m_table->iconSize().width() + 8;
+    const int check = m_table->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_table) + padding;
+    const int widths[RepliesTableModel::FixedColumns] = {check, status, date, date, date};
+    for (int c = 0; c < RepliesTableModel::FixedColumns && c < m_model->columnCount(); ++c) {
+        m_header->setSectionResizeMode(c, QHeaderView::Fixed);
+        m_header->resizeSection(c, std::max(widths[c], m_header->sectionSizeHint(c)));
+    }
 }
 
 void RepliesPage::reloadNow()

@@ -65,6 +65,9 @@ public:
     void updateCaption() override;
     void hideConversation() override;
     void refresh(bool force) override;
+    // The reload's last step: shows a reply list read for the shown publication,
+    // sorted by its first axis column, with the publication's saved filters.
+    void showAnswers(KS::CKsAnswerList list);
 
     KS::CKsPublication* shownPublication() const { return m_publication; }
     RepliesTableModel* tableModel() const { return m_model; }
@@ -110,6 +113,7 @@ private:
     void connectFilterSignal();
     void disconnectFilterSignal();
     void reloadNow();
+    void fitFixedColumns();
     void openConversation(const KS::ReplyEntity& entity, bool canValidate);
     // Waits for one execution in the wait dialog; false when the user stopped waiting.
     bool waitForExecution(qint64 executionId, const QString& title, KS::ActionResult* result);

@@ -133,17 +133,31 @@ RepliesTableModel::RowFacts RepliesTableModel::factsOf(const KS::ReplyEntity& en
 
 void RepliesTableModel::setAnswers(KS::CKsPublication* publication, const KS::CKsAnswerList& list)
 {
+    setAnswers(publication, KS::CKsAnswerList(list));
+}
+
+void RepliesTableModel::setAnswers(KS::CKsPublication* publication, KS::CKsAnswerList&& list)
+{
     beginResetModel();
     m_publication = publication;
-    m_records = list.records;
-    m_entities = list.entities;
-    m_columns = list.axisColumns;
+    m_records = std::move(list.records);
+    m_entities = std::move(list.entities);
+    m_columns = std::move(list.axisColumns);
     m_checked = QBitArray(int(m_entities.size()), false);
     m_facts.clear();
     m_facts.reserve(m_entities.size());
     for (const KS::ReplyEntity& entity : m_entities)
         m_facts.push_back(factsOf(entity));
+    m_axisFacts.clear();
+    for (const KS::ReplyAxisColumn& c : m_columns)
+        m_axisFacts.push_back({int(axisKind(c.type)), axisAlignment(c.type)});
     m_sortKeys.assign(m_columns.size(), std::vector<QVariant>());
+    m_axisTexts.assign(m_columns.size(), std::vector<QVariant>(m_entities.size()));
+    for (int r = 0; r < int(m_entities.size()); ++r) {
+        const std::vector<KS::ReplyAxisValue>& values = referenceRecord(r)->axisValues;
+        for (size_t k = 0; k < values.size() && k < m_columns.size(); ++k)
+            m_axisTexts[k][size_t(r)] = values[k].text;
+    }
     endResetModel();
 }
 
@@ -170,7 +184,7 @@ int RepliesTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant RepliesTableModel::axisSortKey(int row, int axis) const
 {
-    const AxisKind kind = axisKind(m_columns[size_t(axis)].type);
+    const auto kind = AxisKind(m_axisFacts[size_t(axis)].kind);
     if (kind == AxisKind::Text)
         return axisData(row, axis, Qt::DisplayRole);
     std::vector<QVariant>& keys = m_sortKeys[size_t(axis)];
@@ -195,18 +209,19 @@ QVariant RepliesTableModel::axisSortKey(int row, int axis) const
 
 QVariant RepliesTableModel::axisData(int row, int axis, int role) const
 {
-    const KS::ReplyRecord* record = referenceRecord(row);
-    const bool held = axis < int(record->axisValues.size());
+    const QVariant& text = m_axisTexts[size_t(axis)][size_t(row)];
     switch (role) {
     case Qt::DisplayRole:
     case FilterRole:
-        return held ? record->axisValues[size_t(axis)].text : QString();
+        return text.isValid() ? text : QVariant(QString());
     case SortRole:
         return axisSortKey(row, axis);
-    case EmphasisRole:
-        return held && (record->axisValues[size_t(axis)].usage & 6) != 0;
+    case EmphasisRole: {
+        const KS::ReplyRecord* record = referenceRecord(row);
+        return axis < int(record->axisValues.size()) && (record->axisValues[size_t(axis)].usage & 6) != 0;
+    }
     case Qt::TextAlignmentRole:
-        return held ? axisAlignment(m_columns[size_t(axis)].type) : kCentred;
+        return text.isValid() ? m_axisFacts[size_t(axis)].alignment : kCentred;
     case CursorRole:
         return int(Qt::PointingHandCursor);
     default:

@@ -41,6 +41,7 @@ public:
     explicit RepliesTableModel(QObject* parent = nullptr);
 
     void setAnswers(KS::CKsPublication* publication, const KS::CKsAnswerList& list);
+    void setAnswers(KS::CKsPublication* publication, KS::CKsAnswerList&& list);
 
     KS::CKsPublication* publication() const { return m_publication; }
     const std::vector<KS::ReplyRecord>& records() const { return m_records; }
@@ -75,12 +76,23 @@ private:
     QVariant axisData(int row, int axis, int role) const;
     QVariant axisSortKey(int row, int axis) const;
 
+    // Per axis column, from its type name: how it sorts and aligns.
+    struct AxisFacts
+    {
+        int kind = 0; // 0 text, 1 number, 2 date-time
+        int alignment = 0;
+    };
+
     QPointer<KS::CKsPublication> m_publication;
     std::vector<KS::ReplyRecord> m_records;
     std::vector<KS::ReplyEntity> m_entities;
     std::vector<KS::ReplyAxisColumn> m_columns;
     QBitArray m_checked;
     std::vector<RowFacts> m_facts;
+    std::vector<AxisFacts> m_axisFacts;
+    // The reference record's axis texts, column by column (invalid: the record
+    // holds no such value): the header reads whole columns at every reset.
+    std::vector<std::vector<QVariant>> m_axisTexts;
     // Sort keys of the typed axis columns, parsed on the first sort by the column.
     mutable std::vector<std::vector<QVariant>> m_sortKeys;
 };
