@@ -9,6 +9,7 @@
 #include "pages/projects/project_widget.h"
 #include "pages/publications/publications_page.h"
 #include "pages/publications/restitution_page.h"
+#include "pages/replies/replies_page.h"
 
 namespace KS {
 
@@ -28,6 +29,8 @@ void installPages()
         [](QWidget* parent) { return new KSUI::PublicationsPage(parent); });
     KSUI::setPageFactory<KSUI::RestitutionPageBase>(
         [](QWidget* parent) { return new KSUI::RestitutionPage(parent); });
+    KSUI::setPageFactory<KSUI::RepliesPageBase>(
+        [](QWidget* parent) { return new KSUI::RepliesPage(parent); });
 }
 
 } // namespace KS

@@ -315,7 +315,7 @@ private slots:
         QTRY_VERIFY(app->dataVault()->projectById(12));
         window->onShowRepliesWithIds(12, {34, QDate(2024, 3, 5)}, 56);
         QCOMPARE(window->currentPageType(), int(KsMainWindow::Replies));
-        auto* replies = qobject_cast<KSUI::RepliesPage*>(window->currentPage());
+        auto* replies = qobject_cast<KSUI::RepliesPageBase*>(window->currentPage());
         QVERIFY(replies->publication());
         QCOMPARE(replies->publication()->id(), qint64(77));
         QVERIFY(window->banner()->isEnabled()); // refresh ended

@@ -1,7 +1,8 @@
 // The manager of `scripts/run --demo` in the main window: the home cards, the
-// projects page, the publications of a project (mosaic and list) and the sent
-// restitutions, filled from the demo's data, saved at 1200 x 800 and at a
-// narrow width under screenshots/pages/.
+// projects page, the publications of a project (mosaic and list), the sent
+// restitutions and the replies of a campaign, filled from the demo's data,
+// saved at 1200 x 800 and at a narrow width under screenshots/pages/ (the
+// replies under screenshots/replies/).
 #include "pages_fixture.h"
 
 #include "app/pages/home_lists.h"
@@ -17,16 +18,39 @@
 #include "pages/publications/publications_page.h"
 #include "pages/publications/restitution_model.h"
 #include "pages/publications/restitution_page.h"
+#include "pages/replies/replies_page.h"
+#include "pages/replies/replies_proxy_model.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "support/standin_script.h"
+#include "ui/kit/filters/filter_selection_popup.h"
+#include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+
+namespace {
+// Saves the window, with its popups, under <build>/screenshots/replies/<name>.png.
+bool saveRepliesScreenshot(QWidget* window, const QString& name)
+{
+    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+    QDir dir(root + QStringLiteral("/screenshots/replies"));
+    dir.mkpath(QStringLiteral("."));
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->isWindow())
+            painter.drawPixmap(window->mapFromGlobal(top->pos()), top->grab());
+    }
+    painter.end();
+    return shot.save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+}
+} // namespace
 
 class TestDemoScreens : public QObject
 {
@@ -115,6 +139,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sent->tableModel()->rowCount(), 3, 10000);
         QCOMPARE(sent->tableModel()->columnCount(), 4);
         QVERIFY(KSTest::savePageScreenshot(&window, QStringLiteral("demo_restitution") + suffix));
+
+        // The replies of the first campaign, with the side panel of a validating manager.
+        window.onShowReplies(survey->models().value(201)->findCampaign({201, QDate(2026, 1, 31)}));
+        auto* replies = qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+        QVERIFY(replies);
+        QTRY_COMPARE_WITH_TIMEOUT(replies->proxy()->rowCount(), 8, 10000);
+        QVERIFY(replies->rightFrame()->isVisible());
+        QCOMPARE(replies->proxy()->index(0, 5).data().toString(), QStringLiteral("Bordeaux"));
+        QCoreApplication::processEvents();
+        QVERIFY(saveRepliesScreenshot(&window, QStringLiteral("demo_replies") + suffix));
+        replies->header()->openFilterPopup(1);
+        QTRY_VERIFY(replies->header()->openPopup() && replies->header()->openPopup()->isVisible());
+        QVERIFY(saveRepliesScreenshot(&window, QStringLiteral("demo_replies_filter") + suffix));
+        replies->header()->openPopup()->close();
 
         if (width != 1200)
             return;

@@ -82,6 +82,8 @@ Banner::Banner(QWidget* parent) : QWidget(parent)
     m_previous = bannerButton(this);
     m_next = bannerButton(this);
     m_caption = new FontAutoResizeLabel(this);
+    // Captions carry server names (models, publications): never read as markup.
+    m_caption->setTextFormat(Qt::PlainText);
     m_refreshStack = new QStackedWidget(this);
     m_refresh = bannerButton(this);
     m_refresh->setIcon(QIcon(QStringLiteral(":/images/refresh_icon")));

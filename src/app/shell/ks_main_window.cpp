@@ -490,6 +490,8 @@ void KsMainWindow::onShowReplies(KS::CKsPublication* publication)
     dropPreviewEntry();
     createRepliesPage();
     m_repliesPage->setPublication(publication);
+    m_repliesPage->updateCaption();
+    m_repliesPage->hideConversation();
     showPage(Replies, true, false);
     if (!busy)
         m_banner->refreshEnded();
@@ -859,16 +861,16 @@ void KsMainWindow::createRepliesPage()
 {
     if (m_repliesPage)
         return;
-    m_repliesPage = KSUI::createPage<KSUI::RepliesPage>(this);
+    m_repliesPage = KSUI::createPage<KSUI::RepliesPageBase>(this);
     connect(m_repliesPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
-    connect(m_repliesPage, &KSUI::RepliesPage::pollingOk, m_banner, &KSUI::Banner::resetRefreshButton);
-    connect(m_repliesPage, &KSUI::RepliesPage::pollingError, m_banner, &KSUI::Banner::showPollingError);
-    connect(m_repliesPage, &KSUI::RepliesPage::shouldGoToPrevious, this,
+    connect(m_repliesPage, &KSUI::RepliesPageBase::pollingOk, m_banner, &KSUI::Banner::resetRefreshButton);
+    connect(m_repliesPage, &KSUI::RepliesPageBase::pollingError, m_banner, &KSUI::Banner::showPollingError);
+    connect(m_repliesPage, &KSUI::RepliesPageBase::shouldGoToPrevious, this,
             &KsMainWindow::onShowPreviousAndRefresh);
-    connect(m_repliesPage, &KSUI::RepliesPage::shouldGoToActions, this, &KsMainWindow::onShowActions);
-    connect(m_repliesPage, &KSUI::RepliesPage::shouldGoToPublications, this,
+    connect(m_repliesPage, &KSUI::RepliesPageBase::shouldGoToActions, this, &KsMainWindow::onShowActions);
+    connect(m_repliesPage, &KSUI::RepliesPageBase::shouldGoToPublications, this,
             &KsMainWindow::onShowPublications);
-    connect(m_repliesPage, &KSUI::RepliesPage::openStreamRequested, this, &KsMainWindow::onOpenStream);
+    connect(m_repliesPage, &KSUI::RepliesPageBase::openStreamRequested, this, &KsMainWindow::onOpenStream);
     connectRefreshSignals(m_repliesPage);
 }
 

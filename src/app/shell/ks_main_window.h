@@ -34,7 +34,7 @@ class PreviewPage;
 class ProfilePage;
 class ProjectListPageBase;
 class PublicationsPageBase;
-class RepliesPage;
+class RepliesPageBase;
 class RestitutionPageBase;
 class TemplatesPage;
 } // namespace KSUI
@@ -196,7 +196,7 @@ private:
     KSUI::ProjectListPageBase* m_projectListPage = nullptr;
     KSUI::TemplatesPage* m_templatesPage = nullptr;
     KSUI::PublicationsPageBase* m_publicationsPage = nullptr;
-    KSUI::RepliesPage* m_repliesPage = nullptr;
+    KSUI::RepliesPageBase* m_repliesPage = nullptr;
     KSUI::HistoryPage* m_historyPage = nullptr;
     KSUI::ProfilePage* m_profilePage = nullptr;
     KSUI::PreviewPage* m_previewPage = nullptr;

@@ -107,13 +107,15 @@ private:
     KS::CKsProject* m_project = nullptr;
 };
 
-class RepliesPage : public BasePage
+class RepliesPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit RepliesPage(QWidget* parent = nullptr) : BasePage(tr("Replies"), parent) {}
-    void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
+    explicit RepliesPageBase(QWidget* parent = nullptr) : BasePage(tr("Replies"), parent) {}
+    virtual void setPublication(KS::CKsPublication* publication) { m_publication = publication; }
     KS::CKsPublication* publication() const { return m_publication; }
+    virtual void updateCaption() {}
+    virtual void hideConversation() {}
 signals:
     void pollingOk();
     void pollingError();

@@ -2,6 +2,7 @@
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
+#include "admin/messages/select_message_dialog.h"
 #include "app/ks_application.h"
 #include "core/error/error_manager.h"
 #include "model/action/followup_actions.h"
@@ -36,15 +37,23 @@ KS::CKsMessage* emptyClosingMessage()
     return message.get();
 }
 
-KS::CKsMessage* closingMessage(KS::CKsModel* model)
+// Null when the user refused to choose.
+KS::CKsMessage* closingMessage(KS::CKsModel* model, bool choose, QWidget* parent)
 {
-    if (model) {
-        for (KS::CKsMessage* message : model->messages().values()) {
-            if (message->type() == 4)
-                return message;
-        }
-    }
-    return emptyClosingMessage();
+    const QList<KS::CKsMessage*> messages =
+        model ? model->messages().messagesOfType(4) : QList<KS::CKsMessage*>();
+    if (messages.isEmpty())
+        return emptyClosingMessage();
+    if (!choose || messages.size() == 1)
+        return messages.first();
+    SelectMessageDialog dialog(4, tr("Select closing campaign message"),
+                               tr("Your have more than one closing campaign message. <br> Please select a "
+                                  "specific one."),
+                               model);
+    dialog.setParent(parent, dialog.windowFlags());
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return dialog.selectedMessage();
 }
 
 // Sends the command while the wait dialog shows; true when a reply came. When
@@ -90,7 +99,8 @@ State reopen(const KS::KsPublicationId& id, bool restitution, QWidget* parent)
     return State::Closed;
 }
 
-State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution, QWidget* parent)
+State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution, QWidget* parent,
+            bool chooseMessage)
 {
     QPointer<KS::CKsModel> guardedModel(model);
     const KS::CKsSession session = pageSession();
@@ -117,7 +127,10 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
     closeAction->setStatementDate(id.statementDate);
     closeAction->setRestitution(restitution);
     // Looked up anew: the model may have left the cache during the exchanges.
-    closeAction->setSelectedMessage(closingMessage(guardedModel));
+    KS::CKsMessage* message = closingMessage(guardedModel, chooseMessage, parent);
+    if (!message)
+        return State::Opened;
+    closeAction->setSelectedMessage(message);
 
     KS::CKsCommandExecuteAction execute(closeAction);
     if (!execute.exec(session, false, -1) || !execute.isOk()) {

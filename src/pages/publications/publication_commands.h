@@ -24,8 +24,11 @@ enum class State
 // Reopening (code 1071), run while the wait dialog shows.
 State reopen(const KS::KsPublicationId& id, bool restitution, QWidget* parent);
 // Closing: the model's first close action, prepared for the publication, then
-// executed and awaited through the wait controller and its dialog.
-State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution, QWidget* parent);
+// executed and awaited through the wait controller and its dialog. The closing
+// message is the model's first one, or, with `chooseMessage` and several, the
+// one the user picks; refusing the choice sends nothing and leaves it opened.
+State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution, QWidget* parent,
+            bool chooseMessage = false);
 // Deleting (code 1069); true when the server deleted it.
 bool remove(const KS::KsPublicationId& id, bool deleteHistory, bool restitution, QWidget* parent);
 

@@ -9,11 +9,11 @@
 
 namespace {
 
-class RealRepliesPage : public KSUI::RepliesPage
+class RealRepliesPage : public KSUI::RepliesPageBase
 {
     Q_OBJECT
 public:
-    using KSUI::RepliesPage::RepliesPage;
+    using KSUI::RepliesPageBase::RepliesPageBase;
 };
 
 } // namespace
@@ -33,18 +33,18 @@ private slots:
     void installedFactoryMakesTheRealPage()
     {
         QWidget host;
-        auto* placeholder = KSUI::createPage<KSUI::RepliesPage>(&host);
-        QCOMPARE(placeholder->metaObject(), &KSUI::RepliesPage::staticMetaObject);
+        auto* placeholder = KSUI::createPage<KSUI::RepliesPageBase>(&host);
+        QCOMPARE(placeholder->metaObject(), &KSUI::RepliesPageBase::staticMetaObject);
         QCOMPARE(placeholder->parentWidget(), &host);
         // A placeholder is never a blank page: it says why.
         QCOMPARE(labelTexts(placeholder), QStringList{"This page is not available in this version."});
 
         int made = 0;
-        KSUI::setPageFactory<KSUI::RepliesPage>([&made](QWidget* parent) {
+        KSUI::setPageFactory<KSUI::RepliesPageBase>([&made](QWidget* parent) {
             ++made;
             return new RealRepliesPage(parent);
         });
-        auto* real = KSUI::createPage<KSUI::RepliesPage>(&host);
+        auto* real = KSUI::createPage<KSUI::RepliesPageBase>(&host);
         QCOMPARE(real->metaObject(), &RealRepliesPage::staticMetaObject);
         QCOMPARE(real->parentWidget(), &host);
         QCOMPARE(labelTexts(real), QStringList());
@@ -53,9 +53,9 @@ private slots:
         QCOMPARE(history->metaObject(), &KSUI::HistoryPage::staticMetaObject);
         QCOMPARE(made, 1);
 
-        KSUI::setPageFactory<KSUI::RepliesPage>({});
-        QCOMPARE(KSUI::createPage<KSUI::RepliesPage>(&host)->metaObject(),
-                 &KSUI::RepliesPage::staticMetaObject);
+        KSUI::setPageFactory<KSUI::RepliesPageBase>({});
+        QCOMPARE(KSUI::createPage<KSUI::RepliesPageBase>(&host)->metaObject(),
+                 &KSUI::RepliesPageBase::staticMetaObject);
         QCOMPARE(made, 1);
     }
 

@@ -1,0 +1,526 @@
+#include "pages/replies/replies_page.h"
+
+#include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_polling.h"
+#include "app/dialogs/message_dialogs.h"
+#include "core/error/error_manager.h"
+#include "model/commands/model_view_commands.h"
+#include "model/model/ks_model.h"
+#include "model/vault/data_vault.h"
+#include "pages/page_common.h"
+#include "pages/publications/publication_chart_view.h"
+#include "pages/publications/publication_right_panel.h"
+#include "pages/replies/replies_delegate.h"
+#include "pages/replies/replies_proxy_model.h"
+#include "pages/replies/replies_table_model.h"
+#include "protocol/command/session_commands.h"
+#include "protocol/commands/answer_commands.h"
+#include "protocol/commands/answer_status.h"
+#include "protocol/commands/file_commands.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/user/ks_user.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/widgets/cursor_aware_table_view.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/popup_frame.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace KSUI {
+
+namespace {
+
+RepliesPage::ConversationHook& conversationHook()
+{
+    static RepliesPage::ConversationHook hook;
+    return hook;
+}
+
+const char* const kComboStyle = "QComboBox { background: white; border: 1px solid lightgrey; "
+                                "}QComboBox::drop-down { background: #20afd0; "
+                                "width: 30px; }QComboBox::down-arrow { image: "
+                                "url(:/icons/chevron_down_white); width: 16px; height: 16px; }";
+
+bool grantsConversation(const KS::ReplyRecord& record)
+{
+    return record.hasValidationRight || record.hasQuestionnaireViewRight || record.hasAnswerViewRight ||
+           record.hasAnswerViewRightForModif || record.hasQuestionnaireViewRightForModif;
+}
+
+} // namespace
+
+void RepliesPage::setConversationHook(ConversationHook hook)
+{
+    conversationHook() = std::move(hook);
+}
+
+RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
+{
+    initPagesResources();
+    setCaption(QStringLiteral("Replies"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const auto makeCombo = [this](QWidget* parent) {
+        auto* combo = new HorizontalPaddingComboBox(20, 30, 30, parent);
+        combo->setStyleSheet(QLatin1String(kComboStyle));
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+                &RepliesPage::onStatementDateActivated);
+        return combo;
+    };
+
+    m_topFrame = new QFrame(this);
+    m_topFrame->setStyleSheet(QStringLiteral("QFrame { background:  transparent; }"));
+    m_topFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* topLayout = new QVBoxLayout(m_topFrame);
+    topLayout->setContentsMargins(15, 15, 15, 15);
+    m_topCombo = makeCombo(m_topFrame);
+    topLayout->addWidget(m_topCombo);
+
+    auto* greyFrame = new QFrame(this);
+    greyFrame->setStyleSheet(
+        QStringLiteral("QFrame { background: #F3F3F3; border-top: 1px solid lightgrey; }"));
+    greyFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* greyLayout = new QVBoxLayout(greyFrame);
+    greyLayout->setContentsMargins(15, 15, 15, 0);
+    m_rightCombo = makeCombo(greyFrame);
+    greyLayout->addWidget(m_rightCombo);
+
+    m_model = new RepliesTableModel(this);
+    m_proxy = new RepliesProxyTableModel(m_model);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setDynamicSortFilter(true);
+    m_proxy->setSortRole(RepliesTableModel::SortRole);
+    m_proxy->setFilterRole(RepliesTableModel::FilterRole);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+
+    m_table = new CursorAwareTableView(this);
+    m_table->setCursorRole(RepliesTableModel::CursorRole);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setMouseTracking(true);
+    m_table->verticalHeader()->hide();
+    m_table->setItemDelegate(new RepliesDelegate(m_table));
+    m_table->setObjectName(QStringLiteral("TableView"));
+    m_table->setStyleSheet(
+        QStringLiteral("QTableView#TableView { border-top: 1px solid lightgrey; border-bottom: 1px solid "
+                       "lightgrey; border-left: none; border-right: 1px solid lightgrey; }"));
+    m_header = new FilterableHeaderView(Qt::Horizontal, m_table);
+    m_header->valueRole = RepliesTableModel::FilterRole;
+    m_header->setObjectName(QStringLiteral("RepliesHeaderView"));
+    m_header->setStyleSheet(
+        QStringLiteral("QHeaderView#RepliesHeaderView { border-top: none; border-left: "
+                       "none; border-right: none; border-bottom: 1px solid lightgrey; }"));
+    m_table->setModel(m_proxy);
+    m_table->setHorizontalHeader(m_header);
+    m_table->setSortingEnabled(true);
+    m_wrapper = new ResizeTableWrapperWidget(m_table, this);
+
+    m_panel = new PublicationRightPanel(false, this);
+    m_panel->setMinimumWidth(200);
+    m_rightFrame = new QFrame(this);
+    m_rightFrame->setStyleSheet(QStringLiteral("QFrame { background:  transparent; }"));
+    m_rightFrame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* rightLayout = new QVBoxLayout(m_rightFrame);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(greyFrame, 0);
+    rightLayout->addWidget(m_panel, 1);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(m_wrapper, 1);
+    body->addWidget(m_rightFrame, 0);
+    layout->addWidget(m_topFrame, 0);
+    layout->addLayout(body, 1);
+
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->addAction(tr("Clear Validations"), this, &RepliesPage::onClearValidations);
+    connect(m_panel->chartView(), &PublicationChartView::rightClicked, this,
+            [this](QMouseEvent* event) { m_contextMenu->popup(event->globalPos()); });
+
+    const auto updateCount = [this] { m_panel->setSelectedEntityCount(m_proxy->checkedCount()); };
+    connect(m_model, &RepliesTableModel::oneSelected, this, updateCount);
+    connect(m_header, &FilterableHeaderView::checkboxTriggered, this, updateCount, Qt::QueuedConnection);
+    connect(m_header, &FilterableHeaderView::checkboxTriggered, m_proxy,
+            &RepliesProxyTableModel::updateGlobalCheckState);
+    connectFilterSignal();
+    connect(m_header, &FilterableHeaderView::selectAllChanged, this, &RepliesPage::onSelectAllFiltersChanged);
+    connect(m_header, &QHeaderView::sectionClicked, this, &RepliesPage::onSortColumn);
+    connect(m_table, &QAbstractItemView::doubleClicked, this, &RepliesPage::onRowDoubleClicked);
+
+    connect(m_panel, &PublicationRightPanel::integrateRepliesBtnClicked, this,
+            &RepliesPage::onIntegrateReplies);
+    connect(m_panel, &PublicationRightPanel::followUpBtnClicked, this, &RepliesPage::onFollowUp);
+    connect(m_panel, &PublicationRightPanel::validateBtnClicked, this, &RepliesPage::onValidate);
+    connect(m_panel, &PublicationRightPanel::statusCheckBoxClicked, this,
+            &RepliesPage::executeCampaignStatusChange);
+    connect(m_panel, &PublicationRightPanel::deleteButtonClicked, this, &RepliesPage::executeDelete);
+    connect(m_panel, &PublicationRightPanel::actionsBtnClicked, this, [this] {
+        if (m_publication && m_publication->model())
+            emit shouldGoToActions(m_publication->model()->project(), m_publication->modelId);
+    });
+    connect(m_panel, &PublicationRightPanel::publicationsBtnClicked, this, [this] {
+        if (m_publication && m_publication->model())
+            emit shouldGoToPublications(m_publication->model()->project());
+    });
+    m_rightFrame->hide();
+}
+
+void RepliesPage::connectFilterSignal()
+{
+    if (!m_filterConnection)
+        m_filterConnection = connect(
+            m_header, &FilterableHeaderView::filterUpdated, this,
+            QOverload<std::vector<QVariantList>*, std::vector<bool>*>::of(&RepliesPage::onFilterUpdated));
+}
+
+void RepliesPage::disconnectFilterSignal()
+{
+    disconnect(m_filterConnection);
+    m_filterConnection = QMetaObject::Connection();
+}
+
+void RepliesPage::updateLayoutForRights()
+{
+    const bool validation = m_publication && m_publication->hasValidationRight;
+    m_topFrame->setVisible(!validation);
+    m_rightFrame->setVisible(validation);
+}
+
+void RepliesPage::setPublication(KS::CKsPublication* publication)
+{
+    if (publication == m_publication)
+        return;
+    if (m_publication)
+        disconnect(m_publication, &KS::CKsPublication::aboutToBeDeleted, this,
+                   &RepliesPage::onPublicationAboutToBeDeleted);
+    m_publication = publication;
+    RepliesPageBase::setPublication(publication);
+    updateLayoutForRights();
+    if (!publication)
+        return;
+    m_panel->setPublication(publication, QStringLiteral("N/A"));
+    connect(publication, &KS::CKsPublication::aboutToBeDeleted, this,
+            &RepliesPage::onPublicationAboutToBeDeleted);
+    const KS::KsPublicationId id = publication->publicationId();
+    if (!(id == m_currentId)) {
+        // The filters belong to one publication; a reload handing over a new
+        // object for the same one keeps them.
+        m_currentId = id;
+        m_filteredColumns.clear();
+        m_savedFilters.clear();
+    }
+}
+
+void RepliesPage::onPublicationAboutToBeDeleted()
+{
+    m_publication = nullptr;
+    RepliesPageBase::setPublication(nullptr);
+    m_currentId = {-1, QDate()};
+    m_filteredColumns.clear();
+    m_savedFilters.clear();
+}
+
+void RepliesPage::updateCaption()
+{
+    if (!m_publication || !m_publication->model())
+        return;
+    emit captionUpdated(tr("Campaign %1").arg(m_publication->modelName()));
+}
+
+void RepliesPage::hideConversation()
+{
+    if (m_conversation)
+        m_conversation->hidePopup(true);
+}
+
+void RepliesPage::resizeEvent(QResizeEvent* event)
+{
+    if (m_conversation) {
+        if (m_conversation->isPopupVisible())
+            m_conversation->setGeometryInside(this);
+        else
+            m_conversation->hide();
+    }
+    RepliesPageBase::resizeEvent(event);
+}
+
+void RepliesPage::fillStatementDates(KS::CKsModel* model)
+{
+    const KS::KsPublicationId shown = m_publication ? m_publication->publicationId() : KS::KsPublicationId();
+    for (HorizontalPaddingComboBox* combo : {m_topCombo, m_rightCombo}) {
+        combo->clear();
+        for (KS::CKsPublication* campaign : model->campaigns()) {
+            combo->addItem(statementDateText(campaign->statementDate),
+                           QVariant::fromValue(campaign->publicationId()));
+            if (campaign->publicationId() == shown)
+                combo->setCurrentIndex(combo->count() - 1);
+        }
+    }
+}
+
+void RepliesPage::updateRightPanel(const std::vector<KS::ReplyRecord>& records)
+{
+    if (!m_publication)
+        return;
+    if (m_publication->hasValidationRight) {
+        QString text = QStringLiteral("N/A");
+        if (m_publication->model() && m_publication->integrationAction())
+            text = localDateTimeText(KS::lastIntegrationDateOf(records));
+        m_panel->setPublication(m_publication, text);
+    }
+    updateLayoutForRights();
+    m_panel->setSelectedEntityCount(m_proxy->checkedCount());
+    updateCaption();
+}
+
+void RepliesPage::refresh(bool /*force*/)
+{
+    KS::DataVault* vault = pageVault();
+    if (!vault || !vault->hasSession() || !m_publication || !m_publication->model())
+        return;
+    PageRefreshGuard guard;
+    if (!guard.taken())
+        return;
+    disconnectFilterSignal();
+    if (m_conversation && m_conversation->isPopupVisible())
+        m_conversation->hidePopup(false);
+
+    KS::CKsCommandPollStatus pollStatus;
+    if (pollStatus.exec(pageSession(), true, -1) && pollStatus.isOk() &&
+        pollStatus.responseText() != QLatin1String("1")) {
+        notifyRefreshFinished();
+        const KS::CKsUser* user = pageUser();
+        doPolling(user && user->privilege() >= 2);
+    }
+
+    // Each pull waits in a local loop: the publication may leave the cache meanwhile.
+    QPointer<KS::CKsModel> model = m_publication ? m_publication->model() : nullptr;
+    if (model) {
+        vault->pullPublications(model, true);
+        if (model)
+            fillStatementDates(model);
+    }
+    if (model)
+        vault->pullActions(model, true);
+    if (!m_publication || !model) {
+        connectFilterSignal();
+        return;
+    }
+
+    const KS::KsPublicationId id = m_publication->publicationId();
+    KS::CKsCommandListReponse command(id.modelId, id.statementDate, true);
+    if (!command.exec(pageSession(), true, -1) || !command.isOk() || !m_publication) {
+        connectFilterSignal();
+        return;
+    }
+    showAnswers(KS::CKsAnswerList(command));
+}
+
+void RepliesPage::showAnswers(KS::CKsAnswerList list)
+{
+    // The header's filter lists are rebuilt below; the proxy takes them at the end.
+    disconnectFilterSignal();
+    m_model->setAnswers(m_publication, std::move(list));
+    // The model's reset has made the header rebuild its sections and filter
+    // lists for the new columns; setting the same model again would read every
+    // column once more.
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_header->setFilterEnabled(c, c != 0);
+    fitFixedColumns();
+    m_wrapper->resetColumnWidths();
+    m_panel->refreshChart();
+    m_table->sortByColumn(RepliesTableModel::FixedColumns, Qt::AscendingOrder);
+    updateRightPanel(m_model->records());
+    connectFilterSignal();
+    // The reset left every column accepting all its values: handing those over
+    // clears the filters without reading the columns again.
+    if (!m_filteredColumns.isEmpty())
+        m_header->setSectionFilters(m_savedFilters);
+    else
+        m_header->emitFilterUpdated();
+}
+
+void RepliesPage::fitFixedColumns()
+{
+    // The status and the dates are read whole; the axis columns share the rest.
+    // Their widths come from their longest possible texts, not from the rows:
+    // measuring thousands of rows at every layout would cost more than it shows.
+    const QFontMetrics metrics(m_table->font());
+    const int padding =
+        2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 8;
+    const int date = metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + padding;
+    int status = 0;
+    for (const QString& text : {tr("Not answered"), KS::validationStatusText(0), KS::validationStatusText(1),
+                                KS::validationStatusText(2)})
+        status = std::max(status, metrics.horizontalAdvance(text));
+    status += padding + 2 * m_table->iconSize().width() + 8;
+    const int check = m_table->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_table) + padding;
+    const int widths[RepliesTableModel::FixedColumns] = {check, status, date, date, date};
+    for (int c = 0; c < RepliesTableModel::FixedColumns && c < m_model->columnCount(); ++c) {
+        m_header->setSectionResizeMode(c, QHeaderView::Fixed);
+        m_header->resizeSection(c, std::max(widths[c], m_header->sectionSizeHint(c)));
+    }
+}
+
+void RepliesPage::reloadNow()
+{
+    notifyRefreshStarted();
+    refresh(true);
+    notifyRefreshFinished();
+}
+
+void RepliesPage::onConversationRefreshRequested()
+{
+    reloadNow();
+}
+
+void RepliesPage::doPolling(bool showLog)
+{
+    KS::CKsCommandDoPolling command;
+    if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
+        emit pollingError();
+        return;
+    }
+    bool number = false;
+    const qint64 pollingId = command.responseText().trimmed().toLongLong(&number);
+    if (!number || pollingId < 0) {
+        emit pollingError();
+        return;
+    }
+    int result = 0;
+    bool delivered = false;
+    {
+        WaitFinishedDialog wait(tr("Polling"), this);
+        WaitPollingController controller;
+        connect(
+            &controller, &WaitPollingController::pollingFinished, &wait,
+            [&](int status) {
+                if (delivered)
+                    return;
+                delivered = true;
+                result = status;
+                wait.accept();
+            },
+            Qt::QueuedConnection);
+        emit controller.operate(pollingId);
+        if (!delivered)
+            wait.exec();
+        // The controller stops and joins its thread here: nothing arrives after a cancel.
+    }
+    if (!delivered)
+        return;
+    if (result != 0 && showLog) {
+        KS::CKsCommandViewPolling log(pollingId);
+        if (log.exec(pageSession(), true, -1) && log.isOk()) {
+            LogsViewDialog dialog(KS::logEntriesFromCommand(log), this);
+            dialog.exec();
+        }
+    }
+    // A run that ended in failure is reported as such.
+    if (result == 0)
+        emit pollingOk();
+    else
+        emit pollingError();
+}
+
+void RepliesPage::onStatementDateActivated(int /*index*/)
+{
+    if (!m_publication || !m_publication->model())
+        return;
+    HorizontalPaddingComboBox* combo = m_topFrame->isVisible() ? m_topCombo : m_rightCombo;
+    const QVariant data = combo->currentData();
+    if (!data.canConvert<KS::KsPublicationId>())
+        return;
+    KS::CKsPublication* found = m_publication->model()->findCampaign(data.value<KS::KsPublicationId>());
+    if (!found)
+        return;
+    const QDate before = m_publication->statementDate;
+    setPublication(found);
+    if (found->statementDate != before)
+        reloadNow();
+}
+
+void RepliesPage::onFilterUpdated(std::vector<QVariantList>* filters, std::vector<bool>* /*filterable*/)
+{
+    m_proxy->updateFilter(filters, nullptr);
+    m_panel->setSelectedEntityCount(m_proxy->checkedCount());
+    m_savedFilters.clear();
+    if (!filters)
+        return;
+    for (int column : qAsConst(m_filteredColumns)) {
+        if (column >= 0 && column < int(filters->size()))
+            m_savedFilters.insert(column, (*filters)[size_t(column)]);
+    }
+}
+
+void RepliesPage::onSelectAllFiltersChanged(int column, Qt::CheckState state)
+{
+    if (state == Qt::Checked) {
+        m_filteredColumns.remove(column);
+        m_savedFilters.remove(column);
+    } else {
+        m_filteredColumns.insert(column);
+    }
+}
+
+void RepliesPage::onSortColumn(int /*section*/)
+{
+    const QModelIndexList selected = m_table->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty())
+        m_table->scrollTo(selected.first(), QAbstractItemView::EnsureVisible);
+}
+
+void RepliesPage::onRowDoubleClicked(const QModelIndex& proxyIndex)
+{
+    const int row = m_proxy->mapToSource(proxyIndex).row();
+    if (row < 0 || row >= m_model->rowCount() || !m_publication)
+        return;
+    m_table->setEnabled(false);
+    const KS::ReplyEntity entity = m_model->entities()[size_t(row)];
+    const KS::ReplyRecord reference = KS::referenceReply(entity);
+    KS::CKsCommandUserIsInEntity command(reference.questionnaireId);
+    const bool inEntity =
+        command.exec(pageSession(), true, -1) && command.isOk() && KS::userIsInEntity(command).first;
+    const bool opens = grantsConversation(reference) || inEntity;
+    if (opens && conversationHook().fill && m_publication) {
+        openConversation(entity, reference.hasValidationRight);
+        return;
+    }
+    m_table->setEnabled(true);
+}
+
+void RepliesPage::openConversation(const KS::ReplyEntity& entity, bool canValidate)
+{
+    if (!m_conversation && conversationHook().create) {
+        m_conversation = conversationHook().create(this);
+        if (m_conversation) {
+            connect(m_conversation, &PopupFrame::popupAboutToBeShow, m_table,
+                    [this] { m_table->setEnabled(false); });
+            connect(m_conversation, &PopupFrame::popupAboutToBeHide, m_table,
+                    [this] { m_table->setEnabled(true); });
+        }
+    }
+    if (!m_conversation) {
+        m_table->setEnabled(true);
+        return;
+    }
+    conversationHook().fill(m_conversation, m_publication, m_model->columns(), entity, canValidate, this);
+}
+
+} // namespace KSUI

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "app/shell/shell_pages.h"
+#include "model/publication/ks_publication.h"
+#include "model/reply/answer_list.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QMenu;
+class QModelIndex;
+
+namespace KS {
+class CKsAction;
+struct ActionResult;
+} // namespace KS
+
+namespace KSUI {
+
+class CursorAwareTableView;
+class FilterableHeaderView;
+class HorizontalPaddingComboBox;
+class PopupFrame;
+class PublicationRightPanel;
+class RepliesProxyTableModel;
+class RepliesTableModel;
+class ResizeTableWrapperWidget;
+
+// The replies of one publication: the filterable table of its entities, the
+// statement dates of the model, the publication's side panel and the
+// conversation of one entity. Reloading first runs the collection of incoming
+// replies when the server asks for it. Its commands on the checked entities are
+// defined in replies_commands.cpp.
+class RepliesPage : public RepliesPageBase
+{
+    Q_OBJECT
+public:
+    // The conversation popup is owned by another room of this library; it is
+    // plugged in here. Without a hook a double click opens nothing.
+    struct ConversationHook
+    {
+        // Makes the page's popup once, a hidden child of the page, and connects
+        // its file signal to RepliesPage::openStreamRequested and its reload
+        // request to RepliesPage::onConversationRefreshRequested.
+        std::function<PopupFrame*(RepliesPage* page)> create;
+        // Fills the popup with one entity and shows it over the page: the
+        // publication, the list's axis columns (all, in server order), the
+        // entity, whether its reference reply grants validation, and the page.
+        std::function<void(PopupFrame* popup, KS::CKsPublication* publication,
+                           const std::vector<KS::ReplyAxisColumn>& columns, const KS::ReplyEntity& entity,
+                           bool canValidate, RepliesPage* page)>
+            fill;
+    };
+    static void setConversationHook(ConversationHook hook);
+
+    explicit RepliesPage(QWidget* parent = nullptr);
+
+    void setPublication(KS::CKsPublication* publication) override;
+    void updateCaption() override;
+    void hideConversation() override;
+    void refresh(bool force) override;
+    // The reload's last step: shows a reply list read for the shown publication,
+    // sorted by its first axis column, with the publication's saved filters.
+    void showAnswers(KS::CKsAnswerList list);
+
+    KS::CKsPublication* shownPublication() const { return m_publication; }
+    RepliesTableModel* tableModel() const { return m_model; }
+    RepliesProxyTableModel* proxy() const { return m_proxy; }
+    CursorAwareTableView* table() const { return m_table; }
+    FilterableHeaderView* header() const { return m_header; }
+    PublicationRightPanel* rightPanel() const { return m_panel; }
+    HorizontalPaddingComboBox* topCombo() const { return m_topCombo; }
+    HorizontalPaddingComboBox* rightCombo() const { return m_rightCombo; }
+    QFrame* topFrame() const { return m_topFrame; }
+    QFrame* rightFrame() const { return m_rightFrame; }
+    QMenu* contextMenu() const { return m_contextMenu; }
+    PopupFrame* conversation() const { return m_conversation; }
+    const QSet<int>& filteredColumns() const { return m_filteredColumns; }
+    const QMap<int, QVariantList>& savedFilters() const { return m_savedFilters; }
+
+public slots:
+    void doPolling(bool showLog);
+    void doPolling() { doPolling(true); }
+    void showMenu(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot);
+    void onIntegrateReplies();
+    void onFollowUp();
+    void onValidate();
+    void onClearValidations();
+    void executeCampaignStatusChange(bool checked);
+    void executeDelete();
+    void onSelectAllFiltersChanged(int column, Qt::CheckState state);
+    void onFilterUpdated(std::vector<QVariantList>* filters, std::vector<bool>* filterable);
+    void onFilterUpdated(std::vector<QVariantList>* filters) { onFilterUpdated(filters, nullptr); }
+    void onSortColumn(int section);
+    void onStatementDateActivated(int index);
+    void onPublicationAboutToBeDeleted();
+    void onRowDoubleClicked(const QModelIndex& proxyIndex);
+    void onConversationRefreshRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateRightPanel(const std::vector<KS::ReplyRecord>& records);
+    void updateLayoutForRights();
+    void fillStatementDates(KS::CKsModel* model);
+    void connectFilterSignal();
+    void disconnectFilterSignal();
+    void reloadNow();
+    void fitFixedColumns();
+    void openConversation(const KS::ReplyEntity& entity, bool canValidate);
+    // Waits for one execution in the wait dialog; false when the user stopped waiting.
+    bool waitForExecution(qint64 executionId, const QString& title, KS::ActionResult* result);
+    void showActionLog(qint64 executionId);
+
+    QPointer<KS::CKsPublication> m_publication;
+    QFrame* m_topFrame = nullptr;
+    HorizontalPaddingComboBox* m_topCombo = nullptr;
+    RepliesTableModel* m_model = nullptr;
+    RepliesProxyTableModel* m_proxy = nullptr;
+    CursorAwareTableView* m_table = nullptr;
+    ResizeTableWrapperWidget* m_wrapper = nullptr;
+    FilterableHeaderView* m_header = nullptr;
+    QFrame* m_rightFrame = nullptr;
+    HorizontalPaddingComboBox* m_rightCombo = nullptr;
+    PublicationRightPanel* m_panel = nullptr;
+    PopupFrame* m_conversation = nullptr;
+    KS::KsPublicationId m_currentId{-1, QDate()};
+    QSet<int> m_filteredColumns;
+    QMap<int, QVariantList> m_savedFilters;
+    QMenu* m_contextMenu = nullptr;
+    QMetaObject::Connection m_filterConnection;
+};
+
+} // namespace KSUI
