@@ -1450,4 +1450,272 @@
         <translation>You must select a statement date column</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>campCategoryStr</source>
+        <translation>Campaign</translation>
+    </message>
+    <message>
+        <source>execCategoryStr</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>listCategoryStr</source>
+        <translation>Lists</translation>
+    </message>
+    <message>
+        <source>answerCategoryStr</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>viewCategoryStr</source>
+        <translation>Visualize</translation>
+    </message>
+    <message>
+        <source>otherCategoryStr</source>
+        <translation>Others</translation>
+    </message>
+    <message>
+        <source>delCampStr</source>
+        <translation>Delete a campaign</translation>
+    </message>
+    <message>
+        <source>reopenCampStr</source>
+        <translation>Reopen a campaign</translation>
+    </message>
+    <message>
+        <source>execCampStr</source>
+        <translation>Run a campaign launch action</translation>
+    </message>
+    <message>
+        <source>execIntegStr</source>
+        <translation>Run an integration action</translation>
+    </message>
+    <message>
+        <source>doDashboardStr</source>
+        <translation>Run a dashboard publication action</translation>
+    </message>
+    <message>
+        <source>sendRelaunchStr</source>
+        <translation>Send a follow-up</translation>
+    </message>
+    <message>
+        <source>closePubliStr</source>
+        <translation>Close a publication</translation>
+    </message>
+    <message>
+        <source>runSqlStr</source>
+        <translation>Run an SQL action</translation>
+    </message>
+    <message>
+        <source>runDashboardQstStr</source>
+        <translation>Run a QSTX dashboard launch action</translation>
+    </message>
+    <message>
+        <source>runCombinedActStr</source>
+        <translation>Run a combined action</translation>
+    </message>
+    <message>
+        <source>runUsersManStr</source>
+        <translation>Run a users accounts creation action</translation>
+    </message>
+    <message>
+        <source>runReplyRightsStr</source>
+        <translation>Run a reply rights withdrawal action</translation>
+    </message>
+    <message>
+        <source>listActStr</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>listTempStr</source>
+        <translation>List templates</translation>
+    </message>
+    <message>
+        <source>browseLogsStr</source>
+        <translation>Browse logs</translation>
+    </message>
+    <message>
+        <source>listPubliStr</source>
+        <translation>List publications</translation>
+    </message>
+    <message>
+        <source>listAnswerStr</source>
+        <translation>List answers</translation>
+    </message>
+    <message>
+        <source>listMessagesStr</source>
+        <translation>List messages</translation>
+    </message>
+    <message>
+        <source>listProjectsStr</source>
+        <translation>List projects</translation>
+    </message>
+    <message>
+        <source>validAnswerStr</source>
+        <translation>Validate / Invalidate an answer</translation>
+    </message>
+    <message>
+        <source>acceptRefAnswerStr</source>
+        <translation>Accept a refused answer</translation>
+    </message>
+    <message>
+        <source>closeQstStr</source>
+        <translation>Close a document</translation>
+    </message>
+    <message>
+        <source>openAnswerWithAnswerStr</source>
+        <translation>Open an answer with KSAnswer</translation>
+    </message>
+    <message>
+        <source>openQstSentWithAnswerStr</source>
+        <translation>Opend a sent questionnaire with KSAnswer</translation>
+    </message>
+    <message>
+        <source>viewAnswerStr</source>
+        <translation>Visualize an answer</translation>
+    </message>
+    <message>
+        <source>viewTempStr</source>
+        <translation>Visualize a template</translation>
+    </message>
+    <message>
+        <source>viewActStr</source>
+        <translation>Visualize an action</translation>
+    </message>
+    <message>
+        <source>viewQstSentStr</source>
+        <translation>Visualize a sent questionnaire</translation>
+    </message>
+    <message>
+        <source>delLogsStr</source>
+        <translation>Delete log rows individually</translation>
+    </message>
+    <message>
+        <source>manageMessagesStr</source>
+        <translation>Manage messages</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::GroupRightsDialog</name>
+    <message>
+        <source>Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group rights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajouter un groupe</source>
+        <translation>Add a group</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename the group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the group %1 ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group name :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message>
+        <source>Group name can't be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group %1 already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Le nom du groupe ne peut pas être vide</source>
+        <translation>Group name cannot be empty</translation>
+    </message>
+    <message>
+        <source>Le groupe %1 existe déjà.</source>
+        <translation>Group %1 already exists.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gestionnaire</source>
+        <translation>Manager</translation>
+    </message>
+    <message>
+        <source>Gestionnaire de suivi</source>
+        <translation>Tracking manager</translation>
+    </message>
+    <message>
+        <source>Répondant</source>
+        <translation>Replier</translation>
+    </message>
+    <message>
+        <source>Valideur</source>
+        <translation>Validator</translation>
+    </message>
+    <message>
+        <source>Visualiseur</source>
+        <translation>Viewer</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsModelDialog</name>
+    <message>
+        <source>User models rights</source>
+        <translation>User templates rights</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsMappingTableModel</name>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

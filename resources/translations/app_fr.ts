@@ -2913,4 +2913,272 @@ Sécurisé : %4</translation>
         <translation>Vous devez sélectionner une colonne de date d'arrêté</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>campCategoryStr</source>
+        <translation>Campagne</translation>
+    </message>
+    <message>
+        <source>execCategoryStr</source>
+        <translation>Exécution</translation>
+    </message>
+    <message>
+        <source>listCategoryStr</source>
+        <translation>Listes</translation>
+    </message>
+    <message>
+        <source>answerCategoryStr</source>
+        <translation>Réponses</translation>
+    </message>
+    <message>
+        <source>viewCategoryStr</source>
+        <translation>Visualisation</translation>
+    </message>
+    <message>
+        <source>otherCategoryStr</source>
+        <translation>Autres</translation>
+    </message>
+    <message>
+        <source>delCampStr</source>
+        <translation>Supprimer une campagne</translation>
+    </message>
+    <message>
+        <source>reopenCampStr</source>
+        <translation>Rouvir une campagne</translation>
+    </message>
+    <message>
+        <source>execCampStr</source>
+        <translation>Exécuter une action de lancement de collecte</translation>
+    </message>
+    <message>
+        <source>execIntegStr</source>
+        <translation>Exécuter une action d'intégration</translation>
+    </message>
+    <message>
+        <source>doDashboardStr</source>
+        <translation>Effectuer une restitution</translation>
+    </message>
+    <message>
+        <source>sendRelaunchStr</source>
+        <translation>Envoyer une relance</translation>
+    </message>
+    <message>
+        <source>closePubliStr</source>
+        <translation>Fermer une publication</translation>
+    </message>
+    <message>
+        <source>runSqlStr</source>
+        <translation>Exécuter une phrase SQL</translation>
+    </message>
+    <message>
+        <source>runDashboardQstStr</source>
+        <translation>Effectuer une restitution QSTX</translation>
+    </message>
+    <message>
+        <source>runCombinedActStr</source>
+        <translation>Effectuer une action combinée</translation>
+    </message>
+    <message>
+        <source>runUsersManStr</source>
+        <translation>Effectuer une action de création d'utilsateurs</translation>
+    </message>
+    <message>
+        <source>runReplyRightsStr</source>
+        <translation>Effectuer une action de suppression de droits de réponse</translation>
+    </message>
+    <message>
+        <source>listActStr</source>
+        <translation>Lister les actions</translation>
+    </message>
+    <message>
+        <source>listTempStr</source>
+        <translation>Lister les modèles</translation>
+    </message>
+    <message>
+        <source>browseLogsStr</source>
+        <translation>Consulter l'historique</translation>
+    </message>
+    <message>
+        <source>listPubliStr</source>
+        <translation>Lister les publications</translation>
+    </message>
+    <message>
+        <source>listAnswerStr</source>
+        <translation>Lister les réponses</translation>
+    </message>
+    <message>
+        <source>listMessagesStr</source>
+        <translation>Lister les messages</translation>
+    </message>
+    <message>
+        <source>listProjectsStr</source>
+        <translation>Lister les projets</translation>
+    </message>
+    <message>
+        <source>validAnswerStr</source>
+        <translation>Valider/Invalider une réponse</translation>
+    </message>
+    <message>
+        <source>acceptRefAnswerStr</source>
+        <translation>Accepter une réponse refusée</translation>
+    </message>
+    <message>
+        <source>closeQstStr</source>
+        <translation>Fermer un questionnaire</translation>
+    </message>
+    <message>
+        <source>openAnswerWithAnswerStr</source>
+        <translation>Ouvrir une réponse avec KSAnswer</translation>
+    </message>
+    <message>
+        <source>openQstSentWithAnswerStr</source>
+        <translation>Ouvrir un questionnaire envoyé avec KSAnswer</translation>
+    </message>
+    <message>
+        <source>viewAnswerStr</source>
+        <translation>Visualiser une réponse</translation>
+    </message>
+    <message>
+        <source>viewTempStr</source>
+        <translation>Visualiser un modèle</translation>
+    </message>
+    <message>
+        <source>viewActStr</source>
+        <translation>Visualiser une action</translation>
+    </message>
+    <message>
+        <source>viewQstSentStr</source>
+        <translation>Visualiser un questionnaire envoyé</translation>
+    </message>
+    <message>
+        <source>delLogsStr</source>
+        <translation>Supprimer individuellement les lignes de l'historique</translation>
+    </message>
+    <message>
+        <source>manageMessagesStr</source>
+        <translation>Gérer les messages</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::GroupRightsDialog</name>
+    <message>
+        <source>Groups</source>
+        <translation>Groupes</translation>
+    </message>
+    <message>
+        <source>Group rights</source>
+        <translation>Droits des groupes</translation>
+    </message>
+    <message>
+        <source>Model filters</source>
+        <translation>Filtres sur modèles</translation>
+    </message>
+    <message>
+        <source>Ajouter un groupe</source>
+        <translation>Ajouter un groupe</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Rename the group</source>
+        <translation>Renommer le groupe</translation>
+    </message>
+    <message>
+        <source>Delete the group</source>
+        <translation>Supprimer le groupe</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the group %1 ?</source>
+        <translation>Etes-vous sûr de vouloir supprimer le groupe %1 ?</translation>
+    </message>
+    <message>
+        <source>Group name :</source>
+        <translation>Nom du groupe :</translation>
+    </message>
+    <message>
+        <source>Invalid configuration</source>
+        <translation>Configuration invalide</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Configuration invalide</translation>
+    </message>
+    <message>
+        <source>Group name can't be empty.</source>
+        <translation>Le nom du groupe ne peut pas être vide.</translation>
+    </message>
+    <message>
+        <source>Group %1 already exists.</source>
+        <translation>Le groupe %1 existe déjà.</translation>
+    </message>
+    <message>
+        <source>Le nom du groupe ne peut pas être vide</source>
+        <translation>Le nom du groupe ne peut pas être vide.</translation>
+    </message>
+    <message>
+        <source>Le groupe %1 existe déjà.</source>
+        <translation>Le groupe %1 existe déjà.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Gestionnaire</source>
+        <translation>Gestionnaire</translation>
+    </message>
+    <message>
+        <source>Gestionnaire de suivi</source>
+        <translation>Gestionnaire de suivi</translation>
+    </message>
+    <message>
+        <source>Répondant</source>
+        <translation>Répondant</translation>
+    </message>
+    <message>
+        <source>Valideur</source>
+        <translation>Valideur</translation>
+    </message>
+    <message>
+        <source>Visualiseur</source>
+        <translation>Visualiseur</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsModelDialog</name>
+    <message>
+        <source>User models rights</source>
+        <translation>Droits sur modèles</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsMappingTableModel</name>
+    <message>
+        <source>Project</source>
+        <translation>Projet</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Vrai</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Faux</translation>
+    </message>
+</context>
 </TS>
