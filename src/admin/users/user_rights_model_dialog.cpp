@@ -11,6 +11,7 @@
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -46,6 +47,9 @@ UserRightsModelDialog::UserRightsModelDialog(const KS::CKsUser& user, QWidget* p
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(0, Qt::AscendingOrder);
     m_view->setItemDelegate(new CheckBoxItemDelegate(m_view));
+    // Project and model names are read whole; the group columns share the rest.
+    m_header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
     layout->addWidget(new ResizeTableWrapperWidget(m_view, this));
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
@@ -57,6 +61,14 @@ UserRightsModelDialog::UserRightsModelDialog(const KS::CKsUser& user, QWidget* p
     connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &UserRightsModelDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+UserRightsModelDialog::~UserRightsModelDialog()
+{
+    // The view and the models read the mapping, which goes before the base class.
+    delete m_view;
+    delete m_proxy;
+    delete m_model;
 }
 
 void UserRightsModelDialog::accept()

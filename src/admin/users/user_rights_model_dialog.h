@@ -21,6 +21,7 @@ class UserRightsModelDialog : public QDialog
     Q_OBJECT
 public:
     UserRightsModelDialog(const KS::CKsUser& user, QWidget* parent);
+    ~UserRightsModelDialog() override;
 
     void accept() override;
 

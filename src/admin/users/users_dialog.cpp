@@ -56,6 +56,8 @@ bool confirmUserAdministrationTransport(QWidget* parent)
 UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
 {
     setMinimumSize(KS::scaleFrom96Dpi(900), KS::scaleFrom96Dpi(500));
+    // Wide enough for every column at its natural width.
+    resize(KS::scaleFrom96Dpi(1200), KS::scaleFrom96Dpi(500));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(tr("Users"));
     m_administrator = currentUserIsAdministrator();
@@ -86,7 +88,10 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
     m_table->setHorizontalHeader(m_header);
     m_header->setFilterEnabled(UsersTableModel::LockedColumn, false);
     m_header->setFilterEnabled(UsersTableModel::RemoveColumn, false);
-    m_header->setSectionResizeMode(UsersTableModel::RemoveColumn, QHeaderView::ResizeToContents);
+    // Dates, counts and the lock keep their whole width; names share the rest.
+    for (int column : {int(UsersTableModel::LastLoginColumn), int(UsersTableModel::LoginCountColumn),
+                       int(UsersTableModel::LockedColumn), int(UsersTableModel::RemoveColumn)})
+        m_header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     // Removing is for administrators only; the server checks it anyway.
     m_table->setColumnHidden(UsersTableModel::RemoveColumn, !m_administrator);
     m_table->sortByColumn(0, Qt::AscendingOrder);
@@ -115,6 +120,12 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
         connect(m_delegate, &UsersDelegate::removeRowSignal, this, &UsersDialog::removeRow);
         connect(remover, &RowRemoveDelegate::removeRowSignal, this, &UsersDialog::removeRow);
     }
+}
+
+UsersDialog::~UsersDialog()
+{
+    // The list goes before the base class and its widgets.
+    m_model->setUsers(nullptr);
 }
 
 void UsersDialog::reportFailure()

@@ -23,6 +23,7 @@ class UsersDialog : public QDialog
     Q_OBJECT
 public:
     explicit UsersDialog(QWidget* parent = nullptr);
+    ~UsersDialog() override;
 
     const QVector<KS::CKsUser>& users() const { return m_users; }
     UsersTableWidget* table() const { return m_table; }

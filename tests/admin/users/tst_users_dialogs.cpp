@@ -1,16 +1,21 @@
 // The users dialog, the user form and the rights per model against the
 // loopback stand-in: what each sends, who may do what, and where a password may go.
+#include "admin/admin.h"
 #include "admin/users/user_dialog.h"
 #include "admin/users/user_rights_model_dialog.h"
 #include "admin/users/users_delegate.h"
 #include "admin/users/users_dialog.h"
 #include "admin/users/users_table_model.h"
 #include "admin/users/users_table_widget.h"
+#include "app/dialogs/admin_dialogs.h"
 #include "core/log/logger.h"
 #include "model/vault/data_vault.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
 #include "support/modal_steps.h"
 #include "support/protocol_env.h"
+#include "support/standin_script.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
@@ -98,6 +103,9 @@ private slots:
         m_env->errors.clear();
         m_server.clearLog();
         m_server.script(1060, userList());
+        // Project names for the rights per model.
+        m_server.script(1115, "OK\t1\t<L><P><Id>101</Id><Name>Retail</Name></P></L>");
+        m_server.script(1125, "OK\t1\t<L><P><Id>101</Id><Name>Retail</Name></P></L>");
         for (int code : {1062, 1063, 1064, 1065, 1106})
             m_server.script(code, "OK");
         setCurrentUserPrivilege(4);
@@ -129,7 +137,7 @@ private slots:
 
         QVERIFY(dialog.addButton());
         QVERIFY(!dialog.table()->isColumnHidden(8));
-        dialog.resize(1000, 360);
+        dialog.resize(1200, 360);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/users_dialog")));
@@ -138,12 +146,13 @@ private slots:
     void lockAndUnlockGoThroughTheServer()
     {
         KSUI::UsersDialog dialog;
-        dialog.resize(1000, 360);
+        dialog.resize(1200, 360);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTableView* view = dialog.table();
         // Row 2 is carl (unlocked): a release on the square locks him with the whole record.
         m_server.script(1060, userList());
+        view->scrollTo(view->model()->index(2, 7));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(view->model()->index(2, 7)).center());
         const QList<KSTest::ReceivedRequest> edits = m_server.requestsOf(1064);
@@ -157,6 +166,7 @@ private slots:
 
         // zoe is locked: unlocking sends her id alone.
         m_server.clearLog();
+        view->scrollTo(view->model()->index(3, 7));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                           view->visualRect(view->model()->index(3, 7)).center());
         QCOMPARE(m_server.requestsOf(1106).size(), 1);
@@ -174,7 +184,7 @@ private slots:
     void aRefusedLockShowsTheServersState()
     {
         KSUI::UsersDialog dialog;
-        dialog.resize(1000, 360);
+        dialog.resize(1200, 360);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         m_server.script(1106, "ERR\t2001\tNot allowed");
@@ -199,7 +209,7 @@ private slots:
         QVERIFY(!(shown->index(0, 7).flags() & Qt::ItemIsUserCheckable));
         QVERIFY(!shown->setData(shown->index(0, 7), true, Qt::CheckStateRole));
         // No menu on a right click.
-        dialog.resize(1000, 360);
+        dialog.resize(1200, 360);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         KSTest::ModalSteps steps({});
@@ -217,7 +227,7 @@ private slots:
     void theContextMenuEditsTheRowsUser()
     {
         KSUI::UsersDialog dialog;
-        dialog.resize(1000, 360);
+        dialog.resize(1200, 360);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QString title;
@@ -488,6 +498,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(steps.boxes.size(), 1, 5000);
         QVERIFY(steps.boxes.first().startsWith(QStringLiteral("Error: ")));
         QVERIFY(dialog.isVisible());
+    }
+
+    void theDemoManagerAdministersUsers()
+    {
+        KS::installAdmin();
+        QVERIFY(KS::adminDialogHooks().openUsers);
+        QString error;
+        const std::unique_ptr<KSTest::StandInServer> demo = KSTest::StandInScript::startScripted(
+            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
+        QVERIFY2(demo, qPrintable(error));
+        KS::CKsCommandLogon logon;
+        logon.setLogin(QStringLiteral("manager"));
+        logon.setPassword(QStringLiteral("manager"));
+        KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(*demo));
+        QCOMPARE(session.token, QStringLiteral("MANAGER-TOKEN-1"));
+        session.login = QStringLiteral("manager");
+        m_session = session;
+        CSessionManager::instance()->setSession(m_session);
+        KS::CKsCommandUserList users;
+        QVERIFY(users.exec(m_session, true, -1));
+        KS::CKsUserList list = KS::userListFromCommand(users);
+        CSessionManager::instance()->setUsers(list);
+        KS::createDataVault(&m_session, &m_manager);
+
+        KSUI::UsersDialog dialog;
+        QVERIFY(dialog.addButton());
+        const QAbstractItemModel* shown = dialog.table()->model();
+        QCOMPARE(columnTexts(shown, 0), (QStringList{"abernard", "cdupont", "demo", "manager", "pmartin"}));
+        QCOMPARE(shown->index(4, 7).data(Qt::CheckStateRole).toBool(), true);
+        dialog.resize(1200, 400);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/users_dialog_demo")));
+
+        KSUI::UserRightsModelDialog rights(shown->index(1, 0).data(Qt::UserRole).value<KS::CKsUser>(),
+                                           nullptr);
+        QVERIFY(rights.loaded());
+        QCOMPARE(rights.view()->model()->rowCount(), 3);
+        // The project names arrive with the project list.
+        QTRY_VERIFY_WITH_TIMEOUT(!KS::dataVault().projects().isEmpty(), 5000);
+        rights.setWindowTitle(QStringLiteral("Rights for user: cdupont Claire Dupont"));
+        rights.resize(800, 400);
+        rights.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&rights));
+        rights.view()->viewport()->update();
+        QVERIFY(KSTest::saveScreenshot(&rights, QStringLiteral("admin-users/user_rights_dialog_demo")));
+        demo->stop();
     }
 
 private:
