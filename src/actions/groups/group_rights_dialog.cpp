@@ -163,6 +163,8 @@ GroupRightsDialog::GroupRightsDialog() : QDialog(nullptr)
         m_groups = KS::dataVault().groups(false, &loaded);
 
     m_groupList = new GroupRightsListWidget(this);
+    // Names are short: the tabs take the width.
+    m_groupList->setMaximumWidth(KS::scaleFrom96Dpi(220));
     fillGroupList();
     if (m_groupList->count() > 0)
         m_groupList->setCurrentRow(0);
@@ -178,6 +180,7 @@ GroupRightsDialog::GroupRightsDialog() : QDialog(nullptr)
     m_tabs->addTab(m_rightsTree, QIcon(QStringLiteral(":/svgicons/group_rights")), tr("Group rights"));
 
     createModelFilterView();
+    m_filterPage.view->resizeColumnsToContents();
     m_tabs->addTab(new ResizeTableWrapperWidget(m_filterPage.view, this),
                    QIcon(QStringLiteral(":/svgicons/model_filters")), tr("Model filters"));
 
@@ -292,6 +295,7 @@ void GroupRightsDialog::showGroup(int row)
     m_groupList->setCurrentRow(row);
     m_currentIndex = row;
     m_filterPage.model->setRows(KS::groupFilterRows(m_groups, row));
+    m_filterPage.view->resizeColumnsToContents();
     for (int section = 0; section < 7; ++section)
         m_filterPage.header->setFilterEnabled(section, section <= 1);
     m_filterPage.header->emitFilterUpdated();

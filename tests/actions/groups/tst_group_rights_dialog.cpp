@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
@@ -170,6 +171,9 @@ private slots:
         QDir(qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath()))
             .mkpath(QStringLiteral("screenshots/admin-users"));
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/group_rights_dialog")));
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
+        QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/group_rights_filters")));
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(0);
 
         // Privilege 0: categories enabled, every right disabled.
         clickRow(dialog, 2);
