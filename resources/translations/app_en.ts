@@ -1267,6 +1267,90 @@
         <source>View Table</source>
         <translation>View table</translation>
     </message>
+    <message>
+        <source>Groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group rights</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model filters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ajouter un groupe</source>
+        <translation>Add a group</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename the group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the group</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the group %1 ?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group name :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid configuration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message>
+        <source>Group name can't be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Group %1 already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Le nom du groupe ne peut pas être vide</source>
+        <translation>Group name cannot be empty</translation>
+    </message>
+    <message>
+        <source>Le groupe %1 existe déjà.</source>
+        <translation>Group %1 already exists.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gestionnaire</source>
+        <translation>Manager</translation>
+    </message>
+    <message>
+        <source>Gestionnaire de suivi</source>
+        <translation>Tracking manager</translation>
+    </message>
+    <message>
+        <source>Répondant</source>
+        <translation>Replier</translation>
+    </message>
+    <message>
+        <source>Valideur</source>
+        <translation>Validator</translation>
+    </message>
+    <message>
+        <source>Visualiseur</source>
+        <translation>Viewer</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::TableIntegrationDialog</name>
@@ -1748,6 +1832,40 @@
     <message>
         <source>Répondant</source>
         <translation>Respondent</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsModelDialog</name>
+    <message>
+        <source>User models rights</source>
+        <translation>User templates rights</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsMappingTableModel</name>
+    <message>
+        <source>Project</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

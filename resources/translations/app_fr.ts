@@ -1655,6 +1655,86 @@ Sécurisé : %4</translation>
         <source>Select columns</source>
         <translation>Sélectionner les colonnes</translation>
     </message>
+    <message>
+        <source>Group rights</source>
+        <translation>Droits des groupes</translation>
+    </message>
+    <message>
+        <source>Model filters</source>
+        <translation>Filtres sur modèles</translation>
+    </message>
+    <message>
+        <source>Ajouter un groupe</source>
+        <translation>Ajouter un groupe</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Rename the group</source>
+        <translation>Renommer le groupe</translation>
+    </message>
+    <message>
+        <source>Delete the group</source>
+        <translation>Supprimer le groupe</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the group %1 ?</source>
+        <translation>Etes-vous sûr de vouloir supprimer le groupe %1 ?</translation>
+    </message>
+    <message>
+        <source>Group name :</source>
+        <translation>Nom du groupe :</translation>
+    </message>
+    <message>
+        <source>Invalid configuration</source>
+        <translation>Configuration invalide</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Configuration invalide</translation>
+    </message>
+    <message>
+        <source>Group name can't be empty.</source>
+        <translation>Le nom du groupe ne peut pas être vide.</translation>
+    </message>
+    <message>
+        <source>Group %1 already exists.</source>
+        <translation>Le groupe %1 existe déjà.</translation>
+    </message>
+    <message>
+        <source>Le nom du groupe ne peut pas être vide</source>
+        <translation>Le nom du groupe ne peut pas être vide.</translation>
+    </message>
+    <message>
+        <source>Le groupe %1 existe déjà.</source>
+        <translation>Le groupe %1 existe déjà.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Gestionnaire</source>
+        <translation>Gestionnaire</translation>
+    </message>
+    <message>
+        <source>Gestionnaire de suivi</source>
+        <translation>Gestionnaire de suivi</translation>
+    </message>
+    <message>
+        <source>Répondant</source>
+        <translation>Répondant</translation>
+    </message>
+    <message>
+        <source>Valideur</source>
+        <translation>Valideur</translation>
+    </message>
+    <message>
+        <source>Visualiseur</source>
+        <translation>Visualiseur</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::HistoryPage</name>
@@ -3178,6 +3258,40 @@ Sécurisé : %4</translation>
     <message>
         <source>Répondant</source>
         <translation>Répondant</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsModelDialog</name>
+    <message>
+        <source>User models rights</source>
+        <translation>Droits sur modèles</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserRightsMappingTableModel</name>
+    <message>
+        <source>Project</source>
+        <translation>Projet</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modèle</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Vrai</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Faux</translation>
     </message>
 </context>
 </TS>

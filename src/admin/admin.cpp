@@ -3,6 +3,7 @@
 #include "admin/projects/project_dialog.h"
 #include "admin/transfer/export_dialog.h"
 #include "admin/transfer/import_dialog.h"
+#include "admin/users/users_dialog.h"
 #include "app/dialogs/admin_dialogs.h"
 
 namespace KS {
@@ -29,6 +30,13 @@ void installAdmin()
             return false;
         *ids = dialog.selectedModelIds();
         return true;
+    };
+    hooks.openUsers = [] {
+        if (!KSUI::confirmUserAdministrationTransport(nullptr))
+            return;
+        auto* dialog = new KSUI::UsersDialog(nullptr);
+        dialog->exec();
+        delete dialog;
     };
     setAdminDialogHooks(std::move(hooks));
 }

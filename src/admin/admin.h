@@ -2,7 +2,7 @@
 
 namespace KS {
 
-// Plugs the project, export and import dialogs into the shell.
+// Plugs the project, export, import and users dialogs into the shell.
 void installAdmin();
 
 } // namespace KS

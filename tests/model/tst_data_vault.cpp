@@ -237,24 +237,32 @@ private slots:
         QCOMPARE(m_vault->users(false).users.size(), 3);
     }
 
-    void groupsAreKeptEvenWhenRefused()
+    void groupsReachTheCacheOnlyWhenAccepted()
     {
+        m_server.script(1066, "OK\t1\t<Groups><Groups><Group GId=\"7\" Rights=\"0\" Privilege=\"2\">"
+                              "<Name>Sales</Name></Group></Groups></Groups>");
+        QCOMPARE(int(m_vault->groups(true).groups.size()), 1);
+        KS::CKsGroupList list = m_vault->groups(false);
+        list.groups.front().setName(QStringLiteral("Renamed"));
         m_server.script(1067, "ERR\t2\tno");
-        KS::CKsGroupList list;
-        KS::CKsGroup group(7);
-        group.setName(QStringLiteral("Sales"));
-        list.groups.push_back(group);
         QVERIFY(!m_vault->saveGroups(list));
-        QCOMPARE(int(m_vault->groups(false).groups.size()), 1);
+        QCOMPARE(m_vault->groups(false).groups.front().name(), QStringLiteral("Sales"));
         // Removal is local only once the server agreed.
-        m_vault->deleteGroup(group);
+        QVERIFY(!m_vault->deleteGroup(list.groups.front()));
         QCOMPARE(int(m_vault->groups(false).groups.size()), 1);
         m_server.script(1067, "OK");
-        m_vault->deleteGroup(group);
+        QVERIFY(m_vault->saveGroups(list));
+        QCOMPARE(m_vault->groups(false).groups.front().name(), QStringLiteral("Renamed"));
+        m_server.script(1066, "OK\t0\t<Groups><Groups/></Groups>");
+        QVERIFY(m_vault->deleteGroup(list.groups.front()));
         QVERIFY(m_vault->groups(false).groups.empty());
+        // A group never saved is not sent for deletion.
+        m_server.clearLog();
+        QVERIFY(m_vault->deleteGroup(KS::CKsGroup(0)));
+        QCOMPARE(m_server.requestsOf(1067).size(), 0);
         m_vault->addGroup(QStringLiteral("New"), 2);
-        QCOMPARE(m_vault->groups(false).groups.front().privilege, 2);
-        QVERIFY_EXCEPTION_THROWN(m_vault->setGroup(1, group), std::out_of_range);
+        QCOMPARE(m_vault->groups(false).groups.back().privilege, 2);
+        QVERIFY_EXCEPTION_THROWN(m_vault->setGroup(5, KS::CKsGroup(0)), std::out_of_range);
     }
 
     void notificationsAreDeletedOnlyWhenAccepted()

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -15,16 +17,18 @@
 
 namespace KSTest {
 
-// Hands each new modal window to the next step, in order; error boxes are
-// closed and kept ("title: text") whatever the step. A window with no step
-// left is rejected and its title kept in `unexpected`.
+// Hands each new modal window or popup menu to the next step, in order; error
+// boxes are closed and their "title: text" kept whatever the step. A window with
+// no step left is rejected and its title noted.
 class ModalSteps : public QObject
 {
 public:
     explicit ModalSteps(QList<std::function<void(QWidget*)>> steps) : m_steps(std::move(steps))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
+            QWidget* modal = QApplication::activePopupWidget();
+            if (!modal)
+                modal = QApplication::activeModalWidget();
             // A window seen before is back on top once a nested one closed.
             if (!modal || std::any_of(m_seen.cbegin(), m_seen.cend(),
                                       [modal](const QPointer<QWidget>& seen) { return seen == modal; }))
@@ -36,17 +40,22 @@ public:
                 return;
             }
             if (m_steps.isEmpty()) {
-                unexpected << modal->windowTitle();
+                unexpected << (modal->windowTitle().isEmpty()
+                                   ? QString::fromLatin1(modal->metaObject()->className())
+                                   : modal->windowTitle());
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
+                else
+                    modal->close();
                 return;
             }
             auto step = m_steps.takeFirst();
-            // Steps may open nested windows: run outside this slot.
+            // Later steps may open nested windows: run outside this slot.
             QTimer::singleShot(0, modal, [step, modal] { step(modal); });
         });
         m_timer.start(10);
     }
+    bool done() const { return m_steps.isEmpty(); }
     // A window that was already handled may come back (a dialog shown again).
     void forget(QWidget* window) { m_seen.removeAll(QPointer<QWidget>(window)); }
     QStringList boxes;
@@ -57,6 +66,24 @@ private:
     QTimer m_timer;
     QList<QPointer<QWidget>> m_seen;
 };
+
+// Triggers the menu's action of that text, or closes the menu when none has it.
+inline void chooseMenuAction(QWidget* popup, const QString& text)
+{
+    auto* menu = qobject_cast<QMenu*>(popup);
+    if (!menu)
+        return;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            // Return on the active action, so that exec() gives it back.
+            menu->setActiveAction(action);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &press);
+            return;
+        }
+    }
+    menu->close();
+}
 
 // Answers a Qt file dialog with a typed path, or cancels it for an empty one.
 inline bool answerFileDialog(QWidget* modal, const QString& path)

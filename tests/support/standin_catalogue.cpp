@@ -31,9 +31,9 @@ const QList<QPair<int, QByteArray>>& replyCatalogue()
                "<CreateTimeStamp>2024-05-01T09:00:00</CreateTimeStamp><MId>10</MId><ProjectId>1</ProjectId>"
                "<ModelName>Satisfaction 2024</ModelName></Notification></Notifications>"},
         // Other lists.
-        {1060,
-         "OK\t1\t<Users><Item><Id>5</Id><Login>jdoe</Login><FirstName>Jo</FirstName><LastName>Doe</LastName>"
-         "<EMail>jo@example.org</EMail><Privilege>4</Privilege></Item></Users>"},
+        {1060, "OK\t1\t<Users><Item><UId>5</UId><Login>jdoe</Login><Firstname>Jo</Firstname><Lastname>Doe</"
+               "Lastname>"
+               "<EMail>jo@example.org</EMail><Privilege>4</Privilege></Item></Users>"},
         {1066, "OK\t1\t<Groups><Default/><Groups><Group GId=\"1\" Rights=\"1\" "
                "Privilege=\"2\"><Name>Managers</Name>"
                "</Group></Groups><Models><Model MId=\"10\" ProjectId=\"1\" Type=\"0\">Satisfaction "

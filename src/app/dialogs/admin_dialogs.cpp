@@ -45,20 +45,6 @@ std::vector<qint64> ImportChoiceDialog::selectedModelIds() const
     return out;
 }
 
-UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(tr("Users"));
-    auto* layout = new QVBoxLayout(this);
-    addButtons(this, layout, QDialogButtonBox::Close);
-}
-
-GroupRightsDialog::GroupRightsDialog(QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(tr("Groups"));
-    auto* layout = new QVBoxLayout(this);
-    addButtons(this, layout, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-}
-
 } // namespace KSUI
 
 namespace KS {

@@ -10,8 +10,6 @@
 
 class QListWidget;
 
-// The administration dialogs the shell opens. The administration layer brings
-// their full forms; these keep the names, results and signals the shell relies on.
 namespace KSUI {
 
 // The basic choice of the models an import replaces, used when no
@@ -29,29 +27,14 @@ private:
     QListWidget* m_list = nullptr;
 };
 
-class UsersDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit UsersDialog(QWidget* parent = nullptr);
-};
-
-// Accepted when group rights were changed.
-class GroupRightsDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit GroupRightsDialog(QWidget* parent = nullptr);
-};
-
 } // namespace KSUI
 
 namespace KS {
 
 class CKsProject;
 
-// The project, export and import dialogs live in the administration layer, which
-// installs them here at start-up; the shell calls them through these hooks.
+// The project, export, import, user and group dialogs live in the layers above
+// the shell, which install them here at start-up; the shell calls them through these hooks.
 struct AdminDialogHooks
 {
     // True when a project was created on the server.
@@ -63,6 +46,10 @@ struct AdminDialogHooks
     std::function<bool(const PrepareImportCommand::ModelInfoList& models, QWidget* parent,
                        std::vector<qint64>* ids)>
         chooseModelsToUpdate;
+    // The users dialog, run modally.
+    std::function<void()> openUsers;
+    // The group rights dialog, run modally; true when it was accepted.
+    std::function<bool()> openGroupRights;
 };
 
 void setAdminDialogHooks(AdminDialogHooks hooks);

@@ -110,9 +110,8 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
         auto* base = qobject_cast<KSUI::BasePage*>(m_currentPage);
         if (base)
             base->startSpinner();
-        auto* dialog = new KSUI::UsersDialog(nullptr);
-        dialog->exec();
-        delete dialog;
+        if (const auto& open = KS::adminDialogHooks().openUsers)
+            open();
         if (base)
             base->stopSpinner();
     });
@@ -120,8 +119,8 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
         auto* base = qobject_cast<KSUI::BasePage*>(m_currentPage);
         if (base)
             base->startSpinner();
-        KSUI::GroupRightsDialog dialog(nullptr);
-        if (dialog.exec() == QDialog::Accepted) {
+        const auto& open = KS::adminDialogHooks().openGroupRights;
+        if (open && open()) {
             if (KS::DataVault* vault = sessionVault())
                 vault->groups(true);
         }

@@ -21,18 +21,20 @@ void UserPhotoWidget::setImage(const QImage& image)
 void UserPhotoWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle((width() - m_diameter) / 2.0, (height() - m_diameter) / 2.0, m_diameter, m_diameter);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    // The square runs from (3, 3) to (h - 4, h - 4), both inclusive.
+    const int side = height() - 6;
+    const QRect circle(3, 3, side, side);
     QPainterPath path;
     path.addEllipse(circle);
     painter.fillPath(path, QColor(QStringLiteral("#c2e9f2")));
     if (!m_image.isNull()) {
         painter.setClipPath(path);
-        painter.drawImage(circle, m_image.scaled(m_diameter, m_diameter, Qt::KeepAspectRatioByExpanding,
-                                                 Qt::SmoothTransformation));
+        painter.drawImage(circle, m_image);
         painter.setClipping(false);
     }
     painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(circle);
 }
 

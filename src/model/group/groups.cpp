@@ -121,7 +121,7 @@ bool checkGroupFilters(const CKsGroup& group)
     for (const ModelFilter& filter : group.filters) {
         if (filter.identifyingColumn.isEmpty() || filter.filteringColumns.isEmpty()) {
             if (ErrorManager* manager = AppContext::errorManager())
-                manager->addMessage(QObject::tr("Incomplete filter %1").arg(filter.name), 1, true);
+                manager->addMessage(QObject::tr("Incomplete filter %1").arg(filter.name), 1, false);
             return false;
         }
     }

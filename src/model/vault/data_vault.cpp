@@ -11,6 +11,7 @@
 #include "protocol/session/ks_session.h"
 #include "protocol/session/session_manager.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -134,23 +135,31 @@ void DataVault::handle(CKsCommand* command)
     }
 }
 
-CKsUserList& DataVault::users(bool force)
+CKsUserList& DataVault::users(bool force, bool* ok)
 {
-    if (loggedIn() && (force || m_users.users.isEmpty())) {
+    bool read = loggedIn();
+    if (read && (force || m_users.users.isEmpty())) {
         CKsCommandUserList command;
-        if (command.exec(*m_session, true, -1) && command.isOk())
+        read = command.exec(*m_session, true, -1) && command.isOk();
+        if (read)
             m_users = userListFromCommand(command);
     }
+    if (ok)
+        *ok = read;
     return m_users;
 }
 
-CKsGroupList& DataVault::groups(bool force)
+CKsGroupList& DataVault::groups(bool force, bool* ok)
 {
-    if (loggedIn() && (force || m_groups.groups.empty())) {
+    bool read = loggedIn();
+    if (read && (force || m_groups.groups.empty())) {
         CKsCommandGroupList command;
-        if (command.exec(*m_session, true, -1) && command.isOk())
+        read = command.exec(*m_session, true, -1) && command.isOk();
+        if (read)
             m_groups = CKsGroupList(command);
     }
+    if (ok)
+        *ok = read;
     return m_groups;
 }
 
@@ -167,13 +176,17 @@ TableList& DataVault::dbTables(bool force)
     return m_tables;
 }
 
-CKsModelGroupMapping DataVault::userRights(qint64 userId)
+CKsModelGroupMapping DataVault::userRights(qint64 userId, bool* ok)
 {
-    if (!loggedIn())
+    if (ok)
+        *ok = false;
+    if (!loggedIn() || userId <= 0)
         return CKsModelGroupMapping();
     CKsCommandViewUserRights command(userId);
     if (!command.exec(*m_session, true, -1) || !command.isOk())
         return CKsModelGroupMapping();
+    if (ok)
+        *ok = true;
     return CKsModelGroupMapping(command);
 }
 
@@ -345,12 +358,15 @@ bool DataVault::saveUserRights(qint64 userId, const CKsModelGroupMapping& mappin
 
 bool DataVault::saveGroups(const CKsGroupList& groups)
 {
-    if (&groups != &m_groups)
-        m_groups = groups;
     if (!loggedIn())
         return false;
-    CKsCommandEditGroups command(m_groups);
-    return command.exec(*m_session, true, -1) && command.isOk();
+    // The cache keeps the server's state: it takes the list only once accepted.
+    CKsCommandEditGroups command(groups);
+    if (!command.exec(*m_session, true, -1) || !command.isOk())
+        return false;
+    if (&groups != &m_groups)
+        m_groups = groups;
+    return true;
 }
 
 void DataVault::addGroup(const QString& name, int privilege)
@@ -368,17 +384,22 @@ void DataVault::setGroup(int index, const CKsGroup& group)
     m_groups.groups[std::size_t(index)] = group;
 }
 
-void DataVault::deleteGroup(const CKsGroup& group)
+bool DataVault::deleteGroup(const CKsGroup& group)
 {
+    // A group the server never saw has nothing to delete there.
+    if (group.id() <= 0)
+        return true;
     if (!loggedIn())
-        return;
+        return false;
     CKsCommandDeleteGroup command(group);
     if (!command.exec(*m_session, true, -1) || !command.isOk())
-        return;
+        return false;
     auto& list = m_groups.groups;
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [&](const CKsGroup& g) { return g.id() == group.id(); }),
-        list.end());
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const CKsGroup& g) { return g.id() == group.id(); });
+    if (found != list.end())
+        list.erase(found);
+    return true;
 }
 
 void DataVault::deleteNotification(CKsNotification* notification)

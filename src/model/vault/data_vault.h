@@ -33,10 +33,12 @@ public:
 
     bool hasSession() const;
 
-    CKsUserList& users(bool force);
-    CKsGroupList& groups(bool force);
+    // ok, when given, is false when a pull was due and failed.
+    CKsUserList& users(bool force, bool* ok = nullptr);
+    CKsGroupList& groups(bool force, bool* ok = nullptr);
     TableList& dbTables(bool force);
-    CKsModelGroupMapping userRights(qint64 userId);
+    // Empty when it could not be read; ok, when given, tells which.
+    CKsModelGroupMapping userRights(qint64 userId, bool* ok = nullptr);
     ViewTableData tableData(const QString& tableName, int lineCount);
     // Starts a background project pull on an empty map: a first call returns null.
     CKsProject* projectById(qint64 id);
@@ -59,12 +61,14 @@ public:
 
     bool saveUsers(const CKsUserList& users);
     bool saveUserRights(qint64 userId, const CKsModelGroupMapping& mapping);
+    // The cache takes the list only when the server accepted it.
     bool saveGroups(const CKsGroupList& groups);
     void addGroup(const QString& name, int privilege);
     // Throws std::out_of_range for an index outside the groups.
     void setGroup(int index, const CKsGroup& group);
-    // Removed here only when the server accepted the deletion.
-    void deleteGroup(const CKsGroup& group);
+    // Removed here only when the server accepted the deletion; a group not yet
+    // saved (id 0) sends nothing and gives true.
+    bool deleteGroup(const CKsGroup& group);
     void deleteNotification(CKsNotification* notification);
 
     // Commands sent and not yet ended; a page may show a spinner while above 0.

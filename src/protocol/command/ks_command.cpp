@@ -182,6 +182,11 @@ bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteAr
     prepareParams();
     if (!readyToSend() || !checkFields())
         return false;
+    if (carriesPassword() && !isConfidentialTransport(session.instance)) {
+        queueMessage(tr("A password is sent only over an encrypted connection; nothing was sent."), 1,
+                     m_reportErrors);
+        return false;
+    }
     body = requestBody(session);
     return true;
 }

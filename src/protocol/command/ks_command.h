@@ -99,6 +99,9 @@ protected:
     virtual QStringList plainFields() const;
     // False stops the call after prepareParams; the command has said why.
     virtual bool readyToSend() const { return true; }
+    // True when the request holds a password: it then goes only over a
+    // confidential transport (isConfidentialTransport).
+    virtual bool carriesPassword() const { return false; }
     void setReply(ResponseStatus status, int errorCode, const QString& responseText);
 
 private:

@@ -81,6 +81,9 @@ public:
     int code() const override { return 1062; }
     void prepareParams() override;
 
+protected:
+    bool carriesPassword() const override { return !m_user.password().isEmpty(); }
+
 private:
     CKsUser m_user;
 };
@@ -92,6 +95,9 @@ public:
     explicit CKsCommandEditUser(const CKsUser& user) : m_user(user) {}
     int code() const override { return 1064; }
     void prepareParams() override;
+
+protected:
+    bool carriesPassword() const override { return !m_user.password().isEmpty(); }
 
 private:
     CKsUser m_user;

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -322,3 +324,26 @@ QDataStream& operator>>(QDataStream& in, KS::KsInstanceList& list)
     }
     return in;
 }
+
+namespace KS {
+
+bool isConfidentialTransport(const KsInstanceParams& instance)
+{
+    QString host;
+    if (instance.useHttp) {
+        const QUrl url(instance.url);
+        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+            return true;
+        host = url.host();
+    } else {
+        if (instance.securityMode)
+            return true;
+        host = instance.server;
+    }
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace KS

@@ -57,6 +57,10 @@ private:
     KsInstance m_miss;
 };
 
+// True when what travels to the instance cannot be read on the way: TLS (an
+// https:// address, or TCP in security mode) or a loopback host.
+bool isConfidentialTransport(const KsInstanceParams& instance);
+
 // False for a text holding a line break of any kind or a NUL: such a value is
 // refused where it is set, and never written to a legacy file.
 bool isValidInstanceValue(const QString& value);

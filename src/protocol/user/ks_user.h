@@ -66,6 +66,7 @@ public:
     void setIdentifier(const QString& v) { m_identifier = v; }
     void setMustChangePwd(bool v) { m_mustChangePwd = v; }
     void setPrivilege(int v) { m_privilege = v; }
+    void setLocked(bool v) { m_locked = v; }
     void setPhoto(const QImage& v)
     {
         m_photo = v;

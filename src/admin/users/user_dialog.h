@@ -1,0 +1,56 @@
+#pragma once
+
+#include "protocol/user/ks_user.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace KSUI {
+
+// The form of one user account. It edits a copy of the record and sends
+// nothing: its opener sends the record after acceptance.
+class UserDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    UserDialog();
+    UserDialog(const KS::CKsUser& user, QWidget* parent);
+
+    // The edited record; meaningful once accepted.
+    KS::CKsUser user() const { return m_user; }
+    // Forgets the typed password, in the form and in the record.
+    void clearPassword();
+
+    QLineEdit* loginEdit() const { return m_login; }
+    QLineEdit* firstNameEdit() const { return m_firstName; }
+    QLineEdit* lastNameEdit() const { return m_lastName; }
+    QLineEdit* passwordEdit() const { return m_password; }
+    QCheckBox* mustChangeBox() const { return m_mustChange; }
+    QLineEdit* identifierEdit() const { return m_identifier; }
+    QComboBox* privilegeCombo() const { return m_privilege; }
+    QLineEdit* emailEdit() const { return m_email; }
+
+private:
+    void buildForm();
+    void onAccepted();
+
+    KS::CKsUser m_user;
+    QLineEdit* m_login = nullptr;
+    QLineEdit* m_firstName = nullptr;
+    QLineEdit* m_lastName = nullptr;
+    QLineEdit* m_password = nullptr;
+    QCheckBox* m_mustChange = nullptr;
+    QLineEdit* m_identifier = nullptr;
+    QComboBox* m_privilege = nullptr;
+    QLineEdit* m_email = nullptr;
+};
+
+// Sends the record with the insert-user (insert true) or edit-user command,
+// synchronously and without notification; true when the server accepted it. The
+// record's password is cleared afterwards, whatever the outcome.
+bool sendUserRecord(KS::CKsUser& user, bool insert);
+
+} // namespace KSUI

@@ -1,0 +1,221 @@
+#include "admin/users/users_dialog.h"
+
+#include "admin/users/user_dialog.h"
+#include "admin/users/user_rights_model_dialog.h"
+#include "admin/users/users_delegate.h"
+#include "admin/users/users_table_model.h"
+#include "admin/users/users_table_widget.h"
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+#include "core/number/units.h"
+#include "model/vault/data_vault.h"
+#include "protocol/commands/edit_commands.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/session/session_manager.h"
+#include "ui/kit/delegates/row_remove_delegate.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
+
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace KSUI {
+
+namespace {
+
+bool serverAccepted(KS::CKsCommand& command)
+{
+    return command.exec(CSessionManager::instance()->sessionCopy(), false, -1) && command.isOk();
+}
+
+QString fullName(const KS::CKsUser& user)
+{
+    return user.login() + QLatin1Char(' ') + user.firstname() + QLatin1Char(' ') + user.lastname();
+}
+
+} // namespace
+
+bool confirmUserAdministrationTransport(QWidget* parent)
+{
+    if (KS::isConfidentialTransport(CSessionManager::instance()->sessionCopy().instance))
+        return true;
+    QMessageBox box(QMessageBox::Warning, UsersDialog::tr("Users"),
+                    UsersDialog::tr("This server is reached over an unencrypted connection: the user "
+                                    "accounts you see and change can be read on the way. Passwords "
+                                    "cannot be set over it.\nContinue?"),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(UsersDialog::tr("Yes"));
+    box.button(QMessageBox::No)->setText(UsersDialog::tr("No"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
+{
+    setMinimumSize(KS::scaleFrom96Dpi(900), KS::scaleFrom96Dpi(500));
+    // Wide enough for every column at its natural width.
+    resize(KS::scaleFrom96Dpi(1200), KS::scaleFrom96Dpi(500));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    setWindowTitle(tr("Users"));
+    m_administrator = currentUserIsAdministrator();
+
+    if (KS::hasDataVault())
+        m_users = KS::dataVault().users(true, &m_loaded).users;
+    m_model = new UsersTableModel(&m_users, this);
+    m_model->setLockEditable(m_administrator);
+
+    auto* layout = new QVBoxLayout(this);
+    m_table = new UsersTableWidget(this);
+    m_delegate = new UsersDelegate(this);
+    m_table->setItemDelegate(m_delegate);
+    RowRemoveDelegate* remover = nullptr;
+    if (m_administrator) {
+        remover = new RowRemoveDelegate(this);
+        m_table->setItemDelegateForColumn(UsersTableModel::RemoveColumn, remover);
+    }
+
+    m_proxy = new CGenericFilterProxyModel(this);
+    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    m_proxy->setSortRole(UsersTableModel::SortRole);
+    m_proxy->setSourceModel(m_model);
+    m_table->setModel(m_proxy);
+
+    m_header = new FilterableHeaderView(Qt::Horizontal, m_table);
+    m_header->setDefaultAlignment(Qt::AlignCenter);
+    m_table->setHorizontalHeader(m_header);
+    m_header->setFilterEnabled(UsersTableModel::LockedColumn, false);
+    m_header->setFilterEnabled(UsersTableModel::RemoveColumn, false);
+    // Dates, counts and the lock keep their whole width; names share the rest.
+    for (int column : {int(UsersTableModel::LastLoginColumn), int(UsersTableModel::LoginCountColumn),
+                       int(UsersTableModel::LockedColumn), int(UsersTableModel::RemoveColumn)})
+        m_header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // Removing is for administrators only; the server checks it anyway.
+    m_table->setColumnHidden(UsersTableModel::RemoveColumn, !m_administrator);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
+    layout->addWidget(new ResizeTableWrapperWidget(m_table, this));
+
+    if (m_administrator) {
+        m_addButton = new QPushButton(tr("Add"), this);
+        layout->addWidget(m_addButton, 0, Qt::AlignLeft);
+        connect(m_addButton, &QPushButton::pressed, this, &UsersDialog::addUser);
+    }
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    // OK sends every listed user back: never a list the server did not give.
+    m_okButton = box->button(QDialogButtonBox::Ok);
+    m_okButton->setEnabled(m_loaded);
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, this, &UsersDialog::save);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::close);
+
+    connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
+    connect(m_delegate, &UsersDelegate::userListReloadRequired, this, &UsersDialog::reloadUserList);
+    connect(m_delegate, &UsersDelegate::userClicked, this, &UsersDialog::onUserClicked);
+    connect(m_model, &UsersTableModel::unlockUser, this, &UsersDialog::unlockUser);
+    connect(m_model, &UsersTableModel::lockUser, this, &UsersDialog::lockUser);
+    if (m_administrator) {
+        connect(m_delegate, &UsersDelegate::removeRowSignal, this, &UsersDialog::removeRow);
+        connect(remover, &RowRemoveDelegate::removeRowSignal, this, &UsersDialog::removeRow);
+    }
+}
+
+UsersDialog::~UsersDialog()
+{
+    // The list goes before the base class and its widgets.
+    m_model->setUsers(nullptr);
+}
+
+void UsersDialog::reportFailure()
+{
+    if (KS::ErrorManager* manager = KS::AppContext::errorManager())
+        manager->reportWarnings(tr("Error"), nullptr);
+}
+
+void UsersDialog::reloadUserList()
+{
+    if (KS::hasDataVault())
+        m_users = KS::dataVault().users(true, &m_loaded).users;
+    m_okButton->setEnabled(m_loaded);
+    m_model->setUsers(&m_users);
+    m_header->setFilterEnabled(UsersTableModel::LockedColumn, false);
+    m_header->setFilterEnabled(UsersTableModel::RemoveColumn, false);
+}
+
+void UsersDialog::unlockUser(KS::KsId id)
+{
+    KS::CKsCommandUnlockUser command(id);
+    if (!serverAccepted(command))
+        reportFailure();
+    // Refused or not, the table shows what the server holds.
+    reloadUserList();
+}
+
+void UsersDialog::lockUser(KS::KsId id)
+{
+    const KS::CKsUser* user = KS::findUserById(m_users, id);
+    if (!user)
+        return;
+    KS::CKsCommandEditUser command(*user);
+    if (!serverAccepted(command))
+        reportFailure();
+    reloadUserList();
+}
+
+void UsersDialog::onUserClicked(const QModelIndex& index)
+{
+    const QModelIndex source = m_proxy->mapToSource(index);
+    if (!source.isValid() || source.row() >= m_users.size())
+        return;
+    const KS::CKsUser user = m_users.at(source.row());
+    auto* dialog = new UserRightsModelDialog(user, nullptr);
+    dialog->setWindowTitle(tr("Rights for user: ") + fullName(user));
+    dialog->exec();
+    delete dialog;
+}
+
+void UsersDialog::addUser()
+{
+    UserDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    KS::CKsUser user = dialog.user();
+    dialog.clearPassword();
+    if (sendUserRecord(user, true))
+        reloadUserList();
+    else
+        reportFailure();
+}
+
+void UsersDialog::removeRow(const QModelIndex& index)
+{
+    const KS::CKsUser user = index.data(Qt::UserRole).value<KS::CKsUser>();
+    QMessageBox box(QMessageBox::Question, tr("Confirmation"),
+                    tr("Are you sure you want to delete the user : %1").arg(user.login()),
+                    QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(tr("Yes"));
+    box.button(QMessageBox::No)->setText(tr("No"));
+    if (box.exec() != QMessageBox::Yes)
+        return;
+    KS::CKsCommandDeleteUser command(user.id());
+    if (serverAccepted(command))
+        reloadUserList();
+    else
+        reportFailure();
+}
+
+void UsersDialog::save()
+{
+    if (m_administrator && m_loaded && KS::hasDataVault()) {
+        KS::CKsUserList list;
+        list.users = m_users;
+        if (!KS::dataVault().saveUsers(list))
+            reportFailure();
+    }
+    close();
+}
+
+} // namespace KSUI
