@@ -2913,4 +2913,25 @@ Sécurisé : %4</translation>
         <translation>Vous devez sélectionner une colonne de date d'arrêté</translation>
     </message>
 </context>
+<context>
+    <name>KS::ImportInfoPage</name>
+    <message>
+        <source>Excel Import Assistant</source>
+        <translation>Assistant d&apos;import Excel</translation>
+    </message>
+    <message>
+        <source>Excel_Import_Assistant_Message</source>
+        <translation>Cet assistant vous aide à importer des données depuis un classeur Excel.&lt;br&gt;Pour importer des données, votre classeur Excel doit avoir été préparé : il doit notamment contenir une zone nommée pour chaque valeur à importer. Le plus simple pour obtenir un classeur compatible avec votre document KS est d&apos;exporter ce document vers Excel : le classeur ainsi produit contient toutes les informations et structures nécessaires.&lt;br&gt;L&apos;assistant vous permet aussi de résoudre les conflits entre les valeurs déjà présentes dans le document KS et celles du classeur Excel que vous importez.</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SummaryPage</name>
+    <message numerus="yes">
+        <source>%n invalid value(s)</source>
+        <translation>
+            <numerusform>%n valeur invalide</numerusform>
+            <numerusform>%n valeurs invalides</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

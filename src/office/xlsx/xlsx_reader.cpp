@@ -1,5 +1,6 @@
 #include "office/xlsx/xlsx_reader.h"
 
+#include "core/file/zip_entry_index.h"
 #include "office/xlsx/theme_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
@@ -12,7 +13,6 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <quazip/quazip.h>
-#include <quazip/quazipdir.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
@@ -340,6 +340,9 @@ int CXLSXReader::budgetCode(int code) const
 
 int CXLSXReader::readPackage()
 {
+    // One walk of the directory for the whole read.
+    m_index = std::make_unique<CZipEntryIndex>(zip);
+    CZipEntryIndexScope indexScope(m_index.get());
     m_budget = CInflateBudget(m_partLimit, m_totalLimit);
     m_budget.limitToPackage(m_packageBytes);
     CInflateBudgetScope scope(&m_budget);
@@ -367,7 +370,7 @@ int CXLSXReader::readPackage()
 int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
 {
     bytes.clear();
-    if (partName.isEmpty() || !zip || !zip->setCurrentFile(partName))
+    if (partName.isEmpty() || !zip || !selectZipEntry(zip, partName))
         return 1000;
     // Sized once from the declared size, held to what deflate can give and to
     // the part limit: a large part then inflates without moving its bytes.
@@ -401,18 +404,19 @@ int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
 
 int CXLSXReader::readThemePart()
 {
-    QuaZipDir dir(zip);
-    if (!dir.exists(SML::xlThemeFolder))
-        return 0;
-    if (!dir.cd(SML::xlThemeFolder))
-        return 0;
-    QStringList entries = dir.entryList(QStringList() << QStringLiteral("*.xml"), QDir::Files, QDir::Name);
-    dir.cd(QStringLiteral("/"));
+    // The theme parts directly in the theme folder, the first by name.
+    QStringList entries;
+    const QString folder = SML::xlThemeFolder;
+    for (const QString& name : m_index->names()) {
+        if (name.startsWith(folder) && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
+            name.indexOf(QLatin1Char('/'), folder.size()) < 0)
+            entries << name.mid(folder.size());
+    }
     if (entries.isEmpty())
         return 0;
     std::sort(entries.begin(), entries.end());
     QByteArray bytes;
-    if (readEntry(SML::xlThemeFolder + entries.first(), bytes) != 0)
+    if (readEntry(folder + entries.first(), bytes) != 0)
         return 1000;
     return readThemeColors(themeColors, bytes, workbook);
 }

@@ -25,6 +25,7 @@ namespace KS {
 
 class CWorkbook;
 class CSheet;
+class CZipEntryIndex;
 class CDefinedName;
 class CNumberFormat;
 
@@ -142,6 +143,7 @@ private:
     int budgetCode(int code) const;
 
     CInflateBudget m_budget;
+    std::unique_ptr<CZipEntryIndex> m_index;
     qint64 m_partLimit = CInflateBudget::kDefaultPartLimit;
     qint64 m_totalLimit = CInflateBudget::kDefaultTotalLimit;
     qint64 m_packageBytes = 0;
