@@ -7,6 +7,7 @@ edit IN OPS OUT: OPS is a JSON list of operations, applied in order:
   ["clear_row", sheet, row]        empty every cell of a row
   ["move_name", name, rows]        move a defined name's reference down by rows
   ["delete_name", name]
+  ["set_name", name, value]        write a value in the cell a defined name designates
 rows SHEET FIRST LAST OUT: a sheet of one column holding FIRST..LAST, as a
   stream, with a defined name on its first cell.
 """
@@ -57,6 +58,11 @@ def edit(path, ops_path, out):
                 if dn.name == op[1]:
                     sheet, _, ref = dn.attr_text.rpartition("!")
                     dn.attr_text = sheet + "!" + shift(ref, op[2])
+        elif kind == "set_name":
+            for dn in wb.defined_names.definedName:
+                if dn.name == op[1]:
+                    for title, ref in dn.destinations:
+                        wb[title][ref.replace("$", "")] = op[2]
         elif kind == "delete_name":
             wb.defined_names.definedName = [dn for dn in wb.defined_names.definedName if dn.name != op[1]]
         else:

@@ -855,6 +855,10 @@ int CQstExcelImporter::apply()
 
     std::vector<Cell> cells;
     for (std::unique_ptr<CQstExcelImporterValue>& value : m_outsideValues) {
+        // An empty cell over a blank one writes nothing: the paste rules would
+        // turn it into a scroll bar's minimum.
+        if (value->text().isEmpty() && value->target().isBlank())
+            continue;
         cells.push_back(value->target());
         m_appliedValues.push_back(std::move(value));
     }
