@@ -24,6 +24,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace KS {
 
@@ -859,12 +860,28 @@ int CQstExcelImporter::apply()
         // turn it into a scroll bar's minimum.
         if (value->text().isEmpty() && value->target().isBlank())
             continue;
+        // A value the cell already holds is neither written nor recorded for undo.
+        CQstClipboardValue probe(value->target(), value->text());
+        probe.setFlag(CClipboardValue::QuotePrefix, value->testFlag(CClipboardValue::QuotePrefix));
+        probe.clipboardText();
+        if (probe.testFlag(CClipboardValue::Pending) && probe.compareWithTarget())
+            continue;
         cells.push_back(value->target());
         m_appliedValues.push_back(std::move(value));
     }
     m_outsideValues.clear();
-    if (!cells.empty())
-        m_document->cancelManager().pushMultipleInputs(QObject::tr("Import"), cells, nullptr, 0, 0, true);
+    // One grouped entry per sheet: an entry keeps the cells of one sheet.
+    std::vector<CSheet*> sheets;
+    for (const Cell& cell : cells) {
+        if (std::find(sheets.begin(), sheets.end(), cell.sheet) == sheets.end())
+            sheets.push_back(cell.sheet);
+    }
+    for (CSheet* sheet : sheets) {
+        std::vector<Cell> onSheet;
+        std::copy_if(cells.begin(), cells.end(), std::back_inserter(onSheet),
+                     [sheet](const Cell& cell) { return cell.sheet == sheet; });
+        m_document->cancelManager().pushMultipleInputs(QObject::tr("Import"), onSheet, nullptr, 0, 0, true);
+    }
     const int refused = m_clipboard->applyValues(m_appliedValues, RecalcAll);
     m_invalidCount = refused + int(m_invalidValues.size());
     m_updatedFields = int(m_appliedValues.size());
