@@ -9,6 +9,8 @@
 #include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/workbook.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -280,6 +282,26 @@ CNumberFormat* CXLSXReader::numberFormat(int numFmtId)
 
 int CXLSXReader::openFile(const QString& fileName)
 {
+    // Read into memory first: walking a damaged directory through the file
+    // costs seconds where the same walk in memory costs milliseconds.
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kInMemoryPackageLimit) {
+        m_fileBytes = file.read(kInMemoryPackageLimit + 1);
+        file.close();
+        if (m_fileBytes.size() <= kInMemoryPackageLimit) {
+            m_fileBuffer = std::make_unique<QBuffer>(&m_fileBytes);
+            m_fileBuffer->open(QIODevice::ReadOnly);
+            delete zip;
+            zip = new QuaZip(m_fileBuffer.get());
+            m_packageBytes = m_fileBytes.size();
+            if (!zip->open(QuaZip::mdUnzip)) {
+                log(2, QStringLiteral("CXLSXReader[Error]: Could not open the file: ") + fileName);
+                return 1000;
+            }
+            return 0;
+        }
+        m_fileBytes.clear();
+    }
     delete zip;
     zip = new QuaZip(fileName);
     m_packageBytes = QFileInfo(fileName).size();
