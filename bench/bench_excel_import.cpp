@@ -114,6 +114,22 @@ void BM_PlainXlsxRead(benchmark::State& state)
     state.counters["rows"] = double(state.range(0));
 }
 
+// The importer's load and name analysis on the calling thread, for the load on
+// its own thread below: a new thread starts with a fresh allocation arena.
+void BM_ImporterReadOnCallingThread(benchmark::State& state)
+{
+    const QString& path = exportedWorkbook(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Target target;
+        KS::CQstExcelImporter importer(&target.document);
+        state.ResumeTiming();
+        QString message;
+        benchmark::DoNotOptimize(importer.readWorkbook(path, message));
+    }
+    state.counters["rows"] = double(state.range(0));
+}
+
 // The importer's load on its own thread, then each step on this one.
 void BM_ExcelImport(benchmark::State& state)
 {
@@ -179,6 +195,12 @@ void BM_ExcelImport(benchmark::State& state)
 }
 
 BENCHMARK(BM_PlainXlsxRead)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImporterReadOnCallingThread)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_ExcelImport)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
