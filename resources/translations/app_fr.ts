@@ -2934,4 +2934,62 @@ Sécurisé : %4</translation>
         </translation>
     </message>
 </context>
+<context>
+    <name>KS::ExcelImportWizard</name>
+    <message>
+        <source>Import from Excel</source>
+        <translation>Importer depuis Excel</translation>
+    </message>
+</context>
+<context>
+    <name>KS::LoadFilePage</name>
+    <message>
+        <source>Loading file: &quot;%1&quot;</source>
+        <translation>Chargement du fichier : « %1 »</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SheetSelectionPage</name>
+    <message>
+        <source>Select sheets to import</source>
+        <translation>Sélectionnez les feuilles à importer</translation>
+    </message>
+</context>
+<context>
+    <name>KS::DualPatternPage</name>
+    <message>
+        <source>Import preparation</source>
+        <translation>Préparation de l&apos;import</translation>
+    </message>
+    <message>
+        <source>Impacted pattern list</source>
+        <translation>Liste des motifs concernés</translation>
+    </message>
+</context>
+<context>
+    <name>KS::ApplyDataPage</name>
+    <message>
+        <source>Import data</source>
+        <translation>Import des données</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SummaryPage</name>
+    <message>
+        <source>Summary</source>
+        <translation>Résumé</translation>
+    </message>
+    <message>
+        <source>Patterns</source>
+        <translation>Motifs</translation>
+    </message>
+    <message>
+        <source>Out of patterns fields</source>
+        <translation>Champs hors motifs</translation>
+    </message>
+    <message>
+        <source>Invalid values</source>
+        <translation>Valeurs invalides</translation>
+    </message>
+</context>
 </TS>
