@@ -1868,4 +1868,25 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>KS::ImportInfoPage</name>
+    <message>
+        <source>Excel Import Assistant</source>
+        <translation>Excel import wizard</translation>
+    </message>
+    <message>
+        <source>Excel_Import_Assistant_Message</source>
+        <translation>This wizard helps you to import data from an Excel spreadsheet.&lt;br&gt;In order to import data, your Excel spreadsheet must have been prepared beforehand: it must, in particular, contains a name area for each value you want to import. The simplest way to create an Excel spreadsheet compatible with your KS document is to export this document to Excel: the spreadsheet thus generated contains all necessary information and structures.&lt;br&gt;The wizard also allows you to resolve conflicts between the values already present in the KS document and the values in the Excel workbook that you want to import.</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SummaryPage</name>
+    <message numerus="yes">
+        <source>%n invalid value(s)</source>
+        <translation>
+            <numerusform>%n invalid value</numerusform>
+            <numerusform>%n invalid values</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -3294,4 +3294,73 @@ Sécurisé : %4</translation>
         <translation>Faux</translation>
     </message>
 </context>
+<context>
+    <name>KS::ImportInfoPage</name>
+    <message>
+        <source>Excel Import Assistant</source>
+        <translation>Assistant d&apos;import Excel</translation>
+    </message>
+    <message>
+        <source>Excel_Import_Assistant_Message</source>
+        <translation>Cet assistant vous aide à importer des données depuis un classeur Excel.&lt;br&gt;Pour importer des données, votre classeur Excel doit avoir été préparé : il doit notamment contenir une zone nommée pour chaque valeur à importer. Le plus simple pour obtenir un classeur compatible avec votre document KS est d&apos;exporter ce document vers Excel : le classeur ainsi produit contient toutes les informations et structures nécessaires.&lt;br&gt;L&apos;assistant vous permet aussi de résoudre les conflits entre les valeurs déjà présentes dans le document KS et celles du classeur Excel que vous importez.</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SummaryPage</name>
+    <message>
+        <source>Summary</source>
+        <translation>Résumé</translation>
+    </message>
+    <message>
+        <source>Patterns</source>
+        <translation>Motifs</translation>
+    </message>
+    <message>
+        <source>Out of patterns fields</source>
+        <translation>Champs hors motifs</translation>
+    </message>
+    <message>
+        <source>Invalid values</source>
+        <translation>Valeurs invalides</translation>
+    </message>
+</context>
+<context>
+    <name>KS::ExcelImportWizard</name>
+    <message>
+        <source>Import from Excel</source>
+        <translation>Importer depuis Excel</translation>
+    </message>
+</context>
+<context>
+    <name>KS::LoadFilePage</name>
+    <message>
+        <source>Loading file: &quot;%1&quot;</source>
+        <translation>Chargement du fichier : « %1 »</translation>
+    </message>
+</context>
+<context>
+    <name>KS::SheetSelectionPage</name>
+    <message>
+        <source>Select sheets to import</source>
+        <translation>Sélectionnez les feuilles à importer</translation>
+    </message>
+</context>
+<context>
+    <name>KS::DualPatternPage</name>
+    <message>
+        <source>Import preparation</source>
+        <translation>Préparation de l&apos;import</translation>
+    </message>
+    <message>
+        <source>Impacted pattern list</source>
+        <translation>Liste des motifs concernés</translation>
+    </message>
+</context>
+<context>
+    <name>KS::ApplyDataPage</name>
+    <message>
+        <source>Import data</source>
+        <translation>Import des données</translation>
+    </message>
+</context>
 </TS>

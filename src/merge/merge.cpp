@@ -4,6 +4,7 @@
 #include "merge/sync/pattern_sync.h"
 #include "merge/sync/synchronization_data.h"
 #include "merge/view/merge_resources.h"
+#include "merge/wizard/excel_import_wizard.h"
 #include "merge/wizard/synchronization_wizard.h"
 
 namespace KS {
@@ -20,6 +21,9 @@ void installMerge()
     services.runSynchronizationWizard = [](CQst& document, QWidget* parent) {
         SynchronizationWizard wizard(&document, parent);
         return wizard.exec() == QDialog::Accepted;
+    };
+    services.runExcelImportWizard = [](const QString& path, CQst& document, QWidget*) {
+        runExcelImportWizard(path, &document);
     };
 }
 

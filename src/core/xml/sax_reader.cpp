@@ -1,6 +1,7 @@
 #include "core/xml/sax_reader.h"
 
 #include "core/file/inflate_budget.h"
+#include "core/file/zip_entry_index.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -81,7 +82,7 @@ int CSAXParserBase::parse(const QByteArray& bytes)
 
 int CSAXParserBase::parseZipEntry(QuaZip* zip, const QString& entryName)
 {
-    if (entryName.isEmpty() || !zip || !zip->setCurrentFile(entryName))
+    if (entryName.isEmpty() || !zip || !selectZipEntry(zip, entryName))
         return ParseNotFound;
     CBoundedZipEntry file(zip, CInflateBudget::current());
     if (!file.openEntry(entryName))

@@ -77,7 +77,6 @@ InvalidImportValuesDialog::InvalidImportValuesDialog(const std::vector<KS::Inval
     build();
 }
 
-namespace {
 std::vector<KS::InvalidValue> refusedClipboardValues(const KS::ClipboardValueList& values)
 {
     std::vector<KS::InvalidValue> rows;
@@ -93,7 +92,6 @@ std::vector<KS::InvalidValue> refusedClipboardValues(const KS::ClipboardValueLis
     }
     return rows;
 }
-} // namespace
 
 InvalidImportValuesDialog::InvalidImportValuesDialog(const KS::ClipboardValueList& values, QWidget* parent,
                                                      Qt::WindowFlags flags)

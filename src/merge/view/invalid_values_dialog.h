@@ -14,6 +14,10 @@ namespace KSUI {
 
 class CGenericFilterProxyModel;
 
+// The refused questionnaire values of a paste or an import, as rows: those no
+// longer pending; other entries are skipped.
+std::vector<KS::InvalidValue> refusedClipboardValues(const KS::ClipboardValueList& values);
+
 // The values an import or a merge refused: name, value and error per row.
 class InvalidImportValuesModel : public QAbstractTableModel
 {

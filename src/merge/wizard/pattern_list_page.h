@@ -43,12 +43,11 @@ public:
     static void storeResolutions(std::vector<PatternDiffEntry>& entries,
                                  std::map<CQstPatternBuilder*, std::vector<RowValues>>& resolved);
 
-public slots:
-    void openDiffView(const QModelIndex& index);
-
-protected:
     // After the entries were rebuilt: the model reset, the Action column's filter off again.
     void resetEntries();
+
+public slots:
+    void openDiffView(const QModelIndex& index);
 
 private slots:
     void onDoubleClicked(const QModelIndex& index);

@@ -1,5 +1,6 @@
 #include "office/xlsx/xlsx_reader.h"
 
+#include "core/file/zip_entry_index.h"
 #include "office/xlsx/theme_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
@@ -8,11 +9,12 @@
 #include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/workbook.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <quazip/quazip.h>
-#include <quazip/quazipdir.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
@@ -280,6 +282,26 @@ CNumberFormat* CXLSXReader::numberFormat(int numFmtId)
 
 int CXLSXReader::openFile(const QString& fileName)
 {
+    // Read into memory first: walking a damaged directory through the file
+    // costs seconds where the same walk in memory costs milliseconds.
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= kInMemoryPackageLimit) {
+        m_fileBytes = file.read(kInMemoryPackageLimit + 1);
+        file.close();
+        if (m_fileBytes.size() <= kInMemoryPackageLimit) {
+            m_fileBuffer = std::make_unique<QBuffer>(&m_fileBytes);
+            m_fileBuffer->open(QIODevice::ReadOnly);
+            delete zip;
+            zip = new QuaZip(m_fileBuffer.get());
+            m_packageBytes = m_fileBytes.size();
+            if (!zip->open(QuaZip::mdUnzip)) {
+                log(2, QStringLiteral("CXLSXReader[Error]: Could not open the file: ") + fileName);
+                return 1000;
+            }
+            return 0;
+        }
+        m_fileBytes.clear();
+    }
     delete zip;
     zip = new QuaZip(fileName);
     m_packageBytes = QFileInfo(fileName).size();
@@ -340,6 +362,9 @@ int CXLSXReader::budgetCode(int code) const
 
 int CXLSXReader::readPackage()
 {
+    // One walk of the directory for the whole read.
+    m_index = std::make_unique<CZipEntryIndex>(zip);
+    CZipEntryIndexScope indexScope(m_index.get());
     m_budget = CInflateBudget(m_partLimit, m_totalLimit);
     m_budget.limitToPackage(m_packageBytes);
     CInflateBudgetScope scope(&m_budget);
@@ -367,7 +392,7 @@ int CXLSXReader::readPackage()
 int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
 {
     bytes.clear();
-    if (partName.isEmpty() || !zip || !zip->setCurrentFile(partName))
+    if (partName.isEmpty() || !zip || !selectZipEntry(zip, partName))
         return 1000;
     // Sized once from the declared size, held to what deflate can give and to
     // the part limit: a large part then inflates without moving its bytes.
@@ -401,18 +426,19 @@ int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
 
 int CXLSXReader::readThemePart()
 {
-    QuaZipDir dir(zip);
-    if (!dir.exists(SML::xlThemeFolder))
-        return 0;
-    if (!dir.cd(SML::xlThemeFolder))
-        return 0;
-    QStringList entries = dir.entryList(QStringList() << QStringLiteral("*.xml"), QDir::Files, QDir::Name);
-    dir.cd(QStringLiteral("/"));
+    // The theme parts directly in the theme folder, the first by name.
+    QStringList entries;
+    const QString folder = SML::xlThemeFolder;
+    for (const QString& name : m_index->names()) {
+        if (name.startsWith(folder) && name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) &&
+            name.indexOf(QLatin1Char('/'), folder.size()) < 0)
+            entries << name.mid(folder.size());
+    }
     if (entries.isEmpty())
         return 0;
     std::sort(entries.begin(), entries.end());
     QByteArray bytes;
-    if (readEntry(SML::xlThemeFolder + entries.first(), bytes) != 0)
+    if (readEntry(folder + entries.first(), bytes) != 0)
         return 1000;
     return readThemeColors(themeColors, bytes, workbook);
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class QBuffer;
 class QIODevice;
 class QuaZip;
 
@@ -25,6 +26,7 @@ namespace KS {
 
 class CWorkbook;
 class CSheet;
+class CZipEntryIndex;
 class CDefinedName;
 class CNumberFormat;
 
@@ -141,7 +143,13 @@ private:
     // 1000 with a log line once the budget is spent; else `code`.
     int budgetCode(int code) const;
 
+    // A package up to this size is read from memory.
+    static constexpr qint64 kInMemoryPackageLimit = qint64(512) << 20;
+
     CInflateBudget m_budget;
+    std::unique_ptr<CZipEntryIndex> m_index;
+    QByteArray m_fileBytes;
+    std::unique_ptr<QBuffer> m_fileBuffer;
     qint64 m_partLimit = CInflateBudget::kDefaultPartLimit;
     qint64 m_totalLimit = CInflateBudget::kDefaultTotalLimit;
     qint64 m_packageBytes = 0;
