@@ -16,6 +16,7 @@
 #include "core/ui/error_box.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
+#include "pages/conversation/conversation_popup_frame.h"
 #include "pages/publications/publication_right_panel.h"
 #include "pages/publications/publications_page.h"
 #include "pages/replies/replies_delegate.h"
@@ -25,7 +26,6 @@
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/widgets/cursor_aware_table_view.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
-#include "ui/kit/widgets/popup_frame.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
 #include <QApplication>
@@ -202,16 +202,6 @@ bool saveScreenshot(QWidget* widget, const QString& name)
     return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
 }
 
-// The popup the test plugs in: records each fill.
-class RecordingPopup : public KSUI::PopupFrame
-{
-public:
-    using KSUI::PopupFrame::PopupFrame;
-    QStringList filledEntities;
-    int columns = -1;
-    bool canValidate = false;
-};
-
 } // namespace
 
 class TestRepliesPage : public QObject
@@ -226,13 +216,11 @@ private slots:
     }
     void cleanupTestCase()
     {
-        KSUI::RepliesPage::setConversationHook({});
         KSUI::WaitActionController::setDefaultSleep(KSUI::WaitSleep());
         m_fixture.reset();
     }
     void init()
     {
-        KSUI::RepliesPage::setConversationHook({});
         KSTest::StandInServer& server = m_fixture->server;
         server.clearLog();
         server.script(
@@ -441,21 +429,6 @@ private slots:
         QFETCH(bool, opens);
         QFETCH(QString, questionnaire);
         m_fixture->server.script(1121, inEntity);
-        RecordingPopup* popup = nullptr;
-        KSUI::RepliesPage::setConversationHook(
-            {[&](KSUI::RepliesPage* host) {
-                 popup = new RecordingPopup(host);
-                 return popup;
-             },
-             [&](KSUI::PopupFrame* frame, KS::CKsPublication*,
-                 const std::vector<KS::ReplyAxisColumn>& columns, const KS::ReplyEntity& entity,
-                 bool canValidate, KSUI::RepliesPage* host) {
-                 auto* recording = static_cast<RecordingPopup*>(frame);
-                 recording->filledEntities << entity.axisValues.value(0);
-                 recording->columns = int(columns.size());
-                 recording->canValidate = canValidate;
-                 frame->showPopup(host);
-             }});
         KSUI::RepliesPage page;
         page.resize(1200, 700);
         page.show();
@@ -464,15 +437,15 @@ private slots:
         int row = column(page.proxy(), kStore).indexOf(store);
         page.onRowDoubleClicked(page.proxy()->index(row, 2));
         QCOMPARE(m_fixture->paramsOf(1121), (QList<QStringList>{{questionnaire}}));
+        KSUI::ConversationPopupFrame* popup = page.conversation();
         if (!opens) {
             QVERIFY(!popup);
             QVERIFY(page.table()->isEnabled());
             return;
         }
         QVERIFY(popup);
-        QCOMPARE(popup->filledEntities, QStringList{store});
-        QCOMPARE(popup->columns, 4);
-        QCOMPARE(popup->canValidate, store == QLatin1String("Paris"));
+        // The popup asks for the people of the entity clicked.
+        QCOMPARE(m_fixture->paramsOf(1141), (QList<QStringList>{{questionnaire}}));
         QVERIFY(popup->isPopupVisible());
         QVERIFY(!page.table()->isEnabled());
         // A reload hides it and gives the table back.

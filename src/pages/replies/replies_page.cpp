@@ -1,5 +1,7 @@
 #include "pages/replies/replies_page.h"
 
+#include "pages/conversation/conversation_popup_frame.h"
+
 #include "actions/wait/wait_finished_dialog.h"
 #include "actions/wait/wait_polling.h"
 #include "app/dialogs/message_dialogs.h"
@@ -38,12 +40,6 @@ namespace KSUI {
 
 namespace {
 
-RepliesPage::ConversationHook& conversationHook()
-{
-    static RepliesPage::ConversationHook hook;
-    return hook;
-}
-
 const char* const kComboStyle = "QComboBox { background: white; border: 1px solid lightgrey; "
                                 "}QComboBox::drop-down { background: #20afd0; "
                                 "width: 30px; }QComboBox::down-arrow { image: "
@@ -56,11 +52,6 @@ bool grantsConversation(const KS::ReplyRecord& record)
 }
 
 } // namespace
-
-void RepliesPage::setConversationHook(ConversationHook hook)
-{
-    conversationHook() = std::move(hook);
-}
 
 RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
 {
@@ -498,7 +489,7 @@ void RepliesPage::onRowDoubleClicked(const QModelIndex& proxyIndex)
     const bool inEntity =
         command.exec(pageSession(), true, -1) && command.isOk() && KS::userIsInEntity(command).first;
     const bool opens = grantsConversation(reference) || inEntity;
-    if (opens && conversationHook().fill && m_publication) {
+    if (opens && m_publication) {
         openConversation(entity, reference.hasValidationRight);
         return;
     }
@@ -507,20 +498,18 @@ void RepliesPage::onRowDoubleClicked(const QModelIndex& proxyIndex)
 
 void RepliesPage::openConversation(const KS::ReplyEntity& entity, bool canValidate)
 {
-    if (!m_conversation && conversationHook().create) {
-        m_conversation = conversationHook().create(this);
-        if (m_conversation) {
-            connect(m_conversation, &PopupFrame::popupAboutToBeShow, m_table,
-                    [this] { m_table->setEnabled(false); });
-            connect(m_conversation, &PopupFrame::popupAboutToBeHide, m_table,
-                    [this] { m_table->setEnabled(true); });
-        }
-    }
     if (!m_conversation) {
-        m_table->setEnabled(true);
-        return;
+        m_conversation = new ConversationPopupFrame(this);
+        connect(m_conversation, &ConversationPopupFrame::openStreamRequested, this,
+                &RepliesPage::openStreamRequested, Qt::DirectConnection);
+        connect(m_conversation, &ConversationPopupFrame::refreshRequested, this,
+                &RepliesPage::onConversationRefreshRequested);
+        connect(m_conversation, &PopupFrame::popupAboutToBeShow, m_table,
+                [this] { m_table->setEnabled(false); });
+        connect(m_conversation, &PopupFrame::popupAboutToBeHide, m_table,
+                [this] { m_table->setEnabled(true); });
     }
-    conversationHook().fill(m_conversation, m_publication, m_model->columns(), entity, canValidate, this);
+    m_conversation->fill(m_publication, m_model->columns(), entity, canValidate, this);
 }
 
 } // namespace KSUI

@@ -23,10 +23,10 @@ struct ActionResult;
 
 namespace KSUI {
 
+class ConversationPopupFrame;
 class CursorAwareTableView;
 class FilterableHeaderView;
 class HorizontalPaddingComboBox;
-class PopupFrame;
 class PublicationRightPanel;
 class RepliesProxyTableModel;
 class RepliesTableModel;
@@ -41,24 +41,6 @@ class RepliesPage : public RepliesPageBase
 {
     Q_OBJECT
 public:
-    // The conversation popup is owned by another room of this library; it is
-    // plugged in here. Without a hook a double click opens nothing.
-    struct ConversationHook
-    {
-        // Makes the page's popup once, a hidden child of the page, and connects
-        // its file signal to RepliesPage::openStreamRequested and its reload
-        // request to RepliesPage::onConversationRefreshRequested.
-        std::function<PopupFrame*(RepliesPage* page)> create;
-        // Fills the popup with one entity and shows it over the page: the
-        // publication, the list's axis columns (all, in server order), the
-        // entity, whether its reference reply grants validation, and the page.
-        std::function<void(PopupFrame* popup, KS::CKsPublication* publication,
-                           const std::vector<KS::ReplyAxisColumn>& columns, const KS::ReplyEntity& entity,
-                           bool canValidate, RepliesPage* page)>
-            fill;
-    };
-    static void setConversationHook(ConversationHook hook);
-
     explicit RepliesPage(QWidget* parent = nullptr);
 
     void setPublication(KS::CKsPublication* publication) override;
@@ -80,7 +62,7 @@ public:
     QFrame* topFrame() const { return m_topFrame; }
     QFrame* rightFrame() const { return m_rightFrame; }
     QMenu* contextMenu() const { return m_contextMenu; }
-    PopupFrame* conversation() const { return m_conversation; }
+    ConversationPopupFrame* conversation() const { return m_conversation; }
     const QSet<int>& filteredColumns() const { return m_filteredColumns; }
     const QMap<int, QVariantList>& savedFilters() const { return m_savedFilters; }
 
@@ -130,7 +112,7 @@ private:
     QFrame* m_rightFrame = nullptr;
     HorizontalPaddingComboBox* m_rightCombo = nullptr;
     PublicationRightPanel* m_panel = nullptr;
-    PopupFrame* m_conversation = nullptr;
+    ConversationPopupFrame* m_conversation = nullptr;
     KS::KsPublicationId m_currentId{-1, QDate()};
     QSet<int> m_filteredColumns;
     QMap<int, QVariantList> m_savedFilters;
