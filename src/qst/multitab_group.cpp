@@ -363,7 +363,7 @@ bool replaceBoundFormula(const Cell& cell, const QString& text, const CFormula& 
 {
     CWorkbook* workbook = cell.sheet->workbook();
     auto fresh = std::make_unique<CFormula>(workbook, cell.sheet, cell.address);
-    if (!CFormula::parse(*fresh, text, LanguageEN, workbook->fileFormatSettings(), false))
+    if (!CFormula::parse(*fresh, text, LanguageEN, workbook->invariantCulture(), false))
         return false;
     fresh->setLinkedFormula(linked);
     fresh->setMultitabGroup(previous.multitabGroup());
@@ -378,7 +378,7 @@ bool CQstMultitabGroup::addItemToFormula(const Cell& cell, const QString& itemNa
 {
     const CFormula* formula = cell.sheet ? cell.formula() : nullptr;
     const CFormula* linked = formula ? formula->linkedFormula() : nullptr;
-    const CFormatSettings& settings = qst()->workbook()->fileFormatSettings();
+    const CFormatSettings& settings = qst()->workbook()->invariantCulture();
     const QString linkedText = linked ? linked->toString(settings, LanguageEN, true) : QString();
     error = loadString("strInvalidFormula").arg(linkedText);
     if (!linked)
@@ -459,7 +459,7 @@ bool CQstMultitabGroup::removeItemFromFormula(const Cell& cell, const std::vecto
                                               QString& error)
 {
     const CFormula* formula = cell.sheet ? cell.formula() : nullptr;
-    const CFormatSettings& settings = qst()->workbook()->fileFormatSettings();
+    const CFormatSettings& settings = qst()->workbook()->invariantCulture();
     const QString text = formula ? formula->toString(settings, LanguageEN, true) : QString();
     error = loadString("strInvalidFormula").arg(text);
     if (!formula)

@@ -172,7 +172,7 @@ bool CQstWorkbook::acceptListChoice(const Cell& cell, int index, QString& messag
 
 bool CQstWorkbook::acceptCheckBoxInput(const Cell& cell, int state, QString& message)
 {
-    const QString text = boolLiteral(state != 0, formulaLanguage());
+    const QString text = boolLiteral(state != 0, language());
     if (!checkKey(cell, text, message))
         return false;
     pushInput(cell, text);
@@ -197,8 +197,9 @@ int CQstWorkbook::acceptScrollBarInput(const Cell& cell, int action, ScrollBarSt
     return 0;
 }
 
-void CQstWorkbook::fillComboBox(const Cell& cell, QComboBox* combo)
+void CQstWorkbook::fillComboBox(const Cell& cell, QObject* editor)
 {
+    auto* combo = qobject_cast<QComboBox*>(editor);
     auto* component = componentOf<CQstComponentCombo>(cell.sheet, cell.column(), cell.row());
     if (!component || !combo)
         return;

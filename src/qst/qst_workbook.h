@@ -54,7 +54,7 @@ public:
                              double position) override;
     bool showsCellMarks() const override { return false; }
     int defaultControlKind() const override { return 0; }
-    void fillComboBox(const Cell& cell, QComboBox* combo) override;
+    void fillComboBox(const Cell& cell, QObject* editor) override;
     std::pair<int, int> radioGroupState(CSheet* sheet, int column, int row) override;
     RadioGroupItems radioGroupItems(CSheet* sheet, int column, int row) override;
     CheckBoxState checkBoxState(CSheet* sheet, int column, int row) override;

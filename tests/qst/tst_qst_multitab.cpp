@@ -71,7 +71,7 @@ CQstSheet* sheetNamed(LoggedQst& doc, const QString& name)
 QString formulaText(LoggedQst& doc, const QString& sheet, int column)
 {
     CFormula* formula = sheetNamed(doc, sheet)->cell(column, 1).formula();
-    return formula ? formula->toString(doc.qst.workbook()->fileFormatSettings(), LanguageEN, true)
+    return formula ? formula->toString(doc.qst.workbook()->invariantCulture(), LanguageEN, true)
                    : QStringLiteral("(none)");
 }
 
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(int(doc.qst.multiSheetFormulaCells(nullptr).size()), 0);
         CFormula* bound = sheetNamed(doc, "Intro")->cell(1, 1).formula();
         QCOMPARE(bound->multitabGroup(), static_cast<CMultitabGroup*>(group));
-        QCOMPARE(bound->linkedFormula()->toString(doc.qst.workbook()->fileFormatSettings(), LanguageEN, true),
+        QCOMPARE(bound->linkedFormula()->toString(doc.qst.workbook()->invariantCulture(), LanguageEN, true),
                  QStringLiteral("=VORI.SUM(A!B2:B5)"));
     }
 
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(numberAt(doc, "Intro", 1), 3.0); // recalculated
         CFormula* bound = sheetNamed(doc, "Intro")->cell(1, 1).formula();
         QCOMPARE(bound->multitabGroup(), static_cast<CMultitabGroup*>(group));
-        QCOMPARE(bound->linkedFormula()->toString(doc.qst.workbook()->fileFormatSettings(), LanguageEN, true),
+        QCOMPARE(bound->linkedFormula()->toString(doc.qst.workbook()->invariantCulture(), LanguageEN, true),
                  QStringLiteral("=VORI.SUM(A!B2:B5)"));
 
         // Before the first item; item names compare with their letter case.
@@ -287,7 +287,7 @@ private slots:
                      ->cell(1, 1)
                      .formula()
                      ->linkedFormula()
-                     ->toString(doc.qst.workbook()->fileFormatSettings(), LanguageEN, true),
+                     ->toString(doc.qst.workbook()->invariantCulture(), LanguageEN, true),
                  QStringLiteral("=VORI.SUM(A!B2:B5)"));
 
         // Renamed items keep their place in the calls.

@@ -61,9 +61,9 @@ public:
         return (contextSheet && lookUp(contextSheet, name, info)) || lookUp(nullptr, name, info);
     }
 
-    const KS::CFormatSettings& formatSettings() const override { return m_settings; }
-    const KS::CFormatSettings& fileFormatSettings() const override { return m_fileSettings; }
-    KS::FormulaLanguage formulaLanguage() const override { return m_language; }
+    const KS::CFormatSettings& culture() const override { return m_settings; }
+    const KS::CFormatSettings& invariantCulture() const override { return m_fileSettings; }
+    KS::FormulaLanguage language() const override { return m_language; }
     bool isWritingXlsx() const override { return m_writingXlsx; }
 
     void setLanguage(KS::FormulaLanguage language) { m_language = language; }

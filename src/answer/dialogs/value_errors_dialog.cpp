@@ -60,7 +60,7 @@ QVariant CValueErrorsModel::data(const QModelIndex& index, int role) const
         return pivot ? QString() : cell.editText();
     default: {
         const CWorkbook* book = cell.sheet ? cell.sheet->workbook() : nullptr;
-        return localizedName(cell.value().errorCode(), book ? book->formulaLanguage() : 0);
+        return localizedName(cell.value().errorCode(), book ? book->language() : 0);
     }
     }
 }

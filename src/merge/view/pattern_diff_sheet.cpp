@@ -225,7 +225,7 @@ std::vector<InvalidValue> PatternDiffSheet::loadRows(PatternDiff* diff)
             delete formula;
             bool ok = false;
             CValue shown;
-            shown.setString(valueToDisplayTextWith(result, book->formatSettings(), book->language(), ok));
+            shown.setString(valueToDisplayTextWith(result, book->culture(), book->language(), ok));
             target.setValue(std::move(shown));
         }
     }

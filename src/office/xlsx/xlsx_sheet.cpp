@@ -721,7 +721,7 @@ void CSAXSheetReader::storeRow(int rowNumber)
 void CSAXSheetReader::storeFormula(Cell cell, const QString& text, CFormula** created)
 {
     CFormula* formula = new CFormula(sheet->workbook(), sheet, cell.address);
-    CFormula::parse(*formula, QStringLiteral("=") + text, LanguageEN, sheet->workbook()->fileFormatSettings(),
+    CFormula::parse(*formula, QStringLiteral("=") + text, LanguageEN, sheet->workbook()->invariantCulture(),
                     false);
     if (created)
         *created = formula;
@@ -1020,7 +1020,7 @@ int CXLSXReader::readSheet(const QString& partName, CSheet* sheet)
         CFormula* formula = cell.formula();
         if (!formula)
             continue;
-        const QString text = formula->toString(workbook->formatSettings(), workbook->formulaLanguage(), true);
+        const QString text = formula->toString(workbook->culture(), workbook->language(), true);
         CFormula* none = nullptr;
         cell.setFormula(none);
         cell.setValue(CValue(text));

@@ -556,7 +556,7 @@ void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress addres
     if (formula && (!formula->usesProductFunctions() || formula->usesMultiSheetFunctions())) {
         const SheetNameMap* names = exportContext ? &exportContext->sheetNames : nullptr;
         QString text =
-            formula->toString(workbook->fileFormatSettings(), LanguageEN, false, 0, 0, nullptr, names);
+            formula->toString(workbook->invariantCulture(), LanguageEN, false, 0, 0, nullptr, names);
         if (!formula->usesProductFunctions())
             return writeFormula(text, &value);
         text.remove(multiSheetPrefix(), Qt::CaseSensitive);

@@ -338,7 +338,7 @@ bool CQstCellInfo::exportFormula(const CXLSXWriter* writer, const Cell& cell, QS
         SheetNameMap names;
         for (int i = 0; i < wb->sheetCount(); ++i)
             names.insert(wb->sheet(i)->name(), exportedName(wb->sheet(i)->name()));
-        display = formula->toString(wb->fileFormatSettings(), LanguageEN, false, 0, 0, nullptr, &names);
+        display = formula->toString(wb->invariantCulture(), LanguageEN, false, 0, 0, nullptr, &names);
         if (formula->usesMultiSheetFunctions())
             display.remove(multiSheetPrefix(), Qt::CaseSensitive);
     } else {

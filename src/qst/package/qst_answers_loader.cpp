@@ -121,7 +121,7 @@ void CSAXAnswersReader::endElement(CSAXElement& element)
     CellAnswer answer;
     answer.media = element.attributeInt(QStringLiteral("a"), -1);
     if (const CSAXElement* value = element.findChild(QStringLiteral("v"))) {
-        answer.value.readXml(*value, m_reader->workbook()->fileFormatSettings());
+        answer.value.readXml(*value, m_reader->workbook()->invariantCulture());
         answer.hasValue = true;
     }
     if (const CSAXElement* formula = element.findChild(QStringLiteral("f")))
@@ -434,7 +434,7 @@ void CQstAnswersLoader::applyAnswer(const CellAnswer& answer, const Cell& cell)
     CQstWorkbook* wb = m_reader->workbook();
     if (!answer.formula.isEmpty()) {
         auto* formula = new CFormula(wb, cell.sheet, cell.address);
-        CFormula::parse(*formula, QStringLiteral("=") + answer.formula, LanguageEN, wb->fileFormatSettings(),
+        CFormula::parse(*formula, QStringLiteral("=") + answer.formula, LanguageEN, wb->invariantCulture(),
                         false);
         if (CFormula* previous = cell.formula()) {
             if (previous->linkedFormula())
@@ -503,7 +503,7 @@ void CQstAnswersLoader::expandMultiSheetFormula(CQstMultitabGroup* group, const 
     if (!old || old->multitabGroup() == group)
         return;
     CQstWorkbook* wb = m_reader->workbook();
-    const CFormatSettings& settings = wb->fileFormatSettings();
+    const CFormatSettings& settings = wb->invariantCulture();
     CFormulaTokenizer tokenizer;
     if (!tokenizer.tokenize(old->toString(settings, LanguageEN, true), settings, false))
         return;

@@ -337,7 +337,7 @@ int CQstAnswersWriter::writeCellFile(const QString& entryName, std::vector<Answe
     std::sort(cells.begin(), cells.end(), [&numbers](const AnswerCell& a, const AnswerCell& b) {
         return answerCellBefore(a, b, numbers);
     });
-    const CFormatSettings& settings = m_document->workbook()->fileFormatSettings();
+    const CFormatSettings& settings = m_document->workbook()->invariantCulture();
     XmlEntry entry;
     CXmlWriter& w = entry.writer();
     w.writeStartElement(QStringLiteral("root"));

@@ -390,11 +390,11 @@ std::unique_ptr<CConditionalFormula> CQstSAXTablesReader::readConditionalFormula
         if (base == QLatin1String("f") && (name.size() == 1 || index == 1)) {
             auto* formula = new CFormula(workbook, nullptr, 0);
             CFormula::parse(*formula, QStringLiteral("=") + child->text, LanguageEN,
-                            workbook->fileFormatSettings(), false);
+                            workbook->invariantCulture(), false);
             operands[index] = std::make_unique<CellContent>(CellContent::fromFormula(formula));
         } else if (base == QLatin1String("v") && (name.size() == 1 || index == 1)) {
             CValue value;
-            value.readXml(*child, workbook->fileFormatSettings());
+            value.readXml(*child, workbook->invariantCulture());
             operands[index] = std::make_unique<CellContent>(CellContent::fromValue(std::move(value)));
         }
     }

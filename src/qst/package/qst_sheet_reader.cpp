@@ -411,11 +411,11 @@ void CSAXQstSheetReader::readCell(const CSAXElement& element, int row)
         CFormula* formula = new CFormula(wb, m_sheet, cell.address);
         // Stored whatever the outcome: a formula that does not compile shows its error.
         CFormula::parse(*formula, QStringLiteral("=") + formulaElement->text, LanguageEN,
-                        wb->fileFormatSettings(), false);
+                        wb->invariantCulture(), false);
         cell.setFormula(formula);
     } else if (const CSAXElement* valueElement = element.findChild(QStringLiteral("v"))) {
         CValue value;
-        value.readXml(*valueElement, m_reader->workbook()->fileFormatSettings());
+        value.readXml(*valueElement, m_reader->workbook()->invariantCulture());
         cell.setValue(std::move(value));
     }
 }
@@ -424,7 +424,7 @@ std::unique_ptr<CFormula> CSAXQstSheetReader::compileLoose(const QString& text) 
 {
     CQstWorkbook* wb = m_reader->workbook();
     auto formula = std::make_unique<CFormula>(wb, nullptr, 0);
-    CFormula::parse(*formula, QStringLiteral("=") + text, LanguageEN, wb->fileFormatSettings(), false);
+    CFormula::parse(*formula, QStringLiteral("=") + text, LanguageEN, wb->invariantCulture(), false);
     return formula;
 }
 
@@ -459,7 +459,7 @@ void CSAXQstSheetReader::readConditionings(const CSAXElement& conds, const Cell&
         QString error;
         CConditioning* made = nullptr;
         if (type == QLatin1String("s")) {
-            made = CSheetConditioning::create(cell, cf->text, wb->fileFormatSettings(), LanguageEN, error);
+            made = CSheetConditioning::create(cell, cf->text, wb->invariantCulture(), LanguageEN, error);
         } else {
             const QString target = child->attributeValue(QStringLiteral("target"));
             QString sheetName;
@@ -470,7 +470,7 @@ void CSAXQstSheetReader::readConditionings(const CSAXElement& conds, const Cell&
                 wb->log(LogError, QStringLiteral("Invalid header conditioning range: %1").arg(target));
                 continue;
             }
-            made = CHeaderConditioning::create(cell, cf->text, range, flags, wb->fileFormatSettings(),
+            made = CHeaderConditioning::create(cell, cf->text, range, flags, wb->invariantCulture(),
                                                LanguageEN, error);
         }
         if (made)
@@ -493,7 +493,7 @@ void CSAXQstSheetReader::readHyperlink(const CSAXElement& element)
     auto* link = new CHyperlink(cell);
     // Without a target the link keeps its number and leads nowhere.
     if (target)
-        link->setTargetText(QStringLiteral("=") + target->text, m_reader->workbook()->fileFormatSettings(),
+        link->setTargetText(QStringLiteral("=") + target->text, m_reader->workbook()->invariantCulture(),
                             LanguageEN);
     else
         m_reader->warnSkipped(QStringLiteral("%1: hyperlink without a target").arg(partName()));
@@ -523,7 +523,7 @@ void CSAXQstSheetReader::readConstraint(const CSAXElement& element)
                 CellContent::fromFormula(compileLoose(messageFormula->text).release()));
         } else {
             CValue value;
-            value.readXml(*messageValue, m_reader->workbook()->fileFormatSettings());
+            value.readXml(*messageValue, m_reader->workbook()->invariantCulture());
             message = std::make_unique<CellContent>(CellContent::fromValue(std::move(value)));
         }
         ValidationRule rule(constraint);
@@ -580,7 +580,7 @@ void CSAXQstSheetReader::readDataSource(const CSAXElement& element)
         const int displayKind = format ? format->displayKind() : 0;
         for (const auto& child : element.children) {
             CValue value;
-            value.readXml(*child, wb->fileFormatSettings());
+            value.readXml(*child, wb->invariantCulture());
             if (displayKind != 0 && !value.isString())
                 value.setDisplayKind(quint8(displayKind));
             source->values.append(valueToDisplayText(wb->valueManager(), value));

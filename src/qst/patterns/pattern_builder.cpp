@@ -28,13 +28,13 @@ std::unique_ptr<CellContent> readMessage(CWorkbook* workbook, const CSAXElement&
 {
     if (const CSAXElement* f = element.findChild(formulaName)) {
         auto* formula = new CFormula(workbook, nullptr, 0);
-        CFormula::parse(*formula, QStringLiteral("=") + f->text, LanguageEN, workbook->fileFormatSettings(),
+        CFormula::parse(*formula, QStringLiteral("=") + f->text, LanguageEN, workbook->invariantCulture(),
                         false);
         return std::make_unique<CellContent>(CellContent::fromFormula(formula));
     }
     if (const CSAXElement* v = element.findChild(valueName)) {
         CValue value;
-        value.readXml(*v, workbook->fileFormatSettings());
+        value.readXml(*v, workbook->invariantCulture());
         return std::make_unique<CellContent>(CellContent::fromValue(std::move(value)));
     }
     return nullptr;

@@ -178,7 +178,7 @@ void CQstPatternFilter::readXml(CQstReader* reader, const CSAXElement& element)
                                                 .arg(id));
             }
             if (const CSAXElement* v = child->findChild(QStringLiteral("v")))
-                accepted.value.readXml(*v, workbook->fileFormatSettings());
+                accepted.value.readXml(*v, workbook->invariantCulture());
             QColor color;
             accepted.text = workbook->numberFormats().formatValue(accepted.value, accepted.format, color);
             insert(found->second, accepted);

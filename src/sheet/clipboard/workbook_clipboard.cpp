@@ -33,15 +33,15 @@ void CWorkbook::importCells(const Cell& target, int mode)
 {
     std::unique_ptr<CClipboardManager> manager = makeClipboardManager();
     ClipboardValueList values;
-    QWidget* parent = m_view ? m_view->widget() : nullptr;
+    IWorkbookView* view = m_view;
     const int code = manager->readClipboard(target, values, mode != 0);
     if (code != 0) {
-        warn(parent, clipboardErrorText(code));
+        warn(view, clipboardErrorText(code));
         return;
     }
     const int refused = manager->applyValues(values, 2);
     if (refused > 0)
-        warn(parent, QStringLiteral("%1 invalids").arg(refused));
+        warn(view, QStringLiteral("%1 invalids").arg(refused));
 }
 
 std::unique_ptr<CClipboardManager> CWorkbook::makeClipboardManager()

@@ -142,10 +142,10 @@ bool CMFCRuleObject::readXml(const CSAXElement& element, bool x14, QString& erro
     }
     CFormulaWorkbook* book = rule ? rule->workbook() : nullptr;
     auto compiled = std::make_unique<CFormula>(book, nullptr, 0);
-    const bool compiles = book &&
-                          CFormula::parse(*compiled, QStringLiteral("=") + text, LanguageEN,
-                                          book->fileFormatSettings(), false) &&
-                          compiled->isValid();
+    const bool compiles =
+        book &&
+        CFormula::parse(*compiled, QStringLiteral("=") + text, LanguageEN, book->invariantCulture(), false) &&
+        compiled->isValid();
     if (!compiles) {
         error = loadString("strInvalidFormula").arg(text);
         return false;
@@ -225,7 +225,7 @@ QString CMFCRuleObject::valueText() const
     if (formula) {
         CFormulaWorkbook* book = rule ? rule->workbook() : nullptr;
         if (book)
-            return formula->toString(book->fileFormatSettings(), LanguageEN, false);
+            return formula->toString(book->invariantCulture(), LanguageEN, false);
     }
     return doubleToString(value);
 }
@@ -308,7 +308,7 @@ bool CMFCRuleClassic::readXml(const CSAXElement& element, bool x14,
         return false;
     }
     auto condition = std::make_unique<CConditionalFormula>(book);
-    if (!condition->setFromText(book->fileFormatSettings(), LanguageEN, kind, op, first, second, error))
+    if (!condition->setFromText(book->invariantCulture(), LanguageEN, kind, op, first, second, error))
         return false;
     formula = std::move(condition);
     return true;
@@ -332,7 +332,7 @@ void CMFCRuleClassic::writeXml(CXmlWriter& writer, const ConditionalFormatWriter
     CFormulaWorkbook* book = workbook();
     if (!book)
         return;
-    const CFormatSettings& settings = book->fileFormatSettings();
+    const CFormatSettings& settings = book->invariantCulture();
     writer.writeTextElement(QStringLiteral("formula"),
                             formula->firstOperandText(settings, LanguageEN, 0, 0, sheet(), false));
     if (formula->needsSecondOperand())

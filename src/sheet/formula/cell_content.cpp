@@ -100,8 +100,8 @@ std::unique_ptr<CellContent> CellContent::parse(CFormulaWorkbook* workbook, cons
 std::unique_ptr<CellContent> CellContent::parse(CFormulaWorkbook* workbook, const QString& text,
                                                 bool allowSheetReferences, int flags, QString& error)
 {
-    return parse(workbook, text, workbook->formatSettings(), workbook->formulaLanguage(),
-                 allowSheetReferences, flags, error);
+    return parse(workbook, text, workbook->culture(), workbook->language(), allowSheetReferences, flags,
+                 error);
 }
 
 bool CellContent::hasRelativeReferences() const

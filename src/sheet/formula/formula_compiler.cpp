@@ -560,7 +560,7 @@ bool CFormula::parse(CFormula& formula, const QString& text, FormulaLanguage lan
 bool CFormula::parse(CFormula& formula, const QString& text, bool strict)
 {
     if (const CFormulaWorkbook* workbook = formula.workbook())
-        return parse(formula, text, workbook->formulaLanguage(), workbook->formatSettings(), strict);
+        return parse(formula, text, workbook->language(), workbook->culture(), strict);
     static const CFormatSettings fileSettings =
         formatSettingsRepository().formatSettings(QStringLiteral("en-US"));
     return parse(formula, text, LanguageEN, fileSettings, strict);

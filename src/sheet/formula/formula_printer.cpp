@@ -214,12 +214,12 @@ QString CFormula::workbookText() const
 {
     if (!m_workbook)
         return toString(fileSettings(), LanguageEN, true);
-    return toString(m_workbook->formatSettings(), m_workbook->formulaLanguage(), true);
+    return toString(m_workbook->culture(), m_workbook->language(), true);
 }
 
 QStringList CFormula::debugLines() const
 {
-    const int language = m_workbook ? int(m_workbook->formulaLanguage()) : int(LanguageEN);
+    const int language = m_workbook ? int(m_workbook->language()) : int(LanguageEN);
     QStringList lines;
     if (m_constants) {
         lines << QStringLiteral("Constants : %1").arg(m_constants->size());

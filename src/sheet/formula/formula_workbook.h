@@ -42,10 +42,11 @@ public:
     // names first, then the workbook's. False when none carries the name.
     virtual bool findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const = 0;
     // Conventions of the workbook's culture, for typed and shown formulas.
-    virtual const CFormatSettings& formatSettings() const = 0;
+    virtual const CFormatSettings& culture() const = 0;
     // The "en-US" conventions of formula texts kept in files.
-    virtual const CFormatSettings& fileFormatSettings() const = 0;
-    virtual FormulaLanguage formulaLanguage() const = 0;
+    virtual const CFormatSettings& invariantCulture() const = 0;
+    // The language of function names, words and errors in formula texts.
+    virtual FormulaLanguage language() const = 0;
     // Set while an XLSX package is written: future functions get "_xlfn.".
     virtual bool isWritingXlsx() const = 0;
 

@@ -41,7 +41,7 @@ void CCellAnchoredObject::shiftRows(CCellAnchoredObject& object, CSheet* visited
 QString CCellAnchoredObject::formulaTextAt(const Cell& cell, const CFormula& formula) const
 {
     if (const CFormulaWorkbook* book = formula.workbook())
-        return formulaTextAt(cell, formula, book->formatSettings(), book->formulaLanguage());
+        return formulaTextAt(cell, formula, book->culture(), book->language());
     static const CFormatSettings fileSettings =
         formatSettingsRepository().formatSettings(QStringLiteral("en-US"));
     return formulaTextAt(cell, formula, fileSettings, LanguageEN);

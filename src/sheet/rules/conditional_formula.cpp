@@ -98,8 +98,7 @@ bool CConditionalFormula::setFromText(const CFormatSettings& settings, int langu
 bool CConditionalFormula::setFromText(int kind, int op, const QString& firstText, const QString& secondText,
                                       QString& error)
 {
-    return setFromText(m_workbook->formatSettings(), m_workbook->formulaLanguage(), kind, op, firstText,
-                       secondText, error);
+    return setFromText(m_workbook->culture(), m_workbook->language(), kind, op, firstText, secondText, error);
 }
 
 bool CConditionalFormula::isValid() const

@@ -34,7 +34,7 @@ bool CHyperlink::setTargetText(const QString& text, bool strict)
         m_target = std::make_unique<CFormula>(nullptr, nullptr, 0);
         return false;
     }
-    return setTargetText(text, workbook->formatSettings(), workbook->formulaLanguage(), strict);
+    return setTargetText(text, workbook->culture(), workbook->language(), strict);
 }
 
 CValue CHyperlink::targetValue(const Cell& asking) const

@@ -26,7 +26,7 @@ QString plainText(const CValue& value, const CFormulaWorkbook* workbook)
     if (!workbook)
         return QString();
     bool ok = false;
-    return valueToPlainTextWith(value, workbook->formatSettings(), workbook->formulaLanguage(), ok);
+    return valueToPlainTextWith(value, workbook->culture(), workbook->language(), ok);
 }
 
 } // namespace
@@ -85,8 +85,7 @@ QString ValidationRule::conditionText(const Cell& asking, const CFormatSettings&
 QString ValidationRule::conditionText(const Cell& asking) const
 {
     const CFormulaWorkbook* workbook = formulaWorkbook(asking.sheet);
-    return workbook ? conditionText(asking, workbook->formatSettings(), workbook->formulaLanguage())
-                    : QString();
+    return workbook ? conditionText(asking, workbook->culture(), workbook->language()) : QString();
 }
 
 QString ValidationRule::messageDefinitionText(const Cell& asking, const CFormatSettings& settings,
@@ -101,8 +100,7 @@ QString ValidationRule::messageDefinitionText(const Cell& asking, const CFormatS
 QString ValidationRule::messageDefinitionText(const Cell& asking) const
 {
     const CFormulaWorkbook* workbook = formulaWorkbook(asking.sheet);
-    return workbook ? messageDefinitionText(asking, workbook->formatSettings(), workbook->formulaLanguage())
-                    : QString();
+    return workbook ? messageDefinitionText(asking, workbook->culture(), workbook->language()) : QString();
 }
 
 std::vector<CellAddress> ValidationRule::targetCells(const Cell& asking) const

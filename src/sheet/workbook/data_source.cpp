@@ -64,8 +64,7 @@ QString listItemText(const CValue& value, const CSheet* sheet)
     if (!workbook || value.isReference())
         return QString();
     bool ok = false;
-    return valueToDisplayTextNoPercentWith(value, workbook->formatSettings(), workbook->formulaLanguage(),
-                                           ok);
+    return valueToDisplayTextNoPercentWith(value, workbook->culture(), workbook->language(), ok);
 }
 
 CDataSource::~CDataSource() = default;
@@ -270,7 +269,7 @@ bool CDataSource::isRelative() const
 QString CDataSource::listExportText(const Cell& asking, IValidationExportTarget& target) const
 {
     CWorkbook* workbook = asking.sheet->workbook();
-    const QChar separator = workbook->formatSettings().m_ListSeparator;
+    const QChar separator = workbook->culture().m_ListSeparator;
     auto report = [&](const QString& text) {
         target.addExportMessage(text);
         workbook->log(LogWarning, text);
@@ -323,7 +322,7 @@ void CDataSource::writeXlsxValidation(const Cell& asking, CXmlWriter& writer, IV
             exported.insert(sheetName.toCaseFolded(), target.exportedSheetName(sheetName));
         }
         const CellOffset d = offsetTo(asking);
-        text = formula->toString(workbook->fileFormatSettings(), LanguageEN, false, d.columns, d.rows,
+        text = formula->toString(workbook->invariantCulture(), LanguageEN, false, d.columns, d.rows,
                                  asking.sheet, &exported);
         break;
     }

@@ -153,7 +153,7 @@ void CWorkbook::log(int, const QString&) {}
 
 void CWorkbook::fillCompleter(const Cell&, QObject*) {}
 
-void CWorkbook::fillComboBox(const Cell& cell, QComboBox* combo)
+void CWorkbook::fillComboBox(const Cell& cell, QObject* combo)
 {
     QStringList items;
     int current = -1;
@@ -289,10 +289,10 @@ bool CWorkbook::headerChanged(CHeaderModel*)
     return true;
 }
 
-void CWorkbook::warn(QWidget* parent, const QString& text)
+void CWorkbook::warn(IWorkbookView* view, const QString& text)
 {
     if (m_services.warningBox)
-        m_services.warningBox(parent, text);
+        m_services.warningBox(view, text);
     else
         log(1, text);
 }

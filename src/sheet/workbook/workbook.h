@@ -34,7 +34,6 @@
 #include <utility>
 #include <vector>
 
-class QComboBox;
 class QIODevice;
 class QMenu;
 class QObject;
@@ -127,9 +126,7 @@ public:
     virtual bool conditioningsEnabled() const { return true; }
     virtual int defaultControlKind() const { return 1; }
     virtual void fillCompleter(const Cell& cell, QObject* editor);
-    virtual void fillComboBox(const Cell& cell, QComboBox* combo);
-    virtual void reserved1() {}
-    virtual void reserved2() {}
+    virtual void fillComboBox(const Cell& cell, QObject* combo);
     virtual void showPivotFilter(const Cell& cell, IPivotFilterPopup* popup);
     // Veto of typed text before it is stored; a refusal may explain itself in message.
     virtual bool acceptCellInput(const Cell& cell, const QString& text, QString& message);
@@ -259,9 +256,10 @@ public:
     int formulaCount() const;
     int valueCount() const;
 
-    const CFormatSettings& culture() const { return m_culture; }
-    const CFormatSettings& invariantCulture() const { return m_invariantCulture; }
-    FormulaLanguage language() const { return m_language; }
+    // What formulas read of their workbook.
+    const CFormatSettings& culture() const final { return m_culture; }
+    const CFormatSettings& invariantCulture() const final { return m_invariantCulture; }
+    FormulaLanguage language() const final { return m_language; }
     // The language of function names, words and errors in texts; the value
     // context follows it.
     void setLanguage(FormulaLanguage language)
@@ -271,11 +269,7 @@ public:
     }
     CNumberFormatTable& numberFormats() { return m_numberFormats; }
     const CNumberFormatTable& numberFormats() const { return m_numberFormats; }
-    // What formulas read of their workbook.
     bool findName(const QString& name, CSheet* contextSheet, DefinedNameInfo& info) const override;
-    const CFormatSettings& formatSettings() const override { return m_culture; }
-    const CFormatSettings& fileFormatSettings() const override { return m_invariantCulture; }
-    FormulaLanguage formulaLanguage() const override { return m_language; }
     bool isWritingXlsx() const override { return m_flags & Exporting; }
     CValueManager& valueManager() { return m_valueManager; }
 
@@ -337,10 +331,11 @@ public:
         std::function<int(CWorkbook*, QIODevice*, int)> packageReader;
         // EMF bytes of a picture into an SVG document; false when refused.
         std::function<bool(const QByteArray& emf, QByteArray* svg)> emfToSvg;
-        // The grid's widgets, kept out of the engine: filling a combo box with
-        // its items and current index (-1 for none), and a warning message box.
-        std::function<void(QComboBox* combo, const QStringList& items, int current)> comboFiller;
-        std::function<void(QWidget* parent, const QString& text)> warningBox;
+        // The grid's widgets, kept out of the engine and not named by it: filling
+        // the combo box handed to fillComboBox with its items and current index
+        // (-1 for none), and a warning box over a view (null: no view).
+        std::function<void(QObject* combo, const QStringList& items, int current)> comboFiller;
+        std::function<void(IWorkbookView* view, const QString& text)> warningBox;
     };
     static void installServices(const Services& services);
     static const Services& services();
@@ -363,7 +358,7 @@ private:
     bool viewShown() const { return m_view && !(m_flags & ViewUpdatesSuspended); }
     std::unique_ptr<CClipboardManager> makeClipboardManager();
     // Through the installed message box; into the log without one.
-    void warn(QWidget* parent, const QString& text);
+    void warn(IWorkbookView* view, const QString& text);
 
     void addDependentsClosure(const std::vector<CFormula*>& found, CRangeRefSet& seen,
                               QSet<CFormula*>& formulas);

@@ -14,7 +14,10 @@ void installSheetView()
     services.viewFactory = [](CWorkbook* workbook, QWidget* parent) -> IWorkbookView* {
         return new CWorkbookView(workbook, parent);
     };
-    services.comboFiller = [](QComboBox* combo, const QStringList& items, int current) {
+    services.comboFiller = [](QObject* editor, const QStringList& items, int current) {
+        auto* combo = qobject_cast<QComboBox*>(editor);
+        if (!combo)
+            return;
         combo->clear();
         // The view's combo ignores its own change signals while the program fills it.
         static const char* const internalChange = "internalChange";
@@ -24,7 +27,9 @@ void installSheetView()
         combo->setCurrentIndex(current);
         combo->setProperty(internalChange, previous.isValid() ? previous : QVariant(false));
     };
-    services.warningBox = [](QWidget* parent, const QString& text) { KSUI::showWarningBox(parent, text); };
+    services.warningBox = [](IWorkbookView* view, const QString& text) {
+        KSUI::showWarningBox(view ? view->widget() : nullptr, text);
+    };
     CWorkbook::installServices(services);
 }
 

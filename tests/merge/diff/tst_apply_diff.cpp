@@ -46,7 +46,7 @@ void hideNameColumn(PeopleFixture& f)
 {
     QString error;
     CHeaderConditioning* header = CHeaderConditioning::create(
-        f.sheet->cell(26, 1), "Z2=1", makeRange(2, 1, 2, kMaxRow), 0, f.book->formatSettings(), 0, error);
+        f.sheet->cell(26, 1), "Z2=1", makeRange(2, 1, 2, kMaxRow), 0, f.book->culture(), 0, error);
     QVERIFY2(header, qPrintable(error));
     f.sheet->cell(26, 1).setConditionings(new ConditioningList{header});
     f.book->conditioningManager().rebuild();

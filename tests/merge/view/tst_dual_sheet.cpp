@@ -421,9 +421,8 @@ private slots:
     {
         MergeFixture f;
         QString error;
-        CHeaderConditioning* header =
-            CHeaderConditioning::create(f.people.cell(6, 0), "Z2=1", makeRange(2, 1, 2, kMaxRow), 0,
-                                        f.people.book->formatSettings(), 0, error);
+        CHeaderConditioning* header = CHeaderConditioning::create(
+            f.people.cell(6, 0), "Z2=1", makeRange(2, 1, 2, kMaxRow), 0, f.people.book->culture(), 0, error);
         QVERIFY2(header, qPrintable(error));
         f.people.cell(6, 0).setConditionings(new ConditioningList{header});
         f.people.book->conditioningManager().rebuild();

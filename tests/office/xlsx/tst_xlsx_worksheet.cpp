@@ -29,7 +29,7 @@ CValue valueAt(KS::CWorkbook& workbook, const char* a1, int sheet = 0)
 QString formulaAt(KS::CWorkbook& workbook, const char* a1, int sheet = 0)
 {
     const KS::CFormula* formula = workbook.sheet(sheet)->store().formulas.findKey(at(a1));
-    return formula ? formula->toString(workbook.fileFormatSettings(), 0, true) : QString();
+    return formula ? formula->toString(workbook.invariantCulture(), 0, true) : QString();
 }
 
 const KS::CellStyle& styleAt(KS::CWorkbook& workbook, const char* a1)

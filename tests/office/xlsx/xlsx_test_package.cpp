@@ -127,7 +127,7 @@ QStringList workbookFacts(KS::CWorkbook& workbook)
         };
         sheet->store().formulas.forEach([&](KS::CellAddress key, KS::CFormula* const& formula) {
             facts << QStringLiteral("formula %1 %2")
-                         .arg(ref(key), formula->toString(workbook.fileFormatSettings(), 0, true));
+                         .arg(ref(key), formula->toString(workbook.invariantCulture(), 0, true));
         });
         sheet->store().values.forEach([&](KS::CellAddress key, const KS::CValue& v) {
             if (sheet->store().formulas.findKey(key))

@@ -93,7 +93,7 @@ QString describe(const CQst& qst, int sheet, const QString& a1)
 {
     const Cell cell = cellAt(qst, sheet, a1);
     if (CFormula* formula = cell.formula())
-        return formula->toString(qst.workbook()->fileFormatSettings(), LanguageEN, true);
+        return formula->toString(qst.workbook()->invariantCulture(), LanguageEN, true);
     // Only numbers keep a display kind in the answers part.
     const CValue& v = cell.value();
     return QStringLiteral("%1:%2:%3").arg(v.type()).arg(v.isNumber() ? v.displayKind() : 0).arg(v.text());
@@ -228,7 +228,7 @@ private slots:
         cellAt(qst, 1, "B4").setValue(error(ErrorDivZero));
         // clang-format on
         CFormula* formula = new CFormula(qst.workbook(), qst.workbook()->sheet(1), a1Address("C5"));
-        QVERIFY(CFormula::parse(*formula, "=SUM(C2:C4)*2", LanguageEN, qst.workbook()->fileFormatSettings(),
+        QVERIFY(CFormula::parse(*formula, "=SUM(C2:C4)*2", LanguageEN, qst.workbook()->invariantCulture(),
                                 false));
         cellAt(qst, 1, "C5").setFormula(formula);
         qst.workbook()->recalc(RecalcAll, true);

@@ -68,7 +68,7 @@ struct LinesFixture
     QString keyMessage() const
     {
         CQstWorkbook* wb = doc.qst.workbook();
-        return lines->key().duplicateMessage()->text(wb->fileFormatSettings(), LanguageEN, 0, 0, sheet, true);
+        return lines->key().duplicateMessage()->text(wb->invariantCulture(), LanguageEN, 0, 0, sheet, true);
     }
 
     LoggedQst doc;

@@ -32,7 +32,7 @@ QString messageText(const LoggedQst& doc, const CellContent* message)
     if (!message)
         return QStringLiteral("(none)");
     CQstWorkbook* wb = doc.qst.workbook();
-    return message->text(wb->fileFormatSettings(), LanguageEN, 0, 0, wb->sheet(0), true);
+    return message->text(wb->invariantCulture(), LanguageEN, 0, 0, wb->sheet(0), true);
 }
 
 CValue number(double n)

@@ -304,7 +304,7 @@ private slots:
         CSheet* s = book.insertSheet("S", -1);
         QString error;
         CHeaderConditioning* header = CHeaderConditioning::create(
-            s->cell(5, 1), "A1=1", makeRange(2, 1, 2, kMaxRow), 0, book.formatSettings(), 0, error);
+            s->cell(5, 1), "A1=1", makeRange(2, 1, 2, kMaxRow), 0, book.culture(), 0, error);
         QVERIFY2(header, qPrintable(error));
         s->cell(5, 1).setConditionings(new ConditioningList{header});
         book.conditioningManager().rebuild();

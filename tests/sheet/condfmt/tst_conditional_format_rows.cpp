@@ -30,8 +30,8 @@ QString formulasOf(CSheet* sheet)
     const CConditionalFormattingBlock* b = sheet->conditionalFormats().blockAt(0);
     const auto* classic = static_cast<const CMFCRuleClassic*>(b->ruleAt(0));
     const auto* icons = static_cast<const CMFCRuleIconSet*>(b->ruleAt(1));
-    return classic->formula->firstOperandText(sheet->workbook()->fileFormatSettings(), LanguageEN, 0, 0,
-                                              sheet, false) +
+    return classic->formula->firstOperandText(sheet->workbook()->invariantCulture(), LanguageEN, 0, 0, sheet,
+                                              false) +
            " " + icons->thresholds[1]->valueText();
 }
 

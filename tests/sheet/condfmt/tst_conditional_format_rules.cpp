@@ -579,7 +579,7 @@ private slots:
                  QString());
         CConditionalFormula condition(&book);
         QString error;
-        QVERIFY(condition.setFromText(book.fileFormatSettings(), LanguageEN, CConditionalFormula::CellValue,
+        QVERIFY(condition.setFromText(book.invariantCulture(), LanguageEN, CConditionalFormula::CellValue,
                                       CConditionalFormula::GreaterThan, "=5", QString(), error));
         const ConditionalFormatDefinitionEntry entry{dxfWith(Qt::red, QColor()), &condition, false};
         sheet->conditionalFormats().appendCellFormat(cellAt("A1"), {entry, entry});

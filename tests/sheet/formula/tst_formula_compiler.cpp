@@ -287,7 +287,7 @@ private slots:
     void workbookCultureAndLanguage()
     {
         FormulaTestWorkbook workbook(QStringLiteral("de-DE"));
-        QCOMPARE(int(workbook.formulaLanguage()), int(LanguageDE));
+        QCOMPARE(int(workbook.language()), int(LanguageDE));
         CFormula formula(&workbook, nullptr, 0);
         QVERIFY(CFormula::parse(formula, QStringLiteral("=WENN(A1;1,5;WAHR)"), false));
         QCOMPARE(codeListing(formula), QStringLiteral("Func IF|Cell A1|Const 1.5|Bool 1|Call 3"));

@@ -132,7 +132,7 @@ private slots:
         CFormula formula(&workbook, nullptr, 0);
         const QString text = QStringLiteral("=ISOWEEKNUM(A1)+SUM(1)");
         QVERIFY(CFormula::parse(formula, text, false));
-        const CFormatSettings& file = workbook.fileFormatSettings();
+        const CFormatSettings& file = workbook.invariantCulture();
         QCOMPARE(formula.toString(file, LanguageEN, true), text);
 
         workbook.setWritingXlsx(true);

@@ -1,8 +1,8 @@
 #include "core/localization/localization.h"
 #include "core/xml/xml_writer.h"
 #include "sheet/formula/formula.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/workbook.h"
 
 #include "sheet/a1_test_refs.h"
@@ -118,7 +118,7 @@ private slots:
         book.insertSheet("Lists", -1);
         std::unique_ptr<CDataSource> d = source(s, text);
         QCOMPARE(int(d->kind), kind);
-        QCOMPARE(d->definitionText(at(s, "B1"), book.formatSettings(), 0), definition);
+        QCOMPARE(d->definitionText(at(s, "B1"), book.culture(), 0), definition);
         QVERIFY(!CDataSource::fromText("=SUM((", at(s, "B1")));
     }
 
@@ -192,12 +192,12 @@ private slots:
         put(other, "A1", "t1");
         std::unique_ptr<CDataSource> range = source(s, "A1:A2", "B1");
         QCOMPARE(range->listValues(at(s, "B2")), QStringList({"s2"}));
-        QCOMPARE(range->definitionText(at(s, "B2"), book.formatSettings(), 0), QString("A2:A3"));
+        QCOMPARE(range->definitionText(at(s, "B2"), book.culture(), 0), QString("A2:A3"));
         // No sheet name: the asking cell's own sheet.
         QCOMPARE(range->listValues(at(other, "B1")), QStringList({"t1"}));
         std::unique_ptr<CDataSource> formula = source(s, "=A1", "B1");
         QCOMPARE(formula->listValues(at(s, "B2")), QStringList({"s2"}));
-        QCOMPARE(formula->definitionText(at(s, "B2"), book.formatSettings(), 0), QString("=A2"));
+        QCOMPARE(formula->definitionText(at(s, "B2"), book.culture(), 0), QString("=A2"));
         QVERIFY(range->isRelative());
         QVERIFY(formula->isRelative());
         QVERIFY(!source(s, "$A$1:$A$2")->isRelative());
@@ -216,7 +216,7 @@ private slots:
         bool resolved = false;
         QCOMPARE(named.listValues(at(s, "B1"), &resolved), QStringList({"Rome", "Oslo"}));
         QVERIFY(resolved);
-        QCOMPARE(named.definitionText(at(s, "B1"), book.formatSettings(), 0), QString("Towns"));
+        QCOMPARE(named.definitionText(at(s, "B1"), book.culture(), 0), QString("Towns"));
         named.name = "Unknown";
         QVERIFY(named.listValues(at(s, "B1"), &resolved).isEmpty());
         QVERIFY(!resolved);
@@ -279,7 +279,7 @@ private slots:
         book.insertSheet("Lists", -1);
         std::unique_ptr<CDataSource> d = source(s, text);
         d->shiftReferences(s, book.sheetByName(editedSheet, nullptr), rangeAt(area), count);
-        QCOMPARE(d->definitionText(at(s, "B1"), book.formatSettings(), 0), expected);
+        QCOMPARE(d->definitionText(at(s, "B1"), book.culture(), 0), expected);
         if (expected == "#REF!")
             QVERIFY(d->listValues(at(s, "B1")).isEmpty());
     }
@@ -328,8 +328,8 @@ private slots:
         book.renameSheet(data, "Lists", nullptr, true);
         range->renameSheet("data", "Lists");
         formula->renameSheet("data", "Lists");
-        QCOMPARE(range->definitionText(at(s, "B1"), book.formatSettings(), 0), QString("Lists!A1:A5"));
-        QCOMPARE(formula->definitionText(at(s, "B1"), book.formatSettings(), 0), QString("=Lists!A1:A5"));
+        QCOMPARE(range->definitionText(at(s, "B1"), book.culture(), 0), QString("Lists!A1:A5"));
+        QCOMPARE(formula->definitionText(at(s, "B1"), book.culture(), 0), QString("=Lists!A1:A5"));
         QCOMPARE(range->listValues(at(s, "B1")), QStringList({"x"}));
     }
 
@@ -415,7 +415,7 @@ private slots:
         QVERIFY(link.setTargetText("=A2"));
         QCOMPARE(link.targetValue(at(s, "B3")).text(), QString("three"));
         QCOMPARE(link.targetText(at(s, "B3")), QString("=A3"));
-        QCOMPARE(link.targetTextIn(at(s, "B3"), book.formatSettings(), 0), QString("=A3"));
+        QCOMPARE(link.targetTextIn(at(s, "B3"), book.culture(), 0), QString("=A3"));
         QVERIFY(!link.setTargetText("=SUM(("));
         QVERIFY(link.target());
         CHyperlink empty(at(s, "B2"));

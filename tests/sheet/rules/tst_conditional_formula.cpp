@@ -218,8 +218,7 @@ private slots:
         QVERIFY(!s->cell(2, 2).isLocked());
         QVERIFY(s->cell(2, 5).isLocked());
         QCOMPARE(rule.offsetOf(s->cell(2, 5)), (CellOffset{0, 3}));
-        QCOMPARE(rule.firstOperandText(book.formatSettings(), 0, s->cell(2, 5), true),
-                 QString("=A5=\"lock\""));
+        QCOMPARE(rule.firstOperandText(book.culture(), 0, s->cell(2, 5), true), QString("=A5=\"lock\""));
         // The lock follows every recalculation of what it reads.
         put(s, "A5", "free");
         QVERIFY(!s->cell(2, 5).isLocked());
@@ -228,8 +227,7 @@ private slots:
 
         // A clone keeps the condition unmoved at its new anchor.
         std::unique_ptr<LockFormulaEntry> clone(rule.clone(s->cell(3, 3)));
-        QCOMPARE(clone->firstOperandText(book.formatSettings(), 0, s->cell(3, 3), true),
-                 QString("=A2=\"lock\""));
+        QCOMPARE(clone->firstOperandText(book.culture(), 0, s->cell(3, 3), true), QString("=A2=\"lock\""));
     }
 
     void lockRuleAnchorAfterRowEdits_data()
@@ -272,10 +270,10 @@ private slots:
         QVERIFY(rule.condition.setFromText(CConditionalFormula::CellValue, CConditionalFormula::Between,
                                            "=A4", "=Data!A4", error));
         rule.shiftReferences(s, other, rangeAt("A3:C3"), 2);
-        QCOMPARE(rule.firstOperandText(book.formatSettings(), 0, s->cell(2, 2), true), QString("=A4"));
-        QCOMPARE(rule.secondOperandText(book.formatSettings(), 0, s->cell(2, 2), true), QString("=Data!A6"));
+        QCOMPARE(rule.firstOperandText(book.culture(), 0, s->cell(2, 2), true), QString("=A4"));
+        QCOMPARE(rule.secondOperandText(book.culture(), 0, s->cell(2, 2), true), QString("=Data!A6"));
         rule.renameSheet("data", "Lists");
-        QCOMPARE(rule.secondOperandText(book.formatSettings(), 0, s->cell(2, 2), true), QString("=Lists!A6"));
+        QCOMPARE(rule.secondOperandText(book.culture(), 0, s->cell(2, 2), true), QString("=Lists!A6"));
 
         // An invalid condition ignores edits and renames.
         CConditionalFormulaLock invalid(&book);
@@ -284,7 +282,7 @@ private slots:
         QVERIFY(!invalid.isValid());
         QVERIFY(!invalid.evaluate(s->cell(1, 1), 0, 0));
         invalid.renameSheet("Data", "X");
-        QCOMPARE(invalid.firstOperandText(book.formatSettings(), 0, 0, 0, s, true), QString("=Data!A4"));
+        QCOMPARE(invalid.firstOperandText(book.culture(), 0, 0, 0, s, true), QString("=Data!A4"));
     }
 };
 

@@ -39,7 +39,7 @@ CSheetConditioning* sheetConditioning(const Cell& home, const QString& text)
 {
     QString error;
     CSheetConditioning* c =
-        CSheetConditioning::create(home, text, home.sheet->workbook()->formatSettings(), 0, error);
+        CSheetConditioning::create(home, text, home.sheet->workbook()->culture(), 0, error);
     if (!c)
         qFatal("conditioning in test does not compile");
     addTo(home, c);
@@ -56,8 +56,8 @@ CHeaderConditioning* headerConditioning(const Cell& home, const QString& text, c
         !parseSheetColumnRange(target, sheet, range, flags) &&
         !parseSheetRowRange(target, sheet, range, flags))
         qFatal("bad target in test");
-    CHeaderConditioning* c = CHeaderConditioning::create(home, text, range, flags,
-                                                         home.sheet->workbook()->formatSettings(), 0, error);
+    CHeaderConditioning* c =
+        CHeaderConditioning::create(home, text, range, flags, home.sheet->workbook()->culture(), 0, error);
     if (!c)
         qFatal("conditioning in test does not compile");
     addTo(home, c);
@@ -93,7 +93,7 @@ private slots:
         book.insertSheet("Other", -1);
         QString message;
         std::unique_ptr<CSheetConditioning> c(
-            CSheetConditioning::create(s->cell(1, 1), text, book.formatSettings(), 0, message));
+            CSheetConditioning::create(s->cell(1, 1), text, book.culture(), 0, message));
         QCOMPARE(c == nullptr, !error.isEmpty());
         QCOMPARE(message, error.isEmpty() ? QString() : loadString(error.toLatin1().constData()));
         if (c)

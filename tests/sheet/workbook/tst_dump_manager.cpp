@@ -1,7 +1,7 @@
 #include "sheet/rules/conditioning.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/dump_manager.h"
 #include "sheet/workbook/workbook.h"
 
@@ -43,7 +43,7 @@ QStringList linesOf(const QString& path)
 bool dumpInto(CWorkbook& book, const QString& dir, int categories, bool markVolatile,
               QString* error = nullptr, bool utf16 = false)
 {
-    CDumpManager dumper(&book, book.formatSettings(), 0, 0, markVolatile, false, utf16);
+    CDumpManager dumper(&book, book.culture(), 0, 0, markVolatile, false, utf16);
     QString text;
     const bool ok = dumper.dump(dir, "Answer", ".dump", categories, text);
     if (error)
@@ -149,7 +149,7 @@ private slots:
         s->lockRules().push_back(rule);
         s->cell(4, 1).setLockFormula(rule);
         CHeaderConditioning* header = CHeaderConditioning::create(
-            s->cell(5, 1), "A1=1", rangeAt("B1:B1048575"), 0, book.formatSettings(), 0, error);
+            s->cell(5, 1), "A1=1", rangeAt("B1:B1048575"), 0, book.culture(), 0, error);
         QVERIFY(header);
         s->cell(5, 1).setConditionings(new ConditioningList{header});
         std::unique_ptr<CDefinedName> name = std::make_unique<CDefinedName>();

@@ -1,8 +1,8 @@
 #include "sheet/drawing/base_image.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/style/style_cache.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
@@ -203,7 +203,7 @@ private slots:
         at(s, "A3").applyStyle(bold, true);
         QString error;
         CSheetConditioning* marker =
-            CSheetConditioning::create(at(s, "A4"), "=A9>0", book.formatSettings(), 0, error);
+            CSheetConditioning::create(at(s, "A4"), "=A9>0", book.culture(), 0, error);
         QVERIFY(marker);
         auto* list = new ConditioningList{marker};
         at(s, "A4").setConditionings(list);

@@ -2,10 +2,10 @@
 #include "sheet/drawing/base_image.h"
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/rules/conditioning.h"
-#include "sheet/workbook/data_source.h"
 #include "sheet/rules/hyperlink.h"
 #include "sheet/rules/validation_constraint.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 
@@ -30,8 +30,8 @@ LockFormulaEntry* alwaysLocked(const Cell& anchor)
 CSheetConditioning* conditioningAt(const Cell& home, const QString& text)
 {
     QString error;
-    auto* c = CSheetConditioning::create(home, text, home.sheet->workbook()->formatSettings(),
-                                         home.sheet->workbook()->formulaLanguage(), error);
+    auto* c = CSheetConditioning::create(home, text, home.sheet->workbook()->culture(),
+                                         home.sheet->workbook()->language(), error);
     if (!c)
         qFatal("conditioning in test does not compile");
     return c;

@@ -47,7 +47,7 @@ CValidationConstraint* failingOnBad(const Cell& anchor)
 CSheetConditioning* hidingSheet(const Cell& home)
 {
     QString error;
-    return CSheetConditioning::create(home, "=TRUE", home.sheet->workbook()->formatSettings(), 0, error);
+    return CSheetConditioning::create(home, "=TRUE", home.sheet->workbook()->culture(), 0, error);
 }
 
 class NoConditionings : public CWorkbook
@@ -271,8 +271,7 @@ private slots:
         book.renameSheet(s, "Renamed", nullptr, true);
         QCOMPARE(link->targetText(t->cell(1, 1)), QString("=Renamed!A1"));
         QCOMPARE(choices->name, QString("Renamed"));
-        QCOMPARE(rule->firstOperandText(book.formatSettings(), 0, t->cell(1, 3), true),
-                 QString("=Renamed!A1>0"));
+        QCOMPARE(rule->firstOperandText(book.culture(), 0, t->cell(1, 3), true), QString("=Renamed!A1>0"));
         QCOMPARE(constraint->rules.front().conditionText(t->cell(1, 4)), QString("=Renamed!A1>0"));
         QCOMPARE(hiding->formula()->workbookText(), QString("=Renamed!A1>0"));
         QCOMPARE(chart->renamedTo, QString("Renamed"));

@@ -97,7 +97,11 @@ public:
         return true;
     }
     void showCellMenu(const Cell& cell) override { menuCells.push_back(cell.address); }
-    void fillComboBox(const Cell&, QComboBox* combo) override { combo->addItems(comboItems); }
+    void fillComboBox(const Cell&, QObject* editor) override
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->addItems(comboItems);
+    }
 
     QStringList typed;
     QStringList invalidTexts;
