@@ -4,6 +4,8 @@
 // narrow width under screenshots/pages/.
 #include "pages_fixture.h"
 
+#include "actions/lists/actions_list_widget.h"
+#include "actions/lists/triggers_list_widget.h"
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"
 #include "app/shell/ks_main_window.h"
@@ -17,9 +19,11 @@
 #include "pages/publications/publications_page.h"
 #include "pages/publications/restitution_model.h"
 #include "pages/publications/restitution_page.h"
+#include "pages/templates/templates_page.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "support/standin_script.h"
+#include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QListWidget>
@@ -27,6 +31,17 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
+
+namespace {
+bool saveTemplatesScreenshot(QWidget* widget, const QString& name)
+{
+    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+    QDir dir(root + QStringLiteral("/screenshots/templates"));
+    dir.mkpath(QStringLiteral("."));
+    QCoreApplication::processEvents();
+    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+}
+} // namespace
 
 class TestDemoScreens : public QObject
 {
@@ -115,6 +130,24 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sent->tableModel()->rowCount(), 3, 10000);
         QCOMPARE(sent->tableModel()->columnCount(), 4);
         QVERIFY(KSTest::savePageScreenshot(&window, QStringLiteral("demo_restitution") + suffix));
+
+        // Templates of the first project: cards, then the actions and triggers
+        // of the first model.
+        window.onShowTemplates(survey);
+        auto* templates = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        QVERIFY(templates);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            templates->templateList()->count() == 2 && templates->projectCombo()->isEnabled(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(templates->actionsList()->list()->count(), 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(vault->pendingCommands() == 0, 10000);
+        QVERIFY(saveTemplatesScreenshot(&window, QStringLiteral("demo_templates_actions") + suffix));
+        templates->showTriggersPane();
+        QTRY_COMPARE_WITH_TIMEOUT(templates->triggersList()->list()->count(), 1, 10000);
+        QVERIFY(saveTemplatesScreenshot(&window, QStringLiteral("demo_templates_triggers") + suffix));
+        window.showPage(KsMainWindow::Home, true, true);
+        QTRY_COMPARE_WITH_TIMEOUT(home->notificationList()->count(), 2, 10000);
+        QVERIFY(home->notificationList()->cardAt(0));
+        QVERIFY(saveTemplatesScreenshot(&window, QStringLiteral("demo_notifications") + suffix));
 
         if (width != 1200)
             return;

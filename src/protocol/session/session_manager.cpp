@@ -106,6 +106,16 @@ const KS::CKsUser* CSessionManager::findUser(const QString& text)
     return findUserLocked(text);
 }
 
+const KS::CKsUser* CSessionManager::findUserById(qint64 id)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const KS::CKsUser& user : m_users) {
+        if (user.id() == id)
+            return &user;
+    }
+    return nullptr;
+}
+
 const KS::CKsUser* CSessionManager::currentUser()
 {
     QMutexLocker lock(&m_mutex);

@@ -51,6 +51,8 @@ public:
 
     const KS::CKsUser* findUser(const QString& text);
     const KS::CKsUser* currentUser();
+    // Null when no user of the list has the id.
+    const KS::CKsUser* findUserById(qint64 id);
     // For other threads: a copy of the current user; false when there is none.
     bool currentUserCopy(KS::CKsUser* user) const;
 
