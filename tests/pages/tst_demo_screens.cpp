@@ -38,6 +38,8 @@ bool saveTemplatesScreenshot(QWidget* widget, const QString& name)
     const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
     QDir dir(root + QStringLiteral("/screenshots/templates"));
     dir.mkpath(QStringLiteral("."));
+    // Layouts run from posted events, which may post more.
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
 }

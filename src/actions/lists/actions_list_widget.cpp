@@ -113,6 +113,14 @@ void clearCardList(EmptyAwareListWidget* list)
     list->clear();
 }
 
+QSize cardRowSize(QWidget* card, QListWidget* list)
+{
+    const int width = list->viewport()->width() - 2 * list->spacing();
+    if (width > 0 && card->hasHeightForWidth())
+        return QSize(0, card->heightForWidth(width));
+    return card->sizeHint();
+}
+
 QString stampText(const QString& pattern, const QString& login, const QDateTime& utc)
 {
     const QString who = login.isEmpty() ? QStringLiteral("Answer") : login.toHtmlEscaped();
@@ -182,6 +190,9 @@ ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(pare
 
     auto* right = new QFrame(this);
     right->setFixedWidth(100);
+    // The run icon is white: it sits on the accent colour.
+    right->setObjectName(QStringLiteral("RightWidget"));
+    right->setStyleSheet(QStringLiteral("QFrame#RightWidget { background: #20afd0; }"));
     auto* rightLayout = new QVBoxLayout(right);
     m_run = new QPushButton(right);
     m_run->setCursor(Qt::PointingHandCursor);
@@ -509,7 +520,7 @@ void ActionsListWidget::onActionListUpdated()
         for (KS::CKsAction* action : m_model->actions().sortedByName(Qt::CaseInsensitive, true)) {
             auto* item = new QListWidgetItem;
             auto* card = new ActionWidget(action, m_list);
-            item->setSizeHint(card->sizeHint());
+            item->setSizeHint(cardRowSize(card, m_list));
             item->setText(action->name());
             m_list->addItem(item);
             m_list->setItemWidget(item, card);

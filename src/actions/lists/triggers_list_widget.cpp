@@ -379,7 +379,7 @@ void TriggersListWidget::onTriggerListUpdated()
         for (KS::CKsTrigger* trigger : m_model->triggers().sortedByName(Qt::CaseInsensitive, true)) {
             auto* item = new QListWidgetItem;
             auto* card = new TriggerWidget(trigger, m_list);
-            item->setSizeHint(card->sizeHint());
+            item->setSizeHint(cardRowSize(card, m_list));
             item->setText(trigger->name());
             m_list->addItem(item);
             m_list->setItemWidget(item, card);

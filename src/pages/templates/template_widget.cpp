@@ -107,6 +107,7 @@ TemplateWidget::TemplateWidget(KS::CKsModel* model, QListWidgetItem* item, QWidg
     editRow->addWidget(editIcon);
     m_lastEdit = new QLabel(this);
     m_lastEdit->setTextFormat(Qt::RichText);
+    m_lastEdit->setWordWrap(true);
     m_lastEdit->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_lastEdit->setStyleSheet(QStringLiteral("color: #676767;"));
     m_lastEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -158,9 +159,13 @@ void TemplateWidget::onModelUpdated()
     m_preview->setPixmap(m_previewPixmap);
     m_preview->update();
     m_description->setText(m_model->description());
-    m_lastEdit->setText(tr("<b>Last edit by:</b> %1 on %2")
-                            .arg(templateAnswerLogin(m_model->updateLogin()).toHtmlEscaped(),
-                                 localDateTimeText(m_model->updateTimeStamp())));
+    // A model never edited has no stamp to show.
+    if (!m_model->updateTimeStamp().isValid())
+        m_lastEdit->clear();
+    else
+        m_lastEdit->setText(tr("<b>Last edit by:</b> %1 on %2")
+                                .arg(templateAnswerLogin(m_model->updateLogin()).toHtmlEscaped(),
+                                     localDateTimeText(m_model->updateTimeStamp())));
 }
 
 void TemplateWidget::onModelAboutToBeDeleted()
