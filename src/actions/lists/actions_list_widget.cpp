@@ -113,14 +113,6 @@ void clearCardList(EmptyAwareListWidget* list)
     list->clear();
 }
 
-QSize cardRowSize(QWidget* card, QListWidget* list)
-{
-    const int width = list->viewport()->width() - 2 * list->spacing();
-    if (width > 0 && card->hasHeightForWidth())
-        return QSize(0, card->heightForWidth(width));
-    return card->sizeHint();
-}
-
 QString stampText(const QString& pattern, const QString& login, const QDateTime& utc)
 {
     const QString who = login.isEmpty() ? QStringLiteral("Answer") : login.toHtmlEscaped();
@@ -173,26 +165,31 @@ ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(pare
     description->setStyleSheet(QStringLiteral(
         "background: white; border-bottom: 1px solid lightgrey; padding-bottom: 10px; color: #676767;"));
     middle->addWidget(description, 1);
-    auto* editRow = new QHBoxLayout;
+    // Rows in widgets of their own: an empty layout would cap the column's width.
+    auto* editBox = new QWidget(this);
+    auto* editRow = new QHBoxLayout(editBox);
     editRow->setContentsMargins(0, 10, 0, 0);
     m_editIcon = actionStampIcon(QStringLiteral(":/svgicons/last-edit-icon"), this);
     m_editText = actionStampLabel(this);
     editRow->addWidget(m_editIcon);
     editRow->addWidget(m_editText, 1);
-    middle->addLayout(editRow);
-    auto* execRow = new QHBoxLayout;
+    middle->addWidget(editBox);
+    auto* execBox = new QWidget(this);
+    auto* execRow = new QHBoxLayout(execBox);
+    execRow->setContentsMargins(0, 0, 0, 0);
     m_execIcon = actionStampIcon(QStringLiteral(":/svgicons/last-publication-date"), this);
     m_execText = actionStampLabel(this);
     execRow->addWidget(m_execIcon);
     execRow->addWidget(m_execText, 1);
-    middle->addLayout(execRow);
+    middle->addWidget(execBox);
     layout->addLayout(middle, 1);
 
     auto* right = new QFrame(this);
     right->setFixedWidth(100);
     // The run icon is white: it sits on the accent colour.
     right->setObjectName(QStringLiteral("RightWidget"));
-    right->setStyleSheet(QStringLiteral("QFrame#RightWidget { background: #20afd0; }"));
+    right->setStyleSheet(runnable() ? QStringLiteral("QFrame#RightWidget { background: #20afd0; }")
+                                    : QStringLiteral("QFrame#RightWidget { background: #B1D9E2; }"));
     auto* rightLayout = new QVBoxLayout(right);
     m_run = new QPushButton(right);
     m_run->setCursor(Qt::PointingHandCursor);
@@ -211,6 +208,7 @@ ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(pare
     } else {
         m_editIcon->hide();
         m_editText->hide();
+        editBox->hide();
     }
     if (action->execTime().isValid()) {
         m_execText->setText(
@@ -218,6 +216,7 @@ ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(pare
     } else {
         m_execIcon->hide();
         m_execText->hide();
+        execBox->hide();
     }
     m_typeName->setText(KS::actionTypeName(action->type()));
 }
@@ -520,7 +519,8 @@ void ActionsListWidget::onActionListUpdated()
         for (KS::CKsAction* action : m_model->actions().sortedByName(Qt::CaseInsensitive, true)) {
             auto* item = new QListWidgetItem;
             auto* card = new ActionWidget(action, m_list);
-            item->setSizeHint(cardRowSize(card, m_list));
+            // Width 0: the row takes the list's width whatever the card's text.
+            item->setSizeHint(QSize(0, card->sizeHint().height()));
             item->setText(action->name());
             m_list->addItem(item);
             m_list->setItemWidget(item, card);

@@ -6,7 +6,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPushButton;
 
@@ -124,8 +123,6 @@ void setUpCardList(EmptyAwareListWidget* list, const QString& style);
 // Deletes the rows and, later, their cards: a card may still be running the
 // handler that asked for the reload.
 void clearCardList(EmptyAwareListWidget* list);
-// The size of a card's row: the card's height at the list's width.
-QSize cardRowSize(QWidget* card, QListWidget* list);
 // "<b>label</b> login on date" with the login escaped; empty login reads "Answer".
 QString stampText(const QString& pattern, const QString& login, const QDateTime& utc);
 

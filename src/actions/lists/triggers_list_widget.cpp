@@ -121,19 +121,23 @@ TriggerWidget::TriggerWidget(KS::CKsTrigger* trigger, QWidget* parent) : QFrame(
     description->setStyleSheet(QStringLiteral(
         "background: white; border-bottom: 1px solid lightgrey; padding-bottom: 10px; color: #676767;"));
     middle->addWidget(description, 1);
-    auto* editRow = new QHBoxLayout;
+    // Rows in widgets of their own: an empty layout would cap the column's width.
+    auto* editBox = new QWidget(this);
+    auto* editRow = new QHBoxLayout(editBox);
     editRow->setContentsMargins(0, 10, 0, 0);
     m_editIcon = triggerStampIcon(QStringLiteral(":/svgicons/last-edit-icon"), this);
     m_editText = triggerStampLabel(this);
     editRow->addWidget(m_editIcon);
     editRow->addWidget(m_editText, 1);
-    middle->addLayout(editRow);
-    auto* execRow = new QHBoxLayout;
+    middle->addWidget(editBox);
+    auto* execBox = new QWidget(this);
+    auto* execRow = new QHBoxLayout(execBox);
+    execRow->setContentsMargins(0, 0, 0, 0);
     m_execIcon = triggerStampIcon(QStringLiteral(":/svgicons/last-publication-date"), this);
     m_execText = triggerStampLabel(this);
     execRow->addWidget(m_execIcon);
     execRow->addWidget(m_execText, 1);
-    middle->addLayout(execRow);
+    middle->addWidget(execBox);
     layout->addLayout(middle, 1);
 
     auto* right = new QFrame(this);
@@ -154,6 +158,7 @@ TriggerWidget::TriggerWidget(KS::CKsTrigger* trigger, QWidget* parent) : QFrame(
     } else {
         m_editIcon->hide();
         m_editText->hide();
+        editBox->hide();
     }
     if (trigger->execTimeStamp().isValid()) {
         m_execText->setText(
@@ -162,6 +167,7 @@ TriggerWidget::TriggerWidget(KS::CKsTrigger* trigger, QWidget* parent) : QFrame(
     } else {
         m_execIcon->hide();
         m_execText->hide();
+        execBox->hide();
     }
     m_typeName->setText(trigger->typeName());
 }
@@ -379,7 +385,8 @@ void TriggersListWidget::onTriggerListUpdated()
         for (KS::CKsTrigger* trigger : m_model->triggers().sortedByName(Qt::CaseInsensitive, true)) {
             auto* item = new QListWidgetItem;
             auto* card = new TriggerWidget(trigger, m_list);
-            item->setSizeHint(cardRowSize(card, m_list));
+            // Width 0: the row takes the list's width whatever the card's text.
+            item->setSizeHint(QSize(0, card->sizeHint().height()));
             item->setText(trigger->name());
             m_list->addItem(item);
             m_list->setItemWidget(item, card);
