@@ -696,6 +696,10 @@
         <source>Answer Comment</source>
         <translation>Answer comment</translation>
     </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::ValidationDialog</name>
@@ -1014,6 +1018,10 @@
     <message>
         <source>Edit action error</source>
         <translation>Edit action error</translation>
+    </message>
+    <message>
+        <source>Are your sure about deleting action %1</source>
+        <translation>Are your sure about deleting action %1 ?</translation>
     </message>
 </context>
 <context>
@@ -1887,6 +1895,121 @@
             <numerusform>%n invalid value</numerusform>
             <numerusform>%n invalid values</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ActionsListWidget</name>
+    <message>
+        <source>This model has no action</source>
+        <translation>This template has no action</translation>
+    </message>
+    <message>
+        <source>Please select a model</source>
+        <translation>Please select a template</translation>
+    </message>
+    <message>
+        <source>Create New Action</source>
+        <translation>Create new action</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TriggersListWidget</name>
+    <message>
+        <source>Please select a model</source>
+        <translation>Please select a template</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TriggerWidget</name>
+    <message>
+        <source>Error (des)activacting trigger</source>
+        <translation>Error (des)activating trigger</translation>
+    </message>
+    <message>
+        <source>Delete trigger</source>
+        <translation>Delete Trigger</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TemplatesPage</name>
+    <message>
+        <source>This project has no model</source>
+        <translation>This project has no template</translation>
+    </message>
+    <message>
+        <source>Import New Template</source>
+        <translation>Import new template</translation>
+    </message>
+    <message>
+        <source>Please select a model</source>
+        <translation>Please select a template</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::TemplateWidget</name>
+    <message>
+        <source>Go to last publication</source>
+        <translation>Go to latest publication</translation>
+    </message>
+    <message>
+        <source>Answer</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>Export Template</source>
+        <translation>Export template</translation>
+    </message>
+    <message>
+        <source>Delete Template</source>
+        <translation>Delete template</translation>
+    </message>
+    <message>
+        <source>Are your sure about deleting template %1</source>
+        <translation>Are your sure about deleting template %1 ?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Number of publication(s) : %Ln</source>
+        <translation>
+            <numerusform>Number of publications : %Ln</numerusform>
+            <numerusform>Number of publications : %Ln</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Number of action(s) : %Ln</source>
+        <translation>
+            <numerusform>Number of actions : %Ln</numerusform>
+            <numerusform>Number of actions : %Ln</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Number of message(s) : %Ln</source>
+        <translation>
+            <numerusform>Number of messages : %Ln</numerusform>
+            <numerusform>Number of messages : %Ln</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::NotificationWidget</name>
+    <message>
+        <source>A new draft for the publication %1 with the following statement date %2 has been written.</source>
+        <translation>A new draft for the publication %1 with  statement date %2 has been saved.</translation>
+    </message>
+    <message>
+        <source>The publication %1 with the following statement date %2 has been closed</source>
+        <translation>The publication %1 with statement date %2 has been closed.</translation>
+    </message>
+    <message>
+        <source>A new restitution %1 with the following statement date %2 has been executed.</source>
+        <translation>A new restitution %1 with statement date %2 has been executed.</translation>
+    </message>
+    <message>
+        <source>Follow up</source>
+        <translation>Follow-up</translation>
+    </message>
+    <message>
+        <source>You've received a follow up for the publication %1 with the following statement date %2.</source>
+        <translation>You have received a follow-up for the publication %1 with statement date %2.</translation>
     </message>
 </context>
 </TS>

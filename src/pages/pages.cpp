@@ -4,12 +4,14 @@
 #include "app/shell/page_factory.h"
 #include "model/action/ks_action.h"
 #include "model/project/ks_project.h"
+#include "pages/notifications/notification_widget.h"
 #include "pages/page_common.h"
 #include "pages/projects/project_list_page.h"
 #include "pages/projects/project_widget.h"
 #include "pages/publications/publications_page.h"
 #include "pages/publications/restitution_page.h"
 #include "pages/replies/replies_page.h"
+#include "pages/templates/templates_page.h"
 
 namespace KS {
 
@@ -31,6 +33,10 @@ void installPages()
         [](QWidget* parent) { return new KSUI::RestitutionPage(parent); });
     KSUI::setPageFactory<KSUI::RepliesPageBase>(
         [](QWidget* parent) { return new KSUI::RepliesPage(parent); });
+    KSUI::NotificationList::setCardMaker(
+        [](KS::CKsNotification* notification) { return new KSUI::NotificationWidget(notification); });
+    KSUI::setPageFactory<KSUI::TemplatesPageBase>(
+        [](QWidget* parent) { return new KSUI::TemplatesPage(parent); });
 }
 
 } // namespace KS

@@ -5,6 +5,8 @@
 // replies under screenshots/replies/).
 #include "pages_fixture.h"
 
+#include "actions/lists/actions_list_widget.h"
+#include "actions/lists/triggers_list_widget.h"
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"
 #include "app/shell/ks_main_window.h"
@@ -20,11 +22,13 @@
 #include "pages/publications/restitution_page.h"
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
+#include "pages/templates/templates_page.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "support/standin_script.h"
 #include "ui/kit/filters/filter_selection_popup.h"
 #include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QListWidget>
@@ -49,6 +53,17 @@ bool saveRepliesScreenshot(QWidget* window, const QString& name)
     }
     painter.end();
     return shot.save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+}
+
+bool saveTemplatesScreenshot(QWidget* widget, const QString& name)
+{
+    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+    QDir dir(root + QStringLiteral("/screenshots/templates"));
+    dir.mkpath(QStringLiteral("."));
+    // Layouts run from posted events, which may post more.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
 }
 } // namespace
 
@@ -153,6 +168,24 @@ private slots:
         QTRY_VERIFY(replies->header()->openPopup() && replies->header()->openPopup()->isVisible());
         QVERIFY(saveRepliesScreenshot(&window, QStringLiteral("demo_replies_filter") + suffix));
         replies->header()->openPopup()->close();
+
+        // Templates of the first project: cards, then the actions and triggers
+        // of the first model.
+        window.onShowTemplates(survey);
+        auto* templates = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        QVERIFY(templates);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            templates->templateList()->count() == 2 && templates->projectCombo()->isEnabled(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(templates->actionsList()->list()->count(), 4, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(vault->pendingCommands() == 0, 10000);
+        QVERIFY(saveTemplatesScreenshot(&window, QStringLiteral("demo_templates_actions") + suffix));
+        templates->showTriggersPane();
+        QTRY_COMPARE_WITH_TIMEOUT(templates->triggersList()->list()->count(), 1, 10000);
+        QVERIFY(saveTemplatesScreenshot(&window, QStringLiteral("demo_templates_triggers") + suffix));
+        window.showPage(KsMainWindow::Home, true, true);
+        QTRY_COMPARE_WITH_TIMEOUT(home->notificationList()->count(), 2, 10000);
+        QVERIFY(home->notificationList()->cardAt(0));
+        QVERIFY(saveTemplatesScreenshot(&window, QStringLiteral("demo_notifications") + suffix));
 
         if (width != 1200)
             return;

@@ -6,8 +6,14 @@
 #include "model/vault/data_vault.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
+#include "protocol/commands/answer_commands.h"
+#include "protocol/session/session_manager.h"
+
+#include <QPainter>
 #include <QScrollBar>
+
 #include <QScroller>
+#include <algorithm>
 
 namespace KSUI {
 
@@ -125,44 +131,149 @@ void ProjectList::refresh(bool fromServer)
     cache->pullProjects();
 }
 
-NotificationList::NotificationList(QWidget* parent) : QListWidget(parent)
+namespace {
+NotificationList::CardMaker& notificationCardMaker()
 {
-    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        KS::DataVault* cache = listVault();
-        KS::CKsNotification* notification =
-            cache ? cache->notifications().value(item->data(Qt::UserRole).toLongLong()) : nullptr;
-        if (!notification)
-            return;
-        const KS::KsPublicationId id{notification->modelId(), notification->statementDate().date()};
-        emit shouldGoToReplies(notification->projectId(), id, notification->qId());
-    });
+    static NotificationList::CardMaker maker;
+    return maker;
+}
+} // namespace
+
+void NotificationList::setCardMaker(CardMaker maker)
+{
+    notificationCardMaker() = std::move(maker);
 }
 
-void NotificationList::fill()
+NotificationList::NotificationList(QWidget* parent) : QListWidget(parent)
 {
+    m_spinner = new WaitingSpinnerWidget(this);
+    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionRectVisible(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setSpacing(5);
+    connect(this, &QListWidget::itemClicked, this, &NotificationList::onNotificationClicked);
+    connect(this, &QListWidget::itemDoubleClicked, this, &NotificationList::onNotificationDoubleClicked);
+    setObjectName(QStringLiteral("NotificationList"));
+    setStyleSheet(
+        QStringLiteral("QListWidget#NotificationList { background: #F3F3F3; border: none; border-top: "
+                       "1px solid lightgrey; margin: 0px 10px 0px 10px; }"));
+}
+
+NotificationCardBase* NotificationList::cardAt(int row) const
+{
+    QListWidgetItem* row_ = item(row);
+    return row_ ? qobject_cast<NotificationCardBase*>(itemWidget(row_)) : nullptr;
+}
+
+void NotificationList::removeAll()
+{
+    // A card may be running its menu's handler when it asks for the reload.
+    for (int row = 0; row < count(); ++row) {
+        if (QWidget* card = itemWidget(item(row))) {
+            card->hide();
+            card->setParent(nullptr);
+            card->deleteLater();
+        }
+    }
     clear();
+}
+
+void NotificationList::onNotificationListUpdated()
+{
     KS::DataVault* cache = listVault();
     if (!cache)
         return;
-    for (KS::CKsNotification* notification : cache->notifications().values()) {
-        auto* item = new QListWidgetItem(notification->modelName(), this);
-        item->setData(Qt::UserRole, notification->id());
+    QList<KS::CKsNotification*> all = cache->notifications().values();
+    std::stable_sort(all.begin(), all.end(), &KS::CKsNotification::isNewer);
+    for (KS::CKsNotification* notification : all) {
+        if (notification->modelName().isEmpty())
+            continue;
+        auto* row = new QListWidgetItem;
+        row->setData(Qt::UserRole, notification->id());
+        NotificationCardBase* card =
+            notificationCardMaker() ? notificationCardMaker()(notification) : nullptr;
+        if (!card) {
+            row->setText(notification->modelName());
+            addItem(row);
+            continue;
+        }
+        if (card->sizeHint().isValid())
+            row->setSizeHint(card->sizeHint());
+        const QBrush brush = notification->read() ? card->palette().base() : card->palette().window();
+        if (brush.style() != Qt::NoBrush)
+            row->setBackground(brush);
+        addItem(row);
+        setItemWidget(row, card);
+        connect(card, &NotificationCardBase::shouldRefresh, this, &NotificationList::reload,
+                Qt::QueuedConnection);
+        connect(card, &NotificationCardBase::shouldGoToReplies, this, &NotificationList::shouldGoToReplies);
+        connect(card, &NotificationCardBase::shouldGoToRestitution, this,
+                &NotificationList::shouldGoToRestitution);
+    }
+    m_spinner->stop();
+}
+
+void NotificationList::reload()
+{
+    removeAll();
+    if (KS::DataVault* cache = listVault()) {
+        m_spinner->start();
+        cache->pullNotifications();
     }
 }
 
 void NotificationList::refresh(bool force)
 {
-    clear();
+    removeAll();
     KS::DataVault* cache = listVault();
     if (!cache)
         return;
+    if (m_vault != cache) {
+        if (m_vault)
+            disconnect(m_vault, nullptr, this, nullptr);
+        m_vault = cache;
+        connect(cache, &KS::DataVault::notificationListUpdated, this,
+                &NotificationList::onNotificationListUpdated);
+    }
     if (!force && !cache->notifications().isEmpty()) {
-        fill();
+        onNotificationListUpdated();
         return;
     }
-    connect(cache, &KS::DataVault::notificationListUpdated, this, &NotificationList::fill,
-            Qt::UniqueConnection);
+    m_spinner->start();
     cache->pullNotifications();
+}
+
+void NotificationList::onNotificationClicked(QListWidgetItem* row)
+{
+    auto* card = row ? qobject_cast<NotificationCardBase*>(itemWidget(row)) : nullptr;
+    if (!card || !card->notification())
+        return;
+    card->markAsRead(true);
+    const KS::CKsSession* session = CSessionManager::instance()->session();
+    KS::CKsCommandMarkAsReadNotification command(card->notification()->id());
+    if (session)
+        command.exec(*session, true, -1);
+}
+
+void NotificationList::onNotificationDoubleClicked(QListWidgetItem* row)
+{
+    onNotificationClicked(row);
+    auto* card = row ? qobject_cast<NotificationCardBase*>(itemWidget(row)) : nullptr;
+    if (card)
+        card->openTarget();
+}
+
+void NotificationList::paintEvent(QPaintEvent* event)
+{
+    if (count() > 0) {
+        QListWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(QColor(QStringLiteral("#676767")));
+    const QRect area = viewport()->rect().adjusted(0, 20, 0, 0);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, tr("You don't have any notifications"));
 }
 
 } // namespace KSUI

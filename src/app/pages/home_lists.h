@@ -9,6 +9,7 @@
 #include <functional>
 
 namespace KS {
+class CKsNotification;
 class CKsProject;
 class DataVault;
 } // namespace KS
@@ -69,11 +70,36 @@ private:
     WaitingSpinnerWidget* m_spinner = nullptr;
 };
 
+// What the notification list knows of a card; the pages library brings the
+// card through a card maker.
+class NotificationCardBase : public QFrame
+{
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+    virtual KS::CKsNotification* notification() const = 0;
+    virtual void markAsRead(bool read) = 0;
+    virtual void openTarget() = 0;
+
+signals:
+    void shouldRefresh();
+    void shouldGoToReplies(qint64 projectId, const KS::KsPublicationId& campaignId, qint64 QId);
+    void shouldGoToRestitution(qint64 projectId, const KS::KsPublicationId& restitutionId, qint64 QId);
+};
+
+// The user's notifications, newest first. A click marks one as read, a double
+// click also opens what it is about.
 class NotificationList : public QListWidget
 {
     Q_OBJECT
 public:
+    using CardMaker = std::function<NotificationCardBase*(KS::CKsNotification* notification)>;
+    // Installed once at start-up; without one a notification is a line of text.
+    static void setCardMaker(CardMaker maker);
+
     explicit NotificationList(QWidget* parent = nullptr);
+
+    NotificationCardBase* cardAt(int row) const;
 
 public slots:
     void refresh(bool force);
@@ -82,8 +108,20 @@ signals:
     void shouldGoToReplies(qint64 projectId, const KS::KsPublicationId& campaignId, qint64 QId);
     void shouldGoToRestitution(qint64 projectId, const KS::KsPublicationId& restitutionId, qint64 QId);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private slots:
+    void onNotificationClicked(QListWidgetItem* item);
+    void onNotificationDoubleClicked(QListWidgetItem* item);
+    void onNotificationListUpdated();
+
 private:
-    void fill();
+    void removeAll();
+    void reload();
+
+    QPointer<KS::DataVault> m_vault;
+    WaitingSpinnerWidget* m_spinner = nullptr;
 };
 
 } // namespace KSUI

@@ -462,7 +462,7 @@ void KsMainWindow::onShowMessages(KS::CKsProject* project, qint64 modelId)
     m_templatesPage->setCurrentProject(project);
     m_templatesPage->showMessagesPane();
     showPage(Templates, true, false);
-    m_templatesPage->selectModel(modelId, 0);
+    m_templatesPage->selectModel(modelId, false);
 }
 
 void KsMainWindow::onShowActions(KS::CKsProject* project, qint64 modelId)
@@ -471,7 +471,7 @@ void KsMainWindow::onShowActions(KS::CKsProject* project, qint64 modelId)
     m_templatesPage->setCurrentProject(project);
     m_templatesPage->showActionsPane();
     showPage(Templates, true, false);
-    m_templatesPage->selectModel(modelId, 0);
+    m_templatesPage->selectModel(modelId, false);
 }
 
 void KsMainWindow::onShowPublications(KS::CKsProject* project)
@@ -825,13 +825,13 @@ void KsMainWindow::createTemplatesPage()
 {
     if (m_templatesPage)
         return;
-    m_templatesPage = KSUI::createPage<KSUI::TemplatesPage>(this);
-    connect(m_templatesPage, &KSUI::TemplatesPage::shouldGoToActionPreview, this,
+    m_templatesPage = KSUI::createPage<KSUI::TemplatesPageBase>(this);
+    connect(m_templatesPage, &KSUI::TemplatesPageBase::shouldGoToActionPreview, this,
             &KsMainWindow::onShowActionPreview);
-    connect(m_templatesPage, &KSUI::TemplatesPage::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
-    connect(m_templatesPage, &KSUI::TemplatesPage::shouldGoToRestitution, this,
+    connect(m_templatesPage, &KSUI::TemplatesPageBase::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
+    connect(m_templatesPage, &KSUI::TemplatesPageBase::shouldGoToRestitution, this,
             &KsMainWindow::onShowRestitution);
-    connect(m_templatesPage, &KSUI::TemplatesPage::shouldGoToLastPublication, this,
+    connect(m_templatesPage, &KSUI::TemplatesPageBase::shouldGoToLastPublication, this,
             &KsMainWindow::onShowLastPublication);
     connectRefreshSignals(m_templatesPage);
 }

@@ -36,7 +36,7 @@ class ProjectListPageBase;
 class PublicationsPageBase;
 class RepliesPageBase;
 class RestitutionPageBase;
-class TemplatesPage;
+class TemplatesPageBase;
 } // namespace KSUI
 
 // A main window: the top bar above one page at a time, with a history of pages.
@@ -194,7 +194,7 @@ private:
     KSUI::HomePage* m_homePage = nullptr;
     KSUI::AnswerPageBase* m_answerPage = nullptr;
     KSUI::ProjectListPageBase* m_projectListPage = nullptr;
-    KSUI::TemplatesPage* m_templatesPage = nullptr;
+    KSUI::TemplatesPageBase* m_templatesPage = nullptr;
     KSUI::PublicationsPageBase* m_publicationsPage = nullptr;
     KSUI::RepliesPageBase* m_repliesPage = nullptr;
     KSUI::HistoryPage* m_historyPage = nullptr;

@@ -64,16 +64,17 @@ signals:
     void shouldGoToRestitution(KS::CKsPublication* publication);
 };
 
-class TemplatesPage : public BasePage
+class TemplatesPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit TemplatesPage(QWidget* parent = nullptr) : BasePage(tr("Templates"), parent) {}
-    void setCurrentProject(KS::CKsProject* project) { m_project = project; }
+    explicit TemplatesPageBase(QWidget* parent = nullptr) : BasePage(tr("Templates"), parent) {}
+    virtual void setCurrentProject(KS::CKsProject* project) { m_project = project; }
     KS::CKsProject* currentProject() const { return m_project; }
-    void showMessagesPane() { m_pane = 1; }
-    void showActionsPane() { m_pane = 2; }
-    void selectModel(qint64 modelId, int /*flag*/) { m_selectedModel = modelId; }
+    virtual void showMessagesPane() { m_pane = 1; }
+    virtual void showActionsPane() { m_pane = 2; }
+    virtual void showTriggersPane() { m_pane = 3; }
+    virtual void selectModel(qint64 modelId, bool /*evenIfBusy*/) { m_selectedModel = modelId; }
     int pane() const { return m_pane; }
     qint64 selectedModel() const { return m_selectedModel; }
 signals:
@@ -82,7 +83,7 @@ signals:
     void shouldGoToRestitution(KS::CKsPublication* publication);
     void shouldGoToLastPublication(KS::CKsModel* model);
 
-private:
+protected:
     KS::CKsProject* m_project = nullptr;
     int m_pane = 0;
     qint64 m_selectedModel = 0;

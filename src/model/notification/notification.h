@@ -24,6 +24,7 @@ public:
 
     qint16 type() const { return m_type; }
     bool read() const { return m_read; }
+    void setRead(bool v) { m_read = v; }
     KsId userIdFrom() const { return m_userIdFrom; }
     KsId cId() const { return m_cId; }
     KsId qId() const { return m_qId; }

@@ -119,6 +119,16 @@ QVector<KS::CKsUser> CSessionManager::users() const
     return m_users;
 }
 
+const KS::CKsUser* CSessionManager::findUserById(qint64 id)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const KS::CKsUser& user : m_users) {
+        if (user.id() == id)
+            return &user;
+    }
+    return nullptr;
+}
+
 const KS::CKsUser* CSessionManager::currentUser()
 {
     QMutexLocker lock(&m_mutex);

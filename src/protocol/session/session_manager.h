@@ -55,6 +55,8 @@ public:
     // A copy of the server's user list, for lookups by id, login or address.
     QVector<KS::CKsUser> users() const;
     const KS::CKsUser* currentUser();
+    // Null when no user of the list has the id.
+    const KS::CKsUser* findUserById(qint64 id);
     // For other threads: a copy of the current user; false when there is none.
     bool currentUserCopy(KS::CKsUser* user) const;
 

@@ -364,7 +364,7 @@ private slots:
                      QString::fromLatin1(QMetaEnum::fromType<KsMainWindow::PageType>().valueToKey(type)));
         QVERIFY(window.banner()->isPreviousEnabled());
         if (slot == QLatin1String("messages") || slot == QLatin1String("actions")) {
-            auto* templates = qobject_cast<KSUI::TemplatesPage*>(window.page(KsMainWindow::Templates));
+            auto* templates = qobject_cast<KSUI::TemplatesPageBase*>(window.page(KsMainWindow::Templates));
             QCOMPARE(templates->pane(), slot == QLatin1String("messages") ? 1 : 2);
             QCOMPARE(templates->selectedModel(), qint64(7));
         }

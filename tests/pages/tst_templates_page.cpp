@@ -1,0 +1,591 @@
+// The templates page against the loopback stand-in: the project combo loads the
+// model cards, a click fills the action and trigger panes, the panes' filters,
+// a refused trigger switch, the card menu per privilege, the export of a
+// model's file, the first-sheet screenshot and the notification list.
+#include "pages_fixture.h"
+
+#include "actions/lists/actions_list_widget.h"
+#include "actions/lists/triggers_list_widget.h"
+#include "actions/wait/wait_action.h"
+#include "app/pages/home_lists.h"
+#include "core/settings/settings.h"
+#include "core/ui/error_box.h"
+#include "model/action/ks_action.h"
+#include "model/model/ks_model.h"
+#include "model/notification/notification.h"
+#include "model/project/ks_project.h"
+#include "pages/notifications/notification_widget.h"
+#include "pages/templates/template_widget.h"
+#include "pages/templates/templates_page.h"
+#include "support/qst_package.h"
+#include "ui/kit/widgets/empty_aware_list_widget.h"
+#include "ui/kit/widgets/styled_check_box.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using KSTest::CannedReply;
+
+namespace {
+
+const QByteArray kProjects = "OK\t2\t<Projects><Project><Id>101</Id><Name>Sales</Name></Project>"
+                             "<Project><Id>102</Id><Name>Empty</Name></Project></Projects>";
+
+QByteArray models()
+{
+    const QByteArray data = QByteArray("model-file-bytes").toBase64();
+    return "OK\t2\t<Models><Model><MId>201</MId><Name>Visits</Name><ProjectId>101</ProjectId><Type>0</Type>"
+           "<BlobName>../../visits.qstx</BlobName><Data>" +
+           data +
+           "</Data><NbPublications>1</NbPublications><UpdateLogin>&lt;b&gt;eve</UpdateLogin>"
+           "<UpdateTimeStamp>2026-02-01T16:30:00</UpdateTimeStamp></Model>"
+           "<Model><MId>202</MId><Name>orders</Name><ProjectId>101</ProjectId><Type>1</Type>"
+           "<BlobName>orders.xlsm</BlobName><NbPublications>0</NbPublications></Model></Models>";
+}
+
+const QByteArray kActions =
+    "OK\t3\t<Actions><Action><AId>401</AId><Name>Launch</Name><Type>0</Type><MId>201</MId>"
+    "<UpdateTimeStamp>2026-01-05T10:00:00</UpdateTimeStamp></Action>"
+    "<Action><AId>402</AId><Name>Hidden "
+    "launch</Name><Type>1</Type><MId>201</MId><Visible>0</Visible></Action>"
+    "<Action><AId>403</AId><Name>Remind</Name><Type>3</Type><MId>201</MId></Action></Actions>";
+const QByteArray kTriggers =
+    "OK\t2\t<Triggers><Trigger><TId>501</TId><Name>On answer</Name><Type>0</Type><MId>201</MId>"
+    "<Activated>1</Activated></Trigger><Trigger><TId>502</TId><Name>All VALIDATED</Name><Type>4</Type>"
+    "<MId>201</MId><Activated>0</Activated></Trigger></Triggers>";
+
+// Answers the modal windows from a timer: message boxes by a button text,
+// error boxes by collecting them, file dialogs by the given name (empty: cancel).
+class ModalAnswerer : public QObject
+{
+public:
+    ModalAnswerer()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+        m_timer.start(10);
+    }
+    QStringList answers;
+    QString fileName;
+    bool rejectDialogs = true;
+    QStringList boxes;
+    QStringList errors;
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || m_seen.contains(modal))
+            return;
+        m_seen << modal;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->windowTitle();
+            const QString answer = answers.isEmpty() ? QStringLiteral("No") : answers.takeFirst();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == answer) {
+                    QTimer::singleShot(0, button, &QAbstractButton::click);
+                    return;
+                }
+            }
+            QTimer::singleShot(0, box, &QDialog::reject);
+        } else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal)) {
+            errors << error->windowTitle();
+            QTimer::singleShot(0, error, &QDialog::accept);
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            const QString name = fileName;
+            QTimer::singleShot(0, dialog, [dialog, name] {
+                if (name.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    dialog->selectFile(name);
+                    static_cast<QDialog*>(dialog)->accept();
+                }
+            });
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            if (rejectDialogs)
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            else
+                m_seen.removeAll(modal);
+        }
+    }
+    QTimer m_timer;
+    QList<QWidget*> m_seen;
+};
+
+QStringList visibleRows(QListWidget* list)
+{
+    QStringList rows;
+    for (int i = 0; i < list->count(); ++i) {
+        if (!list->item(i)->isHidden())
+            rows << list->item(i)->text();
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestTemplatesPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<KSTest::PagesFixture>();
+        QVERIFY(m_fixture->start());
+    }
+    void cleanupTestCase() { m_fixture.reset(); }
+    void init()
+    {
+        KSTest::StandInServer& server = m_fixture->server;
+        server.clearLog();
+        server.script(1115, kProjects);
+        server.script(1125, kProjects);
+        for (int code : {1122, 1126}) {
+            server.scriptFor(code, QStringLiteral("101"), CannedReply::text(models()));
+            server.scriptFor(code, QStringLiteral("102"), CannedReply::text("OK\t0\t<Models/>"));
+        }
+        server.scriptFor(1123, QStringLiteral("201"), CannedReply::text(kActions));
+        server.scriptFor(1123, QStringLiteral("202"), CannedReply::text("OK\t0\t<Actions/>"));
+        server.scriptFor(1150, QStringLiteral("201"), CannedReply::text(kTriggers));
+        server.scriptFor(1150, QStringLiteral("202"), CannedReply::text("OK\t0\t<Triggers/>"));
+    }
+    void cleanup() { KS::KsApplication::instance()->deleteDataVault(); }
+
+    // Picking a project loads its models as cards, selects the first and fills
+    // the panes; a click on the other card loads its lists.
+    void comboLoadsCardsAndPanes()
+    {
+        KS::DataVault* vault = m_fixture->login(3);
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(!vault->projects().isEmpty(), 10000);
+        KSUI::TemplatesPage page;
+        page.resize(1200, 800);
+        page.show();
+        QCOMPARE(page.projectCombo()->count(), 3);
+        QCOMPARE(page.projectCombo()->itemText(0), QStringLiteral("Select project"));
+        QVERIFY(page.templateList()->placeholderShown);
+        page.projectCombo()->setCurrentIndex(page.projectCombo()->findText(QStringLiteral("Sales")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.templateList()->count(), 2, 10000);
+        QCOMPARE(page.templateList()->item(0)->text(), QStringLiteral("orders"));
+        QCOMPARE(page.titleLabel()->text(), QStringLiteral("orders"));
+        QVERIFY(!page.importButton()->isHidden());
+
+        // The card of Visits escapes the login of its last editor.
+        KSUI::TemplateWidget* visits = page.cardAt(1);
+        QVERIFY(visits);
+        QVERIFY(visits->lastEditLabel()->text().contains(QStringLiteral("&lt;b&gt;eve")));
+        QVERIFY(visits->lastPublicationButton());
+        QVERIFY(!page.cardAt(0)->lastPublicationButton());
+
+        m_fixture->server.clearLog();
+        const QRect rect = page.templateList()->visualItemRect(page.templateList()->item(1));
+        QTest::mouseClick(page.templateList()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE_WITH_TIMEOUT(page.actionsList()->list()->count(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.triggersList()->list()->count(), 2, 10000);
+        QCOMPARE(page.titleLabel()->text(), QStringLiteral("Visits"));
+        QVERIFY(m_fixture->server.requestsOf(1123).size() >= 1);
+        QVERIFY(m_fixture->server.requestsOf(1150).size() >= 1);
+        // The hidden action waits for the switch.
+        QCOMPARE(visibleRows(page.actionsList()->list()), QStringList({"Launch", "Remind"}));
+        KSUI::ActionWidget* remind = page.actionsList()->cardAt(2);
+        QVERIFY(!remind->runButton()->isEnabled());
+        QVERIFY(!page.actionsList()->cardAt(1)->editStampLabel()->isHidden());
+        QVERIFY(page.actionsList()->cardAt(1)->execStampLabel()->isHidden());
+        QVERIFY(page.actionsList()->cardAt(0)->editStampLabel()->isHidden());
+
+        // A second click on the current card reloads nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(KS::KsApplication::instance()->dataVault()->pendingCommands() == 0, 10000);
+        const int loads = m_fixture->server.requestsOf(1123).size();
+        QTest::mouseClick(page.templateList()->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(m_fixture->server.requestsOf(1123).size(), loads);
+        QCOMPARE(page.actionsList()->list()->count(), 3);
+
+        page.showTriggersPane();
+        QCOMPARE(page.panes()->currentIndex(), 2);
+
+        // The filter of the cards.
+        page.filterEdit()->setText(QStringLiteral("VIS"));
+        page.applyFilter(page.filterEdit()->text());
+        QCOMPARE(visibleRows(page.templateList()), QStringList({"Visits"}));
+
+        // Choosing "Select project" again empties the list.
+        page.projectCombo()->setCurrentIndex(0);
+        QCOMPARE(page.templateList()->count(), 0);
+        QVERIFY(page.templateList()->placeholderShown);
+        KSTest::savePageScreenshot(&page, QStringLiteral("templates_page"));
+    }
+
+    void actionFilterAndHiddenSwitch_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("showHidden");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("nothing") << QString() << false << QStringList({"Launch", "Remind"});
+        QTest::newRow("switch") << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"});
+        QTest::newRow("match hides hidden") << QStringLiteral("LAUNCH") << false << QStringList({"Launch"});
+        QTest::newRow("match with switch")
+            << QStringLiteral("launch") << true << QStringList({"Hidden launch", "Launch"});
+        QTest::newRow("no match") << QStringLiteral("zzz") << true << QStringList();
+    }
+    void actionFilterAndHiddenSwitch()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, showHidden);
+        QFETCH(QStringList, rows);
+        KS::CKsModel* model = nullptr;
+        KS::CKsProject* project = loadProject(&model);
+        QVERIFY(model);
+        KSUI::ActionsListWidget pane;
+        pane.setProjectModel(project, model);
+        pane.refreshActions(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(pane.list()->count(), 3, 10000);
+        pane.hiddenSwitch()->setChecked(showHidden);
+        pane.filterEdit()->setText(filter);
+        pane.onFilter(filter);
+        QCOMPARE(visibleRows(pane.list()), rows);
+        // A rebuild unchecks the switch and keeps the filter.
+        pane.onActionListUpdated();
+        QVERIFY(!pane.hiddenSwitch()->isChecked());
+        QCOMPARE(pane.filterEdit()->text(), filter);
+    }
+
+    // The server refuses the switch: it goes back and a warning shows; an
+    // accepted switch reloads the triggers.
+    void triggerSwitchRevertsOnRefusal()
+    {
+        KS::CKsModel* model = nullptr;
+        KS::CKsProject* project = loadProject(&model);
+        KSUI::TriggersListWidget pane;
+        pane.setProjectModel(project, model);
+        pane.refreshTriggers(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(pane.list()->count(), 2, 10000);
+        QCOMPARE(pane.list()->item(0)->text(), QStringLiteral("All VALIDATED"));
+        pane.filterEdit()->setText(QStringLiteral("validated"));
+        pane.onFilter(QStringLiteral("validated"));
+        QCOMPARE(visibleRows(pane.list()), QStringList({"All VALIDATED"}));
+        pane.clearFilter();
+
+        KSUI::TriggerWidget* active = pane.cardAt(1);
+        QVERIFY(active->activationSwitch()->isChecked());
+        m_fixture->server.script(1147, "ERR\t12\tnot allowed");
+        {
+            ModalAnswerer answerer;
+            active->activationSwitch()->click();
+            QTRY_COMPARE_WITH_TIMEOUT(answerer.errors.size(), 1, 10000);
+        }
+        QVERIFY(active->activationSwitch()->isChecked());
+        QCOMPARE(m_fixture->paramsOf(1147).value(0), QStringList({"501", "0"}));
+
+        m_fixture->server.script(1147, "OK\t502");
+        m_fixture->server.clearLog();
+        pane.cardAt(0)->activationSwitch()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_fixture->server.requestsOf(1150).size() >= 1, 10000);
+        QCOMPARE(m_fixture->paramsOf(1147).value(0), QStringList({"502", "1"}));
+    }
+
+    // A refused delete warns and leaves the list; Yes is asked first.
+    void refusedDeleteKeepsTrigger()
+    {
+        KS::CKsModel* model = nullptr;
+        KS::CKsProject* project = loadProject(&model);
+        KSUI::TriggersListWidget pane;
+        pane.setProjectModel(project, model);
+        pane.refreshTriggers(false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(pane.list()->count(), 2, 10000);
+        m_fixture->server.script(1144, "ERR\t12\tin use");
+        m_fixture->server.clearLog();
+        ModalAnswerer answerer;
+        answerer.answers << QStringLiteral("Yes");
+        pane.cardAt(0)->onDelete();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.errors, QStringList({"Error deleting trigger"}), 10000);
+        QCOMPARE(m_fixture->server.requestsOf(1144).size(), 1);
+        QCOMPARE(m_fixture->server.requestsOf(1150).size(), 0);
+        QCOMPARE(pane.list()->count(), 2);
+    }
+
+    // The hook of the trigger editor: each refusal shows the editor again.
+    void createTriggerThroughEditorHook()
+    {
+        KS::CKsModel* model = nullptr;
+        KS::CKsProject* project = loadProject(&model);
+        KSUI::TriggersListWidget pane;
+        pane.setProjectModel(project, model);
+        int shown = 0;
+        const auto saved = KSUI::TriggersListWidget::editTrigger;
+        KSUI::TriggersListWidget::editTrigger = [&shown](KS::CKsTrigger* trigger, QWidget*) {
+            trigger->setName(QStringLiteral("New one"));
+            return ++shown <= 2;
+        };
+        m_fixture->server.script(1145, {CannedReply::text("ERR\t3\tbad"), CannedReply::text("OK\t600")});
+        ModalAnswerer answerer;
+        answerer.rejectDialogs = false;
+        QTimer::singleShot(0, [] {
+            // The type picker: the first type.
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        pane.onAddTrigger();
+        KSUI::TriggersListWidget::editTrigger = saved;
+        QCOMPARE(shown, 2);
+        QCOMPARE(m_fixture->server.requestsOf(1145).size(), 2);
+        QCOMPARE(answerer.errors.size(), 1);
+    }
+
+    // A run through the execution road: success reloads and tells, a failed
+    // run only re-enables the card.
+    void runOutcomes_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("terminated") << QByteArray("OK\t2\t0\t0\t") << true
+                                    << QStringLiteral("Action execution");
+        QTest::newRow("error") << QByteArray("OK\t3\t12\t0\tTable locked") << false
+                               << QStringLiteral("Action execution failed");
+    }
+    void runOutcomes()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, success);
+        QFETCH(QString, box);
+        m_fixture->login(3);
+        KSUI::WaitActionController::setDefaultSleep([](int) {});
+        KSTest::StandInServer& server = m_fixture->server;
+        server.script(1034, "OK\t<Prepare/>");
+        server.script(1026, "OK\t77");
+        server.script(1053, status);
+        server.script(1052, "OK\t<Log><Text>[2024-05-01 10:00:00]\t[INFO] started</Text></Log>");
+        std::unique_ptr<KS::CKsAction> action(KS::CKsAction::create(5, 41));
+        action->setName(QStringLiteral("Nightly SQL"));
+        KSUI::ActionWidget card(action.get());
+        QSignalSpy refresh(&card, &KSUI::ActionWidget::refreshRequest);
+        QSignalSpy published(&card, &KSUI::ActionWidget::newPublication);
+        QSignalSpy finished(&card, &KSUI::ActionWidget::finishRunningAction);
+        ModalAnswerer answerer;
+        answerer.rejectDialogs = false;
+        card.runButton()->click();
+        KSUI::WaitActionController::setDefaultSleep(KSUI::WaitSleep());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(refresh.count(), success ? 1 : 0);
+        QCOMPARE(published.count(), success ? 1 : 0);
+        QVERIFY2((answerer.boxes + answerer.errors).contains(box),
+                 qPrintable((answerer.boxes + answerer.errors).join(QLatin1Char(','))));
+        QVERIFY(card.runButton()->isEnabled());
+        QCOMPARE(server.requestsOf(1026).size(), 1);
+    }
+
+    void templateMenuByPrivilege_data()
+    {
+        QTest::addColumn<int>("privilege");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("no user") << -1 << false;
+        QTest::newRow("2") << 2 << false;
+        QTest::newRow("3") << 3 << true;
+        QTest::newRow("4") << 4 << true;
+    }
+    void templateMenuByPrivilege()
+    {
+        QFETCH(int, privilege);
+        QFETCH(bool, menu);
+        KS::CKsModel* model = nullptr;
+        loadProject(&model);
+        KSTest::PagesFixture::setCurrentUser(privilege);
+        KSUI::TemplateWidget card(model, nullptr);
+        std::unique_ptr<QMenu> built(card.createMenu());
+        QCOMPARE(bool(built), menu);
+        if (built)
+            QCOMPARE(built->actions().size(), 6);
+    }
+
+    // The export writes the model's file under a safe name; a cancelled dialog
+    // writes and remembers nothing.
+    void exportWritesModelData()
+    {
+        KS::CKsModel* model = nullptr;
+        loadProject(&model);
+        QCOMPARE(KSUI::TemplateWidget::exportFileName(*model), QStringLiteral("visits.qstx"));
+        QTemporaryDir dir;
+        KS::appSettings().setValue(QStringLiteral("QstxLastOpenDir"), dir.path());
+        KSUI::TemplateWidget card(model, nullptr);
+        std::unique_ptr<QMenu> menu(card.createMenu());
+        {
+            ModalAnswerer answerer;
+            menu->actions().at(0)->trigger();
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(KS::appSettings().value(QStringLiteral("QstxLastOpenDir")).toString(), dir.path());
+
+        const QString target = dir.filePath(QStringLiteral("visits.qstx"));
+        {
+            ModalAnswerer answerer;
+            answerer.fileName = target;
+            menu->actions().at(0)->trigger();
+            QVERIFY2(answerer.errors.isEmpty() && answerer.boxes.isEmpty(),
+                     qPrintable((answerer.errors + answerer.boxes).join(QLatin1Char(','))));
+        }
+        // The blob name's folders are dropped: the file lands in the chosen folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"visits.qstx"}));
+        QFile written(dir.filePath(QStringLiteral("visits.qstx")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("model-file-bytes"));
+    }
+
+    void exportName_data()
+    {
+        QTest::addColumn<QString>("blob");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "a.qstx" << 0 << "a.qstx";
+        QTest::newRow("folders") << "..\\..\\x\\a.qstx" << 0 << "a.qstx";
+        QTest::newRow("excel") << "book.xlsm" << 1 << "book.xlsx";
+        QTest::newRow("refused chars") << "a:b?.qstx" << 0 << "a_b_.qstx";
+        QTest::newRow("dots only") << "..." << 0 << "Visits";
+    }
+    void exportName()
+    {
+        QFETCH(QString, blob);
+        QFETCH(int, type);
+        QFETCH(QString, name);
+        KS::CKsModel model;
+        model.setName(QStringLiteral("Visits"));
+        model.setBlobName(blob);
+        model.setType(type);
+        QCOMPARE(KSUI::TemplateWidget::exportFileName(model), name);
+    }
+
+    // The first sheet of a small package becomes the preview that a card shows.
+    void screenshotOfFirstSheet()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("small.qstx"));
+        QVERIFY(
+            KSTest::QstPackage()
+                .sheets({QStringLiteral("First"), QStringLiteral("Second")})
+                .sheet(0, QStringLiteral("<rows><r r=\"2\"><c c=\"2\"><v t=\"3\">Hello</v></c></r></rows>"))
+                .write(path));
+        KS::TemplateScreenshot shot(path, QSize(300, 300));
+        QVERIFY(!shot.pixmap().isNull());
+        QCOMPARE(shot.pixmap().width(), 300);
+
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        KS::TemplateScreenshot::saveThumbnail(&buffer, "JPG", path, QSize(300, 300));
+        QVERIFY(buffer.size() > 0);
+
+        QBuffer nothing;
+        nothing.open(QIODevice::WriteOnly);
+        KS::TemplateScreenshot::saveThumbnail(&nothing, "JPG", dir.filePath(QStringLiteral("missing.qstx")),
+                                              QSize(300, 300));
+        QCOMPARE(nothing.size(), qint64(0));
+
+        KS::CKsModel model;
+        model.setName(QStringLiteral("Small"));
+        model.setPreview(buffer.data());
+        KSUI::TemplateWidget card(&model, nullptr);
+        QVERIFY(!card.previewPixmap().isNull());
+        card.resize(440, card.sizeHint().height());
+        const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+        QDir shots(root + QStringLiteral("/screenshots/templates"));
+        shots.mkpath(QStringLiteral("."));
+        shot.pixmap().save(shots.filePath(QStringLiteral("screenshot.png")));
+        card.grab().save(shots.filePath(QStringLiteral("template_card.png")));
+    }
+
+    // Newest first, without the ones lacking a model name; a click marks as
+    // read, a double click opens the target of the kind.
+    void notificationsNewestFirst()
+    {
+        m_fixture->server.script(
+            1108,
+            "OK\t4\t<Notifications>"
+            "<Notification><Id>1</Id><Type>0</Type><Read>0</Read><CreateTimeStamp>2026-01-01T10:00:00"
+            "</CreateTimeStamp><MId>201</MId><ProjectId>101</ProjectId><ModelName>Visits</ModelName>"
+            "<DateArrete>2026-01-31</DateArrete><QId>900</QId></Notification>"
+            "<Notification><Id>2</Id><Type>5</Type><Read>1</Read><CreateTimeStamp>2026-03-01T10:00:00"
+            "</CreateTimeStamp><MId>201</MId><ProjectId>101</ProjectId><ModelName>Visits</ModelName>"
+            "<DateArrete>2026-02-28</DateArrete><QId>901</QId></Notification>"
+            "<Notification><Id>3</Id><Type>6</Type><Read>0</Read><CreateTimeStamp>2026-02-01T10:00:00"
+            "</CreateTimeStamp><MId>202</MId><ProjectId>101</ProjectId><ModelName>Orders</ModelName>"
+            "<DateArrete>2026-01-31</DateArrete><QId>902</QId></Notification>"
+            "<Notification><Id>4</Id><Type>1</Type><CreateTimeStamp>2026-04-01T10:00:00</CreateTimeStamp>"
+            "<MId>201</MId></Notification></Notifications>");
+        m_fixture->server.script(1110, "OK\t1");
+        m_fixture->login(3);
+        KSUI::NotificationList list;
+        list.resize(600, 500);
+        list.show();
+        list.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(list.count(), 3, 10000);
+        QList<qint64> ids;
+        for (int i = 0; i < list.count(); ++i)
+            ids << list.cardAt(i)->notification()->id();
+        QCOMPARE(ids, QList<qint64>({2, 3, 1}));
+        auto* closed = qobject_cast<KSUI::NotificationWidget*>(list.cardAt(0));
+        QCOMPARE(closed->kindTitle(), QStringLiteral("Publication closed"));
+        QVERIFY(closed->messageText().contains(QStringLiteral("28/02/2026")));
+        QVERIFY(closed->styleSheet().contains(QStringLiteral("white")));
+        QVERIFY(list.cardAt(2)->styleSheet().contains(QStringLiteral("#B1D9E2")));
+
+        m_fixture->server.clearLog();
+        QSignalSpy replies(&list, &KSUI::NotificationList::shouldGoToReplies);
+        QSignalSpy restitution(&list, &KSUI::NotificationList::shouldGoToRestitution);
+        const QRect third = list.visualItemRect(list.item(2));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(m_fixture->paramsOf(1110), QList<QStringList>({{"1"}}));
+        QVERIFY(list.cardAt(2)->styleSheet().contains(QStringLiteral("white")));
+        QVERIFY(list.cardAt(2)->notification()->read());
+        QCOMPARE(replies.count(), 0);
+
+        const QPoint first = list.visualItemRect(list.item(0)).center();
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(replies.count(), 1);
+        QCOMPARE(replies.at(0).at(0).toLongLong(), qint64(101));
+        QCOMPARE(replies.at(0).at(1).value<KS::KsPublicationId>().statementDate, QDate(2026, 2, 28));
+        QCOMPARE(replies.at(0).at(2).toLongLong(), qint64(0));
+        const QPoint second = list.visualItemRect(list.item(1)).center();
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, second);
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(restitution.count(), 1);
+        QCOMPARE(restitution.at(0).at(2).toLongLong(), qint64(902));
+        KSTest::savePageScreenshot(&list, QStringLiteral("notifications"));
+        const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+        QDir shots(root + QStringLiteral("/screenshots/templates"));
+        shots.mkpath(QStringLiteral("."));
+        list.grab().save(shots.filePath(QStringLiteral("notifications.png")));
+    }
+
+private:
+    // Logs in and loads project 101 with its models; model 201 is returned.
+    KS::CKsProject* loadProject(KS::CKsModel** model)
+    {
+        KS::DataVault* vault = m_fixture->login(3);
+        vault->pullProjects();
+        (void)QTest::qWaitFor([vault] { return !vault->projects().isEmpty(); }, 10000);
+        KS::CKsProject* project = vault->projects().value(101);
+        if (!project)
+            return nullptr;
+        vault->pullProjectModels(project, false);
+        (void)QTest::qWaitFor([project] { return project->models().size() == 2; }, 10000);
+        *model = project->models().value(201);
+        return project;
+    }
+
+    std::unique_ptr<KSTest::PagesFixture> m_fixture;
+};
+
+KS_PAGES_TEST_MAIN(TestTemplatesPage)
+#include "tst_templates_page.moc"
