@@ -1,5 +1,6 @@
 #include "pages/pages.h"
 
+#include "admin/models/template_preview.h"
 #include "app/pages/home_lists.h"
 #include "app/shell/page_factory.h"
 #include "model/action/ks_action.h"
@@ -11,6 +12,7 @@
 #include "pages/publications/publications_page.h"
 #include "pages/publications/restitution_page.h"
 #include "pages/replies/replies_page.h"
+#include "pages/templates/template_widget.h"
 #include "pages/templates/templates_page.h"
 
 namespace KS {
@@ -35,6 +37,15 @@ void installPages()
         [](QWidget* parent) { return new KSUI::RepliesPage(parent); });
     KSUI::NotificationList::setCardMaker(
         [](KS::CKsNotification* notification) { return new KSUI::NotificationWidget(notification); });
+    // The model dialog's preview is the templates page's screenshot of the package.
+    KS::setTemplatePreviewRenderer(
+        [](QIODevice* device, const char* format, const QString& path, const QSize& size, QWidget* parent) {
+            if (!device)
+                return false;
+            const qint64 before = device->pos();
+            KS::TemplateScreenshot::saveThumbnail(device, format, path, size, parent);
+            return device->pos() > before;
+        });
     KSUI::setPageFactory<KSUI::TemplatesPageBase>(
         [](QWidget* parent) { return new KSUI::TemplatesPage(parent); });
 }

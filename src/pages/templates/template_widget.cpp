@@ -1,5 +1,7 @@
 #include "pages/templates/template_widget.h"
 
+#include "admin/models/template_dialog.h"
+
 #include "admin/projects/move_to_another_project_dialog.h"
 #include "core/error/error_manager.h"
 #include "core/file/file_helpers.h"
@@ -32,8 +34,6 @@
 #include <QVBoxLayout>
 
 namespace KSUI {
-
-TemplateWidget::ModelEditor TemplateWidget::editModel = [](KS::CKsModel*, QWidget*) { return 0; };
 
 namespace {
 
@@ -281,10 +281,12 @@ void TemplateWidget::onDuplicateModel()
 
 void TemplateWidget::onEditModel()
 {
-    if (!m_model || !editModel)
+    if (!m_model)
         return;
     QPointer<KS::CKsModel> model(m_model);
-    if (editModel(model, this) == 1 && model && pageVault())
+    // The window owns the dialog: a list rebuild may delete this card meanwhile.
+    KS::TemplateDialog dialog(model, window());
+    if (dialog.execEdit() == 1 && model && pageVault())
         pageVault()->pullModelDetails(model, true, true);
 }
 

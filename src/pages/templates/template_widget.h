@@ -30,12 +30,6 @@ class TemplateWidget : public QFrame
 {
     Q_OBJECT
 public:
-    // Runs the model dialog in its edit form on the model with the parent; 1
-    // when the model was saved. The model dialog installs it at start-up;
-    // until then nothing is edited and the hook answers 0.
-    using ModelEditor = std::function<int(KS::CKsModel* model, QWidget* parent)>;
-    static ModelEditor editModel;
-
     TemplateWidget(KS::CKsModel* model, QListWidgetItem* item, QWidget* parent = nullptr);
 
     KS::CKsModel* model() const { return m_model; }

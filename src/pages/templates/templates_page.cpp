@@ -1,5 +1,8 @@
 #include "pages/templates/templates_page.h"
 
+#include "admin/messages/messages_list_widget.h"
+#include "admin/models/template_dialog.h"
+
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "model/model/ks_model.h"
@@ -23,11 +26,6 @@
 #include <QVBoxLayout>
 
 namespace KSUI {
-
-TemplatesPage::MessagesPaneFactory TemplatesPage::messagesPaneFactory = [](KS::CKsModel*, QWidget* parent) {
-    return static_cast<QWidget*>(new QListWidget(parent));
-};
-TemplatesPage::TemplateImporter TemplatesPage::importTemplate = [](KS::CKsProject*, QWidget*) { return 0; };
 
 namespace {
 const char* const kTemplatesSelectedPane =
@@ -210,10 +208,9 @@ void TemplatesPage::setMessagesModel(KS::CKsModel* model)
         m_messagesContent->deleteLater();
         m_messagesContent = nullptr;
     }
-    if (messagesPaneFactory)
-        m_messagesContent = messagesPaneFactory(model, m_messages);
-    if (!m_messagesContent)
-        m_messagesContent = new QListWidget(m_messages);
+    auto* messages = new MessagesListWidget(m_messages);
+    messages->setModel(model);
+    m_messagesContent = messages;
     m_messagesLayout->addWidget(m_messagesContent);
 }
 
@@ -460,18 +457,21 @@ void TemplatesPage::onTemplateClicked(QListWidgetItem* item)
 void TemplatesPage::onTemplateDoubleClicked(QListWidgetItem* item)
 {
     auto* card = item ? qobject_cast<TemplateWidget*>(m_list->itemWidget(item)) : nullptr;
-    if (!card || !card->model() || !TemplateWidget::editModel)
+    if (!card || !card->model())
         return;
     QPointer<KS::CKsModel> model(card->model());
-    if (TemplateWidget::editModel(model, this) == 1 && model && pageVault())
+    KS::TemplateDialog dialog(model, this);
+    if (dialog.execEdit() == 1 && model && pageVault())
         pageVault()->pullModelDetails(model, true, true);
 }
 
 void TemplatesPage::onAddTemplateClicked()
 {
-    if (!m_current || !importTemplate)
+    if (!m_current)
         return;
-    if (importTemplate(m_current, this) == 1 && m_current && pageVault()) {
+    QPointer<KS::CKsProject> project(m_current);
+    KS::TemplateDialog dialog(m_current->id(), m_current->name(), this);
+    if (dialog.execInsert() == 1 && project && m_current == project && pageVault()) {
         m_selectNewModel = true;
         m_list->startSpinner();
         pageVault()->pullProjectModels(m_current, true);

@@ -30,16 +30,6 @@ class TemplatesPage : public TemplatesPageBase
 {
     Q_OBJECT
 public:
-    // Builds the messages pane of a model (none: an empty pane) under the
-    // parent. The messages library installs it at start-up; the default pane
-    // is an empty list.
-    using MessagesPaneFactory = std::function<QWidget*(KS::CKsModel* model, QWidget* parent)>;
-    static MessagesPaneFactory messagesPaneFactory;
-    // Runs the model dialog for a new model of the project; 1 when the server
-    // took it. Installed by the model dialog; the default answers 0.
-    using TemplateImporter = std::function<int(KS::CKsProject* project, QWidget* parent)>;
-    static TemplateImporter importTemplate;
-
     explicit TemplatesPage(QWidget* parent = nullptr);
 
     void setCurrentProject(KS::CKsProject* project) override;
