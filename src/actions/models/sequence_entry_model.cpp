@@ -241,12 +241,11 @@ bool SequenceEntryModel::dropMimeData(const QMimeData* data, Qt::DropAction acti
             moveRows(QModelIndex(), source, 1, QModelIndex(), row);
         }
     } else if (action == Qt::CopyAction && !dropped.empty()) {
+        // One step per drop, as the tree hands out one at a time.
         const int at = (row >= 0 && row <= rowCount()) ? row : rowCount();
-        const int count = int(dropped.size());
-        insertRows(at, count);
-        for (int i = 0; i < count; ++i)
-            m_entries[size_t(at + i)] = dropped[size_t(i)];
-        emit dataChanged(index(at, 0), index(at + count - 1, ColumnCount - 1));
+        insertRows(at, 1);
+        m_entries[size_t(at)] = dropped.front();
+        emit dataChanged(index(at, 0), index(at, ColumnCount - 1));
     }
     updateExecutionOrder();
     return ok;

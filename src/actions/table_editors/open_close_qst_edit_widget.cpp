@@ -28,6 +28,17 @@ const KS::Table* openCloseTableNamed(const QString& name)
     return it == tables.end() ? nullptr : &*it;
 }
 
+// The table's column names in order, each once.
+QStringList openCloseColumns(const KS::Table& table)
+{
+    QStringList out;
+    for (const QString& name : table.columnNames()) {
+        if (!out.contains(name))
+            out << name;
+    }
+    return out;
+}
+
 QSet<QString> openCloseColumnSet(const KS::Table& table)
 {
     const QStringList names = table.columnNames();
@@ -72,7 +83,7 @@ OpenCloseQstEditWidget::OpenCloseQstEditWidget(KS::CKsActionOpenCloseQst* action
     });
     connect(m_assignment, &DBTableColumnSelection::tableChanged, this, [this](const QString& text) {
         if (const KS::Table* table = openCloseTableNamed(text))
-            fillDiffusionAxis(table->columnNames(), QStringList());
+            fillDiffusionAxis(openCloseColumns(*table), QStringList());
         else
             m_axisModel->clear();
     });
@@ -93,7 +104,7 @@ OpenCloseQstEditWidget::OpenCloseQstEditWidget(KS::CKsActionOpenCloseQst* action
         m_open->setChecked(true);
     m_pastAndFuture->setChecked(config.PastAndFuture);
     if (const KS::Table* table = openCloseTableNamed(config.AffectationRuleTable.TableName))
-        fillDiffusionAxis(table->columnNames(), config.AffectationRuleTable.DiffusionAxis);
+        fillDiffusionAxis(openCloseColumns(*table), config.AffectationRuleTable.DiffusionAxis);
 }
 
 void OpenCloseQstEditWidget::fillDiffusionAxis(const QStringList& value, const QStringList& selected)
@@ -164,7 +175,7 @@ void OpenCloseQstEditWidget::refreshClientDB()
     m_assignment->refreshTables();
     m_statementDate->refreshTables();
     if (const KS::Table* table = openCloseTableNamed(assignment))
-        fillDiffusionAxis(table->columnNames(), axes);
+        fillDiffusionAxis(openCloseColumns(*table), axes);
     else
         m_axisModel->clear();
 }
