@@ -112,6 +112,10 @@ CombinedEditWidget::CombinedEditWidget(KS::CKsAction* action, QWidget* parent)
     m_table->setDragDropMode(QAbstractItemView::DragDrop);
     m_table->setDefaultDropAction(Qt::MoveAction);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Types and names are read whole; the buttons take what is left.
+    for (int column :
+         {SequenceEntryModel::TypeColumn, SequenceEntryModel::ModelColumn, SequenceEntryModel::NameColumn})
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_table->setColumnHidden(SequenceEntryModel::FilterColumn, true);
     m_table->grabGesture(Qt::TapAndHoldGesture);
     splitter->addWidget(m_tree);

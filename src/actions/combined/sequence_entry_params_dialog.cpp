@@ -1,6 +1,7 @@
 #include "actions/combined/sequence_entry_params_dialog.h"
 
 #include "admin/messages/message_dialog.h"
+#include "core/number/units.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -129,6 +130,8 @@ SequenceEntryParamsEditDialog::SequenceEntryParamsEditDialog(const KS::SequenceE
     m_doCrypt->setChecked(m_entry.DoCryptAnswer);
 
     updateParamVisibility();
+    // Wide enough for the title and long message names.
+    setMinimumWidth(KS::scaleFrom96Dpi(360));
     adjustSize();
 
     connect(m_messageBtn, &QToolButton::pressed, this, &SequenceEntryParamsEditDialog::onEditMessage);

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -67,6 +68,8 @@ OpenCloseQstEditWidget::OpenCloseQstEditWidget(KS::CKsActionOpenCloseQst* action
     layout->addWidget(m_assignment);
     m_axisView->setModel(m_axisModel);
     m_axisView->setToolTip(tr("Diffusion axes"));
+    // The list says nothing of itself: a caption names it.
+    layout->addWidget(new QLabel(tr("Diffusion axes"), container));
     layout->addWidget(m_axisView, 1);
     layout->addWidget(m_statementDate);
     auto* direction = new QHBoxLayout();

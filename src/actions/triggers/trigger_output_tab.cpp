@@ -170,6 +170,10 @@ QWidget* CDlgEditTrigger::buildOutputTab()
     m_actions->setDragDropMode(QAbstractItemView::DragDrop);
     m_actions->setDefaultDropAction(Qt::MoveAction);
     m_actions->horizontalHeader()->setStretchLastSection(true);
+    // Types and names are read whole; the buttons take what is left.
+    for (int column :
+         {SequenceEntryModel::TypeColumn, SequenceEntryModel::ModelColumn, SequenceEntryModel::NameColumn})
+        m_actions->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_actions->grabGesture(Qt::TapAndHoldGesture);
     splitter->addWidget(m_actions);
     splitter->setStretchFactor(1, 1);
