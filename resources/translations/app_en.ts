@@ -2012,4 +2012,100 @@
         <translation>You have received a follow-up for the publication %1 with statement date %2.</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::SequenceEntryParamsEditDialog</name>
+    <message>
+        <source>Configure Entry</source>
+        <translation>Configure entry</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CombinedEditWidget</name>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Statment date table</translation>
+    </message>
+    <message>
+        <source>Source Column</source>
+        <translation>Source column</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::OpenCloseQstEditWidget</name>
+    <message>
+        <source>Link Axis</source>
+        <translation>Link axis</translation>
+    </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Statment date table</translation>
+    </message>
+    <message>
+        <source>Source Column</source>
+        <translation>Source column</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectCA</source>
+        <translation>You must select an adress book</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAxeEmail</source>
+        <translation>You must select an email axis</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRA</source>
+        <translation>You must select an affectation rule</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRALinkAddrBook</source>
+        <translation>You must link an adress book to your affectation rule</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAtLeastOneDiffusionAxis</source>
+        <translation>You must select at least one diffusion axis</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RemoveModelRight</name>
+    <message>
+        <source>Missing Source Table</source>
+        <translation>Missing source table</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserCreationTab</name>
+    <message>
+        <source>User name column</source>
+        <translation>Username column</translation>
+    </message>
+    <message>
+        <source>Missing Source Table</source>
+        <translation>Missing source table</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgEditTrigger</name>
+    <message>
+        <source>refresh database table list</source>
+        <translation>Refresh database</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Invalid configuration</translation>
+    </message>
+    <message numerus="yes">
+        <source>Unknown Action(s)</source>
+        <translation>
+            <numerusform>Unknown action</numerusform>
+            <numerusform>Unknown actions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Unknown action for id(s) : %1</source>
+        <translation>
+            <numerusform>Unknown action with id : %1</numerusform>
+            <numerusform>Unknown action with ids : %1</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

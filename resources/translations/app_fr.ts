@@ -3363,4 +3363,316 @@ Sécurisé : %4</translation>
         <translation>Import des données</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::SequenceEntryParamsEditDialog</name>
+    <message>
+        <source>Configure Entry</source>
+        <translation>Configurer l'étape</translation>
+    </message>
+    <message>
+        <source>Do sign</source>
+        <translation>Signer</translation>
+    </message>
+    <message>
+        <source>Do crypt</source>
+        <translation>Chiffrer</translation>
+    </message>
+    <message>
+        <source>Auto select mode</source>
+        <translation>Sélection automatique</translation>
+    </message>
+    <message>
+        <source>No answer</source>
+        <translation>Sans réponse</translation>
+    </message>
+    <message>
+        <source>Pending</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Invalidated</source>
+        <translation>Invalidées</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Edit the message</source>
+        <translation>Modifier le message</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CombinedEditWidget</name>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Table de date d'arrêté</translation>
+    </message>
+    <message>
+        <source>Source Column</source>
+        <translation>Colonne source</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Missing statment date column</source>
+        <translation>Colonne de date d'arrêté manquante</translation>
+    </message>
+    <message>
+        <source>Unknow Action for entry number "%1"</source>
+        <translation>Action inconnue pour l'étape numéro "%1"</translation>
+    </message>
+    <message>
+        <source>Entry %1 "%2" is not configured</source>
+        <translation>L'étape %1 "%2" n'est pas configurée</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::OpenCloseQstEditWidget</name>
+    <message>
+        <source>Adress book</source>
+        <translation>Carnet d'adresses</translation>
+    </message>
+    <message>
+        <source>Email Axis</source>
+        <translation>Axe e-mail</translation>
+    </message>
+    <message>
+        <source>Assignment relationship</source>
+        <translation>Règle d'affectation</translation>
+    </message>
+    <message>
+        <source>Link Axis</source>
+        <translation>Axe de liaison</translation>
+    </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Table de date d'arrêté</translation>
+    </message>
+    <message>
+        <source>Source Column</source>
+        <translation>Colonne source</translation>
+    </message>
+    <message>
+        <source>Close documents</source>
+        <translation>Fermer les documents</translation>
+    </message>
+    <message>
+        <source>Open documents</source>
+        <translation>Ouvrir les documents</translation>
+    </message>
+    <message>
+        <source>Include previous answer</source>
+        <translation>Inclure la réponse précédente</translation>
+    </message>
+    <message>
+        <source>Diffusion axes</source>
+        <translation>Axes de diffusion</translation>
+    </message>
+    <message>
+        <source>Missing statement date column</source>
+        <translation>Colonne de date d'arrêté manquante</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectCA</source>
+        <translation>Vous devez sélectionner un carnet d'adresses</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAxeEmail</source>
+        <translation>Vous devez sélectionner un axe e-mail</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRA</source>
+        <translation>Vous devez sélectionner une règle d'affectation</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectRALinkAddrBook</source>
+        <translation>Vous devez lier un carnet d'adresses à votre règle d'affectation</translation>
+    </message>
+    <message>
+        <source>strKsMustSelectAtLeastOneDiffusionAxis</source>
+        <translation>Vous devez sélectionner au moins un axe de diffusion</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RemoveModelRight</name>
+    <message>
+        <source>Source table</source>
+        <translation>Table source</translation>
+    </message>
+    <message>
+        <source>Email column</source>
+        <translation>Colonne e-mail</translation>
+    </message>
+    <message>
+        <source>Missing Source Table</source>
+        <translation>Table source manquante</translation>
+    </message>
+    <message>
+        <source>Missing email</source>
+        <translation>E-mail manquant</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::UserCreationTab</name>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Source table</source>
+        <translation>Table source</translation>
+    </message>
+    <message>
+        <source>User name column</source>
+        <translation>Colonne identifiant</translation>
+    </message>
+    <message>
+        <source>Email column</source>
+        <translation>Colonne e-mail</translation>
+    </message>
+    <message>
+        <source>First name column</source>
+        <translation>Colonne prénom</translation>
+    </message>
+    <message>
+        <source>Last name column</source>
+        <translation>Colonne nom</translation>
+    </message>
+    <message>
+        <source>Missing Source Table</source>
+        <translation>Table source manquante</translation>
+    </message>
+    <message>
+        <source>Missing email</source>
+        <translation>E-mail manquant</translation>
+    </message>
+    <message>
+        <source>Missing username</source>
+        <translation>Identifiant manquant</translation>
+    </message>
+    <message>
+        <source>Missing last name</source>
+        <translation>Nom manquant</translation>
+    </message>
+    <message>
+        <source>Missing first name</source>
+        <translation>Prénom manquant</translation>
+    </message>
+    <message>
+        <source>Missing message</source>
+        <translation>Message manquant</translation>
+    </message>
+    <message>
+        <source>Write or edit the message</source>
+        <translation>Écrire ou modifier le message</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::CDlgEditTrigger</name>
+    <message>
+        <source>New Trigger Configuration</source>
+        <translation>Configuration du nouveau déclencheur</translation>
+    </message>
+    <message>
+        <source>Edit trigger : %1</source>
+        <translation>Modifier le déclencheur : %1</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Entrée</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Sortie</translation>
+    </message>
+    <message>
+        <source>refresh database table list</source>
+        <translation>Actualiser la base de données</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Source action</source>
+        <translation>Action source</translation>
+    </message>
+    <message>
+        <source>Fitlering diffusion axis</source>
+        <translation>Axes de diffusion filtrants</translation>
+    </message>
+    <message>
+        <source>Filtering values table</source>
+        <translation>Table des valeurs filtrantes</translation>
+    </message>
+    <message>
+        <source>Filtering statement date table</source>
+        <translation>Table de date d'arrêté filtrante</translation>
+    </message>
+    <message>
+        <source>Source column</source>
+        <translation>Colonne source</translation>
+    </message>
+    <message>
+        <source>Triggered actions statement date table</source>
+        <translation>Table de date d'arrêté des actions déclenchées</translation>
+    </message>
+    <message>
+        <source>Triggered actions user</source>
+        <translation>Utilisateur des actions déclenchées</translation>
+    </message>
+    <message>
+        <source>Execute following actions :</source>
+        <translation>Exécuter les actions suivantes :</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Invalid Configuration</source>
+        <translation>Configuration invalide</translation>
+    </message>
+    <message>
+        <source>Empty trigger name</source>
+        <translation>Nom du déclencheur vide</translation>
+    </message>
+    <message>
+        <source>The name and the description cannot hold a tab or a line break</source>
+        <translation>Le nom et la description ne peuvent contenir ni tabulation ni saut de ligne</translation>
+    </message>
+    <message numerus="yes">
+        <source>Unknown Action(s)</source>
+        <translation>
+            <numerusform>Action inconnue</numerusform>
+            <numerusform>Actions inconnues</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Unknown action for id(s) : %1</source>
+        <translation>
+            <numerusform>Action inconnue d'id : %1</numerusform>
+            <numerusform>Actions inconnues d'ids : %1</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include "actions/editors/edit_action_dialog.h"
 
+#include "actions/combined/combined_edit_widget.h"
 #include "actions/editors/close_campaign_edit_widget.h"
 #include "actions/editors/execute_sql_edit_widget.h"
 #include "actions/editors/follow_up_edit_widget.h"
@@ -7,9 +8,13 @@
 #include "actions/launch/launch_edit_widgets.h"
 #include "actions/models/models_resources.h"
 #include "actions/restitution/restitution_edit_widgets.h"
+#include "actions/table_editors/create_mass_user_edit.h"
+#include "actions/table_editors/open_close_qst_edit_widget.h"
+#include "actions/table_editors/remove_answer_rights_edit.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
+#include "model/action/combined_actions.h"
 #include "model/action/integration_actions.h"
 #include "model/action/kernel_actions.h"
 #include "model/action/ks_action.h"
@@ -62,6 +67,16 @@ BaseEditActionWidget* createActionEditor(KS::CKsAction* action, QWidget* parent)
         return new RestitutionQstEditWidget(static_cast<KS::CKsActionRestitutionQst*>(action), parent);
     case KS::XLFrlSimple:
         return new RestitutionXlsEditWidget(static_cast<KS::CKsActionXLFrlSimple*>(action), parent);
+    case KS::Combined:
+        return new CombinedEditWidget(action, parent);
+    case KS::CreateMassUser:
+        return new CreateMassUserEdit(action, parent);
+    case KS::RemoveAnswerRights:
+        return new RemoveAnswerRightsEdit(action, parent);
+    case KS::OpenCloseQst:
+        if (auto* openClose = qobject_cast<KS::CKsActionOpenCloseQst*>(action))
+            return new OpenCloseQstEditWidget(openClose, parent);
+        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QMimeData>
+#include <QUuid>
 
 namespace KSUI {
 
@@ -47,6 +48,50 @@ QByteArray sequenceEntryPayload(const std::vector<KS::SequenceEntry>& entries)
     for (const KS::SequenceEntry& e : entries)
         out << e;
     return bytes;
+}
+
+QByteArray sequenceEntryOriginToken()
+{
+    static const QByteArray token = QUuid::createUuid().toRfc4122();
+    return token;
+}
+
+QMimeData* newSequenceEntryMimeData(const std::vector<KS::SequenceEntry>& entries)
+{
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kSequenceEntryMimeType), sequenceEntryPayload(entries));
+    data->setData(QString::fromLatin1(kSequenceEntryOriginMimeType), sequenceEntryOriginToken());
+    return data;
+}
+
+bool isSequenceEntryMimeDataOfThisProcess(const QMimeData* data)
+{
+    return data && data->hasFormat(QString::fromLatin1(kSequenceEntryMimeType)) &&
+           data->data(QString::fromLatin1(kSequenceEntryOriginMimeType)) == sequenceEntryOriginToken();
+}
+
+bool readSequenceEntryMimeData(const QMimeData* data, std::vector<KS::SequenceEntry>& entries)
+{
+    entries.clear();
+    if (!isSequenceEntryMimeDataOfThisProcess(data))
+        return false;
+    QByteArray bytes = data->data(QString::fromLatin1(kSequenceEntryMimeType));
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    in.setVersion(QDataStream::Qt_5_15);
+    while (!in.atEnd()) {
+        if (int(entries.size()) >= kMaxDroppedSequenceEntries) {
+            entries.clear();
+            return false;
+        }
+        KS::SequenceEntry entry;
+        in >> entry;
+        if (in.status() != QDataStream::Ok) {
+            entries.clear();
+            return false;
+        }
+        entries.push_back(entry);
+    }
+    return true;
 }
 
 namespace {
@@ -169,9 +214,7 @@ QMimeData* EntryTreeModel::mimeData(const QModelIndexList& indexes) const
         if (index.isValid() && index.model() == this && node(index)->kind == EntryTreeItem::Step)
             entries.push_back(node(index)->entry);
     }
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kSequenceEntryMimeType), sequenceEntryPayload(entries));
-    return data;
+    return newSequenceEntryMimeData(entries);
 }
 
 } // namespace KSUI

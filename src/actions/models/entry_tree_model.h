@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 #include <QString>
 
+class QMimeData;
+
 #include <memory>
 #include <vector>
 
@@ -66,5 +68,18 @@ private:
 KS::SequenceEntry pollingEntry();
 // Serialises the steps as the drag payload: one record after the other, no count.
 QByteArray sequenceEntryPayload(const std::vector<KS::SequenceEntry>& entries);
+
+// Steps travel only inside this process: the drag data carries a token drawn
+// once per process beside the payload, and a drop checks it.
+inline const char* const kSequenceEntryOriginMimeType = "ks/action/combined/origin";
+// The most steps one drop may carry.
+constexpr int kMaxDroppedSequenceEntries = 64;
+QByteArray sequenceEntryOriginToken();
+// The payload of the steps and this process's token.
+QMimeData* newSequenceEntryMimeData(const std::vector<KS::SequenceEntry>& entries);
+bool isSequenceEntryMimeDataOfThisProcess(const QMimeData* data);
+// The steps of drag data of this process; false on data from elsewhere, on a
+// damaged stream, and beyond kMaxDroppedSequenceEntries steps.
+bool readSequenceEntryMimeData(const QMimeData* data, std::vector<KS::SequenceEntry>& entries);
 
 } // namespace KSUI

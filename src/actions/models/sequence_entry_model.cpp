@@ -211,15 +211,13 @@ QMimeData* SequenceEntryModel::mimeData(const QModelIndexList& indexes) const
         seen.insert(index.row());
         entries.push_back(m_entries[size_t(index.row())]);
     }
-    auto* data = new QMimeData;
-    data->setData(QString::fromLatin1(kSequenceEntryMimeType), sequenceEntryPayload(entries));
-    return data;
+    return newSequenceEntryMimeData(entries);
 }
 
 bool SequenceEntryModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int column,
                                          const QModelIndex&) const
 {
-    return data && data->hasFormat(QString::fromLatin1(kSequenceEntryMimeType)) && column < 1;
+    return isSequenceEntryMimeDataOfThisProcess(data) && column < 1;
 }
 
 bool SequenceEntryModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
@@ -231,29 +229,22 @@ bool SequenceEntryModel::dropMimeData(const QMimeData* data, Qt::DropAction acti
     if (row < 0)
         row = parent.isValid() ? parent.row() : rowCount();
 
-    QByteArray bytes = data->data(QString::fromLatin1(kSequenceEntryMimeType));
-    QDataStream in(&bytes, QIODevice::ReadOnly);
-    in.setVersion(QDataStream::Qt_5_15);
-    KS::SequenceEntry first;
-    int count = 0;
-    bool moving = false;
-    int source = INT_MAX;
-    if (!in.atEnd()) {
-        in >> first;
-        if (in.status() == QDataStream::Ok) {
-            count = 1;
-            moving = first.Idx >= 0;
-            if (first.Idx >= 1)
-                source = first.Idx - 1;
-        }
-    }
-
+    std::vector<KS::SequenceEntry> dropped;
+    if (!readSequenceEntryMimeData(data, dropped))
+        return false;
+    // A row of this table carries its order number: it moves. Steps of the tree
+    // have none yet: they are inserted.
+    const bool moving = !dropped.empty() && dropped.front().Idx >= 0;
     if (action == Qt::MoveAction || moving) {
-        moveRows(QModelIndex(), source, count, QModelIndex(), row);
-    } else if (action == Qt::CopyAction && count > 0) {
+        if (dropped.size() == 1) {
+            const int source = dropped.front().Idx >= 1 ? dropped.front().Idx - 1 : INT_MAX;
+            moveRows(QModelIndex(), source, 1, QModelIndex(), row);
+        }
+    } else if (action == Qt::CopyAction && !dropped.empty()) {
+        // One step per drop, as the tree hands out one at a time.
         const int at = (row >= 0 && row <= rowCount()) ? row : rowCount();
-        insertRows(at, count);
-        m_entries[size_t(at)] = first;
+        insertRows(at, 1);
+        m_entries[size_t(at)] = dropped.front();
         emit dataChanged(index(at, 0), index(at, ColumnCount - 1));
     }
     updateExecutionOrder();

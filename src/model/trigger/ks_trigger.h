@@ -74,6 +74,7 @@ public:
     std::vector<SequenceEntry>& triggeredActions() { return m_triggeredActions; }
     const std::vector<SequenceEntry>& triggeredActions() const { return m_triggeredActions; }
     const std::vector<ActionAxisSelection>& actionDiffusionAxes() const { return m_actionDiffusionAxes; }
+    void setActionDiffusionAxes(const std::vector<ActionAxisSelection>& v) { m_actionDiffusionAxes = v; }
     TableColumnRef& statementDateColumn() { return m_statementDateColumn; }
     const TableColumnRef& statementDateColumn() const { return m_statementDateColumn; }
     KsId userId() const { return m_userId; }

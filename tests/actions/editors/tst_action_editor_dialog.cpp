@@ -126,10 +126,10 @@ private slots:
         QTest::newRow("6 questionnaire restitution")
             << 6 << 1 << 0 << true << "KSUI::RestitutionQstEditWidget";
         QTest::newRow("7 launch restitution") << 7 << 1 << 0 << true << "KSUI::LaunchRestitutionEditWidget";
-        QTest::newRow("8 combined") << 8 << 0 << 1 << true << "KSUI::BaseEditActionWidget";
-        QTest::newRow("9 user creation") << 9 << 0 << 1 << true << "KSUI::BaseEditActionWidget";
-        QTest::newRow("10 answer rights removal") << 10 << 0 << 1 << true << "KSUI::BaseEditActionWidget";
-        QTest::newRow("11 open or close") << 11 << 0 << 1 << true << "KSUI::BaseEditActionWidget";
+        QTest::newRow("8 combined") << 8 << 0 << 1 << true << "KSUI::CombinedEditWidget";
+        QTest::newRow("9 user creation") << 9 << 0 << 1 << true << "KSUI::CreateMassUserEdit";
+        QTest::newRow("10 answer rights removal") << 10 << 0 << 1 << true << "KSUI::RemoveAnswerRightsEdit";
+        QTest::newRow("11 open or close") << 11 << 0 << 1 << true << "KSUI::OpenCloseQstEditWidget";
     }
     void newDialogPerType()
     {

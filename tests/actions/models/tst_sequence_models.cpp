@@ -68,6 +68,7 @@ std::unique_ptr<QMimeData> mime(const QByteArray& bytes)
 {
     auto data = std::make_unique<QMimeData>();
     data->setData(kMime, bytes);
+    data->setData(QStringLiteral("ks/action/combined/origin"), KSUI::sequenceEntryOriginToken());
     return data;
 }
 
@@ -335,21 +336,61 @@ private slots:
         QCOMPARE(orders(table), expectedOrders);
     }
 
-    void emptyOrTruncatedPayload()
+    void emptyPayloadAndIgnore()
     {
         KSUI::SequenceEntryModel table(nullptr, {step(1, 0, 5), step(2, 0, 7)});
         auto empty = mime(QByteArray());
         QVERIFY(table.dropMimeData(empty.get(), Qt::CopyAction, 0, 0, QModelIndex()));
         QCOMPARE(aids(table), QList<qint64>({1, 2}));
         QCOMPARE(orders(table), QList<int>({1, 2})); // renumbered anyway
-        auto cut = mime(payloadOf({step(3, 0, -1)}).left(20));
-        QVERIFY(table.dropMimeData(cut.get(), Qt::CopyAction, 0, 0, QModelIndex()));
-        QCOMPARE(aids(table), QList<qint64>({1, 2}));
         // The ignore action answers without touching anything.
         auto data = mime(payloadOf({step(3, 0, -1)}));
         QVERIFY(table.dropMimeData(data.get(), Qt::IgnoreAction, 0, 0, QModelIndex()));
         QVERIFY(!table.dropMimeData(data.get(), Qt::CopyAction, 0, 2, QModelIndex()));
         QCOMPARE(table.rowCount(), 2);
+    }
+
+    // Steps are only taken from this process, from a whole stream, and so many at a time.
+    void refusedDrops_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QByteArray>("origin");
+        QTest::addColumn<bool>("withOrigin");
+        const QByteArray one = payloadOf({step(3, 0, -1)});
+        const QByteArray token = KSUI::sequenceEntryOriginToken();
+        std::vector<KS::SequenceEntry> many(size_t(KSUI::kMaxDroppedSequenceEntries) + 1, step(4, 0, -1));
+        QByteArray otherToken = token;
+        otherToken[0] = char(otherToken[0] ^ 0x5a);
+        QTest::newRow("no origin (another program)") << one << QByteArray() << false;
+        QTest::newRow("another process's token") << one << otherToken << true;
+        QTest::newRow("empty token") << one << QByteArray() << true;
+        QTest::newRow("truncated stream") << one.left(20) << token << true;
+        QTest::newRow("trailing garbage") << one + QByteArray("\x01\x02", 2) << token << true;
+        QTest::newRow("more steps than a drop may carry") << payloadOf(many) << token << true;
+    }
+    void refusedDrops()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(QByteArray, origin);
+        QFETCH(bool, withOrigin);
+        KSUI::SequenceEntryModel table(nullptr, {step(1, 0, 1), step(2, 0, 2)});
+        QMimeData data;
+        data.setData(kMime, payload);
+        if (withOrigin)
+            data.setData(QStringLiteral("ks/action/combined/origin"), origin);
+        QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+        QVERIFY(!table.dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex()));
+        QCOMPARE(aids(table), QList<qint64>({1, 2}));
+        QCOMPARE(inserted.count(), 0);
+    }
+
+    void dropAtTheCap()
+    {
+        KSUI::SequenceEntryModel table(nullptr, {});
+        std::vector<KS::SequenceEntry> many(size_t(KSUI::kMaxDroppedSequenceEntries), step(4, 0, -1));
+        auto data = mime(payloadOf(many));
+        QVERIFY(table.dropMimeData(data.get(), Qt::CopyAction, 0, 0, QModelIndex()));
+        QCOMPARE(aids(table), QList<qint64>({4}));
     }
 
     void moveRows_data()

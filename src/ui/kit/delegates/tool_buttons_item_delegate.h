@@ -23,6 +23,8 @@ public:
     void addButton(const QString& text, const Callback& callback = Callback());
     void setDataRole(int role) { m_dataRole = role; }
     int dataRole() const { return m_dataRole; }
+    // Gives back the pointing hand this delegate set, if any (the pointer left the view).
+    void restoreCursor() { m_cursor.restore(); }
     int buttonCount() const { return m_actions.size(); }
 
     // Button rectangles for a cell, in id order.
