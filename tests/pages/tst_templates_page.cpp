@@ -314,34 +314,6 @@ private slots:
         QCOMPARE(pane.list()->count(), 2);
     }
 
-    // The hook of the trigger editor: each refusal shows the editor again.
-    void createTriggerThroughEditorHook()
-    {
-        KS::CKsModel* model = nullptr;
-        KS::CKsProject* project = loadProject(&model);
-        KSUI::TriggersListWidget pane;
-        pane.setProjectModel(project, model);
-        int shown = 0;
-        const auto saved = KSUI::TriggersListWidget::editTrigger;
-        KSUI::TriggersListWidget::editTrigger = [&shown](KS::CKsTrigger* trigger, QWidget*) {
-            trigger->setName(QStringLiteral("New one"));
-            return ++shown <= 2;
-        };
-        m_fixture->server.script(1145, {CannedReply::text("ERR\t3\tbad"), CannedReply::text("OK\t600")});
-        ModalAnswerer answerer;
-        answerer.rejectDialogs = false;
-        QTimer::singleShot(0, [] {
-            // The type picker: the first type.
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->accept();
-        });
-        pane.onAddTrigger();
-        KSUI::TriggersListWidget::editTrigger = saved;
-        QCOMPARE(shown, 2);
-        QCOMPARE(m_fixture->server.requestsOf(1145).size(), 2);
-        QCOMPARE(answerer.errors.size(), 1);
-    }
-
     // A run through the execution road: success reloads and tells, a failed
     // run only re-enables the card.
     void runOutcomes_data()

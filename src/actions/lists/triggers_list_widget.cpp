@@ -1,5 +1,7 @@
 #include "actions/lists/triggers_list_widget.h"
 
+#include "actions/triggers/trigger_editing.h"
+
 #include "actions/lists/actions_list_widget.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "app/ks_application.h"
@@ -32,31 +34,11 @@
 
 namespace KSUI {
 
-TriggersListWidget::TriggerEditor TriggersListWidget::editTrigger = [](KS::CKsTrigger*, QWidget*) {
-    return false;
-};
-
 namespace {
 
 KS::ErrorManager* triggerErrors()
 {
     return KS::AppContext::errorManager();
-}
-
-template <typename Command> bool sendUntilSaved(KS::CKsTrigger* trigger, QWidget* parent, bool needsId)
-{
-    while (TriggersListWidget::editTrigger && TriggersListWidget::editTrigger(trigger, parent)) {
-        const KS::CKsSession* session = CSessionManager::instance()->session();
-        Command command(trigger);
-        const bool sent = session && command.exec(*session, false, -1);
-        const bool ok = sent && (command.status() == KS::ResponseStatus::OK ||
-                                 command.status() == KS::ResponseStatus::ACK);
-        if (ok && (!needsId || trigger->id() > 0))
-            return true;
-        triggerErrors()->reportWarnings(
-            QCoreApplication::translate("KSUI::ActionWidget", "Edit action error"), parent);
-    }
-    return false;
 }
 
 QLabel* triggerStampIcon(const QString& resource, QWidget* parent)
@@ -196,7 +178,7 @@ void TriggerWidget::onEdit()
         return;
     QPointer<TriggerWidget> self(this);
     CDisableWidgetGuard guard(this);
-    if (sendUntilSaved<KS::CKsCommandEditTrigger>(m_trigger, this, true) && self)
+    if (editTrigger(m_trigger, this) && self)
         emit refreshRequest();
 }
 
@@ -409,13 +391,8 @@ void TriggersListWidget::onAddTrigger()
 {
     if (!m_project || !m_model)
         return;
-    const int type = CDlgSelectTrigger::selectTriggerType(this);
-    if (type < 0)
-        return;
     CDisableWidgetGuard guard(this);
-    std::unique_ptr<KS::CKsTrigger> trigger(KS::CKsTrigger::create(type, 0));
-    trigger->setModelId(m_model->id());
-    if (sendUntilSaved<KS::CKsCommandInsertTrigger>(trigger.get(), this, false))
+    if (addTrigger(m_model, this))
         refreshTriggers(true, false);
 }
 

@@ -62,14 +62,6 @@ class TriggersListWidget : public QFrame
 {
     Q_OBJECT
 public:
-    // Runs the trigger editor on the trigger (a new one when its id is 0) with
-    // the parent, until the user cancels (false) or accepts (true); the caller
-    // sends the trigger and shows the editor again on a refusal. The editor
-    // dialog installs it at start-up; until then nothing can be edited and
-    // the hook answers false.
-    using TriggerEditor = std::function<bool(KS::CKsTrigger* trigger, QWidget* parent)>;
-    static TriggerEditor editTrigger;
-
     explicit TriggersListWidget(QWidget* parent = nullptr);
 
     void setProjectModel(KS::CKsProject* project, KS::CKsModel* model);
