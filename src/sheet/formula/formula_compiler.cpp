@@ -255,7 +255,8 @@ bool CFormulaCompiler::compileName(const QString& text, bool isCall)
     // after it (A1:, A1:(B1)); it names nothing and would print as nothing.
     if (text.isEmpty())
         return false;
-    if (text.size() >= 2 && text.at(0) == QLatin1Char('#')) {
+    // Whatever begins with "#" is an error literal or nothing, never a name.
+    if (text.at(0) == QLatin1Char('#')) {
         FormulaError code = ErrorSyntax;
         if (!parseErrorLiteral(text, m_language, code))
             return false;

@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("sign alone") << EN << "=+";
         QTest::newRow("reversed parens") << EN << "=)(";
         QTest::newRow("unknown error literal") << EN << "=#FOO!";
+        // A lone "#" after a sheet is no error literal; read as a name it lost its sheet when printed.
+        QTest::newRow("hash after a sheet") << EN << "=6!#/NV";
         QTest::newRow("English literal in German") << DE << "=#REF!";
         QTest::newRow("tokenizer failure") << EN << "=1+\"x";
         QTest::newRow("language out of range") << 11 << "=#N/A";
