@@ -154,7 +154,7 @@ private:
     bool m_hasSheet = false;
     CellAddress m_firstCell = 0;
     RangeFlags m_firstFlags = 0;
-    int m_firstLine = 0;        // column of a column range, row of a row range
+    int m_firstLine = 0; // column of a column range, row of a row range
     bool m_firstAbsolute = false;
     QString m_firstText;
 };
@@ -485,6 +485,10 @@ bool Scanner::run()
                                              (rowAbsolute ? LastRowAbsolute : 0);
                     appendRange(CellRange{m_firstCell, address}, flags);
                 } else {
+                    // A dot belongs inside a dotted name, never first: "..I" read
+                    // here as a name would not read back after another colon.
+                    if (second.startsWith(QLatin1Char('.')))
+                        return false;
                     appendCell(m_firstCell, m_firstFlags & FirstColumnAbsolute,
                                m_firstFlags & FirstRowAbsolute);
                     appendOperator(CFormulaToken::Colon);

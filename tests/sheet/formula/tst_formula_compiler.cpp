@@ -129,6 +129,7 @@ private slots:
         QTest::newRow("unknown error literal") << EN << "=#FOO!";
         // A lone "#" after a sheet is no error literal; read as a name it lost its sheet when printed.
         QTest::newRow("hash after a sheet") << EN << "=6!#/NV";
+        QTest::newRow("dot first after a cell's colon") << EN << "=T1 :MW6:..I";
         QTest::newRow("English literal in German") << DE << "=#REF!";
         QTest::newRow("tokenizer failure") << EN << "=1+\"x";
         QTest::newRow("language out of range") << 11 << "=#N/A";
