@@ -289,6 +289,10 @@ bool CFormulaCompiler::compileName(const QString& text, bool isCall)
         return true;
     }
     if (isCall) {
+        // "M89(B)" after a colon would print as the range "…:M89" and a group.
+        CellAddress address = 0;
+        if (parseCellAddress(text, address))
+            return false;
         append(OpUnknownFunction, m_formula.addStringConstant(text));
         return true;
     }

@@ -498,6 +498,12 @@ bool Scanner::run()
                     for (const QChar d : second)
                         digits = digits && isDigit(d);
                     if (digits) {
+                        // Too long for an integer it would print as a real
+                        // ("2.2E+23"), which reads back here as a name.
+                        bool fits = false;
+                        parseInt(second.constData(), second.size(), &fits, false);
+                        if (!fits)
+                            return false;
                         m_pos = m_start;
                         m_hasSheet = false;
                         m_state = IntegerDigits;

@@ -130,6 +130,8 @@ private slots:
         // A lone "#" after a sheet is no error literal; read as a name it lost its sheet when printed.
         QTest::newRow("hash after a sheet") << EN << "=6!#/NV";
         QTest::newRow("dot first after a cell's colon") << EN << "=T1 :MW6:..I";
+        QTest::newRow("call named like a cell") << EN << "=O21 :M89(B)";
+        QTest::newRow("long digits after a cell's colon") << EN << "=E1:222222222222222222222225";
         QTest::newRow("English literal in German") << DE << "=#REF!";
         QTest::newRow("tokenizer failure") << EN << "=1+\"x";
         QTest::newRow("language out of range") << 11 << "=#N/A";
