@@ -58,6 +58,28 @@ function(ks_add_test source)
     list(APPEND extra "${s}")
   endforeach()
   target_sources(${exe} PRIVATE "${source}" ${extra})
+  # A test's classes are declared in its own source, so moc needs none of its
+  # includes. Automoc would preprocess every Qt and project header the test
+  # includes, about a second per test; moc on the bare file gives the same
+  # output in a tenth of that.
+  file(READ "${source}" text)
+  string(FIND "${text}" "Q_OBJECT" has_object)
+  if(has_object GREATER -1)
+    # Written where automoc writes, already on the executable's include path.
+    get_target_property(exe_dir ${exe} BINARY_DIR)
+    set(moc_dir "${exe_dir}/${exe}_autogen/include")
+    set(moc_out "${moc_dir}/${name}.moc")
+    add_custom_command(OUTPUT "${moc_out}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${moc_dir}"
+      COMMAND Qt5::moc "${source}" -o "${moc_out}"
+      DEPENDS "${source}" Qt5::moc
+      COMMENT "moc ${name}.cpp" VERBATIM)
+    # The rule lives in this folder, the executable may live in another one.
+    add_custom_target(${test}_moc DEPENDS "${moc_out}")
+    add_dependencies(${exe} ${test}_moc)
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${exe} PROPERTIES
+      SKIP_AUTOMOC ON OBJECT_DEPENDS "${moc_out}")
+  endif()
   if(ARG_LIBS)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   endif()
