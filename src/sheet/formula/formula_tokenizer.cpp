@@ -584,8 +584,10 @@ bool Scanner::run()
         case ErrorLiteral:
             // "¡" and "¿" open the Spanish literals (#¡VALOR!, #¿NOMBRE?), which
             // the printer writes and must read back.
-            if (!end && (isLetter(c) || isDigit(c) || c == QLatin1Char('/') || c.unicode() == 0xA1 ||
-                         c.unicode() == 0xBF)) {
+            // "/" belongs to the literal only where one goes on with it (#N/A,
+            // #DIV/0!); after "#NV" or "#N/A" it divides.
+            if (!end && (isLetter(c) || isDigit(c) || c.unicode() == 0xA1 || c.unicode() == 0xBF ||
+                         (c == QLatin1Char('/') && errorLiteralGoesOn(part() + c)))) {
                 ++m_pos;
             } else {
                 if (!end && (c == QLatin1Char('!') || c == QLatin1Char('?')))

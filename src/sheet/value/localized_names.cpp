@@ -134,6 +134,17 @@ bool parseErrorLiteral(const QString& text, int language, FormulaError& code)
     return false;
 }
 
+bool errorLiteralGoesOn(const QString& text)
+{
+    for (const NameRow& row : errorRows()) {
+        for (const QString& literal : row) {
+            if (literal.size() > text.size() && literal.startsWith(text, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
 QString localizedName(int code, int language)
 {
     if (code < 0 || code >= kErrorCount)

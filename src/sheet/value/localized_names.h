@@ -20,6 +20,10 @@ bool languageIndex(const QString& localeName, FormulaLanguage& index);
 // untouched, otherwise.
 bool parseErrorLiteral(const QString& text, int language, FormulaError& code);
 
+// True when a longer error literal of some language begins with the text,
+// ignoring case: "#N/" goes on to "#N/A", while "#NV" ends before "/".
+bool errorLiteralGoesOn(const QString& text);
+
 // The text of an error code (0-10) in a language; empty when either is out of range.
 QString localizedName(int code, int language);
 

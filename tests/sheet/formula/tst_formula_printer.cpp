@@ -77,6 +77,10 @@ private slots:
         QTest::newRow("number after cell colon") << us << EN << "=M8:1" << us << EN << "=M8:1";
         QTest::newRow("number after cell, blank") << us << EN << "=M8:12+1" << de << EN << "=M8:12+1";
         QTest::newRow("dotted function after range colon") << us << EN << "=A1:OFFSET(A1,1,1)" << de << DE << "=A1:BEREICH.VERSCHIEBEN(A1;1;1)";
+        // "/" after a whole error literal divides: "#NV/T" read as one literal was refused.
+        QTest::newRow("error literal divided") << de << DE << "=W!#NV/T" << de << DE << "=#NV/T";
+        QTest::newRow("#N/A divided") << us << EN << "=#N/A/2" << de << DE << "=#NV/2";
+        QTest::newRow("#DIV/0! kept whole") << de << DE << "=#DIV/0!/#NV" << us << EN << "=#DIV/0!/#N/A";
         // clang-format on
     }
 
