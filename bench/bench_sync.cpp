@@ -14,15 +14,14 @@
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 
+#include "pattern_package.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 #include <benchmark/benchmark.h>
 
@@ -63,42 +62,47 @@ const QString& bigCsvPath()
     return path;
 }
 
-void BM_PlainLineRead(benchmark::State& state)
+// Opens the big CSV file once per iteration and hands it to `read`, which returns
+// what it counted under `counter`.
+template <typename Read> void readBigCsv(benchmark::State& state, const char* counter, Read read)
 {
     const QString path = bigCsvPath();
-    qint64 lines = 0;
+    qint64 count = 0;
     for (auto _ : state) {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
+        count = read(file);
+    }
+    state.counters[counter] = double(count);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+void BM_PlainLineRead(benchmark::State& state)
+{
+    readBigCsv(state, "lines", [](QFile& file) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         QString line;
-        lines = 0;
+        qint64 lines = 0;
         while (stream.readLineInto(&line))
             ++lines;
         benchmark::DoNotOptimize(line);
-    }
-    state.counters["lines"] = double(lines);
-    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+        return lines;
+    });
 }
 BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same lines as bytes, without decoding: a floor no text reader reaches.
 void BM_PlainByteLineRead(benchmark::State& state)
 {
-    const QString path = bigCsvPath();
-    qint64 lines = 0;
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
+    readBigCsv(state, "lines", [](QFile& file) {
         QByteArray line(4096, Qt::Uninitialized);
-        lines = 0;
+        qint64 lines = 0;
         while (file.readLine(line.data(), line.size()) > 0)
             ++lines;
         benchmark::DoNotOptimize(line);
-    }
-    state.counters["lines"] = double(lines);
-    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+        return lines;
+    });
 }
 BENCHMARK(BM_PlainByteLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -106,11 +110,7 @@ BENCHMARK(BM_PlainByteLineRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 // allocations any reader that hands out one text per field pays.
 void BM_PlainLineSplit(benchmark::State& state)
 {
-    const QString path = bigCsvPath();
-    size_t records = 0;
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
+    readBigCsv(state, "records", [](QFile& file) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         QString line;
@@ -120,73 +120,45 @@ void BM_PlainLineSplit(benchmark::State& state)
             for (int i = 0; i < fields.size() && i < 10; ++i)
                 columns[size_t(i)] << fields.at(i);
         }
-        records = size_t(columns.front().size());
         benchmark::DoNotOptimize(columns.data());
-    }
-    state.counters["records"] = double(records);
-    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+        return qint64(columns.front().size());
+    });
 }
 BENCHMARK(BM_PlainLineSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CsvReader(benchmark::State& state)
 {
-    const QString path = bigCsvPath();
-    size_t records = 0;
-    for (auto _ : state) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
+    readBigCsv(state, "records", [](QFile& file) {
         KS::CsvColumnList columns;
         QString error;
         KS::readCsvColumns(columns, &file, error);
-        records = columns.empty() ? 0 : size_t(columns.front().values.size());
         benchmark::DoNotOptimize(columns.data());
-    }
-    state.counters["records"] = double(records);
-    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+        return columns.empty() ? qint64(0) : qint64(columns.front().values.size());
+    });
 }
 BENCHMARK(BM_CsvReader)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-QByteArray part(const QString& root, const QString& content, const QString& attributes = QString())
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<%1 %2>%3</%1>\n")
-        .arg(root, attributes, content)
-        .toUtf8();
-}
-
-QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& entries)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    zip.open(QuaZip::mdCreate);
-    for (const auto& entry : entries) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return bytes;
-}
 
 // Inert pattern "Orders" over A5:D5: name, quantity and price read from the
 // server, the line total a formula; B2 sums the totals.
 QByteArray inertPackage()
 {
-    return zipOf({
-        {"props.xml", part("props", QString(), "version=\"8\" ppi=\"96\"")},
-        {"workbook.xml", part("workbook", "<sheets><sheet name=\"Data\"/></sheets>")},
+    return KSBench::zipOf({
+        {"props.xml", KSBench::packagePart("props", QString(), "version=\"8\" ppi=\"96\"")},
+        {"workbook.xml", KSBench::packagePart("workbook", "<sheets><sheet name=\"Data\"/></sheets>")},
         {"sheets/sheet0.xml",
-         part("sheet",
-              "<rows><r r=\"2\"><c c=\"2\"><f>SUM(D5:D5)</f></c></r><r r=\"5\"><c c=\"1\" q=\"0\"/>"
-              "<c c=\"2\" q=\"1\"/><c c=\"3\" q=\"2\"/><c c=\"4\" q=\"3\"><f>B5*C5</f></c></r></rows>")},
-        {"styles.xml", part("styles", QString())},
-        {"tables.xml", part("tables", QString())},
+         KSBench::packagePart(
+             "sheet",
+             "<rows><r r=\"2\"><c c=\"2\"><f>SUM(D5:D5)</f></c></r><r r=\"5\"><c c=\"1\" q=\"0\"/>"
+             "<c c=\"2\" q=\"1\"/><c c=\"3\" q=\"2\"/><c c=\"4\" q=\"3\"><f>B5*C5</f></c></r></rows>")},
+        {"styles.xml", KSBench::packagePart("styles", QString())},
+        {"tables.xml", KSBench::packagePart("tables", QString())},
         {"components.xml",
-         part("qst", "<components><c t=\"o\" h=\"OName\" c=\"1\"/><c t=\"o\" h=\"OQty\" c=\"1\"/>"
-                     "<c t=\"o\" h=\"OPrice\" c=\"1\"/><c t=\"o\" h=\"OTotal\"/></components>")},
-        {"containers.xml", part("containers", "<patterns><p s=\"0\" name=\"Orders\" range=\"A5:D5\" "
-                                              "addline=\"1\" delline=\"1\"/></patterns>")},
+         KSBench::packagePart("qst",
+                              "<components><c t=\"o\" h=\"OName\" c=\"1\"/><c t=\"o\" h=\"OQty\" c=\"1\"/>"
+                              "<c t=\"o\" h=\"OPrice\" c=\"1\"/><c t=\"o\" h=\"OTotal\"/></components>")},
+        {"containers.xml",
+         KSBench::packagePart("containers", "<patterns><p s=\"0\" name=\"Orders\" range=\"A5:D5\" "
+                                            "addline=\"1\" delline=\"1\"/></patterns>")},
     });
 }
 
@@ -195,7 +167,7 @@ QByteArray ordersReply(int lines)
     QByteArray csv = "OName;OQty;OPrice\r\n";
     for (int n = 0; n < lines; ++n)
         csv += QStringLiteral("item %1;%2;%3,25\r\n").arg(n).arg(n % 9 + 1).arg(n % 100).toUtf8();
-    return zipOf({{"patterns/Orders", csv}});
+    return KSBench::zipOf({{"patterns/Orders", csv}});
 }
 
 void BM_InertSync(benchmark::State& state)

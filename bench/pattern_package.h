@@ -11,6 +11,7 @@
 #include <quazip/quazipfile.h>
 
 #include <utility>
+#include <vector>
 
 namespace KSBench {
 
@@ -33,15 +34,28 @@ inline QByteArray packagePart(const QString& root, const QString& content,
         .toUtf8();
 }
 
-// components: the <c> elements of components.xml; cells: those of row 5;
-// range: the pattern's range on row 5.
-inline QByteArray patternPackage(const QString& components, const QString& cells, const QString& range)
+// A zip of the entries, in their order.
+inline QByteArray zipOf(const std::vector<std::pair<QString, QByteArray>>& entries)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QuaZip zip(&buffer);
     zip.open(QuaZip::mdCreate);
-    const std::pair<QString, QByteArray> entries[] = {
+    for (const auto& entry : entries) {
+        QuaZipFile file(&zip);
+        file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
+        file.write(entry.second);
+        file.close();
+    }
+    zip.close();
+    return bytes;
+}
+
+// components: the <c> elements of components.xml; cells: those of row 5;
+// range: the pattern's range on row 5.
+inline QByteArray patternPackage(const QString& components, const QString& cells, const QString& range)
+{
+    return zipOf({
         {"props.xml", packagePart("props", QString(), "version=\"8\" ppi=\"96\"")},
         {"workbook.xml", packagePart("workbook", "<sheets><sheet name=\"Data\"/></sheets>")},
         {"sheets/sheet0.xml", packagePart("sheet", "<rows><r r=\"5\">" + cells + "</r></rows>")},
@@ -52,15 +66,7 @@ inline QByteArray patternPackage(const QString& components, const QString& cells
          packagePart("containers", "<patterns><p s=\"0\" name=\"Big\" range=\"" + range +
                                        "\" addline=\"1\" delline=\"1\"><key><components><c i=\"0\"/>"
                                        "</components></key></p></patterns>")},
-    };
-    for (const auto& entry : entries) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first));
-        file.write(entry.second);
-        file.close();
-    }
-    zip.close();
-    return bytes;
+    });
 }
 
 } // namespace KSBench

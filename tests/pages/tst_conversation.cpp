@@ -744,7 +744,20 @@ private slots:
         menuAction(newer->menu(), "Close qstx")->trigger();
         QCOMPARE(refresh.size(), 1);
 
-        // The users beside the conversation.
+        // The users beside the conversation; their toggle draws white figures
+        // on its blue, as the cross beside it.
+        const QImage usersIcon = popup.usersToggleButton()->icon().pixmap(24, 24).toImage();
+        int white = 0;
+        int coloured = 0;
+        for (int y = 0; y < usersIcon.height(); ++y) {
+            for (int x = 0; x < usersIcon.width(); ++x) {
+                const QColor pixel = usersIcon.pixelColor(x, y);
+                if (pixel.alpha() >= 128)
+                    ++(pixel.red() > 230 && pixel.green() > 230 && pixel.blue() > 230 ? white : coloured);
+            }
+        }
+        QCOMPARE(coloured, 0);
+        QVERIFY2(white > 24 * 24 / 8, qPrintable(QString::number(white)));
         QTest::mouseClick(popup.usersToggleButton(), Qt::LeftButton);
         QVERIFY(popup.usersWidget()->isVisible());
         QCoreApplication::processEvents();

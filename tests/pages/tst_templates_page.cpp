@@ -203,6 +203,24 @@ private slots:
         QVERIFY(!page.actionsList()->cardAt(1)->editStampLabel()->isHidden());
         QVERIFY(page.actionsList()->cardAt(1)->execStampLabel()->isHidden());
         QVERIFY(page.actionsList()->cardAt(0)->editStampLabel()->isHidden());
+        QVERIFY(KSTest::savePageScreenshot(&page, QStringLiteral("templates_page_actions")));
+        // The type column holds the type's words whole ("Launch campaign" wraps between words).
+        QStringList types;
+        for (int row = 0; row < page.actionsList()->list()->count(); ++row) {
+            if (page.actionsList()->list()->item(row)->isHidden())
+                continue;
+            auto* column = page.actionsList()->cardAt(row)->findChild<QFrame*>(QStringLiteral("LeftWidget"));
+            QVERIFY(column);
+            for (QLabel* label : column->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                types << label->text();
+                for (const QString& word : label->text().split(QLatin1Char(' ')))
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= label->contentsRect().width(),
+                             qPrintable(word));
+            }
+        }
+        QVERIFY(types.contains(QStringLiteral("Launch campaign"), Qt::CaseInsensitive));
 
         // A second click on the current card reloads nothing.
         QTRY_VERIFY_WITH_TIMEOUT(KS::KsApplication::instance()->dataVault()->pendingCommands() == 0, 10000);

@@ -8,7 +8,6 @@
 #include "model/vault/data_vault.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/filters/filterable_header_view.h"
-#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScroller>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -181,8 +181,10 @@ GroupRightsDialog::GroupRightsDialog() : QDialog(nullptr)
 
     createModelFilterView();
     m_filterPage.view->resizeColumnsToContents();
-    m_tabs->addTab(new ResizeTableWrapperWidget(m_filterPage.view, this),
-                   QIcon(QStringLiteral(":/svgicons/model_filters")), tr("Model filters"));
+    // No width sharing: the names and headers keep their content width, the
+    // filtering columns stretch over the rest and a scroll bar shows the others.
+    QScroller::grabGesture(m_filterPage.view->viewport(), QScroller::LeftMouseButtonGesture);
+    m_tabs->addTab(m_filterPage.view, QIcon(QStringLiteral(":/svgicons/model_filters")), tr("Model filters"));
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));

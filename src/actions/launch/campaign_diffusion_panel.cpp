@@ -1,13 +1,10 @@
 #include "actions/launch/campaign_diffusion_panel.h"
 
-#include "actions/launch/statement_date_row.h"
-#include "admin/variables/variable_menus.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"
 #include "model/action/kernel_actions.h"
 #include "ui/kit/widgets/right_aligned_label.h"
-#include "ui/kit/widgets/model_name_line_edit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -35,46 +32,34 @@ QStandardItem* firstItem(QStandardItemModel* model, const QString& text)
 
 CampaignDiffusionPanel::CampaignDiffusionPanel(const KS::CKsActionLaunchCampaign* action,
                                                KS::ActionLaunchCampaignConfig* config, QWidget* parent)
-    : KernelPanel(action, config, parent), m_config(config),
-      m_date(new StatementDateRow(&config->DateArrete, newTableCombo(), grid(), this)),
-      m_fileName(new ModelNameLineEdit(this)), m_visualisationView(new QListView(this)),
-      m_validationView(new QListView(this)), m_visualisation(new QStandardItemModel(this)),
-      m_validation(new QStandardItemModel(this)),
-      m_blocking(new QCheckBox(tr("Blocking Customization Error"), this))
+    : DiffusionPanel(action, config, &config->TaggedQstName,
+                     Statement{&config->DateArrete, &config->PersoErrorAsErrors,
+                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), -1},
+                     parent),
+      m_config(config), m_visualisationView(new QListView(this)), m_validationView(new QListView(this)),
+      m_visualisation(new QStandardItemModel(this)), m_validation(new QStandardItemModel(this))
 {
+    // Tab order: the axis lists before the blocking box, as they stand on the page.
+    setTabOrder(m_validationView, blockingBox());
     m_visualisationView->setModel(m_visualisation);
     m_validationView->setModel(m_validation);
     grid()->addWidget(new RightAlignedLabel(tr("Additional validation axes"), this), 2, 3);
     grid()->addWidget(m_validationView, 2, 4, 2, 1);
     grid()->addWidget(new RightAlignedLabel(tr("Additional visualisation axes"), this), 4, 3);
     grid()->addWidget(m_visualisationView, 4, 4, 2, 1);
-    grid()->addWidget(m_fileName, 7, 1, 1, 4);
-    grid()->addWidget(m_blocking, 9, 0, 1, -1);
 
-    installVariablesMenu(m_fileName, [this](QMenu* menu) {
-        const WidgetUtils::InsertCallback insert = [this](const QString& v) { insertVariable(v); };
-        const KS::CKsModel* model = kernelAction() ? kernelAction()->model() : nullptr;
-        WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
-        WidgetUtils::addRootColumnsMenu(menu, model, insert);
-        WidgetUtils::addKernelColumnsMenu(menu, model, m_config, insert);
-    });
-    connect(m_fileName, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_config->TaggedQstName = text; });
-
-    m_fileName->setText(m_config->TaggedQstName);
-    if (m_fileName->text().isEmpty())
-        m_fileName->setText(QStringLiteral("[[%1]].qstx").arg(QStringLiteral("MODEL_NAME")));
-    m_date->load();
-    m_blocking->setChecked(m_config->PersoErrorAsErrors);
-
-    m_date->connectColumn();
+    installFileNameMenu(
+        [config](QMenu* menu, const WidgetUtils::InsertCallback& insert, const KS::CKsModel* model) {
+            WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
+            WidgetUtils::addRootColumnsMenu(menu, model, insert);
+            WidgetUtils::addKernelColumnsMenu(menu, model, config, insert);
+        });
     connect(m_visualisationView, &QListView::clicked, this, [this](const QModelIndex& index) {
         onAxisListClicked(m_visualisation, m_validation, m_config->AddVisualizationAxes, index);
     });
     connect(m_validationView, &QListView::clicked, this, [this](const QModelIndex& index) {
         onAxisListClicked(m_validation, m_visualisation, m_config->AddValidationAxes, index);
     });
-    connect(m_blocking, &QCheckBox::toggled, this, [this](bool on) { m_config->PersoErrorAsErrors = on; });
 
     fillAxisList(m_visualisation, m_config->AddVisualizationAxes, true);
     fillAxisList(m_validation, m_config->AddValidationAxes, false);
@@ -87,11 +72,6 @@ CampaignDiffusionPanel::CampaignDiffusionPanel(const KS::CKsActionLaunchCampaign
         if (QStandardItem* item = firstItem(m_visualisation, axis))
             item->setEnabled(false);
     }
-}
-
-QStringList CampaignDiffusionPanel::rootAxes() const
-{
-    return KS::rootModelCompartment(m_config->metadata.model.compartments).axes;
 }
 
 void CampaignDiffusionPanel::fillAxisList(QStandardItemModel* model, const QStringList& stored,
@@ -161,37 +141,6 @@ void CampaignDiffusionPanel::onDiffusionAxisClicked(const QModelIndex& index)
             }
         }
     }
-}
-
-void CampaignDiffusionPanel::refreshFromClientDB()
-{
-    KernelPanel::refreshFromClientDB();
-    m_date->refresh();
-}
-
-bool CampaignDiffusionPanel::checkValidity()
-{
-    if (!KernelPanel::checkValidity())
-        return false;
-    if (!m_config->DateArrete.Table.isEmpty() && m_config->DateArrete.Column.isEmpty()) {
-        KS::AppContext::errorManager()->addMessage(tr("strKsMustSelectDateArreteCol"), KS::ErrorKindClient,
-                                                   false);
-        return false;
-    }
-    return true;
-}
-
-void CampaignDiffusionPanel::insertVariable(const QString& variable)
-{
-    insertVariableAt(m_fileName, variable);
-}
-
-QStringList CampaignDiffusionPanel::visibleAxis()
-{
-    QStringList out = rootAxes();
-    for (const QString& axis : checkedItemFromModel(axisModel()))
-        out.removeAll(axis);
-    return out;
 }
 
 } // namespace KSUI

@@ -30,6 +30,21 @@ qint64 modelIdOf(const KS::CKsAction* action)
     return action ? action->modelId() : 0;
 }
 
+// The launch editors' tabs checked, then written into the launch: compartments,
+// messages, the synchronization action and the configuration itself.
+bool applyLaunchTabs(KS::ActionLaunchPublicationConfig& config, KS::CKsActionLaunchPublication& target,
+                     CompartmentTreeWidget* tree, DiffusionPanel* diffusion, MessagePanel* messages,
+                     PublicationPage* publication)
+{
+    if (!tree->model()->checkValidity(1) || !diffusion->checkValidity())
+        return false;
+    config.Compartments = tree->model()->compartmentList();
+    messages->saveMessages();
+    target.setSyncActionId(publication->syncActionId());
+    copyConfig(config, *target.launchConfig());
+    return true;
+}
+
 } // namespace
 
 LaunchCampaignEditWidget::LaunchCampaignEditWidget(KS::CKsActionLaunchCampaign* action, QWidget* parent)
@@ -85,15 +100,8 @@ void LaunchCampaignEditWidget::refreshClientDB()
 bool LaunchCampaignEditWidget::applyChanges()
 {
     auto* target = action() ? dynamic_cast<KS::CKsActionLaunchCampaign*>(action()) : nullptr;
-    if (!target || !applyCommonFields(m_config))
-        return false;
-    if (!m_tree->model()->checkValidity(1) || !m_diffusion->checkValidity())
-        return false;
-    m_config.Compartments = m_tree->model()->compartmentList();
-    m_messages->saveMessages();
-    target->setSyncActionId(m_publication->syncActionId());
-    copyConfig(m_config, *target->launchConfig());
-    return true;
+    return target && applyCommonFields(m_config) &&
+           applyLaunchTabs(m_config, *target, m_tree, m_diffusion, m_messages, m_publication);
 }
 
 LaunchRestitutionEditWidget::LaunchRestitutionEditWidget(KS::CKsActionLaunchRestitution* action,
@@ -127,15 +135,8 @@ void LaunchRestitutionEditWidget::refreshClientDB()
 bool LaunchRestitutionEditWidget::applyChanges()
 {
     auto* target = action() ? dynamic_cast<KS::CKsActionLaunchRestitution*>(action()) : nullptr;
-    if (!target || !applyCommonFields(m_config))
-        return false;
-    if (!m_tree->model()->checkValidity(1) || !m_diffusion->checkValidity())
-        return false;
-    m_config.Compartments = m_tree->model()->compartmentList();
-    m_messages->saveMessages();
-    target->setSyncActionId(m_publication->syncActionId());
-    copyConfig(m_config, *target->launchConfig());
-    return true;
+    return target && applyCommonFields(m_config) &&
+           applyLaunchTabs(m_config, *target, m_tree, m_diffusion, m_messages, m_publication);
 }
 
 } // namespace KSUI

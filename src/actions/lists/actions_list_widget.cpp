@@ -2,7 +2,6 @@
 
 #include "actions/editors/action_editing.h"
 #include "actions/run/execute_action_dialog.h"
-#include "app/ks_application.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/disable_widget_guard.h"
@@ -17,7 +16,6 @@
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
-#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -28,19 +26,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QScroller>
 #include <QVBoxLayout>
 
 namespace KSUI {
 
 namespace {
-
-int actionsPrivilege()
-{
-    const KS::CKsUser* user = CSessionManager::instance()->currentUser();
-    return user ? user->privilege() : -1;
-}
 
 bool actionCommandSucceeded(KS::CKsCommandWithId& command)
 {
@@ -61,65 +51,16 @@ bool confirmAction(QWidget* parent, const QString& title, const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-QLabel* actionStampIcon(const QString& resource, QWidget* parent)
+// Every type name an action card may show: the type column fits the widest word.
+QStringList actionTypeNames()
 {
-    auto* label = new QLabel(parent);
-    label->setPixmap(QIcon(resource).pixmap(15, 15));
-    return label;
-}
-
-QLabel* actionStampLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("font-size: 15px; color: #676767;"));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setTextFormat(Qt::RichText);
-    return label;
+    QStringList names;
+    for (int type = 0; !KS::actionTypeName(type).isEmpty(); ++type)
+        names << KS::actionTypeName(type);
+    return names;
 }
 
 } // namespace
-
-QString listFilterStyle()
-{
-    return QStringLiteral("background: ") + QStringLiteral("#F3F3F3") +
-           QStringLiteral(
-               "; border: none; border-top: 1px solid lightgrey; margin: 0px 25px 0px 10px; padding: "
-               "5px;");
-}
-
-void setUpCardList(EmptyAwareListWidget* list, const QString& style)
-{
-    list->textColor = QColor(QStringLiteral("#676767"));
-    QScroller::grabGesture(list->viewport(), QScroller::LeftMouseButtonGesture);
-    list->viewport()->setAutoFillBackground(false);
-    list->setStyleSheet(style);
-    list->setAutoScroll(false);
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSpacing(5);
-}
-
-void clearCardList(EmptyAwareListWidget* list)
-{
-    for (int row = 0; row < list->count(); ++row) {
-        if (QWidget* card = list->itemWidget(list->item(row))) {
-            card->hide();
-            card->setParent(nullptr);
-            card->deleteLater();
-        }
-    }
-    list->clear();
-}
-
-QString stampText(const QString& pattern, const QString& login, const QDateTime& utc)
-{
-    const QString who = login.isEmpty() ? QStringLiteral("Answer") : login.toHtmlEscaped();
-    return pattern.arg(who, utc.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-}
-
-// ---------------------------------------------------------------------------
 
 ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(parent), m_action(action)
 {
@@ -133,56 +74,10 @@ ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* left = new QFrame(this);
-    left->setFixedWidth(100);
-    left->setObjectName(QStringLiteral("LeftWidget"));
-    left->setStyleSheet(QStringLiteral("QFrame#LeftWidget { background: #F3F3F3; }"));
-    auto* leftLayout = new QVBoxLayout(left);
-    auto* typeIcon = new QLabel(left);
-    typeIcon->setFixedSize(50, 50);
-    const QIcon icon = KS::actionTypeIcon(action->type());
-    typeIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(typeIcon->size()));
-    leftLayout->addWidget(typeIcon, 0, Qt::AlignCenter);
-    m_typeName = new QLabel(left);
-    m_typeName->setStyleSheet(QStringLiteral("font-weight: bold; color: #4e4e4e;"));
-    m_typeName->setAlignment(Qt::AlignCenter);
-    m_typeName->setWordWrap(true);
-    m_typeName->setTextFormat(Qt::PlainText);
-    leftLayout->addWidget(m_typeName);
-    leftLayout->addStretch();
-    layout->addWidget(left);
-
-    auto* middle = new QVBoxLayout;
-    middle->setContentsMargins(10, 10, 10, 10);
-    auto* name = new QLabel(action->name(), this);
-    name->setTextFormat(Qt::PlainText);
-    name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #4e4e4e;"));
-    middle->addWidget(name);
-    auto* description = new QLabel(action->description(), this);
-    description->setTextFormat(Qt::PlainText);
-    description->setWordWrap(true);
-    description->setStyleSheet(QStringLiteral(
-        "background: white; border-bottom: 1px solid lightgrey; padding-bottom: 10px; color: #676767;"));
-    middle->addWidget(description, 1);
-    // Rows in widgets of their own: an empty layout would cap the column's width.
-    auto* editBox = new QWidget(this);
-    auto* editRow = new QHBoxLayout(editBox);
-    editRow->setContentsMargins(0, 10, 0, 0);
-    m_editIcon = actionStampIcon(QStringLiteral(":/svgicons/last-edit-icon"), this);
-    m_editText = actionStampLabel(this);
-    editRow->addWidget(m_editIcon);
-    editRow->addWidget(m_editText, 1);
-    middle->addWidget(editBox);
-    auto* execBox = new QWidget(this);
-    auto* execRow = new QHBoxLayout(execBox);
-    execRow->setContentsMargins(0, 0, 0, 0);
-    m_execIcon = actionStampIcon(QStringLiteral(":/svgicons/last-publication-date"), this);
-    m_execText = actionStampLabel(this);
-    execRow->addWidget(m_execIcon);
-    execRow->addWidget(m_execText, 1);
-    middle->addWidget(execBox);
-    layout->addLayout(middle, 1);
+    const CardBody body(this, layout, 100, actionTypeNames(), KS::actionTypeIcon(action->type()),
+                        action->name(), action->description());
+    m_editText = body.edit.text;
+    m_execText = body.exec.text;
 
     auto* right = new QFrame(this);
     right->setFixedWidth(100);
@@ -202,23 +97,13 @@ ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(pare
     rightLayout->addWidget(m_run);
     layout->addWidget(right);
 
-    if (action->updateTime().isValid()) {
-        m_editText->setText(
-            stampText(tr("<b>Last edit by:</b> %1 on %2"), action->updateLogin(), action->updateTime()));
-    } else {
-        m_editIcon->hide();
-        m_editText->hide();
-        editBox->hide();
-    }
-    if (action->execTime().isValid()) {
-        m_execText->setText(
-            stampText(tr("<b>Last executed by:</b> %1 on %2"), action->execLogin(), action->execTime()));
-    } else {
-        m_execIcon->hide();
-        m_execText->hide();
-        execBox->hide();
-    }
-    m_typeName->setText(KS::actionTypeName(action->type()));
+    body.edit.setText(action->updateTime().isValid() ? stampText(tr("<b>Last edit by:</b> %1 on %2"),
+                                                                 action->updateLogin(), action->updateTime())
+                                                     : QString());
+    body.exec.setText(action->execTime().isValid() ? stampText(tr("<b>Last executed by:</b> %1 on %2"),
+                                                               action->execLogin(), action->execTime())
+                                                   : QString());
+    body.typeName->setText(KS::actionTypeName(action->type()));
 }
 
 bool ActionWidget::runnable() const
@@ -232,7 +117,7 @@ QMenu* ActionWidget::createMenu()
     QAction* run = menu->addAction(QIcon(QStringLiteral(":/svgicons/run-action")), tr("Run Action"), this,
                                    &ActionWidget::onRunAction);
     run->setEnabled(runnable());
-    if (actionsPrivilege() > 2) {
+    if (currentPrivilege() > 2) {
         menu->addAction(QIcon(QStringLiteral(":/svgicons/edit-action")), tr("Edit Action"), this,
                         &ActionWidget::onEdit);
         QAction* duplicate = menu->addAction(QIcon(QStringLiteral(":/svgicons/duplicate-action")),
@@ -346,42 +231,17 @@ void ActionWidget::onDelete()
 
 // ---------------------------------------------------------------------------
 
-ActionsListWidget::ActionsListWidget(QWidget* parent) : QFrame(parent)
+ActionsListWidget::ActionsListWidget(QWidget* parent)
+    : ModelCardPane({tr("Filter"), tr("This model has no action"), tr("Please select a model"),
+                     tr("Create New Action")},
+                    parent)
 {
-    setMinimumWidth(500);
-    grabGesture(Qt::TapAndHoldGesture);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    m_filter = new QLineEdit(this);
-    m_filter->setPlaceholderText(tr("Filter"));
-    m_filter->setStyleSheet(listFilterStyle());
-    connect(m_filter, &QLineEdit::textEdited, this, &ActionsListWidget::onFilter);
-    layout->addWidget(m_filter);
-
-    m_list = new EmptyAwareListWidget(tr("This model has no action"), tr("Please select a model"), this);
-    setUpCardList(m_list,
-                  QStringLiteral("QListWidget { border: none;}QListWidget::item:selected { background: "
-                                 "#1a8faa; } "));
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        auto* card = qobject_cast<ActionWidget*>(m_list->itemWidget(item));
+    connect(list(), &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        auto* card = qobject_cast<ActionWidget*>(list()->itemWidget(item));
         if (card && card->isVisible() && card->action())
             card->onEdit();
     });
-    layout->addWidget(m_list, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(0, 0, 0, 0);
-    m_create = new QPushButton(this);
-    m_create->setCursor(Qt::PointingHandCursor);
-    m_create->setFixedHeight(60);
-    m_create->setText(tr("Create New Action"));
-    m_create->setStyleSheet(QStringLiteral(
-        "background: #20afd0; color: white; font-size: 20px; qproperty-iconSize: 20px; border: none;"));
-    m_create->setIcon(QIcon(QStringLiteral(":/svgicons/create-new-project-white")));
-    connect(m_create, &QPushButton::clicked, this, &ActionsListWidget::onAddAction);
-    bottom->addWidget(m_create, 1);
+    connect(createButton(), &QPushButton::clicked, this, &ActionsListWidget::onAddAction);
     m_hidden = new QCheckBox(this);
     m_hidden->setCursor(Qt::PointingHandCursor);
     m_hidden->setFixedSize(60, 60);
@@ -392,187 +252,95 @@ ActionsListWidget::ActionsListWidget(QWidget* parent) : QFrame(parent)
                                            "url(:/svgicons/campaign-is-closed); width:50px; height:50px; } "
                                            "QCheckBox::indicator:unchecked { image: "
                                            "url(:/svgicons/publication-1); width:50px; height:50px; } "));
-    connect(m_hidden, &QCheckBox::stateChanged, this, [this] { onFilter(m_filter->text()); });
-    bottom->addWidget(m_hidden);
-    layout->addLayout(bottom);
-
-    m_spinner = new WaitingSpinnerWidget(this);
-    m_list->placeholderShown = true;
+    connect(m_hidden, &QCheckBox::stateChanged, this, [this] { onFilter(filterEdit()->text()); });
+    bottomRow()->addWidget(m_hidden);
 }
 
 ActionWidget* ActionsListWidget::cardAt(int row) const
 {
-    QListWidgetItem* item = m_list->item(row);
-    return item ? qobject_cast<ActionWidget*>(m_list->itemWidget(item)) : nullptr;
-}
-
-void ActionsListWidget::showEvent(QShowEvent* event)
-{
-    if (actionsPrivilege() > 2) {
-        m_create->setIcon(QIcon(QStringLiteral(":/svgicons/create-new-project-white")));
-        m_create->setEnabled(true);
-        m_create->setText(tr("Create New Action"));
-    } else {
-        m_create->setIcon(QIcon());
-        m_create->setText(QString());
-        m_create->setEnabled(false);
-    }
-    QFrame::showEvent(event);
-}
-
-void ActionsListWidget::clearList()
-{
-    clearCardList(m_list);
-}
-
-void ActionsListWidget::clearFilter()
-{
-    m_filter->setText(QString());
-    onFilter(QString());
+    return qobject_cast<ActionWidget*>(cardWidget(row));
 }
 
 void ActionsListWidget::onFilter(const QString& text)
 {
     const bool showHidden = m_hidden->isChecked();
-    for (int row = 0; row < m_list->count(); ++row)
-        m_list->item(row)->setHidden(!text.isEmpty());
-    auto isVisibleAction = [this](QListWidgetItem* item) {
-        auto* card = qobject_cast<ActionWidget*>(m_list->itemWidget(item));
+    EmptyAwareListWidget* cards = list();
+    for (int row = 0; row < cards->count(); ++row)
+        cards->item(row)->setHidden(!text.isEmpty());
+    auto isVisibleAction = [cards](QListWidgetItem* item) {
+        auto* card = qobject_cast<ActionWidget*>(cards->itemWidget(item));
         return card && card->action() && card->action()->isVisible();
     };
     if (!text.isEmpty()) {
-        for (QListWidgetItem* item : m_list->findItems(text, Qt::MatchContains))
+        for (QListWidgetItem* item : cards->findItems(text, Qt::MatchContains))
             item->setHidden(isVisibleAction(item) ? false : !showHidden);
     } else {
-        for (int row = 0; row < m_list->count(); ++row) {
-            QListWidgetItem* item = m_list->item(row);
+        for (int row = 0; row < cards->count(); ++row) {
+            QListWidgetItem* item = cards->item(row);
             if (!isVisibleAction(item))
                 item->setHidden(!showHidden);
         }
     }
 }
 
-void ActionsListWidget::disconnectSources()
+void ActionsListWidget::watchModel(KS::CKsModel* model)
 {
-    if (m_project)
-        disconnect(m_project, nullptr, this, nullptr);
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
+    connect(model, &KS::CKsModel::actionListUpdated, this, &ActionsListWidget::onActionListUpdated);
 }
 
-void ActionsListWidget::setProjectModel(KS::CKsProject* project, KS::CKsModel* model)
+bool ActionsListWidget::hasItems(const KS::CKsModel& model) const
 {
-    disconnectSources();
-    m_project = project;
-    m_model = project ? model : nullptr;
-    if (m_model) {
-        connect(m_project, &KS::CKsProject::aboutToBeDeleted, this,
-                &ActionsListWidget::onProjectAboutToBeDeleted, Qt::DirectConnection);
-        connect(m_model, &KS::CKsModel::aboutToBeDeleted, this, &ActionsListWidget::onModelAboutToBeDeleted,
-                Qt::DirectConnection);
-        connect(m_model, &KS::CKsModel::actionListUpdated, this, &ActionsListWidget::onActionListUpdated);
-    }
-    m_list->placeholderShown = !m_model;
-    m_list->viewport()->update();
+    return !model.actions().isEmpty();
 }
 
-void ActionsListWidget::onProjectAboutToBeDeleted()
+void ActionsListWidget::pullItems(KS::DataVault& vault, KS::CKsModel* model, bool force)
 {
-    disconnectSources();
-    m_project = nullptr;
-    m_model = nullptr;
-    m_list->placeholderShown = true;
-    m_list->viewport()->update();
-    clearList();
+    vault.pullModelActions(model, force);
 }
 
-void ActionsListWidget::onModelAboutToBeDeleted()
+void ActionsListWidget::rebuildCards()
 {
-    setProjectModel(m_project, nullptr);
-    clearList();
-}
-
-void ActionsListWidget::refreshActions(bool force, bool evenIfBusy)
-{
-    KS::KsApplication* app = KS::KsApplication::instance();
-    KS::DataVault* vault = app ? app->dataVault() : nullptr;
-    if (!vault || !vault->hasSession() || (app->pageRefreshRunning && !evenIfBusy))
-        return;
-    clearList();
-    if (!m_project || !m_model) {
-        m_list->placeholderShown = true;
-        m_list->viewport()->update();
-        return;
-    }
-    if (!force && !m_model->actions().isEmpty()) {
-        onActionListUpdated();
-        return;
-    }
-    m_spinner->start();
-    vault->pullModelActions(m_model, force);
-}
-
-void ActionsListWidget::onActionListUpdated()
-{
-    clearList();
-    if (m_model) {
-        for (KS::CKsAction* action : m_model->actions().sortedByName(Qt::CaseInsensitive, true)) {
-            auto* item = new QListWidgetItem;
-            auto* card = new ActionWidget(action, m_list);
-            // Width 0: the row takes the list's width whatever the card's text.
-            item->setSizeHint(QSize(0, card->sizeHint().height()));
-            item->setText(action->name());
-            m_list->addItem(item);
-            m_list->setItemWidget(item, card);
-            connect(card, &ActionWidget::refreshRequest, this,
-                    &ActionsListWidget::onRefreshRequestedFromAction, Qt::QueuedConnection);
-            connect(card, &ActionWidget::newPublication, this, &ActionsListWidget::onNewPublication,
-                    Qt::QueuedConnection);
-            connect(card, &ActionWidget::shouldGoToActionPreview, this,
-                    &ActionsListWidget::shouldGoToActionPreview);
-            connect(card, &ActionWidget::shouldGoToReplies, this, &ActionsListWidget::shouldGoToReplies);
-            connect(card, &ActionWidget::shouldGoToRestitution, this,
-                    &ActionsListWidget::shouldGoToRestitution);
-            connect(card, &ActionWidget::startRunningAction, m_list, [this] { m_list->setEnabled(false); });
-            connect(card, &ActionWidget::finishRunningAction, m_list, [this] { m_list->setEnabled(true); });
-        }
-    }
-    m_hidden->blockSignals(true);
+    const QSignalBlocker quiet(m_hidden);
     m_hidden->setChecked(false);
-    m_hidden->blockSignals(false);
-    onFilter(m_filter->text());
-    m_spinner->stop();
+    ModelCardPane::rebuildCards();
 }
 
-void ActionsListWidget::onRefreshRequestedFromAction()
+void ActionsListWidget::addCards(KS::CKsModel& model)
 {
-    if (m_model && KS::hasDataVault())
-        KS::dataVault().pullModelDetails(m_model, true, false);
-    refreshActions(true, false);
+    for (KS::CKsAction* action : model.actions().sortedByName(Qt::CaseInsensitive, true)) {
+        auto* card = new ActionWidget(action, list());
+        addCard(card, action->name());
+        connect(card, &ActionWidget::refreshRequest, this, &ActionsListWidget::onRefreshRequestedFromAction,
+                Qt::QueuedConnection);
+        connect(card, &ActionWidget::newPublication, this, &ActionsListWidget::onNewPublication,
+                Qt::QueuedConnection);
+        connect(card, &ActionWidget::shouldGoToActionPreview, this,
+                &ActionsListWidget::shouldGoToActionPreview);
+        connect(card, &ActionWidget::shouldGoToReplies, this, &ActionsListWidget::shouldGoToReplies);
+        connect(card, &ActionWidget::shouldGoToRestitution, this, &ActionsListWidget::shouldGoToRestitution);
+        connect(card, &ActionWidget::startRunningAction, list(), [this] { list()->setEnabled(false); });
+        connect(card, &ActionWidget::finishRunningAction, list(), [this] { list()->setEnabled(true); });
+    }
 }
 
 void ActionsListWidget::onNewPublication()
 {
-    if (!m_model || !KS::hasDataVault())
+    if (!model() || !KS::hasDataVault())
         return;
-    KS::CKsProject* project = m_model->project();
+    KS::CKsProject* project = model()->project();
     if (project)
         KS::dataVault().pullProjectModels(project, false);
 }
 
-} // namespace KSUI
-
-namespace KSUI {
-
 void ActionsListWidget::onAddAction()
 {
-    if (!m_project || !m_model)
+    if (!project() || !model())
         return;
     QPointer<ActionsListWidget> self(this);
     bool added = false;
     {
         CDisableWidgetGuard guard(this);
-        added = KSUI::addAction(m_model, this);
+        added = KSUI::addAction(model(), this);
     }
     if (added && self)
         refreshActions(true, false);

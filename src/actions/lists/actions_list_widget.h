@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QFrame>
+#include "actions/lists/model_card_pane.h"
+
 #include <QPointer>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 
 namespace KS {
 class CKsAction;
-class CKsModel;
-class CKsProject;
 class CKsPublication;
-class DataVault;
 } // namespace KS
 
 namespace KSUI {
-
-class EmptyAwareListWidget;
-class WaitingSpinnerWidget;
 
 // One action of a model: type, name, description, who edited and ran it last,
 // a run button and a menu to run, edit, duplicate or delete it.
@@ -61,39 +55,27 @@ private:
 
     QPointer<KS::CKsAction> m_action;
     QPushButton* m_run = nullptr;
-    QLabel* m_typeName = nullptr;
-    QLabel* m_editIcon = nullptr;
     QLabel* m_editText = nullptr;
-    QLabel* m_execIcon = nullptr;
     QLabel* m_execText = nullptr;
 };
 
 // The actions pane of the templates page: the cards of one model's actions, a
 // name filter, a switch that reveals hidden actions and a create button.
-class ActionsListWidget : public QFrame
+class ActionsListWidget : public ModelCardPane
 {
     Q_OBJECT
 public:
     explicit ActionsListWidget(QWidget* parent = nullptr);
 
-    void setProjectModel(KS::CKsProject* project, KS::CKsModel* model);
-    void refreshActions(bool force, bool evenIfBusy);
-    void clearList();
-    void clearFilter();
+    void refreshActions(bool force, bool evenIfBusy) { refreshCards(force, evenIfBusy); }
 
-    EmptyAwareListWidget* list() const { return m_list; }
     QCheckBox* hiddenSwitch() const { return m_hidden; }
-    QLineEdit* filterEdit() const { return m_filter; }
-    QPushButton* createButton() const { return m_create; }
     ActionWidget* cardAt(int row) const;
 
 public slots:
     void onAddAction();
-    void onFilter(const QString& text);
-    void onProjectAboutToBeDeleted();
-    void onModelAboutToBeDeleted();
-    void onActionListUpdated();
-    void onRefreshRequestedFromAction();
+    void onFilter(const QString& text) override;
+    void onActionListUpdated() { rebuildCards(); }
     void onNewPublication();
 
 signals:
@@ -102,28 +84,15 @@ signals:
     void shouldGoToRestitution(KS::CKsPublication* restitution);
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void watchModel(KS::CKsModel* model) override;
+    bool hasItems(const KS::CKsModel& model) const override;
+    void pullItems(KS::DataVault& vault, KS::CKsModel* model, bool force) override;
+    void addCards(KS::CKsModel& model) override;
+    // A rebuild also hides the hidden actions again.
+    void rebuildCards() override;
 
 private:
-    void disconnectSources();
-
-    QPointer<KS::CKsProject> m_project;
-    QPointer<KS::CKsModel> m_model;
-    EmptyAwareListWidget* m_list = nullptr;
-    QPushButton* m_create = nullptr;
     QCheckBox* m_hidden = nullptr;
-    QLineEdit* m_filter = nullptr;
-    WaitingSpinnerWidget* m_spinner = nullptr;
 };
-
-// Shared by the action and trigger panes.
-QString listFilterStyle();
-// The list of cards the panes share: look, scrolling and messages.
-void setUpCardList(EmptyAwareListWidget* list, const QString& style);
-// Deletes the rows and, later, their cards: a card may still be running the
-// handler that asked for the reload.
-void clearCardList(EmptyAwareListWidget* list);
-// "<b>label</b> login on date" with the login escaped; empty login reads "Answer".
-QString stampText(const QString& pattern, const QString& login, const QDateTime& utc);
 
 } // namespace KSUI

@@ -4,27 +4,22 @@
 
 #include "actions/lists/actions_list_widget.h"
 #include "actions/pickers/select_action_dialog.h"
-#include "app/ks_application.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/disable_widget_guard.h"
 #include "model/commands/model_edit_commands.h"
 #include "model/model/ks_model.h"
-#include "model/project/ks_project.h"
 #include "model/trigger/ks_trigger.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/session/session_manager.h"
-#include "protocol/user/ks_user.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
-#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,20 +36,13 @@ KS::ErrorManager* triggerErrors()
     return KS::AppContext::errorManager();
 }
 
-QLabel* triggerStampIcon(const QString& resource, QWidget* parent)
+// Every type name a trigger card may show: the type column fits the widest word.
+QStringList triggerTypeNames()
 {
-    auto* label = new QLabel(parent);
-    label->setPixmap(QIcon(resource).pixmap(15, 15));
-    return label;
-}
-
-QLabel* triggerStampLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("font-size: 15px; color: #676767;"));
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->setTextFormat(Qt::RichText);
-    return label;
+    QStringList names;
+    for (int type = 0; !KS::CKsTrigger::typeName(type).isEmpty(); ++type)
+        names << KS::CKsTrigger::typeName(type);
+    return names;
 }
 
 } // namespace
@@ -71,56 +59,10 @@ TriggerWidget::TriggerWidget(KS::CKsTrigger* trigger, QWidget* parent) : QFrame(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* left = new QFrame(this);
-    left->setFixedWidth(120);
-    left->setObjectName(QStringLiteral("LeftWidget"));
-    left->setStyleSheet(QStringLiteral("QFrame#LeftWidget { background: #F3F3F3; }"));
-    auto* leftLayout = new QVBoxLayout(left);
-    auto* typeIcon = new QLabel(left);
-    typeIcon->setFixedSize(50, 50);
-    const QIcon icon = trigger->typeIcon();
-    typeIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(typeIcon->size()));
-    leftLayout->addWidget(typeIcon, 0, Qt::AlignCenter);
-    m_typeName = new QLabel(left);
-    m_typeName->setStyleSheet(QStringLiteral("font-weight: bold; color: #4e4e4e;"));
-    m_typeName->setAlignment(Qt::AlignCenter);
-    m_typeName->setWordWrap(true);
-    m_typeName->setTextFormat(Qt::PlainText);
-    leftLayout->addWidget(m_typeName);
-    leftLayout->addStretch();
-    layout->addWidget(left);
-
-    auto* middle = new QVBoxLayout;
-    middle->setContentsMargins(10, 10, 10, 10);
-    auto* name = new QLabel(trigger->name(), this);
-    name->setTextFormat(Qt::PlainText);
-    name->setWordWrap(true);
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #4e4e4e;"));
-    middle->addWidget(name);
-    auto* description = new QLabel(trigger->description(), this);
-    description->setTextFormat(Qt::PlainText);
-    description->setWordWrap(true);
-    description->setStyleSheet(QStringLiteral(
-        "background: white; border-bottom: 1px solid lightgrey; padding-bottom: 10px; color: #676767;"));
-    middle->addWidget(description, 1);
-    // Rows in widgets of their own: an empty layout would cap the column's width.
-    auto* editBox = new QWidget(this);
-    auto* editRow = new QHBoxLayout(editBox);
-    editRow->setContentsMargins(0, 10, 0, 0);
-    m_editIcon = triggerStampIcon(QStringLiteral(":/svgicons/last-edit-icon"), this);
-    m_editText = triggerStampLabel(this);
-    editRow->addWidget(m_editIcon);
-    editRow->addWidget(m_editText, 1);
-    middle->addWidget(editBox);
-    auto* execBox = new QWidget(this);
-    auto* execRow = new QHBoxLayout(execBox);
-    execRow->setContentsMargins(0, 0, 0, 0);
-    m_execIcon = triggerStampIcon(QStringLiteral(":/svgicons/last-publication-date"), this);
-    m_execText = triggerStampLabel(this);
-    execRow->addWidget(m_execIcon);
-    execRow->addWidget(m_execText, 1);
-    middle->addWidget(execBox);
-    layout->addLayout(middle, 1);
+    const CardBody body(this, layout, 120, triggerTypeNames(), trigger->typeIcon(), trigger->name(),
+                        trigger->description());
+    m_editText = body.edit.text;
+    m_execText = body.exec.text;
 
     auto* right = new QFrame(this);
     right->setFixedWidth(120);
@@ -134,24 +76,16 @@ TriggerWidget::TriggerWidget(KS::CKsTrigger* trigger, QWidget* parent) : QFrame(
     rightLayout->addWidget(m_switch);
     layout->addWidget(right);
 
-    if (trigger->updateTimeStamp().isValid()) {
-        m_editText->setText(stampText(ActionWidget::tr("<b>Last edit by:</b> %1 on %2"),
-                                      trigger->updateLogin(), trigger->updateTimeStamp()));
-    } else {
-        m_editIcon->hide();
-        m_editText->hide();
-        editBox->hide();
-    }
-    if (trigger->execTimeStamp().isValid()) {
-        m_execText->setText(
-            QStringLiteral("<b>") + tr("Last executed on:").toHtmlEscaped() + QStringLiteral("</b> ") +
-            trigger->execTimeStamp().toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    } else {
-        m_execIcon->hide();
-        m_execText->hide();
-        execBox->hide();
-    }
-    m_typeName->setText(trigger->typeName());
+    body.edit.setText(trigger->updateTimeStamp().isValid()
+                          ? stampText(ActionWidget::tr("<b>Last edit by:</b> %1 on %2"),
+                                      trigger->updateLogin(), trigger->updateTimeStamp())
+                          : QString());
+    body.exec.setText(
+        trigger->execTimeStamp().isValid()
+            ? QStringLiteral("<b>") + tr("Last executed on:").toHtmlEscaped() + QStringLiteral("</b> ") +
+                  trigger->execTimeStamp().toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+            : QString());
+    body.typeName->setText(trigger->typeName());
 }
 
 QMenu* TriggerWidget::createMenu()
@@ -217,182 +151,54 @@ void TriggerWidget::onDelete()
 
 // ---------------------------------------------------------------------------
 
-TriggersListWidget::TriggersListWidget(QWidget* parent) : QFrame(parent)
+TriggersListWidget::TriggersListWidget(QWidget* parent)
+    : ModelCardPane({tr("Filter"), tr("This model has no trigger"), tr("Please select a model"),
+                     tr("Create new trigger")},
+                    parent)
 {
-    setMinimumWidth(500);
-    grabGesture(Qt::TapAndHoldGesture);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    m_filter = new QLineEdit(this);
-    m_filter->setPlaceholderText(tr("Filter"));
-    m_filter->setStyleSheet(listFilterStyle());
-    connect(m_filter, &QLineEdit::textEdited, this, &TriggersListWidget::onFilter);
-    layout->addWidget(m_filter);
-
-    m_list = new EmptyAwareListWidget(tr("This model has no trigger"), tr("Please select a model"), this);
-    setUpCardList(m_list,
-                  QStringLiteral("QListWidget { border: none; } QListWidget::item:selected { background: "
-                                 "#1a8faa; } "));
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (auto* card = qobject_cast<TriggerWidget*>(m_list->itemWidget(item)))
+    connect(list(), &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (auto* card = qobject_cast<TriggerWidget*>(list()->itemWidget(item)))
             card->onEdit();
     });
-    layout->addWidget(m_list, 1);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(0, 0, 0, 0);
-    m_create = new QPushButton(this);
-    m_create->setCursor(Qt::PointingHandCursor);
-    m_create->setFixedHeight(60);
-    m_create->setText(tr("Create new trigger"));
-    m_create->setStyleSheet(QStringLiteral(
-        "background: #20afd0; color: white; font-size: 20px; qproperty-iconSize: 20px; border: none;"));
-    m_create->setIcon(QIcon(QStringLiteral(":/svgicons/create-new-project-white")));
-    connect(m_create, &QPushButton::clicked, this, &TriggersListWidget::onAddTrigger);
-    bottom->addWidget(m_create, 1);
-    layout->addLayout(bottom);
-
-    m_spinner = new WaitingSpinnerWidget(this);
-    m_list->placeholderShown = true;
+    connect(createButton(), &QPushButton::clicked, this, &TriggersListWidget::onAddTrigger);
 }
 
 TriggerWidget* TriggersListWidget::cardAt(int row) const
 {
-    QListWidgetItem* item = m_list->item(row);
-    return item ? qobject_cast<TriggerWidget*>(m_list->itemWidget(item)) : nullptr;
+    return qobject_cast<TriggerWidget*>(cardWidget(row));
 }
 
-void TriggersListWidget::showEvent(QShowEvent* event)
+void TriggersListWidget::watchModel(KS::CKsModel* model)
 {
-    const KS::CKsUser* user = CSessionManager::instance()->currentUser();
-    if (user && user->privilege() > 2) {
-        m_create->setIcon(QIcon(QStringLiteral(":/svgicons/create-new-project-white")));
-        m_create->setEnabled(true);
-        m_create->setText(tr("Create new trigger"));
-    } else {
-        m_create->setIcon(QIcon());
-        m_create->setText(QString());
-        m_create->setEnabled(false);
+    connect(model, &KS::CKsModel::triggerListUpdated, this, &TriggersListWidget::onTriggerListUpdated);
+}
+
+bool TriggersListWidget::hasItems(const KS::CKsModel& model) const
+{
+    return !model.triggers().isEmpty();
+}
+
+void TriggersListWidget::pullItems(KS::DataVault& vault, KS::CKsModel* model, bool force)
+{
+    vault.pullModelTriggers(model, force);
+}
+
+void TriggersListWidget::addCards(KS::CKsModel& model)
+{
+    for (KS::CKsTrigger* trigger : model.triggers().sortedByName(Qt::CaseInsensitive, true)) {
+        auto* card = new TriggerWidget(trigger, list());
+        addCard(card, trigger->name());
+        connect(card, &TriggerWidget::refreshRequest, this,
+                &TriggersListWidget::onRefreshRequestedFromAction);
     }
-    QFrame::showEvent(event);
-}
-
-void TriggersListWidget::clearList()
-{
-    clearCardList(m_list);
-}
-
-void TriggersListWidget::clearFilter()
-{
-    m_filter->setText(QString());
-    onFilter(QString());
-}
-
-void TriggersListWidget::onFilter(const QString& text)
-{
-    for (int row = 0; row < m_list->count(); ++row)
-        m_list->item(row)->setHidden(!text.isEmpty());
-    if (!text.isEmpty()) {
-        for (QListWidgetItem* item : m_list->findItems(text, Qt::MatchContains))
-            item->setHidden(false);
-    }
-}
-
-void TriggersListWidget::disconnectSources()
-{
-    if (m_project)
-        disconnect(m_project, nullptr, this, nullptr);
-    if (m_model)
-        disconnect(m_model, nullptr, this, nullptr);
-}
-
-void TriggersListWidget::setProjectModel(KS::CKsProject* project, KS::CKsModel* model)
-{
-    disconnectSources();
-    m_project = project;
-    m_model = project ? model : nullptr;
-    if (m_model) {
-        connect(m_project, &KS::CKsProject::aboutToBeDeleted, this,
-                &TriggersListWidget::onProjectAboutToBeDeleted, Qt::DirectConnection);
-        connect(m_model, &KS::CKsModel::aboutToBeDeleted, this, &TriggersListWidget::onModelAboutToBeDeleted,
-                Qt::DirectConnection);
-        connect(m_model, &KS::CKsModel::triggerListUpdated, this, &TriggersListWidget::onTriggerListUpdated);
-    }
-    m_list->placeholderShown = !m_model;
-    m_list->viewport()->update();
-}
-
-void TriggersListWidget::onProjectAboutToBeDeleted()
-{
-    disconnectSources();
-    m_project = nullptr;
-    m_model = nullptr;
-    m_list->placeholderShown = true;
-    m_list->viewport()->update();
-    clearList();
-}
-
-void TriggersListWidget::onModelAboutToBeDeleted()
-{
-    setProjectModel(m_project, nullptr);
-    clearList();
-}
-
-void TriggersListWidget::refreshTriggers(bool force, bool evenIfBusy)
-{
-    KS::KsApplication* app = KS::KsApplication::instance();
-    KS::DataVault* vault = app ? app->dataVault() : nullptr;
-    if (!vault || !vault->hasSession() || (app->pageRefreshRunning && !evenIfBusy))
-        return;
-    clearList();
-    if (!m_project || !m_model) {
-        m_list->placeholderShown = true;
-        m_list->viewport()->update();
-        return;
-    }
-    if (!force && !m_model->triggers().isEmpty()) {
-        onTriggerListUpdated();
-        return;
-    }
-    m_spinner->start();
-    vault->pullModelTriggers(m_model, force);
-}
-
-void TriggersListWidget::onTriggerListUpdated()
-{
-    clearList();
-    if (m_model) {
-        for (KS::CKsTrigger* trigger : m_model->triggers().sortedByName(Qt::CaseInsensitive, true)) {
-            auto* item = new QListWidgetItem;
-            auto* card = new TriggerWidget(trigger, m_list);
-            // Width 0: the row takes the list's width whatever the card's text.
-            item->setSizeHint(QSize(0, card->sizeHint().height()));
-            item->setText(trigger->name());
-            m_list->addItem(item);
-            m_list->setItemWidget(item, card);
-            connect(card, &TriggerWidget::refreshRequest, this,
-                    &TriggersListWidget::onRefreshRequestedFromAction);
-        }
-    }
-    onFilter(m_filter->text());
-    m_spinner->stop();
-}
-
-void TriggersListWidget::onRefreshRequestedFromAction()
-{
-    if (m_model && KS::hasDataVault())
-        KS::dataVault().pullModelDetails(m_model, true, false);
-    refreshTriggers(true, false);
 }
 
 void TriggersListWidget::onAddTrigger()
 {
-    if (!m_project || !m_model)
+    if (!project() || !model())
         return;
     CDisableWidgetGuard guard(this);
-    if (addTrigger(m_model, this))
+    if (addTrigger(model(), this))
         refreshTriggers(true, false);
 }
 

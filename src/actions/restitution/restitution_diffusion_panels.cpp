@@ -1,12 +1,10 @@
 #include "actions/restitution/restitution_diffusion_panels.h"
 
-#include "actions/launch/statement_date_row.h"
 #include "admin/variables/variable_menus.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"
 #include "model/action/kernel_actions.h"
-#include "ui/kit/widgets/model_name_line_edit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,36 +15,6 @@
 namespace KSUI {
 
 namespace {
-
-const QString defaultFileName()
-{
-    return QStringLiteral("[[%1]].qstx").arg(QStringLiteral("MODEL_NAME"));
-}
-
-// The file name editor on row 7, loaded from the field it then writes.
-ModelNameLineEdit* newFileNameEdit(QString* field, QGridLayout* grid, QWidget* panel)
-{
-    auto* edit = new ModelNameLineEdit(panel);
-    grid->addWidget(edit, 7, 1, 1, 4);
-    QObject::connect(edit, &QLineEdit::textChanged, panel, [field](const QString& text) { *field = text; });
-    edit->setText(*field);
-    if (edit->text().isEmpty())
-        edit->setText(defaultFileName());
-    return edit;
-}
-
-QStringList unchecked(const QStringList& root, const QStringList& checked)
-{
-    QStringList out = root;
-    for (const QString& axis : checked)
-        out.removeAll(axis);
-    return out;
-}
-
-QStringList rootAxesOf(const KS::IActionConfig& config)
-{
-    return KS::rootModelCompartment(config.metadata.model.compartments).axes;
-}
 
 void refuse(const QString& text)
 {
@@ -103,109 +71,47 @@ bool OutputOptionRows::checkValidity() const
 RestitutionDiffusionPanel::RestitutionDiffusionPanel(const KS::CKsActionLaunchRestitution* action,
                                                      KS::ActionLaunchRestitutionConfig* config,
                                                      QWidget* parent)
-    : KernelPanel(action, config, parent), m_config(config),
-      m_date(new StatementDateRow(&config->DateArrete, newTableCombo(), grid(), this)),
-      m_fileName(newFileNameEdit(&config->TaggedQstName, grid(), this)),
-      m_blocking(new QCheckBox(tr("Blocking Customization Error"), this))
+    : DiffusionPanel(action, config, &config->TaggedQstName,
+                     Statement{&config->DateArrete, &config->PersoErrorAsErrors,
+                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), -1},
+                     parent)
 {
-    grid()->addWidget(m_blocking, 9, 0, 1, -1);
-    installVariablesMenu(m_fileName, [this](QMenu* menu) {
-        const WidgetUtils::InsertCallback insert = [this](const QString& v) { insertVariable(v); };
-        const KS::CKsModel* model = kernelAction() ? kernelAction()->model() : nullptr;
-        WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
-        WidgetUtils::addRootColumnsMenu(menu, model, insert);
-        WidgetUtils::addKernelColumnsMenu(menu, model, m_config, insert);
-    });
-    m_date->load();
-    m_blocking->setChecked(m_config->PersoErrorAsErrors);
-    m_date->connectColumn();
-    connect(m_blocking, &QCheckBox::toggled, this, [this](bool on) { m_config->PersoErrorAsErrors = on; });
-}
-
-bool RestitutionDiffusionPanel::checkValidity()
-{
-    if (!KernelPanel::checkValidity())
-        return false;
-    if (!m_config->DateArrete.Table.isEmpty() && m_config->DateArrete.Column.isEmpty()) {
-        refuse(tr("strKsMustSelectDateArreteCol"));
-        return false;
-    }
-    return true;
-}
-
-void RestitutionDiffusionPanel::refreshFromClientDB()
-{
-    KernelPanel::refreshFromClientDB();
-    m_date->refresh();
-}
-
-void RestitutionDiffusionPanel::insertVariable(const QString& variable)
-{
-    insertVariableAt(m_fileName, variable);
-}
-
-QStringList RestitutionDiffusionPanel::visibleAxis()
-{
-    return unchecked(rootAxesOf(*m_config), checkedItemFromModel(axisModel()));
+    installFileNameMenu(
+        [config](QMenu* menu, const WidgetUtils::InsertCallback& insert, const KS::CKsModel* model) {
+            WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
+            WidgetUtils::addRootColumnsMenu(menu, model, insert);
+            WidgetUtils::addKernelColumnsMenu(menu, model, config, insert);
+        });
 }
 
 RestitutionQstDiffusionPanel::RestitutionQstDiffusionPanel(const KS::CKsActionRestitutionQst* action,
                                                            KS::ActionRestitutionQstConfig* config,
                                                            QWidget* parent)
-    : KernelPanel(action, config, parent), m_config(config),
-      m_date(new StatementDateRow(&config->DateArrete, newTableCombo(), grid(), this)),
-      m_fileName(newFileNameEdit(&config->TaggedQstName, grid(), this)),
-      m_blocking(new QCheckBox(tr("Blocking Customization Error"), this)),
+    : DiffusionPanel(action, config, &config->TaggedQstName,
+                     Statement{&config->DateArrete, &config->PersoErrorAsErrors,
+                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), 1},
+                     parent),
       m_output(new OutputOptionRows(&config->DoSendMails, &config->DoZipFiles, &config->DoWriteFiles,
                                     &config->DoZipCopiedFiles, grid(), this))
 {
-    grid()->addWidget(m_blocking, 9, 0);
-    installVariablesMenu(m_fileName, [this](QMenu* menu) {
-        const WidgetUtils::InsertCallback insert = [this](const QString& v) { insertVariable(v); };
-        const KS::CKsModel* model = kernelAction() ? kernelAction()->model() : nullptr;
-        WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
-        WidgetUtils::addRootColumnsMenu(menu, model, insert);
-        WidgetUtils::addRestitutionKernelColumnsMenu(menu, model, m_config, insert);
-    });
-    m_date->load();
-    m_blocking->setChecked(m_config->PersoErrorAsErrors);
-    m_date->connectColumn();
-    connect(m_blocking, &QCheckBox::toggled, this, [this](bool on) { m_config->PersoErrorAsErrors = on; });
+    installFileNameMenu(
+        [config](QMenu* menu, const WidgetUtils::InsertCallback& insert, const KS::CKsModel* model) {
+            WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
+            WidgetUtils::addRootColumnsMenu(menu, model, insert);
+            WidgetUtils::addRestitutionKernelColumnsMenu(menu, model, config, insert);
+        });
     m_output->loadAndConnect();
 }
 
 bool RestitutionQstDiffusionPanel::checkValidity()
 {
-    if (!KernelPanel::checkValidity())
-        return false;
-    if (!m_config->DateArrete.Table.isEmpty() && m_config->DateArrete.Column.isEmpty()) {
-        refuse(tr("strKsMustSelectDateArreteCol"));
-        return false;
-    }
-    return m_output->checkValidity();
-}
-
-void RestitutionQstDiffusionPanel::refreshFromClientDB()
-{
-    KernelPanel::refreshFromClientDB();
-    m_date->refresh();
-}
-
-void RestitutionQstDiffusionPanel::insertVariable(const QString& variable)
-{
-    insertVariableAt(m_fileName, variable);
-}
-
-QStringList RestitutionQstDiffusionPanel::visibleAxis()
-{
-    return unchecked(rootAxesOf(*m_config), checkedItemFromModel(axisModel()));
+    return DiffusionPanel::checkValidity() && m_output->checkValidity();
 }
 
 RestitutionXlsDiffusionPanel::RestitutionXlsDiffusionPanel(const KS::CKsActionXLFrlSimple* action,
                                                            KS::ActionXLFrlSimpleConfig* config,
                                                            QWidget* parent)
-    : KernelPanel(action, config, parent), m_config(config),
-      m_fileName(newFileNameEdit(&config->FullGeneratedFilesPath, grid(), this)),
+    : DiffusionPanel(action, config, &config->FullGeneratedFilesPath, parent), m_config(config),
       m_excel(new QRadioButton(tr("Excel"), this)), m_pdf(new QRadioButton(tr("PDF"), this)),
       m_output(new OutputOptionRows(&config->DoSendMails, &config->DoZipFiles, &config->DoWriteFiles,
                                     &config->DoZipCopiedFiles, grid(), this))
@@ -217,11 +123,10 @@ RestitutionXlsDiffusionPanel::RestitutionXlsDiffusionPanel(const KS::CKsActionXL
     formats->addWidget(m_pdf);
     formats->addStretch(1);
     grid()->addLayout(formats, 9, 1, 1, 2);
-    installVariablesMenu(m_fileName, [this](QMenu* menu) {
-        const WidgetUtils::InsertCallback insert = [this](const QString& v) { insertVariable(v); };
-        const KS::CKsModel* model = kernelAction() ? kernelAction()->model() : nullptr;
-        WidgetUtils::addDiffusionAxesMenu(menu, model, m_config, insert);
-    });
+    installFileNameMenu(
+        [config](QMenu* menu, const WidgetUtils::InsertCallback& insert, const KS::CKsModel* model) {
+            WidgetUtils::addDiffusionAxesMenu(menu, model, config, insert);
+        });
     m_output->loadAndConnect();
     // PDF needs the server's converter.
     if (!m_config->metadata.HasXLStoPDF) {
@@ -241,7 +146,7 @@ RestitutionXlsDiffusionPanel::RestitutionXlsDiffusionPanel(const KS::CKsActionXL
 
 bool RestitutionXlsDiffusionPanel::checkValidity()
 {
-    if (!KernelPanel::checkValidity() || !m_output->checkValidity())
+    if (!DiffusionPanel::checkValidity() || !m_output->checkValidity())
         return false;
     if (!m_excel->isChecked() && !m_pdf->isChecked()) {
         refuse(tr("You must choose the generated file format"));
@@ -253,16 +158,6 @@ bool RestitutionXlsDiffusionPanel::checkValidity()
 void RestitutionXlsDiffusionPanel::applyFormat()
 {
     m_config->Format = m_excel->isChecked() ? 1 : 2;
-}
-
-void RestitutionXlsDiffusionPanel::insertVariable(const QString& variable)
-{
-    insertVariableAt(m_fileName, variable);
-}
-
-QStringList RestitutionXlsDiffusionPanel::visibleAxis()
-{
-    return unchecked(rootAxesOf(*m_config), checkedItemFromModel(axisModel()));
 }
 
 } // namespace KSUI

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/launch/kernel_panel.h"
+#include "actions/launch/diffusion_panel.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -15,9 +15,6 @@ class CKsActionXLFrlSimple;
 } // namespace KS
 
 namespace KSUI {
-
-class ModelNameLineEdit;
-class StatementDateRow;
 
 // The send and store options of the questionnaire and Excel restitutions
 // (rows 10 and 11): each compression box only counts with its option.
@@ -49,41 +46,17 @@ private:
 };
 
 // The "Diffusion" tab of a restitution launch: the kernel, the file name and the statement date.
-class RestitutionDiffusionPanel : public KernelPanel
+class RestitutionDiffusionPanel : public DiffusionPanel
 {
     Q_OBJECT
 public:
     RestitutionDiffusionPanel(const KS::CKsActionLaunchRestitution* action,
                               KS::ActionLaunchRestitutionConfig* config, QWidget* parent = nullptr);
-
-    bool checkValidity();
-    void refreshFromClientDB() override;
-    void onDiffusionAxisClicked(const QModelIndex& index) override
-    {
-        KernelPanel::onDiffusionAxisClicked(index);
-    }
-
-    ModelNameLineEdit* fileNameEdit() const { return m_fileName; }
-    StatementDateRow* statementDate() const { return m_date; }
-    QCheckBox* blockingBox() const { return m_blocking; }
-
-public slots:
-    void insertVariable(const QString& variable);
-    QStringList visibleAxis();
-
-protected:
-    void resizeEvent(QResizeEvent*) override {}
-
-private:
-    KS::ActionLaunchRestitutionConfig* m_config;
-    StatementDateRow* m_date;
-    ModelNameLineEdit* m_fileName;
-    QCheckBox* m_blocking;
 };
 
 // The "Diffusion" tab of a questionnaire restitution: the launch restitution's
 // rows, then whether the documents are sent and stored.
-class RestitutionQstDiffusionPanel : public KernelPanel
+class RestitutionQstDiffusionPanel : public DiffusionPanel
 {
     Q_OBJECT
 public:
@@ -91,35 +64,15 @@ public:
                                  KS::ActionRestitutionQstConfig* config, QWidget* parent = nullptr);
 
     bool checkValidity();
-    void refreshFromClientDB() override;
-    void onDiffusionAxisClicked(const QModelIndex& index) override
-    {
-        KernelPanel::onDiffusionAxisClicked(index);
-    }
-
-    ModelNameLineEdit* fileNameEdit() const { return m_fileName; }
-    StatementDateRow* statementDate() const { return m_date; }
-    QCheckBox* blockingBox() const { return m_blocking; }
     OutputOptionRows* outputOptions() const { return m_output; }
 
-public slots:
-    void insertVariable(const QString& variable);
-    QStringList visibleAxis();
-
-protected:
-    void resizeEvent(QResizeEvent*) override {}
-
 private:
-    KS::ActionRestitutionQstConfig* m_config;
-    StatementDateRow* m_date;
-    ModelNameLineEdit* m_fileName;
-    QCheckBox* m_blocking;
     OutputOptionRows* m_output;
 };
 
 // The "Diffusion" tab of an Excel restitution: the kernel, the generated
 // file's name and format, whether it is sent and stored.
-class RestitutionXlsDiffusionPanel : public KernelPanel
+class RestitutionXlsDiffusionPanel : public DiffusionPanel
 {
     Q_OBJECT
 public:
@@ -129,26 +82,13 @@ public:
     bool checkValidity();
     // The chosen format into the configuration; called once the checks passed.
     void applyFormat();
-    void onDiffusionAxisClicked(const QModelIndex& index) override
-    {
-        KernelPanel::onDiffusionAxisClicked(index);
-    }
 
-    ModelNameLineEdit* fileNameEdit() const { return m_fileName; }
     OutputOptionRows* outputOptions() const { return m_output; }
     QRadioButton* excelButton() const { return m_excel; }
     QRadioButton* pdfButton() const { return m_pdf; }
 
-public slots:
-    void insertVariable(const QString& variable);
-    QStringList visibleAxis();
-
-protected:
-    void resizeEvent(QResizeEvent*) override {}
-
 private:
     KS::ActionXLFrlSimpleConfig* m_config;
-    ModelNameLineEdit* m_fileName;
     QRadioButton* m_excel;
     QRadioButton* m_pdf;
     OutputOptionRows* m_output;

@@ -226,19 +226,27 @@ void TemplateDialog::buildForm()
     grid->addWidget(plainLabel(tr("Description"), "descriptionLabel", this), 4, 0);
     grid->addWidget(m_description, 4, 1);
     grid->addWidget(m_mustValidate, 5, 0, 1, 2);
-    grid->addWidget(m_uponAnswer, 6, 0, 1, 2);
-    grid->addWidget(m_firstAnswer, 7, 1);
-    grid->addWidget(m_nextAnswer, 8, 1);
-    grid->addWidget(m_closedCampaign, 9, 1);
-    grid->addWidget(m_closedQst, 10, 1);
-    grid->addWidget(plainLabel(tr("Messages :"), "messagesLabel", this), 11, 0, 1, 2);
+    // The answer messages and the message buttons share rows with their
+    // labels: the messages table below takes the height left.
+    m_uponAnswer->setWordWrap(true);
+    grid->addWidget(m_uponAnswer, 6, 0, 3, 1, Qt::AlignTop);
+    auto* answerRow = new QHBoxLayout;
+    answerRow->addWidget(m_firstAnswer);
+    answerRow->addWidget(m_nextAnswer);
+    answerRow->addStretch(1);
+    grid->addLayout(answerRow, 6, 1);
+    grid->addWidget(m_closedCampaign, 7, 1);
+    grid->addWidget(m_closedQst, 8, 1);
+    grid->addWidget(plainLabel(tr("Messages :"), "messagesLabel", this), 9, 0);
     auto* buttonsRow = new QHBoxLayout;
     buttonsRow->setObjectName(QStringLiteral("horizontalLayout_2"));
     buttonsRow->addWidget(m_addMsgBtn);
     buttonsRow->addWidget(m_editMsgBtn);
     buttonsRow->addWidget(m_deleteMsgBtn);
-    grid->addLayout(buttonsRow, 12, 0, 1, 2);
-    grid->addWidget(m_messagesView, 13, 0, 1, 2);
+    grid->addLayout(buttonsRow, 9, 1);
+    grid->addWidget(m_messagesView, 10, 0, 1, 2);
+    grid->setRowStretch(10, 1);
+    layout->setStretch(0, 1);
 
     m_buttons =
         named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "buttonBox");

@@ -26,29 +26,15 @@ namespace KS {
 
 // ---- 0: introduction
 
-ImportInfoPage::ImportInfoPage(QWidget* parent) : KSUI::InfoPage(parent)
+ImportInfoPage::ImportInfoPage(QWidget* parent)
+    : AssistantInfoPage(tr("Excel Import Assistant"), tr("Excel_Import_Assistant_Message"),
+                        QStringLiteral("DoNotShowExcelImport"), ExcelImportWizard::LoadFilePageId, parent)
 {
-    setTitle(importPageTitle(tr("Excel Import Assistant")));
-}
-
-int ImportInfoPage::nextId() const
-{
-    return ExcelImportWizard::LoadFilePageId;
-}
-
-QString ImportInfoPage::infoText()
-{
-    return tr("Excel_Import_Assistant_Message");
-}
-
-QString ImportInfoPage::settingsKey()
-{
-    return QStringLiteral("DoNotShowExcelImport");
 }
 
 // ---- 1: loading
 
-LoadFilePage::LoadFilePage(ExcelImportWizard* wizard) : KSUI::ProcessPage(wizard), m_wizard(wizard)
+LoadFilePage::LoadFilePage(ExcelImportWizard* wizard) : AssistantPage(wizard)
 {
     setTitle(importPageTitle(tr("Loading file: \"%1\"").arg(QFileInfo(wizard->filePath()).fileName())));
     setCommitPage(true);
@@ -118,8 +104,7 @@ void SheetSelectionPage::SheetSelectionModel::setNames(const QStringList& names)
 }
 
 SheetSelectionPage::SheetSelectionPage(ExcelImportWizard* wizard)
-    : QWizardPage(wizard), m_wizard(wizard), m_model(new SheetSelectionModel(this)),
-      m_view(new QListView(this))
+    : AssistantPage(wizard), m_model(new SheetSelectionModel(this)), m_view(new QListView(this))
 {
     setTitle(importPageTitle(tr("Select sheets to import")));
     auto* sorted = new QSortFilterProxyModel(this);
@@ -184,7 +169,7 @@ void SheetSelectionPage::cleanupPage()
 // ---- 3: preparation and patterns
 
 DualPatternPage::DualPatternPage(ExcelImportWizard* wizard)
-    : KSUI::DualProcessPage(wizard), m_wizard(wizard), m_list(new PatternListPage(this))
+    : AssistantPage(wizard), m_list(new PatternListPage(this))
 {
     setProcessingTitle(importPageTitle(tr("Import preparation")));
     setDoneTitle(importPageTitle(tr("Impacted pattern list")));
@@ -268,7 +253,7 @@ void DualPatternPage::openDiffView(const QModelIndex& index)
 
 // ---- 4: application
 
-ApplyDataPage::ApplyDataPage(ExcelImportWizard* wizard) : KSUI::ProcessPage(wizard), m_wizard(wizard)
+ApplyDataPage::ApplyDataPage(ExcelImportWizard* wizard) : AssistantPage(wizard)
 {
     setTitle(importPageTitle(tr("Import data")));
 }
@@ -294,7 +279,7 @@ int ApplyDataPage::nextId() const
 // ---- 5: summary
 
 SummaryPage::SummaryPage(ExcelImportWizard* wizard)
-    : QWizardPage(wizard), m_wizard(wizard), m_patterns(new QLabel(this)), m_fields(new QLabel(this)),
+    : AssistantPage(wizard), m_patterns(new QLabel(this)), m_fields(new QLabel(this)),
       m_count(new QLabel(this)), m_model(new KSUI::InvalidImportValuesModel(this)),
       m_proxy(new KSUI::CGenericFilterProxyModel(this)), m_view(new QTableView(this))
 {
@@ -304,22 +289,10 @@ SummaryPage::SummaryPage(ExcelImportWizard* wizard)
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
     }
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setDynamicSortFilter(true);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    auto* header = new KSUI::FilterableHeaderView(Qt::Horizontal, m_view);
-    m_view->setHorizontalHeader(header);
-    m_view->setModel(m_proxy);
-    m_view->setSortingEnabled(true);
-    m_view->sortByColumn(0, Qt::AscendingOrder);
+    setUpFilteredTable(m_view, m_proxy, m_model)->setStretchLastSection(true);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    header->setStretchLastSection(true);
-    m_view->grabGesture(Qt::TapAndHoldGesture);
     m_view->hide();
-    connect(m_proxy, &QAbstractItemModel::modelReset, header, &KSUI::FilterableHeaderView::clearAllFilter);
-    connect(header, &KSUI::FilterableHeaderView::filterUpdated, m_proxy,
-            &KSUI::CGenericFilterProxyModel::updateFilter);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(importHeadingLabel(tr("Patterns"), this));
@@ -354,7 +327,7 @@ void SummaryPage::initializePage()
 
 // ---- 6: error
 
-ImportErrorPage::ImportErrorPage(ExcelImportWizard* wizard) : KSUI::ErrorPage(wizard), m_wizard(wizard) {}
+ImportErrorPage::ImportErrorPage(ExcelImportWizard* wizard) : AssistantPage(wizard) {}
 
 bool ImportErrorPage::isInformation() const
 {

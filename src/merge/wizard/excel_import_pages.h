@@ -1,7 +1,7 @@
 #pragma once
 
 #include "merge/review/pattern_diff_entry.h"
-#include "ui/kit/dialogs/wizard_pages.h"
+#include "merge/wizard/assistant_pages.h"
 
 #include <QAbstractListModel>
 #include <QWizardPage>
@@ -23,18 +23,15 @@ namespace KS {
 class ExcelImportWizard;
 class PatternListPage;
 
-class ImportInfoPage : public KSUI::InfoPage
+class ImportInfoPage : public AssistantInfoPage
 {
     Q_OBJECT
 public:
     explicit ImportInfoPage(QWidget* parent = nullptr);
-    int nextId() const override;
-    QString infoText() override;
-    QString settingsKey() override;
 };
 
 // Starts the importer's thread once and moves on when it reports.
-class LoadFilePage : public KSUI::ProcessPage
+class LoadFilePage : public AssistantPage<ExcelImportWizard, KSUI::ProcessPage>
 {
     Q_OBJECT
 public:
@@ -47,12 +44,9 @@ protected slots:
 
 private slots:
     void onResultReady(int code, const QString& message);
-
-private:
-    ExcelImportWizard* m_wizard;
 };
 
-class SheetSelectionPage : public QWizardPage
+class SheetSelectionPage : public AssistantPage<ExcelImportWizard, QWizardPage>
 {
     Q_OBJECT
 public:
@@ -87,14 +81,13 @@ public:
 private:
     QMap<QString, QString> selection() const;
 
-    ExcelImportWizard* m_wizard;
     SheetSelectionModel* m_model;
     QListView* m_view;
     bool m_hasSelection = false;
 };
 
 // Prepares the import, then lists the patterns whose lines differ.
-class DualPatternPage : public KSUI::DualProcessPage
+class DualPatternPage : public AssistantPage<ExcelImportWizard, KSUI::DualProcessPage>
 {
     Q_OBJECT
 public:
@@ -114,11 +107,10 @@ protected slots:
     void resetDoneWidget() override;
 
 private:
-    ExcelImportWizard* m_wizard;
     PatternListPage* m_list;
 };
 
-class ApplyDataPage : public KSUI::ProcessPage
+class ApplyDataPage : public AssistantPage<ExcelImportWizard, KSUI::ProcessPage>
 {
     Q_OBJECT
 public:
@@ -128,12 +120,9 @@ public:
 
 protected slots:
     void process() override;
-
-private:
-    ExcelImportWizard* m_wizard;
 };
 
-class SummaryPage : public QWizardPage
+class SummaryPage : public AssistantPage<ExcelImportWizard, QWizardPage>
 {
     Q_OBJECT
 public:
@@ -147,7 +136,6 @@ public:
     KSUI::InvalidImportValuesModel* invalidModel() const { return m_model; }
 
 private:
-    ExcelImportWizard* m_wizard;
     QLabel* m_patterns;
     QLabel* m_fields;
     QLabel* m_count;
@@ -156,7 +144,7 @@ private:
     QTableView* m_view;
 };
 
-class ImportErrorPage : public KSUI::ErrorPage
+class ImportErrorPage : public AssistantPage<ExcelImportWizard, KSUI::ErrorPage>
 {
     Q_OBJECT
 public:
@@ -164,9 +152,6 @@ public:
     // A failure is an error; nothing to update is an information.
     bool isInformation() const override;
     QString errorText() const override;
-
-private:
-    ExcelImportWizard* m_wizard;
 };
 
 } // namespace KS

@@ -33,30 +33,16 @@ void logToQst(SynchronizationWizard* wizard, int level, const QString& text)
 
 // ---- 0: introduction
 
-SynchronizationInfoPage::SynchronizationInfoPage(QWidget* parent) : KSUI::InfoPage(parent)
+SynchronizationInfoPage::SynchronizationInfoPage(QWidget* parent)
+    : AssistantInfoPage(tr("Synchronization assistant"), tr("Synchronization_Assistant_Message"),
+                        QStringLiteral("DoNotShowSynchro"), SynchronizationWizard::LoadingPageId, parent)
 {
-    setTitle(importPageTitle(tr("Synchronization assistant")));
-}
-
-int SynchronizationInfoPage::nextId() const
-{
-    return SynchronizationWizard::LoadingPageId;
-}
-
-QString SynchronizationInfoPage::infoText()
-{
-    return tr("Synchronization_Assistant_Message");
-}
-
-QString SynchronizationInfoPage::settingsKey()
-{
-    return QStringLiteral("DoNotShowSynchro");
 }
 
 // ---- 1: retrieval
 
 SynchronizationFileLoadingPage::SynchronizationFileLoadingPage(SynchronizationWizard* wizard)
-    : KSUI::ProcessPage(wizard), m_wizard(wizard)
+    : AssistantPage(wizard)
 {
     setTitle(importPageTitle(tr("Retrieving data")));
 }
@@ -85,7 +71,7 @@ int SynchronizationFileLoadingPage::nextId() const
 // ---- 2: patterns
 
 SynchronizationPatternListPage::SynchronizationPatternListPage(SynchronizationWizard* wizard)
-    : PatternListPage(wizard), m_wizard(wizard)
+    : AssistantPage(wizard)
 {
 }
 
@@ -149,28 +135,17 @@ int SynchronizationPatternListPage::nextId() const
 // ---- 3: single cells
 
 TranspoPage::TranspoPage(SynchronizationWizard* wizard)
-    : QWizardPage(wizard), m_wizard(wizard), m_model(new QstChangedCellModel(&m_cells, this)),
+    : AssistantPage(wizard), m_model(new QstChangedCellModel(&m_cells, this)),
       m_proxy(new KSUI::CGenericFilterProxyModel(this)), m_view(new QTableView(this))
 {
     setTitle(importPageTitle(tr("Changed sheets following full synchronization")));
     setCommitPage(true);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setDynamicSortFilter(true);
-    m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    auto* header = new KSUI::FilterableHeaderView(Qt::Horizontal, m_view);
-    m_view->setHorizontalHeader(header);
-    m_view->setModel(m_proxy);
+    KSUI::FilterableHeaderView* header = setUpFilteredTable(m_view, m_proxy, m_model);
     header->setSectionResizeMode(QHeaderView::Stretch);
-    m_view->setSortingEnabled(true);
-    m_view->sortByColumn(0, Qt::AscendingOrder);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setMouseTracking(true);
-    m_view->grabGesture(Qt::TapAndHoldGesture);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view);
-    connect(m_proxy, &QAbstractItemModel::modelReset, header, &KSUI::FilterableHeaderView::clearAllFilter);
-    connect(header, &KSUI::FilterableHeaderView::filterUpdated, m_proxy,
-            &KSUI::CGenericFilterProxyModel::updateFilter);
     connect(header, &KSUI::FilterableHeaderView::checkboxTriggered, m_proxy,
             &KSUI::CGenericFilterProxyModel::updateGlobalCheckState);
 }
@@ -201,8 +176,7 @@ int TranspoPage::nextId() const
 
 // ---- 5: application
 
-SynchronizationApplyPage::SynchronizationApplyPage(SynchronizationWizard* wizard)
-    : KSUI::ProcessPage(wizard), m_wizard(wizard)
+SynchronizationApplyPage::SynchronizationApplyPage(SynchronizationWizard* wizard) : AssistantPage(wizard)
 {
     setTitle(importPageTitle(tr("Import data")));
 }
@@ -221,7 +195,7 @@ int SynchronizationApplyPage::nextId() const
 // ---- 4: summary
 
 SynchronizationSummaryPage::SynchronizationSummaryPage(SynchronizationWizard* wizard)
-    : QWizardPage(wizard), m_wizard(wizard), m_patterns(new QLabel(this)), m_fields(new QLabel(this))
+    : AssistantPage(wizard), m_patterns(new QLabel(this)), m_fields(new QLabel(this))
 {
     setTitle(importPageTitle(tr("Summary")));
     setFinalPage(true);
@@ -252,10 +226,7 @@ int SynchronizationSummaryPage::nextId() const
 
 // ---- 6: error
 
-SynchronizationErrorPage::SynchronizationErrorPage(SynchronizationWizard* wizard)
-    : KSUI::ErrorPage(wizard), m_wizard(wizard)
-{
-}
+SynchronizationErrorPage::SynchronizationErrorPage(SynchronizationWizard* wizard) : AssistantPage(wizard) {}
 
 QString SynchronizationErrorPage::errorText() const
 {

@@ -1,36 +1,27 @@
 #pragma once
 
 #include "merge/sync/changed_cell.h"
+#include "merge/wizard/assistant_pages.h"
 #include "merge/wizard/pattern_list_page.h"
-#include "ui/kit/dialogs/wizard_pages.h"
 
 #include <vector>
 
 class QLabel;
-class QTableView;
-
-namespace KSUI {
-class CGenericFilterProxyModel;
-class FilterableHeaderView;
-} // namespace KSUI
 
 namespace KS {
 
 class QstChangedCellModel;
 class SynchronizationWizard;
 
-class SynchronizationInfoPage : public KSUI::InfoPage
+class SynchronizationInfoPage : public AssistantInfoPage
 {
     Q_OBJECT
 public:
     explicit SynchronizationInfoPage(QWidget* parent = nullptr);
-    int nextId() const override;
-    QString infoText() override;
-    QString settingsKey() override;
 };
 
 // Fetches the server's tables once, as soon as it is shown.
-class SynchronizationFileLoadingPage : public KSUI::ProcessPage
+class SynchronizationFileLoadingPage : public AssistantPage<SynchronizationWizard, KSUI::ProcessPage>
 {
     Q_OBJECT
 public:
@@ -39,12 +30,9 @@ public:
 
 protected slots:
     void process() override;
-
-private:
-    SynchronizationWizard* m_wizard;
 };
 
-class SynchronizationPatternListPage : public PatternListPage
+class SynchronizationPatternListPage : public AssistantPage<SynchronizationWizard, PatternListPage>
 {
     Q_OBJECT
 public:
@@ -53,13 +41,10 @@ public:
     void initializePage() override;
     bool validatePage() override;
     int nextId() const override;
-
-private:
-    SynchronizationWizard* m_wizard;
 };
 
 // The single cells the server would change, each with a check box.
-class TranspoPage : public QWizardPage
+class TranspoPage : public AssistantPage<SynchronizationWizard, QWizardPage>
 {
     Q_OBJECT
 public:
@@ -72,14 +57,13 @@ public:
     QTableView* view() const { return m_view; }
 
 private:
-    SynchronizationWizard* m_wizard;
     std::vector<ChangedCell> m_cells;
     QstChangedCellModel* m_model;
     KSUI::CGenericFilterProxyModel* m_proxy;
     QTableView* m_view;
 };
 
-class SynchronizationApplyPage : public KSUI::ProcessPage
+class SynchronizationApplyPage : public AssistantPage<SynchronizationWizard, KSUI::ProcessPage>
 {
     Q_OBJECT
 public:
@@ -88,12 +72,9 @@ public:
 
 protected slots:
     void process() override;
-
-private:
-    SynchronizationWizard* m_wizard;
 };
 
-class SynchronizationSummaryPage : public QWizardPage
+class SynchronizationSummaryPage : public AssistantPage<SynchronizationWizard, QWizardPage>
 {
     Q_OBJECT
 public:
@@ -104,21 +85,17 @@ public:
     QLabel* fieldsLabel() const { return m_fields; }
 
 private:
-    SynchronizationWizard* m_wizard;
     QLabel* m_patterns;
     QLabel* m_fields;
 };
 
-class SynchronizationErrorPage : public KSUI::ErrorPage
+class SynchronizationErrorPage : public AssistantPage<SynchronizationWizard, KSUI::ErrorPage>
 {
     Q_OBJECT
 public:
     explicit SynchronizationErrorPage(SynchronizationWizard* wizard);
     bool isInformation() const override { return true; }
     QString errorText() const override;
-
-private:
-    SynchronizationWizard* m_wizard;
 };
 
 } // namespace KS

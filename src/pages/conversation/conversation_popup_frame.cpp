@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
@@ -53,6 +54,30 @@ QIcon closeIcon()
     painter.drawLine(36, 12, 12, 36);
     return QIcon(pixmap);
 }
+
+// Two white figures, one behind the other: the entity's users, drawn like the
+// cross beside it so that both read on the blue buttons.
+QIcon usersIcon()
+{
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const auto figure = [&painter](const QPointF& head, qreal size, const QColor& color) {
+        painter.setBrush(color);
+        painter.drawEllipse(head, size * 0.5, size * 0.5);
+        QPainterPath body;
+        const QRectF shoulders(head.x() - size, head.y() + size * 0.75, size * 2, size * 2.2);
+        body.moveTo(shoulders.left(), shoulders.center().y());
+        body.arcTo(shoulders, 180, -180);
+        body.closeSubpath();
+        painter.drawPath(body);
+    };
+    figure(QPointF(32, 12), 11, QColor(255, 255, 255, 170));
+    figure(QPointF(18, 16), 14, Qt::white);
+    return QIcon(pixmap);
+}
 } // namespace
 
 ConversationPopupFrame::ConversationPopupFrame(QWidget* parent) : PopupFrame(parent)
@@ -72,8 +97,7 @@ ConversationPopupFrame::ConversationPopupFrame(QWidget* parent) : PopupFrame(par
     auto* header = new QHBoxLayout;
     titleLabel = new QLabel(this);
     titleLabel->setTextFormat(Qt::RichText);
-    usersButton =
-        new QPushButton(sharedIcon(QStringLiteral(":/svgicons/show_entity_users")), QString(), this);
+    usersButton = new QPushButton(usersIcon(), QString(), this);
     usersButton->setToolTip(tr("Users of the entity"));
     closePopupButton = new QPushButton(closeIcon(), QString(), this);
     closePopupButton->setToolTip(tr("Close"));

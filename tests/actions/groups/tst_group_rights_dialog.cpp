@@ -13,12 +13,14 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
@@ -173,6 +175,11 @@ private slots:
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/group_rights_dialog")));
         dialog.findChild<QTabWidget*>()->setCurrentIndex(1);
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/group_rights_filters")));
+        // The names and their headers are read whole.
+        QHeaderView* header = dialog.filterPage().view->horizontalHeader();
+        for (int column : {0, 1, 2, 4})
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(QStringLiteral("column %1 cut").arg(column)));
         dialog.findChild<QTabWidget*>()->setCurrentIndex(0);
 
         // Privilege 0: categories enabled, every right disabled.

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -410,6 +411,11 @@ private slots:
                 QVERIFY(child<QCheckBox>(&dialog, "nextAnswerCheckBox")->isChecked());
                 QVERIFY(child<QPushButton>(&dialog, "excelDownloadBtn")->isEnabled());
                 QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin/template_dialog_edit")));
+                // At its first size the messages table has room for more than a few rows.
+                auto* messages = child<QTableView>(&dialog, "messagesTableView");
+                QVERIFY2(messages->viewport()->height() >=
+                             4 * messages->verticalHeader()->defaultSectionSize(),
+                         qPrintable(QString::number(messages->viewport()->height())));
             }
             child<QLineEdit>(&dialog, "nameLineEdit")->setText(QStringLiteral("Survey 2025"));
             clickOk(dialog);
