@@ -4,6 +4,8 @@
 #include <QFileDevice>
 #include <QTextCodec>
 
+#include <algorithm>
+
 #include <quazip/quazipfile.h>
 
 namespace KS {
@@ -175,19 +177,90 @@ CsvValues::CsvValues(const QStringList& values)
         append(value);
 }
 
+void CsvValues::addBlock(int bytes, bool wide)
+{
+    // Small columns stay small; long ones grow by blocks of a bounded size.
+    constexpr int kFirstBlock = 1024;
+    const int previous = m_blocks.empty() ? 0 : m_blocks.back().capacity;
+    const int capacity = std::max(std::min(std::max(previous * 2, kFirstBlock), kMaxBlockBytes), bytes);
+    m_blocks.emplace_back();
+    Block& block = m_blocks.back();
+    block.bytes.reserve(size_t(capacity));
+    block.first = size();
+    block.capacity = capacity;
+    block.wide = wide;
+}
+
 bool CsvValues::append(QStringView value)
 {
-    if (value.size() > kMaxChars - m_text.size())
+    const int n = int(value.size());
+    if (n > kMaxChars - m_chars)
         return false;
-    m_text.append(value.data(), int(value.size()));
-    m_ends.push_back(m_text.size());
+    const char16_t* text = value.utf16();
+    char16_t all = 0;
+    for (int i = 0; i < n; ++i)
+        all |= text[i];
+    const bool wide = all > 0xFF;
+    Block* block = m_blocks.empty() ? nullptr : &m_blocks.back();
+    // A block past the 16-bit bound holds a single value.
+    if (!block || (wide && !block->wide) || int(block->bytes.size()) > kMaxBlockBytes ||
+        (block->wide ? 2 : 1) * qint64(n) > block->capacity - int(block->bytes.size())) {
+        addBlock((wide ? 2 : 1) * n, wide);
+        block = &m_blocks.back();
+    }
+    std::string& bytes = block->bytes;
+    const size_t at = bytes.size();
+    if (block->wide) {
+        bytes.append(reinterpret_cast<const char*>(text), 2 * size_t(n));
+    } else {
+        bytes.resize(at + size_t(n));
+        char* out = &bytes[at];
+        for (int i = 0; i < n; ++i)
+            out[i] = char(text[i]);
+    }
+    m_ends.push_back(quint16(std::min(bytes.size(), size_t(kMaxBlockBytes))));
+    m_chars += n;
     return true;
+}
+
+size_t CsvValues::blockOf(int i) const
+{
+    if (m_blocks.size() == 1)
+        return 0;
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), i,
+                                        [](int index, const Block& block) { return index < block.first; });
+    return size_t(after - m_blocks.begin()) - 1;
+}
+
+QString CsvValues::at(int i) const
+{
+    const size_t b = blockOf(i);
+    const Block& block = m_blocks[b];
+    const bool last = b + 1 == m_blocks.size() ? i + 1 == size() : i + 1 == m_blocks[b + 1].first;
+    const int start = i == block.first ? 0 : m_ends[size_t(i) - 1];
+    const int end = last ? int(block.bytes.size()) : m_ends[size_t(i)];
+    const char* data = block.bytes.data() + start;
+    if (block.wide)
+        return QString(reinterpret_cast<const QChar*>(data), (end - start) / 2);
+    return QString::fromLatin1(data, end - start);
 }
 
 void CsvValues::clear()
 {
-    m_text.clear();
+    m_blocks.clear();
     m_ends.clear();
+    m_chars = 0;
+}
+
+bool CsvValues::operator==(const CsvValues& other) const
+{
+    if (size() != other.size())
+        return false;
+    for (int i = 0; i < size(); ++i) {
+        if (at(i) != other.at(i))
+            return false;
+    }
+    return true;
 }
 
 QStringList CsvValues::toList() const
