@@ -5,6 +5,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cstring>
 
 #include <quazip/quazipfile.h>
 
@@ -177,6 +178,13 @@ CsvValues::CsvValues(const QStringList& values)
         append(value);
 }
 
+CsvValues::Block::Block(const Block& other)
+    : bytes(new char[size_t(other.capacity)]), size(other.size), capacity(other.capacity), first(other.first),
+      wide(other.wide)
+{
+    memcpy(bytes.get(), other.bytes.get(), size_t(size));
+}
+
 void CsvValues::addBlock(int bytes, bool wide)
 {
     // Small columns stay small; long ones grow by blocks of a bounded size.
@@ -185,7 +193,7 @@ void CsvValues::addBlock(int bytes, bool wide)
     const int capacity = std::max(std::min(std::max(previous * 2, kFirstBlock), kMaxBlockBytes), bytes);
     m_blocks.emplace_back();
     Block& block = m_blocks.back();
-    block.bytes.reserve(size_t(capacity));
+    block.bytes.reset(new char[size_t(capacity)]);
     block.first = size();
     block.capacity = capacity;
     block.wide = wide;
@@ -203,22 +211,23 @@ bool CsvValues::append(QStringView value)
     const bool wide = all > 0xFF;
     Block* block = m_blocks.empty() ? nullptr : &m_blocks.back();
     // A block past the 16-bit bound holds a single value.
-    if (!block || (wide && !block->wide) || int(block->bytes.size()) > kMaxBlockBytes ||
-        (block->wide ? 2 : 1) * qint64(n) > block->capacity - int(block->bytes.size())) {
+    if (!block || (wide && !block->wide) || block->size > kMaxBlockBytes ||
+        (block->wide ? 2 : 1) * qint64(n) > block->capacity - block->size) {
         addBlock((wide ? 2 : 1) * n, wide);
         block = &m_blocks.back();
     }
-    std::string& bytes = block->bytes;
-    const size_t at = bytes.size();
-    if (block->wide) {
-        bytes.append(reinterpret_cast<const char*>(text), 2 * size_t(n));
+    char* out = block->bytes.get() + block->size;
+    if (n == 0) {
+        // An empty text may have no storage at all.
+    } else if (block->wide) {
+        memcpy(out, text, 2 * size_t(n));
+        block->size += 2 * n;
     } else {
-        bytes.resize(at + size_t(n));
-        char* out = &bytes[at];
         for (int i = 0; i < n; ++i)
             out[i] = char(text[i]);
+        block->size += n;
     }
-    m_ends.push_back(quint16(std::min(bytes.size(), size_t(kMaxBlockBytes))));
+    m_ends.push_back(quint16(std::min(block->size, kMaxBlockBytes)));
     m_chars += n;
     return true;
 }
@@ -238,8 +247,8 @@ QString CsvValues::at(int i) const
     const Block& block = m_blocks[b];
     const bool last = b + 1 == m_blocks.size() ? i + 1 == size() : i + 1 == m_blocks[b + 1].first;
     const int start = i == block.first ? 0 : m_ends[size_t(i) - 1];
-    const int end = last ? int(block.bytes.size()) : m_ends[size_t(i)];
-    const char* data = block.bytes.data() + start;
+    const int end = last ? block.size : m_ends[size_t(i)];
+    const char* data = block.bytes.get() + start;
     if (block.wide)
         return QString(reinterpret_cast<const QChar*>(data), (end - start) / 2);
     return QString::fromLatin1(data, end - start);

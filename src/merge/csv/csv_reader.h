@@ -8,7 +8,7 @@
 #include <QTextStream>
 
 #include <deque>
-#include <string>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -44,11 +44,19 @@ private:
     // Ends within a block fit 16 bits; a longer value has a block of its own.
     static constexpr int kMaxBlockBytes = 0xFFFF;
 
+    // Filled once up to its capacity, never resized.
     struct Block
     {
-        std::string bytes;
-        int first = 0;
+        Block() = default;
+        Block(Block&&) = default;
+        Block& operator=(Block&&) = default;
+        Block(const Block& other);
+        Block& operator=(const Block& other) { return *this = Block(other); }
+
+        std::unique_ptr<char[]> bytes;
+        int size = 0;
         int capacity = 0;
+        int first = 0;
         bool wide = false;
     };
     size_t blockOf(int i) const;
