@@ -4,6 +4,9 @@
 #include <QFileDevice>
 #include <QTextCodec>
 
+#include <algorithm>
+#include <cstring>
+
 #include <quazip/quazipfile.h>
 
 namespace KS {
@@ -175,19 +178,98 @@ CsvValues::CsvValues(const QStringList& values)
         append(value);
 }
 
+CsvValues::Block::Block(const Block& other)
+    : bytes(new char[size_t(other.capacity)]), size(other.size), capacity(other.capacity), first(other.first),
+      wide(other.wide)
+{
+    memcpy(bytes.get(), other.bytes.get(), size_t(size));
+}
+
+void CsvValues::addBlock(int bytes, bool wide)
+{
+    // Small columns stay small; long ones grow by blocks of a bounded size.
+    constexpr int kFirstBlock = 1024;
+    const int previous = m_blocks.empty() ? 0 : m_blocks.back().capacity;
+    const int capacity = std::max(std::min(std::max(previous * 2, kFirstBlock), kMaxBlockBytes), bytes);
+    m_blocks.emplace_back();
+    Block& block = m_blocks.back();
+    block.bytes.reset(new char[size_t(capacity)]);
+    block.first = size();
+    block.capacity = capacity;
+    block.wide = wide;
+}
+
 bool CsvValues::append(QStringView value)
 {
-    if (value.size() > kMaxChars - m_text.size())
+    const int n = int(value.size());
+    if (n > kMaxChars - m_chars)
         return false;
-    m_text.append(value.data(), int(value.size()));
-    m_ends.push_back(m_text.size());
+    const char16_t* text = value.utf16();
+    char16_t all = 0;
+    for (int i = 0; i < n; ++i)
+        all |= text[i];
+    const bool wide = all > 0xFF;
+    Block* block = m_blocks.empty() ? nullptr : &m_blocks.back();
+    // A block past the 16-bit bound holds a single value.
+    if (!block || (wide && !block->wide) || block->size > kMaxBlockBytes ||
+        (block->wide ? 2 : 1) * qint64(n) > block->capacity - block->size) {
+        addBlock((wide ? 2 : 1) * n, wide);
+        block = &m_blocks.back();
+    }
+    char* out = block->bytes.get() + block->size;
+    if (n == 0) {
+        // An empty text may have no storage at all.
+    } else if (block->wide) {
+        memcpy(out, text, 2 * size_t(n));
+        block->size += 2 * n;
+    } else {
+        for (int i = 0; i < n; ++i)
+            out[i] = char(text[i]);
+        block->size += n;
+    }
+    m_ends.push_back(quint16(std::min(block->size, kMaxBlockBytes)));
+    m_chars += n;
     return true;
+}
+
+size_t CsvValues::blockOf(int i) const
+{
+    if (m_blocks.size() == 1)
+        return 0;
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), i,
+                                        [](int index, const Block& block) { return index < block.first; });
+    return size_t(after - m_blocks.begin()) - 1;
+}
+
+QString CsvValues::at(int i) const
+{
+    const size_t b = blockOf(i);
+    const Block& block = m_blocks[b];
+    const bool last = b + 1 == m_blocks.size() ? i + 1 == size() : i + 1 == m_blocks[b + 1].first;
+    const int start = i == block.first ? 0 : m_ends[size_t(i) - 1];
+    const int end = last ? block.size : m_ends[size_t(i)];
+    const char* data = block.bytes.get() + start;
+    if (block.wide)
+        return QString(reinterpret_cast<const QChar*>(data), (end - start) / 2);
+    return QString::fromLatin1(data, end - start);
 }
 
 void CsvValues::clear()
 {
-    m_text.clear();
+    m_blocks.clear();
     m_ends.clear();
+    m_chars = 0;
+}
+
+bool CsvValues::operator==(const CsvValues& other) const
+{
+    if (size() != other.size())
+        return false;
+    for (int i = 0; i < size(); ++i) {
+        if (at(i) != other.at(i))
+            return false;
+    }
+    return true;
 }
 
 QStringList CsvValues::toList() const

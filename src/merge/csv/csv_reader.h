@@ -7,15 +7,19 @@
 #include <QStringView>
 #include <QTextStream>
 
+#include <deque>
+#include <memory>
 #include <vector>
 
 class QIODevice;
 
 namespace KS {
 
-// The values of one column, kept as one text and where each value ends in it:
-// a table of millions of fields costs a few allocations per column, not one
-// per field.
+// The values of one column, kept in a few blocks of text with where each value
+// ends in its block: a table of millions of fields costs a few allocations per
+// column, not one per field, and a growing column never copies what it holds.
+// Most server text is Latin-1, kept at one byte a character; a block takes two
+// bytes a character once a value needs them.
 class CsvValues
 {
 public:
@@ -27,23 +31,42 @@ public:
 
     int size() const { return int(m_ends.size()); }
     bool isEmpty() const { return m_ends.empty(); }
-    QStringView view(int i) const
-    {
-        const int start = i == 0 ? 0 : m_ends[size_t(i) - 1];
-        return QStringView(m_text).mid(start, m_ends[size_t(i)] - start);
-    }
-    QString at(int i) const { return view(i).toString(); }
+    QString at(int i) const;
     QString front() const { return at(0); }
     // False, and nothing kept, when the column would pass kMaxChars.
     bool append(QStringView value);
     void clear();
     QStringList toList() const;
     QString join(QChar separator) const { return toList().join(separator); }
-    bool operator==(const CsvValues& other) const { return m_ends == other.m_ends && m_text == other.m_text; }
+    bool operator==(const CsvValues& other) const;
 
 private:
-    QString m_text;
-    std::vector<int> m_ends;
+    // Ends within a block fit 16 bits; a longer value has a block of its own.
+    static constexpr int kMaxBlockBytes = 0xFFFF;
+
+    // Filled once up to its capacity, never resized.
+    struct Block
+    {
+        Block() = default;
+        Block(Block&&) = default;
+        Block& operator=(Block&&) = default;
+        Block(const Block& other);
+        Block& operator=(const Block& other) { return *this = Block(other); }
+
+        std::unique_ptr<char[]> bytes;
+        int size = 0;
+        int capacity = 0;
+        int first = 0;
+        bool wide = false;
+    };
+    size_t blockOf(int i) const;
+    void addBlock(int bytes, bool wide);
+
+    std::vector<Block> m_blocks;
+    // Where each value ends in its block, in bytes; the last value of a block
+    // ends where the block does. Kept in pages, so growing never copies them.
+    std::deque<quint16> m_ends;
+    int m_chars = 0;
 };
 
 // One column of a CSV table: its header text and one value per data record.

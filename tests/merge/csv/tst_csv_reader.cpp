@@ -150,6 +150,34 @@ private slots:
         QCOMPARE(read[0].values.toList(), (QStringList{QString::fromLatin1(fill), "Z"}));
     }
 
+    // A column keeps every value whatever its length and characters: Latin-1
+    // and wider texts side by side, empty ones, and values longer than a block.
+    void columnValues()
+    {
+        QStringList list;
+        for (int i = 0; i < 6000; ++i) {
+            if (i % 997 == 0)
+                list << QString(70000 + i, QLatin1Char('L'));
+            else if (i % 1499 == 0)
+                list << QString(40000, QChar(0x20AC));
+            else if (i % 97 == 0)
+                list << QStringLiteral("\u20ac%1").arg(i);
+            else if (i % 3 == 0)
+                list << QString();
+            else
+                list << QStringLiteral("\u00e9%1").arg(i);
+        }
+        const CsvValues values(list);
+        QCOMPARE(values.size(), list.size());
+        QCOMPARE(values.front(), list.front());
+        QCOMPARE(values.toList(), list);
+        for (int i : {1, 97, 997, 998, 1499, 1500, 5999})
+            QCOMPARE(values.at(i), list.at(i));
+        QVERIFY(values == CsvValues(list));
+        list[5998] += QLatin1Char('x');
+        QVERIFY(!(values == CsvValues(list)));
+    }
+
     // The message names the zip entry being read.
     void errorNamesZipEntry()
     {
