@@ -17,9 +17,13 @@
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -71,6 +75,26 @@ QIcon statusesToolIcon(const char* resource)
     return QIcon(QString::fromLatin1(resource));
 }
 
+// The preview picture is drawn white for the accent buttons of the pages; on
+// the light toolbar it takes the accent colour.
+QIcon statusesAccentIcon(const char* resource)
+{
+    QFile file(QString::fromLatin1(resource));
+    if (!file.open(QIODevice::ReadOnly))
+        return QIcon();
+    QByteArray svg = file.readAll();
+    svg.replace("#ffffff", "#20afd0").replace("#FFFFFF", "#20afd0").replace("\"white\"", "\"#20afd0\"");
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return QIcon();
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 } // namespace
 
 ActionsExecStatusesWidget::ActionsExecStatusesWidget(const KS::CKsActionExecItemList& rows,
@@ -80,7 +104,7 @@ ActionsExecStatusesWidget::ActionsExecStatusesWidget(const KS::CKsActionExecItem
     auto* layout = new QVBoxLayout(this);
     m_toolBar = new QToolBar(this);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    static const QIcon previewIcon = statusesToolIcon(":/svgicons/publication-1");
+    static const QIcon previewIcon = statusesAccentIcon(":/svgicons/publication-1");
     static const QIcon errorIcon = statusesToolIcon(":/svgicons/campaign-is-closed");
     static const QIcon logIcon = statusesToolIcon(":/icons/log");
     static const QIcon deleteIcon = statusesToolIcon(":/icons/clear");
@@ -115,6 +139,9 @@ ActionsExecStatusesWidget::ActionsExecStatusesWidget(const KS::CKsActionExecItem
     m_header = new FilterableHeaderView(Qt::Horizontal, m_view);
     m_view->setHorizontalHeader(m_header);
     m_header->setSortIndicator(Model::StartedColumn, Qt::DescendingOrder);
+    // Every cell is read whole: the table scrolls sideways rather than cut
+    // names, statuses and dates.
+    m_header->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
