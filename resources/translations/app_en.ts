@@ -2108,4 +2108,53 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>KSUI::ActionsExecStatusesModel</name>
+    <message>
+        <source>Action Name</source>
+        <translation>Action name</translation>
+    </message>
+    <message>
+        <source>Statement Date</source>
+        <translation>Statement date</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ActionsExecStatusesWidget</name>
+    <message>
+        <source>Prévisualiser</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Voir l&apos;erreur</source>
+        <translation>View error</translation>
+    </message>
+    <message>
+        <source>Voir le journal</source>
+        <translation>View log</translation>
+    </message>
+    <message>
+        <source>Supprimer les lignes sélectionnées</source>
+        <translation>Deleted selected rows</translation>
+    </message>
+    <message>
+        <source>Delete action execution history</source>
+        <translation>Delete action execution history.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Are you sure about deleting these %Ln rows</source>
+        <translation>
+            <numerusform>Are you sure about deleting these %Ln rows</numerusform>
+            <numerusform>Are you sure about deleting these %Ln rows</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Action log retrieving failed</source>
+        <translation>Action log retrieving failed.</translation>
+    </message>
+    <message>
+        <source>Deleting action execution history failed</source>
+        <translation>Deleting action execution history failed.</translation>
+    </message>
+</context>
 </TS>

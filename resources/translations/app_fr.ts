@@ -3675,4 +3675,115 @@ Sécurisé : %4</translation>
         </translation>
     </message>
 </context>
+<context>
+    <name>KSUI::ActionsExecStatusesModel</name>
+    <message>
+        <source>Action Name</source>
+        <translation>Nom de l&apos;action</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Statement Date</source>
+        <translation>Date d&apos;arrêté</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <source>Queued on</source>
+        <translation>Mise en file le</translation>
+    </message>
+    <message>
+        <source>Started on</source>
+        <translation>Démarrée le</translation>
+    </message>
+    <message>
+        <source>Prepared on</source>
+        <translation>Préparée le</translation>
+    </message>
+    <message>
+        <source>Ended on</source>
+        <translation>Terminée le</translation>
+    </message>
+    <message>
+        <source>Launched by</source>
+        <translation>Lancée par</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ActionsExecStatusesWidget</name>
+    <message>
+        <source>Action preview failed</source>
+        <translation>Échec de la prévisualisation de l&apos;action</translation>
+    </message>
+    <message>
+        <source>Action error message code %1</source>
+        <translation>Message d&apos;erreur de l&apos;action, code %1</translation>
+    </message>
+    <message>
+        <source>Delete action execution history</source>
+        <translation>Supprimer l&apos;historique d&apos;exécution des actions</translation>
+    </message>
+    <message numerus="yes">
+        <source>Are you sure about deleting these %Ln rows</source>
+        <translation>
+            <numerusform>Êtes-vous sûr de vouloir supprimer cette ligne</numerusform>
+            <numerusform>Êtes-vous sûr de vouloir supprimer ces %Ln lignes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>Action log retrieving failed</source>
+        <translation>Échec de la récupération du journal de l&apos;action</translation>
+    </message>
+    <message>
+        <source>Deleting action execution history failed</source>
+        <translation>Échec de la suppression de l&apos;historique d&apos;exécution</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::FilteredPage</name>
+    <message>
+        <source>Collapse All</source>
+        <translation>Tout replier</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>Templates</source>
+        <translation>Modèles</translation>
+    </message>
+    <message>
+        <source>Select project</source>
+        <translation>Sélectionner un projet</translation>
+    </message>
+    <message>
+        <source>[ALL]</source>
+        <translation>[TOUS]</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PreparedRun</name>
+    <message>
+        <source>The action ended without a final status from the server (status %1).</source>
+        <translation>L&apos;action s&apos;est terminée sans statut final du serveur (statut %1).</translation>
+    </message>
+</context>
 </TS>

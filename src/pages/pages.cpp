@@ -12,6 +12,7 @@
 #include "pages/publications/publications_page.h"
 #include "pages/publications/restitution_page.h"
 #include "pages/replies/replies_page.h"
+#include "pages/statuses/actions_exec_statuses_page.h"
 #include "pages/templates/template_widget.h"
 #include "pages/templates/templates_page.h"
 
@@ -48,6 +49,8 @@ void installPages()
         });
     KSUI::setPageFactory<KSUI::TemplatesPageBase>(
         [](QWidget* parent) { return new KSUI::TemplatesPage(parent); });
+    KSUI::setPageFactory<KSUI::ActionsExecStatusesPageBase>(
+        [](QWidget* parent) { return new KSUI::ActionsExecStatusesPage(parent); });
 }
 
 } // namespace KS

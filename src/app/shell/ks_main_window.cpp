@@ -98,7 +98,7 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
     connect(m_banner, &KSUI::Banner::shouldGoToActionsExecStatuses, this, [this] {
         createActionsExecStatusesPage();
         m_actionsExecStatusesPage->setProject(nullptr);
-        m_actionsExecStatusesPage->setModelId(-1);
+        m_actionsExecStatusesPage->setFocusModelId(-1);
         showPage(ActionsExecStatuses, true, false);
     });
     connect(m_banner, &KSUI::Banner::shouldGoToHistory, this, [this] {
@@ -587,7 +587,7 @@ void KsMainWindow::onShowActionsExecStatuses(KS::CKsProject* project, qint64 mod
 {
     createActionsExecStatusesPage();
     m_actionsExecStatusesPage->setProject(project);
-    m_actionsExecStatusesPage->setModelId(modelId);
+    m_actionsExecStatusesPage->setFocusModelId(modelId);
     showPage(ActionsExecStatuses, true, false);
 }
 
@@ -937,8 +937,8 @@ void KsMainWindow::createActionsExecStatusesPage()
 {
     if (m_actionsExecStatusesPage)
         return;
-    m_actionsExecStatusesPage = KSUI::createPage<KSUI::ActionsExecStatusesPage>(this);
-    connect(m_actionsExecStatusesPage, &KSUI::ActionsExecStatusesPage::shouldGoToActionPreview, this,
+    m_actionsExecStatusesPage = KSUI::createPage<KSUI::ActionsExecStatusesPageBase>(this);
+    connect(m_actionsExecStatusesPage, &KSUI::ActionsExecStatusesPageBase::shouldGoToActionPreview, this,
             &KsMainWindow::onShowActionPreview);
     connectRefreshSignals(m_actionsExecStatusesPage);
 }

@@ -20,7 +20,7 @@ class DataVault;
 } // namespace KS
 
 namespace KSUI {
-class ActionsExecStatusesPage;
+class ActionsExecStatusesPageBase;
 class AnswerPageBase;
 class Banner;
 class BasePage;
@@ -202,7 +202,7 @@ private:
     KSUI::PreviewPage* m_previewPage = nullptr;
     KSUI::InstancePage* m_instancePage = nullptr;
     KSUI::RestitutionPageBase* m_restitutionPage = nullptr;
-    KSUI::ActionsExecStatusesPage* m_actionsExecStatusesPage = nullptr;
+    KSUI::ActionsExecStatusesPageBase* m_actionsExecStatusesPage = nullptr;
     KSUI::PollingHistoryPage* m_pollingHistoryPage = nullptr;
     KSUI::IconIndexPage* m_iconIndexPage = nullptr;
     KSUI::Banner* m_banner = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/filtered/filtered_page.h"
 #include "ui/kit/base_page.h"
 
 #include "model/action/ks_action.h"
@@ -185,24 +186,21 @@ private:
     KS::CKsPublication* m_publication = nullptr;
 };
 
-class ActionsExecStatusesPage : public BasePage
+// The execution statuses page as the main window sees it; the placeholder
+// builds no rows.
+class ActionsExecStatusesPageBase : public FilteredPage
 {
     Q_OBJECT
 public:
-    explicit ActionsExecStatusesPage(QWidget* parent = nullptr)
-        : BasePage(tr("Actions Execution Statuses"), parent)
+    explicit ActionsExecStatusesPageBase(QWidget* parent = nullptr)
+        : FilteredPage(tr("ActionsExecStatuses"), parent)
     {
     }
-    void setProject(KS::CKsProject* project) { m_project = project; }
-    void setModelId(qint64 modelId) { m_modelId = modelId; }
-    KS::CKsProject* project() const { return m_project; }
-    qint64 modelId() const { return m_modelId; }
 signals:
     void shouldGoToActionPreview(KS::CKsAction* action, qint64 statusId);
 
-private:
-    KS::CKsProject* m_project = nullptr;
-    qint64 m_modelId = -1;
+protected:
+    void fillForModel(bool, bool) override {}
 };
 
 class PollingHistoryPage : public BasePage

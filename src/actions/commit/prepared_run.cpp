@@ -1,0 +1,93 @@
+#include "actions/commit/prepared_run.h"
+
+#include "actions/wait/wait_action.h"
+#include "actions/wait/wait_finished_dialog.h"
+#include "app/dialogs/message_dialogs.h"
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
+#include "model/action/ks_action.h"
+#include "model/commands/action_commands.h"
+#include "model/commands/model_view_commands.h"
+#include "protocol/session/session_manager.h"
+
+namespace KSUI {
+
+namespace {
+
+const int kRunPrepared = 4;
+const int kRunTerminated = 2;
+const int kRunDiagnostic = 5;
+
+KS::CKsSession preparedRunSession()
+{
+    return CSessionManager::instance()->sessionCopy();
+}
+
+} // namespace
+
+PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 executionId)
+{
+    if (!action)
+        return CommitRefused;
+    KS::CKsCommandCommitAction command(action, executionId);
+    if (!command.exec(preparedRunSession(), true, -1) || !command.isOk())
+        return CommitRefused;
+
+    // Declared before the controller, which may still deliver while it stops.
+    bool delivered = false;
+    KS::ActionResult result;
+    WaitFinishedDialog wait(action->name(), nullptr);
+    WaitActionController controller;
+    QObject::connect(
+        &controller, &WaitActionController::actionFinished, &controller,
+        [&](const KS::ActionResult& r) {
+            if (delivered)
+                return;
+            // A prepared run has not started yet: wait for it again.
+            if (r.status == kRunPrepared) {
+                emit controller.operate(executionId);
+                return;
+            }
+            delivered = true;
+            result = r;
+            wait.accept();
+        },
+        Qt::DirectConnection);
+    emit controller.operate(executionId);
+    wait.exec();
+    // The controller stops and joins its thread as it goes out of scope.
+    if (!delivered)
+        return WaitAbandoned;
+
+    switch (result.status) {
+    case kRunTerminated:
+        return RunSucceeded;
+    case kRunDiagnostic: {
+        KS::CKsCommandViewActionLog log(executionId);
+        if (!log.exec(preparedRunSession(), true, -1) || !log.isOk())
+            return RunFailed;
+        LogsViewDialog dialog(KS::logEntriesFromCommand(log), nullptr);
+        dialog.exec();
+        return RunSucceeded;
+    }
+    default: {
+        // The client's own end (no answer, time-out) has no text of the server.
+        const QString text = !result.message.isEmpty()
+                                 ? result.message
+                                 : tr("The action ended without a final status from the server (status %1).")
+                                       .arg(result.status);
+        KS::AppContext::errorManager()->addError(text, -1, KS::ErrorKindClient, false);
+        return RunFailed;
+    }
+    }
+}
+
+bool PreparedRun::rollback(KS::CKsAction* action, qint64 executionId)
+{
+    if (!action)
+        return false;
+    KS::CKsCommandRollbackAction command(action, executionId);
+    return command.exec(preparedRunSession(), true, -1) && command.isOk();
+}
+
+} // namespace KSUI
