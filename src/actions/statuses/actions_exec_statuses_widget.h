@@ -2,6 +2,7 @@
 
 #include "model/action/action_exec_item.h"
 
+#include <QAbstractItemModel>
 #include <QFrame>
 #include <QPointer>
 
