@@ -40,7 +40,14 @@ bool saveWindow(QWidget* window, const QString& name)
     const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
     QDir dir(root + QStringLiteral("/screenshots/history"));
     dir.mkpath(QStringLiteral("."));
-    return window->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->isWindow())
+            painter.drawPixmap(window->mapFromGlobal(top->pos()), top->grab());
+    }
+    painter.end();
+    return shot.save(dir.absoluteFilePath(name + QStringLiteral(".png")));
 }
 } // namespace
 
@@ -99,7 +106,7 @@ private slots:
         QVERIFY(saveWindow(&window, QStringLiteral("demo_history")));
         history->onItemDoubleClicked(list->item(list->count() - 1));
         QVERIFY(history->conversation()->isPopupVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(history->conversation()->geometry().width() > 1000, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(history->conversation()->geometry().top(), 10, 5000); // slid in
         QVERIFY(saveWindow(&window, QStringLiteral("demo_history_conversation")));
         history->hideConversation();
 

@@ -59,6 +59,8 @@ PreviewPage::PreviewPage(QWidget* parent) : PreviewPageBase(parent)
     m_header = new FilterableHeaderView(Qt::Horizontal, m_table);
     m_table->setHorizontalHeader(m_header);
     connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
+    // The items come in the server's order until the user sorts them.
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
