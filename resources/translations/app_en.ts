@@ -2157,4 +2157,14 @@
         <translation>Deleting action execution history failed.</translation>
     </message>
 </context>
+<context>
+    <name>KSUI::PreviewPage</name>
+    <message numerus="yes">
+        <source>%n file(s) generated</source>
+        <translation>
+            <numerusform>%n file generated</numerusform>
+            <numerusform>%n files generated</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

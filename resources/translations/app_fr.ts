@@ -1742,6 +1742,18 @@ Sécurisé : %4</translation>
         <source>History</source>
         <translation>Historique</translation>
     </message>
+    <message>
+        <source>Publication name</source>
+        <translation>Nom de la publication</translation>
+    </message>
+    <message>
+        <source>Statement date</source>
+        <translation>Date d&apos;arrêté</translation>
+    </message>
+    <message>
+        <source>Select project</source>
+        <translation>Sélectionner un projet</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::HomePage</name>
@@ -2082,12 +2094,63 @@ Sécurisé : %4</translation>
         <source>Polling History</source>
         <translation>Historique des relevés</translation>
     </message>
+    <message>
+        <source>Remove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>View Logs</source>
+        <translation>Voir les journaux</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::PreviewPage</name>
     <message>
         <source>Preview</source>
         <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation>Exécuter</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Action execution</source>
+        <translation>Exécution de l&apos;action</translation>
+    </message>
+    <message>
+        <source>Action Execution Failed</source>
+        <translation>Échec de l&apos;exécution de l&apos;action</translation>
+    </message>
+    <message>
+        <source>The publication was successful, would you like to go to the replies page ?</source>
+        <translation>La publication a réussi, voulez-vous aller à la page des réponses ?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>The action ended without a final status from the server (status %1).</source>
+        <translation>L&apos;action s&apos;est terminée sans statut final du serveur (statut %1).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n file(s) generated</source>
+        <translation>
+            <numerusform>%n fichier généré</numerusform>
+            <numerusform>%n fichiers générés</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3784,6 +3847,52 @@ Sécurisé : %4</translation>
     <message>
         <source>The action ended without a final status from the server (status %1).</source>
         <translation>L&apos;action s&apos;est terminée sans statut final du serveur (statut %1).</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PollingInfoModel</name>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>En cours</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Début</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PreviewTableModel</name>
+    <message>
+        <source>File name</source>
+        <translation>Nom du fichier</translation>
+    </message>
+    <message>
+        <source>Email Redirection</source>
+        <translation>Redirection de l&apos;e-mail</translation>
     </message>
 </context>
 </TS>

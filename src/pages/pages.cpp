@@ -5,8 +5,11 @@
 #include "app/shell/page_factory.h"
 #include "model/action/ks_action.h"
 #include "model/project/ks_project.h"
+#include "pages/history/history_page.h"
 #include "pages/notifications/notification_widget.h"
 #include "pages/page_common.h"
+#include "pages/polling/polling_history_page.h"
+#include "pages/preview/preview_page.h"
 #include "pages/projects/project_list_page.h"
 #include "pages/projects/project_widget.h"
 #include "pages/publications/publications_page.h"
@@ -51,6 +54,12 @@ void installPages()
         [](QWidget* parent) { return new KSUI::TemplatesPage(parent); });
     KSUI::setPageFactory<KSUI::ActionsExecStatusesPageBase>(
         [](QWidget* parent) { return new KSUI::ActionsExecStatusesPage(parent); });
+    KSUI::setPageFactory<KSUI::HistoryPageBase>(
+        [](QWidget* parent) { return new KSUI::HistoryPage(parent); });
+    KSUI::setPageFactory<KSUI::PreviewPageBase>(
+        [](QWidget* parent) { return new KSUI::PreviewPage(parent); });
+    KSUI::setPageFactory<KSUI::PollingHistoryPageBase>(
+        [](QWidget* parent) { return new KSUI::PollingHistoryPage(parent); });
 }
 
 } // namespace KS

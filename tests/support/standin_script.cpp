@@ -164,8 +164,12 @@ void StandInScript::applyTo(StandInServer& server) const
     }
     for (auto it = m_replies.constBegin(); it != m_replies.constEnd(); ++it)
         server.script(it.key(), it.value());
-    for (const auto& keyed : m_keyedReplies)
-        server.scriptFor(keyed.first.first, keyed.first.second, CannedReply::text(keyed.second));
+    // Several lines for one object are its replies in order.
+    QMap<QPair<int, QString>, QList<CannedReply>> keyed;
+    for (const auto& line : m_keyedReplies)
+        keyed[line.first].append(CannedReply::text(line.second));
+    for (auto it = keyed.constBegin(); it != keyed.constEnd(); ++it)
+        server.scriptFor(it.key().first, it.key().second, it.value());
     for (const Account& a : m_accounts)
         server.addAccount(a.login, a.password, a.reply);
     if (m_hasFallback)

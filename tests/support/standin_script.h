@@ -11,7 +11,8 @@ namespace KSTest {
 //   path <web path>         path before "/index.php" (default "/ks")
 //   reply <code> <text>     a reply; several for one code are served in order
 //   reply <code> @<parameter> <text>   the reply when a parameter of the request is
-//                           <parameter> (an object's id), before those of the code
+//                           <parameter> (an object's id), before those of the code;
+//                           several for one parameter are served in order
 //   close <code>            close without answering
 //   hang <code>             never answer
 //   account <login> <password> <reply text>   logon reply for these credentials

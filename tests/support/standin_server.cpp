@@ -710,7 +710,18 @@ void StandInServer::script(int code, const QByteArray& replyText)
 void StandInServer::scriptFor(int code, const QString& parameter, const CannedReply& reply)
 {
     QMutexLocker lock(&m_mutex);
-    m_keyedScript.insert(qMakePair(code, parameter), reply);
+    m_keyedScript.insert(qMakePair(code, parameter), QList<CannedReply>{reply});
+    m_keyedTaken.remove(qMakePair(code, parameter));
+}
+
+void StandInServer::scriptFor(int code, const QString& parameter, const QList<CannedReply>& replies)
+{
+    QMutexLocker lock(&m_mutex);
+    if (replies.isEmpty())
+        m_keyedScript.remove(qMakePair(code, parameter));
+    else
+        m_keyedScript.insert(qMakePair(code, parameter), replies);
+    m_keyedTaken.remove(qMakePair(code, parameter));
 }
 
 void StandInServer::setFallback(const CannedReply& reply)
@@ -744,9 +755,15 @@ CannedReply StandInServer::nextReply(const ReceivedRequest& request)
         return CannedReply::text("ERR\t1004\tUnknown table");
     // A reply for one object (a project's models, a model's publications) first.
     for (int i = 2; !m_keyedScript.isEmpty() && i < request.fields.size(); ++i) {
-        const auto keyed = m_keyedScript.constFind(qMakePair(request.code, request.fields.at(i)));
-        if (keyed != m_keyedScript.constEnd())
-            return *keyed;
+        const auto key = qMakePair(request.code, request.fields.at(i));
+        const auto keyed = m_keyedScript.constFind(key);
+        if (keyed != m_keyedScript.constEnd()) {
+            int& taken = m_keyedTaken[key];
+            const CannedReply r = keyed->at(qMin(taken, keyed->size() - 1));
+            if (taken < keyed->size())
+                ++taken;
+            return r;
+        }
     }
     const auto it = m_script.constFind(request.code);
     if (it == m_script.constEnd() || it->isEmpty())

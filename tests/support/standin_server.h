@@ -134,6 +134,8 @@ public:
     // The reply of a command one of whose parameters is `parameter` (an object's
     // id); it comes before the replies of the code.
     void scriptFor(int code, const QString& parameter, const CannedReply& reply);
+    // Several replies for one object, taken in order; the last one repeats.
+    void scriptFor(int code, const QString& parameter, const QList<CannedReply>& replies);
     // Answer of codes without a script.
     void setFallback(const CannedReply& reply);
     // Logon (code 100) deciphers the password with the settings key and answers
@@ -176,7 +178,8 @@ private:
     mutable QMutex m_mutex;
     QMap<int, QList<CannedReply>> m_script;
     QMap<int, int> m_taken;
-    QMap<QPair<int, QString>, CannedReply> m_keyedScript;
+    QMap<QPair<int, QString>, QList<CannedReply>> m_keyedScript;
+    QMap<QPair<int, QString>, int> m_keyedTaken;
     QMap<QString, QList<CannedReply>> m_pageScript;
     QMap<QString, int> m_pageTaken;
     QMap<QString, Account> m_accounts;

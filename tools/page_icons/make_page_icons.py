@@ -61,6 +61,11 @@ ICONS = {
     "icons/view_blocks.svg": svg(24, '<rect x="4" y="4" width="7" height="7" fill="#676767"/><rect x="13" y="4" width="7" height="7" fill="#676767"/>'
                                  '<rect x="4" y="13" width="7" height="7" fill="#676767"/><rect x="13" y="13" width="7" height="7" fill="#676767"/>'),
     "icons/view_list.svg": svg(24, '<path d="M4 6h16M4 12h16M4 18h16" %s/>' % stroke("#676767", 2.5)),
+    # The preview page's Execute and Cancel.
+    "svgicons/validate.svg": svg(24, '<circle cx="12" cy="12" r="9" %s/><path d="M7.5 12.5l3 3 6-6.5" %s/>'
+                                 % (stroke("#2e9e4f"), stroke("#2e9e4f", 2.4))),
+    "svgicons/invalidate.svg": svg(24, '<circle cx="12" cy="12" r="9" %s/><path d="M8.5 8.5l7 7M15.5 8.5l-7 7" %s/>'
+                                   % (stroke("#c00000"), stroke("#c00000", 2.4))),
 }
 
 # Sector pictures: a colour band with a simple emblem, 240 x 80.

@@ -30,8 +30,12 @@ PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 exe
     if (!action)
         return CommitRefused;
     KS::CKsCommandCommitAction command(action, executionId);
-    if (!command.exec(preparedRunSession(), true, -1) || !command.isOk())
+    if (!command.exec(preparedRunSession(), true, -1) || !command.isOk()) {
+        // Refused before sending (no run message): the reason waits in the queue.
+        if (!command.readyToSend())
+            KS::AppContext::errorManager()->reportErrors(tr("Action execution"));
         return CommitRefused;
+    }
 
     // Declared before the controller, which may still deliver while it stops.
     bool delivered = false;

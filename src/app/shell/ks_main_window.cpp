@@ -101,11 +101,7 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
         m_actionsExecStatusesPage->setFocusModelId(-1);
         showPage(ActionsExecStatuses, true, false);
     });
-    connect(m_banner, &KSUI::Banner::shouldGoToHistory, this, [this] {
-        createHistoryPage();
-        m_historyPage->setProject(nullptr);
-        showPage(History, true, false);
-    });
+    connect(m_banner, &KSUI::Banner::shouldGoToHistory, this, [this] { onShowHistory(nullptr); });
     connect(m_banner, &KSUI::Banner::shouldOpenUserRights, this, [this] {
         auto* base = qobject_cast<KSUI::BasePage*>(m_currentPage);
         if (base)
@@ -529,6 +525,7 @@ void KsMainWindow::onShowHistory(KS::CKsProject* project)
     createHistoryPage();
     m_historyPage->setProject(project);
     showPage(History, true, false);
+    m_historyPage->hideConversation();
 }
 
 void KsMainWindow::onShowActionPreview(KS::CKsAction* action, qint64 statusId)
@@ -877,8 +874,8 @@ void KsMainWindow::createHistoryPage()
 {
     if (m_historyPage)
         return;
-    m_historyPage = KSUI::createPage<KSUI::HistoryPage>(this);
-    connect(m_historyPage, &KSUI::HistoryPage::openStreamRequested, this, &KsMainWindow::onOpenStream);
+    m_historyPage = KSUI::createPage<KSUI::HistoryPageBase>(this);
+    connect(m_historyPage, &KSUI::HistoryPageBase::openStreamRequested, this, &KsMainWindow::onOpenStream);
     connectRefreshSignals(m_historyPage);
 }
 
@@ -897,11 +894,12 @@ void KsMainWindow::createPreviewPage()
 {
     if (m_previewPage)
         return;
-    m_previewPage = KSUI::createPage<KSUI::PreviewPage>(this);
-    connect(m_previewPage, &KSUI::PreviewPage::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
-    connect(m_previewPage, &KSUI::PreviewPage::shouldGoToRestitution, this, &KsMainWindow::onShowRestitution);
-    connect(m_previewPage, &KSUI::PreviewPage::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
-    connect(m_previewPage, &KSUI::PreviewPage::openStreamRequested, this,
+    m_previewPage = KSUI::createPage<KSUI::PreviewPageBase>(this);
+    connect(m_previewPage, &KSUI::PreviewPageBase::shouldGoToReplies, this, &KsMainWindow::onShowReplies);
+    connect(m_previewPage, &KSUI::PreviewPageBase::shouldGoToRestitution, this,
+            &KsMainWindow::onShowRestitution);
+    connect(m_previewPage, &KSUI::PreviewPageBase::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
+    connect(m_previewPage, &KSUI::PreviewPageBase::openStreamRequested, this,
             &KsMainWindow::onOpenStreamAndForcePreview);
     connectRefreshSignals(m_previewPage);
 }
@@ -947,7 +945,7 @@ void KsMainWindow::createPollingHistoryPage()
 {
     if (m_pollingHistoryPage)
         return;
-    m_pollingHistoryPage = KSUI::createPage<KSUI::PollingHistoryPage>(this);
+    m_pollingHistoryPage = KSUI::createPage<KSUI::PollingHistoryPageBase>(this);
     connectRefreshSignals(m_pollingHistoryPage);
 }
 

@@ -131,12 +131,13 @@ private:
     KS::CKsPublication* m_publication = nullptr;
 };
 
-class HistoryPage : public BasePage
+class HistoryPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit HistoryPage(QWidget* parent = nullptr) : BasePage(tr("History"), parent) {}
-    void setProject(KS::CKsProject* project) { m_project = project; }
+    explicit HistoryPageBase(QWidget* parent = nullptr) : BasePage(tr("History"), parent) {}
+    virtual void setProject(KS::CKsProject* project) { m_project = project; }
+    virtual void hideConversation() {}
     KS::CKsProject* project() const { return m_project; }
 signals:
     void openStreamRequested(const QString& blobName, const QByteArray& bytes, qint64 answerId,
@@ -146,13 +147,13 @@ private:
     KS::CKsProject* m_project = nullptr;
 };
 
-class PreviewPage : public BasePage
+class PreviewPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit PreviewPage(QWidget* parent = nullptr) : BasePage(tr("Preview"), parent) {}
-    void setAction(KS::CKsAction* action) { m_action = action; }
-    void setStatusId(qint64 id) { m_statusId = id; }
+    explicit PreviewPageBase(QWidget* parent = nullptr) : BasePage(tr("Preview"), parent) {}
+    virtual void setAction(KS::CKsAction* action) { m_action = action; }
+    virtual void setStatusId(qint64 id) { m_statusId = id; }
     KS::CKsAction* action() const { return m_action; }
     qint64 statusId() const { return m_statusId; }
 signals:
@@ -203,11 +204,11 @@ protected:
     void fillForModel(bool, bool) override {}
 };
 
-class PollingHistoryPage : public BasePage
+class PollingHistoryPageBase : public BasePage
 {
     Q_OBJECT
 public:
-    explicit PollingHistoryPage(QWidget* parent = nullptr) : BasePage(tr("Polling History"), parent) {}
+    explicit PollingHistoryPageBase(QWidget* parent = nullptr) : BasePage(tr("Polling History"), parent) {}
 };
 
 } // namespace KSUI

@@ -448,9 +448,9 @@ private slots:
         KsMainWindow window;
         window.showPage(KsMainWindow::History, true, false);
         window.showPage(KsMainWindow::Preview, true, false);
-        emit qobject_cast<KSUI::HistoryPage*>(window.page(KsMainWindow::History))
+        emit qobject_cast<KSUI::HistoryPageBase*>(window.page(KsMainWindow::History))
             ->openStreamRequested(QStringLiteral("a.qstx"), QByteArray("PK"), 1, true, false, true, false);
-        emit qobject_cast<KSUI::PreviewPage*>(window.page(KsMainWindow::Preview))
+        emit qobject_cast<KSUI::PreviewPageBase*>(window.page(KsMainWindow::Preview))
             ->openStreamRequested(QStringLiteral("b.qstx"), QByteArray("PK"), 2, true, false, true, false);
         QCOMPARE(forced, (QList<bool>{false, true}));
         QCOMPARE(window.answerWindows().size(), 2);

@@ -49,8 +49,8 @@ private slots:
         QCOMPARE(real->parentWidget(), &host);
         QCOMPARE(labelTexts(real), QStringList());
         // Another page type is not made by the replies factory.
-        auto* history = KSUI::createPage<KSUI::HistoryPage>(&host);
-        QCOMPARE(history->metaObject(), &KSUI::HistoryPage::staticMetaObject);
+        auto* history = KSUI::createPage<KSUI::HistoryPageBase>(&host);
+        QCOMPARE(history->metaObject(), &KSUI::HistoryPageBase::staticMetaObject);
         QCOMPARE(made, 1);
 
         KSUI::setPageFactory<KSUI::RepliesPageBase>({});
@@ -62,11 +62,12 @@ private slots:
     void factoryMakingNothingGivesThePlaceholder()
     {
         QWidget host;
-        KSUI::setPageFactory<KSUI::PreviewPage>([](QWidget*) -> KSUI::PreviewPage* { return nullptr; });
-        auto* page = KSUI::createPage<KSUI::PreviewPage>(&host);
-        KSUI::setPageFactory<KSUI::PreviewPage>({});
+        KSUI::setPageFactory<KSUI::PreviewPageBase>(
+            [](QWidget*) -> KSUI::PreviewPageBase* { return nullptr; });
+        auto* page = KSUI::createPage<KSUI::PreviewPageBase>(&host);
+        KSUI::setPageFactory<KSUI::PreviewPageBase>({});
         QVERIFY(page);
-        QCOMPARE(page->metaObject(), &KSUI::PreviewPage::staticMetaObject);
+        QCOMPARE(page->metaObject(), &KSUI::PreviewPageBase::staticMetaObject);
     }
 };
 
