@@ -1,6 +1,7 @@
 // Committing and rolling back a prepared run against the loopback stand-in:
 // the commit's parameters, its wait (a run still prepared is waited for
 // again), the ends of the run, and a wait the user closes.
+#include "page_flow_driver.h"
 #include "pages_fixture.h"
 
 #include "actions/commit/prepared_run.h"
@@ -168,10 +169,16 @@ private slots:
         QCOMPARE(PreparedRun::commit(launch.action.get(), 9001), PreparedRun::CommitRefused);
         QVERIFY(m_fixture->server.requestsOf(1053).isEmpty());
 
-        // Without a run message nothing is sent.
+        // Without a run message nothing is sent, and the user is told why.
         m_fixture->server.clearLog();
         launch.action->setSelectedMessage(nullptr);
-        QCOMPARE(PreparedRun::commit(launch.action.get(), 9001), PreparedRun::CommitRefused);
+        {
+            KSTest::PageFlowDriver driver;
+            QCOMPARE(PreparedRun::commit(launch.action.get(), 9001), PreparedRun::CommitRefused);
+            QCOMPARE(driver.errors.size(), 1);
+            QVERIFY2(driver.errors.at(0).startsWith(QStringLiteral("Action execution: ")),
+                     qPrintable(driver.errors.at(0)));
+        }
         QVERIFY(m_fixture->server.requestsOf(1056).isEmpty());
 
         QVERIFY(PreparedRun::rollback(launch.action.get(), 9001));
