@@ -36,6 +36,10 @@ namespace KSUI {
 
 // The respondent's workspace: one questionnaire document shown in the grid,
 // with its tool bar, status bar, comment and the Send and Draft buttons.
+// answer_page.cpp builds the view and keeps its enabling; the actions are made
+// in answer_page_actions.cpp, the grid's menus in answer_grid_menus.cpp and the
+// commands in one answer_<concept>_commands.cpp each (file, send, Excel, print,
+// pattern, multitab, edit).
 class AnswerPage : public AnswerPageBase, public KS::ILocalizable
 {
     Q_OBJECT
