@@ -1,6 +1,6 @@
 #pragma once
 
-#include "answer/page/answer_print.h"
+#include "answer/print/answer_print.h"
 #include "app/shell/shell_pages.h"
 #include "core/localization/localizable.h"
 #include "sheet/value/cell_address.h"

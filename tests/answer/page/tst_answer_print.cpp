@@ -2,7 +2,7 @@
 // whose pages poppler's pdfinfo counts.
 #include "answer/page/answer_page.h"
 #include "answer/page/answer_page_services.h"
-#include "answer/page/answer_print.h"
+#include "answer/print/answer_print.h"
 #include "core/localization/localization.h"
 #include "qst/package/qst_document.h"
 #include "sheet/workbook/workbook.h"

@@ -1,4 +1,4 @@
-#include "answer/page/answer_print.h"
+#include "answer/print/answer_print.h"
 
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/store/header_model.h"
