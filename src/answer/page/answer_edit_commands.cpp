@@ -1,10 +1,10 @@
 // The answer page's edit commands: undo and redo, copy and paste, and the dump.
 #include "answer/page/answer_page.h"
 
-#include "answer/page/answer_page_services.h"
 #include "core/ui/message_box.h"
 #include "core/ui/wait_cursor.h"
 #include "qst/package/qst_document.h"
+#include "qst/qst_dump.h"
 #include "qst/qst_workbook.h"
 #include "qst/undo/cancel_manager.h"
 #include "sheet/clipboard/clipboard_manager.h"
@@ -16,35 +16,23 @@ namespace KSUI {
 
 void AnswerPage::undo()
 {
-    const auto& step = KS::AnswerPageServices::current().step;
     KSUI::CWaitCursor wait;
     wait.show();
-    if (step)
-        step(*document, false);
-    else
-        document->cancelManager().undo();
+    document->cancelManager().undo();
     updateActions(true, false);
 }
 
 void AnswerPage::redo()
 {
-    const auto& step = KS::AnswerPageServices::current().step;
     KSUI::CWaitCursor wait;
     wait.show();
-    if (step)
-        step(*document, true);
-    else
-        document->cancelManager().redo();
+    document->cancelManager().redo();
     updateActions(true, false);
 }
 
 void AnswerPage::resetHistory(bool markModified)
 {
-    const auto& hook = KS::AnswerPageServices::current().resetHistory;
-    if (hook)
-        hook(*document, markModified);
-    else
-        document->cancelManager().reset(markModified);
+    document->cancelManager().reset(markModified);
 }
 
 void AnswerPage::copySelection()
@@ -72,19 +60,16 @@ void AnswerPage::dumpWorkbook()
 {
     if (!documentOpen())
         return;
-    const auto& dump = KS::AnswerPageServices::current().dumpWorkbook;
-    if (!dump) {
-        showErrorBox(this, tr("The dump is not available."));
-        return;
-    }
     updateActions(false, false);
     QString errorText;
     bool done;
     {
         KSUI::CWaitCursor wait;
         wait.show();
-        done = dump(*document, QFileInfo(logPath).absolutePath(), QStringLiteral("Answer"),
-                    QStringLiteral(".dump"), 0xffff, errorText);
+        KS::CQstWorkbook* workbook = document->workbook();
+        KS::CQstDumpManager dump(workbook, workbook->invariantCulture(), 0, 0, false, false, false);
+        done = dump.dump(QFileInfo(logPath).absolutePath(), QStringLiteral("Answer"), QStringLiteral(".dump"),
+                         0xffff, errorText);
     }
     if (!done)
         showErrorBox(this, errorText);

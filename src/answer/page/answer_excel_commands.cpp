@@ -8,6 +8,7 @@
 #include "core/ui/message_box.h"
 #include "core/ui/wait_cursor.h"
 #include "qst/package/qst_document.h"
+#include "qst/package/qst_export.h"
 #include "ui/kit/dialogs/export_excel_dialog.h"
 
 #include <QAction>
@@ -30,11 +31,6 @@ void AnswerPage::exportToXLSX()
 {
     if (!document->properties.allowExcelExport || isBusy())
         return;
-    const auto& exporter = KS::AnswerPageServices::current().exportXlsx;
-    if (!exporter) {
-        showErrorBox(this, tr("Export to Excel is not available."));
-        return;
-    }
     QString proposed = KS::replaceExtension(filePath, QStringLiteral("xlsx"));
     if (!QFileInfo::exists(proposed))
         proposed =
@@ -51,7 +47,7 @@ void AnswerPage::exportToXLSX()
     {
         KSUI::CWaitCursor wait;
         wait.show();
-        done = exporter(*document, path, warnings, errorText);
+        done = KS::exportQuestionnaireToXlsx(document.get(), path, warnings, errorText);
     }
     if (done) {
         KS::CDlgExportExcel notice(path, warnings, this);

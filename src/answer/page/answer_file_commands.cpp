@@ -389,25 +389,20 @@ bool AnswerPage::saveFileAs()
 
 bool AnswerPage::saveTo(const QString& path)
 {
-    const KS::AnswerPageServices& services = KS::AnswerPageServices::current();
     int result;
     {
         KSUI::CWaitCursor wait;
         wait.show();
         if (document->properties.version > 6)
             document->comment = commentEdit->toPlainText();
-        result = services.save ? services.save(*document, path, false) : document->save(path, false);
+        result = document->save(path, false);
     }
     if (result != 0) {
-        showErrorBox(this, services.saveErrorText ? services.saveErrorText(result, path)
-                                                  : KS::saveResultText(result, path));
+        showErrorBox(this, KS::saveResultText(result, path));
         return false;
     }
     filePath = path;
-    if (services.resetHistory)
-        services.resetHistory(*document, false);
-    else
-        document->cancelManager().reset(false);
+    resetHistory(false);
     document->modified = false;
     updateActions(true, false);
     if (!noLocalFile)

@@ -2,7 +2,6 @@
 // item of the active sheet.
 #include "answer/page/answer_page.h"
 
-#include "answer/page/answer_page_services.h"
 #include "core/ui/message_box.h"
 #include "core/ui/wait_cursor.h"
 #include "qst/multitab_group.h"
@@ -27,10 +26,8 @@ bool AnswerPage::askMultitabName(const QString& title, const QString& start, QSt
     dialog.setWindowTitle(title);
     dialog.setLabelText(tr("Value"));
     if (!group->itemSource().isEmpty()) {
-        const auto& source = KS::AnswerPageServices::current().multitabItems;
         QStringList items;
-        QString errorText;
-        if (!source || !source(*group, items, errorText)) {
+        if (!group->itemSourceValues(sheet, items)) {
             showErrorBox(this, tr("Invalid items data source"));
             return false;
         }
@@ -56,11 +53,6 @@ void AnswerPage::insertMultitabItem(bool after)
     KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
     if (!group || !group->canAddDelete())
         return;
-    const auto& add = KS::AnswerPageServices::current().addMultitabItem;
-    if (!add) {
-        showErrorBox(this, tr("Multitab items are not available."));
-        return;
-    }
     const QString title = tr("Insert a(n) ") + QStringLiteral("'%1'").arg(group->name()) +
                           (after ? tr(" after") : tr(" before"));
     // A refused name asks again; Cancel ends.
@@ -70,7 +62,7 @@ void AnswerPage::insertMultitabItem(bool after)
         {
             KSUI::CWaitCursor wait;
             wait.show();
-            done = add(*group, sheet, name, after, errorText);
+            done = group->addItem(sheet, name, after, true, errorText);
         }
         resetHistory(true);
         updateActions(true, false);
@@ -86,11 +78,6 @@ void AnswerPage::deleteMultitabItem()
     KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
     if (!group || !group->canAddDelete())
         return;
-    const auto& remove = KS::AnswerPageServices::current().deleteMultitabItem;
-    if (!remove) {
-        showErrorBox(this, tr("Multitab items are not available."));
-        return;
-    }
     if (!askYesNo(this,
                   tr("Are you sure you want to delete ") + QStringLiteral("'%1' ?").arg(sheet->itemName())))
         return;
@@ -99,7 +86,7 @@ void AnswerPage::deleteMultitabItem()
     {
         KSUI::CWaitCursor wait;
         wait.show();
-        done = remove(*group, sheet, errorText);
+        done = group->deleteItem(sheet->itemName(), errorText);
     }
     if (!done)
         showErrorBox(this, errorText);
@@ -113,15 +100,10 @@ void AnswerPage::renameMultitabItem()
     KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
     if (!group || !group->canRename())
         return;
-    const auto& rename = KS::AnswerPageServices::current().renameMultitabItem;
-    if (!rename) {
-        showErrorBox(this, tr("Multitab items are not available."));
-        return;
-    }
     const QString title = tr("Rename ") + group->name() + tr(" to: ");
     for (QString name; askMultitabName(title, sheet->name(), name);) {
         QString errorText;
-        const bool done = rename(*group, sheet, name, errorText);
+        const bool done = group->renameItem(sheet, name, errorText);
         resetHistory(true);
         updateActions(true, false);
         if (done)

@@ -339,14 +339,12 @@ bool AnswerPage::isBusy() const
 
 int AnswerPage::undoCount() const
 {
-    const auto& hook = KS::AnswerPageServices::current().undoCount;
-    return hook ? hook(*document) : document->cancelManager().undoCount();
+    return document->cancelManager().undoCount();
 }
 
 int AnswerPage::redoCount() const
 {
-    const auto& hook = KS::AnswerPageServices::current().redoCount;
-    return hook ? hook(*document) : document->cancelManager().redoCount();
+    return document->cancelManager().redoCount();
 }
 
 bool AnswerPage::hasUnsentChanges() const
@@ -408,13 +406,11 @@ void AnswerPage::updateActions(bool enabled, bool documentLoaded)
     sendButton->setEnabled(available && enabled && actions[ActSend]->isEnabled());
     draftButton->setVisible(hasSession() && draftAllowed && documentOpen() && !document->isPreviewMode());
 
-    const auto& hook = KS::AnswerPageServices::current().topLabel;
     const auto label = [&](bool redo) {
         if (redo ? redoCount() == 0 : undoCount() == 0)
             return QString();
-        return hook ? hook(*document, redo)
-                    : document->cancelManager().topLabel(redo ? KS::CCancelManager::RedoStack
-                                                              : KS::CCancelManager::UndoStack);
+        return document->cancelManager().topLabel(redo ? KS::CCancelManager::RedoStack
+                                                       : KS::CCancelManager::UndoStack);
     };
     const QString undoLabel = label(false);
     const QString redoLabel = label(true);
@@ -556,10 +552,7 @@ void AnswerPage::refresh(bool force)
 
 void AnswerPage::updateSpreadsheetLanguage()
 {
-    if (KS::AnswerPageServices::current().resetHistory)
-        KS::AnswerPageServices::current().resetHistory(*document, false);
-    else
-        document->cancelManager().reset(false);
+    resetHistory(false);
 }
 
 void AnswerPage::languageChanged()

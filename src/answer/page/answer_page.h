@@ -117,7 +117,7 @@ public:
     QLabel* addressText() const { return addressLabel; }
     QMenu* statusMenu() const { return statusFunctionsMenu; }
     const QList<QAction*>& recentFiles() const { return recentFileActions; }
-    KS::AnswerPrintSettings& printSettingsRecord() { return printSettings; }
+    KS::PrintSettings& printSettingsRecord() { return printSettings; }
     KS::IWorkbookView* view() const { return workbookView; }
     bool isSent() const { return sent; }
     bool isReceivedFromServer() const { return receivedFromServer; }
@@ -252,7 +252,7 @@ private:
     std::vector<KS::CellAddress> constraintCells;
     QMenu* statusFunctionsMenu = nullptr;
     bool synchronizing = false;
-    KS::AnswerPrintSettings printSettings;
+    KS::PrintSettings printSettings;
     QLockFile* lockFile = nullptr;
     bool receivedFromServer = false;
     bool noLocalFile = false;

@@ -4,7 +4,6 @@
 
 #include "answer/dialogs/pattern_filter_dialog.h"
 #include "answer/page/answer_grid_frame.h"
-#include "answer/page/answer_page_services.h"
 #include "core/localization/localization.h"
 #include "core/ui/message_box.h"
 #include "core/ui/wait_cursor.h"
@@ -97,18 +96,14 @@ void AnswerPage::sortPattern(QAction* action, bool ascending)
     KS::CQstPatternBuilder* pattern = currentPattern(line, cell);
     if (!pattern || !pattern->sort)
         return;
-    const auto& sort = KS::AnswerPageServices::current().sortPattern;
-    if (!sort) {
-        showErrorBox(this, tr("Sorting is not available."));
-        return;
-    }
     QString errorText;
     bool done;
     {
         KSUI::CWaitCursor wait;
         wait.show();
+        const KS::CellAddress at = KS::makeCellAddress(cell.column(), KS::cellRow(pattern->range().first));
         done =
-            sort(*pattern, cell.column(), ascending ? 1 : -1, action ? action->text() : QString(), errorText);
+            pattern->sortLines(at, ascending ? 1 : -1, true, action ? action->text() : QString(), errorText);
     }
     if (!done)
         showErrorBox(this, errorText);

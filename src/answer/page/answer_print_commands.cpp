@@ -2,14 +2,15 @@
 #include "answer/page/answer_page.h"
 
 #include "answer/page/answer_grid_frame.h"
-#include "answer/page/answer_page_services.h"
 #include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_workbook.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook_host.h"
+#include "ui/sheetview/print/dlg_print.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QPainter>
@@ -27,21 +28,21 @@ void AnswerPage::print()
         const auto& ranges = sheet->selection().ranges();
         selectionAllowed = ranges.size() > 1 || ranges.front().first != ranges.front().last;
     }
-    const auto& dialog = KS::AnswerPageServices::current().printDialog;
-    if (dialog && !dialog(printSettings, selectionAllowed, this))
+    ::DlgPrint dialog(&printSettings, selectionAllowed);
+    if (dialog.exec() != QDialog::Accepted)
         return;
     QPrinter printer(QPrinter::ScreenResolution);
-    if (printSettings.destination != 1 && !printSettings.printerName.isEmpty())
-        printer.setPrinterName(printSettings.printerName);
+    if (!printSettings.toPdf && !printSettings.printer.isNull())
+        printer.setPrinterName(printSettings.printer.printerName());
     printer.setPageOrientation(printSettings.orientation == 0 ? QPageLayout::Portrait
                                                               : QPageLayout::Landscape);
     printer.setPageSize(KS::printPageSize(printSettings));
     printer.setResolution(printSettings.dotsPerInch());
-    printer.setPageMargins(QMarginsF(printSettings.marginLeftCm * 10, printSettings.marginTopCm * 10,
-                                     printSettings.marginRightCm * 10, printSettings.marginBottomCm * 10),
+    printer.setPageMargins(QMarginsF(printSettings.marginLeft * 10, printSettings.marginTop * 10,
+                                     printSettings.marginRight * 10, printSettings.marginBottom * 10),
                            QPageLayout::Millimeter);
-    printer.setColorMode(printSettings.colour ? QPrinter::Color : QPrinter::GrayScale);
-    if (printSettings.destination == 1) {
+    printer.setColorMode(printSettings.colorMode == 1 ? QPrinter::Color : QPrinter::GrayScale);
+    if (printSettings.toPdf) {
         const QString proposed = KS::replaceExtension(filePath, QStringLiteral("pdf"));
         const QString path = QFileDialog::getSaveFileName(this, KS::loadStringWithoutEllipsis("strSaveAs"),
                                                           proposed, KS::loadString("strFilterPdf"));
@@ -64,13 +65,13 @@ int AnswerPage::printArea(QPainter& painter, QPrinter& printer, bool newPageFirs
 {
     KS::CSheet* sheet = document->workbook()->activeSheet();
     KS::CSheetView* grid = gridOf(workbookView);
-    if (printSettings.area == KS::AnswerPrintSettings::AreaVisible) {
+    if (printSettings.area == KS::PrintSettings::AreaVisible) {
         if (!grid)
             return 0;
         return KS::printPicture(painter, printer, grid->grab().toImage(), printSettings, newPageFirst);
     }
     QRect area = KS::usedSheetRect(sheet);
-    if (printSettings.area == KS::AnswerPrintSettings::AreaSelection && !area.isEmpty() &&
+    if (printSettings.area == KS::PrintSettings::AreaSelection && !area.isEmpty() &&
         !sheet->selection().ranges().empty()) {
         QRect cut;
         for (const KS::CellRange& range : sheet->selection().ranges()) {
@@ -95,7 +96,7 @@ int AnswerPage::printOn(QPrinter& printer)
     if (!painter.begin(&printer))
         return 0;
     int pages = 0;
-    if (printSettings.area == KS::AnswerPrintSettings::AreaAllSheets) {
+    if (printSettings.area == KS::PrintSettings::AreaAllSheets) {
         KS::CWorkbook* workbook = document->workbook();
         const int active = workbook->activeSheetIndex();
         for (int i = 0; i < workbook->sheetCount(); ++i) {

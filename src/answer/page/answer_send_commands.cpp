@@ -221,14 +221,8 @@ void AnswerPage::viewLog()
 
 bool AnswerPage::configEmail()
 {
-    const auto& hook = KS::AnswerPageServices::current().configEmail;
-    bool accepted;
-    if (hook) {
-        accepted = hook(this);
-    } else {
-        CDlgEmailConfig dialog(this);
-        accepted = dialog.exec() == QDialog::Accepted;
-    }
+    CDlgEmailConfig dialog(this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted)
         updateStatusBar();
     return accepted;
@@ -236,14 +230,8 @@ bool AnswerPage::configEmail()
 
 bool AnswerPage::wizardEmail()
 {
-    const auto& hook = KS::AnswerPageServices::current().wizardEmail;
-    bool accepted;
-    if (hook) {
-        accepted = hook(this);
-    } else {
-        CDlgEmailWizard wizard(this);
-        accepted = wizard.exec() == QDialog::Accepted;
-    }
+    CDlgEmailWizard wizard(this);
+    const bool accepted = wizard.exec() == QDialog::Accepted;
     if (accepted)
         updateStatusBar();
     return accepted;
