@@ -2,6 +2,7 @@
 
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/sheetview/workbook_view.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -81,6 +82,15 @@ void ensureAnswerViewFactory(KS::CWorkbook* workbook)
         return new AnswerGridFrame(book, parent);
     };
     workbook->setServices(services);
+}
+
+KS::CSheetView* gridOf(KS::IWorkbookView* view)
+{
+    if (auto* frame = dynamic_cast<KS::CWorkbookView*>(view))
+        return frame->sheetView();
+    if (auto* frame = dynamic_cast<AnswerGridFrame*>(view))
+        return frame->grid();
+    return nullptr;
 }
 
 } // namespace KSUI

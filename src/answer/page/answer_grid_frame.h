@@ -56,4 +56,8 @@ private:
 // Gives a workbook without a view factory the page's frame.
 void ensureAnswerViewFactory(KS::CWorkbook* workbook);
 
+// The grid of either frame: the workbook frame of the application, or the
+// page's own when no frame factory is installed.
+KS::CSheetView* gridOf(KS::IWorkbookView* view);
+
 } // namespace KSUI

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "answer/page/answer_print.h"
+#include "answer/print/answer_print.h"
 #include "app/shell/shell_pages.h"
 #include "core/localization/localizable.h"
 #include "sheet/value/cell_address.h"
@@ -36,6 +36,10 @@ namespace KSUI {
 
 // The respondent's workspace: one questionnaire document shown in the grid,
 // with its tool bar, status bar, comment and the Send and Draft buttons.
+// answer_page.cpp builds the view and keeps its enabling; the actions are made
+// in answer_page_actions.cpp, the grid's menus in answer_grid_menus.cpp and the
+// commands in one answer_<concept>_commands.cpp each (file, send, Excel, print,
+// pattern, multitab, edit).
 class AnswerPage : public AnswerPageBase, public KS::ILocalizable
 {
     Q_OBJECT
@@ -113,7 +117,7 @@ public:
     QLabel* addressText() const { return addressLabel; }
     QMenu* statusMenu() const { return statusFunctionsMenu; }
     const QList<QAction*>& recentFiles() const { return recentFileActions; }
-    KS::AnswerPrintSettings& printSettingsRecord() { return printSettings; }
+    KS::PrintSettings& printSettingsRecord() { return printSettings; }
     KS::IWorkbookView* view() const { return workbookView; }
     bool isSent() const { return sent; }
     bool isReceivedFromServer() const { return receivedFromServer; }
@@ -248,7 +252,7 @@ private:
     std::vector<KS::CellAddress> constraintCells;
     QMenu* statusFunctionsMenu = nullptr;
     bool synchronizing = false;
-    KS::AnswerPrintSettings printSettings;
+    KS::PrintSettings printSettings;
     QLockFile* lockFile = nullptr;
     bool receivedFromServer = false;
     bool noLocalFile = false;

@@ -7,6 +7,7 @@
 #include "answer/page/answer_page_services.h"
 #include "core/localization/localization.h"
 #include "core/localization/translations.h"
+#include "core/log/logger.h"
 #include "core/ui/error_box.h"
 #include "qst/multitab_group.h"
 #include "qst/package/qst_document.h"
@@ -14,11 +15,15 @@
 #include "qst/patterns/pattern_filter.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_test_document.h"
+#include "sheet/formula/cell_content.h"
 #include "sheet/rules/validation_constraint.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,41 +357,62 @@ private slots:
         QCOMPARE(p.page.qst().cancelManager().undoCount(), 1);
     }
 
-    // Sort and dump reach the questionnaire through their hooks; unset they say so.
-    void sortAndDumpHooks()
+    // Sort orders the pattern's lines on the cell's column, one undo step, and
+    // a typed formula refuses it; the dump writes its files beside the log, and
+    // a file it cannot open is an error.
+    void sortAndDump()
     {
         Page p(writePackage(m_dir.filePath("sort.qstx"), "sort=\"1\""));
+        const auto counts = [&p] {
+            QStringList texts;
+            for (const char* a1 : {"B2", "B3", "B4"})
+                texts << QString::number(p.cell(a1).value().number());
+            return texts;
+        };
+        p.data->setCellInput("3", 2, 2);
+        p.data->setCellInput("1", 2, 3);
+        p.data->setCellInput("2", 2, 4);
+        p.data->setCellInput("c", 1, 2);
+        p.page.qst().cancelManager().reset(false);
         p.select("B3");
+        QMenu menu;
+        QVERIFY(p.page.fillCellMenu(p.cell("B3"), menu));
         {
             Witness witness;
             p.page.action(AnswerPage::ActSortAscending)->trigger();
-            p.page.action(AnswerPage::ActDump)->trigger();
-            QCOMPARE(witness.shown, (QStringList{"Sorting is not available.", "The dump is not available."}));
+            QCOMPARE(counts(), (QStringList{"1", "2", "3"}));
+            QCOMPARE(p.cell("A4").value().text(), QString("c"));
+            p.page.action(AnswerPage::ActSortDescending)->trigger();
+            QCOMPARE(counts(), (QStringList{"3", "2", "1"}));
+            QCOMPARE(p.page.qst().cancelManager().undoCount(), 2);
+            QCOMPARE(p.page.qst().cancelManager().topLabel(KS::CCancelManager::UndoStack),
+                     QString("Sort Largest to Smallest"));
+            QVERIFY(witness.shown.isEmpty());
         }
-        QStringList calls;
-        KS::AnswerPageServices services;
-        services.sortPattern = [&](KS::CQstPatternBuilder& pattern, int column, int order,
-                                   const QString& label, QString& errorText) {
-            calls << QString("%1 %2 %3 %4").arg(pattern.name()).arg(column).arg(order).arg(label);
-            errorText = "Cannot sort";
-            return order > 0;
-        };
-        services.dumpWorkbook = [&](KS::CQst&, const QString& folder, const QString& base, const QString& ext,
-                                    int mask, QString& errorText) {
-            calls << QString("%1 %2%3 %4").arg(QDir(folder).exists()).arg(base, ext).arg(mask, 0, 16);
-            errorText = "Disk full";
-            return false;
-        };
-        KS::AnswerPageServices::install(services);
-        QMenu menu;
-        QVERIFY(p.page.fillCellMenu(p.cell("B3"), menu));
+        KS::CValue value;
+        KS::CFormula* typed = p.cell("B4").parseInput(QStringLiteral("=1+1"), value);
+        QVERIFY(typed);
+        p.cell("B4").setFormula(typed);
+        const QString dumpFolder = QFileInfo(KS::logFilePath()).absolutePath();
+        QVERIFY(QDir().mkpath(dumpFolder));
+        QFile::remove(dumpFolder + "/AnswerValues.dump");
+        QDir(dumpFolder).rmdir("AnswerFormulas.dump");
         Witness witness;
         p.page.action(AnswerPage::ActSortAscending)->trigger();
-        p.page.action(AnswerPage::ActSortDescending)->trigger();
+        QCOMPARE(p.page.qst().cancelManager().undoCount(), 2);
         p.page.action(AnswerPage::ActDump)->trigger();
-        QCOMPARE(calls, (QStringList{"Items 2 1 Sort Smallest to Largest",
-                                     "Items 2 -1 Sort Largest to Smallest", "1 Answer.dump ffff"}));
-        QCOMPARE(witness.shown, (QStringList{"Cannot sort", "Disk full"}));
+        QFile values(dumpFolder + "/AnswerValues.dump");
+        QVERIFY(values.open(QIODevice::ReadOnly));
+        QVERIFY(values.readAll().contains("Data!A2"));
+        values.close();
+        // A folder where a dump file goes: that file cannot be opened.
+        QVERIFY(QFile::remove(dumpFolder + "/AnswerFormulas.dump"));
+        QVERIFY(QDir(dumpFolder).mkdir("AnswerFormulas.dump"));
+        p.page.action(AnswerPage::ActDump)->trigger();
+        QVERIFY(QDir(dumpFolder).rmdir("AnswerFormulas.dump"));
+        QCOMPARE(witness.shown, (QStringList{"Unable to sort because a formula has been typed.",
+                                             "Dumpvalues[err]: could not open file: " + dumpFolder +
+                                                 "/AnswerFormulas.dump"}));
     }
 
     // The command button's menu: the cell's message, the constraint cells around it, the pattern entries.
@@ -446,7 +472,7 @@ private slots:
         QCOMPARE(lenient.page.cellMessage(lenient.cell("A2")), QString("Mandatory answer"));
     }
 
-    // The tab menu of a multitab sheet and the item commands through their hooks.
+    // The tab menu of a multitab sheet and the item commands on the real group.
     void multitabItems()
     {
         Page p(writePackage(m_dir.filePath("tabs.qstx"), "", "adddel=\"1\""));
@@ -459,65 +485,57 @@ private slots:
         QCOMPARE(menuTexts(menu), (QStringList{"Insert a(n) 'site' before", "Insert a(n) 'site' after",
                                                "Delete this item", "Rename this item"}));
 
-        QStringList calls;
-        KS::AnswerPageServices services;
-        services.addMultitabItem = [&](KS::CQstMultitabGroup& group, KS::CQstSheet*, const QString& name,
-                                       bool after, QString& errorText) {
-            calls << QString("add %1 %2 %3").arg(group.name(), name).arg(after);
-            errorText = "Name already used";
-            return name != "Paris";
-        };
-        services.deleteMultitabItem = [&](KS::CQstMultitabGroup&, KS::CQstSheet* sheet, QString&) {
-            calls << "delete " + sheet->name();
-            return true;
-        };
-        services.renameMultitabItem = [&](KS::CQstMultitabGroup&, KS::CQstSheet*, const QString& name,
-                                          QString&) {
-            calls << "rename " + name;
-            return true;
-        };
-        KS::AnswerPageServices::install(services);
-        p.page.qst().workbook()->setActiveSheet(tpl);
+        KS::CWorkbook* book = p.page.qst().workbook();
+        KS::CQstMultitabGroup* group = tpl->multitabGroup();
+        const QString first = tpl->itemName();
+        const int sheets = book->sheetCount();
+        book->setActiveSheet(tpl);
         p.page.qst().cancelManager().pushInput("edit", p.cell("A2"), false);
         {
-            Witness witness({"Paris", "Lyon"});
+            // A name already used is refused and asked again.
+            Witness witness({first, "Lyon"});
             menu.actions().at(1)->trigger();
-            QCOMPARE(witness.shown, (QStringList{"[Insert a(n) 'Site' after: ]", "Name already used",
+            QCOMPARE(witness.shown, (QStringList{"[Insert a(n) 'Site' after: ]",
+                                                 "\"" + first + "\" already exists in the questionnaire",
                                                  "[Insert a(n) 'Site' after: ]"}));
         }
-        QCOMPARE(calls, (QStringList{"add Site Paris 1", "add Site Lyon 1"}));
+        QCOMPARE(book->sheetCount(), sheets + 1);
+        KS::CQstSheet* lyon = group->itemSheet(0, "Lyon");
+        QVERIFY(lyon);
+        QCOMPARE(book->sheetIndex(lyon), book->sheetIndex(tpl) + 1);
         QCOMPARE(p.page.qst().cancelManager().undoCount(), 0);
         QVERIFY(p.page.qst().modified);
-        calls.clear();
+        const QString tplName = tpl->name();
         {
             Witness witness({"Nice"});
+            book->setActiveSheet(lyon);
             p.page.deleteMultitabItem();
+            book->setActiveSheet(tpl);
             p.page.renameMultitabItem();
             QCOMPARE(witness.shown.size(), 2);
-            QVERIFY(witness.shown[0].startsWith("Are you sure you want to delete '"));
-            QCOMPARE(witness.shown[1], "[Rename Site to: : " + tpl->name() + "]");
+            QCOMPARE(witness.shown[0], QString("Are you sure you want to delete 'Lyon' ?"));
+            QCOMPARE(witness.shown[1], "[Rename Site to: : " + tplName + "]");
         }
-        QCOMPARE(calls, (QStringList{"delete " + tpl->name(), "rename Nice"}));
+        QCOMPARE(book->sheetCount(), sheets);
+        QVERIFY(!group->itemSheet(0, "Lyon"));
+        QCOMPARE(tpl->itemName(), QString("Nice"));
 
-        // A data source gives the choices; an empty one is a warning, a failing one an error.
-        Page sourced(writePackage(m_dir.filePath("source.qstx"), "", "adddel=\"1\" itemssrc=\"Cities\""));
-        auto* sourcedTpl = static_cast<KS::CQstSheet*>(sourced.page.qst().workbook()->sheet(1));
-        sourced.page.qst().workbook()->setActiveSheet(sourcedTpl);
-        QStringList offered;
-        services.multitabItems = [&](KS::CQstMultitabGroup&, QStringList& items, QString&) {
-            items = offered;
-            return !offered.contains("broken");
-        };
-        KS::AnswerPageServices::install(services);
-        calls.clear();
+        // A data source gives the choices; an empty one is a warning, an unresolved one an error.
+        Page sourced(writePackage(m_dir.filePath("source.qstx"), "", "adddel=\"1\" itemssrc=\"Name\""));
+        Page unresolved(
+            writePackage(m_dir.filePath("nosource.qstx"), "", "adddel=\"1\" itemssrc=\"Nothing\""));
+        for (Page* q : {&sourced, &unresolved})
+            q->page.qst().workbook()->setActiveSheet(q->page.qst().workbook()->sheet(1));
+        const int sourcedSheets = sourced.page.qst().workbook()->sheetCount();
         Witness witness;
-        for (const QStringList& list : {QStringList{}, QStringList{"broken"}, QStringList{"Lille", "Metz"}}) {
-            offered = list;
-            sourced.page.insertMultitabItem(false);
-        }
+        sourced.page.insertMultitabItem(false);
+        unresolved.page.insertMultitabItem(false);
+        sourced.data->setCellInput("Lille", 1, 2);
+        sourced.data->setCellInput("Metz", 1, 3);
+        sourced.page.insertMultitabItem(false);
         QCOMPARE(witness.shown, (QStringList{"Items data source is empty", "Invalid items data source",
                                              "[Insert a(n) 'Site' before: Lille]"}));
-        QVERIFY(calls.isEmpty());
+        QCOMPARE(sourced.page.qst().workbook()->sheetCount(), sourcedSheets);
     }
 
     // The statistics text of a selection of several cells, for the chosen functions.

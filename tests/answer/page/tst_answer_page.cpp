@@ -12,6 +12,7 @@
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
 #include "support/image_probes.h"
+#include "support/python_peer.h"
 #include "support/qst_package.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -110,6 +111,18 @@ QString writePackage(const QString& path, int version = 8)
     if (document.load(path, error) != 0 || document.save(path) != 0)
         return QString();
     return path;
+}
+
+// The sheets of a written XLSX and the value of First!B2, read back by openpyxl.
+QString xlsxFacts(const QString& path)
+{
+    const KSTest::PythonRun run =
+        KSTest::runPython({"-c",
+                           "import sys, openpyxl\n"
+                           "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                           "print(','.join(wb.sheetnames), wb['First']['B2'].value)\n",
+                           path});
+    return run.finished && run.exitCode == 0 ? run.out.trimmed() : "python failed: " + run.err;
 }
 
 QByteArray packageBytes()
@@ -296,7 +309,7 @@ private slots:
         QVERIFY(KSTest::saveScreenshot(&page, QStringLiteral("sample_survey_chart")));
         QVERIFY2(seriesPixels(shown) > 400, qPrintable(QString::number(seriesPixels(shown))));
 
-        page.printSettingsRecord().area = KS::AnswerPrintSettings::AreaActiveSheet;
+        page.printSettingsRecord().area = KS::PrintSettings::AreaActiveSheet;
         const QString pdf = m_dir.filePath("chart.pdf");
         {
             QPrinter printer(QPrinter::ScreenResolution);
@@ -399,18 +412,20 @@ private slots:
 
     void saveErrorKeepsTheDocument()
     {
-        const QString path = writePackage(m_dir.filePath("keep.qstx"));
-        KS::AnswerPageServices services;
-        services.save = [](KS::CQst&, const QString&, bool) { return 3; };
-        KS::AnswerPageServices::install(services);
+        // The package's folder goes away once it is open: the save cannot write.
+        QVERIFY(QDir(m_dir.path()).mkpath("gone"));
+        const QString path = writePackage(m_dir.filePath("gone/keep.qstx"));
         KSUI::AnswerPage page;
         page.openPath(path, false, false);
+        QCOMPARE(page.openedQstPath(), path);
+        QVERIFY(QDir(m_dir.filePath("gone")).removeRecursively());
         page.qst().modified = true;
         PageWitness witness;
         QVERIFY(!page.saveFile());
-        QCOMPARE(witness.shown, QStringList{"Workbook locked"});
+        QCOMPARE(witness.shown, QStringList{"Unable to write file \"" + path + "\""});
         QVERIFY(page.qst().modified);
         QCOMPARE(page.openedQstPath(), path);
+        QVERIFY(!QFile::exists(path));
     }
 
     void closeQuestion_data()
@@ -587,10 +602,6 @@ private slots:
             ++wizardRuns;
             return syncAccepts;
         };
-        services.configEmail = [&](QWidget*) {
-            ++mailDialogs;
-            return false;
-        };
         KS::AnswerPageServices::install(services);
         KSUI::AnswerPage page;
         page.openPath(writePackage(m_dir.filePath("refuse.qstx")), false, false);
@@ -601,6 +612,8 @@ private slots:
         QSignalSpy sentSpy(&page, &KSUI::AnswerPageBase::answerSent);
         PageWitness witness;
         page.send(false);
+        // The mail settings dialog (cancelled by the witness) is counted apart.
+        mailDialogs = witness.shown.removeAll("[CDlgEmailConfig]");
         QCOMPARE(witness.shown, shown);
         QCOMPARE(server.requestCount(), 0);
         QCOMPARE(sentSpy.count(), 0);
@@ -662,15 +675,6 @@ private slots:
     // notice follows a successful export and the file joins the recent list.
     void exportOfAReceivedDocument()
     {
-        QStringList warnings{"Name A1 refused"};
-        QString exported;
-        KS::AnswerPageServices services;
-        services.exportXlsx = [&](KS::CQst&, const QString& path, QStringList& out, QString&) {
-            exported = path;
-            out = warnings;
-            return true;
-        };
-        KS::AnswerPageServices::install(services);
         KS::appSettings().setValue("AnswerLastXlsxDir", m_dir.path());
         KSUI::AnswerPage page;
         QVERIFY(page.openStream("Survey.qstx", packageBytes(), 7, true, false, false, false, false));
@@ -689,7 +693,8 @@ private slots:
         });
         page.exportToXLSX();
         const QString expected = m_dir.filePath("Survey.xlsx");
-        QCOMPARE(exported, expected);
+        // The real workbook is written to the chosen file.
+        QCOMPARE(xlsxFacts(expected), QStringLiteral("First,Second 42"));
         QCOMPARE(proposed, QStringList{expected});
         QCOMPARE(notices, QStringList{"File \"Survey.xlsx\" was generated."});
         QCOMPARE(KS::appSettings().value("recentXlsxFiles").toStringList(), QStringList{expected});

@@ -1,17 +1,19 @@
 // Printing the answer page: page sizes, scaling, tiling order, and PDF files
 // whose pages poppler's pdfinfo counts.
 #include "answer/page/answer_page.h"
-#include "answer/page/answer_page_services.h"
-#include "answer/page/answer_print.h"
+#include "answer/print/answer_print.h"
 #include "core/localization/localization.h"
 #include "qst/package/qst_document.h"
 #include "sheet/workbook/workbook.h"
 #include "support/modal_driver.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
+#include "ui/sheetview/print/dlg_print.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -116,7 +118,7 @@ private slots:
         QFETCH(bool, keepAspect);
         QFETCH(int, factor);
         QFETCH(QSize, scaled);
-        KS::AnswerPrintSettings settings;
+        KS::PrintSettings settings;
         settings.scaleMode = mode;
         settings.keepAspectRatio = keepAspect;
         settings.scaleFactor = factor;
@@ -125,33 +127,30 @@ private slots:
 
     void pageSizes_data()
     {
-        QTest::addColumn<bool>("standard");
-        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("index"); // 0 is the custom entry
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("height");
         QTest::addColumn<QSizeF>("millimetres");
         // clang-format off
-        QTest::newRow("1 A3")                 << true  << 1  << 0.0   << 0.0   << QSizeF(297, 420);
-        QTest::newRow("2 A4")                 << true  << 2  << 0.0   << 0.0   << QSizeF(210, 297);
-        QTest::newRow("12 Letter")            << true  << 12 << 0.0   << 0.0   << QSizeF(215.9, 279.4);
-        QTest::newRow("99 falls back to A4")  << true  << 99 << 0.0   << 0.0   << QSizeF(210, 297);
-        QTest::newRow("custom 21 x 29.7")     << false << 0  << 21.0  << 29.7  << QSizeF(210, 297);
-        QTest::newRow("custom truncated")     << false << 0  << 10.57 << 15.99 << QSizeF(105, 159);
+        QTest::newRow("1 A3")                 << 1  << 0.0   << 0.0   << QSizeF(297, 420);
+        QTest::newRow("2 A4")                 << 2  << 0.0   << 0.0   << QSizeF(210, 297);
+        QTest::newRow("12 Letter")            << 12 << 0.0   << 0.0   << QSizeF(215.9, 279.4);
+        QTest::newRow("99 falls back to A4")  << 99 << 0.0   << 0.0   << QSizeF(210, 297);
+        QTest::newRow("custom 21 x 29.7")     << 0  << 21.0  << 29.7  << QSizeF(210, 297);
+        QTest::newRow("custom truncated")     << 0  << 10.57 << 15.99 << QSizeF(105, 159);
         // clang-format on
     }
 
     void pageSizes()
     {
-        QFETCH(bool, standard);
-        QFETCH(int, number);
+        QFETCH(int, index);
         QFETCH(double, width);
         QFETCH(double, height);
         QFETCH(QSizeF, millimetres);
-        KS::AnswerPrintSettings settings;
-        settings.standardSize = standard;
-        settings.pageSizeNumber = number;
-        settings.customWidthCm = width;
-        settings.customHeightCm = height;
+        KS::PrintSettings settings;
+        settings.pageSizeEntry.index = index;
+        settings.customWidth = width;
+        settings.customHeight = height;
         const QSizeF size = KS::printPageSize(settings).size(QPageSize::Millimeter);
         QVERIFY2(qAbs(size.width() - millimetres.width()) < 0.5 &&
                      qAbs(size.height() - millimetres.height()) < 0.5,
@@ -184,7 +183,7 @@ private slots:
         const QSize page = printer.pageRect(QPrinter::DevicePixel).size().toSize();
         QImage picture(page.width() * pagesWide - 5, page.height() * pagesHigh - 5, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
-        KS::AnswerPrintSettings settings;
+        KS::PrintSettings settings;
         settings.copies = copies;
         QPainter painter(&printer);
         QCOMPARE(KS::printPicture(painter, printer, picture, settings, false), pages);
@@ -224,7 +223,7 @@ private slots:
         printer.setPageSize(QPageSize(QSizeF(72, 72), QPageSize::Point, QString(), QPageSize::ExactMatch));
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QCOMPARE(printer.pageRect(QPrinter::DevicePixel).size().toSize(), QSize(100, 100));
-        KS::AnswerPrintSettings settings;
+        KS::PrintSettings settings;
         settings.scaleMode = mode;
         settings.scaleFactor = factor;
         QVector<QRect> painted;
@@ -254,7 +253,7 @@ private slots:
         page.openPath(qstx, false, false);
         QCOMPARE(page.openedQstPath(), qstx);
         page.qst().workbook()->setActiveSheetIndex(1);
-        page.printSettingsRecord().area = KS::AnswerPrintSettings::AreaAllSheets;
+        page.printSettingsRecord().area = KS::PrintSettings::AreaAllSheets;
         const QString path = dir.filePath("all.pdf");
         QPrinter printer(QPrinter::ScreenResolution);
         makePdfPrinter(printer, path);
@@ -304,6 +303,7 @@ private slots:
         sheet->setCellInput(QStringLiteral("PROBE"), 30, 1000);
         QCOMPARE(sheet->columns().sizeBetween(1, 50), 4250);
         QCOMPARE(sheet->rows().sizeBetween(1, 2000), 40000);
+        page.printSettingsRecord().area = KS::PrintSettings::AreaActiveSheet;
         const QString path = dir.filePath("large.pdf");
         QPrinter printer(QPrinter::ScreenResolution);
         makePdfPrinter(printer, path, dpi);
@@ -345,7 +345,7 @@ private slots:
         sheet->selection().appendRange(
             KS::CellRange{KS::makeCellAddress(2, 100), KS::makeCellAddress(3, 299)});
         sheet->selection().updateKind();
-        page.printSettingsRecord().area = KS::AnswerPrintSettings::AreaSelection;
+        page.printSettingsRecord().area = KS::PrintSettings::AreaSelection;
         const QString path = dir.filePath("selection.pdf");
         QPrinter printer(QPrinter::ScreenResolution);
         makePdfPrinter(printer, path);
@@ -359,7 +359,7 @@ private slots:
 
     // The Print command: the selection is offered only for more than one cell, a
     // cancelled dialog writes nothing, and the PDF replaces the chosen file, at
-    // the custom size in whole millimetres.
+    // the custom size chosen in the dialog, in millimetres.
     void printCommandWritesThePdf()
     {
         KSTest::WidgetEnv env;
@@ -369,18 +369,6 @@ private slots:
                     .sheets({"Data"})
                     .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>4242</v></c></r></rows>")
                     .write(qstx));
-        bool offered = true;
-        bool accept = false;
-        KS::AnswerPageServices services;
-        services.printDialog = [&](KS::AnswerPrintSettings& settings, bool selectionAllowed, QWidget*) {
-            offered = selectionAllowed;
-            settings.destination = 1;
-            settings.standardSize = false;
-            settings.customWidthCm = 10.57;
-            settings.customHeightCm = 15.99;
-            return accept;
-        };
-        KS::AnswerPageServices::install(services);
         KSUI::AnswerPage page;
         page.openPath(qstx, false, false);
         QCOMPARE(page.openedQstPath(), qstx);
@@ -390,22 +378,23 @@ private slots:
         old.write("an older file of that name");
         old.close();
 
-        KS::CSheet* sheet = page.qst().workbook()->activeSheet();
-        sheet->selection().clear();
-        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(2, 2)});
-        sheet->selection().updateKind();
-        page.action(KSUI::AnswerPage::ActPrint)->trigger();
-        QVERIFY(!offered);
-        QCOMPARE(QFileInfo(pdf).size(), qint64(26));
-
-        sheet->selection().clear();
-        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(3, 3)});
-        sheet->selection().updateKind();
-        accept = true;
+        bool offered = true;
+        bool accept = false;
         QStringList titles;
         KSTest::ModalAnswerer answerer([&](QWidget* w) {
-            titles << w->windowTitle();
-            if (auto* files = qobject_cast<QFileDialog*>(w)) {
+            if (auto* print = qobject_cast<DlgPrint*>(w)) {
+                offered = print->findChild<QComboBox*>("cboArea")->itemText(0) == "Selection";
+                if (!accept) {
+                    QMetaObject::invokeMethod(print, "cancel", Qt::QueuedConnection);
+                    return;
+                }
+                print->findChild<QComboBox*>("cboPrinter")->setCurrentIndex(0);
+                print->findChild<QComboBox*>("cboPageSize")->setCurrentIndex(0);
+                print->findChild<QDoubleSpinBox*>("spinWidth")->setValue(10.5);
+                print->findChild<QDoubleSpinBox*>("spinHeight")->setValue(15.9);
+                QMetaObject::invokeMethod(print, "print", Qt::QueuedConnection);
+            } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                titles << files->windowTitle();
                 files->selectFile(pdf);
                 QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
             } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -415,47 +404,72 @@ private slots:
                 other->reject();
             }
         });
+
+        KS::CSheet* sheet = page.qst().workbook()->activeSheet();
+        sheet->selection().clear();
+        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(2, 2)});
+        sheet->selection().updateKind();
+        page.action(KSUI::AnswerPage::ActPrint)->trigger();
+        QVERIFY(!offered);
+        QCOMPARE(QFileInfo(pdf).size(), qint64(26));
+        QVERIFY(titles.isEmpty());
+
+        sheet->selection().clear();
+        sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(3, 3)});
+        sheet->selection().updateKind();
+        accept = true;
         page.action(KSUI::AnswerPage::ActPrint)->trigger();
         QVERIFY(offered);
-        QCOMPARE(titles.value(0), QStringLiteral("Save as"));
+        QCOMPARE(titles, QStringList{"Save as"});
         QCOMPARE(pdfPages(pdf), 1);
         QCOMPARE(pagesHolding(pdf, QStringLiteral("4242")), QList<int>{1});
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(30000));
         const QByteArray facts = info.readAllStandardOutput();
-        // 105 x 159 mm in whole points (untruncated, 105.7 x 159.9 mm would be 300 x 453).
+        // 105 x 159 mm in whole points.
         QVERIFY2(facts.contains("Page size:       298 x 451 pts"), facts.constData());
-        KS::AnswerPageServices::install(KS::AnswerPageServices());
     }
 
-    // The installed print dialog edits the page's record: its choices come back, cancel keeps them.
-    void installedDialogEditsTheSettings()
+    // The print dialog edits the page's own record: its choices stay for the next
+    // print, even when the file dialog is cancelled; a cancelled dialog keeps the record.
+    void printDialogEditsThePageRecord()
     {
         KSTest::WidgetEnv env;
-        KS::AnswerPageServices::install(KS::AnswerPageServices());
-        KSUI::installAnswerPage();
-        const auto dialog = KS::AnswerPageServices::current().printDialog;
-        QVERIFY(dialog);
-        KS::AnswerPrintSettings settings;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("record.qstx");
+        QVERIFY(KSTest::QstPackage().sheets({"Data"}).write(qstx));
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        KS::PrintSettings& settings = page.printSettingsRecord();
         settings.orientation = 1;
-        settings.marginLeftCm = 3.5;
-        settings.colour = false;
+        settings.marginLeft = 3.5;
+        settings.colorMode = 0;
+        settings.area = KS::PrintSettings::AreaAllSheets;
         bool accept = true;
-        ModalDriver driver([&accept](QWidget* w) {
-            if (auto* d = qobject_cast<QDialog*>(w))
-                QMetaObject::invokeMethod(d, accept ? "print" : "cancel", Qt::QueuedConnection);
+        int files = 0;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* print = qobject_cast<DlgPrint*>(w)) {
+                print->findChild<QComboBox*>("cboPrinter")->setCurrentIndex(0);
+                QMetaObject::invokeMethod(print, accept ? "print" : "cancel", Qt::QueuedConnection);
+            } else if (auto* other = qobject_cast<QDialog*>(w)) {
+                files += qobject_cast<QFileDialog*>(w) ? 1 : 0;
+                other->reject();
+            }
         });
-        QVERIFY(dialog(settings, false, nullptr));
+        page.action(KSUI::AnswerPage::ActPrint)->trigger();
+        QCOMPARE(files, 1);
         QCOMPARE(settings.orientation, 1);
-        QCOMPARE(settings.marginLeftCm, 3.5);
-        QVERIFY(!settings.colour);
-        QCOMPARE(settings.area, int(KS::AnswerPrintSettings::AreaActiveSheet));
-        settings.marginLeftCm = 4.0;
+        QCOMPARE(settings.marginLeft, 3.5);
+        QCOMPARE(settings.colorMode, 0);
+        QCOMPARE(settings.toPdf, 1);
+        QCOMPARE(settings.area, int(KS::PrintSettings::AreaActiveSheet));
+        settings.marginLeft = 4.0;
         accept = false;
-        QVERIFY(!dialog(settings, false, nullptr));
-        QCOMPARE(settings.marginLeftCm, 4.0);
-        KS::AnswerPageServices::install(KS::AnswerPageServices());
+        page.action(KSUI::AnswerPage::ActPrint)->trigger();
+        QCOMPARE(files, 1);
+        QCOMPARE(settings.marginLeft, 4.0);
     }
 };
 

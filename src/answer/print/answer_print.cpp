@@ -1,4 +1,4 @@
-#include "answer/page/answer_print.h"
+#include "answer/print/answer_print.h"
 
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/store/header_model.h"
@@ -13,15 +13,15 @@
 
 namespace KS {
 
-QPageSize printPageSize(const AnswerPrintSettings& settings)
+QPageSize printPageSize(const PrintSettings& settings)
 {
-    if (!settings.standardSize) {
+    if (settings.customPageSize()) {
         // Whole millimetres: the dialog's centimetres times ten, truncated.
-        const int width = int(settings.customWidthCm * 10.0 + 1e-9);
-        const int height = int(settings.customHeightCm * 10.0 + 1e-9);
+        const int width = int(settings.customWidth * 10.0 + 1e-9);
+        const int height = int(settings.customHeight * 10.0 + 1e-9);
         return QPageSize(QSizeF(width, height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     }
-    switch (settings.pageSizeNumber) {
+    switch (settings.pageSizeEntry.index) {
     case 1:
         return QPageSize(QPageSize::A3);
     case 3:
@@ -49,18 +49,18 @@ QPageSize printPageSize(const AnswerPrintSettings& settings)
     }
 }
 
-QSize scaledPrintSize(const QSize& picture, const QSize& pageSize, const AnswerPrintSettings& settings)
+QSize scaledPrintSize(const QSize& picture, const QSize& pageSize, const PrintSettings& settings)
 {
     const Qt::AspectRatioMode aspect = settings.keepAspectRatio ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio;
     switch (settings.scaleMode) {
-    case AnswerPrintSettings::ScaleFitPage:
+    case PrintSettings::ScaleFitPage:
         return picture.scaled(pageSize, aspect);
-    case AnswerPrintSettings::ScaleFactor:
+    case PrintSettings::ScaleFactor:
         return picture.scaled(picture.width() * settings.scaleFactor / 100,
                               picture.height() * settings.scaleFactor / 100, aspect);
-    case AnswerPrintSettings::ScaleFitWidth:
+    case PrintSettings::ScaleFitWidth:
         return QSize(pageSize.width(), picture.height());
-    case AnswerPrintSettings::ScaleFitHeight:
+    case PrintSettings::ScaleFitHeight:
         return QSize(picture.width(), pageSize.height());
     default:
         return picture;
@@ -81,7 +81,7 @@ QVector<QRect> printTiles(const QSize& picture, const QSize& pageSize)
 }
 
 int printTiled(QPainter& painter, QPrinter& printer, const QRect& area, const PrintPartPainter& paintPart,
-               const AnswerPrintSettings& settings, bool newPageFirst)
+               const PrintSettings& settings, bool newPageFirst)
 {
     const QSize page = printer.pageRect(QPrinter::DevicePixel).size().toSize();
     const QSize scaled = scaledPrintSize(area.size(), page, settings);
@@ -115,8 +115,8 @@ int printTiled(QPainter& painter, QPrinter& printer, const QRect& area, const Pr
     return pages;
 }
 
-int printPicture(QPainter& painter, QPrinter& printer, const QImage& picture,
-                 const AnswerPrintSettings& settings, bool newPageFirst)
+int printPicture(QPainter& painter, QPrinter& printer, const QImage& picture, const PrintSettings& settings,
+                 bool newPageFirst)
 {
     return printTiled(
         painter, printer, picture.rect(),
