@@ -21,20 +21,28 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace KSUI {
 
 namespace {
+
+// How long a "Yes" after a launch waits for the reload of the publications.
+constexpr int kPublicationReloadWaitMs = 15000;
 
 int actionsPrivilege()
 {
@@ -273,17 +281,37 @@ void ActionWidget::onRunAction()
         const int type = action->type();
         KS::CKsModel* model = action->model();
         if (type == 0 || type == 7) {
-            if (model && KS::hasDataVault())
+            // The new publication is known once the forced reload lands: a
+            // "Yes" given before waits for it (bounded), so that it goes to
+            // the new publication and not to the one before, or nowhere.
+            auto reloaded = std::make_shared<bool>(true);
+            QPointer<KS::CKsModel> reloadedModel = model;
+            QMetaObject::Connection landed;
+            if (model && KS::hasDataVault()) {
+                *reloaded = false;
+                landed = connect(model, &KS::CKsModel::publicationListUpdated, this,
+                                 [reloaded] { *reloaded = true; });
                 KS::dataVault().pullPublications(model, true);
+            }
             const bool go = confirmAction(
                 this, tr("Action execution"),
                 tr("The publication was successful, would you like to go to the replies page ?"));
             if (!self)
                 return;
+            disconnect(landed);
             if (go) {
+                if (!*reloaded && reloadedModel) {
+                    QEventLoop reload;
+                    connect(reloadedModel, &KS::CKsModel::publicationListUpdated, &reload, &QEventLoop::quit);
+                    connect(reloadedModel, &QObject::destroyed, &reload, &QEventLoop::quit);
+                    QTimer::singleShot(kPublicationReloadWaitMs, &reload, &QEventLoop::quit);
+                    reload.exec();
+                    if (!self)
+                        return;
+                }
                 KS::CKsPublication* target = nullptr;
-                if (model)
-                    target = type == 7 ? model->lastRestitution() : model->lastCampaign();
+                if (reloadedModel)
+                    target = type == 7 ? reloadedModel->lastRestitution() : reloadedModel->lastCampaign();
                 if (target) {
                     if (type == 7)
                         emit shouldGoToRestitution(target);
@@ -297,6 +325,9 @@ void ActionWidget::onRunAction()
             actionErrors()->showInformation(tr("Action execution"), tr("Action resulted in success"), this);
             emit refreshRequest();
         }
+        // Going to the replies page can clear this list, and this card with it.
+        if (!self)
+            return;
         emit newPublication();
     }
     if (self)
@@ -423,6 +454,9 @@ void ActionsListWidget::showEvent(QShowEvent* event)
 void ActionsListWidget::clearList()
 {
     clearCardList(m_list);
+    // A card that went during its run (its launch went to the replies page)
+    // never said it finished: the list is usable again with the new cards.
+    m_list->setEnabled(true);
 }
 
 void ActionsListWidget::clearFilter()
