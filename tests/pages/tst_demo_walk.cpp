@@ -310,6 +310,7 @@ private slots:
                 visits = templates->templateList()->item(row);
         }
         QVERIFY(visits);
+        templates->templateList()->setCurrentItem(visits);
         emit templates->templateList()->itemClicked(visits);
         QTRY_VERIFY_WITH_TIMEOUT(templates->currentModel() && templates->currentModel()->id() == 202, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(cardOf(templates, 414) && cardOf(templates, 415) && cardOf(templates, 416),

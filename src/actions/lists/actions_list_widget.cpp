@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -35,6 +37,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace KSUI {
@@ -67,6 +70,31 @@ bool confirmAction(QWidget* parent, const QString& title, const QString& text)
     box.setButtonText(QMessageBox::Yes, QObject::tr("Yes"));
     box.setButtonText(QMessageBox::No, QObject::tr("No"));
     return box.exec() == QMessageBox::Yes;
+}
+
+// A word wider than the card's left column ("Integration", "Publication" at
+// the page's font) would be cut on both sides: the type name gets a smaller
+// font, down to 9 pixels, until its longest word fits.
+void fitTypeName(QLabel* label, int width)
+{
+    QFont font = label->font();
+    font.setBold(true);
+    int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    const QStringList words = label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto widest = [&words](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int w = 0;
+        for (const QString& word : words)
+            w = std::max(w, metrics.horizontalAdvance(word));
+        return w;
+    };
+    const int original = size;
+    while (size > 9 && widest(font) > width) {
+        --size;
+        font.setPixelSize(size);
+    }
+    if (size != original)
+        label->setStyleSheet(label->styleSheet() + QStringLiteral(" font-size: %1px;").arg(size));
 }
 
 QLabel* actionStampIcon(const QString& resource, QWidget* parent)
@@ -227,6 +255,8 @@ ActionWidget::ActionWidget(KS::CKsAction* action, QWidget* parent) : QFrame(pare
         execBox->hide();
     }
     m_typeName->setText(KS::actionTypeName(action->type()));
+    fitTypeName(m_typeName, left->maximumWidth() - leftLayout->contentsMargins().left() -
+                                leftLayout->contentsMargins().right());
 }
 
 bool ActionWidget::runnable() const
