@@ -81,6 +81,7 @@ public:
         seen; // kinds, in order: run, wait, log, partial, entry log, question, information, warning, failure
     QStringList texts; // of the boxes
     int partialRows = -1;
+    bool partialNamesFit = false;
     int logRows = -1;
     bool shotsSaved = true;
 
@@ -121,6 +122,10 @@ private:
         } else if (auto* partial = qobject_cast<KSUI::PartialyExecutedCombinedActionDialog*>(modal)) {
             seen << QStringLiteral("partial");
             partialRows = partial->model()->rowCount();
+            // The entry names are readable when the dialog opens.
+            partialNamesFit =
+                partial->table()->columnWidth(3) >= partial->table()->fontMetrics().horizontalAdvance(
+                                                        partial->model()->index(0, 3).data().toString());
             shoot(partial, QStringLiteral("partial"));
             // The log of the failed entry, then Ok.
             QTimer::singleShot(0, partial, [partial] {
@@ -330,6 +335,7 @@ private slots:
         run(414);
         QCOMPARE(driver.seen, (QStringList{"run", "wait", "partial", "entry log"}));
         QCOMPARE(driver.partialRows, 3);
+        QVERIFY(driver.partialNamesFit);
         QCOMPARE(driver.logRows, 1);
         QCOMPARE(m_server->requestsOf(1052).last().fields.value(2), QStringLiteral("9503"));
 
