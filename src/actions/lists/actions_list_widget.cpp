@@ -21,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QEventLoop>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -34,7 +33,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,9 +41,6 @@
 namespace KSUI {
 
 namespace {
-
-// How long a "Yes" after a launch waits for the reload of the publications.
-constexpr int kPublicationReloadWaitMs = 15000;
 
 int actionsPrivilege()
 {
@@ -311,34 +306,16 @@ void ActionWidget::onRunAction()
         const int type = action->type();
         KS::CKsModel* model = action->model();
         if (type == 0 || type == 7) {
-            // The new publication is known once the forced reload lands: a
-            // "Yes" given before waits for it (bounded), so that it goes to
-            // the new publication and not to the one before, or nowhere.
-            auto reloaded = std::make_shared<bool>(true);
+            // The model can go while the question is open.
             QPointer<KS::CKsModel> reloadedModel = model;
-            QMetaObject::Connection landed;
-            if (model && KS::hasDataVault()) {
-                *reloaded = false;
-                landed = connect(model, &KS::CKsModel::publicationListUpdated, this,
-                                 [reloaded] { *reloaded = true; });
+            if (model && KS::hasDataVault())
                 KS::dataVault().pullPublications(model, true);
-            }
             const bool go = confirmAction(
                 this, tr("Action execution"),
                 tr("The publication was successful, would you like to go to the replies page ?"));
             if (!self)
                 return;
-            disconnect(landed);
             if (go) {
-                if (!*reloaded && reloadedModel) {
-                    QEventLoop reload;
-                    connect(reloadedModel, &KS::CKsModel::publicationListUpdated, &reload, &QEventLoop::quit);
-                    connect(reloadedModel, &QObject::destroyed, &reload, &QEventLoop::quit);
-                    QTimer::singleShot(kPublicationReloadWaitMs, &reload, &QEventLoop::quit);
-                    reload.exec();
-                    if (!self)
-                        return;
-                }
                 KS::CKsPublication* target = nullptr;
                 if (reloadedModel)
                     target = type == 7 ? reloadedModel->lastRestitution() : reloadedModel->lastCampaign();
