@@ -111,7 +111,7 @@ KsApplication::~KsApplication()
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows))
         delete window;
     m_windows.clear();
-    m_dataVault.reset();
+    KS::destroyDataVault();
     AppContext::uninstall();
 }
 
@@ -120,11 +120,16 @@ KsApplication* KsApplication::instance()
     return qobject_cast<KsApplication*>(QCoreApplication::instance());
 }
 
+// The vault is the one KS::dataVault() gives to the libraries below: one
+// cache for the whole application.
 DataVault* KsApplication::dataVault() const
 {
-    if (!m_dataVault)
-        throw std::runtime_error("Logout during refresh.");
-    return m_dataVault.get();
+    return &KS::dataVault();
+}
+
+bool KsApplication::hasDataVault() const
+{
+    return KS::hasDataVault();
 }
 
 void KsApplication::setQuestionAnswer(int key, bool answer)
@@ -171,18 +176,16 @@ void KsApplication::buildDataVault(const CKsSession& session)
 {
     // The vault follows the session manager's record, which the logon has just set.
     Q_UNUSED(session);
-    auto vault = std::make_unique<DataVault>(CSessionManager::instance()->session(), &m_networkAccessManager);
-    // The older cache goes only once the new one is in place.
-    m_dataVault.swap(vault);
+    KS::createDataVault(CSessionManager::instance()->session(), &m_networkAccessManager);
 }
 
 void KsApplication::deleteDataVault()
 {
-    if (!m_dataVault) {
+    if (!KS::hasDataVault()) {
         logMessage(LogInfo, QStringLiteral("KsApplication : Error while deleteting the data vault"));
         return;
     }
-    std::unique_ptr<DataVault> old = std::move(m_dataVault);
+    KS::destroyDataVault();
 }
 
 void KsApplication::setInstanceLinkQuestion(const InstanceLinkQuestion& question)
@@ -546,7 +549,7 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
                                       pending.statementDate, pending.questionnaireId);
         }
     }
-    m_dataVault->pullMessages();
+    KS::dataVault().pullMessages();
 }
 
 bool KsApplication::closeAllQuestionnaires()

@@ -37,7 +37,7 @@ public:
 
     // The client cache of the open session; throws "Logout during refresh." when none is open.
     DataVault* dataVault() const;
-    bool hasDataVault() const { return m_dataVault != nullptr; }
+    bool hasDataVault() const;
     ErrorManager* errorManager() const { return m_errorManager.get(); }
     QMutex* logMutex() { return &m_logMutex; }
     QNetworkAccessManager* networkAccessManager() { return &m_networkAccessManager; }
@@ -121,7 +121,6 @@ private:
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
     QString m_language;
-    std::unique_ptr<DataVault> m_dataVault;
     std::unique_ptr<ErrorManager> m_errorManager;
     QMutex m_logMutex;
     QMap<int, bool> m_questionAnswers;

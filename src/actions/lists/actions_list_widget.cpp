@@ -19,14 +19,20 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace KSUI {
 
@@ -158,6 +164,8 @@ void ActionWidget::onRunAction()
         const int type = action->type();
         KS::CKsModel* model = action->model();
         if (type == 0 || type == 7) {
+            // The model can go while the question is open.
+            QPointer<KS::CKsModel> reloadedModel = model;
             if (model && KS::hasDataVault())
                 KS::dataVault().pullPublications(model, true);
             const bool go = confirmAction(
@@ -167,8 +175,8 @@ void ActionWidget::onRunAction()
                 return;
             if (go) {
                 KS::CKsPublication* target = nullptr;
-                if (model)
-                    target = type == 7 ? model->lastRestitution() : model->lastCampaign();
+                if (reloadedModel)
+                    target = type == 7 ? reloadedModel->lastRestitution() : reloadedModel->lastCampaign();
                 if (target) {
                     if (type == 7)
                         emit shouldGoToRestitution(target);
@@ -182,6 +190,9 @@ void ActionWidget::onRunAction()
             actionErrors()->showInformation(tr("Action execution"), tr("Action resulted in success"), this);
             emit refreshRequest();
         }
+        // Going to the replies page can clear this list, and this card with it.
+        if (!self)
+            return;
         emit newPublication();
     }
     if (self)

@@ -181,6 +181,9 @@ void ModelCardPane::showEvent(QShowEvent* event)
 void ModelCardPane::clearList()
 {
     clearCardList(m_list);
+    // A card that went during its run (its launch went to the replies page)
+    // never said it finished: the list is usable again with the new cards.
+    m_list->setEnabled(true);
 }
 
 void ModelCardPane::clearFilter()

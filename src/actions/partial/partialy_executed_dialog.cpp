@@ -97,6 +97,9 @@ PartialyExecutedCombinedActionDialog::PartialyExecutedCombinedActionDialog(const
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, Qt::Horizontal, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(box);
+    // At its minimum width the columns sized to their contents leave the
+    // model and entry names a few pixels each: it opens wide enough for them.
+    resize(KS::scaleFrom96Dpi(960), KS::scaleFrom96Dpi(400));
 }
 
 void PartialyExecutedCombinedActionDialog::viewErrorMessage(const QModelIndex& index)

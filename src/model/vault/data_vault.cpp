@@ -435,8 +435,9 @@ bool hasDataVault()
 
 DataVault* createDataVault(CKsSession* session, QNetworkAccessManager* manager)
 {
-    vaultSlot().reset();
-    vaultSlot() = std::make_unique<DataVault>(session, manager);
+    // The older cache goes only once the new one is in place.
+    auto fresh = std::make_unique<DataVault>(session, manager);
+    vaultSlot().swap(fresh);
     return vaultSlot().get();
 }
 
