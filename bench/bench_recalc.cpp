@@ -378,6 +378,23 @@ void dependencyBuildReported(benchmark::State& state)
     state.counters["formulas"] = index.formulaCount();
 }
 
+// The same build into a new index each time, as the first recalculation after
+// a read does: nothing is reused from an earlier build.
+void dependencyBuildReportedFresh(benchmark::State& state)
+{
+    auto book = reportedWorkbook(int(state.range(0)));
+    int formulas = 0;
+    for (auto _ : state) {
+        auto index = std::make_unique<CDependencyIndex>(book.get());
+        index->rebuild();
+        formulas = index->formulaCount();
+        state.PauseTiming(); // releasing it is not building
+        index.reset();
+        state.ResumeTiming();
+    }
+    state.counters["formulas"] = formulas;
+}
+
 // Whole-sheet and whole-column ranges over a sparse sheet: 100,000 numbers in
 // column A of Sheet1, the last one in the sheet's last row. The argument picks
 // the formula: 0 =SUM(Sheet1!A1:FAM1048575) typed on Sheet2, 1 =SUM(A:A) and
@@ -482,6 +499,7 @@ BENCHMARK(loadAndRecalcReported)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(dependencyBuildReported)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(dependencyBuildReportedFresh)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(typeOverSparseRange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(editUnderSparseRange)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

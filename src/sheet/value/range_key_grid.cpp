@@ -1,41 +1,54 @@
 #include "sheet/value/range_key_grid.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace KS {
 
-size_t CRangeKeyGrid::BlockHash::operator()(const BlockKey& key) const
-{
-    const size_t h = std::hash<const void*>()(key.sheet);
-    return h ^ (size_t(quint32(key.block)) * 0x9E3779B1u + size_t(key.level) * 0x85EBCA77u);
-}
+namespace {
 
-CRangeKeyGrid::BlockKey CRangeKeyGrid::blockOf(const RangeRef& key)
+void blockOf(const RangeRef& key, quint32& level, quint32& block)
 {
     const int first = cellRow(key.first);
     const int height = cellRow(key.last) - first + 1;
-    int level = 0;
-    while (level < 20 && (1 << level) < height)
-        ++level;
-    return BlockKey{key.sheet, level, first >> level};
+    int l = 0;
+    while (l < 20 && (1 << l) < height)
+        ++l;
+    level = quint32(l);
+    block = quint32(first >> l);
+}
+
+} // namespace
+
+size_t CRangeKeyGrid::blockHash(const CSheet* sheet, quint32 level, quint32 block)
+{
+    // Spread over every bit: the table takes the low bits.
+    quint64 x = (quint64(level) << 32 | block) ^ (quint64(quintptr(sheet)) * 0x9E3779B97F4A7C15ull);
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    return size_t(x ^ (x >> 29));
 }
 
 void CRangeKeyGrid::insert(const RangeRef& key)
 {
-    const BlockKey at = blockOf(key);
-    m_keys.emplace(at, key);
-    ++m_levelCounts[at.level];
+    Q_ASSERT(key.sheet);
+    Slot entry{key, 0, 0};
+    blockOf(key, entry.level, entry.block);
+    m_slots.claim(blockHash(key.sheet, entry.level, entry.block)) = entry;
+    ++m_levelCounts[entry.level];
 }
 
 bool CRangeKeyGrid::remove(const RangeRef& key)
 {
-    const BlockKey at = blockOf(key);
-    auto range = m_keys.equal_range(at);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second == key) {
-            m_keys.erase(it);
-            --m_levelCounts[at.level];
+    if (!key.sheet || isEmpty())
+        return false;
+    quint32 level = 0, block = 0;
+    blockOf(key, level, block);
+    for (size_t i = m_slots.home(blockHash(key.sheet, level, block)); !Ops::isFree(m_slots.at(i));
+         i = m_slots.next(i)) {
+        const RangeRef& held = m_slots.at(i).key;
+        if (held.sheet == key.sheet && held.first == key.first && held.last == key.last) {
+            m_slots.eraseAt(i);
+            --m_levelCounts[level];
             return true;
         }
     }
@@ -44,20 +57,25 @@ bool CRangeKeyGrid::remove(const RangeRef& key)
 
 void CRangeKeyGrid::clear()
 {
-    m_keys.clear();
+    m_slots.clear();
     std::fill(std::begin(m_levelCounts), std::end(m_levelCounts), 0);
 }
 
 void CRangeKeyGrid::keysContaining(const CSheet* sheet, int column, int row, std::vector<RangeRef>& out) const
 {
+    if (isEmpty())
+        return;
     for (int level = 0; level <= 20; ++level) {
         if (m_levelCounts[level] == 0)
             continue;
         const int block = row >> level;
         for (int b = block; b >= block - 1 && b >= 0; --b) {
-            const auto range = m_keys.equal_range(BlockKey{sheet, level, b});
-            for (auto it = range.first; it != range.second; ++it) {
-                const RangeRef& key = it->second;
+            for (size_t i = m_slots.home(blockHash(sheet, quint32(level), quint32(b)));
+                 !Ops::isFree(m_slots.at(i)); i = m_slots.next(i)) {
+                const Slot& slot = m_slots.at(i);
+                if (slot.key.sheet != sheet || slot.level != quint32(level) || slot.block != quint32(b))
+                    continue;
+                const RangeRef& key = slot.key;
                 if (row >= cellRow(key.first) && row <= cellRow(key.last) &&
                     column >= cellColumn(key.first) && column <= cellColumn(key.last))
                     out.push_back(key);

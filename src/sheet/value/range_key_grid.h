@@ -1,8 +1,10 @@
 #pragma once
 
+#include "sheet/value/open_table.h"
 #include "sheet/value/range_ref.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace KS {
@@ -11,45 +13,47 @@ namespace KS {
 // a lookup reads only the keys near a cell. A key sits in the row block of its
 // first row at the level whose block height is the smallest power of two at
 // least its height; it can then only cover a cell of that block or of the
-// block before, so a lookup reads two blocks a level.
+// block before, so a lookup reads two blocks a level. The keys of one block
+// share a probe run of one flat table.
 class CRangeKeyGrid
 {
 public:
-    // The key must not be in the grid yet.
+    // The key must have a sheet and must not be in the grid yet.
     void insert(const RangeRef& key);
     // False when the key was not in the grid.
     bool remove(const RangeRef& key);
     void clear();
+    // Empty, with room for `count` keys.
+    void reset(size_t count)
+    {
+        m_slots.reset(count);
+        std::fill(std::begin(m_levelCounts), std::end(m_levelCounts), 0);
+    }
     // Appends every key of the sheet whose rectangle holds the cell.
     void keysContaining(const CSheet* sheet, int column, int row, std::vector<RangeRef>& out) const;
-    size_t size() const { return m_keys.size(); }
-    bool isEmpty() const { return m_keys.empty(); }
+    size_t size() const { return m_slots.size(); }
+    bool isEmpty() const { return m_slots.size() == 0; }
 
     template <typename Visit> void forEach(Visit visit) const
     {
-        for (const auto& entry : m_keys)
-            visit(entry.second);
+        m_slots.forEach([&](const Slot& slot) { visit(slot.key); });
     }
 
 private:
-    struct BlockKey
+    struct Slot
     {
-        const CSheet* sheet;
-        int level;
-        int block;
-        bool operator==(const BlockKey& other) const
-        {
-            return sheet == other.sheet && level == other.level && block == other.block;
-        }
+        RangeRef key;
+        quint32 level;
+        quint32 block;
     };
-    struct BlockHash
+    static size_t blockHash(const CSheet* sheet, quint32 level, quint32 block);
+    struct Ops
     {
-        size_t operator()(const BlockKey& key) const;
+        static bool isFree(const Slot& slot) { return !slot.key.sheet; }
+        static size_t hash(const Slot& slot) { return blockHash(slot.key.sheet, slot.level, slot.block); }
     };
 
-    static BlockKey blockOf(const RangeRef& key);
-
-    std::unordered_multimap<BlockKey, RangeRef, BlockHash> m_keys;
+    COpenSlots<Slot, Ops> m_slots;
     // Keys held per level, so that a lookup skips empty levels.
     int m_levelCounts[21] = {};
 };

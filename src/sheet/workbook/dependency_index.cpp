@@ -76,60 +76,105 @@ void CQuadBranch::query(const Rect& q, const CSheet* sheet, std::vector<RangeRef
     }
 }
 
-void CDependencyIndex::file(CFormula* formula, const std::vector<RangeRef>& keys, size_t from, size_t to)
+size_t CDependencyIndex::findKey(const RangeRef& query) const
 {
-    if (from == to) {
-        m_filed[formula];
-        return;
+    if (m_keys.size() == 0)
+        return kNone;
+    const RangeRef key = tableKey(query);
+    for (size_t i = m_keys.home(keyHash(key)); !KeyOps::isFree(m_keys.at(i)); i = m_keys.next(i)) {
+        const RangeRef& held = m_keys.at(i).key;
+        if (held.sheet == key.sheet && held.first == key.first && held.last == key.last)
+            return i;
     }
-    FiledSpan& span = m_filed[formula];
+    return kNone;
+}
+
+size_t CDependencyIndex::findFiled(const CFormula* formula) const
+{
+    if (m_filed.size() == 0)
+        return kNone;
+    for (size_t i = m_filed.home(formulaHash(formula)); !FiledOps::isFree(m_filed.at(i));
+         i = m_filed.next(i)) {
+        if (m_filed.at(i).formula == formula)
+            return i;
+    }
+    return kNone;
+}
+
+void CDependencyIndex::fileUnder(const RangeRef& query, CFormula* formula)
+{
+    const RangeRef key = tableKey(query);
+    m_keys.growIfFull();
+    // One probe finds the key or the free slot it takes.
+    size_t i = m_keys.home(keyHash(key));
+    for (; !KeyOps::isFree(m_keys.at(i)); i = m_keys.next(i)) {
+        KeySlot& slot = m_keys.at(i);
+        if (slot.key.sheet == key.sheet && slot.key.first == key.first && slot.key.last == key.last) {
+            CKeyFormulas::add(slot.formulas, formula);
+            return;
+        }
+    }
+    m_keys.fill(i, KeySlot{key, formula});
+    // A new key: a multi-cell one also enters the grid.
+    if (key.sheet && key.first != key.last)
+        m_multiCellKeys.insert(key);
+}
+
+void CDependencyIndex::file(CFormula* formula, const RangeRef* keys, size_t count)
+{
+    size_t at = findFiled(formula);
+    if (at == kNone) {
+        FiledSlot& slot = m_filed.claim(formulaHash(formula));
+        slot = FiledSlot{formula, quint32(m_filedKeys.size()), 0};
+        at = size_t(&slot - m_filed.data());
+    }
+    if (count == 0)
+        return;
+    FiledSlot span = m_filed.at(at);
     if (span.count > 0 && span.offset + span.count != m_filedKeys.size()) {
         // Filed again after other formulas: its keys move to the end.
         const size_t offset = m_filedKeys.size();
-        m_filedKeys.insert(m_filedKeys.end(), m_filedKeys.begin() + std::ptrdiff_t(span.offset),
-                           m_filedKeys.begin() + std::ptrdiff_t(span.offset + span.count));
+        m_filedKeys.reserve(offset + span.count + count);
+        for (quint32 k = 0; k < span.count; ++k)
+            m_filedKeys.push_back(m_filedKeys[span.offset + k]);
         m_filedGarbage += span.count;
         span.offset = quint32(offset);
     } else if (span.count == 0) {
         span.offset = quint32(m_filedKeys.size());
     }
-    m_filedKeys.insert(m_filedKeys.end(), keys.begin() + std::ptrdiff_t(from),
-                       keys.begin() + std::ptrdiff_t(to));
-    span.count += quint32(to - from);
-    for (size_t i = from; i < to; ++i) {
-        const RangeRef& key = keys[i];
-        CKeyFormulas& list = m_keys[key];
-        list.push_back(formula);
-        // A new key: a multi-cell one also enters the grid.
-        if (list.size() == 1 && key.sheet && key.first != key.last)
-            m_multiCellKeys.insert(key);
-    }
+    m_filedKeys.insert(m_filedKeys.end(), keys, keys + count);
+    span.count += quint32(count);
+    m_filed.at(at) = span;
+    for (size_t i = 0; i < count; ++i)
+        fileUnder(keys[i], formula);
 }
 
 void CDependencyIndex::addFormula(CFormula* formula)
 {
     m_scratch.clear();
     formula->appendReferencedRanges(formula->owner(), m_scratch);
-    file(formula, m_scratch, 0, m_scratch.size());
+    file(formula, m_scratch.data(), m_scratch.size());
 }
 
 void CDependencyIndex::removeFormula(CFormula* formula)
 {
-    const FiledSpan* found = m_filed.find(formula);
-    if (!found)
+    const size_t at = findFiled(formula);
+    if (at == kNone)
         return;
-    const FiledSpan span = *found;
-    m_filed.erase(formula);
+    const FiledSlot span = m_filed.at(at);
+    m_filed.eraseAt(at);
     m_filedGarbage += span.count;
     for (quint32 k = 0; k < span.count; ++k) {
         const RangeRef key = m_filedKeys[span.offset + k];
-        CKeyFormulas* list = m_keys.find(key);
-        if (!list)
+        const size_t found = findKey(key);
+        if (found == kNone)
             continue;
-        list->removeOne(formula);
-        if (list->empty()) {
-            m_keys.erase(key);
-            m_multiCellKeys.remove(key);
+        CKeyFormulas::removeOne(m_keys.at(found).formulas, formula);
+        if (!m_keys.at(found).formulas) {
+            // The slot already reads as free: the erase closes the hole.
+            m_keys.eraseAt(found);
+            if (key.sheet)
+                m_multiCellKeys.remove(key);
         }
     }
     compactFiledKeys();
@@ -141,12 +186,15 @@ void CDependencyIndex::compactFiledKeys()
         return;
     std::vector<RangeRef> kept;
     kept.reserve(m_filedKeys.size() - m_filedGarbage);
-    m_filed.forEach([&](const CFormula*, FiledSpan& span) {
+    for (size_t i = 0; i < m_filed.capacity(); ++i) {
+        FiledSlot& span = m_filed.at(i);
+        if (FiledOps::isFree(span))
+            continue;
         const size_t offset = kept.size();
         kept.insert(kept.end(), m_filedKeys.begin() + std::ptrdiff_t(span.offset),
                     m_filedKeys.begin() + std::ptrdiff_t(span.offset + span.count));
         span.offset = quint32(offset);
-    });
+    }
     m_filedKeys = std::move(kept);
     m_filedGarbage = 0;
 }
@@ -168,46 +216,77 @@ void CDependencyIndex::rebuild()
 
 void CDependencyIndex::rebuild(const std::vector<CFormula*>& formulas)
 {
-    clear();
-    // Every formula's keys gathered first, so that both maps are sized once.
-    std::vector<RangeRef> keys;
-    keys.reserve(formulas.size() * 2);
-    std::vector<size_t> ends;
-    ends.reserve(formulas.size());
+    // Every formula's keys gathered first, in filing order: they are the
+    // formulas' spans as they stand, and the key table is sized once.
+    empty();
+    m_filed.reset(formulas.size());
+    m_filedKeys.reserve(formulas.size() * 2);
+    m_ends.clear();
+    m_ends.reserve(formulas.size());
+    size_t multiCell = 0;
+    bool repeated = false;
     for (const CFormula* formula : formulas) {
-        formula->appendReferencedRanges(formula->owner(), keys);
-        ends.push_back(keys.size());
+        const size_t from = m_filedKeys.size();
+        formula->appendReferencedRanges(formula->owner(), m_filedKeys);
+        m_ends.push_back(quint32(m_filedKeys.size()));
+        for (size_t k = from; k < m_filedKeys.size(); ++k)
+            multiCell += m_filedKeys[k].sheet && m_filedKeys[k].first != m_filedKeys[k].last;
+        // One probe finds the formula or the free slot it takes.
+        size_t i = m_filed.home(formulaHash(formula));
+        while (!FiledOps::isFree(m_filed.at(i)) && m_filed.at(i).formula != formula)
+            i = m_filed.next(i);
+        if (!FiledOps::isFree(m_filed.at(i))) {
+            repeated = true;
+            break;
+        }
+        m_filed.fill(i, FiledSlot{formula, quint32(from), quint32(m_filedKeys.size() - from)});
     }
-    m_filed.reserve(formulas.size());
-    m_keys.reserve(keys.size());
-    m_filedKeys.reserve(keys.size());
+    if (repeated) {
+        // A formula listed twice: filed one by one, as input would.
+        clear();
+        for (CFormula* formula : formulas)
+            addFormula(formula);
+        setComplete();
+        return;
+    }
+    m_keys.reset(m_filedKeys.size());
+    m_multiCellKeys.reset(multiCell);
     size_t from = 0;
     for (size_t i = 0; i < formulas.size(); ++i) {
-        file(formulas[i], keys, from, ends[i]);
-        from = ends[i];
+        for (size_t k = from; k < m_ends[i]; ++k)
+            fileUnder(m_filedKeys[k], formulas[i]);
+        from = m_ends[i];
     }
+    m_ends.clear();
     setComplete();
+}
+
+void CDependencyIndex::empty()
+{
+    m_keys.forEach([](KeySlot& slot) { CKeyFormulas::release(slot.formulas); });
+    m_filedKeys.clear();
+    m_filedGarbage = 0;
 }
 
 void CDependencyIndex::clear()
 {
+    empty();
     m_keys.clear();
     m_multiCellKeys.clear();
     m_filed.clear();
-    m_filedKeys.clear();
-    m_filedKeys.shrink_to_fit();
-    m_filedGarbage = 0;
+    std::vector<RangeRef>().swap(m_filedKeys);
+    std::vector<quint32>().swap(m_ends);
 }
 
 bool CDependencyIndex::hasSeveralDependents(const RangeRef& key) const
 {
-    const CKeyFormulas* found = m_keys.find(key);
-    return found && found->size() >= 2;
+    const size_t found = findKey(key);
+    return found != kNone && CKeyFormulas::size(m_keys.at(found).formulas) >= 2;
 }
 
 bool CDependencyIndex::contains(const CFormula* formula) const
 {
-    return m_filed.find(formula) != nullptr;
+    return findFiled(formula) != kNone;
 }
 
 std::vector<RangeRef> CDependencyIndex::matchingKeys(const std::vector<RangeRef>& queries) const
@@ -224,8 +303,7 @@ void CDependencyIndex::matchingKeysInto(const std::vector<RangeRef>& queries,
     result.reserve(1 + queries.size());
     result.push_back(RangeRef());
     for (const RangeRef& q : queries) {
-        const CKeyFormulas* found = m_keys.find(q);
-        if (q.sheet && found && !found->empty())
+        if (q.sheet && findKey(q) != kNone)
             result.push_back(q);
     }
     multiCellKeysInto(queries, result);
@@ -288,19 +366,20 @@ void CDependencyIndex::dependents(const std::vector<RangeRef>& queries, std::vec
     // The lists of the keys matchingKeys() gives, in its order; a query that is
     // a key is looked up once. Propagation asks once per level of a chain: the
     // list of multi-cell keys is reused.
-    auto append = [&](const CKeyFormulas* found) {
-        if (found)
-            out.insert(out.end(), found->begin(), found->end());
+    auto append = [&](const RangeRef& key) {
+        const size_t found = findKey(key);
+        if (found != kNone)
+            CKeyFormulas::appendTo(m_keys.at(found).formulas, out);
     };
-    append(m_keys.find(RangeRef()));
+    append(RangeRef());
     for (const RangeRef& q : queries) {
         if (q.sheet)
-            append(m_keys.find(q));
+            append(q);
     }
     m_matched.clear();
     multiCellKeysInto(queries, m_matched);
     for (const RangeRef& key : m_matched)
-        append(m_keys.find(key));
+        append(key);
 }
 
 } // namespace KS

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/value/open_table.h"
 #include "sheet/value/range_key_grid.h"
 #include "sheet/value/range_ref.h"
 
@@ -55,188 +56,61 @@ public:
     CQuadNode* children[4];
 };
 
-// An open-addressing table (linear probing, backward-shift erase) for the
-// index's two maps: filing a workbook's formulas allocates no node per key
-// or formula. Values move when the table grows or an entry is erased, so a
-// value is only used until the next insert or erase.
-template <typename Key, typename Value, typename Hash> class CFlatTable
-{
-public:
-    CFlatTable() = default;
-    CFlatTable(const CFlatTable&) = delete;
-    CFlatTable& operator=(const CFlatTable&) = delete;
-
-    size_t size() const { return m_size; }
-    void clear()
-    {
-        m_slots.clear();
-        m_slots.shrink_to_fit();
-        m_size = 0;
-        m_mask = 0;
-    }
-    // Room for `count` entries without growing.
-    void reserve(size_t count)
-    {
-        size_t capacity = 16;
-        while (capacity * 7 / 10 < count)
-            capacity *= 2;
-        if (capacity > m_slots.size())
-            rehash(capacity);
-    }
-    Value* find(const Key& key)
-    {
-        const size_t at = indexOf(key);
-        return at == kNone ? nullptr : &m_slots[at].value;
-    }
-    const Value* find(const Key& key) const
-    {
-        const size_t at = indexOf(key);
-        return at == kNone ? nullptr : &m_slots[at].value;
-    }
-    // The entry of the key, default-made when new.
-    Value& operator[](const Key& key)
-    {
-        if ((m_size + 1) * 10 > m_slots.size() * 7)
-            rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-        size_t i = Hash()(key) & m_mask;
-        while (m_slots[i].used) {
-            if (m_slots[i].key == key)
-                return m_slots[i].value;
-            i = (i + 1) & m_mask;
-        }
-        m_slots[i].used = true;
-        m_slots[i].key = key;
-        ++m_size;
-        return m_slots[i].value;
-    }
-    bool erase(const Key& key)
-    {
-        size_t i = indexOf(key);
-        if (i == kNone)
-            return false;
-        // Later entries of the run move back into the hole when their home
-        // slot does not lie between the hole and them.
-        for (size_t j = (i + 1) & m_mask; m_slots[j].used; j = (j + 1) & m_mask) {
-            const size_t home = Hash()(m_slots[j].key) & m_mask;
-            const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
-            if (stays)
-                continue;
-            m_slots[i].key = m_slots[j].key;
-            m_slots[i].value = std::move(m_slots[j].value);
-            i = j;
-        }
-        m_slots[i].used = false;
-        m_slots[i].key = Key();
-        m_slots[i].value = Value();
-        --m_size;
-        return true;
-    }
-    template <typename Visit> void forEach(Visit visit)
-    {
-        for (Slot& slot : m_slots) {
-            if (slot.used)
-                visit(slot.key, slot.value);
-        }
-    }
-
-private:
-    static constexpr size_t kNone = size_t(-1);
-    struct Slot
-    {
-        Key key{};
-        Value value{};
-        bool used = false;
-    };
-
-    size_t indexOf(const Key& key) const
-    {
-        if (m_slots.empty())
-            return kNone;
-        for (size_t i = Hash()(key) & m_mask; m_slots[i].used; i = (i + 1) & m_mask) {
-            if (m_slots[i].key == key)
-                return i;
-        }
-        return kNone;
-    }
-    void rehash(size_t capacity)
-    {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots = std::vector<Slot>(capacity);
-        m_mask = capacity - 1;
-        for (Slot& slot : old) {
-            if (!slot.used)
-                continue;
-            size_t i = Hash()(slot.key) & m_mask;
-            while (m_slots[i].used)
-                i = (i + 1) & m_mask;
-            m_slots[i].used = true;
-            m_slots[i].key = slot.key;
-            m_slots[i].value = std::move(slot.value);
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    size_t m_size = 0;
-    size_t m_mask = 0;
-};
-
-// The formulas filed under one key, in filing order: one held in place (the
-// usual case), more in a vector.
+// The formulas filed under one key, in filing order, in one word: null, one
+// formula, or (low bit set) a vector of several.
 class CKeyFormulas
 {
 public:
-    CKeyFormulas() = default;
-    ~CKeyFormulas() { delete m_more; }
-    CKeyFormulas(const CKeyFormulas&) = delete;
-    CKeyFormulas& operator=(const CKeyFormulas&) = delete;
-    CKeyFormulas(CKeyFormulas&& other) noexcept : m_one(other.m_one), m_more(other.m_more)
+    static size_t size(CFormula* word) { return isMany(word) ? many(word)->size() : (word ? 1 : 0); }
+    // Appends the formulas to `out`.
+    static void appendTo(CFormula* word, std::vector<CFormula*>& out)
     {
-        other.m_one = nullptr;
-        other.m_more = nullptr;
+        if (isMany(word))
+            out.insert(out.end(), many(word)->begin(), many(word)->end());
+        else if (word)
+            out.push_back(word);
     }
-    CKeyFormulas& operator=(CKeyFormulas&& other) noexcept
+    static void add(CFormula*& word, CFormula* formula)
     {
-        if (this != &other) {
-            delete m_more;
-            m_one = other.m_one;
-            m_more = other.m_more;
-            other.m_one = nullptr;
-            other.m_more = nullptr;
-        }
-        return *this;
-    }
-
-    CFormula* const* begin() const { return m_more ? m_more->data() : &m_one; }
-    CFormula* const* end() const { return begin() + size(); }
-    size_t size() const { return m_more ? m_more->size() : (m_one ? 1 : 0); }
-    bool empty() const { return size() == 0; }
-    void push_back(CFormula* formula)
-    {
-        if (m_more) {
-            m_more->push_back(formula);
-        } else if (!m_one) {
-            m_one = formula;
+        if (isMany(word)) {
+            many(word)->push_back(formula);
+        } else if (!word) {
+            word = formula;
         } else {
-            m_more = new std::vector<CFormula*>{m_one, formula};
-            m_one = nullptr;
+            auto* list = new std::vector<CFormula*>{word, formula};
+            word = reinterpret_cast<CFormula*>(quintptr(list) | 1);
         }
     }
-    // Removes the first entry of that formula.
-    void removeOne(const CFormula* formula)
+    // Removes the first entry of that formula; the word is null once none is left.
+    static void removeOne(CFormula*& word, const CFormula* formula)
     {
-        if (!m_more) {
-            if (m_one == formula)
-                m_one = nullptr;
+        if (!isMany(word)) {
+            if (word == formula)
+                word = nullptr;
             return;
         }
-        const auto at = std::find(m_more->begin(), m_more->end(), formula);
-        if (at != m_more->end())
-            m_more->erase(at);
+        std::vector<CFormula*>* list = many(word);
+        const auto at = std::find(list->begin(), list->end(), formula);
+        if (at != list->end())
+            list->erase(at);
+        if (list->empty()) {
+            delete list;
+            word = nullptr;
+        }
+    }
+    static void release(CFormula*& word)
+    {
+        if (isMany(word))
+            delete many(word);
+        word = nullptr;
     }
 
 private:
-    CFormula* m_one = nullptr;
-    std::vector<CFormula*>* m_more = nullptr;
+    static bool isMany(const CFormula* word) { return quintptr(word) & 1; }
+    static std::vector<CFormula*>* many(CFormula* word)
+    {
+        return reinterpret_cast<std::vector<CFormula*>*>(quintptr(word) & ~quintptr(1));
+    }
 };
 
 // Which formulas read which ranges; the volatile key (no sheet) lists the
@@ -245,6 +119,9 @@ class CDependencyIndex
 {
 public:
     explicit CDependencyIndex(CWorkbook* workbook) : m_owner(workbook) {}
+    ~CDependencyIndex() { clear(); }
+    CDependencyIndex(const CDependencyIndex&) = delete;
+    CDependencyIndex& operator=(const CDependencyIndex&) = delete;
 
     void addFormula(CFormula* formula);
     void removeFormula(CFormula* formula);
@@ -275,53 +152,77 @@ private:
         size_t operator()(const RangeRef& key) const { return key.hash(); }
     };
     // Spread over every bit: the tables take the low bits.
-    struct KeyHash
+    static size_t keyHash(const RangeRef& key)
     {
-        size_t operator()(const RangeRef& key) const
-        {
-            quint64 x = (quint64(key.first) << 32 | key.last) ^
-                        (quint64(quintptr(key.sheet)) * 0x9E3779B97F4A7C15ull);
-            x ^= x >> 31;
-            x *= 0xBF58476D1CE4E5B9ull;
-            return size_t(x ^ (x >> 29));
-        }
+        quint64 x =
+            (quint64(key.first) << 32 | key.last) ^ (quint64(quintptr(key.sheet)) * 0x9E3779B97F4A7C15ull);
+        x ^= x >> 31;
+        x *= 0xBF58476D1CE4E5B9ull;
+        return size_t(x ^ (x >> 29));
+    }
+    static size_t formulaHash(const CFormula* formula)
+    {
+        quint64 x = quint64(quintptr(formula)) * 0x9E3779B97F4A7C15ull;
+        return size_t(x ^ (x >> 29));
+    }
+    // A key and its formulas (see CKeyFormulas); free while it has none.
+    struct KeySlot
+    {
+        RangeRef key;
+        CFormula* formulas;
     };
-    struct FormulaHash
+    struct KeyOps
     {
-        size_t operator()(const CFormula* formula) const
-        {
-            quint64 x = quint64(quintptr(formula)) * 0x9E3779B97F4A7C15ull;
-            return size_t(x ^ (x >> 29));
-        }
+        static bool isFree(const KeySlot& slot) { return !slot.formulas; }
+        static size_t hash(const KeySlot& slot) { return keyHash(slot.key); }
     };
-    // Where a formula's keys sit in m_filedKeys.
-    struct FiledSpan
+    // A formula and where its keys sit in m_filedKeys; free without a formula.
+    struct FiledSlot
     {
-        quint32 offset = 0;
-        quint32 count = 0;
+        const CFormula* formula;
+        quint32 offset;
+        quint32 count;
+    };
+    struct FiledOps
+    {
+        static bool isFree(const FiledSlot& slot) { return !slot.formula; }
+        static size_t hash(const FiledSlot& slot) { return formulaHash(slot.formula); }
     };
 
+    // Every key without a sheet is the volatile key.
+    static RangeRef tableKey(const RangeRef& key) { return key.sheet ? key : RangeRef(); }
+    size_t findKey(const RangeRef& key) const;
+    size_t findFiled(const CFormula* formula) const;
+    // Adds the formula to the list of the key, entering a new multi-cell key in the grid.
+    void fileUnder(const RangeRef& key, CFormula* formula);
     // Files a formula under keys[from, to).
-    void file(CFormula* formula, const std::vector<RangeRef>& keys, size_t from, size_t to);
+    void file(CFormula* formula, const RangeRef* keys, size_t count);
     // Drops the unused entries of m_filedKeys once they are the larger part.
     void compactFiledKeys();
+    // Releases the lists of several formulas and empties the tables, keeping
+    // their room for a bulk build.
+    void empty();
 
     void matchingKeysInto(const std::vector<RangeRef>& queries, std::vector<RangeRef>& result) const;
     // Appends the multi-cell keys that hold the first cell of a query, each once.
     void multiCellKeysInto(const std::vector<RangeRef>& queries, std::vector<RangeRef>& result) const;
 
+    static constexpr size_t kNone = size_t(-1);
+
     CWorkbook* m_owner;
     mutable std::vector<RangeRef> m_matched;
-    CFlatTable<RangeRef, CKeyFormulas, KeyHash> m_keys;
+    COpenSlots<KeySlot, KeyOps> m_keys;
     // The keys with a sheet that cover several cells, by position.
     CRangeKeyGrid m_multiCellKeys;
     // The keys each formula was filed under, so that it leaves exactly those
     // lists even after sheets were renamed or removed.
-    CFlatTable<const CFormula*, FiledSpan, FormulaHash> m_filed;
+    COpenSlots<FiledSlot, FiledOps> m_filed;
     std::vector<RangeRef> m_filedKeys;
     // Entries of m_filedKeys no formula uses any more.
     size_t m_filedGarbage = 0;
     std::vector<RangeRef> m_scratch;
+    // Where each formula's keys end in m_filedKeys during a bulk build.
+    std::vector<quint32> m_ends;
     bool m_complete = true;
 };
 

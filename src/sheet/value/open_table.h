@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QtGlobal>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace KS {
+
+// The slots of an open-addressing table (linear probing, backward-shift
+// erase) in one zero-filled block: no node is allocated per entry. A slot of
+// zero bytes is free; `Ops::isFree(slot)` says so and `Ops::hash(slot)` gives
+// the hash of a used one. Slots move when the table grows or an entry is
+// erased, so a slot is only used until the next claim or erase. The lookups
+// themselves belong to the table that holds the slots.
+template <typename Slot, typename Ops> class COpenSlots
+{
+    static_assert(std::is_trivially_copyable<Slot>::value, "slots are moved as bytes");
+
+public:
+    COpenSlots() = default;
+    ~COpenSlots() { std::free(m_slots); }
+    COpenSlots(const COpenSlots&) = delete;
+    COpenSlots& operator=(const COpenSlots&) = delete;
+
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    size_t mask() const { return m_mask; }
+    Slot* data() const { return m_slots; }
+    Slot& at(size_t i) const { return m_slots[i]; }
+    size_t next(size_t i) const { return (i + 1) & m_mask; }
+    // The first slot of a probe for this hash; valid while the table is not empty.
+    size_t home(size_t hash) const { return hash & m_mask; }
+
+    void clear()
+    {
+        std::free(m_slots);
+        m_slots = nullptr;
+        m_capacity = 0;
+        m_mask = 0;
+        m_size = 0;
+    }
+    // Room for `count` entries without growing.
+    void reserve(size_t count)
+    {
+        const size_t capacity = capacityFor(count);
+        if (capacity > m_capacity)
+            rehash(capacity);
+    }
+    // Empty, with room for `count` entries. Slots that fit are kept and
+    // cleared: fresh pages cost more to touch than clearing used ones.
+    void reset(size_t count)
+    {
+        const size_t capacity = capacityFor(count);
+        if (m_slots && capacity <= m_capacity && m_capacity <= capacity * 4) {
+            std::memset(static_cast<void*>(m_slots), 0, m_capacity * sizeof(Slot));
+            m_size = 0;
+            return;
+        }
+        clear();
+        rehash(capacity);
+    }
+    // Room for one more entry: a probe made now can end in fill().
+    void growIfFull()
+    {
+        if ((m_size + 1) * 5 > m_capacity * 4)
+            rehash(m_capacity == 0 ? 16 : m_capacity * 2);
+    }
+    // A free slot on the probe of the hash, counted as used: the caller fills
+    // it so that it is no longer free.
+    Slot& claim(size_t hash)
+    {
+        growIfFull();
+        size_t i = hash & m_mask;
+        while (!Ops::isFree(m_slots[i]))
+            i = (i + 1) & m_mask;
+        ++m_size;
+        return m_slots[i];
+    }
+    // Fills free slot i, found by a probe since the last change, when the
+    // table has room for one more entry (see growIfFull()).
+    void fill(size_t i, const Slot& slot)
+    {
+        Q_ASSERT(Ops::isFree(m_slots[i]) && (m_size + 1) * 5 <= m_capacity * 4);
+        m_slots[i] = slot;
+        ++m_size;
+    }
+    // Frees slot i; later entries of its run move back into the hole when
+    // their home slot does not lie between the hole and them.
+    void eraseAt(size_t i)
+    {
+        for (size_t j = (i + 1) & m_mask; !Ops::isFree(m_slots[j]); j = (j + 1) & m_mask) {
+            const size_t homeOfJ = Ops::hash(m_slots[j]) & m_mask;
+            if (((j - homeOfJ) & m_mask) < ((j - i) & m_mask))
+                continue;
+            m_slots[i] = m_slots[j];
+            i = j;
+        }
+        std::memset(static_cast<void*>(&m_slots[i]), 0, sizeof(Slot));
+        --m_size;
+    }
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        for (size_t i = 0; i < m_capacity; ++i) {
+            if (!Ops::isFree(m_slots[i]))
+                visit(m_slots[i]);
+        }
+    }
+
+private:
+    // At most four fifths full: linear probes stay short.
+    static size_t capacityFor(size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity * 4 / 5 < count)
+            capacity *= 2;
+        return capacity;
+    }
+    void rehash(size_t capacity)
+    {
+        Slot* old = m_slots;
+        const size_t oldCapacity = m_capacity;
+        m_slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+        if (!m_slots) {
+            m_slots = old;
+            throw std::bad_alloc();
+        }
+        m_capacity = capacity;
+        m_mask = capacity - 1;
+        for (size_t k = 0; k < oldCapacity; ++k) {
+            if (Ops::isFree(old[k]))
+                continue;
+            size_t i = Ops::hash(old[k]) & m_mask;
+            while (!Ops::isFree(m_slots[i]))
+                i = (i + 1) & m_mask;
+            m_slots[i] = old[k];
+        }
+        std::free(old);
+    }
+
+    Slot* m_slots = nullptr;
+    size_t m_capacity = 0;
+    size_t m_mask = 0;
+    size_t m_size = 0;
+};
+
+} // namespace KS
