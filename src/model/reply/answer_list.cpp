@@ -76,7 +76,7 @@ void CKsAnswerList::load(const CSAXElement& root)
         for (const auto& line : lines->children) {
             ReplyRecord& record = builder.addRecord();
             for (const auto& value : line->children)
-                builder.setValue(record, value->attributeInt(XmlName::Idx, 0), value->text);
+                builder.setValue(record, value->attributeInt(XmlName::Idx, 0), QStringRef(&value->text));
         }
     }
 
@@ -98,7 +98,7 @@ void CKsAnswerList::load(const CSAXElement& root)
         }
         if (const CSAXElement* axes = e->findChild(XmlName::Axes)) {
             for (const auto& a : axes->children)
-                builder.addAxisValue(entity, a->text);
+                builder.addAxisValue(entity, QStringRef(&a->text));
         }
         if (const CSAXElement* named = e->findChild(XmlName::List)) {
             for (const auto& item : named->children)

@@ -48,36 +48,36 @@ const QHash<QString, int>& columnKinds()
     return kinds;
 }
 
-void storeFixed(ReplyRecord& r, int kind, const QString& text)
+void storeFixed(ReplyRecord& r, int kind, const QStringRef& text)
 {
     const bool flag = text == QLatin1String("1");
     switch (kind) {
     case 0:
-        r.answerId = toKsId(text);
+        r.answerId = text.toLongLong(nullptr, 10);
         break;
     case 1:
-        r.questionnaireSentDate = utcDateTime(text);
+        r.questionnaireSentDate = utcDateTime(text.toString());
         break;
     case 2:
-        r.answerSentDate = utcDateTime(text);
+        r.answerSentDate = utcDateTime(text.toString());
         break;
     case 3:
         r.validationStatus = qint8(text.toInt());
         break;
     case 4:
-        r.validationComment = text;
+        r.validationComment = text.toString();
         break;
     case 5:
-        r.validationTime = utcDateTime(text);
+        r.validationTime = utcDateTime(text.toString());
         break;
     case 6:
-        r.validator = text;
+        r.validator = text.toString();
         break;
     case 7:
-        r.email = text;
+        r.email = text.toString();
         break;
     case 8:
-        r.questionnaireId = toKsId(text);
+        r.questionnaireId = text.toLongLong(nullptr, 10);
         break;
     case 9:
         r.refusalStatus = qint8(text.toInt());
@@ -104,10 +104,10 @@ void storeFixed(ReplyRecord& r, int kind, const QString& text)
         r.hasCloseQuestionnaireRight = flag;
         break;
     case 17:
-        r.effectiveAddress = text;
+        r.effectiveAddress = text.toString();
         break;
     case 18:
-        r.comment = text;
+        r.comment = text.toString();
         break;
     case 19:
         r.certificate = text.toUtf8();
@@ -119,13 +119,13 @@ void storeFixed(ReplyRecord& r, int kind, const QString& text)
         r.hasQuestionnaireViewRightForModif = flag;
         break;
     case 22:
-        r.integrationDate = utcDateTime(text);
+        r.integrationDate = utcDateTime(text.toString());
         break;
     case 23:
-        r.fileName = text;
+        r.fileName = text.toString();
         break;
     case 24:
-        r.userId = toKsId(text);
+        r.userId = text.toLongLong(nullptr, 10);
         break;
     default:
         break; // an unknown fixed column
@@ -189,7 +189,21 @@ ReplyRecord& AnswerListBuilder::addRecord()
     return record;
 }
 
-void AnswerListBuilder::setValue(ReplyRecord& record, int idx, const QString& text)
+QString AnswerListBuilder::axisText(const QStringRef& text)
+{
+    if (text.isEmpty())
+        return text.toString();
+    const uint hash = qHash(text);
+    const auto it = m_axisTexts.constFind(hash);
+    if (it != m_axisTexts.constEnd() && *it == text)
+        return *it;
+    const QString kept = text.toString();
+    if (it == m_axisTexts.constEnd())
+        m_axisTexts.insert(hash, kept);
+    return kept;
+}
+
+void AnswerListBuilder::setValue(ReplyRecord& record, int idx, const QStringRef& text)
 {
     const Slot* s = slot(idx);
     if (!s)
@@ -201,14 +215,16 @@ void AnswerListBuilder::setValue(ReplyRecord& record, int idx, const QString& te
     const std::size_t axis = std::size_t(s->kind);
     ReplyAxisValue& value = record.axisValues[axis];
     value.usage = m_list.axisColumns[axis].usage;
-    value.text = text;
     if (m_decimalAxes[axis] && !text.isEmpty()) {
         // Decimals show in the user's locale.
         bool ok = false;
-        const double number = parseDouble(text, QLatin1Char(','), &ok);
-        if (ok)
+        const double number = parseDouble(text.unicode(), text.size(), QLatin1Char(','), &ok);
+        if (ok) {
             value.text = m_locale.toString(number, 'g', 6);
+            return;
+        }
     }
+    value.text = axisText(text);
 }
 
 void AnswerListBuilder::beginEntities()
@@ -225,20 +241,20 @@ void AnswerListBuilder::beginEntities()
     }
 }
 
-void AnswerListBuilder::addAxisValue(ReplyEntity& entity, const QString& text) const
+void AnswerListBuilder::addAxisValue(ReplyEntity& entity, const QStringRef& text)
 {
     const int axis = entity.axisValues.size();
     if (axis >= int(m_list.axisColumns.size()))
         return;
     if (m_decimalAxes[std::size_t(axis)] && !text.isEmpty()) {
         bool ok = false;
-        const double number = parseDouble(text, QLatin1Char(','), &ok);
+        const double number = parseDouble(text.unicode(), text.size(), QLatin1Char(','), &ok);
         if (ok) {
             entity.axisValues << m_locale.toString(number, 'g', 6);
             return;
         }
     }
-    entity.axisValues << text;
+    entity.axisValues << axisText(text);
 }
 
 void AnswerListBuilder::addListedRecord(ReplyEntity& entity, bool answer, qint64 id) const

@@ -27,12 +27,14 @@ public:
     // A new record with room for every axis value; valid until the next one.
     ReplyRecord& addRecord();
     // A value of the record; one whose index no column declared is ignored.
-    void setValue(ReplyRecord& record, int idx, const QString& text);
+    void setValue(ReplyRecord& record, int idx, const QStringRef& text);
 
     // Called once every record is read, before the first entity.
     void beginEntities();
     // Values beyond the axis columns are ignored.
-    void addAxisValue(ReplyEntity& entity, const QString& text) const;
+    void addAxisValue(ReplyEntity& entity, const QStringRef& text);
+    // Axis values repeat down a column: one shared string per distinct text.
+    QString axisText(const QStringRef& text);
     // The record of that answer (`answer`) or questionnaire; a default record
     // when none is listed.
     void addListedRecord(ReplyEntity& entity, bool answer, qint64 id) const;
@@ -53,6 +55,9 @@ private:
     QHash<int, Slot> m_farSlots;
     std::vector<bool> m_decimalAxes;
     QLocale m_locale;
+    // By hash; of two texts with one hash the second is kept unshared.
+    QHash<uint, QString> m_axisTexts;
+
     QHash<qint64, int> m_byAnswer;
     QHash<qint64, int> m_byQuestionnaire;
 };

@@ -28,6 +28,15 @@ public:
     // The parts came in another order: nothing was read.
     bool needsTree() const { return m_needsTree; }
 
+    // The stream reader is given the bytes whole: read through a device in
+    // small blocks, its buffers grow by reallocation between the list's own
+    // allocations, which cost several times the reading on a fresh heap.
+    int parse(const QByteArray& bytes) override
+    {
+        QXmlStreamReader xml(bytes);
+        return parseReader(xml);
+    }
+
 protected:
     void startElement(CSAXElement&, bool& collect) override { collect = false; }
     void endElement(CSAXElement& element) override
@@ -72,6 +81,7 @@ private:
     int m_skipped = 0;           // open elements inside one that is not read
     QString m_text;              // the innermost read element's last characters
     int m_valueIdx = 0;
+    bool m_valueHasText = false;
     bool m_listedAnswer = false;
     ReplyRecord* m_record = nullptr;
     ReplyEntity m_entity;
@@ -139,8 +149,15 @@ bool AnswerListStreamReader::readContent(QXmlStreamReader& xml, CSAXElement& ele
             if (m_skipped == 0 && !m_places.empty()) {
                 switch (m_places.back()) {
                 case InValue:
-                case InMailField:
+                    // Stored at once, without a copy: a later run overwrites
+                    // it as it would have replaced the text.
+                    m_builder->setValue(*m_record, m_valueIdx, xml.text());
+                    m_valueHasText = true;
+                    break;
                 case InAxis:
+                    m_text = m_builder->axisText(xml.text());
+                    break;
+                case InMailField:
                 case InListed:
                     m_text = xml.text().toString();
                     break;
@@ -194,7 +211,7 @@ void AnswerListStreamReader::start(QXmlStreamReader& xml)
         break;
     case InLine:
         m_valueIdx = attributeInt(xml.attributes(), XmlName::Idx, 0);
-        m_text = QString();
+        m_valueHasText = false;
         m_places.push_back(InValue);
         break;
     case InEntities: {
@@ -255,7 +272,8 @@ void AnswerListStreamReader::end()
     m_places.pop_back();
     switch (place) {
     case InValue:
-        m_builder->setValue(*m_record, m_valueIdx, m_text);
+        if (!m_valueHasText)
+            m_builder->setValue(*m_record, m_valueIdx, QStringRef());
         break;
     case InMailField:
         m_mail->children.back()->setText(m_text);
@@ -268,7 +286,7 @@ void AnswerListStreamReader::end()
         break;
     }
     case InAxis:
-        m_builder->addAxisValue(m_entity, m_text);
+        m_builder->addAxisValue(m_entity, QStringRef(&m_text));
         break;
     case InListed:
         m_builder->addListedRecord(m_entity, m_listedAnswer, toKsId(m_text));
