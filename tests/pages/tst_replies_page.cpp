@@ -385,6 +385,47 @@ private slots:
         QCOMPARE(column(page.proxy(), kStore), stores);
     }
 
+    // A column whose list holds every value it shows is passed over by the
+    // filter; one value left out hides exactly the rows showing it.
+    void filterListsOfEveryValueHideNothing_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::newRow("status") << 1;
+        QTest::newRow("latest reply date") << 3;
+        QTest::newRow("store") << kStore;
+    }
+    void filterListsOfEveryValueHideNothing()
+    {
+        QFETCH(int, section);
+        KSUI::RepliesPage page;
+        openPage(page);
+        KSUI::FilterableHeaderView* header = page.header();
+        const QAbstractItemModel* source = page.proxy()->sourceModel();
+        const int rows = source->rowCount();
+        const QVariantList every = header->columnValues(section);
+        QVERIFY(every.size() >= 2);
+        // Values no row shows change nothing either, up to the long lists' rule.
+        QVariantList more = every;
+        for (int i = 0; i < 20; ++i)
+            more << QStringLiteral("absent %1").arg(i);
+        for (const QVariantList& list : {every, more}) {
+            header->setSectionFilter(section, list);
+            QCOMPARE(page.proxy()->rowCount(), rows);
+        }
+        const QVariant left = every.first();
+        int showing = 0;
+        for (int r = 0; r < rows; ++r)
+            showing += source->index(r, section).data(KSUI::RepliesTableModel::FilterRole) == left ? 1 : 0;
+        QVERIFY(showing > 0);
+        for (QVariantList list : {every, more}) {
+            list.removeAll(left);
+            header->setSectionFilter(section, list);
+            QCOMPARE(page.proxy()->rowCount(), rows - showing);
+        }
+        header->setSectionFilter(section, every);
+        QCOMPARE(page.proxy()->rowCount(), rows);
+    }
+
     void headerCheckBoxFollowsTheVisibleRows()
     {
         KSUI::RepliesPage page;

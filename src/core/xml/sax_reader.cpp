@@ -92,11 +92,16 @@ int CSAXParserBase::parseZipEntry(QuaZip* zip, const QString& entryName)
 
 int CSAXParserBase::parseStream(QIODevice* device)
 {
+    QXmlStreamReader reader(device);
+    return parseReader(reader);
+}
+
+int CSAXParserBase::parseReader(QXmlStreamReader& reader)
+{
     captureDepth = -1;
     capturing = false;
     stopRequested = false;
 
-    QXmlStreamReader reader(device);
     if (reader.atEnd())
         return reader.hasError() ? ParseXmlError : ParseOk;
     bool first = true;

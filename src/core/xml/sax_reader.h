@@ -63,6 +63,8 @@ protected:
     virtual bool readContent(QXmlStreamReader& xml, CSAXElement& element);
 
     int parseStream(QIODevice* device);
+    // The same loop over a reader set up by the caller.
+    int parseReader(QXmlStreamReader& reader);
 
     std::deque<CSAXElement*> nodeStack; // open elements, innermost last
     int captureDepth = -1;

@@ -1,5 +1,7 @@
 #include "model/reply/answer_list.h"
 
+#include "model/reply/answer_list_builder.h"
+
 #include "core/number/number_helpers.h"
 #include "core/text/text_helpers.h"
 #include "core/xml/sax_element.h"
@@ -14,145 +16,6 @@
 namespace KS {
 
 namespace {
-
-const QHash<QString, int>& columnKinds()
-{
-    static const QHash<QString, int> kinds = [] {
-        QHash<QString, int> h;
-        const char* names[] = {"AId",
-                               "DateEnvoiQst",
-                               "DateEnvoi",
-                               "ValidationStatus",
-                               "ValidationComment",
-                               "ValidationTime",
-                               "Validator",
-                               "EMail",
-                               "QId",
-                               "RefusStatus",
-                               "QstClosed",
-                               "HasValidationRight",
-                               "HasQViewRight",
-                               "HasAViewRight",
-                               "HasAcceptRefusedRight",
-                               "HasRelanceRight",
-                               "HasCloseQstRight",
-                               "EffAddr",
-                               "Comment",
-                               "Rep_Certif",
-                               "HasAViewRightForModif",
-                               "HasQViewRightForModif",
-                               "Integrated",
-                               "FileName",
-                               "UId"};
-        for (int i = 0; i < int(sizeof(names) / sizeof(names[0])); ++i)
-            h.insert(QString::fromLatin1(names[i]), i);
-        return h;
-    }();
-    return kinds;
-}
-
-struct ColumnSlot
-{
-    bool fixed = false;
-    int kind = -1; // fixed: the field kind; axis: the axis index
-};
-
-QString formatAxisValue(const QString& text, const QString& type)
-{
-    if (text.isEmpty())
-        return text;
-    if (type == QLatin1String("System.Decimal") || type == QLatin1String("System.Double")) {
-        bool ok = false;
-        const double value = parseDouble(text, QLatin1Char(','), &ok);
-        if (ok)
-            return QLocale::system().toString(value, 'g', 6);
-    }
-    return text;
-}
-
-void storeFixed(ReplyRecord& r, int kind, const QString& text)
-{
-    const bool flag = text == QLatin1String("1");
-    switch (kind) {
-    case 0:
-        r.answerId = toKsId(text);
-        break;
-    case 1:
-        r.questionnaireSentDate = utcDateTime(text);
-        break;
-    case 2:
-        r.answerSentDate = utcDateTime(text);
-        break;
-    case 3:
-        r.validationStatus = qint8(text.toInt());
-        break;
-    case 4:
-        r.validationComment = text;
-        break;
-    case 5:
-        r.validationTime = utcDateTime(text);
-        break;
-    case 6:
-        r.validator = text;
-        break;
-    case 7:
-        r.email = text;
-        break;
-    case 8:
-        r.questionnaireId = toKsId(text);
-        break;
-    case 9:
-        r.refusalStatus = qint8(text.toInt());
-        break;
-    case 10:
-        r.questionnaireClosed = flag;
-        break;
-    case 11:
-        r.hasValidationRight = flag;
-        break;
-    case 12:
-        r.hasQuestionnaireViewRight = flag;
-        break;
-    case 13:
-        r.hasAnswerViewRight = flag;
-        break;
-    case 14:
-        r.hasAcceptRefusedRight = flag;
-        break;
-    case 15:
-        r.hasRelanceRight = flag;
-        break;
-    case 16:
-        r.hasCloseQuestionnaireRight = flag;
-        break;
-    case 17:
-        r.effectiveAddress = text;
-        break;
-    case 18:
-        r.comment = text;
-        break;
-    case 19:
-        r.certificate = text.toUtf8();
-        break;
-    case 20:
-        r.hasAnswerViewRightForModif = flag;
-        break;
-    case 21:
-        r.hasQuestionnaireViewRightForModif = flag;
-        break;
-    case 22:
-        r.integrationDate = utcDateTime(text);
-        break;
-    case 23:
-        r.fileName = text;
-        break;
-    case 24:
-        r.userId = toKsId(text);
-        break;
-    default:
-        break; // an unknown fixed column
-    }
-}
 
 // Statuses other than 3 (draft), by answer date ascending; stable.
 std::vector<ReplyRecord> eligibleByAnswerDate(const ReplyEntity& entity)
@@ -199,70 +62,28 @@ CKsAnswerList::CKsAnswerList(const CKsCommand& command)
 
 void CKsAnswerList::load(const CSAXElement& root)
 {
-    records.clear();
-    entities.clear();
-    axisColumns.clear();
-    displayedAxisColumns.clear();
+    AnswerListBuilder builder(*this);
     const CSAXElement* columns = root.findChild(XmlName::Columns);
     if (!columns)
         return;
-    const QHash<QString, int>& kinds = columnKinds();
-    QHash<int, ColumnSlot> columnSlots;
-    for (const auto& c : columns->children) {
-        const QString name = c->attributeValue(XmlName::Name);
-        const int idx = c->attributeInt(XmlName::Idx, 0);
-        ColumnSlot slot;
-        if (c->attributeInt(XmlName::Ferlon, 0) != 0) {
-            slot.fixed = true;
-            slot.kind = kinds.value(name, -1);
-        } else {
-            ReplyAxisColumn axis;
-            axis.name = name;
-            axis.type = c->attributeValue(XmlName::T);
-            const int usage = c->attributeInt(XmlName::U, -1);
-            axis.usage = usage < 1 ? 0 : usage;
-            if (axis.usage & 4)
-                displayedAxisColumns.push_back(axis);
-            slot.kind = int(axisColumns.size());
-            axisColumns.push_back(axis);
-        }
-        columnSlots.insert(idx, slot);
-    }
+    for (const auto& c : columns->children)
+        builder.addColumn(c->attributeValue(XmlName::Name), c->attributeInt(XmlName::Idx, 0),
+                          c->attributeInt(XmlName::Ferlon, 0) != 0, c->attributeValue(XmlName::T),
+                          c->attributeInt(XmlName::U, -1));
 
     if (const CSAXElement* lines = root.findChild(XmlName::Lines)) {
         records.reserve(lines->children.size());
         for (const auto& line : lines->children) {
-            ReplyRecord record;
-            record.axisValues.resize(axisColumns.size());
-            for (const auto& value : line->children) {
-                // A value whose Idx no column declared is ignored.
-                const auto it = columnSlots.constFind(value->attributeInt(XmlName::Idx, 0));
-                if (it == columnSlots.constEnd())
-                    continue;
-                if (it->fixed) {
-                    storeFixed(record, it->kind, value->text);
-                } else {
-                    const ReplyAxisColumn& axis = axisColumns[std::size_t(it->kind)];
-                    record.axisValues[std::size_t(it->kind)] = {formatAxisValue(value->text, axis.type),
-                                                                axis.usage};
-                }
-            }
-            records.push_back(std::move(record));
+            ReplyRecord& record = builder.addRecord();
+            for (const auto& value : line->children)
+                builder.setValue(record, value->attributeInt(XmlName::Idx, 0), QStringRef(&value->text));
         }
     }
 
     const CSAXElement* list = root.findChild(XmlName::Entities);
     if (!list)
         return;
-    QHash<qint64, int> byAnswer;
-    QHash<qint64, int> byQuestionnaire;
-    for (int i = 0; i < int(records.size()); ++i) {
-        const ReplyRecord& r = records[std::size_t(i)];
-        if (r.answerId != 0)
-            byAnswer.insert(r.answerId, i);
-        else if (!byQuestionnaire.contains(r.questionnaireId))
-            byQuestionnaire.insert(r.questionnaireId, i);
-    }
+    builder.beginEntities();
     entities.reserve(list->children.size());
     for (const auto& e : list->children) {
         ReplyEntity entity;
@@ -276,30 +97,14 @@ void CKsAnswerList::load(const CSAXElement& root)
             }
         }
         if (const CSAXElement* axes = e->findChild(XmlName::Axes)) {
-            // Values beyond the declared axis columns are ignored.
-            const std::size_t n = std::min(axes->children.size(), axisColumns.size());
-            for (std::size_t i = 0; i < n; ++i)
-                entity.axisValues << formatAxisValue(axes->children[i]->text, axisColumns[i].type);
+            for (const auto& a : axes->children)
+                builder.addAxisValue(entity, QStringRef(&a->text));
         }
         if (const CSAXElement* named = e->findChild(XmlName::List)) {
-            for (const auto& item : named->children) {
-                const qint64 id = toKsId(item->text);
-                const QHash<qint64, int>& index = item->name == XmlName::AId ? byAnswer : byQuestionnaire;
-                const auto it = index.constFind(id);
-                entity.records.push_back(it == index.constEnd() ? ReplyRecord() : records[std::size_t(*it)]);
-            }
+            for (const auto& item : named->children)
+                builder.addListedRecord(entity, item->name == XmlName::AId, toKsId(item->text));
         }
-        std::stable_sort(entity.records.begin(), entity.records.end(),
-                         [](const ReplyRecord& a, const ReplyRecord& b) {
-                             const bool aAnswered = a.answerId != 0;
-                             const bool bAnswered = b.answerId != 0;
-                             if (aAnswered != bAnswered)
-                                 return !aAnswered;
-                             if (!aAnswered)
-                                 return a.questionnaireSentDate > b.questionnaireSentDate;
-                             return a.answerSentDate > b.answerSentDate;
-                         });
-        entities.push_back(std::move(entity));
+        builder.addEntity(std::move(entity));
     }
 }
 

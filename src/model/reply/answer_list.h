@@ -106,6 +106,11 @@ public:
     std::vector<ReplyAxisColumn> displayedAxisColumns;
 };
 
+// Reads a list-replies document (the leading fields dropped) as load() reads
+// its element tree; false when it does not parse, leaving the target untouched
+// unless the error came after the root's end.
+bool readReplyBytes(const QByteArray& bytes, CKsAnswerList* target);
+
 // A default record when the entity has no eligible one.
 ReplyRecord referenceReply(const ReplyEntity& entity);
 ReplyRecord latestReply(const ReplyEntity& entity);

@@ -116,6 +116,9 @@ private:
     KS::KsPublicationId m_currentId{-1, QDate()};
     QSet<int> m_filteredColumns;
     QMap<int, QVariantList> m_savedFilters;
+    // Per column, whether its accepted values leave out one it holds; the proxy
+    // reads it by address and passes over the others.
+    std::vector<bool> m_narrowingFilters;
     QMenu* m_contextMenu = nullptr;
     QMetaObject::Connection m_filterConnection;
 };

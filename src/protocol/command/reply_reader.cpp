@@ -6,17 +6,25 @@
 
 #include <QBuffer>
 
+#include <cstring>
+
 namespace KS {
+
+int leadingFieldsEnd(const QString& text, int fields)
+{
+    int start = 0;
+    for (int n = 0; n < fields; ++n) {
+        const int tab = text.indexOf(QLatin1Char('\t'), start);
+        if (tab > start)
+            start = tab + 1;
+    }
+    return start;
+}
 
 QString dropLeadingFields(const QString& text, int fields)
 {
-    QString rest = text;
-    for (int n = 0; n < fields; ++n) {
-        const int tab = rest.indexOf(QLatin1Char('\t'));
-        if (tab > 0)
-            rest = rest.mid(tab + 1);
-    }
-    return rest;
+    const int start = leadingFieldsEnd(text, fields);
+    return start == 0 ? text : text.mid(start);
 }
 
 namespace {
@@ -26,6 +34,12 @@ int skipPast(const QByteArray& bytes, int from, const char* end)
     const int at = bytes.indexOf(end, from);
     return at < 0 ? bytes.size() : at + int(qstrlen(end));
 }
+
+// Whether the bytes at `at` begin with `prefix` (all of it inside the bytes).
+bool startsAt(const char* data, int size, int at, const char* prefix, int length)
+{
+    return size - at >= length && std::memcmp(data + at, prefix, std::size_t(length)) == 0;
+}
 } // namespace
 
 bool replyDocumentBounded(const QByteArray& bytes)
@@ -34,21 +48,23 @@ bool replyDocumentBounded(const QByteArray& bytes)
         logWarning(QStringLiteral("Reply document refused: larger than the reply bound"));
         return false;
     }
+    // Runs once per tag of large documents: no copies of the bytes.
+    const char* data = bytes.constData();
     const int size = bytes.size();
     int i = 0;
     while (i < size) {
         const int open = bytes.indexOf('<', i);
         if (open < 0)
             break;
-        if (bytes.mid(open, 4) == "<!--") {
+        if (startsAt(data, size, open, "<!--", 4)) {
             i = skipPast(bytes, open + 4, "-->");
             continue;
         }
-        if (bytes.mid(open, 9) == "<![CDATA[") {
+        if (startsAt(data, size, open, "<![CDATA[", 9)) {
             i = skipPast(bytes, open + 9, "]]>");
             continue;
         }
-        if (bytes.mid(open, 2) == "<?") {
+        if (startsAt(data, size, open, "<?", 2)) {
             i = skipPast(bytes, open + 2, "?>");
             continue;
         }
@@ -57,7 +73,7 @@ bool replyDocumentBounded(const QByteArray& bytes)
         char quote = 0;
         int j = open + 1;
         for (; j < size; ++j) {
-            const char c = bytes.at(j);
+            const char c = data[j];
             if (quote) {
                 if (c == quote)
                     quote = 0;

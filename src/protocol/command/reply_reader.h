@@ -8,8 +8,23 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 namespace KS {
+
+namespace detail {
+// A target may bring its own reader of the document's bytes, found by argument
+// dependent lookup:  bool readReplyBytes(const QByteArray& bytes, T* target);
+template <typename T, typename = void> struct HasReplyBytesReader : std::false_type
+{
+};
+template <typename T>
+struct HasReplyBytesReader<
+    T, std::void_t<decltype(readReplyBytes(std::declval<const QByteArray&>(), std::declval<T*>()))>>
+    : std::true_type
+{
+};
+} // namespace detail
 
 // Most attributes one element of a reply may carry; server elements hold a few.
 constexpr int maxReplyAttributes = 256;
@@ -17,21 +32,27 @@ constexpr int maxReplyAttributes = 256;
 // Drops `fields` leading fields, each only when its TAB is past the first
 // character (a TAB in the first position is not a separator).
 QString dropLeadingFields(const QString& text, int fields);
+// Where the text is left once those fields are dropped.
+int leadingFieldsEnd(const QString& text, int fields);
 
 // A linear scan run before parsing: false for a document larger than the reply
 // bound or with an element carrying more than maxReplyAttributes attributes
 // (the stream reader's duplicate check is quadratic in their number).
 bool replyDocumentBounded(const QByteArray& bytes);
 
-// Parses a reply document into the target through its loader; false when the
-// document is refused by the bounds or does not parse.
+// Parses a reply document into the target through its own reader, else its
+// loader; false when the document is refused by the bounds or does not parse.
 template <typename T> bool readReplyDocument(const QString& text, T* target, int skipFields)
 {
-    const QByteArray bytes = dropLeadingFields(text, skipFields).toUtf8();
+    const QByteArray bytes = text.midRef(leadingFieldsEnd(text, skipFields)).toUtf8();
     if (!replyDocumentBounded(bytes))
         return false;
-    CSimpleXmlReader<T> reader(target);
-    return reader.parse(bytes) == CSAXParserBase::ParseOk;
+    if constexpr (detail::HasReplyBytesReader<T>::value) {
+        return readReplyBytes(bytes, target);
+    } else {
+        CSimpleXmlReader<T> reader(target);
+        return reader.parse(bytes) == CSAXParserBase::ParseOk;
+    }
 }
 
 // The same, only for a command that succeeded.
