@@ -18,6 +18,8 @@
 #include "core/ui/error_box.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
+#include "pages/preview/preview_page.h"
+#include "pages/preview/preview_table_model.h"
 #include "pages/replies/replies_page.h"
 #include "pages/templates/templates_page.h"
 #include "protocol/commands/list_commands.h"
@@ -26,6 +28,7 @@
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -258,10 +261,19 @@ private slots:
         };
         driver.questionAnswer = QMessageBox::Yes;
         run(401);
-        QCOMPARE(driver.seen, (QStringList{"run", "wait", "question"}));
+        // Preview is ticked in the run dialog: the run stops prepared and its
+        // preview page opens; Execute commits it and waits for its end.
+        QCOMPARE(driver.seen, (QStringList{"run", "wait"}));
+        auto* preview = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
+        QVERIFY(preview);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->tableModel()->rowCount() > 0, 10000);
+        QVERIFY(saveWalkScreenshot(&window, QStringLiteral("01_launch_2_preview_page")));
+        preview->executeAction()->trigger();
+        QCOMPARE(driver.seen, (QStringList{"run", "wait", "wait", "question"}));
         QVERIFY2(driver.texts.value(0).contains(QStringLiteral("would you like to go to the replies page")),
                  qPrintable(driver.texts.join('\n')));
-        QCOMPARE(m_server->requestsOf(1053).last().fields.value(2), QStringLiteral("9401"));
+        QCOMPARE(m_server->requestsOf(1056).size(), 1);
+        QCOMPARE(m_server->requestsOf(1053).last().fields.value(2), QStringLiteral("4401"));
         QCOMPARE(m_server->requestsOf(1026).last().fields.value(3).count(QStringLiteral("<VS")), 3);
         // "Yes" goes to the campaign the reload brought.
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KSUI::RepliesPage*>(window.currentPage()), 10000);
