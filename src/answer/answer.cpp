@@ -2,7 +2,6 @@
 
 #include "answer/credentials_dialog.h"
 #include "answer/page/answer_page.h"
-#include "answer/page/answer_page_services.h"
 #include "answer/transport/address_validation.h"
 #include "answer/transport/qst_http.h"
 #include "app/ks_application.h"
@@ -18,9 +17,6 @@ void installAnswer()
     KSUI::installAnswerPage();
     KsApplication::setTabKeyRoute(&CSheetView::routeTabKey);
     KsApplication::setValidationFileHandler(&readValidationFile);
-    // The answer page checks packages against the session as the command line does.
-    AnswerPageServices::current().checkPackageFile = &KsApplication::checkQuestionnaireFile;
-    AnswerPageServices::current().checkPackageData = &KsApplication::checkQuestionnaireData;
     if (QCoreApplication* app = QCoreApplication::instance())
         QObject::connect(app, &QCoreApplication::aboutToQuit, &releaseSharedNetworkAccessManager);
 }

@@ -2,7 +2,6 @@
 // the real one, and the session's credentials and package checks are there.
 #include "answer/answer.h"
 #include "answer/page/answer_page.h"
-#include "answer/page/answer_page_services.h"
 #include "app/shell/page_factory.h"
 #include "protocol/transport/credentials_prompt.h"
 
@@ -25,8 +24,6 @@ private slots:
         const std::unique_ptr<KSUI::AnswerPageBase> page(KSUI::createPage<KSUI::AnswerPageBase>(nullptr));
         QVERIFY(qobject_cast<KSUI::AnswerPage*>(page.get()));
         QVERIFY(KS::credentialsPrompt());
-        QVERIFY(KS::AnswerPageServices::current().checkPackageFile);
-        QVERIFY(KS::AnswerPageServices::current().checkPackageData);
     }
 };
 

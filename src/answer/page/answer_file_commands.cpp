@@ -6,6 +6,7 @@
 #include "answer/page/answer_page_services.h"
 #include "answer/page/answer_page_settings.h"
 #include "answer/transport/answer_sender.h"
+#include "app/ks_application.h"
 #include "core/file/file_helpers.h"
 #include "core/settings/settings.h"
 #include "core/ui/message_box.h"
@@ -198,15 +199,16 @@ void AnswerPage::openPath(const QString& path, bool closeFirst, bool useLock)
 {
     if (path.isEmpty() || (closeFirst && !closeQst()))
         return;
+    // Checked against the session as the command line does: a package of
+    // another instance, or of an entity the user is not in, does not open.
     bool drafts = false;
-    const KS::AnswerPageServices& services = KS::AnswerPageServices::current();
-    if (services.checkPackageFile) {
-        if (!services.checkPackageFile(path, drafts))
-            return;
-    } else {
-        QFile probe(path);
-        if (!probe.open(QIODevice::ReadOnly))
-            return;
+    if (!KS::KsApplication::checkQuestionnaireFile(path, drafts)) {
+        // What was open is closed: nothing of it stays on show.
+        updateActions(false, false);
+        zoomBar->hide();
+        selectionRefLabel->hide();
+        selectionStatsLabel->hide();
+        return;
     }
     draftAllowed = drafts;
     updateActions(false, false);
@@ -320,8 +322,7 @@ bool AnswerPage::openStream(const QString& blobName, const QByteArray& stream, q
     if (!closeQst())
         return false;
     bool drafts = false;
-    const auto& check = KS::AnswerPageServices::current().checkPackageData;
-    if (!hasRights && check && !check(stream, drafts))
+    if (!hasRights && !KS::KsApplication::checkQuestionnaireData(stream, drafts))
         return false;
     answerId = id;
     draftAllowed = hasRights && showDraft;

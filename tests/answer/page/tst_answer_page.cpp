@@ -623,6 +623,41 @@ private slots:
     }
 
     // Logged in, a draft: "Draft" 1 in the posted package, answerSent, page closed.
+    // With a session, a package of another instance is refused before it
+    // replaces what is open; without one, it opens.
+    void packageOfAnotherInstanceIsRefused()
+    {
+        QstPackage package;
+        package.sheets({"First"})
+            .props(QStringLiteral("version=\"8\" ppi=\"96\""))
+            .serverInfo("csntId=\"1A\" qsntId=\"3E8\"", "<InstanceName>elsewhere</InstanceName>");
+        const QString path = m_dir.filePath("elsewhere.qstx");
+        QVERIFY(package.write(path));
+        KS::CKsSession session;
+        session.token = "token";
+        session.login = "ann";
+        session.instance.name = "here";
+        CSessionManager::instance()->setSession(session);
+        KSUI::AnswerPage page;
+        QStringList texts;
+        KSTest::ModalAnswerer answerer([&texts](QWidget* w) {
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(w))
+                texts << box->text();
+            else if (auto* box = qobject_cast<QMessageBox*>(w))
+                texts << box->text();
+            else
+                texts << w->metaObject()->className();
+            static_cast<QDialog*>(w)->accept();
+        });
+        page.openPath(path, false, false);
+        CSessionManager::instance()->setSession(KS::CKsSession());
+        QCOMPARE(page.openedQstPath(), QString());
+        QCOMPARE(texts, QStringList{QStringLiteral("This file is part of instance elsewhere !")});
+
+        page.openPath(path, false, false);
+        QCOMPARE(page.openedQstPath(), path);
+    }
+
     void draftWithSession()
     {
         StandInServer server(webOptions());
@@ -631,9 +666,11 @@ private slots:
         KS::CKsSession session;
         session.token = "token";
         session.login = "ann";
-        CSessionManager::instance()->setSession(session);
+        // Opened before the logon: with a session the open asks the server
+        // whether the user is in the package's entity, which is not this test's point.
         KSUI::AnswerPage page;
         page.openPath(writePackage(m_dir.filePath("draft.qstx")), false, false);
+        CSessionManager::instance()->setSession(session);
         page.setDraftAllowed(true);
         fillInfo(page.qst().serverInfo, server, 0x8);
         page.updateActions(true, false);
