@@ -3,6 +3,7 @@
 // restitutions and the replies of a campaign, filled from the demo's data,
 // saved at 1200 x 800 and at a narrow width under screenshots/pages/ (the
 // replies under screenshots/replies/).
+#include "demo_session.h"
 #include "pages_fixture.h"
 
 #include "actions/lists/actions_list_widget.h"
@@ -76,27 +77,11 @@ private slots:
         m_env = std::make_unique<KSTest::WidgetEnv>();
         KS::installPages();
         QString error;
-        m_server = KSTest::StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
-        QVERIFY2(m_server, qPrintable(error));
-        KS::CKsCommandLogon logon;
-        logon.setLogin(QStringLiteral("manager"));
-        logon.setPassword(QStringLiteral("manager"));
-        KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(*m_server));
-        QCOMPARE(session.token, QStringLiteral("MANAGER-TOKEN-1"));
-        session.login = QStringLiteral("manager");
-        CSessionManager::instance()->setSession(session);
-        KS::CKsCommandUserList users;
-        QVERIFY(users.exec(session, true, -1));
-        KS::CKsUserList list = KS::userListFromCommand(users);
-        CSessionManager::instance()->setUsers(list);
-        KS::KsApplication::instance()->buildDataVault(*CSessionManager::instance()->session());
+        QVERIFY2(m_demo.start(&error), qPrintable(error));
     }
     void cleanupTestCase()
     {
-        CSessionManager::instance()->logout();
-        KS::KsApplication::instance()->deleteDataVault();
-        m_server->stop();
+        m_demo.stop();
         m_env.reset();
     }
 
@@ -240,7 +225,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
-    std::unique_ptr<KSTest::StandInServer> m_server;
+    KSTest::DemoManagerSession m_demo;
 };
 
 KS_PAGES_TEST_MAIN(TestDemoScreens)

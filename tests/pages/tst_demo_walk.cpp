@@ -2,6 +2,7 @@
 // on the templates page, through the whole road: prepare, the run dialog of the
 // type, execute, the wait dialog, the final status and what it shows. Every
 // dialog and box is saved under screenshots/demo_walk/ as the user sees it.
+#include "demo_session.h"
 #include "pages_fixture.h"
 
 #include "actions/lists/actions_list_widget.h"
@@ -190,21 +191,7 @@ private slots:
         KS::installPages();
         KS::registerActionResultMetaType();
         QString error;
-        m_server = KSTest::StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
-        QVERIFY2(m_server, qPrintable(error));
-        KS::CKsCommandLogon logon;
-        logon.setLogin(QStringLiteral("manager"));
-        logon.setPassword(QStringLiteral("manager"));
-        KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(*m_server));
-        QCOMPARE(session.token, QStringLiteral("MANAGER-TOKEN-1"));
-        session.login = QStringLiteral("manager");
-        CSessionManager::instance()->setSession(session);
-        KS::CKsCommandUserList users;
-        QVERIFY(users.exec(session, true, -1));
-        KS::CKsUserList list = KS::userListFromCommand(users);
-        CSessionManager::instance()->setUsers(list);
-        KS::KsApplication::instance()->buildDataVault(*CSessionManager::instance()->session());
+        QVERIFY2(m_demo.start(&error), qPrintable(error));
         // The first status request of a run waits until its wait dialog was
         // saved, at most ten seconds: no real second passes.
         QSemaphore* shown = &m_waitShown;
@@ -213,9 +200,7 @@ private slots:
     void cleanupTestCase()
     {
         KSUI::WaitActionController::setDefaultSleep({});
-        CSessionManager::instance()->logout();
-        KS::KsApplication::instance()->deleteDataVault();
-        m_server->stop();
+        m_demo.stop();
         m_env.reset();
     }
 
@@ -272,9 +257,9 @@ private slots:
         QCOMPARE(driver.seen, (QStringList{"run", "wait", "wait", "question"}));
         QVERIFY2(driver.texts.value(0).contains(QStringLiteral("would you like to go to the replies page")),
                  qPrintable(driver.texts.join('\n')));
-        QCOMPARE(m_server->requestsOf(1056).size(), 1);
-        QCOMPARE(m_server->requestsOf(1053).last().fields.value(2), QStringLiteral("4401"));
-        QCOMPARE(m_server->requestsOf(1026).last().fields.value(3).count(QStringLiteral("<VS")), 3);
+        QCOMPARE(m_demo.server->requestsOf(1056).size(), 1);
+        QCOMPARE(m_demo.server->requestsOf(1053).last().fields.value(2), QStringLiteral("4401"));
+        QCOMPARE(m_demo.server->requestsOf(1026).last().fields.value(3).count(QStringLiteral("<VS")), 3);
         // "Yes" goes to the campaign the reload brought.
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<KSUI::RepliesPage*>(window.currentPage()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(vault->pendingCommands() == 0, 10000);
@@ -296,7 +281,7 @@ private slots:
         run(413);
         QCOMPARE(driver.seen, (QStringList{"run", "wait", "log"}));
         QCOMPARE(driver.logRows, 4);
-        QVERIFY(m_server->requestsOf(1026).last().body.contains("2026-02-28"));
+        QVERIFY(m_demo.server->requestsOf(1026).last().body.contains("2026-02-28"));
 
         // The restitution: sent with warnings, which are shown before the success.
         driver.begin(QStringLiteral("03_restitution"));
@@ -349,15 +334,15 @@ private slots:
         QCOMPARE(driver.partialRows, 3);
         QVERIFY(driver.partialNamesFit);
         QCOMPARE(driver.logRows, 1);
-        QCOMPARE(m_server->requestsOf(1052).last().fields.value(2), QStringLiteral("9503"));
+        QCOMPARE(m_demo.server->requestsOf(1052).last().fields.value(2), QStringLiteral("9503"));
 
         // No dialog: prepared, executed and waited for; the refresh fails with
         // the server's text, the rights removal succeeds.
         driver.onRunDialog = nullptr;
         driver.begin(QStringLiteral("05_sql"));
-        const int prepared = m_server->requestsOf(1034).size();
+        const int prepared = m_demo.server->requestsOf(1034).size();
         run(415);
-        QCOMPARE(m_server->requestsOf(1034).size(), prepared + 1);
+        QCOMPARE(m_demo.server->requestsOf(1034).size(), prepared + 1);
         QCOMPARE(driver.seen, (QStringList{"wait", "box"}));
         QVERIFY2(driver.texts.value(0).contains(QStringLiteral("locked by another import")),
                  qPrintable(driver.texts.join('\n')));
@@ -372,7 +357,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
-    std::unique_ptr<KSTest::StandInServer> m_server;
+    KSTest::DemoManagerSession m_demo;
     QSemaphore m_waitShown;
 };
 

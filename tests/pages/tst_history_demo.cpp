@@ -2,6 +2,7 @@
 // filled from the data of `scripts/run --demo`, saved under
 // screenshots/history/. The preview is reached as a manager reaches it: running
 // "Launch the campaign" with Preview checked, then executing it.
+#include "demo_session.h"
 #include "page_flow_driver.h"
 #include "pages_fixture.h"
 
@@ -62,21 +63,7 @@ private slots:
         KS::registerActionResultMetaType();
         KSUI::WaitActionController::setDefaultSleep([](int) {});
         QString error;
-        m_server = KSTest::StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
-        QVERIFY2(m_server, qPrintable(error));
-        KS::CKsCommandLogon logon;
-        logon.setLogin(QStringLiteral("manager"));
-        logon.setPassword(QStringLiteral("manager"));
-        KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(*m_server));
-        QCOMPARE(session.token, QStringLiteral("MANAGER-TOKEN-1"));
-        session.login = QStringLiteral("manager");
-        CSessionManager::instance()->setSession(session);
-        KS::CKsCommandUserList users;
-        QVERIFY(users.exec(session, true, -1));
-        KS::CKsUserList list = KS::userListFromCommand(users);
-        CSessionManager::instance()->setUsers(list);
-        KS::KsApplication::instance()->buildDataVault(*CSessionManager::instance()->session());
+        QVERIFY2(m_demo.start(&error), qPrintable(error));
         KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
         vault->pullProjects();
         QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 3, 10000);
@@ -84,9 +71,7 @@ private slots:
     void cleanupTestCase()
     {
         KSUI::WaitActionController::setDefaultSleep(KSUI::WaitSleep());
-        CSessionManager::instance()->logout();
-        KS::KsApplication::instance()->deleteDataVault();
-        m_server->stop();
+        m_demo.stop();
         m_env.reset();
     }
 
@@ -163,7 +148,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
-    std::unique_ptr<KSTest::StandInServer> m_server;
+    KSTest::DemoManagerSession m_demo;
 };
 
 KS_PAGES_TEST_MAIN(TestHistoryDemo)
