@@ -59,6 +59,11 @@ FilteredPage::FilteredPage(const QString& caption, QWidget* parent) : BasePage(c
     m_collapse->setStyleSheet(QStringLiteral("background: grey; color: white; border: 1px solid lightgrey; "
                                              "border-left: none; font-weight: bold; padding: 2px;"));
     m_collapse->setFixedHeight(30);
+    // The size hint reads the widget's font, not the style sheet's weight: a
+    // bold font here keeps the bold text from being cut at the right.
+    QFont bold = m_collapse->font();
+    bold.setBold(true);
+    m_collapse->setFont(bold);
     chooser->addWidget(m_collapse, 0);
     top->addLayout(chooser);
 
