@@ -79,10 +79,7 @@ public:
 // Saves a widget under <build>/screenshots/pages/<name>.png.
 inline bool savePageScreenshot(QWidget* widget, const QString& name)
 {
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/pages"));
-    dir.mkpath(QStringLiteral("."));
-    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return saveScreenshot(widget, QStringLiteral("pages/") + name);
 }
 
 } // namespace KSTest

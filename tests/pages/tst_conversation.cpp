@@ -98,10 +98,7 @@ QString personName(QWidget* card)
 
 bool saveShot(QWidget* widget, const QString& name)
 {
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/conversation"));
-    dir.mkpath(QStringLiteral("."));
-    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return KSTest::saveScreenshot(widget, QStringLiteral("conversation/") + name);
 }
 
 // Closes every error box, recording its title.

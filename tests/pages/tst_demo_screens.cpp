@@ -43,28 +43,15 @@ namespace {
 // Saves the window, with its popups, under <build>/screenshots/replies/<name>.png.
 bool saveRepliesScreenshot(QWidget* window, const QString& name)
 {
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/replies"));
-    dir.mkpath(QStringLiteral("."));
-    QPixmap shot = window->grab();
-    QPainter painter(&shot);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != window && top->isVisible() && top->isWindow())
-            painter.drawPixmap(window->mapFromGlobal(top->pos()), top->grab());
-    }
-    painter.end();
-    return shot.save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return KSTest::saveWindowScreenshot(window, QStringLiteral("replies/") + name);
 }
 
 bool saveTemplatesScreenshot(QWidget* widget, const QString& name)
 {
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/templates"));
-    dir.mkpath(QStringLiteral("."));
     // Layouts run from posted events, which may post more.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return KSTest::saveScreenshot(widget, QStringLiteral("templates/") + name);
 }
 } // namespace
 

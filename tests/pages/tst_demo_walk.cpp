@@ -49,13 +49,10 @@ namespace {
 
 bool saveWalkScreenshot(QWidget* widget, const QString& name)
 {
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/demo_walk"));
-    dir.mkpath(QStringLiteral("."));
     // Layouts run from posted events, which may post more.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return KSTest::saveScreenshot(widget, QStringLiteral("demo_walk/") + name);
 }
 
 // Plays the user in front of the modal windows of a run: each is saved, then

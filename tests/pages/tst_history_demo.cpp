@@ -38,17 +38,7 @@ bool saveWindow(QWidget* window, const QString& name)
 {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/history"));
-    dir.mkpath(QStringLiteral("."));
-    QPixmap shot = window->grab();
-    QPainter painter(&shot);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != window && top->isVisible() && top->isWindow())
-            painter.drawPixmap(window->mapFromGlobal(top->pos()), top->grab());
-    }
-    painter.end();
-    return shot.save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return KSTest::saveWindowScreenshot(window, QStringLiteral("history/") + name);
 }
 } // namespace
 

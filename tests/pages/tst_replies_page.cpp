@@ -196,10 +196,7 @@ QStringList colours(const QAbstractItemModel* model, int c, int role)
 bool saveScreenshot(QWidget* widget, const QString& name)
 {
     QCoreApplication::processEvents();
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/replies"));
-    dir.mkpath(QStringLiteral("."));
-    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return KSTest::saveScreenshot(widget, QStringLiteral("replies/") + name);
 }
 
 } // namespace

@@ -25,12 +25,10 @@ namespace {
 
 bool saveShot(QWidget* widget, const QString& name)
 {
-    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots/statuses"));
-    dir.mkpath(QStringLiteral("."));
+    // Layouts run from posted events, which may post more.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    return KSTest::saveScreenshot(widget, QStringLiteral("statuses/") + name);
 }
 
 void selectRun(KSUI::ActionsExecStatusesWidget* widget, qint64 id)

@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
@@ -96,13 +99,30 @@ private:
     QTimer m_timer;
 };
 
-// Saves what the widget shows under <build>/screenshots/<name>.png for review.
+// Saves what the widget shows under <build>/screenshots/<name>.png for review;
+// a name may hold a folder ("replies/page").
 inline bool saveScreenshot(QWidget* widget, const QString& name)
 {
     const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-    QDir dir(root + QStringLiteral("/screenshots"));
-    dir.mkpath(QStringLiteral("."));
-    return widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png")));
+    const QString path = root + QStringLiteral("/screenshots/") + name + QStringLiteral(".png");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return widget->grab().save(path);
+}
+
+// The same for a window, with its visible popups and dialogs drawn over it.
+inline bool saveWindowScreenshot(QWidget* window, const QString& name)
+{
+    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+    const QString path = root + QStringLiteral("/screenshots/") + name + QStringLiteral(".png");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != window && top->isVisible() && top->isWindow())
+            painter.drawPixmap(window->mapFromGlobal(top->pos()), top->grab());
+    }
+    painter.end();
+    return shot.save(path);
 }
 
 } // namespace KSTest
