@@ -33,6 +33,7 @@ using CsvColumnList = std::vector<CsvColumn>;
 class CCsvReader
 {
 public:
+    // One read of the device: the most text scanned at a time.
     static constexpr int kChunkBytes = CsvTextSource::kReadBytes;
     static constexpr int kMaxRecordChars = 4 * 1024 * 1024;
     static constexpr int kMaxRecords = 1048575;

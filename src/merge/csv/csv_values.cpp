@@ -103,7 +103,9 @@ bool CsvValues::append(QStringView value)
         all |= text[i];
     Block& block = blockFor(n, all > 0xFF);
     char* out = block.bytes + block.size;
-    if (block.wide) {
+    if (n == 0) {
+        // An empty text may have no storage at all.
+    } else if (block.wide) {
         memcpy(out, text, 2 * size_t(n));
         block.size += 2 * n;
     } else {
