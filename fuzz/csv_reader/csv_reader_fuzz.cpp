@@ -1,12 +1,55 @@
 // CSV tables of the server's synchronization replies: any bytes read into
-// columns, which then all hold one value per data record.
+// columns, which then all hold one value per data record; and the same
+// records, fields and errors as the reader that decoded through a QTextStream,
+// with the bytes placed across the stream's first read piece and the scanner
+// fed in small chunks.
 #include "merge/csv/csv_reader.h"
+#include "merge/csv/stream_csv_reader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+std::vector<std::vector<QString>> recordsOf(KS::CCsvReader& reader, QString& error)
+{
+    std::vector<std::vector<QString>> records;
+    std::vector<QString> fields;
+    while (reader.readRecord(fields))
+        records.push_back(fields);
+    error = reader.error();
+    return records;
+}
+
+std::vector<std::vector<QString>> recordsOf(KSTest::StreamCsvReader& reader, QString& error)
+{
+    std::vector<std::vector<QString>> records;
+    std::vector<QString> fields;
+    while (reader.readRecord(fields))
+        records.push_back(fields);
+    error = reader.error();
+    return records;
+}
+
+void compareReaders(const QByteArray& bytes, int chunk)
+{
+    QBuffer oldBuffer;
+    oldBuffer.setData(bytes);
+    oldBuffer.open(QIODevice::ReadOnly);
+    KSTest::StreamCsvReader oldReader(&oldBuffer, QLatin1Char(';'), QLatin1Char('"'));
+    QString oldError;
+    const auto expected = recordsOf(oldReader, oldError);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    KS::CCsvReader reader(&buffer, ';', '"', chunk);
+    QString error;
+    if (recordsOf(reader, error) != expected || error != oldError)
+        abort();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -16,8 +59,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     QBuffer buffer;
-    buffer.setData(reinterpret_cast<const char*>(data), int(size));
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     KS::CsvColumnList columns;
     QString error;
@@ -29,5 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 abort();
         }
     }
+    compareReaders(bytes, 0);
+    if (bytes.isEmpty())
+        return 0;
+    // The first byte: bit 7 feeds the scanner a few bytes at a time, bit 6
+    // puts the rest up to 63 bytes before the end of the stream's first piece.
+    const auto control = uchar(bytes[0]);
+    QByteArray placed = bytes.mid(1);
+    if (control & 0x40) {
+        QByteArray filler(KS::CsvTextSource::kSegmentBytes - (control & 0x3F), 'x');
+        for (int i = 63; i < filler.size(); i += 64)
+            filler[i] = '\n';
+        placed.prepend(filler);
+    }
+    compareReaders(placed, control & 0x80 ? 1 + control % 5 : 0);
     return 0;
 }

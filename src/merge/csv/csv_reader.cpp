@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFileDevice>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <cstring>
 
 #include <quazip/quazipfile.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace KS {
 
@@ -28,29 +31,162 @@ QString csvDeviceName(QIODevice* device)
         return file->fileName();
     return device ? device->objectName() : QString();
 }
+
+// The first of the four bytes in [p, end), or end.
+inline const char* findCsvStop(const char* p, const char* end, char a, char b, char c, char d)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    const __m128i vd = _mm_set1_epi8(d);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hit =
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd))));
+        if (hit != 0)
+            return p + __builtin_ctz(unsigned(hit));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != a && *p != b && *p != c && *p != d)
+        ++p;
+    return p;
+}
 } // namespace
 
-CCsvReader::CCsvReader(QIODevice* device, QChar separator, QChar quote)
-    : m_stream(device), m_separator(separator), m_quote(quote)
+CCsvReader::CCsvReader(QIODevice* device, char separator, char quote, int chunkBytes)
+    : m_source(device, chunkBytes), m_separator(separator), m_quote(quote)
 {
-    // A byte-order mark selects its own encoding; otherwise UTF-8 whatever the
-    // machine's locale, so a table reads the same everywhere.
-    m_stream.setCodec(QTextCodec::codecForName("UTF-8"));
-    m_stream.setAutoDetectUnicode(true);
 }
 
 bool CCsvReader::fill()
 {
-    m_buffer = m_stream.read(kChunkChars);
-    m_count = m_buffer.size();
     m_pos = 0;
-    return m_count > 0;
+    m_count = 0;
+    m_stopBase = -1;
+    return m_source.next(m_buffer, m_count);
+}
+
+// Bit i set when data[base + i] is a separator, quote, LF or CR; base is a
+// multiple of 64. The last window found is kept while the chunk stays.
+inline quint64 CCsvReader::stopBitsAt(int base)
+{
+    if (base == m_stopBase)
+        return m_stopBits;
+    const char* const data = m_buffer + base;
+    const int n = std::min(64, m_count - base);
+    quint64 bits = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i sep = _mm_set1_epi8(m_separator);
+    const __m128i quote = _mm_set1_epi8(m_quote);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int hit =
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sep), _mm_cmpeq_epi8(v, quote)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        bits |= quint64(unsigned(hit)) << i;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = data[i];
+        if (c == m_separator || c == m_quote || c == '\n' || c == '\r')
+            bits |= quint64(1) << i;
+    }
+    m_stopBase = base;
+    m_stopBits = bits;
+    return bits;
+}
+
+// The usual record, read in one pass: whole in the chunk, with plain fields
+// and quoted ones that hold no quote and no CR. Its fields go to m_fields
+// and their number is returned; 0 leaves anything else to the general
+// reading, from the same place.
+int CCsvReader::readPlainRecord()
+{
+    const char* const data = m_buffer;
+    int pos = m_pos;
+    if (m_skipLineFeed && pos < m_count) {
+        m_skipLineFeed = false;
+        if (data[pos] == '\n')
+            m_pos = ++pos;
+    }
+    // A blank line is the end of the table.
+    if (pos >= m_count || data[pos] == '\n' || data[pos] == '\r')
+        return 0;
+    const char separator = m_separator;
+    const char quote = m_quote;
+    const int start = pos;
+    int base = pos & ~63;
+    quint64 bits = stopBitsAt(base) & (~quint64(0) << (pos - base));
+    // The stops in order, each taken once.
+    const auto nextStop = [&]() {
+        while (bits == 0) {
+            base += 64;
+            if (base >= m_count)
+                return m_count;
+            bits = stopBitsAt(base);
+        }
+        const int stop = base + __builtin_ctzll(bits);
+        bits &= bits - 1;
+        return stop;
+    };
+    m_fields.clear();
+    int last = -1;
+    while (last < 0) {
+        const int stop = nextStop();
+        if (stop >= m_count || m_fields.size() >= size_t(kMaxFields))
+            return 0;
+        const char c = data[stop];
+        if (c != quote) {
+            m_fields.push_back(CsvField{data + pos, stop - pos});
+            if (c == separator)
+                pos = stop + 1;
+            else
+                last = stop;
+            continue;
+        }
+        // A quote opens quoted text only at the start of a field;
+        // separators and LFs inside it are text.
+        if (stop != pos)
+            return 0;
+        int q = nextStop();
+        while (q < m_count && data[q] != quote && data[q] != '\r')
+            q = nextStop();
+        if (q + 1 >= m_count || data[q] != quote || nextStop() != q + 1)
+            return 0;
+        m_fields.push_back(CsvField{data + pos + 1, q - pos - 1});
+        const char after = data[q + 1];
+        if (after == separator)
+            pos = q + 2;
+        else if (after == '\n' || after == '\r')
+            last = q + 1;
+        else
+            return 0;
+    }
+    if (last - start > kMaxRecordChars)
+        return 0;
+    m_skipLineFeed = data[last] == '\r';
+    m_pos = last + 1;
+    return int(m_fields.size());
+}
+
+void CCsvReader::spill(int start)
+{
+    if (m_pos > start) {
+        m_record.append(m_buffer + start, size_t(m_pos - start));
+        m_recordChars += csvTextUnits(m_buffer + start, m_pos - start);
+    }
 }
 
 // The raw text of the next record, quotes kept, line ends and CRs inside
 // quotes removed: a view of the chunk when the record lies inside it, else of
 // m_record. False on error; an empty text at the end.
-bool CCsvReader::scanRecord(const QChar*& text, int& size)
+bool CCsvReader::scanRecord(const char*& text, int& size)
 {
     enum class State
     {
@@ -58,19 +194,20 @@ bool CCsvReader::scanRecord(const QChar*& text, int& size)
         InQuotes,
         AfterQuote
     };
-    const ushort quote = m_quote.unicode();
+    const char quote = m_quote;
     State state = State::Outside;
-    m_record.resize(0);
+    m_record.clear();
+    m_recordChars = 0;
     bool spilled = false;
     int start = m_pos;
     int end = -1;
     while (end < 0) {
         if (m_pos >= m_count) {
             if (m_pos > start) {
-                m_record.append(m_buffer.constData() + start, m_pos - start);
+                spill(start);
                 spilled = true;
             }
-            if (m_record.size() > kMaxRecordChars)
+            if (m_recordChars > kMaxRecordChars)
                 break;
             if (!fill()) {
                 m_atEnd = true;
@@ -79,19 +216,17 @@ bool CCsvReader::scanRecord(const QChar*& text, int& size)
             }
             start = 0;
         }
-        const ushort* data = reinterpret_cast<const ushort*>(m_buffer.constData());
+        const char* const data = m_buffer;
         if (m_skipLineFeed) {
             m_skipLineFeed = false;
-            if (data[m_pos] == 0x0A)
+            if (data[m_pos] == '\n')
                 start = ++m_pos;
             continue;
         }
-        const ushort* p = data + m_pos;
-        const ushort* const last = data + m_count;
+        const char* const last = data + m_count;
         switch (state) {
-        case State::Outside:
-            while (p < last && *p != quote && *p != 0x0A && *p != 0x0D)
-                ++p;
+        case State::Outside: {
+            const char* p = findCsvStop(data + m_pos, last, quote, '\n', '\r', '\r');
             m_pos = int(p - data);
             if (p == last)
                 break;
@@ -101,13 +236,13 @@ bool CCsvReader::scanRecord(const QChar*& text, int& size)
             } else {
                 // CR LF or a lone CR ends the record; what follows a lone CR
                 // belongs to the next record, never dropped.
-                m_skipLineFeed = *p == 0x0D;
+                m_skipLineFeed = *p == '\r';
                 end = m_pos++;
             }
             break;
-        case State::InQuotes:
-            while (p < last && *p != quote && *p != 0x0D)
-                ++p;
+        }
+        case State::InQuotes: {
+            const char* p = findCsvStop(data + m_pos, last, quote, '\r', '\r', '\r');
             m_pos = int(p - data);
             if (p == last)
                 break;
@@ -116,16 +251,15 @@ bool CCsvReader::scanRecord(const QChar*& text, int& size)
                 ++m_pos;
             } else {
                 // A CR inside quotes is dropped.
-                if (m_pos > start) {
-                    m_record.append(m_buffer.constData() + start, m_pos - start);
-                    spilled = true;
-                }
+                spill(start);
+                spilled = true;
                 start = ++m_pos;
             }
             break;
+        }
         case State::AfterQuote:
             // A doubled quote keeps the quotes going; anything else is read outside them.
-            if (*p == quote) {
+            if (data[m_pos] == quote) {
                 state = State::InQuotes;
                 ++m_pos;
             } else {
@@ -134,23 +268,29 @@ bool CCsvReader::scanRecord(const QChar*& text, int& size)
             break;
         }
     }
-    if (end < 0 || (spilled && m_record.size() + (end - start) > kMaxRecordChars) ||
-        (!spilled && end - start > kMaxRecordChars)) {
+    // Characters are never more than bytes: counted only when it matters.
+    const int tail = end - start;
+    const bool tooLong =
+        end < 0 ||
+        (spilled && m_recordChars + tail > kMaxRecordChars &&
+         m_recordChars + csvTextUnits(m_buffer + start, tail) > kMaxRecordChars) ||
+        (!spilled && tail > kMaxRecordChars && csvTextUnits(m_buffer + start, tail) > kMaxRecordChars);
+    if (tooLong) {
         m_error = csvText("a record is longer than %1 characters").arg(kMaxRecordChars);
         return false;
     }
     if (spilled) {
-        m_record.append(m_buffer.constData() + start, end - start);
-        text = m_record.constData();
-        size = m_record.size();
+        m_record.append(m_buffer + start, size_t(tail));
+        text = m_record.data();
+        size = int(m_record.size());
     } else {
-        text = m_buffer.constData() + start;
-        size = end - start;
+        text = m_buffer + start;
+        size = tail;
     }
     return true;
 }
 
-bool CCsvReader::beginRecord(const QChar*& text, int& size)
+bool CCsvReader::beginRecord(const char*& text, int& size)
 {
     if (m_atEnd || !m_error.isEmpty())
         return false;
@@ -166,119 +306,10 @@ bool CCsvReader::beginRecord(const QChar*& text, int& size)
 bool CCsvReader::readRecord(std::vector<QString>& fields)
 {
     fields.clear();
-    return readRecord([&](int, QStringView field) {
+    return readRecord([&](int, CsvField field) {
         fields.push_back(field.toString());
         return true;
     });
-}
-
-CsvValues::CsvValues(const QStringList& values)
-{
-    for (const QString& value : values)
-        append(value);
-}
-
-CsvValues::Block::Block(const Block& other)
-    : bytes(new char[size_t(other.capacity)]), size(other.size), capacity(other.capacity), first(other.first),
-      wide(other.wide)
-{
-    memcpy(bytes.get(), other.bytes.get(), size_t(size));
-}
-
-void CsvValues::addBlock(int bytes, bool wide)
-{
-    // Small columns stay small; long ones grow by blocks of a bounded size.
-    constexpr int kFirstBlock = 1024;
-    const int previous = m_blocks.empty() ? 0 : m_blocks.back().capacity;
-    const int capacity = std::max(std::min(std::max(previous * 2, kFirstBlock), kMaxBlockBytes), bytes);
-    m_blocks.emplace_back();
-    Block& block = m_blocks.back();
-    block.bytes.reset(new char[size_t(capacity)]);
-    block.first = size();
-    block.capacity = capacity;
-    block.wide = wide;
-}
-
-bool CsvValues::append(QStringView value)
-{
-    const int n = int(value.size());
-    if (n > kMaxChars - m_chars)
-        return false;
-    const char16_t* text = value.utf16();
-    char16_t all = 0;
-    for (int i = 0; i < n; ++i)
-        all |= text[i];
-    const bool wide = all > 0xFF;
-    Block* block = m_blocks.empty() ? nullptr : &m_blocks.back();
-    // A block past the 16-bit bound holds a single value.
-    if (!block || (wide && !block->wide) || block->size > kMaxBlockBytes ||
-        (block->wide ? 2 : 1) * qint64(n) > block->capacity - block->size) {
-        addBlock((wide ? 2 : 1) * n, wide);
-        block = &m_blocks.back();
-    }
-    char* out = block->bytes.get() + block->size;
-    if (n == 0) {
-        // An empty text may have no storage at all.
-    } else if (block->wide) {
-        memcpy(out, text, 2 * size_t(n));
-        block->size += 2 * n;
-    } else {
-        for (int i = 0; i < n; ++i)
-            out[i] = char(text[i]);
-        block->size += n;
-    }
-    m_ends.push_back(quint16(std::min(block->size, kMaxBlockBytes)));
-    m_chars += n;
-    return true;
-}
-
-size_t CsvValues::blockOf(int i) const
-{
-    if (m_blocks.size() == 1)
-        return 0;
-    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), i,
-                                        [](int index, const Block& block) { return index < block.first; });
-    return size_t(after - m_blocks.begin()) - 1;
-}
-
-QString CsvValues::at(int i) const
-{
-    const size_t b = blockOf(i);
-    const Block& block = m_blocks[b];
-    const bool last = b + 1 == m_blocks.size() ? i + 1 == size() : i + 1 == m_blocks[b + 1].first;
-    const int start = i == block.first ? 0 : m_ends[size_t(i) - 1];
-    const int end = last ? block.size : m_ends[size_t(i)];
-    const char* data = block.bytes.get() + start;
-    if (block.wide)
-        return QString(reinterpret_cast<const QChar*>(data), (end - start) / 2);
-    return QString::fromLatin1(data, end - start);
-}
-
-void CsvValues::clear()
-{
-    m_blocks.clear();
-    m_ends.clear();
-    m_chars = 0;
-}
-
-bool CsvValues::operator==(const CsvValues& other) const
-{
-    if (size() != other.size())
-        return false;
-    for (int i = 0; i < size(); ++i) {
-        if (at(i) != other.at(i))
-            return false;
-    }
-    return true;
-}
-
-QStringList CsvValues::toList() const
-{
-    QStringList list;
-    list.reserve(size());
-    for (int i = 0; i < size(); ++i)
-        list.append(at(i));
-    return list;
 }
 
 bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
@@ -288,18 +319,20 @@ bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
         error = csvText("File %1: cannot be read").arg(csvDeviceName(device));
         return false;
     }
-    CCsvReader reader(device, QLatin1Char(';'), QLatin1Char('"'));
+    CCsvReader reader(device, ';', '"');
     // The first data record wider than the header; the reading goes on, since
     // a bound passed further on is the error to give.
     int wideRow = 0;
     int record = 0;
-    const auto header = [&](int, QStringView name) {
-        columns.push_back(CsvColumn{name.toString(), CsvValues()});
+    // The columns grow side by side: one arena serves them all.
+    const auto arena = std::make_shared<CsvArena>();
+    const auto header = [&](int, CsvField name) {
+        columns.push_back(CsvColumn{name.toString(), CsvValues(arena)});
         return true;
     };
     if (reader.readRecord(header)) {
         int width = 0;
-        const auto data = [&](int index, QStringView value) {
+        const auto data = [&](int index, CsvField value) {
             width = index + 1;
             if (wideRow > 0 || size_t(index) >= columns.size())
                 return true;
@@ -317,7 +350,7 @@ bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
             }
             // A short record leaves its last columns empty.
             for (size_t i = size_t(width); i < columns.size(); ++i)
-                columns[i].values.append(QStringView());
+                columns[i].values.append(CsvField());
         }
     }
     if (!reader.error().isEmpty()) {

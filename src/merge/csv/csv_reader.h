@@ -1,73 +1,18 @@
 #pragma once
 
-#include <QChar>
+#include "merge/csv/csv_text_source.h"
+#include "merge/csv/csv_values.h"
+
 #include <QCoreApplication>
 #include <QString>
-#include <QStringList>
-#include <QStringView>
-#include <QTextStream>
 
-#include <deque>
-#include <memory>
+#include <cstring>
+#include <string>
 #include <vector>
 
 class QIODevice;
 
 namespace KS {
-
-// The values of one column, kept in a few blocks of text with where each value
-// ends in its block: a table of millions of fields costs a few allocations per
-// column, not one per field, and a growing column never copies what it holds.
-// Most server text is Latin-1, kept at one byte a character; a block takes two
-// bytes a character once a value needs them.
-class CsvValues
-{
-public:
-    // A column's text stays below QString's limit; the reader stops before it.
-    static constexpr int kMaxChars = 1 << 30;
-
-    CsvValues() = default;
-    CsvValues(const QStringList& values);
-
-    int size() const { return int(m_ends.size()); }
-    bool isEmpty() const { return m_ends.empty(); }
-    QString at(int i) const;
-    QString front() const { return at(0); }
-    // False, and nothing kept, when the column would pass kMaxChars.
-    bool append(QStringView value);
-    void clear();
-    QStringList toList() const;
-    QString join(QChar separator) const { return toList().join(separator); }
-    bool operator==(const CsvValues& other) const;
-
-private:
-    // Ends within a block fit 16 bits; a longer value has a block of its own.
-    static constexpr int kMaxBlockBytes = 0xFFFF;
-
-    // Filled once up to its capacity, never resized.
-    struct Block
-    {
-        Block() = default;
-        Block(Block&&) = default;
-        Block& operator=(Block&&) = default;
-        Block(const Block& other);
-        Block& operator=(const Block& other) { return *this = Block(other); }
-
-        std::unique_ptr<char[]> bytes;
-        int size = 0;
-        int capacity = 0;
-        int first = 0;
-        bool wide = false;
-    };
-    size_t blockOf(int i) const;
-    void addBlock(int bytes, bool wide);
-
-    std::vector<Block> m_blocks;
-    // Where each value ends in its block, in bytes; the last value of a block
-    // ends where the block does. Kept in pages, so growing never copies them.
-    std::deque<quint16> m_ends;
-    int m_chars = 0;
-};
 
 // One column of a CSV table: its header text and one value per data record.
 struct CsvColumn
@@ -81,22 +26,26 @@ using CsvColumnList = std::vector<CsvColumn>;
 
 // Pulls records out of a text device in chunks; a record may span several
 // physical lines when line ends fall inside quotes. The device is not owned.
+// The text is scanned as UTF-8 bytes (the separator and the quote are ASCII)
+// and fields are handed out as such, so no string is built per field.
 // The tables come from the server, so a record, the record count and the
 // field count are bounded; going past a bound stops the reading with an error.
 class CCsvReader
 {
 public:
-    static constexpr int kChunkChars = 8192;
+    // One read of the device: the most text scanned at a time.
+    static constexpr int kChunkBytes = CsvTextSource::kReadBytes;
     static constexpr int kMaxRecordChars = 4 * 1024 * 1024;
     static constexpr int kMaxRecords = 1048575;
     static constexpr int kMaxFields = 4095;
 
-    CCsvReader(QIODevice* device, QChar separator, QChar quote);
+    // chunkBytes bounds the text scanned at a time (0: a whole read).
+    CCsvReader(QIODevice* device, char separator, char quote, int chunkBytes = 0);
 
     // The fields of the next record; false at the end of the stream, at an
     // empty record (the end of the table) or when a bound is passed.
     bool readRecord(std::vector<QString>& fields);
-    // The same, each field handed to sink(index, QStringView) while the view is
+    // The same, each field handed to sink(index, CsvField) while its text is
     // valid; the sink returns false to stop the record (a column too long).
     template <class Sink> bool readRecord(Sink&& sink);
     // Set when a bound was passed; reading then stops.
@@ -104,24 +53,33 @@ public:
 
 private:
     bool fill();
-    bool scanRecord(const QChar*& text, int& size);
-    bool beginRecord(const QChar*& text, int& size);
-    template <class Sink> int split(const QChar* text, int size, Sink& sink);
+    quint64 stopBitsAt(int base);
+    int readPlainRecord();
+    bool scanRecord(const char*& text, int& size);
+    bool beginRecord(const char*& text, int& size);
+    void spill(int start);
+    template <class Sink> int split(const char* text, int size, Sink& sink);
 
-    QTextStream m_stream;
-    QChar m_separator;
-    QChar m_quote;
+    CsvTextSource m_source;
+    char m_separator;
+    char m_quote;
     bool m_atEnd = false;
     // A CR ended the last record: an LF right after it belongs to that record.
     bool m_skipLineFeed = false;
     int m_records = 0;
     int m_count = 0;
     int m_pos = 0;
-    QString m_buffer;
-    // The part of a record read before a chunk end or a dropped CR.
-    QString m_record;
+    const char* m_buffer = nullptr;
+    // The part of a record read before a chunk end or a dropped CR, and its
+    // length in characters.
+    std::string m_record;
+    int m_recordChars = 0;
     // A quoted field with doubled quotes, unescaped.
-    QString m_field;
+    std::string m_field;
+    // The fields of a record read in one go, and the stops found ahead.
+    std::vector<CsvField> m_fields;
+    int m_stopBase = -1;
+    quint64 m_stopBits = 0;
     QString m_error;
 };
 
@@ -129,74 +87,95 @@ private:
 // quoted text followed by anything but the separator keeps that character.
 // Returns the number of fields, or -1 when the sink refused one; splitting
 // stops once there are too many.
-template <class Sink> int CCsvReader::split(const QChar* text, int size, Sink& sink)
+template <class Sink> int CCsvReader::split(const char* text, int size, Sink& sink)
 {
-    const QStringView line(text, size);
     const int n = size;
     int pos = 0;
     int count = 0;
     bool inQuotes = false;
     bool unescaped = false;
     // Past the bound the fields are only counted: the caller reports the bound.
-    auto put = [&](QStringView field) {
+    auto put = [&](const char* data, int length) {
         const int index = count++;
-        return index >= kMaxFields || sink(index, field);
+        return index >= kMaxFields || sink(index, CsvField{data, length});
     };
+    auto putField = [&]() { return put(m_field.data(), int(m_field.size())); };
     while (pos < n && count <= kMaxFields) {
         if (!inQuotes) {
             if (text[pos] == m_quote) {
                 ++pos;
-                m_field.resize(0);
+                m_field.clear();
                 unescaped = false;
                 inQuotes = true;
                 continue;
             }
-            const int sep = int(line.indexOf(m_separator, pos));
-            if (sep < 0)
-                return put(line.mid(pos)) ? count : -1;
-            if (!put(line.mid(pos, sep - pos)))
+            const auto* found = static_cast<const char*>(memchr(text + pos, m_separator, size_t(n - pos)));
+            if (!found)
+                return put(text + pos, n - pos) ? count : -1;
+            const int sep = int(found - text);
+            if (!put(text + pos, sep - pos))
                 return -1;
             pos = sep + 1;
             if (sep == n - 1)
-                return put(QStringView()) ? count : -1;
+                return put(nullptr, 0) ? count : -1;
             continue;
         }
-        const int q = int(line.indexOf(m_quote, pos));
-        if (q < 0) {
+        const auto* found = static_cast<const char*>(memchr(text + pos, m_quote, size_t(n - pos)));
+        if (!found) {
             // An unterminated quote runs to the end of the record.
-            m_field.append(text + pos, n - pos);
-            return put(m_field) ? count : -1;
+            m_field.append(text + pos, size_t(n - pos));
+            return putField() ? count : -1;
         }
+        const int q = int(found - text);
         if (q == n - 1 || text[q + 1] == m_separator) {
             if (!unescaped) {
-                if (!put(line.mid(pos, q - pos)))
+                if (!put(text + pos, q - pos))
                     return -1;
-            } else if (!put(m_field.append(text + pos, q - pos))) {
-                return -1;
+            } else {
+                m_field.append(text + pos, size_t(q - pos));
+                if (!putField())
+                    return -1;
             }
             inQuotes = false;
             pos = q + 2;
             if (q + 1 == n - 1)
-                return put(QStringView()) ? count : -1;
+                return put(nullptr, 0) ? count : -1;
         } else {
-            m_field.append(text + pos, q - pos);
-            m_field.append(text[q + 1]);
+            // The character after the quote, whatever its length.
+            const auto lead = uchar(text[q + 1]);
+            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            m_field.append(text + pos, size_t(q - pos));
+            m_field.append(text + q + 1, size_t(length));
             unescaped = true;
-            pos = q + 2;
+            pos = q + 1 + length;
         }
     }
-    if (inQuotes && unescaped && !m_field.isEmpty() && !put(m_field))
+    if (inQuotes && unescaped && !m_field.empty() && !putField())
         return -1;
     return count;
 }
 
 template <class Sink> bool CCsvReader::readRecord(Sink&& sink)
 {
-    const QChar* text = nullptr;
-    int size = 0;
-    if (!beginRecord(text, size))
+    if (m_atEnd || !m_error.isEmpty())
         return false;
-    const int fields = split(text, size, sink);
+    int fields = readPlainRecord();
+    if (fields > 0) {
+        if (m_records >= kMaxRecords) {
+            m_error = QCoreApplication::translate("KS::CCsvReader", "more than %1 records").arg(kMaxRecords);
+            return false;
+        }
+        for (int i = 0; i < fields && fields > 0; ++i) {
+            if (!sink(i, m_fields[size_t(i)]))
+                fields = -1;
+        }
+    } else {
+        const char* text = nullptr;
+        int size = 0;
+        if (!beginRecord(text, size))
+            return false;
+        fields = split(text, size, sink);
+    }
     if (fields > kMaxFields) {
         m_error =
             QCoreApplication::translate("KS::CCsvReader", "a record has more than %1 fields").arg(kMaxFields);

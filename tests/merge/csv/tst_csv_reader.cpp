@@ -136,7 +136,7 @@ private slots:
     void recordsAcrossChunks()
     {
         // The doubled quote straddles the first chunk's end.
-        const QByteArray pad(CCsvReader::kChunkChars - 11, 'p');
+        const QByteArray pad(CCsvReader::kChunkBytes - 11, 'p');
         CsvColumnList read;
         QString error;
         QVERIFY(readBytes("a;b\r\n" + pad + ";\"q\r\n\"\"r\"\r\n1;2\r\n", read, error));
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(read[0].values.toList(), (QStringList{QString::fromLatin1(pad), "1"}));
         QCOMPARE(read[1].values.toList(), (QStringList{"q\n\"r", "2"}));
         // A lone CR ends the first chunk: the next chunk's first character is kept.
-        const QByteArray fill(CCsvReader::kChunkChars - 3, 'x');
+        const QByteArray fill(CCsvReader::kChunkBytes - 3, 'x');
         QVERIFY(readBytes("a\r" + fill + "\rZ\r", read, error));
         QCOMPARE(read.size(), size_t(1));
         QCOMPARE(read[0].values.toList(), (QStringList{QString::fromLatin1(fill), "Z"}));
@@ -176,6 +176,30 @@ private slots:
         QVERIFY(values == CsvValues(list));
         list[5998] += QLatin1Char('x');
         QVERIFY(!(values == CsvValues(list)));
+    }
+
+    // A table past a megabyte keeps its values in large regions, which the
+    // next table reuses; a copied column grows apart from its original.
+    void largeTables()
+    {
+        QByteArray bytes = "n;t\n";
+        for (int i = 0; i < 60000; ++i)
+            bytes += QByteArray::number(i) + ";text \xC3\xA9 " + QByteArray(i % 50, 'z') + "\n";
+        for (int round = 0; round < 2; ++round) {
+            CsvColumnList read;
+            QString error;
+            QVERIFY(readBytes(bytes, read, error));
+            QCOMPARE(read[0].values.size(), 60000);
+            QCOMPARE(read[0].values.at(59999), QString("59999"));
+            QCOMPARE(read[1].values.at(12349), QString("text \u00e9 " + QString(49, QLatin1Char('z'))));
+            CsvValues copy = read[1].values;
+            QVERIFY(copy.append(QStringLiteral("copy \u20ac")));
+            QVERIFY(read[1].values.append(QStringLiteral("original")));
+            QCOMPARE(copy.at(60000), QString("copy \u20ac"));
+            QCOMPARE(read[1].values.at(60000), QString("original"));
+            QCOMPARE(copy.at(59999), QString("text \u00e9 " + QString(49, QLatin1Char('z'))));
+            QCOMPARE(copy.at(0), QString("text \u00e9 "));
+        }
     }
 
     // The message names the zip entry being read.
