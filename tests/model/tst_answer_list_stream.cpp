@@ -244,6 +244,10 @@ private slots:
         QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + document(all) << true << stream;
         QTest::newRow("name beyond ASCII") << document(all + "<Über/>") << true << stream;
         QTest::newRow("document type") << "<!DOCTYPE R><R>" + all + "</R>" << true << stream;
+        QByteArray crowded = "<Columns><C Name=\"AId\" Idx=\"0\" Ferlon=\"1\"";
+        for (int i = 0; i < 70; ++i)
+            crowded += " a" + QByteArray::number(i) + "=\"1\"";
+        QTest::newRow("crowded tag") << document(crowded + "/></Columns>" + l) << true << stream;
         // Not well formed: the stream reader finds the error the tree finds.
         QTest::newRow("]]> in content") << inValue("a]]>b") << false << stream;
         QTest::newRow("attribute twice")
@@ -256,7 +260,9 @@ private slots:
         QTest::newRow("reference to a surrogate") << inValue("&#xD800;") << false << stream;
         QTest::newRow("unterminated reference") << inValue("a&amp b") << false << stream;
         QTest::newRow("bad UTF-8") << inValue("a\xC3(b") << false << stream;
-        QTest::newRow("control character") << inValue("a\x01" "b") << false << stream;
+        QTest::newRow("control character") << inValue("a\x01"
+                                                      "b")
+                                           << false << stream;
         QTest::newRow("end tag of another") << inValue("a</W>") << false << stream;
         QTest::newRow("unclosed root") << "<R>" + all << false << stream;
         QTest::newRow("text after the root") << document(all) + "x" << false << stream;

@@ -26,7 +26,7 @@ QRect rectFromCorners(int left, int top, int right, int bottom)
 
 namespace {
 
-// Two to four digits at `from`; -1 when one is not a digit.
+// `count` digits at `from`; -1 when one is not a digit.
 int digitsAt(const QChar* text, int from, int count)
 {
     int value = 0;
@@ -50,13 +50,16 @@ QDateTime utcDateTime(const QString& isoText)
         const QChar* c = isoText.constData();
         if (c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && c[10] == QLatin1Char('T') &&
             c[13] == QLatin1Char(':') && c[16] == QLatin1Char(':')) {
-            const QDate date(digitsAt(c, 0, 4), digitsAt(c, 5, 2), digitsAt(c, 8, 2));
+            const int year = digitsAt(c, 0, 4);
+            const int month = digitsAt(c, 5, 2);
+            const int day = digitsAt(c, 8, 2);
             const int hour = digitsAt(c, 11, 2);
             const int minute = digitsAt(c, 14, 2);
             const int second = digitsAt(c, 17, 2);
-            if (date.isValid() && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
-                second < 60)
-                return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
+            // Anything else (a sign, the hour 24, a day that does not exist) is Qt's to read.
+            if (year > 0 && month > 0 && day > 0 && hour >= 0 && hour < 24 && minute >= 0 && minute < 60 &&
+                second >= 0 && second < 60 && QDate::isValid(year, month, day))
+                return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
         }
     }
     QDateTime t = QDateTime::fromString(isoText, Qt::ISODate);

@@ -730,6 +730,10 @@ bool AnswerListScanner::attributes(bool* empty)
                 break;
             }
         }
+        // The check for a name given twice is quadratic: a crowded tag is left
+        // to the stream reader (and refused before reading by the reply's bounds).
+        if (m_tag.list.size() >= 64)
+            return false;
         for (const ScannedAttribute& b : m_tag.list) {
             if (b.nameSize == a.nameSize && memcmp(b.name, a.name, size_t(a.nameSize)) == 0)
                 return false; // given twice
