@@ -1,5 +1,6 @@
-// libFuzzer harness for the list of replies: the stream reader must read what
-// the element tree loader reads, and fail where it fails.
+// libFuzzer harness for the list of replies: the byte scanner and the stream
+// reader must each read what the element tree loader reads, and fail where it
+// fails.
 // The corpus is replayed by the ctest fuzz_answer_list.
 #include "core/xml/sax_reader.h"
 #include "model/reply/answer_list.h"
@@ -103,6 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KS::CKsAnswerList viaStream;
     const bool streamOk = KS::readReplyBytes(bytes, &viaStream);
     if (treeOk != streamOk || !sameList(viaTree, viaStream))
+        std::abort();
+    // Without the byte scanner: the stream reader alone must agree as well.
+    KS::CKsAnswerList viaStreamOnly;
+    const bool streamOnlyOk = KS::readReplyBytesStreamed(bytes, &viaStreamOnly);
+    if (treeOk != streamOnlyOk || !sameList(viaTree, viaStreamOnly))
         std::abort();
     return 0;
 }

@@ -10,6 +10,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <ctime>
+
 using namespace KS;
 
 class TestTextHelpers : public QObject
@@ -224,6 +226,46 @@ private slots:
         QCOMPARE(r.width(), 9);
     }
 
+    // Stamps are read as UTC whatever their form, in a zone with daylight saving.
+    void utcDateTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const auto utc = [](int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
+        };
+        QTest::newRow("server stamp") << "2024-02-01T10:30:15" << utc(2024, 2, 1, 10, 30, 15);
+        QTest::newRow("in the spring gap") << "2026-03-29T02:30:00" << utc(2026, 3, 29, 2, 30, 0);
+        QTest::newRow("leap day") << "2024-02-29T23:59:59" << utc(2024, 2, 29, 23, 59, 59);
+        QTest::newRow("no such day") << "2023-02-29T00:00:00" << QDateTime();
+        QTest::newRow("no such minute") << "2023-02-01T10:60:00" << QDateTime();
+        QTest::newRow("end of day") << "2024-02-01T24:00:00" << utc(2024, 2, 2, 0, 0, 0);
+        QTest::newRow("fraction and zone") << "2024-02-01T10:30:15.250Z" << utc(2024, 2, 1, 10, 30, 15, 250);
+        QTest::newRow("space for T") << "2024-02-01 10:30:15" << utc(2024, 2, 1, 10, 30, 15);
+        QTest::newRow("date only") << "2024-02-01" << utc(2024, 2, 1, 0, 0, 0);
+        QTest::newRow("sign in the year") << "-024-02-01T10:30:15" << QDateTime();
+        QTest::newRow("empty") << "" << QDateTime();
+    }
+    void utcDateTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+        const QDateTime read = KS::utcDateTime(text);
+        if (hadZone)
+            qputenv("TZ", zone);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(read.isValid(), expected.isValid());
+        if (expected.isValid()) {
+            QCOMPARE(read, expected);
+            QCOMPARE(read.timeSpec(), Qt::UTC);
+        }
+    }
     void safeBaseName_data()
     {
         QTest::addColumn<QString>("name");

@@ -188,6 +188,103 @@ private slots:
         QCOMPARE(describe(viaStream), describe(viaTree));
     }
 
+    // The common shape is read straight from the bytes; any other construct is
+    // left to the stream reader; both read what the tree reads.
+    void scannerLeavesTheRest_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("reader");
+        const int scanner = int(KS::AnswerListReader::Scanner);
+        const int stream = int(KS::AnswerListReader::Stream);
+        const QByteArray c = kColumns;
+        const QByteArray l = kLines;
+        const QByteArray e = kEntities;
+        const QByteArray all = c + l + e;
+        const auto inValue = [&](const QByteArray& value) {
+            return document(c + "<Lines><L><V Idx=\"0\">4</V><V Idx=\"5\">" + value + "</V></L></Lines>" + e);
+        };
+        QTest::newRow("declared") << document(all) << true << scanner;
+        QTest::newRow("bare, spaced") << "\n <R>" + QByteArray(all).replace("><", ">\n\t<") + "</R >\n"
+                                      << true << scanner;
+        QTest::newRow("declaration variants")
+            << "<?xml version='1.0' encoding='utf-8' standalone='yes' ?><R>" + all + "</R>" << true
+            << scanner;
+        QTest::newRow("quotes and spacing in tags")
+            << document(
+                   "<Columns><C Name = 'AId' Idx='0'\tFerlon=\"1\" /><C\nName=\"it's\" Idx='5' "
+                   "T='System.String' U='4'/></Columns><Lines><L ><V Idx='0' >3</V ><V Idx=\"5\">x</V></L>"
+                   "</Lines>" +
+                   e)
+            << true << scanner;
+        QTest::newRow("references") << inValue(
+                                           "a&amp;b&lt;c&gt;d&quot;e&apos;f&#233;&#xE9;&#x1F600;&#13;]]&gt;")
+                                    << true << scanner;
+        QTest::newRow("references in attributes")
+            << document("<Columns><C Name=\"A&amp;&#x42;&lt;&#9;\" Idx=\"&#48;\" T=\"t\" U=\"4\"/>"
+                        "</Columns><Lines><L><V Idx=\"&#48;\">v</V></L></Lines>")
+            << true << scanner;
+        QTest::newRow("beyond ASCII") << inValue("Zoë — 東京 😀") << true << scanner;
+        QTest::newRow("white space only") << inValue(" \n\t ") << true << scanner;
+        QTest::newRow("empty value, empty parts")
+            << document("<Columns/>" + c + "<Lines><L><V Idx=\"5\"/><V Idx=\"0\"></V></L></Lines><Entities/>")
+            << true << scanner;
+        // Left to the stream reader, which knows them.
+        QTest::newRow("comment") << inValue("a<!-- b -->c") << true << stream;
+        QTest::newRow("CDATA") << inValue("<![CDATA[a<b]]>") << true << stream;
+        QTest::newRow("instruction") << inValue("a<?pi x?>b") << true << stream;
+        QTest::newRow("carriage returns") << inValue("a\r\nb\rc") << true << stream;
+        QTest::newRow("line end in an attribute")
+            << document("<Columns><C Name=\"A\nB\" Idx=\"0\" T=\"t\" U=\"4\"/></Columns>") << true << stream;
+        QTest::newRow("namespaces") << "<R xmlns=\"urn:r\">" + all + "</R>" << true << stream;
+        QTest::newRow("Latin-1 declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><R>") + c +
+                   "<Lines><L><V Idx=\"5\">Zo\xEB</V></L></Lines></R>"
+            << true << stream;
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + document(all) << true << stream;
+        QTest::newRow("name beyond ASCII") << document(all + "<Über/>") << true << stream;
+        QTest::newRow("document type") << "<!DOCTYPE R><R>" + all + "</R>" << true << stream;
+        QByteArray crowded = "<Columns><C Name=\"AId\" Idx=\"0\" Ferlon=\"1\"";
+        for (int i = 0; i < 70; ++i)
+            crowded += " a" + QByteArray::number(i) + "=\"1\"";
+        QTest::newRow("crowded tag") << document(crowded + "/></Columns>" + l) << true << stream;
+        // Not well formed: the stream reader finds the error the tree finds.
+        QTest::newRow("]]> in content") << inValue("a]]>b") << false << stream;
+        QTest::newRow("attribute twice")
+            << document("<Columns><C Name=\"A\" Name=\"B\" Idx=\"0\"/></Columns>") << false << stream;
+        QTest::newRow("attributes not apart")
+            << document("<Columns><C Name=\"A\"Idx=\"0\"/></Columns>") << false << stream;
+        QTest::newRow("unquoted attribute") << document("<Columns><C Idx=0/></Columns>") << false << stream;
+        QTest::newRow("unknown reference") << inValue("&eacute;") << false << stream;
+        QTest::newRow("reference to no character") << inValue("&#0;") << false << stream;
+        QTest::newRow("reference to a surrogate") << inValue("&#xD800;") << false << stream;
+        QTest::newRow("unterminated reference") << inValue("a&amp b") << false << stream;
+        QTest::newRow("bad UTF-8") << inValue("a\xC3(b") << false << stream;
+        QTest::newRow("control character") << inValue("a\x01"
+                                                      "b")
+                                           << false << stream;
+        QTest::newRow("end tag of another") << inValue("a</W>") << false << stream;
+        QTest::newRow("unclosed root") << "<R>" + all << false << stream;
+        QTest::newRow("text after the root") << document(all) + "x" << false << stream;
+        QTest::newRow("declaration not first") << " " + document(all) << false << stream;
+    }
+    void scannerLeavesTheRest()
+    {
+        QFETCH(QByteArray, bytes);
+        KS::CKsAnswerList viaTree = untouched();
+        KS::CSimpleXmlReader<KS::CKsAnswerList> tree(&viaTree);
+        const bool treeOk = tree.parse(bytes) == KS::CSAXParserBase::ParseOk;
+        KS::CKsAnswerList read = untouched();
+        KS::AnswerListReader used = KS::AnswerListReader::Tree;
+        const bool ok = KS::readReplyBytes(bytes, &read, &used);
+        QTEST(ok, "ok");
+        QCOMPARE(treeOk, ok);
+        QTEST(int(used), "reader");
+        QCOMPARE(describe(read), describe(viaTree));
+        KS::CKsAnswerList streamed = untouched();
+        QCOMPARE(KS::readReplyBytesStreamed(bytes, &streamed), ok);
+        QCOMPARE(describe(streamed), describe(viaTree));
+    }
     // The command's road: leading fields dropped, bounds checked, then the stream.
     void replyDocumentTakesTheStream()
     {

@@ -109,7 +109,16 @@ public:
 // Reads a list-replies document (the leading fields dropped) as load() reads
 // its element tree; false when it does not parse, leaving the target untouched
 // unless the error came after the root's end.
-bool readReplyBytes(const QByteArray& bytes, CKsAnswerList* target);
+// `used` tells which reader read it.
+enum class AnswerListReader
+{
+    Scanner, // straight from the bytes
+    Stream,  // Qt's stream reader, for a construct the scanner leaves to it
+    Tree     // the element tree, for parts in another order
+};
+bool readReplyBytes(const QByteArray& bytes, CKsAnswerList* target, AnswerListReader* used = nullptr);
+// The same without the scanner.
+bool readReplyBytesStreamed(const QByteArray& bytes, CKsAnswerList* target, AnswerListReader* used = nullptr);
 
 // A default record when the entity has no eligible one.
 ReplyRecord referenceReply(const ReplyEntity& entity);

@@ -4,6 +4,7 @@
 #include "core/text/text_helpers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace KS {
 
@@ -193,14 +194,40 @@ QString AnswerListBuilder::axisText(const QStringRef& text)
 {
     if (text.isEmpty())
         return text.toString();
-    const uint hash = qHash(text);
-    const auto it = m_axisTexts.constFind(hash);
-    if (it != m_axisTexts.constEnd() && *it == text)
-        return *it;
-    const QString kept = text.toString();
-    if (it == m_axisTexts.constEnd())
-        m_axisTexts.insert(hash, kept);
-    return kept;
+    const QChar* data = text.unicode();
+    const int size = text.size();
+    // FNV-1a, then a final mix so that the low bits pick the slot well.
+    quint64 hash = 14695981039346656037ULL;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ data[i].unicode()) * 1099511628211ULL;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    if (2 * (m_texts.size() + 1) > m_textSlots.size()) {
+        m_textSlots.assign(m_textSlots.empty() ? 1024 : 2 * m_textSlots.size(), 0);
+        const std::size_t mask = m_textSlots.size() - 1;
+        for (std::size_t t = 0; t < m_texts.size(); ++t) {
+            std::size_t s = std::size_t(m_textHashes[t]) & mask;
+            while (m_textSlots[s] != 0)
+                s = (s + 1) & mask;
+            m_textSlots[s] = quint32(t + 1);
+        }
+    }
+    const std::size_t mask = m_textSlots.size() - 1;
+    std::size_t s = std::size_t(hash) & mask;
+    while (const quint32 kept = m_textSlots[s]) {
+        if (m_textHashes[kept - 1] == hash) {
+            const QString& candidate = m_texts[kept - 1];
+            if (candidate.size() == size &&
+                memcmp(candidate.constData(), data, sizeof(QChar) * size_t(size)) == 0)
+                return candidate;
+        }
+        s = (s + 1) & mask;
+    }
+    m_textSlots[s] = quint32(m_texts.size() + 1);
+    m_textHashes.push_back(hash);
+    m_texts.push_back(QString(data, size));
+    return m_texts.back();
 }
 
 void AnswerListBuilder::setValue(ReplyRecord& record, int idx, const QStringRef& text)

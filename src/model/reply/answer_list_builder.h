@@ -55,8 +55,11 @@ private:
     QHash<int, Slot> m_farSlots;
     std::vector<bool> m_decimalAxes;
     QLocale m_locale;
-    // By hash; of two texts with one hash the second is kept unshared.
-    QHash<uint, QString> m_axisTexts;
+    // Open addressing on a 64-bit hash of the text: a slot holds the index of a
+    // kept text plus one (0: free), kept under half full.
+    std::vector<quint32> m_textSlots;
+    std::vector<quint64> m_textHashes;
+    std::vector<QString> m_texts;
 
     QHash<qint64, int> m_byAnswer;
     QHash<qint64, int> m_byQuestionnaire;
