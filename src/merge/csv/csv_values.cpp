@@ -80,15 +80,16 @@ CsvValues::Block& CsvValues::addBlock(int bytes, bool wide)
     return m_blocks.back();
 }
 
-CsvValues::Block& CsvValues::blockFor(int textBytes, bool wide)
+CsvValues::Block& CsvValues::blockFor(int chars, bool wide)
 {
+    const int bytes = (wide ? 2 : 1) * chars;
     if (m_blocks.empty())
-        return addBlock(textBytes, wide);
+        return addBlock(bytes, wide);
     Block& block = m_blocks.back();
     // A block past the 16-bit bound holds a single value.
     if ((wide && !block.wide) || block.size > kMaxBlockBytes ||
-        (block.wide ? 2 : 1) * qint64(textBytes) + 2 * (block.count + 1) > block.capacity - block.size)
-        return addBlock((wide ? 2 : 1) * textBytes, wide);
+        (block.wide ? 2 : 1) * qint64(chars) + 2 * (block.count + 1) > block.capacity - block.size)
+        return addBlock(bytes, wide);
     return block;
 }
 

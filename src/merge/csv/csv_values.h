@@ -66,7 +66,7 @@ private:
     size_t blockOf(int i) const;
     Block& addBlock(int bytes, bool wide);
     // The block that takes a value of textBytes bytes.
-    Block& blockFor(int textBytes, bool wide);
+    Block& blockFor(int chars, bool wide);
     void endValue(Block& block, int n)
     {
         block.ends()[-1 - block.count] = quint16(block.size < kMaxBlockBytes ? block.size : kMaxBlockBytes);

@@ -178,6 +178,19 @@ private slots:
         QVERIFY(!(values == CsvValues(list)));
     }
 
+    // A column whose first value is wide text of more than half a block's
+    // characters: its first block is sized in bytes, not characters.
+    void wideFirstValue()
+    {
+        const QString wide(600, QChar(0x20AC));
+        QCOMPARE(CsvValues(QStringList{wide, "b"}).toList(), (QStringList{wide, "b"}));
+        CsvColumnList read;
+        QString error;
+        QVERIFY(readBytes("h;g\n" + wide.toUtf8() + ";x\nc;y\n", read, error));
+        QCOMPARE(read[0].values.toList(), (QStringList{wide, "c"}));
+        QCOMPARE(read[1].values.toList(), (QStringList{"x", "y"}));
+    }
+
     // A table past a megabyte keeps its values in large regions, which the
     // next table reuses; a copied column grows apart from its original.
     void largeTables()
