@@ -76,6 +76,23 @@ void CQuadBranch::query(const Rect& q, const CSheet* sheet, std::vector<RangeRef
     }
 }
 
+namespace {
+
+// How far ahead a bulk build asks for the memory its later probes read: the
+// tables are far larger than the caches, and each probe would wait otherwise.
+constexpr size_t kPrefetchAhead = 8;
+
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+} // namespace
+
 size_t CDependencyIndex::findKey(const RangeRef& query) const
 {
     if (m_keys.size() == 0)
@@ -233,6 +250,11 @@ void CDependencyIndex::bulkFile(CFormula* const* formulas, size_t count)
     size_t multiCell = 0;
     bool repeated = false;
     for (size_t f = 0; f < count; ++f) {
+        if (f + kPrefetchAhead < count) {
+            const CFormula* ahead = formulas[f + kPrefetchAhead];
+            prefetch(ahead);
+            prefetch(&m_filed.at(m_filed.home(formulaHash(ahead))));
+        }
         const CFormula* formula = formulas[f];
         const size_t from = m_filedKeys.size();
         m_scratch.clear();
@@ -261,10 +283,14 @@ void CDependencyIndex::bulkFile(CFormula* const* formulas, size_t count)
     }
     m_keys.reset(m_filedKeys.size());
     m_multiCellKeys.reset(multiCell);
+    const size_t keyCount = m_filedKeys.size();
     size_t from = 0;
     for (size_t i = 0; i < count; ++i) {
-        for (size_t k = from; k < m_ends[i]; ++k)
+        for (size_t k = from; k < m_ends[i]; ++k) {
+            if (k + kPrefetchAhead < keyCount)
+                prefetch(&m_keys.at(m_keys.home(keyHash(tableKey(m_filedKeys[k + kPrefetchAhead])))));
             fileUnder(m_filedKeys[k], formulas[i]);
+        }
         from = m_ends[i];
     }
     m_ends.clear();
