@@ -1,15 +1,16 @@
 #pragma once
 
+#include "sheet/value/table_memory.h"
+
 #include <QtGlobal>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <type_traits>
+#include <utility>
 
 namespace KS {
 
 // The slots of an open-addressing table (linear probing, backward-shift
-// erase) in one zero-filled block: no node is allocated per entry. A slot of
+// erase) in one zero-filled block (CTableMemory): no node is allocated per entry. A slot of
 // zero bytes is free; `Ops::isFree(slot)` says so and `Ops::hash(slot)` gives
 // the hash of a used one. Slots move when the table grows or an entry is
 // erased, so a slot is only used until the next claim or erase. The lookups
@@ -20,7 +21,7 @@ template <typename Slot, typename Ops> class COpenSlots
 
 public:
     COpenSlots() = default;
-    ~COpenSlots() { std::free(m_slots); }
+    ~COpenSlots() = default;
     COpenSlots(const COpenSlots&) = delete;
     COpenSlots& operator=(const COpenSlots&) = delete;
 
@@ -35,7 +36,7 @@ public:
 
     void clear()
     {
-        std::free(m_slots);
+        m_memory.release();
         m_slots = nullptr;
         m_capacity = 0;
         m_mask = 0;
@@ -119,13 +120,12 @@ private:
     }
     void rehash(size_t capacity)
     {
+        CTableMemory memory(capacity * sizeof(Slot));
+        CTableMemory oldMemory = std::move(m_memory);
         Slot* old = m_slots;
         const size_t oldCapacity = m_capacity;
-        m_slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-        if (!m_slots) {
-            m_slots = old;
-            throw std::bad_alloc();
-        }
+        m_memory = std::move(memory);
+        m_slots = static_cast<Slot*>(m_memory.data());
         m_capacity = capacity;
         m_mask = capacity - 1;
         for (size_t k = 0; k < oldCapacity; ++k) {
@@ -136,9 +136,9 @@ private:
                 i = (i + 1) & m_mask;
             m_slots[i] = old[k];
         }
-        std::free(old);
     }
 
+    CTableMemory m_memory;
     Slot* m_slots = nullptr;
     size_t m_capacity = 0;
     size_t m_mask = 0;

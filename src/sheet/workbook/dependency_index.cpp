@@ -76,6 +76,23 @@ void CQuadBranch::query(const Rect& q, const CSheet* sheet, std::vector<RangeRef
     }
 }
 
+namespace {
+
+// How far ahead a bulk build asks for the memory its later probes read: the
+// tables are far larger than the caches, and each probe would wait otherwise.
+constexpr size_t kPrefetchAhead = 8;
+
+inline void prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
+} // namespace
+
 size_t CDependencyIndex::findKey(const RangeRef& query) const
 {
     if (m_keys.size() == 0)
@@ -142,7 +159,7 @@ void CDependencyIndex::file(CFormula* formula, const RangeRef* keys, size_t coun
     } else if (span.count == 0) {
         span.offset = quint32(m_filedKeys.size());
     }
-    m_filedKeys.insert(m_filedKeys.end(), keys, keys + count);
+    m_filedKeys.append(keys, count);
     span.count += quint32(count);
     m_filed.at(at) = span;
     for (size_t i = 0; i < count; ++i)
@@ -184,53 +201,68 @@ void CDependencyIndex::compactFiledKeys()
 {
     if (m_filedGarbage < 4096 || m_filedGarbage * 2 < m_filedKeys.size())
         return;
-    std::vector<RangeRef> kept;
+    CTableArray<RangeRef> kept;
     kept.reserve(m_filedKeys.size() - m_filedGarbage);
     for (size_t i = 0; i < m_filed.capacity(); ++i) {
         FiledSlot& span = m_filed.at(i);
         if (FiledOps::isFree(span))
             continue;
         const size_t offset = kept.size();
-        kept.insert(kept.end(), m_filedKeys.begin() + std::ptrdiff_t(span.offset),
-                    m_filedKeys.begin() + std::ptrdiff_t(span.offset + span.count));
+        kept.append(m_filedKeys.data() + span.offset, span.count);
         span.offset = quint32(offset);
     }
-    m_filedKeys = std::move(kept);
+    m_filedKeys.swap(kept);
     m_filedGarbage = 0;
 }
 
 void CDependencyIndex::rebuild()
 {
-    std::vector<CFormula*> list;
+    CTableArray<CFormula*> list;
+    size_t total = 0;
+    for (int i = 0; i < m_owner->sheetCount(); ++i)
+        total += size_t(m_owner->sheet(i)->store().formulas.count());
+    list.reserve(total);
     for (int i = 0; i < m_owner->sheetCount(); ++i) {
         auto& formulas = m_owner->sheet(i)->store().formulas;
-        list.reserve(list.size() + formulas.count());
         CellAddress key = 0;
         CFormula** formula = nullptr;
         for (bool more = formulas.firstEntry(key, formula); more; more = formulas.nextEntry(key, formula))
             list.push_back(*formula);
         formulas.finishIteration();
     }
-    rebuild(list);
+    bulkFile(list.data(), list.size());
 }
 
 void CDependencyIndex::rebuild(const std::vector<CFormula*>& formulas)
 {
+    bulkFile(formulas.data(), formulas.size());
+}
+
+void CDependencyIndex::bulkFile(CFormula* const* formulas, size_t count)
+{
     // Every formula's keys gathered first, in filing order: they are the
     // formulas' spans as they stand, and the key table is sized once.
     empty();
-    m_filed.reset(formulas.size());
-    m_filedKeys.reserve(formulas.size() * 2);
+    m_filed.reset(count);
+    m_filedKeys.reserve(count * 2);
     m_ends.clear();
-    m_ends.reserve(formulas.size());
+    m_ends.reserve(count);
     size_t multiCell = 0;
     bool repeated = false;
-    for (const CFormula* formula : formulas) {
+    for (size_t f = 0; f < count; ++f) {
+        if (f + kPrefetchAhead < count) {
+            const CFormula* ahead = formulas[f + kPrefetchAhead];
+            prefetch(ahead);
+            prefetch(&m_filed.at(m_filed.home(formulaHash(ahead))));
+        }
+        const CFormula* formula = formulas[f];
         const size_t from = m_filedKeys.size();
-        formula->appendReferencedRanges(formula->owner(), m_filedKeys);
+        m_scratch.clear();
+        formula->appendReferencedRanges(formula->owner(), m_scratch);
+        m_filedKeys.append(m_scratch.data(), m_scratch.size());
         m_ends.push_back(quint32(m_filedKeys.size()));
-        for (size_t k = from; k < m_filedKeys.size(); ++k)
-            multiCell += m_filedKeys[k].sheet && m_filedKeys[k].first != m_filedKeys[k].last;
+        for (const RangeRef& key : m_scratch)
+            multiCell += key.sheet && key.first != key.last;
         // One probe finds the formula or the free slot it takes.
         size_t i = m_filed.home(formulaHash(formula));
         while (!FiledOps::isFree(m_filed.at(i)) && m_filed.at(i).formula != formula)
@@ -244,17 +276,21 @@ void CDependencyIndex::rebuild(const std::vector<CFormula*>& formulas)
     if (repeated) {
         // A formula listed twice: filed one by one, as input would.
         clear();
-        for (CFormula* formula : formulas)
-            addFormula(formula);
+        for (size_t f = 0; f < count; ++f)
+            addFormula(formulas[f]);
         setComplete();
         return;
     }
     m_keys.reset(m_filedKeys.size());
     m_multiCellKeys.reset(multiCell);
+    const size_t keyCount = m_filedKeys.size();
     size_t from = 0;
-    for (size_t i = 0; i < formulas.size(); ++i) {
-        for (size_t k = from; k < m_ends[i]; ++k)
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t k = from; k < m_ends[i]; ++k) {
+            if (k + kPrefetchAhead < keyCount)
+                prefetch(&m_keys.at(m_keys.home(keyHash(tableKey(m_filedKeys[k + kPrefetchAhead])))));
             fileUnder(m_filedKeys[k], formulas[i]);
+        }
         from = m_ends[i];
     }
     m_ends.clear();
@@ -274,8 +310,8 @@ void CDependencyIndex::clear()
     m_keys.clear();
     m_multiCellKeys.clear();
     m_filed.clear();
-    std::vector<RangeRef>().swap(m_filedKeys);
-    std::vector<quint32>().swap(m_ends);
+    m_filedKeys.release();
+    m_ends.release();
 }
 
 bool CDependencyIndex::hasSeveralDependents(const RangeRef& key) const

@@ -3,6 +3,7 @@
 #include "sheet/value/open_table.h"
 #include "sheet/value/range_key_grid.h"
 #include "sheet/value/range_ref.h"
+#include "sheet/value/table_memory.h"
 
 #include <algorithm>
 #include <memory>
@@ -195,10 +196,12 @@ private:
     size_t findFiled(const CFormula* formula) const;
     // Adds the formula to the list of the key, entering a new multi-cell key in the grid.
     void fileUnder(const RangeRef& key, CFormula* formula);
-    // Files a formula under keys[from, to).
+    // Files a formula under keys[0, count).
     void file(CFormula* formula, const RangeRef* keys, size_t count);
     // Drops the unused entries of m_filedKeys once they are the larger part.
     void compactFiledKeys();
+    // Files exactly these formulas, in bulk, in their order.
+    void bulkFile(CFormula* const* formulas, size_t count);
     // Releases the lists of several formulas and empties the tables, keeping
     // their room for a bulk build.
     void empty();
@@ -217,12 +220,12 @@ private:
     // The keys each formula was filed under, so that it leaves exactly those
     // lists even after sheets were renamed or removed.
     COpenSlots<FiledSlot, FiledOps> m_filed;
-    std::vector<RangeRef> m_filedKeys;
+    CTableArray<RangeRef> m_filedKeys;
     // Entries of m_filedKeys no formula uses any more.
     size_t m_filedGarbage = 0;
     std::vector<RangeRef> m_scratch;
     // Where each formula's keys end in m_filedKeys during a bulk build.
-    std::vector<quint32> m_ends;
+    CTableArray<quint32> m_ends;
     bool m_complete = true;
 };
 
