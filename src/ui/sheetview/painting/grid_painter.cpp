@@ -10,6 +10,7 @@
 #include "sheet/style/cell_style.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
+#include "ui/sheetview/painting/coverage_blend.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QFontMetrics>
@@ -535,19 +536,6 @@ QImage* CGridPainter::blitTarget()
     return m_target;
 }
 
-namespace {
-
-// x * a / 255 on each of the four channels, rounded.
-inline quint32 multiplyChannels(quint32 x, quint32 a)
-{
-    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return quint32(t) | quint32(t >> 24);
-}
-
-} // namespace
-
 bool CGridPainter::canDrawDirect(QPoint& offset)
 {
     return !m_paneClipDevice.isNull() && blitTarget() && opacity() == 1.0 &&
@@ -592,14 +580,6 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
     if (kept.isEmpty())
         return true;
     const quint32 colour = qPremultiply(textPen.color().rgba());
-    if (!m_blendReady || colour != m_blendColour) {
-        // The colour at every coverage, worked out once per text colour.
-        for (quint32 c = 0; c < 256; ++c)
-            m_blendSource[c] = multiplyChannels(colour, c);
-        m_blendColour = colour;
-        m_blendReady = true;
-    }
-    const quint32* source = m_blendSource;
     // The painter's own buffer, written in place as the engine writes it.
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
@@ -607,27 +587,22 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         const QRect r = kept & part;
         if (r.isEmpty())
             continue;
-        for (const CCellTextRuns::Mask::Span& span : mask->spans) {
-            const int y = at.y() + span.y;
-            if (y < r.top() || y > r.bottom())
+        // The box's corner is most often bare, over the plain fill the
+        // whole text sits on: where the pixels are that fill, the text
+        // blended over it is copied.
+        const quint32 background = reinterpret_cast<const quint32*>(bits + r.top() * stride)[r.left()];
+        const quint32* composed = m_textRuns->composed(*mask, colour, background);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const int row = y - at.y();
+            const CCellTextRuns::Mask::Row& extent = mask->rows[size_t(row)];
+            const int from = qMax(at.x() + extent.first, r.left());
+            const int to = qMin(at.x() + extent.end - 1, r.right());
+            if (to < from)
                 continue;
-            const int left = at.x() + span.x;
-            const int from = qMax(left, r.left());
-            const int count = qMin(left + span.length - 1, r.right()) - from + 1;
-            if (count <= 0)
-                continue;
-            quint32* __restrict pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
-            const quint8* coverage = mask->coverage.data() + span.start + (from - left);
-            // The colour at the coverage over the pixel, as the raster
-            // engine blends a glyph. No coverage leaves the pixel and an
-            // opaque result replaces it: the blend gives exactly that.
-            for (int i = 0; i < count; ++i) {
-                const quint32 colourAt = source[coverage[i]];
-                const quint32 alpha = qAlpha(colourAt);
-                if (alpha == 0)
-                    continue;
-                pixel[i] = alpha == 255 ? colourAt : colourAt + multiplyChannels(pixel[i], 255 - alpha);
-            }
+            const size_t index = size_t(row) * size_t(mask->width) + size_t(from - at.x());
+            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
+            blendCoverageOver(pixel, mask->coverage.data() + index, to - from + 1, colour, composed + index,
+                              background);
         }
     }
     return true;

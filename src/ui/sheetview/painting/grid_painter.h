@@ -131,10 +131,6 @@ private:
     QImage* m_target = nullptr;
     bool m_targetChecked = false;
     QVector<QRect> m_deviceClip;
-    // The text colour over each coverage (premultiplied), for the last colour.
-    quint32 m_blendColour = 0;
-    bool m_blendReady = false;
-    quint32 m_blendSource[256] = {};
 };
 
 } // namespace KS
