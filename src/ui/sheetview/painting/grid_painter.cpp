@@ -186,23 +186,20 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         setPen(QPen(m_gridColour, 0));
         m_lines.clear();
         QPoint offset;
-        const bool direct = canDrawDirect(offset);
-        for (int mr = 1; mr < pane.rowCount; ++mr) {
-            for (int mc = 1; mc < pane.columnCount; ++mc) {
-                const CellPaintRecord& r = *pane.record(mc, mr);
-                if (r.top.style == 0 && !r.topLines[0].isNull()) {
-                    const QRect& t = r.topLines[0];
-                    if (direct)
-                        fillSolid(QRect(t.left(), t.top(), t.width(), 1), m_gridColour);
-                    else
+        if (canDrawDirect(offset)) {
+            fillGridLines(pane);
+        } else {
+            for (int mr = 1; mr < pane.rowCount; ++mr) {
+                for (int mc = 1; mc < pane.columnCount; ++mc) {
+                    const CellPaintRecord& r = *pane.record(mc, mr);
+                    if (r.top.style == 0 && !r.topLines[0].isNull()) {
+                        const QRect& t = r.topLines[0];
                         m_lines.append(QLine(t.topLeft(), t.topRight()));
-                }
-                if (r.left.style == 0 && !r.leftLines[0].isNull()) {
-                    const QRect& l = r.leftLines[0];
-                    if (direct)
-                        fillSolid(QRect(l.left(), l.top(), 1, l.height()), m_gridColour);
-                    else
+                    }
+                    if (r.left.style == 0 && !r.leftLines[0].isNull()) {
+                        const QRect& l = r.leftLines[0];
                         m_lines.append(QLine(l.topLeft(), l.bottomLeft()));
+                    }
                 }
             }
         }
@@ -250,6 +247,52 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
     unclip();
 }
 
+void CGridPainter::fillGridLines(const SheetPane& pane)
+{
+    // One colour, opaque, before anything else in the cells: the lines
+    // that meet end to end along a row or down a column are one fill.
+    QRect run;
+    auto flush = [&] {
+        if (!run.isNull())
+            fillSolid(run, m_gridColour);
+        run = QRect();
+    };
+    for (int mr = 1; mr < pane.rowCount; ++mr) {
+        for (int mc = 1; mc < pane.columnCount; ++mc) {
+            const CellPaintRecord& r = *pane.record(mc, mr);
+            if (r.top.style != 0 || r.topLines[0].isNull())
+                continue;
+            const QRect& t = r.topLines[0];
+            const QRect line(t.left(), t.top(), t.width(), 1);
+            if (line.width() > 0 && run.width() > 0 && line.top() == run.top() &&
+                line.left() == run.right() + 1) {
+                run.setRight(line.right());
+            } else {
+                flush();
+                run = line;
+            }
+        }
+        flush();
+    }
+    for (int mc = 1; mc < pane.columnCount; ++mc) {
+        for (int mr = 1; mr < pane.rowCount; ++mr) {
+            const CellPaintRecord& r = *pane.record(mc, mr);
+            if (r.left.style != 0 || r.leftLines[0].isNull())
+                continue;
+            const QRect& l = r.leftLines[0];
+            const QRect line(l.left(), l.top(), 1, l.height());
+            if (line.height() > 0 && run.height() > 0 && line.left() == run.left() &&
+                line.top() == run.bottom() + 1) {
+                run.setBottom(line.bottom());
+            } else {
+                flush();
+                run = line;
+            }
+        }
+        flush();
+    }
+}
+
 void CGridPainter::setFontNow(const QFont& font)
 {
     m_fontPending = false;
@@ -289,6 +332,9 @@ void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackgrou
         colour = r.fillColour.isValid() ? r.fillColour : defaultFill();
     }
     const QColor patternColour = orBlack(r.patternColour);
+    // A solid fill is its colour whatever the brush cache holds.
+    if (r.pattern == PatternSolid && fillSolid(r.cellRect, colour))
+        return;
     const QBrush brush =
         m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, patternColour) : QBrush(colour);
     if (brush.style() == Qt::SolidPattern && brush.transform().isIdentity() &&

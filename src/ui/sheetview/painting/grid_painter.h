@@ -77,6 +77,8 @@ public:
 
 private:
     void drawRotatedText(const CellPaintRecord& r);
+    // The pane's plain grid lines, written straight into the target.
+    void fillGridLines(const SheetPane& pane);
     void setTextPen(const QColor& colour);
     // Sets the font, dropping one a drawn text left pending.
     void setFontNow(const QFont& font);
