@@ -1,5 +1,7 @@
 #include "ui/sheetview/painting/cell_text_runs.h"
 
+#include "ui/sheetview/painting/coverage_blend.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -21,8 +23,12 @@ namespace {
 // Past these counts the cache starts again: a screen needs a few thousand.
 constexpr int kMaxWidths = 50000;
 constexpr int kMaxLines = 20000;
-// Masks past this many bytes are dropped and made again as needed.
+// Masks past this many bytes are dropped and made again as needed; the
+// composed boxes, cheaper to make again, have a budget of their own.
 constexpr qint64 kMaxMaskBytes = 64 << 20;
+constexpr qint64 kMaxComposedBytes = 64 << 20;
+// Composed boxes kept per mask.
+constexpr size_t kComposedPerMask = 2;
 // The raster engine draws larger glyphs as paths, not from its glyph cache.
 constexpr qreal kMaxCachedGlyphSize = 64;
 
@@ -85,6 +91,40 @@ void CCellTextRuns::clear()
     m_widths.clear();
     m_lines.clear();
     m_maskBytes = 0;
+    m_composedBytes = 0;
+}
+
+void CCellTextRuns::dropComposed()
+{
+    for (Line& l : m_lines) {
+        for (Mask& m : l.masks)
+            m.composed.clear();
+    }
+    m_composedBytes = 0;
+}
+
+const quint32* CCellTextRuns::composed(const Mask& mask, quint32 colour, quint32 background)
+{
+    for (const Mask::Composed& c : mask.composed) {
+        if (c.colour == colour && c.background == background)
+            return c.pixels.data();
+    }
+    const qint64 bytes = qint64(mask.coverage.size() * sizeof(quint32));
+    if (m_composedBytes + bytes > kMaxComposedBytes)
+        dropComposed();
+    // The older of the pair gives way.
+    if (mask.composed.size() >= kComposedPerMask) {
+        m_composedBytes -= qint64(mask.composed.front().pixels.size() * sizeof(quint32));
+        mask.composed.erase(mask.composed.begin());
+    }
+    Mask::Composed c;
+    c.colour = colour;
+    c.background = background;
+    c.pixels.assign(mask.coverage.size(), background);
+    blendCoverage(c.pixels.data(), mask.coverage.data(), int(c.pixels.size()), colour);
+    m_composedBytes += bytes;
+    mask.composed.push_back(std::move(c));
+    return mask.composed.back().pixels.data();
 }
 
 const CCellTextRuns::Mask* CCellTextRuns::mask(const Line& line, const QPointF& origin, QImage::Format format)
@@ -103,6 +143,7 @@ const CCellTextRuns::Mask* CCellTextRuns::mask(const Line& line, const QPointF& 
         for (Line& l : m_lines)
             l.masks.clear();
         m_maskBytes = 0;
+        m_composedBytes = 0;
     }
 
     // Drawn white on black by the engine itself, on a target of the same
@@ -147,28 +188,35 @@ const CCellTextRuns::Mask* CCellTextRuns::mask(const Line& line, const QPointF& 
             }
         }
     }
+    // Wider lines than a row extent holds are drawn glyph by glyph.
+    if (x1 - x0 >= 0xFFFF)
+        m.usable = false;
     if (m.usable && x1 >= 0) {
         m.offset = QPoint(x0 + left, y0 + top);
         m.width = x1 - x0 + 1;
         m.height = y1 - y0 + 1;
+        m.rows.resize(size_t(m.height));
+        m.coverage.assign(size_t(m.width) * size_t(m.height), 0);
         for (int y = y0; y <= y1; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = x0; x <= x1;) {
-                if (!qRed(row[x])) {
-                    ++x;
-                    continue;
+            quint8* out = m.coverage.data() + size_t(y - y0) * size_t(m.width);
+            Mask::Row& extent = m.rows[size_t(y - y0)];
+            int first = -1, last = -1;
+            for (int x = x0; x <= x1; ++x) {
+                const quint8 c = quint8(qRed(row[x]));
+                out[x - x0] = c;
+                if (c) {
+                    if (first < 0)
+                        first = x - x0;
+                    last = x - x0;
                 }
-                Mask::Span span;
-                span.x = qint16(x - x0);
-                span.y = qint16(y - y0);
-                span.start = quint32(m.coverage.size());
-                while (x <= x1 && qRed(row[x]))
-                    m.coverage.push_back(quint8(qRed(row[x++])));
-                span.length = quint16(m.coverage.size() - span.start);
-                m.spans.push_back(span);
+            }
+            if (first >= 0) {
+                extent.first = quint16(first);
+                extent.end = quint16(last + 1);
             }
         }
-        m_maskBytes += qint64(m.coverage.size() + m.spans.size() * sizeof(Mask::Span));
+        m_maskBytes += qint64(m.coverage.size() + m.rows.size() * sizeof(Mask::Row));
     }
     line.masks.push_back(std::move(m));
     return &line.masks.back();
@@ -180,6 +228,7 @@ void CCellTextRuns::usePainterFont(const QFont& initial)
         return;
     m_lines.clear();
     m_maskBytes = 0;
+    m_composedBytes = 0;
     m_painterFont = initial;
     m_painterFontResolved = initial.resolve();
 }
@@ -207,6 +256,7 @@ const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString&
     if (m_lines.size() >= kMaxLines) {
         m_lines.clear();
         m_maskBytes = 0;
+        m_composedBytes = 0;
     }
 
     // The painter's own font, resolved against its device as drawText sees it.

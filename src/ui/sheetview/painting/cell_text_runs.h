@@ -35,17 +35,25 @@ public:
         QPoint offset;
         int width = 0;
         int height = 0;
-        // Stretches of covered pixels, row by row; glyph strokes are a few
-        // pixels wide and most of the box is bare.
-        struct Span
+        // The coverage box row by row, bare pixels included, so a row is
+        // blended in one pass; each row's inked stretch bounds that pass.
+        struct Row
         {
-            qint16 x = 0; // from the box's left
-            qint16 y = 0; // from the box's top
-            quint16 length = 0;
-            quint32 start = 0; // into coverage
+            quint16 first = 0; // first covered pixel from the box's left
+            quint16 end = 0;   // one past the last; first == end when bare
         };
-        std::vector<Span> spans;
+        std::vector<Row> rows;
         std::vector<quint8> coverage;
+        // The box blended in a colour over a plain background, for the last
+        // two pairs asked: most texts are drawn over their cell's plain fill,
+        // where the pixels are then only copied.
+        struct Composed
+        {
+            quint32 colour = 0;
+            quint32 background = 0;
+            std::vector<quint32> pixels;
+        };
+        mutable std::vector<Composed> composed;
         // False when the glyphs cover colour channels apart (subpixel
         // antialiasing): those lines are drawn glyph by glyph.
         bool usable = false;
@@ -86,6 +94,8 @@ public:
     // a target of that format; null when the origin is not on the raster
     // engine's 64th-pixel grid.
     const Mask* mask(const Line& line, const QPointF& origin, QImage::Format format);
+    // The mask's box blended in colour (premultiplied) over background.
+    const quint32* composed(const Mask& mask, quint32 colour, quint32 background);
     void clear();
     int size() const { return m_widths.size() + m_lines.size(); }
     qint64 maskBytes() const { return m_maskBytes; }
@@ -107,6 +117,7 @@ private:
     };
     friend uint qHash(const Key& key, uint seed);
     void makeRoom();
+    void dropComposed();
     // qHash of a font, kept for the last font asked: cells of one style
     // share one font, and hashing its description is most of a lookup.
     uint fontHash(const QFont& font);
@@ -116,6 +127,7 @@ private:
     QHash<Key, int> m_widths;
     QHash<Key, Line> m_lines;
     qint64 m_maskBytes = 0;
+    qint64 m_composedBytes = 0;
     QFont m_hashedFont;
     uint m_hashedFontValue = 0;
     bool m_fontHashed = false;

@@ -10,6 +10,7 @@
 #include "sheet/style/cell_style.h"
 #include "sheet/workbook/workbook.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
+#include "ui/sheetview/painting/coverage_blend.h"
 #include "ui/sheetview/sheet_view.h"
 
 #include <QFontMetrics>
@@ -185,23 +186,20 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         setPen(QPen(m_gridColour, 0));
         m_lines.clear();
         QPoint offset;
-        const bool direct = canDrawDirect(offset);
-        for (int mr = 1; mr < pane.rowCount; ++mr) {
-            for (int mc = 1; mc < pane.columnCount; ++mc) {
-                const CellPaintRecord& r = *pane.record(mc, mr);
-                if (r.top.style == 0 && !r.topLines[0].isNull()) {
-                    const QRect& t = r.topLines[0];
-                    if (direct)
-                        fillSolid(QRect(t.left(), t.top(), t.width(), 1), m_gridColour);
-                    else
+        if (canDrawDirect(offset)) {
+            fillGridLines(pane);
+        } else {
+            for (int mr = 1; mr < pane.rowCount; ++mr) {
+                for (int mc = 1; mc < pane.columnCount; ++mc) {
+                    const CellPaintRecord& r = *pane.record(mc, mr);
+                    if (r.top.style == 0 && !r.topLines[0].isNull()) {
+                        const QRect& t = r.topLines[0];
                         m_lines.append(QLine(t.topLeft(), t.topRight()));
-                }
-                if (r.left.style == 0 && !r.leftLines[0].isNull()) {
-                    const QRect& l = r.leftLines[0];
-                    if (direct)
-                        fillSolid(QRect(l.left(), l.top(), 1, l.height()), m_gridColour);
-                    else
+                    }
+                    if (r.left.style == 0 && !r.leftLines[0].isNull()) {
+                        const QRect& l = r.leftLines[0];
                         m_lines.append(QLine(l.topLeft(), l.bottomLeft()));
+                    }
                 }
             }
         }
@@ -249,6 +247,52 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
     unclip();
 }
 
+void CGridPainter::fillGridLines(const SheetPane& pane)
+{
+    // One colour, opaque, before anything else in the cells: the lines
+    // that meet end to end along a row or down a column are one fill.
+    QRect run;
+    auto flush = [&] {
+        if (!run.isNull())
+            fillSolid(run, m_gridColour);
+        run = QRect();
+    };
+    for (int mr = 1; mr < pane.rowCount; ++mr) {
+        for (int mc = 1; mc < pane.columnCount; ++mc) {
+            const CellPaintRecord& r = *pane.record(mc, mr);
+            if (r.top.style != 0 || r.topLines[0].isNull())
+                continue;
+            const QRect& t = r.topLines[0];
+            const QRect line(t.left(), t.top(), t.width(), 1);
+            if (line.width() > 0 && run.width() > 0 && line.top() == run.top() &&
+                line.left() == run.right() + 1) {
+                run.setRight(line.right());
+            } else {
+                flush();
+                run = line;
+            }
+        }
+        flush();
+    }
+    for (int mc = 1; mc < pane.columnCount; ++mc) {
+        for (int mr = 1; mr < pane.rowCount; ++mr) {
+            const CellPaintRecord& r = *pane.record(mc, mr);
+            if (r.left.style != 0 || r.leftLines[0].isNull())
+                continue;
+            const QRect& l = r.leftLines[0];
+            const QRect line(l.left(), l.top(), 1, l.height());
+            if (line.height() > 0 && run.height() > 0 && line.left() == run.left() &&
+                line.top() == run.bottom() + 1) {
+                run.setBottom(line.bottom());
+            } else {
+                flush();
+                run = line;
+            }
+        }
+        flush();
+    }
+}
+
 void CGridPainter::setFontNow(const QFont& font)
 {
     m_fontPending = false;
@@ -288,6 +332,9 @@ void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackgrou
         colour = r.fillColour.isValid() ? r.fillColour : defaultFill();
     }
     const QColor patternColour = orBlack(r.patternColour);
+    // A solid fill is its colour whatever the brush cache holds.
+    if (r.pattern == PatternSolid && fillSolid(r.cellRect, colour))
+        return;
     const QBrush brush =
         m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, patternColour) : QBrush(colour);
     if (brush.style() == Qt::SolidPattern && brush.transform().isIdentity() &&
@@ -535,19 +582,6 @@ QImage* CGridPainter::blitTarget()
     return m_target;
 }
 
-namespace {
-
-// x * a / 255 on each of the four channels, rounded.
-inline quint32 multiplyChannels(quint32 x, quint32 a)
-{
-    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
-    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
-    t &= 0x00ff00ff00ff00ffULL;
-    return quint32(t) | quint32(t >> 24);
-}
-
-} // namespace
-
 bool CGridPainter::canDrawDirect(QPoint& offset)
 {
     return !m_paneClipDevice.isNull() && blitTarget() && opacity() == 1.0 &&
@@ -592,14 +626,6 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
     if (kept.isEmpty())
         return true;
     const quint32 colour = qPremultiply(textPen.color().rgba());
-    if (!m_blendReady || colour != m_blendColour) {
-        // The colour at every coverage, worked out once per text colour.
-        for (quint32 c = 0; c < 256; ++c)
-            m_blendSource[c] = multiplyChannels(colour, c);
-        m_blendColour = colour;
-        m_blendReady = true;
-    }
-    const quint32* source = m_blendSource;
     // The painter's own buffer, written in place as the engine writes it.
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
@@ -607,27 +633,22 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         const QRect r = kept & part;
         if (r.isEmpty())
             continue;
-        for (const CCellTextRuns::Mask::Span& span : mask->spans) {
-            const int y = at.y() + span.y;
-            if (y < r.top() || y > r.bottom())
+        // The box's corner is most often bare, over the plain fill the
+        // whole text sits on: where the pixels are that fill, the text
+        // blended over it is copied.
+        const quint32 background = reinterpret_cast<const quint32*>(bits + r.top() * stride)[r.left()];
+        const quint32* composed = m_textRuns->composed(*mask, colour, background);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const int row = y - at.y();
+            const CCellTextRuns::Mask::Row& extent = mask->rows[size_t(row)];
+            const int from = qMax(at.x() + extent.first, r.left());
+            const int to = qMin(at.x() + extent.end - 1, r.right());
+            if (to < from)
                 continue;
-            const int left = at.x() + span.x;
-            const int from = qMax(left, r.left());
-            const int count = qMin(left + span.length - 1, r.right()) - from + 1;
-            if (count <= 0)
-                continue;
-            quint32* __restrict pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
-            const quint8* coverage = mask->coverage.data() + span.start + (from - left);
-            // The colour at the coverage over the pixel, as the raster
-            // engine blends a glyph. No coverage leaves the pixel and an
-            // opaque result replaces it: the blend gives exactly that.
-            for (int i = 0; i < count; ++i) {
-                const quint32 colourAt = source[coverage[i]];
-                const quint32 alpha = qAlpha(colourAt);
-                if (alpha == 0)
-                    continue;
-                pixel[i] = alpha == 255 ? colourAt : colourAt + multiplyChannels(pixel[i], 255 - alpha);
-            }
+            const size_t index = size_t(row) * size_t(mask->width) + size_t(from - at.x());
+            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
+            blendCoverageOver(pixel, mask->coverage.data() + index, to - from + 1, colour, composed + index,
+                              background);
         }
     }
     return true;

@@ -77,6 +77,8 @@ public:
 
 private:
     void drawRotatedText(const CellPaintRecord& r);
+    // The pane's plain grid lines, written straight into the target.
+    void fillGridLines(const SheetPane& pane);
     void setTextPen(const QColor& colour);
     // Sets the font, dropping one a drawn text left pending.
     void setFontNow(const QFont& font);
@@ -131,10 +133,6 @@ private:
     QImage* m_target = nullptr;
     bool m_targetChecked = false;
     QVector<QRect> m_deviceClip;
-    // The text colour over each coverage (premultiplied), for the last colour.
-    quint32 m_blendColour = 0;
-    bool m_blendReady = false;
-    quint32 m_blendSource[256] = {};
 };
 
 } // namespace KS
