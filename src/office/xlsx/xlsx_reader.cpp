@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace KS {
 
@@ -258,6 +259,8 @@ CXLSXReader::CXLSXReader(CWorkbook* workbook)
 
 CXLSXReader::~CXLSXReader()
 {
+    if (m_sharedStringsThread.joinable())
+        m_sharedStringsThread.join();
     delete zip;
 }
 
@@ -362,20 +365,22 @@ int CXLSXReader::budgetCode(int code) const
 
 int CXLSXReader::readPackage()
 {
+    const int code = readParts();
+    waitForSharedStrings();
+    return code;
+}
+
+int CXLSXReader::readParts()
+{
     // One walk of the directory for the whole read.
     m_index = std::make_unique<CZipEntryIndex>(zip);
     CZipEntryIndexScope indexScope(m_index.get());
     m_budget = CInflateBudget(m_partLimit, m_totalLimit);
     m_budget.limitToPackage(m_packageBytes);
     CInflateBudgetScope scope(&m_budget);
-    {
-        CSAXSharedStringReader reader(this);
-        const int code = reader.parseZipEntry(zip, SML::xlSharedStringsXml);
-        if (m_budget.exceeded())
-            return budgetCode(code);
-        if (code != 0)
-            log(1, QStringLiteral("Shared Strings: file not found"));
-    }
+    readSharedStrings();
+    if (m_budget.exceeded())
+        return budgetCode(1000);
     int code = readThemePart();
     if (code != 0 || m_budget.exceeded())
         return budgetCode(code);
@@ -387,6 +392,46 @@ int CXLSXReader::readPackage()
         return budgetCode(code);
     rebuildConditionalFormatIndexes(workbook);
     return 0;
+}
+
+void CXLSXReader::readSharedStrings()
+{
+    // Inflated here, in the order of the parts, then parsed on a thread of its
+    // own: the other parts and the sheet's inflation need none of it.
+    if (m_index->contains(SML::xlSharedStringsXml)) {
+        const CInflateBudget before = m_budget;
+        QByteArray bytes;
+        if (readEntry(SML::xlSharedStringsXml, bytes) == 0) {
+            m_sharedStringsThread = std::thread([this, bytes = std::move(bytes)]() {
+                try {
+                    CSAXSharedStringReader reader(this);
+                    m_sharedStringsCode = reader.parse(bytes);
+                } catch (...) {
+                    m_sharedStringsError = std::current_exception();
+                }
+            });
+            return;
+        }
+        if (m_budget.exceeded())
+            return;
+        // A damaged entry: read as it always was, its strings up to the damage kept.
+        m_budget = before;
+    }
+    CSAXSharedStringReader reader(this);
+    const int code = reader.parseZipEntry(zip, SML::xlSharedStringsXml);
+    if (code != 0 && !m_budget.exceeded())
+        log(1, QStringLiteral("Shared Strings: file not found"));
+}
+
+void CXLSXReader::waitForSharedStrings()
+{
+    if (!m_sharedStringsThread.joinable())
+        return;
+    m_sharedStringsThread.join();
+    if (m_sharedStringsError)
+        std::rethrow_exception(std::exchange(m_sharedStringsError, nullptr));
+    if (m_sharedStringsCode != 0)
+        log(1, QStringLiteral("Shared Strings: file not found"));
 }
 
 int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
