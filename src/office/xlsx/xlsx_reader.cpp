@@ -3,6 +3,7 @@
 #include "core/file/zip_entry_index.h"
 #include "office/xlsx/theme_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
+#include "office/xlsx/xml_byte_scanner.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
@@ -394,6 +395,131 @@ int CXLSXReader::readParts()
     return 0;
 }
 
+namespace {
+
+// Skips an element the items do not read: child elements and blanks only.
+bool skipElement(CXmlByteScanner& scan, const CXmlByteScanner::ContentBounds& bounds,
+                 const CXmlByteScanner::Name& name, int depth, int& elements)
+{
+    CXmlByteScanner::Tag tag;
+    for (;;) {
+        if (!scan.skipBlanks() || scan.atEnd())
+            return false;
+        if (scan.atEndTag())
+            return scan.readEndTag(name);
+        if (depth > 8 || !scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+            ++elements > CSAXSharedStringReader::kMaxCollectedElements)
+            return false;
+        if (!tag.empty && !skipElement(scan, bounds, tag.name, depth + 1, elements))
+            return false;
+    }
+}
+
+} // namespace
+
+// The items as CSAXSharedStringReader reads them: the text of each "t" child
+// and of the first "t" of each "r" child, in order. False, with `out` to be
+// cleared, for any form the byte scanner leaves to the XML reader.
+bool scanSharedStrings(const QByteArray& bytes, std::vector<QString>& out)
+{
+    CXmlByteScanner::ContentBounds bounds;
+    if (!CXmlByteScanner::locateContent(bytes, nullptr, bounds) || !CXmlByteScanner::validUtf8(bytes) ||
+        bytes.left(bounds.start).contains('&'))
+        return false;
+    // Only blanks after the root's end tag, as a well-formed document has.
+    const char* begin = bytes.constData();
+    CXmlByteScanner tail(begin + bounds.end, begin + bytes.size());
+    if (!tail.readEndTag(bounds.name) || !tail.skipBlanks() || !tail.atEnd())
+        return false;
+    CXmlByteScanner scan(begin + bounds.start, begin + bounds.end);
+    CXmlByteScanner::Tag tag;
+    QByteArray part;
+    QString text;
+    QString runText;
+    for (;;) {
+        if (!scan.skipBlanks())
+            return false;
+        if (scan.atEnd())
+            return true;
+        if (scan.atEndTag() || !scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+            !tag.name.localIs("si", 2))
+            return false;
+        text = QString();
+        bool textNull = true;
+        int elements = 1;
+        if (!tag.empty) {
+            const CXmlByteScanner::Name item = tag.name;
+            for (;;) {
+                if (!scan.skipBlanks() || scan.atEnd())
+                    return false;
+                if (scan.atEndTag()) {
+                    if (!scan.readEndTag(item))
+                        return false;
+                    break;
+                }
+                if (!scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+                    ++elements > CSAXSharedStringReader::kMaxCollectedElements)
+                    return false;
+                bool any = false, ascii = true;
+                if (tag.name.localIs("t", 1)) {
+                    if (!tag.empty) {
+                        if (!scan.readText(tag.name, part, any, ascii))
+                            return false;
+                        if (any) {
+                            CXmlByteScanner::appendString(part, ascii, text);
+                            textNull = false;
+                        }
+                    }
+                } else if (tag.name.localIs("r", 1)) {
+                    if (tag.empty)
+                        continue;
+                    // The first "t" of the run counts; its other children are skipped.
+                    const CXmlByteScanner::Name run = tag.name;
+                    bool runHasText = false;
+                    bool runTextNull = true;
+                    for (;;) {
+                        if (!scan.skipBlanks() || scan.atEnd())
+                            return false;
+                        if (scan.atEndTag()) {
+                            if (!scan.readEndTag(run))
+                                return false;
+                            break;
+                        }
+                        if (!scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+                            ++elements > CSAXSharedStringReader::kMaxCollectedElements)
+                            return false;
+                        if (tag.name.localIs("t", 1) && !runHasText) {
+                            runHasText = true;
+                            runText.resize(0);
+                            runTextNull = true;
+                            if (tag.empty)
+                                continue;
+                            if (!scan.readText(tag.name, part, any, ascii))
+                                return false;
+                            if (any) {
+                                CXmlByteScanner::appendString(part, ascii, runText);
+                                runTextNull = false;
+                            }
+                        } else if (tag.name.localIs("t", 1)) {
+                            return false;
+                        } else if (!tag.empty && !skipElement(scan, bounds, tag.name, 0, elements)) {
+                            return false;
+                        }
+                    }
+                    if (runHasText && !runTextNull) {
+                        text += runText;
+                        textNull = false;
+                    }
+                } else {
+                    // Phonetic runs and properties are left to the XML reader.
+                    return false;
+                }
+            }
+        }
+        out.push_back(decodeEscapedText(textNull ? QString() : text));
+    }
+}
+
 void CXLSXReader::readSharedStrings()
 {
     // Inflated here, in the order of the parts, then parsed on a thread of its
@@ -404,8 +530,11 @@ void CXLSXReader::readSharedStrings()
         if (readEntry(SML::xlSharedStringsXml, bytes) == 0) {
             m_sharedStringsThread = std::thread([this, bytes = std::move(bytes)]() {
                 try {
-                    CSAXSharedStringReader reader(this);
-                    m_sharedStringsCode = reader.parse(bytes);
+                    if (!fastRows || !scanSharedStrings(bytes, sharedStrings)) {
+                        sharedStrings.clear();
+                        CSAXSharedStringReader reader(this);
+                        m_sharedStringsCode = reader.parse(bytes);
+                    }
                 } catch (...) {
                     m_sharedStringsError = std::current_exception();
                 }

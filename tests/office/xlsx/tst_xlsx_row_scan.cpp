@@ -3,6 +3,7 @@
 // give the same workbook: every case here is read both ways and compared in
 // full (values with their flags and kinds, formulas, styles, rows, log lines
 // and the result code).
+#include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/formula/formula.h"
 #include "sheet/numfmt/number_format.h"
@@ -143,6 +144,8 @@ private slots:
     void fixturesReadTheSameBothWays_data();
     void fixturesReadTheSameBothWays();
     void sharedStringsOfEveryForm();
+    void sharedStringItemsBothWays_data();
+    void sharedStringItemsBothWays();
 };
 
 void TestXlsxRowScan::bothRoadsGiveTheSameWorkbook_data()
@@ -287,7 +290,13 @@ void TestXlsxRowScan::sharedStringsOfEveryForm()
         QStringList texts;
         bool logged;
     };
+    const QByteArray plainItems = "<si><t xml:space=\"preserve\"> a_x0041_ </t></si>"
+                                  "<si><r><rPr><b/></rPr><t>ri</t></r><r><t>ch</t></r></si>"
+                                  "<si><t>x<![CDATA[<y>]]>&amp;</t></si><si><t/></si>";
     const QList<Case> cases = {
+        {head + plainItems + "<si><t>last</t></si></sst>",
+         {" aA ", "rich", "x<y>&", QString(), "last"},
+         false},
         {head + items + "<si><t>last</t></si></sst>", {" aA ", "rich", "x<y>&", QString(), "last"}, false},
         {head + items + "<si><t>cut", {" aA ", "rich", "x<y>&", QString(), ""}, true},
     };
@@ -306,6 +315,46 @@ void TestXlsxRowScan::sharedStringsOfEveryForm()
                      c.texts[i]);
         }
         QCOMPARE(fast.facts.contains(QStringLiteral("1 Shared Strings: file not found")), c.logged);
+    }
+}
+
+// The items of a shared-strings part, from the byte scanner and from the XML
+// reader: the same list wherever the scanner does not give up.
+void TestXlsxRowScan::sharedStringItemsBothWays_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<bool>("scanned");
+    // clang-format off
+    QTest::newRow("plain and preserved") << QByteArray("<si><t>a</t></si><si><t xml:space=\"preserve\"> b </t></si>\n<si><t>c_x0044_e</t></si>") << true;
+    QTest::newRow("runs with properties") << QByteArray("<si><r><rPr><b/><sz val=\"11\"/><rFont val=\"Calibri\"/></rPr><t>ri</t></r><r><t xml:space=\"preserve\">ch </t></r><r/></si>") << true;
+    QTest::newRow("text beside runs") << QByteArray("<si><t>a</t><r><t>b</t></r><t>c</t></si>") << true;
+    QTest::newRow("empty items") << QByteArray("<si/><si><t/></si><si><r><t/></r></si><si></si>") << true;
+    QTest::newRow("references and CDATA") << QByteArray("<si><t>&lt;&#x41;&#233;<![CDATA[&]]></t></si><si><t>\xE2\x82\xAC</t></si>") << true;
+    QTest::newRow("second t of a run") << QByteArray("<si><r><t>a</t><t>b</t></r></si>") << false;
+    QTest::newRow("phonetic run") << QByteArray("<si><t>a</t><rPh sb=\"0\" eb=\"1\"><t>ph</t></rPh><phoneticPr fontId=\"1\"/></si>") << false;
+    QTest::newRow("comment") << QByteArray("<si><t>a</t></si><!-- c --><si><t>b</t></si>") << false;
+    QTest::newRow("broken off") << QByteArray("<si><t>a</t></si><si><t>b") << false;
+    QTest::newRow("other root child") << QByteArray("<si><t>a</t></si><extLst/><si><t>b</t></si>") << false;
+    // clang-format on
+}
+
+void TestXlsxRowScan::sharedStringItemsBothWays()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(bool, scanned);
+    QByteArray part = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"") + kMainNs +
+                      "\" count=\"9\">" + items;
+    if (!items.endsWith("<t>b"))
+        part += "</sst>\n";
+    KS::CWorkbook book(QStringLiteral("en-US"));
+    KS::CXLSXReader reader(&book);
+    KS::CSAXSharedStringReader xml(&reader);
+    xml.parse(part);
+    std::vector<QString> fromScanner;
+    QCOMPARE(KS::scanSharedStrings(part, fromScanner), scanned);
+    if (scanned) {
+        QCOMPARE(fromScanner, reader.sharedStrings);
+        QVERIFY(!fromScanner.empty());
     }
 }
 
