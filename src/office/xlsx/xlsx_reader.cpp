@@ -19,6 +19,10 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -28,6 +32,24 @@ namespace KS {
 namespace {
 
 const QLatin1String kTargetModeExternal("External");
+
+// A large part's buffer is touched page by page as it inflates: in large pages
+// it costs a few faults in place of thousands (a hint the system may ignore).
+void adviseLargePages(char* data, qint64 size)
+{
+#ifdef Q_OS_LINUX
+    constexpr quintptr kLarge = quintptr(2) << 20;
+    if (size < qint64(8 * kLarge))
+        return;
+    const quintptr first = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
+    const quintptr last = (quintptr(data) + quintptr(size)) & ~(kLarge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
 
 } // namespace
 
@@ -576,8 +598,10 @@ int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
         const qint64 expected =
             qMin(qMin(qint64(qMin<quint64>(info.uncompressedSize, quint64(1) << 40)), bound),
                  qMin<qint64>(m_partLimit, std::numeric_limits<int>::max() - 64));
-        if (expected > 0)
+        if (expected > 0) {
             bytes.reserve(int(expected));
+            adviseLargePages(bytes.data(), expected);
+        }
     }
     CBoundedZipEntry file(zip, &m_budget);
     if (!file.openEntry(partName))
