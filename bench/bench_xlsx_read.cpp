@@ -166,10 +166,8 @@ void read(benchmark::State& state, bool inlineStrings)
 }
 
 // Inflate every part and walk its tokens: the least any reader must do.
-void floor(benchmark::State& state, bool inlineStrings)
+void floorOf(benchmark::State& state, const QString& path)
 {
-    KSBench::ensureGuiApplication();
-    const QString path = generate(inlineStrings);
     for (auto _ : state) {
         QuaZip zip(path);
         zip.open(QuaZip::mdUnzip);
@@ -186,6 +184,12 @@ void floor(benchmark::State& state, bool inlineStrings)
         }
         benchmark::DoNotOptimize(tokens);
     }
+}
+
+void floor(benchmark::State& state, bool inlineStrings)
+{
+    KSBench::ensureGuiApplication();
+    floorOf(state, generate(inlineStrings));
 }
 
 // A package of xlsx_read_peer_files.py, written at first use.
@@ -240,6 +244,25 @@ void readPeer(benchmark::State& state, const char* name, quint32 cells)
     state.counters["peakMB"] = peakResidentMegabytes();
 }
 
+void floorPeer(benchmark::State& state, const char* name)
+{
+    KSBench::ensureGuiApplication();
+    const QString path = peerPackage(name);
+    if (path.isEmpty()) {
+        state.SkipWithError("the peer package was not written (python3-openpyxl?)");
+        return;
+    }
+    floorOf(state, path);
+}
+void floorPeerMixed(benchmark::State& state)
+{
+    floorPeer(state, "ks_bench_peer_mixed.xlsx");
+}
+void floorPeerShared(benchmark::State& state)
+{
+    floorPeer(state, "ks_bench_peer_shared.xlsx");
+}
+
 void readPeerMixed(benchmark::State& state)
 {
     readPeer(state, "ks_bench_peer_mixed.xlsx", 1000000);
@@ -272,6 +295,26 @@ BENCHMARK(floorShared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readShared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(floorInline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readInline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(readPeerMixed)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(readPeerShared)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The reader parses the shared strings on a thread of its own: CPU is the
+// process's, beside the wall time.
+BENCHMARK(floorPeerMixed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(readPeerMixed)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(floorPeerShared)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(readPeerShared)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK_MAIN();

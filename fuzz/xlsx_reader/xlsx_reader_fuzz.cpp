@@ -1,6 +1,9 @@
 // Package bytes into the XLSX reader in workbook mode, then in import mode:
-// whatever the bytes, the read ends with a code and no fault.
+// whatever the bytes, the read ends with a code and no fault. The workbook
+// mode read is done a second time with every row through the XML reader: the
+// two must give the same code, values, formulas and rows.
 #include "office/xlsx/xlsx_reader.h"
+#include "sheet/formula/formula.h"
 #include "sheet/style/cell_render_style.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -10,6 +13,47 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+QStringList cellFacts(KS::CWorkbook& workbook)
+{
+    QStringList facts;
+    for (int i = 0; i < workbook.sheetCount(); ++i) {
+        KS::CSheet* sheet = workbook.sheet(i);
+        facts << sheet->name();
+        sheet->store().values.forEach([&](KS::CellAddress key, const KS::CValue& v) {
+            double number = v.isNumber() ? v.number() : 0;
+            quint64 bits = 0;
+            std::memcpy(&bits, &number, sizeof bits);
+            facts << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                         .arg(key)
+                         .arg(int(v.type()))
+                         .arg(int(v.flags()))
+                         .arg(int(v.displayKind()))
+                         .arg(bits)
+                         .arg(v.isBoolean() ? int(v.boolean())
+                              : v.isError() ? v.errorCode()
+                                            : 0)
+                         .arg(v.text());
+        });
+        sheet->store().formulas.forEach([&](KS::CellAddress key, KS::CFormula* const& formula) {
+            facts << QString::number(key) + formula->toString(workbook.invariantCulture(), 0, true);
+        });
+        sheet->store().styles.forEach([&](KS::CellAddress key, const KS::CellStyle* style) {
+            facts << QStringLiteral("s%1").arg(key) + (style ? "+" : "-");
+        });
+        const KS::CHeaderModel& rows = sheet->rows();
+        for (int r = 1; r < rows.storedCount(); ++r) {
+            const KS::HeaderEntry& e = rows.entry(r);
+            facts << QStringLiteral("r%1 %2 %3 %4").arg(r).arg(e.size).arg(e.flags).arg(e.outlineLevel);
+        }
+    }
+    return facts;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -28,7 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         KS::CXLSXReader reader(&workbook);
         // Small limits keep each run quick; the limits themselves are tested elsewhere.
         reader.setInflateLimits(8 << 20, 32 << 20);
-        reader.read(&buffer, mode);
+        const int code = reader.read(&buffer, mode);
+        if (mode == 0) {
+            QBuffer again(&bytes);
+            again.open(QIODevice::ReadOnly);
+            KS::CWorkbook slowWorkbook(QStringLiteral("en-US"));
+            KS::CXLSXReader slow(&slowWorkbook);
+            slow.setInflateLimits(8 << 20, 32 << 20);
+            slow.fastRows = false;
+            if (slow.read(&again, mode) != code || cellFacts(slowWorkbook) != cellFacts(workbook))
+                std::abort();
+        }
         // Conditional formats read from the bytes are evaluated as painting would.
         for (int i = 0; i < workbook.sheetCount(); ++i) {
             KS::CSheet* sheet = workbook.sheet(i);

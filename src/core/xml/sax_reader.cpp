@@ -27,6 +27,11 @@ bool sameQualifiedName(const QStringRef& qualified, const CSAXElement& node)
 
 CSAXParserBase::~CSAXParserBase()
 {
+    discardOpenElements();
+}
+
+void CSAXParserBase::discardOpenElements()
+{
     // Innermost first; collected children belong to their parent node.
     for (std::size_t i = nodeStack.size(); i-- > 0;) {
         CSAXElement* node = nodeStack[i];

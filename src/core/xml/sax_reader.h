@@ -63,6 +63,9 @@ protected:
     virtual bool readContent(QXmlStreamReader& xml, CSAXElement& element);
 
     int parseStream(QIODevice* device);
+    // Deletes the elements a parse that ended on an error left open, so that
+    // the reader may parse again.
+    void discardOpenElements();
     // The same loop over a reader set up by the caller.
     int parseReader(QXmlStreamReader& reader);
 

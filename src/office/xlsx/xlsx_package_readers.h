@@ -56,6 +56,11 @@ private:
     XlsxRelationships* m_result;
 };
 
+// The items of a shared-strings part read by the byte scanner, as
+// CSAXSharedStringReader reads them; false where the scanner gives up (the
+// part is then the XML reader's, `out` to be cleared).
+bool scanSharedStrings(const QByteArray& bytes, std::vector<QString>& out);
+
 // Text of a string cell or shared string with Excel's _xHHHH_ escapes decoded.
 QString decodeEscapedText(const QString& text);
 

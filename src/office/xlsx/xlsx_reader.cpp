@@ -3,6 +3,7 @@
 #include "core/file/zip_entry_index.h"
 #include "office/xlsx/theme_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
+#include "office/xlsx/xml_byte_scanner.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
@@ -18,14 +19,37 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace KS {
 
 namespace {
 
 const QLatin1String kTargetModeExternal("External");
+
+// A large part's buffer is touched page by page as it inflates: in large pages
+// it costs a few faults in place of thousands (a hint the system may ignore).
+void adviseLargePages(char* data, qint64 size)
+{
+#ifdef Q_OS_LINUX
+    constexpr quintptr kLarge = quintptr(2) << 20;
+    if (size < qint64(8 * kLarge))
+        return;
+    const quintptr first = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
+    const quintptr last = (quintptr(data) + quintptr(size)) & ~(kLarge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
 
 } // namespace
 
@@ -258,6 +282,8 @@ CXLSXReader::CXLSXReader(CWorkbook* workbook)
 
 CXLSXReader::~CXLSXReader()
 {
+    if (m_sharedStringsThread.joinable())
+        m_sharedStringsThread.join();
     delete zip;
 }
 
@@ -362,20 +388,22 @@ int CXLSXReader::budgetCode(int code) const
 
 int CXLSXReader::readPackage()
 {
+    const int code = readParts();
+    waitForSharedStrings();
+    return code;
+}
+
+int CXLSXReader::readParts()
+{
     // One walk of the directory for the whole read.
     m_index = std::make_unique<CZipEntryIndex>(zip);
     CZipEntryIndexScope indexScope(m_index.get());
     m_budget = CInflateBudget(m_partLimit, m_totalLimit);
     m_budget.limitToPackage(m_packageBytes);
     CInflateBudgetScope scope(&m_budget);
-    {
-        CSAXSharedStringReader reader(this);
-        const int code = reader.parseZipEntry(zip, SML::xlSharedStringsXml);
-        if (m_budget.exceeded())
-            return budgetCode(code);
-        if (code != 0)
-            log(1, QStringLiteral("Shared Strings: file not found"));
-    }
+    readSharedStrings();
+    if (m_budget.exceeded())
+        return budgetCode(1000);
     int code = readThemePart();
     if (code != 0 || m_budget.exceeded())
         return budgetCode(code);
@@ -387,6 +415,174 @@ int CXLSXReader::readPackage()
         return budgetCode(code);
     rebuildConditionalFormatIndexes(workbook);
     return 0;
+}
+
+namespace {
+
+// Skips an element the items do not read: child elements and blanks only.
+bool skipElement(CXmlByteScanner& scan, const CXmlByteScanner::ContentBounds& bounds,
+                 const CXmlByteScanner::Name& name, int depth, int& elements)
+{
+    CXmlByteScanner::Tag tag;
+    for (;;) {
+        if (!scan.skipBlanks() || scan.atEnd())
+            return false;
+        if (scan.atEndTag())
+            return scan.readEndTag(name);
+        if (depth > 8 || !scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+            ++elements > CSAXSharedStringReader::kMaxCollectedElements)
+            return false;
+        if (!tag.empty && !skipElement(scan, bounds, tag.name, depth + 1, elements))
+            return false;
+    }
+}
+
+} // namespace
+
+// The items as CSAXSharedStringReader reads them: the text of each "t" child
+// and of the first "t" of each "r" child, in order. False, with `out` to be
+// cleared, for any form the byte scanner leaves to the XML reader.
+bool scanSharedStrings(const QByteArray& bytes, std::vector<QString>& out)
+{
+    CXmlByteScanner::ContentBounds bounds;
+    if (!CXmlByteScanner::locateContent(bytes, nullptr, bounds) || !CXmlByteScanner::validUtf8(bytes) ||
+        bytes.left(bounds.start).contains('&'))
+        return false;
+    // Only blanks after the root's end tag, as a well-formed document has.
+    const char* begin = bytes.constData();
+    CXmlByteScanner tail(begin + bounds.end, begin + bytes.size());
+    if (!tail.readEndTag(bounds.name) || !tail.skipBlanks() || !tail.atEnd())
+        return false;
+    CXmlByteScanner scan(begin + bounds.start, begin + bounds.end);
+    CXmlByteScanner::Tag tag;
+    QByteArray part;
+    QString text;
+    QString runText;
+    for (;;) {
+        if (!scan.skipBlanks())
+            return false;
+        if (scan.atEnd())
+            return true;
+        if (scan.atEndTag() || !scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+            !tag.name.localIs("si", 2))
+            return false;
+        text = QString();
+        bool textNull = true;
+        int elements = 1;
+        if (!tag.empty) {
+            const CXmlByteScanner::Name item = tag.name;
+            for (;;) {
+                if (!scan.skipBlanks() || scan.atEnd())
+                    return false;
+                if (scan.atEndTag()) {
+                    if (!scan.readEndTag(item))
+                        return false;
+                    break;
+                }
+                if (!scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+                    ++elements > CSAXSharedStringReader::kMaxCollectedElements)
+                    return false;
+                bool any = false, ascii = true;
+                if (tag.name.localIs("t", 1)) {
+                    if (!tag.empty) {
+                        if (!scan.readText(tag.name, part, any, ascii))
+                            return false;
+                        if (any) {
+                            CXmlByteScanner::appendString(part, ascii, text);
+                            textNull = false;
+                        }
+                    }
+                } else if (tag.name.localIs("r", 1)) {
+                    if (tag.empty)
+                        continue;
+                    // The first "t" of the run counts; its other children are skipped.
+                    const CXmlByteScanner::Name run = tag.name;
+                    bool runHasText = false;
+                    bool runTextNull = true;
+                    for (;;) {
+                        if (!scan.skipBlanks() || scan.atEnd())
+                            return false;
+                        if (scan.atEndTag()) {
+                            if (!scan.readEndTag(run))
+                                return false;
+                            break;
+                        }
+                        if (!scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
+                            ++elements > CSAXSharedStringReader::kMaxCollectedElements)
+                            return false;
+                        if (tag.name.localIs("t", 1) && !runHasText) {
+                            runHasText = true;
+                            runText.resize(0);
+                            runTextNull = true;
+                            if (tag.empty)
+                                continue;
+                            if (!scan.readText(tag.name, part, any, ascii))
+                                return false;
+                            if (any) {
+                                CXmlByteScanner::appendString(part, ascii, runText);
+                                runTextNull = false;
+                            }
+                        } else if (tag.name.localIs("t", 1)) {
+                            return false;
+                        } else if (!tag.empty && !skipElement(scan, bounds, tag.name, 0, elements)) {
+                            return false;
+                        }
+                    }
+                    if (runHasText && !runTextNull) {
+                        text += runText;
+                        textNull = false;
+                    }
+                } else {
+                    // Phonetic runs and properties are left to the XML reader.
+                    return false;
+                }
+            }
+        }
+        out.push_back(decodeEscapedText(textNull ? QString() : text));
+    }
+}
+
+void CXLSXReader::readSharedStrings()
+{
+    // Inflated here, in the order of the parts, then parsed on a thread of its
+    // own: the other parts and the sheet's inflation need none of it.
+    if (m_index->contains(SML::xlSharedStringsXml)) {
+        const CInflateBudget before = m_budget;
+        QByteArray bytes;
+        if (readEntry(SML::xlSharedStringsXml, bytes) == 0) {
+            m_sharedStringsThread = std::thread([this, bytes = std::move(bytes)]() {
+                try {
+                    if (!fastRows || !scanSharedStrings(bytes, sharedStrings)) {
+                        sharedStrings.clear();
+                        CSAXSharedStringReader reader(this);
+                        m_sharedStringsCode = reader.parse(bytes);
+                    }
+                } catch (...) {
+                    m_sharedStringsError = std::current_exception();
+                }
+            });
+            return;
+        }
+        if (m_budget.exceeded())
+            return;
+        // A damaged entry: read as it always was, its strings up to the damage kept.
+        m_budget = before;
+    }
+    CSAXSharedStringReader reader(this);
+    const int code = reader.parseZipEntry(zip, SML::xlSharedStringsXml);
+    if (code != 0 && !m_budget.exceeded())
+        log(1, QStringLiteral("Shared Strings: file not found"));
+}
+
+void CXLSXReader::waitForSharedStrings()
+{
+    if (!m_sharedStringsThread.joinable())
+        return;
+    m_sharedStringsThread.join();
+    if (m_sharedStringsError)
+        std::rethrow_exception(std::exchange(m_sharedStringsError, nullptr));
+    if (m_sharedStringsCode != 0)
+        log(1, QStringLiteral("Shared Strings: file not found"));
 }
 
 int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
@@ -402,8 +598,10 @@ int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
         const qint64 expected =
             qMin(qMin(qint64(qMin<quint64>(info.uncompressedSize, quint64(1) << 40)), bound),
                  qMin<qint64>(m_partLimit, std::numeric_limits<int>::max() - 64));
-        if (expected > 0)
+        if (expected > 0) {
             bytes.reserve(int(expected));
+            adviseLargePages(bytes.data(), expected);
+        }
     }
     CBoundedZipEntry file(zip, &m_budget);
     if (!file.openEntry(partName))

@@ -15,7 +15,9 @@
 #include <QString>
 #include <QVector>
 
+#include <exception>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QBuffer;
@@ -95,7 +97,16 @@ public:
 
     CWorkbook* workbook;
     QuaZip* zip = nullptr;
+    // Filled on a thread of its own while the other parts are read: complete
+    // once waitForSharedStrings returned.
     std::vector<QString> sharedStrings;
+    void waitForSharedStrings();
+    // Worksheet rows read straight from the part's bytes where the byte
+    // scanner understands them (off: every row through the XML reader; the
+    // result is the same).
+    bool fastRows = true;
+    // Rows the byte scanner read and stored (the others went through the XML reader).
+    qint64 scannedRows = 0;
     std::vector<std::unique_ptr<CDefinedName>> pendingLocalNames;
     // Relationship id and cache id of each pivot cache the workbook part lists.
     std::vector<std::pair<QString, unsigned>> pendingPivotCaches;
@@ -139,7 +150,9 @@ private:
     int openFile(const QString& fileName);
     int openDevice(QIODevice* device);
     int readPackage();
+    int readParts();
     int readThemePart();
+    void readSharedStrings();
     // 1000 with a log line once the budget is spent; else `code`.
     int budgetCode(int code) const;
 
@@ -153,6 +166,9 @@ private:
     qint64 m_partLimit = CInflateBudget::kDefaultPartLimit;
     qint64 m_totalLimit = CInflateBudget::kDefaultTotalLimit;
     qint64 m_packageBytes = 0;
+    std::thread m_sharedStringsThread;
+    std::exception_ptr m_sharedStringsError;
+    int m_sharedStringsCode = 0;
 };
 
 // Reads an XLSX file into a workbook: the workbook load's reader, installed by

@@ -5,6 +5,7 @@
 #include "office/xlsx/comment_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
+#include "office/xlsx/xml_byte_scanner.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/pivot/pivot_table.h"
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTime>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -141,6 +143,35 @@ double streamAttributeDouble(const QXmlStreamAttribute* a, double defaultValue)
     return a ? parseDouble(a->value().unicode(), a->value().size(), QLatin1Char('.')) : defaultValue;
 }
 
+// The same rules on an attribute the byte scanner read (ASCII only).
+using ScannedAttribute = CXmlByteScanner::Attribute;
+
+template <typename F> auto withChars(const ScannedAttribute* a, F f)
+{
+    QVarLengthArray<QChar, 32> chars(a->size);
+    for (int i = 0; i < a->size; ++i)
+        chars[i] = QLatin1Char(a->value[i]);
+    return f(chars.constData(), a->size);
+}
+
+bool scannedBool(const ScannedAttribute* a, bool defaultValue)
+{
+    if (!a)
+        return defaultValue;
+    return a->valueIs("1", 1) || a->valueIs("true", 4);
+}
+
+int scannedInt(const ScannedAttribute* a, int defaultValue)
+{
+    return a ? withChars(a, [](const QChar* c, int n) { return parseInt(c, n); }) : defaultValue;
+}
+
+double scannedDouble(const ScannedAttribute* a, double defaultValue)
+{
+    return a ? withChars(a, [](const QChar* c, int n) { return parseDouble(c, n, QLatin1Char('.')); })
+             : defaultValue;
+}
+
 // Character data as the element tree keeps it: the last run of text straight
 // inside the element, adjacent runs (split by CDATA) joined; null when none.
 struct StreamedText
@@ -228,6 +259,12 @@ public:
     void readMergeCell(const CSAXElement& element);
     void applyCellStyles();
     void applyRows();
+    // Reads the part. With `fast`, the rows of sheetData are read straight
+    // from the bytes by the byte scanner while it understands them; from the
+    // first row it does not, the whole part is read again by the XML reader,
+    // which skips the rows already stored.
+    int readPart(const QByteArray& bytes, bool fast);
+    int scannedRows() const { return m_scannedRows; }
 
 protected:
     void startElement(CSAXElement& element, bool& collect) override;
@@ -246,6 +283,25 @@ private:
     bool m_runHasText = false;
     void readConditionalFormatting(const CSAXElement& element, bool x14);
     void storeFormula(Cell cell, const QString& text, CFormula** created);
+    // The rows of the located sheetData content; false where the scanner
+    // gives up (the rows before that one are stored).
+    bool scanSheetData();
+    bool scanRow(CXmlByteScanner& scan, const CXmlByteScanner::Tag& rowTag);
+    bool scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Name& cellName, StreamedCell& cell,
+                  int& elements);
+    bool scanText(CXmlByteScanner& scan, const CXmlByteScanner::Name& name, StreamedText& text);
+
+    const QByteArray* m_source = nullptr;
+    CXmlByteScanner::ContentBounds m_bounds;
+    QByteArray m_textBytes;
+    bool m_scanPending = false; // the cut sheetData waits for the scanner
+    bool m_scanGaveUp = false;
+    int m_scannedRows = 0;
+    // Second reading after the scanner gave up: what came before sheetData was
+    // handled by the first one, and its stored rows are skipped.
+    bool m_replay = false;
+    bool m_replayPastData = false;
+    int m_skipRows = 0;
 
     static constexpr qint64 kMaxMergeArea = qint64(1) << 24;
     static constexpr qint64 kMaxMergedCells = qint64(1) << 25;
@@ -308,6 +364,8 @@ void CSAXSheetReader::endElement(CSAXElement& element)
         return;
     const int state = states.back();
     states.pop_back();
+    if (m_replay && !m_replayPastData)
+        return;
     switch (state) {
     case StateSheetPr:
         if (workbookMode()) {
@@ -470,7 +528,205 @@ bool CSAXSheetReader::readContent(QXmlStreamReader& xml, CSAXElement&)
 {
     if (states.empty() || states.back() != StateSheetData)
         return false;
+    if (m_scanPending) {
+        // The first sheetData, its content cut out of the document the XML
+        // reader sees.
+        m_scanPending = false;
+        if (!scanSheetData()) {
+            m_scanGaveUp = true;
+            xml.raiseError(QStringLiteral("rows left to the XML reader"));
+            return true;
+        }
+    } else if (m_replay) {
+        m_replayPastData = true;
+    }
     readSheetData(xml);
+    return true;
+}
+
+int CSAXSheetReader::readPart(const QByteArray& bytes, bool fast)
+{
+    // Bytes that are not UTF-8 fail the XML reader as soon as it decodes them,
+    // ahead of the rows before them: such a part is the XML reader's alone.
+    if (!fast || !CXmlByteScanner::locateContent(bytes, "sheetData", m_bounds) ||
+        !CXmlByteScanner::validUtf8(bytes))
+        return parse(bytes);
+    m_source = &bytes;
+    m_scanPending = true;
+    const int code = parse(bytes.left(m_bounds.start) + bytes.mid(m_bounds.end));
+    if (!m_scanGaveUp)
+        return code;
+    discardOpenElements();
+    states.clear();
+    m_replay = true;
+    m_skipRows = m_scannedRows;
+    return parse(bytes);
+}
+
+bool CSAXSheetReader::scanSheetData()
+{
+    const char* begin = m_source->constData();
+    CXmlByteScanner scan(begin + m_bounds.start, begin + m_bounds.end);
+    CXmlByteScanner::Tag tag;
+    for (;;) {
+        if (!scan.skipBlanks())
+            return false;
+        if (scan.atEnd())
+            return true;
+        if (scan.atEndTag() || !scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
+            !tag.name.localIs("row", 3) || !scanRow(scan, tag))
+            return false;
+        ++m_scannedRows;
+    }
+}
+
+bool CSAXSheetReader::scanRow(CXmlByteScanner& scan, const CXmlByteScanner::Tag& rowTag)
+{
+    RowRecord record;
+    const ScannedAttribute* r = rowTag.find("r", 1);
+    const int rowNumber = r ? scannedInt(r, 0) : m_lastRow + 1;
+    record.visible = !scannedBool(rowTag.find("hidden", 6), false);
+    record.thickBottom = scannedBool(rowTag.find("thickBot", 8), false);
+    record.thickTop = scannedBool(rowTag.find("thickTop", 8), false);
+    record.customHeight = scannedBool(rowTag.find("customHeight", 12), false);
+    record.collapsed = scannedBool(rowTag.find("collapsed", 9), false);
+    record.height = scannedDouble(rowTag.find("ht", 2), -1.0);
+    record.outlineLevel = quint8(scannedInt(rowTag.find("outlineLevel", 12), 0));
+
+    m_cellCount = 0;
+    int elements = 1;
+    if (!rowTag.empty) {
+        const CXmlByteScanner::Name rowName = rowTag.name;
+        CXmlByteScanner::Tag tag;
+        for (;;) {
+            if (!scan.skipBlanks() || scan.atEnd())
+                return false;
+            if (scan.atEndTag()) {
+                if (!scan.readEndTag(rowName))
+                    return false;
+                break;
+            }
+            if (!scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
+                !tag.name.localIs("c", 1) || ++elements > kMaxCollectedElements)
+                return false;
+            if (m_cellCount == m_cells.size())
+                m_cells.emplace_back();
+            StreamedCell& cell = m_cells[m_cellCount++];
+            cell.refState = 0;
+            if (const ScannedAttribute* ref = tag.find("r", 1)) {
+                bool columnAbsolute = false, rowAbsolute = false;
+                cell.row = rowNumber;
+                cell.refState = withChars(ref,
+                                          [&](const QChar* c, int n) {
+                                              return parseA1Parts(c, n, cell.column, cell.row, columnAbsolute,
+                                                                  rowAbsolute);
+                                          })
+                                    ? 1
+                                    : 2;
+            }
+            cell.style = scannedInt(tag.find("s", 1), -1);
+            const ScannedAttribute* t = tag.find("t", 1);
+            cell.kind = 0;
+            if (!t || t->valueIs("n", 1))
+                cell.kind = 1;
+            else if (t->valueIs("s", 1))
+                cell.kind = 2;
+            else if (t->valueIs("str", 3))
+                cell.kind = 3;
+            else if (t->valueIs("b", 1))
+                cell.kind = 4;
+            else if (t->valueIs("d", 1))
+                cell.kind = 5;
+            else if (t->valueIs("e", 1))
+                cell.kind = 6;
+            else if (t->valueIs("inlineStr", 9))
+                cell.kind = 7;
+            cell.hasFormula = cell.hasValue = cell.hasInline = false;
+            if (!tag.empty && !scanCell(scan, tag.name, cell, elements))
+                return false;
+        }
+    }
+    if (rowNumber >= 1 && rowNumber <= kMaxRow) {
+        rows.insert(rowNumber, record);
+        storeRow(rowNumber);
+    }
+    return true;
+}
+
+bool CSAXSheetReader::scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Name& cellName,
+                               StreamedCell& cell, int& elements)
+{
+    CXmlByteScanner::Tag tag;
+    for (;;) {
+        if (!scan.skipBlanks() || scan.atEnd())
+            return false;
+        if (scan.atEndTag())
+            return scan.readEndTag(cellName);
+        if (!scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
+            ++elements > kMaxCollectedElements)
+            return false;
+        // Later "v", "f" and "is", and other children, are the XML reader's.
+        if (tag.name.localIs("v", 1) && !cell.hasValue) {
+            cell.hasValue = true;
+            cell.value.reset();
+            if (!tag.empty && !scanText(scan, tag.name, cell.value))
+                return false;
+        } else if (tag.name.localIs("f", 1) && !cell.hasFormula) {
+            const ScannedAttribute* t = tag.find("t", 1);
+            cell.hasFormula = true;
+            cell.sharedFormula = t && t->valueIs("shared", 6);
+            cell.formulaRef = tag.find("ref", 3) != nullptr;
+            cell.formulaSi = scannedInt(tag.find("si", 2), -1);
+            cell.formula.reset();
+            if (!tag.empty && !scanText(scan, tag.name, cell.formula))
+                return false;
+        } else if (tag.name.localIs("is", 2) && !cell.hasInline) {
+            cell.hasInline = true;
+            cell.inlineAny = false;
+            cell.inlineNull = true;
+            cell.inlineText.resize(0);
+            if (tag.empty)
+                continue;
+            // Plain "t" children only; runs are the XML reader's.
+            const CXmlByteScanner::Name isName = tag.name;
+            for (;;) {
+                if (!scan.skipBlanks() || scan.atEnd())
+                    return false;
+                if (scan.atEndTag()) {
+                    if (!scan.readEndTag(isName))
+                        return false;
+                    break;
+                }
+                if (!scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
+                    ++elements > kMaxCollectedElements || !tag.name.localIs("t", 1))
+                    return false;
+                cell.inlineAny = true;
+                if (tag.empty)
+                    continue;
+                bool any = false, ascii = true;
+                if (!scan.readText(tag.name, m_textBytes, any, ascii))
+                    return false;
+                if (any) {
+                    CXmlByteScanner::appendString(m_textBytes, ascii, cell.inlineText);
+                    cell.inlineNull = false;
+                }
+            }
+        } else {
+            return false;
+        }
+    }
+}
+
+bool CSAXSheetReader::scanText(CXmlByteScanner& scan, const CXmlByteScanner::Name& name, StreamedText& text)
+{
+    bool any = false, ascii = true;
+    if (!scan.readText(name, m_textBytes, any, ascii))
+        return false;
+    if (any) {
+        text.text.resize(0);
+        CXmlByteScanner::appendString(m_textBytes, ascii, text.text);
+        text.null = false;
+    }
     return true;
 }
 
@@ -481,10 +737,16 @@ void CSAXSheetReader::readSheetData(QXmlStreamReader& xml)
     while (!xml.hasError()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (depth == 0 && xml.name() == QLatin1String("row"))
-                readRow(xml);
-            else
+            if (depth == 0 && xml.name() == QLatin1String("row")) {
+                if (m_skipRows > 0) {
+                    --m_skipRows;
+                    xml.skipCurrentElement();
+                } else {
+                    readRow(xml);
+                }
+            } else {
                 ++depth;
+            }
             break;
         case QXmlStreamReader::EndElement:
             if (depth == 0)
@@ -998,7 +1260,9 @@ int CXLSXReader::readSheet(const QString& partName, CSheet* sheet)
     QString drawingId;
     {
         CSAXSheetReader sheetReader(sheet, this, &sheetRelationships);
-        const int code = sheetReader.parse(bytes);
+        waitForSharedStrings();
+        const int code = sheetReader.readPart(bytes, fastRows);
+        scannedRows += sheetReader.scannedRows();
         if (code != 0)
             return code;
         legacyDrawingId = sheetReader.legacyDrawingId;
