@@ -124,6 +124,15 @@ bool readsAsLine(const QString& name)
            parseRowNumber(part.constData(), part.size(), line, absolute);
 }
 
+// Whether a token, written right before ":", starts a pair with it: the
+// tokenizer then reads what follows the ":" as the pair's second half, not
+// as a token of its own.
+bool pairsWithColon(const Token& token)
+{
+    return token.type == Token::CellToken || readsAsRow(token) ||
+           (token.type == Token::Identifier && readsAsLine(token.text));
+}
+
 // Whether a cell, ":" and the token after it, written without the blanks that
 // kept them apart, read back as the same tokens: a plain name, or a cell that
 // forms a range written exactly as the two cells are.
@@ -429,9 +438,13 @@ bool CFormulaCompiler::reduceOnce(quint8 kind)
     return false;
 }
 
-// The printer writes the operands of ":" right against it; refuses what that
-// text would not read back as: a number that reads as a row, or a cell or a
-// column-like name kept by blanks from joining what follows the ":".
+// The printer writes the operands of ":" right against it, without the blanks
+// typed around it. A blank keeps an operand from pairing with the ":" after
+// it, so the text without it may pair otherwise, and the pairing shifts down a
+// chain of colons ("T1 :MW6:SO:M" joined reads T1:MW6 and SO:M). Refused: a
+// number that reads as a row; and across a blank, an operand that would pair,
+// unless the pair it forms reads as the same tokens and the operand after the
+// ":" did not start a pair of its own with a ":" right after it.
 bool CFormulaCompiler::rangeReadsBack(size_t colon) const
 {
     size_t before = colon;
@@ -451,8 +464,12 @@ bool CFormulaCompiler::rangeReadsBack(size_t colon) const
         return true;
     if (left->type == Token::Identifier)
         return !readsAsLine(left->text);
-    if (left->type == Token::CellToken)
-        return right && continuesCellRange(*left, *right);
+    if (left->type == Token::CellToken) {
+        if (!right || !continuesCellRange(*left, *right))
+            return false;
+        const size_t next = after + 1;
+        return !(next < m_tokens.size() && m_tokens[next].isOperator(Token::Colon) && pairsWithColon(*right));
+    }
     return true;
 }
 

@@ -275,8 +275,9 @@ bool Scanner::startToken()
     const ushort u = c.unicode();
     m_start = m_pos;
     m_hasSheet = false;
-    // Tabs and line breaks are blanks: they separate exactly as a space does.
-    if (u == ' ' || (u >= 9 && u <= 13)) {
+    // Tabs, line breaks and other blanks (no-break space...) separate exactly
+    // as a space does.
+    if (u == ' ' || (u >= 9 && u <= 13) || (u >= 128 && (u == 0x85 || u == 0xA0 || c.isSpace()))) {
         const CFormulaToken* previous = last();
         if (previous &&
             (previous->type == CFormulaToken::CellToken || previous->type == CFormulaToken::RangeToken ||
@@ -307,10 +308,6 @@ bool Scanner::startToken()
         ++m_pos;
         m_content.clear();
         m_state = QuotedSheet;
-        return true;
-    }
-    if (u >= 128 && (u == 0x85 || u == 0xA0 || c.isSpace())) {
-        ++m_pos;
         return true;
     }
     if (c == m_decimal) {
@@ -507,6 +504,17 @@ bool Scanner::run()
                         m_pos = m_start;
                         m_hasSheet = false;
                         m_state = IntegerDigits;
+                        break;
+                    }
+                    // "$8" is a row as "8" is and may start a row range: "F9:11:$8"
+                    // prints as "F9:$8:11", which must read back as the same range.
+                    int row = 0;
+                    bool rowAbsolute = false;
+                    if (second.startsWith(QLatin1Char('$')) && (end || c != QLatin1Char('!')) &&
+                        parseRowNumber(second.constData(), second.size(), row, rowAbsolute)) {
+                        m_pos = m_start;
+                        m_hasSheet = false;
+                        m_state = Name;
                         break;
                     }
                     append(CFormulaToken::Identifier, second);

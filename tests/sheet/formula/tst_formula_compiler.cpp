@@ -166,6 +166,16 @@ private slots:
         QTest::newRow("name, line feed, column-like name") << EN << "=SUM(AB\n:c)";
         QTest::newRow("column-like name, tab, cell") << EN << "=A\t:B1";
         QTest::newRow("cell, carriage return, group") << EN << "=A1\r:(B1)";
+        // Without the blank the cell before ":" pairs with the operand after it,
+        // which then no longer pairs with the ":" after it: the pairing shifts
+        // down the chain.
+        QTest::newRow("cell, blank, cell pairing onwards") << EN << "=T1 :MW6:SO:M";
+        QTest::newRow("cell, blank, cell, colon, digits-first name") << EN << "=A1 :B2:1E5x";
+        QTest::newRow("cell, blanks both sides, cell pairing onwards") << EN << "=T1 : MW6:SO:M";
+        // Other blanks count as blanks too.
+        QTest::newRow("cell, no-break space, cell pairing onwards") << EN << "=T1\u00A0:MW6:SO:M";
+        QTest::newRow("cell, no-break space, group") << EN << "=A1\u00A0:(B1)";
+        QTest::newRow("column-like names across an ideographic space") << EN << "=E\u3000:A";
         // clang-format on
     }
 

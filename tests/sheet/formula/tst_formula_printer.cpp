@@ -81,6 +81,19 @@ private slots:
         QTest::newRow("error literal divided") << de << DE << "=W!#NV/T" << de << DE << "=#NV/T";
         QTest::newRow("#N/A divided") << us << EN << "=#N/A/2" << de << DE << "=#NV/2";
         QTest::newRow("#DIV/0! kept whole") << de << DE << "=#DIV/0!/#NV" << us << EN << "=#DIV/0!/#N/A";
+        // Blanks around ":" are dropped; what is accepted pairs the same without them.
+        QTest::newRow("chain without blanks") << us << EN << "=MW6:SO:M" << us << EN << "=MW6:SO:M";
+        QTest::newRow("joined chain pairs from the left") << us << EN << "=T1:MW6:SO:M" << us << EN << "=T1:MW6:M:SO";
+        QTest::newRow("group keeps a cell from pairing") << us << EN << "=(T1):MW6:SO:M" << us << EN << "=(T1):MW6:SO:M";
+        QTest::newRow("cell, blank, name, whole columns") << us << EN << "=A1 :total:SO:M" << us << EN << "=A1:total:M:SO";
+        QTest::newRow("range, blank, whole columns") << us << EN << "=A1:B2 :C:D" << us << EN << "=A1:B2:C:D";
+        QTest::newRow("name, blank, whole rows") << us << EN << "=total :1:3" << de << EN << "=total:1:3";
+        QTest::newRow("name, colon, blank, cell") << us << EN << "=total: A1" << us << EN << "=total:A1";
+        QTest::newRow("group, blanks, whole columns") << us << EN << "=(A1) : B:C" << us << EN << "=(A1):B:C";
+        // Digits after a cell's colon may start a row range; printed in order its
+        // first row can carry the "$".
+        QTest::newRow("row range after a cell's colon") << us << EN << "=F9:11:$8" << us << EN << "=F9:$8:11";
+        QTest::newRow("no-break space before colon") << us << EN << "=A1\u00A0:my.name" << us << EN << "=A1:my.name";
         // clang-format on
     }
 
