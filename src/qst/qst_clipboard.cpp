@@ -106,7 +106,7 @@ void CQstClipboardValue::readAttachedFile()
         return;
     }
     // One byte past the cap is enough to refuse a file that grew since it was checked.
-    const QByteArray bytes = file.read(kMaxAttachmentBytes + 1);
+    const QByteArray bytes = readAtMost(file, kMaxAttachmentBytes + 1);
     const QString name = QFileInfo(path).fileName();
     if (!component->checkData(name, bytes, true, message)) {
         refuse(message);

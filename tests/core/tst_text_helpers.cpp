@@ -3,6 +3,7 @@
 #include "core/text/csv.h"
 #include "core/text/text_helpers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -266,6 +267,43 @@ private slots:
             QCOMPARE(read.timeSpec(), Qt::UTC);
         }
     }
+    void readAtMost_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("cap");
+        QTest::newRow("empty file") << 0 << qint64(100);
+        QTest::newRow("under the cap") << 2000 << qint64(512) * 1024 * 1024 + 1;
+        QTest::newRow("at the cap") << 2000 << qint64(2000);
+        QTest::newRow("past the cap") << 2001 << qint64(2000);
+        QTest::newRow("several pieces") << (5 << 19) + 3 << (qint64(4) << 20);
+        QTest::newRow("no cap") << 10 << qint64(0);
+    }
+
+    // A file is read up to the cap, into memory no larger than what it holds,
+    // from a file or from memory alike.
+    void readAtMost()
+    {
+        QFETCH(int, size);
+        QFETCH(qint64, cap);
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = char(i * 7 + i / 251);
+        const QByteArray expected = content.left(int(std::min<qint64>(cap, size)));
+        QTemporaryDir dir;
+        QFile file(dir.filePath("bytes"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray fromFile = KS::readAtMost(file, cap);
+        QCOMPARE(fromFile, expected);
+        QVERIFY2(fromFile.capacity() <= expected.size() + 1,
+                 qPrintable(QString::number(fromFile.capacity())));
+        QBuffer buffer(&content);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(KS::readAtMost(buffer, cap), expected);
+    }
+
     void safeBaseName_data()
     {
         QTest::addColumn<QString>("name");

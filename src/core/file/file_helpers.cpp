@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QtEndian>
+
+#include <algorithm>
+#include <limits>
 
 namespace KS {
 
@@ -90,6 +94,29 @@ QString safeBaseName(const QString& name)
     if (out == QLatin1String("."))
         out = QStringLiteral("_");
     return out;
+}
+
+QByteArray readAtMost(QIODevice& device, qint64 maxBytes)
+{
+    constexpr qint64 kPieceBytes = qint64(1) << 20;
+    // A QByteArray holds less than 2 GiB.
+    maxBytes = std::min<qint64>(maxBytes, std::numeric_limits<int>::max() - 64);
+    QByteArray bytes;
+    if (!device.isSequential() && maxBytes > 0)
+        bytes.reserve(int(std::min(maxBytes, std::max<qint64>(device.size() - device.pos(), 0) + 1)));
+    while (bytes.size() < maxBytes) {
+        const int start = bytes.size();
+        qint64 want = std::min(kPieceBytes, maxBytes - start);
+        // A file says what it holds; one byte more shows it grew.
+        if (!device.isSequential())
+            want = std::min(want, std::max<qint64>(device.size() - device.pos(), 0) + 1);
+        bytes.resize(start + int(want));
+        const qint64 got = device.read(bytes.data() + start, want);
+        bytes.resize(start + int(std::max<qint64>(got, 0)));
+        if (got <= 0)
+            break;
+    }
+    return bytes;
 }
 
 } // namespace KS

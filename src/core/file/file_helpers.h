@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 namespace KS {
 
 // Replaces the extension after the last '.' of the file name, or appends one.
@@ -21,5 +23,8 @@ bool isWindowsExecutable(const QByteArray& content);
 bool isRefusedExecutable(const QString& name, const QByteArray& head);
 // A name reduced to a safe file base name: no separators, no "..", no control characters.
 QString safeBaseName(const QString& name);
+// At most `maxBytes` of an open device, in memory only as large as what it
+// holds: a cap passed to QIODevice::read is allocated whole before reading.
+QByteArray readAtMost(QIODevice& device, qint64 maxBytes);
 
 } // namespace KS

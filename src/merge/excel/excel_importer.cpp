@@ -1,5 +1,6 @@
 #include "merge/excel/excel_importer.h"
 
+#include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
 #include "merge/diff/apply_diff.h"
@@ -155,7 +156,7 @@ int CQstExcelImporter::loadWorkbook(const QString& fileName, QString& message)
         message = failure;
         return Failed;
     }
-    QByteArray bytes = file.read(kMaxWorkbookBytes + 1);
+    QByteArray bytes = readAtMost(file, kMaxWorkbookBytes + 1);
     file.close();
     if (bytes.size() > kMaxWorkbookBytes) {
         message = failure;

@@ -1,5 +1,6 @@
 #include "office/xlsx/xlsx_reader.h"
 
+#include "core/file/file_helpers.h"
 #include "core/file/zip_entry_index.h"
 #include "office/xlsx/theme_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
@@ -312,7 +313,7 @@ int CXLSXReader::openFile(const QString& fileName)
     // costs seconds where the same walk in memory costs milliseconds.
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly) && file.size() <= kInMemoryPackageLimit) {
-        m_fileBytes = file.read(kInMemoryPackageLimit + 1);
+        m_fileBytes = readAtMost(file, kInMemoryPackageLimit + 1);
         file.close();
         if (m_fileBytes.size() <= kInMemoryPackageLimit) {
             m_fileBuffer = std::make_unique<QBuffer>(&m_fileBytes);
