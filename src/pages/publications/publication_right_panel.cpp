@@ -93,7 +93,7 @@ PublicationRightPanel::PublicationRightPanel(bool restitution, QWidget* parent)
         auto* groupLayout = new QVBoxLayout(m_group);
         groupLayout->setContentsMargins(15, 5, 15, 5);
         m_integrate = panelButton(QStringLiteral(":/svgicons/integration-action"), tr("Integrate replies"));
-        m_followUp = panelButton(QStringLiteral(":/svgicons/follow-up"), tr("Follow up"));
+        m_followUp = panelButton(QStringLiteral(":/svgicons/follow-up-white"), tr("Follow up"));
         m_validate = panelButton(QStringLiteral(":/svgicons/answer-validated"), tr("Validate"));
         groupLayout->addWidget(m_integrate);
         groupLayout->addWidget(m_followUp);
