@@ -1,8 +1,8 @@
 #include "merge/csv/csv_arena.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
+#include <new>
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
@@ -11,44 +11,41 @@
 namespace KS {
 
 namespace {
-constexpr size_t kHugePageBytes = 2 << 20;
 constexpr size_t kArenaAlignment = 16;
 
 // Regions of tables read before, kept for the next table: memory the
 // process already touched costs nothing to fill again. The kernel may take
-// their pages back meanwhile; they then come back as new pages.
+// their pages back meanwhile; they then come back as new pages. A kept
+// region is no longer zero, which the arena does not need.
 class CsvRegionCache
 {
 public:
     static constexpr size_t kKeptRegions = 2;
 
-    void* take()
+    CTableMemory take()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_regions.empty())
-            return nullptr;
-        void* region = m_regions.back();
+            return CTableMemory();
+        CTableMemory region = std::move(m_regions.back());
         m_regions.pop_back();
         return region;
     }
-    // False when the cache is full: the caller frees the region.
-    bool keep(void* region, size_t size)
+    void keep(CTableMemory& region)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_regions.size() >= kKeptRegions)
-            return false;
+            return;
 #if defined(Q_OS_LINUX) && defined(MADV_FREE)
-        madvise(region, size, MADV_FREE);
-#else
-        Q_UNUSED(size);
+        if (region.isMapped())
+            madvise(region.data(), region.size(), MADV_FREE);
 #endif
-        m_regions.push_back(region);
-        return true;
+        m_regions.push_back(std::move(region));
     }
 
 private:
     std::mutex m_mutex;
-    std::vector<void*> m_regions;
+    std::vector<CTableMemory> m_regions;
 };
 
 CsvRegionCache& csvRegionCache()
@@ -61,28 +58,25 @@ CsvRegionCache& csvRegionCache()
 
 CsvArena::~CsvArena()
 {
-    for (const Region& region : m_regions) {
-        if (region.size != kRegionBytes || !csvRegionCache().keep(region.base, region.size))
-            std::free(region.base);
+    for (CTableMemory& region : m_regions) {
+        if (region.size() == kRegionBytes)
+            csvRegionCache().keep(region);
     }
 }
 
 bool CsvArena::addRegion(size_t bytes)
 {
-    const size_t size = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    void* region = size == kRegionBytes ? csvRegionCache().take() : nullptr;
-    if (!region) {
-        region = std::aligned_alloc(kHugePageBytes, size);
-        if (!region)
+    CTableMemory region = bytes == kRegionBytes ? csvRegionCache().take() : CTableMemory();
+    if (!region.data()) {
+        try {
+            region = CTableMemory(bytes);
+        } catch (const std::bad_alloc&) {
             return false;
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-        // Only a hint: without huge pages the region works the same.
-        madvise(region, size, MADV_HUGEPAGE);
-#endif
+        }
     }
-    m_regions.push_back(Region{region, size});
-    m_next = static_cast<char*>(region);
-    m_end = m_next + size;
+    m_next = static_cast<char*>(region.data());
+    m_end = m_next + region.size();
+    m_regions.push_back(std::move(region));
     return true;
 }
 

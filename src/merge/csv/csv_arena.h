@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/value/table_memory.h"
+
 #include <QtGlobal>
 
 #include <cstddef>
@@ -32,12 +34,7 @@ private:
 
     std::vector<std::unique_ptr<char[]>> m_small;
     size_t m_smallBytes = 0;
-    struct Region
-    {
-        void* base;
-        size_t size;
-    };
-    std::vector<Region> m_regions;
+    std::vector<CTableMemory> m_regions;
     char* m_next = nullptr;
     char* m_end = nullptr;
 };
