@@ -477,11 +477,8 @@ private slots:
 private:
     static void saveScreenshot(QWidget* widget, const QString& name)
     {
-        const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
-        QDir dir(root + QStringLiteral("/screenshots/statuses"));
-        dir.mkpath(QStringLiteral("."));
         QCoreApplication::processEvents();
-        QVERIFY(widget->grab().save(dir.absoluteFilePath(name + QStringLiteral(".png"))));
+        QVERIFY(KSTest::saveScreenshot(widget, QStringLiteral("statuses/") + name));
     }
 
     std::unique_ptr<KSTest::PagesFixture> m_fixture;

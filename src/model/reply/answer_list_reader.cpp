@@ -611,6 +611,8 @@ private:
     }
     // A name at the current position; false when there is none.
     bool name(const char** start, int* size);
+    // `= "value"` or `= 'value'`, blanks allowed around the sign.
+    bool quotedValue(const char** value, int* size);
     // After '<' and the name: the attributes up to '>' or "/>".
     bool attributes(bool* empty);
     bool text(const char* end);
@@ -658,19 +660,11 @@ bool AnswerListScanner::declaration()
             ++which;
         if (which == 3 || (next == 0 && which != 0))
             return false;
-        skipSpace();
-        if (m_p >= m_end || *m_p != '=')
+        const char* valueStart = nullptr;
+        int valueSize = 0;
+        if (!quotedValue(&valueStart, &valueSize))
             return false;
-        ++m_p;
-        skipSpace();
-        if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
-            return false;
-        const char quote = *m_p++;
-        const char* close = static_cast<const char*>(memchr(m_p, quote, size_t(m_end - m_p)));
-        if (!close)
-            return false;
-        const QLatin1String value(m_p, int(close - m_p));
-        m_p = close + 1;
+        const QLatin1String value(valueStart, valueSize);
         const bool fine = which == 0   ? value == QLatin1String("1.0")
                           : which == 1 ? value.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0
                                        : value == QLatin1String("yes") || value == QLatin1String("no");
@@ -678,6 +672,25 @@ bool AnswerListScanner::declaration()
             return false;
         next = which + 1;
     }
+}
+
+bool AnswerListScanner::quotedValue(const char** value, int* size)
+{
+    skipSpace();
+    if (m_p >= m_end || *m_p != '=')
+        return false;
+    ++m_p;
+    skipSpace();
+    if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
+        return false;
+    const char quote = *m_p++;
+    const char* close = static_cast<const char*>(memchr(m_p, quote, size_t(m_end - m_p)));
+    if (!close)
+        return false;
+    *value = m_p;
+    *size = int(close - m_p);
+    m_p = close + 1;
+    return true;
 }
 
 bool AnswerListScanner::attributes(bool* empty)
@@ -707,20 +720,9 @@ bool AnswerListScanner::attributes(bool* empty)
             return false;
         if (a.nameSize >= 3 && memcmp(a.name, "xml", 3) == 0)
             return false; // namespace declarations and the xml: attributes
-        skipSpace();
-        if (m_p >= m_end || *m_p != '=')
+        if (!quotedValue(&a.value, &a.valueSize))
             return false;
-        ++m_p;
-        skipSpace();
-        if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
-            return false;
-        const char quote = *m_p++;
-        const char* close = static_cast<const char*>(memchr(m_p, quote, size_t(m_end - m_p)));
-        if (!close)
-            return false;
-        a.value = m_p;
-        a.valueSize = int(close - m_p);
-        m_p = close + 1;
+        const char* const close = a.value + a.valueSize;
         for (const char* v = a.value; v < close; ++v) {
             if (*v == '<' || *v == '\t' || *v == '\n')
                 return false;

@@ -333,8 +333,11 @@ void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackgrou
     }
     const QColor patternColour = orBlack(r.patternColour);
     // A solid fill is its colour whatever the brush cache holds.
-    if (r.pattern == PatternSolid && fillSolid(r.cellRect, colour))
+    if (r.pattern == PatternSolid) {
+        if (!fillSolid(r.cellRect, colour))
+            fillRect(r.cellRect, colour);
         return;
+    }
     const QBrush brush =
         m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, patternColour) : QBrush(colour);
     if (brush.style() == Qt::SolidPattern && brush.transform().isIdentity() &&
