@@ -2,6 +2,7 @@
 
 // A logged-in manager against the loopback stand-in, for the page tests: the
 // session, the current user with a chosen privilege and a fresh data vault.
+#include "actions/wait/wait_action.h"
 #include "app/ks_application.h"
 #include "core/error/error_manager.h"
 #include "model/vault/data_vault.h"
@@ -18,11 +19,25 @@
 
 namespace KSTest {
 
+// While it lives, the wait controllers' delays take no time.
+struct InstantWaits
+{
+    InstantWaits()
+    {
+        KSUI::WaitActionController::setDefaultSleep([](int) {});
+    }
+    ~InstantWaits() { KSUI::WaitActionController::setDefaultSleep(KSUI::WaitSleep()); }
+    InstantWaits(const InstantWaits&) = delete;
+    InstantWaits& operator=(const InstantWaits&) = delete;
+};
+
 class PagesFixture
 {
 public:
-    PagesFixture()
+    explicit PagesFixture(bool instantWaits = false)
     {
+        if (instantWaits)
+            m_instantWaits = std::make_unique<InstantWaits>();
         env = std::make_unique<WidgetEnv>();
         KS::installPages();
         KS::registerActionResultMetaType();
@@ -30,6 +45,7 @@ public:
     }
     ~PagesFixture()
     {
+        m_instantWaits.reset();
         CSessionManager::instance()->logout();
         KS::KsApplication::instance()->deleteDataVault();
         server.stop();
@@ -72,6 +88,7 @@ public:
         return all;
     }
 
+    std::unique_ptr<InstantWaits> m_instantWaits;
     std::unique_ptr<WidgetEnv> env;
     StandInServer server;
 };

@@ -51,15 +51,10 @@ class TestPreparedRun : public QObject
 private slots:
     void initTestCase()
     {
-        m_fixture = std::make_unique<KSTest::PagesFixture>();
+        m_fixture = std::make_unique<KSTest::PagesFixture>(true);
         QVERIFY(m_fixture->start());
-        KSUI::WaitActionController::setDefaultSleep([](int) {});
     }
-    void cleanupTestCase()
-    {
-        KSUI::WaitActionController::setDefaultSleep(KSUI::WaitSleep());
-        m_fixture.reset();
-    }
+    void cleanupTestCase() { m_fixture.reset(); }
     void init()
     {
         m_fixture->server.clearLog();
