@@ -182,7 +182,9 @@ public:
     // Character data up to the end tag of `name`, references and CDATA
     // resolved, as UTF-8 into `out`; `any` tells whether there was character
     // data at all (an element without it keeps a null text). Child elements,
-    // comments and processing instructions make the scanner give up.
+    // comments and processing instructions make the scanner give up. The
+    // bytes are valid UTF-8 already (callers check the whole part), and
+    // references only add valid characters.
     bool readText(const Name& name, QByteArray& out, bool& any, bool& ascii)
     {
         out.resize(0);
@@ -218,7 +220,7 @@ public:
                 any = true;
             } else if (c == '<') {
                 if (m_end - m_p >= 2 && m_p[1] == '/')
-                    return readEndTag(name) && (ascii || validUtf8(out));
+                    return readEndTag(name);
                 if (m_end - m_p >= 9 && std::memcmp(m_p, "<![CDATA[", 9) == 0) {
                     m_p += 9;
                     const char* data = m_p;
