@@ -242,16 +242,19 @@ void AnswerListBuilder::setValue(ReplyRecord& record, int idx, const QStringRef&
     const std::size_t axis = std::size_t(s->kind);
     ReplyAxisValue& value = record.axisValues[axis];
     value.usage = m_list.axisColumns[axis].usage;
+    value.text = axisValueText(axis, text);
+}
+
+QString AnswerListBuilder::axisValueText(std::size_t axis, const QStringRef& text)
+{
     if (m_decimalAxes[axis] && !text.isEmpty()) {
         // Decimals show in the user's locale.
         bool ok = false;
         const double number = parseDouble(text.unicode(), text.size(), QLatin1Char(','), &ok);
-        if (ok) {
-            value.text = m_locale.toString(number, 'g', 6);
-            return;
-        }
+        if (ok)
+            return m_locale.toString(number, 'g', 6);
     }
-    value.text = axisText(text);
+    return axisText(text);
 }
 
 void AnswerListBuilder::beginEntities()
@@ -273,15 +276,7 @@ void AnswerListBuilder::addAxisValue(ReplyEntity& entity, const QStringRef& text
     const int axis = entity.axisValues.size();
     if (axis >= int(m_list.axisColumns.size()))
         return;
-    if (m_decimalAxes[std::size_t(axis)] && !text.isEmpty()) {
-        bool ok = false;
-        const double number = parseDouble(text.unicode(), text.size(), QLatin1Char(','), &ok);
-        if (ok) {
-            entity.axisValues << m_locale.toString(number, 'g', 6);
-            return;
-        }
-    }
-    entity.axisValues << axisText(text);
+    entity.axisValues << axisValueText(std::size_t(axis), text);
 }
 
 void AnswerListBuilder::addListedRecord(ReplyEntity& entity, bool answer, qint64 id) const

@@ -35,6 +35,8 @@ public:
     void addAxisValue(ReplyEntity& entity, const QStringRef& text);
     // Axis values repeat down a column: one shared string per distinct text.
     QString axisText(const QStringRef& text);
+    // A decimal axis value in the user's locale, any other the shared text.
+    QString axisValueText(std::size_t axis, const QStringRef& text);
     // The record of that answer (`answer`) or questionnaire; a default record
     // when none is listed.
     void addListedRecord(ReplyEntity& entity, bool answer, qint64 id) const;
