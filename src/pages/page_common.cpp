@@ -26,8 +26,7 @@ void initPagesResources()
 
 KS::DataVault* pageVault()
 {
-    KS::KsApplication* app = KS::KsApplication::instance();
-    return app && app->hasDataVault() ? app->dataVault() : nullptr;
+    return KS::currentDataVault();
 }
 
 KS::CKsSession pageSession()

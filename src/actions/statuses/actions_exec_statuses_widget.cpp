@@ -64,12 +64,6 @@ KS::ErrorManager& statusesErrors()
     return *KS::AppContext::errorManager();
 }
 
-KS::DataVault* statusesVault()
-{
-    KS::KsApplication* app = KS::KsApplication::instance();
-    return app && app->hasDataVault() ? app->dataVault() : nullptr;
-}
-
 QIcon statusesToolIcon(const char* resource)
 {
     return QIcon(QString::fromLatin1(resource));
@@ -230,7 +224,7 @@ void ActionsExecStatusesWidget::preview()
     // Only a prepared run has a preview; a diagnostic run shows its log instead.
     if (status.data(Qt::UserRole).toInt() != 4 || !m_model)
         return;
-    KS::DataVault* cache = statusesVault();
+    KS::DataVault* cache = KS::currentDataVault();
     if (!cache)
         return;
     cache->pullActions(m_model, false);

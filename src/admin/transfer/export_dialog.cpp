@@ -64,7 +64,7 @@ ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent)
 
     m_tree = new CheckTree(this);
     // Without an open session there is nothing to list.
-    KS::DataVault* vault = KS::hasDataVault() ? &KS::dataVault() : nullptr;
+    KS::DataVault* vault = KS::currentDataVault();
     const QList<KS::CKsProject*> projects =
         vault ? vault->projects().sortedByName(Qt::CaseInsensitive, true) : QList<KS::CKsProject*>();
     for (KS::CKsProject* project : projects) {

@@ -20,12 +20,6 @@ namespace {
 const int kFilteredAllRow = 1;
 const int kFilteredFirstProjectRow = 2;
 
-KS::DataVault* filteredPageVault()
-{
-    KS::KsApplication* app = KS::KsApplication::instance();
-    return app && app->hasDataVault() ? app->dataVault() : nullptr;
-}
-
 QPushButton* filteredNavigationButton(const QString& text, const QIcon& icon, QWidget* parent)
 {
     auto* button = new QPushButton(icon, text, parent);
@@ -113,7 +107,7 @@ void FilteredPage::setProject(KS::CKsProject* project)
 
 void FilteredPage::onProjectActivated(int index)
 {
-    KS::DataVault* cache = filteredPageVault();
+    KS::DataVault* cache = KS::currentDataVault();
     if (index == kFilteredAllRow && m_combo->count() > kFilteredFirstProjectRow) {
         m_tree->clear();
         for (int row = kFilteredFirstProjectRow; row < m_combo->count(); ++row) {
@@ -131,7 +125,7 @@ void FilteredPage::onProjectActivated(int index)
 void FilteredPage::fillProjects()
 {
     m_combo->clear();
-    if (KS::DataVault* cache = filteredPageVault()) {
+    if (KS::DataVault* cache = KS::currentDataVault()) {
         const QList<KS::CKsProject*> projects = cache->projects().values();
         for (const KS::CKsProject* project : projects)
             m_combo->addItem(project->name(), QVariant::fromValue<qint64>(project->id()));
@@ -144,7 +138,7 @@ void FilteredPage::fillProjects()
 void FilteredPage::selectProject(qint64 id)
 {
     const int row = m_combo->findData(QVariant::fromValue<qint64>(id), Qt::UserRole, Qt::MatchExactly);
-    KS::DataVault* cache = filteredPageVault();
+    KS::DataVault* cache = KS::currentDataVault();
     if (row < kFilteredFirstProjectRow || !cache) {
         m_combo->setCurrentIndex(0);
         m_project = nullptr;
@@ -157,7 +151,7 @@ void FilteredPage::selectProject(qint64 id)
 void FilteredPage::refresh(bool force)
 {
     KS::KsApplication* app = KS::KsApplication::instance();
-    KS::DataVault* cache = filteredPageVault();
+    KS::DataVault* cache = KS::currentDataVault();
     if (!app || !cache || !cache->hasSession() || app->pageRefreshRunning)
         return;
     app->pageRefreshRunning = true;

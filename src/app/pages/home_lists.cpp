@@ -18,14 +18,6 @@
 namespace KSUI {
 
 namespace {
-KS::DataVault* listVault()
-{
-    KS::KsApplication* app = KS::KsApplication::instance();
-    return app && app->hasDataVault() ? app->dataVault() : nullptr;
-}
-} // namespace
-
-namespace {
 ProjectList::CardMaker& cardMaker()
 {
     static ProjectList::CardMaker maker;
@@ -58,7 +50,7 @@ ProjectList::ProjectList(QWidget* parent) : QListWidget(parent)
             emit shouldGoToPublications(card->project());
             return;
         }
-        KS::DataVault* cache = listVault();
+        KS::DataVault* cache = KS::currentDataVault();
         if (KS::CKsProject* project =
                 cache ? cache->projectById(item->data(Qt::UserRole).toLongLong()) : nullptr)
             emit shouldGoToPublications(project);
@@ -68,7 +60,7 @@ ProjectList::ProjectList(QWidget* parent) : QListWidget(parent)
 
 KS::DataVault* ProjectList::followVault()
 {
-    KS::DataVault* cache = listVault();
+    KS::DataVault* cache = KS::currentDataVault();
     if (cache != m_vault) {
         if (m_vault)
             disconnect(m_vault, nullptr, this, nullptr);
@@ -181,7 +173,7 @@ void NotificationList::removeAll()
 
 void NotificationList::onNotificationListUpdated()
 {
-    KS::DataVault* cache = listVault();
+    KS::DataVault* cache = KS::currentDataVault();
     if (!cache)
         return;
     QList<KS::CKsNotification*> all = cache->notifications().values();
@@ -217,7 +209,7 @@ void NotificationList::onNotificationListUpdated()
 void NotificationList::reload()
 {
     removeAll();
-    if (KS::DataVault* cache = listVault()) {
+    if (KS::DataVault* cache = KS::currentDataVault()) {
         m_spinner->start();
         cache->pullNotifications();
     }
@@ -226,7 +218,7 @@ void NotificationList::reload()
 void NotificationList::refresh(bool force)
 {
     removeAll();
-    KS::DataVault* cache = listVault();
+    KS::DataVault* cache = KS::currentDataVault();
     if (!cache)
         return;
     if (m_vault != cache) {

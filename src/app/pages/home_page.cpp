@@ -40,11 +40,6 @@ QFrame* homePanel(QWidget* parent, QHBoxLayout*& header, QVBoxLayout*& body)
     return frame;
 }
 
-KS::DataVault* homeSessionVault()
-{
-    KS::KsApplication* app = KS::KsApplication::instance();
-    return app && app->hasDataVault() ? app->dataVault() : nullptr;
-}
 } // namespace
 
 HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
@@ -134,7 +129,7 @@ void HomePage::showEvent(QShowEvent* event)
 
 void HomePage::refresh(bool force)
 {
-    KS::DataVault* vault = homeSessionVault();
+    KS::DataVault* vault = KS::currentDataVault();
     if (!vault || !vault->hasSession())
         return;
     KS::KsApplication* app = KS::KsApplication::instance();

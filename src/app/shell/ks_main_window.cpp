@@ -631,8 +631,7 @@ KS::CKsProject* KsMainWindow::loadedProject(KS::DataVault* vault, qint64 project
 
 KS::DataVault* KsMainWindow::sessionVault() const
 {
-    KS::KsApplication* app = KS::KsApplication::instance();
-    return app && app->hasDataVault() ? app->dataVault() : nullptr;
+    return KS::currentDataVault();
 }
 
 void KsMainWindow::onShowInstances()

@@ -433,6 +433,11 @@ bool hasDataVault()
     return vaultSlot() != nullptr;
 }
 
+DataVault* currentDataVault()
+{
+    return vaultSlot().get();
+}
+
 DataVault* createDataVault(CKsSession* session, QNetworkAccessManager* manager)
 {
     // The older cache goes only once the new one is in place.

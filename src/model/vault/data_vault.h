@@ -113,6 +113,8 @@ private:
 // refresh.") when there is none.
 DataVault& dataVault();
 bool hasDataVault();
+// The vault of the current login, or null when there is none.
+DataVault* currentDataVault();
 // Built by the application after a login (replacing any previous vault) and
 // destroyed at logout.
 DataVault* createDataVault(CKsSession* session, QNetworkAccessManager* manager);
