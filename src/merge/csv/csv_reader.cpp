@@ -296,11 +296,22 @@ bool CCsvReader::beginRecord(const char*& text, int& size)
         return false;
     if (!scanRecord(text, size) || size == 0)
         return false;
-    if (m_records >= kMaxRecords) {
-        m_error = csvText("more than %1 records").arg(kMaxRecords);
+    return !refusedPastMaxRecords();
+}
+
+bool CCsvReader::refusedPastMaxRecords()
+{
+    if (m_records < kMaxRecords)
         return false;
-    }
+    m_error = csvText("more than %1 records").arg(kMaxRecords);
     return true;
+}
+
+void CCsvReader::setFieldsError(int fields)
+{
+    m_error = fields > kMaxFields
+                  ? csvText("a record has more than %1 fields").arg(kMaxFields)
+                  : csvText("a column holds more than %1 characters").arg(CsvValues::kMaxChars);
 }
 
 bool CCsvReader::readRecord(std::vector<QString>& fields)

@@ -3,7 +3,6 @@
 #include "merge/csv/csv_text_source.h"
 #include "merge/csv/csv_values.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 #include <cstring>
@@ -57,6 +56,11 @@ private:
     int readPlainRecord();
     bool scanRecord(const char*& text, int& size);
     bool beginRecord(const char*& text, int& size);
+    // Sets the error and returns true once kMaxRecords records were read.
+    bool refusedPastMaxRecords();
+    // The error of a record with too many fields (more than kMaxFields) or
+    // a field its column refused (negative).
+    void setFieldsError(int fields);
     void spill(int start);
     template <class Sink> int split(const char* text, int size, Sink& sink);
 
@@ -161,10 +165,8 @@ template <class Sink> bool CCsvReader::readRecord(Sink&& sink)
         return false;
     int fields = readPlainRecord();
     if (fields > 0) {
-        if (m_records >= kMaxRecords) {
-            m_error = QCoreApplication::translate("KS::CCsvReader", "more than %1 records").arg(kMaxRecords);
+        if (refusedPastMaxRecords())
             return false;
-        }
         for (int i = 0; i < fields && fields > 0; ++i) {
             if (!sink(i, m_fields[size_t(i)]))
                 fields = -1;
@@ -176,14 +178,8 @@ template <class Sink> bool CCsvReader::readRecord(Sink&& sink)
             return false;
         fields = split(text, size, sink);
     }
-    if (fields > kMaxFields) {
-        m_error =
-            QCoreApplication::translate("KS::CCsvReader", "a record has more than %1 fields").arg(kMaxFields);
-        return false;
-    }
-    if (fields < 0) {
-        m_error = QCoreApplication::translate("KS::CCsvReader", "a column holds more than %1 characters")
-                      .arg(CsvValues::kMaxChars);
+    if (fields > kMaxFields || fields < 0) {
+        setFieldsError(fields);
         return false;
     }
     ++m_records;
