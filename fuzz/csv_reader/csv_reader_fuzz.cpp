@@ -2,7 +2,7 @@
 // columns, which then all hold one value per data record; and the same
 // records, fields and errors as the reader that decoded through a QTextStream,
 // with the bytes placed across the stream's first read piece and the scanner
-// fed in small chunks.
+// fed in small chunks; and the same columns as that reader's.
 #include "merge/csv/csv_reader.h"
 #include "merge/csv/stream_csv_reader.h"
 
@@ -49,6 +49,29 @@ void compareReaders(const QByteArray& bytes, int chunk)
     if (recordsOf(reader, error) != expected || error != oldError)
         abort();
 }
+
+// The table read into columns against the stream reader's columns.
+void compareTables(const QByteArray& bytes, int chunk)
+{
+    QBuffer oldBuffer;
+    oldBuffer.setData(bytes);
+    oldBuffer.open(QIODevice::ReadOnly);
+    KSTest::StreamCsvColumns expected;
+    QString oldError;
+    const bool expectedOk = KSTest::readStreamCsvColumns(expected, &oldBuffer, oldError);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    KS::CsvColumnList columns;
+    QString error;
+    if (KS::readCsvColumns(columns, &buffer, error, chunk) != expectedOk || error != oldError ||
+        columns.size() != expected.size())
+        abort();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name != expected[i].first || columns[i].values.toList() != expected[i].second)
+            abort();
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -74,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     compareReaders(bytes, 0);
+    compareTables(bytes, 0);
     if (bytes.isEmpty())
         return 0;
     // The first byte: bit 7 feeds the scanner a few bytes at a time, bit 6
@@ -87,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         placed.prepend(filler);
     }
     compareReaders(placed, control & 0x80 ? 1 + control % 5 : 0);
+    compareTables(placed, control & 0x80 ? 1 + control % 5 : 0);
     return 0;
 }

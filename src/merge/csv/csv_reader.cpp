@@ -20,6 +20,11 @@ QString csvText(const char* text)
     return QCoreApplication::translate("KS::CCsvReader", text);
 }
 
+QString columnTooLongText()
+{
+    return csvText("a column holds more than %1 characters").arg(CsvValues::kMaxChars);
+}
+
 // The zip entry's name when the device is one, else the file's or the object's name.
 QString csvDeviceName(QIODevice* device)
 {
@@ -57,7 +62,7 @@ inline const char* findCsvStop(const char* p, const char* end, char a, char b, c
 } // namespace
 
 CCsvReader::CCsvReader(QIODevice* device, char separator, char quote, int chunkBytes)
-    : m_source(device, chunkBytes), m_separator(separator), m_quote(quote)
+    : m_source(device, chunkBytes), m_separator(separator), m_quote(quote), m_fieldStops(size_t(kMaxFields))
 {
 }
 
@@ -103,9 +108,9 @@ inline quint64 CCsvReader::stopBitsAt(int base)
 }
 
 // The usual record, read in one pass: whole in the chunk, with plain fields
-// and quoted ones that hold no quote and no CR. Its fields go to m_fields
-// and their number is returned; 0 leaves anything else to the general
-// reading, from the same place.
+// and quoted ones that hold no quote and no CR. Its text and its fields'
+// stops are kept and their number is returned; 0 leaves anything else to the
+// general reading, from the same place.
 int CCsvReader::readPlainRecord()
 {
     const char* const data = m_buffer;
@@ -135,15 +140,16 @@ int CCsvReader::readPlainRecord()
         bits &= bits - 1;
         return stop;
     };
-    m_fields.clear();
+    quint32* const stops = m_fieldStops.data();
+    int count = 0;
     int last = -1;
     while (last < 0) {
         const int stop = nextStop();
-        if (stop >= m_count || m_fields.size() >= size_t(kMaxFields))
+        if (stop >= m_count || count >= kMaxFields)
             return 0;
         const char c = data[stop];
         if (c != quote) {
-            m_fields.push_back(CsvField{data + pos, stop - pos});
+            stops[count++] = quint32(stop - start) << 1;
             if (c == separator)
                 pos = stop + 1;
             else
@@ -159,7 +165,7 @@ int CCsvReader::readPlainRecord()
             q = nextStop();
         if (q + 1 >= m_count || data[q] != quote || nextStop() != q + 1)
             return 0;
-        m_fields.push_back(CsvField{data + pos + 1, q - pos - 1});
+        stops[count++] = (quint32(q + 1 - start) << 1) | 1;
         const char after = data[q + 1];
         if (after == separator)
             pos = q + 2;
@@ -172,7 +178,9 @@ int CCsvReader::readPlainRecord()
         return 0;
     m_skipLineFeed = data[last] == '\r';
     m_pos = last + 1;
-    return int(m_fields.size());
+    m_recordText = data + start;
+    m_recordBytes = last - start;
+    return count;
 }
 
 void CCsvReader::spill(int start)
@@ -311,7 +319,48 @@ void CCsvReader::setFieldsError(int fields)
 {
     m_error = fields > kMaxFields
                   ? csvText("a record has more than %1 fields").arg(kMaxFields)
-                  : csvText("a column holds more than %1 characters").arg(CsvValues::kMaxChars);
+                  : columnTooLongText();
+}
+
+bool CCsvReader::readRow(CsvRows* table, int& fields)
+{
+    fields = 0;
+    if (m_atEnd || !m_error.isEmpty())
+        return false;
+    int count = readPlainRecord();
+    if (count > 0) {
+        if (refusedPastMaxRecords())
+            return false;
+        if (table && count <= table->width())
+            table->appendRecord(m_recordText, m_recordBytes, m_fieldStops.data(), count);
+    } else {
+        const char* text = nullptr;
+        int size = 0;
+        if (!beginRecord(text, size))
+            return false;
+        // Unescaped fields, each ended by a byte of its own.
+        m_row.clear();
+        int kept = 0;
+        const auto keep = [&](int index, CsvField field) {
+            if (index < kMaxFields) {
+                m_row.append(field.data, size_t(field.size));
+                m_fieldStops[size_t(index)] = quint32(m_row.size()) << 1;
+                m_row.push_back(m_separator);
+                kept = index + 1;
+            }
+            return true;
+        };
+        count = split(text, size, keep);
+        if (count > kMaxFields) {
+            setFieldsError(count);
+            return false;
+        }
+        if (table && count <= table->width())
+            table->appendRecord(m_row.data(), kept == 0 ? 0 : int(m_row.size()) - 1, m_fieldStops.data(), kept);
+    }
+    fields = count;
+    ++m_records;
+    return true;
 }
 
 bool CCsvReader::readRecord(std::vector<QString>& fields)
@@ -323,63 +372,92 @@ bool CCsvReader::readRecord(std::vector<QString>& fields)
     });
 }
 
-bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error)
+namespace {
+// Characters counted column by column, only once a table holds more bytes
+// than a column may hold characters: short of that no column can pass.
+class CsvColumnChars
+{
+public:
+    // False once a column of the table passes CsvValues::kMaxChars.
+    bool fit(const CsvRows& table)
+    {
+        if (table.textBytes() <= CsvValues::kMaxChars)
+            return true;
+        m_chars.resize(size_t(table.width()));
+        for (; m_rows < table.rows(); ++m_rows) {
+            for (int c = 0; c < table.width(); ++c) {
+                const CsvField field = table.field(m_rows, c);
+                m_chars[size_t(c)] += csvTextUnits(field.data, field.size);
+                if (m_chars[size_t(c)] > CsvValues::kMaxChars)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<qint64> m_chars;
+    int m_rows = 0;
+};
+} // namespace
+
+bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error, int chunkBytes)
 {
     columns.clear();
     if (!device || !device->isReadable()) {
         error = csvText("File %1: cannot be read").arg(csvDeviceName(device));
         return false;
     }
-    CCsvReader reader(device, ';', '"');
+    CCsvReader reader(device, ';', '"', chunkBytes);
+    std::vector<QString> names;
+    const auto header = [&](int, CsvField name) {
+        names.push_back(name.toString());
+        return true;
+    };
     // The first data record wider than the header; the reading goes on, since
     // a bound passed further on is the error to give.
     int wideRow = 0;
-    int record = 0;
-    // The columns grow side by side: one arena serves them all.
-    const auto arena = std::make_shared<CsvArena>();
-    const auto header = [&](int, CsvField name) {
-        columns.push_back(CsvColumn{name.toString(), CsvValues(arena)});
-        return true;
-    };
+    bool tooLong = false;
+    auto table = std::make_shared<CsvRows>(0);
     if (reader.readRecord(header)) {
-        int width = 0;
-        const auto data = [&](int index, CsvField value) {
-            width = index + 1;
-            if (wideRow > 0 || size_t(index) >= columns.size())
-                return true;
-            return columns[size_t(index)].values.append(value);
-        };
-        for (record = 1;; ++record) {
-            width = 0;
-            if (!reader.readRecord(data))
+        table = std::make_shared<CsvRows>(int(names.size()));
+        CsvColumnChars chars;
+        for (int record = 1;; ++record) {
+            int fields = 0;
+            if (!reader.readRow(wideRow > 0 ? nullptr : table.get(), fields))
                 break;
             if (wideRow > 0)
                 continue;
-            if (size_t(width) > columns.size()) {
+            if (fields > table->width())
                 wideRow = record;
-                continue;
+            else if (!chars.fit(*table)) {
+                tooLong = true;
+                break;
             }
-            // A short record leaves its last columns empty.
-            for (size_t i = size_t(width); i < columns.size(); ++i)
-                columns[i].values.append(CsvField());
         }
     }
-    if (!reader.error().isEmpty()) {
-        columns.clear();
-        error = csvText("File %1: %2").arg(csvDeviceName(device), reader.error());
+    if (!reader.error().isEmpty() || tooLong) {
+        error = csvText("File %1: %2")
+                    .arg(csvDeviceName(device),
+                         tooLong ? columnTooLongText() : reader.error());
         return false;
     }
     // No header, or a header of no field (a lone quote): nothing to read.
-    if (columns.empty())
+    if (names.empty())
         return false;
     if (wideRow > 0) {
-        for (CsvColumn& column : columns)
-            column.values.clear();
+        // The header is kept, without values.
+        for (const QString& name : names)
+            columns.push_back(CsvColumn{name, CsvValues()});
         error = csvText("File %1: row %2 contains more columns than headers")
                     .arg(csvDeviceName(device))
                     .arg(wideRow);
         return false;
     }
+    // The columns are views of the table, which lives as long as one of them.
+    columns.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        columns.push_back(CsvColumn{names[i], CsvValues(table, int(i))});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "merge/csv/csv_rows.h"
 #include "merge/csv/csv_text_source.h"
 #include "merge/csv/csv_values.h"
 
@@ -47,6 +48,10 @@ public:
     // The same, each field handed to sink(index, CsvField) while its text is
     // valid; the sink returns false to stop the record (a column too long).
     template <class Sink> bool readRecord(Sink&& sink);
+    // The same, the record kept as the table's next row when it has no more
+    // fields than the table's width (none kept without a table); `fields`
+    // tells how many it had.
+    bool readRow(CsvRows* table, int& fields);
     // Set when a bound was passed; reading then stops.
     const QString& error() const { return m_error; }
 
@@ -80,8 +85,13 @@ private:
     int m_recordChars = 0;
     // A quoted field with doubled quotes, unescaped.
     std::string m_field;
-    // The fields of a record read in one go, and the stops found ahead.
-    std::vector<CsvField> m_fields;
+    // The record read in one go: its text and where its fields stop, as
+    // CsvRows keeps them, and the stops found ahead.
+    const char* m_recordText = nullptr;
+    int m_recordBytes = 0;
+    std::vector<quint32> m_fieldStops;
+    // A record read the general way, its field texts one byte apart.
+    std::string m_row;
     int m_stopBase = -1;
     quint64 m_stopBits = 0;
     QString m_error;
@@ -167,9 +177,14 @@ template <class Sink> bool CCsvReader::readRecord(Sink&& sink)
     if (fields > 0) {
         if (refusedPastMaxRecords())
             return false;
+        int start = 0;
         for (int i = 0; i < fields && fields > 0; ++i) {
-            if (!sink(i, m_fields[size_t(i)]))
+            const quint32 stop = m_fieldStops[size_t(i)];
+            const int quoted = int(stop & 1);
+            const int end = int(stop >> 1);
+            if (!sink(i, CsvField{m_recordText + start + quoted, end - 2 * quoted - start}))
                 fields = -1;
+            start = end + 1;
         }
     } else {
         const char* text = nullptr;
@@ -189,6 +204,7 @@ template <class Sink> bool CCsvReader::readRecord(Sink&& sink)
 // The whole table of an open device (a zip entry, whose name the errors give):
 // the first record names the columns, the others fill them. False without any
 // record (error untouched) or for a malformed table (error set).
-bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error);
+// chunkBytes bounds the text scanned at a time, as for CCsvReader.
+bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error, int chunkBytes = 0);
 
 } // namespace KS

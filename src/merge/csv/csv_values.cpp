@@ -38,7 +38,8 @@ CsvValues::CsvValues(const QStringList& values)
         append(value);
 }
 
-CsvValues::CsvValues(const CsvValues& other) : m_size(other.m_size), m_chars(other.m_chars)
+CsvValues::CsvValues(const CsvValues& other)
+    : m_table(other.m_table), m_column(other.m_column), m_size(other.m_size), m_chars(other.m_chars)
 {
     // A copy has memory of its own, so either can grow.
     if (other.m_blocks.empty())
@@ -93,8 +94,20 @@ CsvValues::Block& CsvValues::blockFor(int chars, bool wide)
     return block;
 }
 
+void CsvValues::detach()
+{
+    const std::shared_ptr<const CsvRows> table = std::move(m_table);
+    const int rows = m_size;
+    m_size = 0;
+    m_chars = 0;
+    for (int i = 0; i < rows; ++i)
+        appendText(table->field(i, m_column));
+}
+
 bool CsvValues::append(QStringView value)
 {
+    if (m_table)
+        detach();
     const int n = int(value.size());
     if (n > kMaxChars - m_chars)
         return false;
@@ -120,6 +133,8 @@ bool CsvValues::append(QStringView value)
 
 bool CsvValues::appendText(CsvField value)
 {
+    if (m_table)
+        detach();
     const auto* text = reinterpret_cast<const uchar*>(value.data);
     const int bytes = value.size;
     // Latin-1 text decoded straight into the last block when it has room
@@ -200,6 +215,8 @@ size_t CsvValues::blockOf(int i) const
 
 QString CsvValues::at(int i) const
 {
+    if (m_table)
+        return m_table->at(i, m_column);
     const Block& block = m_blocks[blockOf(i)];
     const int k = i - block.first;
     const int start = k == 0 ? 0 : block.ends()[-k];
@@ -214,6 +231,7 @@ void CsvValues::clear()
 {
     m_blocks.clear();
     m_arena.reset();
+    m_table.reset();
     m_size = 0;
     m_chars = 0;
 }

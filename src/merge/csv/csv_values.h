@@ -1,6 +1,7 @@
 #pragma once
 
 #include "merge/csv/csv_arena.h"
+#include "merge/csv/csv_rows.h"
 #include "merge/csv/csv_text_source.h"
 
 #include <QChar>
@@ -19,6 +20,8 @@ namespace KS {
 // column, not one per field, and a growing column never copies what it holds.
 // Most server text is Latin-1, kept at one byte a character; a block takes two
 // bytes a character once a value needs them.
+// A column read from a table is a view of that table's column, shared by
+// its copies; appending to it first gives it values of its own.
 class CsvValues
 {
 public:
@@ -26,8 +29,11 @@ public:
     static constexpr int kMaxChars = 1 << 30;
 
     CsvValues() = default;
-    // Blocks taken from an arena the table's other columns share.
-    explicit CsvValues(std::shared_ptr<CsvArena> arena) : m_arena(std::move(arena)) {}
+    // Column `column` of a table no longer growing.
+    CsvValues(std::shared_ptr<const CsvRows> table, int column)
+        : m_table(std::move(table)), m_column(column), m_size(m_table->rows())
+    {
+    }
     CsvValues(const QStringList& values);
     CsvValues(const CsvValues& other);
     CsvValues& operator=(const CsvValues& other);
@@ -76,9 +82,13 @@ private:
     }
     inline bool appendShortAscii(CsvField value);
     bool appendText(CsvField value);
+    // Copies a table's column into blocks of its own.
+    void detach();
 
     std::vector<Block> m_blocks;
     std::shared_ptr<CsvArena> m_arena;
+    std::shared_ptr<const CsvRows> m_table;
+    int m_column = 0;
     int m_size = 0;
     int m_chars = 0;
 };

@@ -15,6 +15,7 @@
 #include "qst/qst_clipboard.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
+#include "sheet/value/value_text.h"
 #include "sheet/workbook/defined_name.h"
 
 #include <QBuffer>

@@ -76,6 +76,8 @@ void compareReaders(const QByteArray& bytes, bool textMode = false)
     }
 }
 
+// Compares the tables read into columns, with chunks ending inside and
+// between records.
 void compareTables(const QByteArray& bytes)
 {
     QBuffer oldBuffer;
@@ -85,18 +87,22 @@ void compareTables(const QByteArray& bytes)
     KSTest::StreamCsvColumns expected;
     QString expectedError = QStringLiteral("untouched");
     const bool expectedOk = KSTest::readStreamCsvColumns(expected, &oldBuffer, expectedError);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.setObjectName(QStringLiteral("t.csv"));
-    buffer.open(QIODevice::ReadOnly);
-    CsvColumnList columns;
-    QString error = QStringLiteral("untouched");
-    QCOMPARE(readCsvColumns(columns, &buffer, error), expectedOk);
-    QCOMPARE(error, expectedError);
-    QCOMPARE(columns.size(), expected.size());
-    for (size_t i = 0; i < columns.size(); ++i) {
-        QCOMPARE(columns[i].name, expected[i].first);
-        QCOMPARE(columns[i].values.toList(), expected[i].second);
+    for (int chunk : {0, 3, 4093}) {
+        if (chunk == 3 && bytes.size() > 4096)
+            continue;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.setObjectName(QStringLiteral("t.csv"));
+        buffer.open(QIODevice::ReadOnly);
+        CsvColumnList columns;
+        QString error = QStringLiteral("untouched");
+        QCOMPARE(readCsvColumns(columns, &buffer, error, chunk), expectedOk);
+        QCOMPARE(error, expectedError);
+        QCOMPARE(columns.size(), expected.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            QCOMPARE(columns[i].name, expected[i].first);
+            QCOMPARE(columns[i].values.toList(), expected[i].second);
+        }
     }
 }
 
@@ -115,6 +121,34 @@ QByteArray at(int offset, const QByteArray& tail)
     return filler(offset) + tail;
 }
 } // namespace
+
+// Records past what one block of a table keeps: long quoted and plain
+// fields between short records, short records and one of no field.
+QByteArray longRecords()
+{
+    QByteArray bytes = "a;b;c\r\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += QByteArray::number(i) + ";\"q;" + QByteArray::number(i % 7) + "\";z\r\n";
+    bytes += "1;\"" + QByteArray(40000, 'l') + ";\n" + QByteArray(20, 'm') + "\";2\r\n";
+    bytes += "short\n\"\n";
+    bytes += QByteArray(70000, 'p') + ";\xC3\xA9\n";
+    bytes += "x;\"d\"\"q\"\n";
+    for (int i = 0; i < 500; ++i)
+        bytes += "r" + QByteArray::number(i) + ";;\n";
+    return bytes;
+}
+
+// A header of thousands of columns: a full record past a block, short ones.
+QByteArray wideTable()
+{
+    QByteArray header;
+    QByteArray full;
+    for (int i = 0; i < 3000; ++i) {
+        header += (i ? ";h" : "h") + QByteArray::number(i);
+        full += (i ? ";value " : "value ") + QByteArray::number(i);
+    }
+    return header + "\n" + full + "\n1;2\n" + full + "\n\"only\"\n";
+}
 
 class TestCsvStreamEquivalence : public QObject
 {
@@ -164,6 +198,8 @@ private slots:
         QTest::newRow("UTF-16 across a segment")    << QByteArray("\xFF\xFE", 2) + QByteArray("a\0", 2).repeated(kSegment / 2 - 2) + QByteArray("\x3D\xD8\x00\xDE\n\0", 6);
         QTest::newRow("quoted CR across segments")  << at(kSegment - 3, "\"a\r\nb\"\"\r\"\r\n");
         QTest::newRow("lone CR at a segment's end") << at(kSegment - 1, "\rZ\n");
+        QTest::newRow("long records among short")   << longRecords();
+        QTest::newRow("wide header")                << wideTable();
         // clang-format on
     }
 
