@@ -60,13 +60,19 @@ void CsvRows::appendRecord(const char* text, int bytes, const quint32* stops, in
     }
     block.size += textBytes;
     ++block.rows;
+    if ((m_rows & ((1 << kRowGroupBits) - 1)) == 0)
+        m_groupBlocks.push_back(int(m_blocks.size()) - 1);
     ++m_rows;
     m_textBytes += bytes;
 }
 
 const CsvRows::Block& CsvRows::blockOfRow(int row) const
 {
-    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), row,
+    const size_t group = size_t(row >> kRowGroupBits);
+    const auto first = m_blocks.begin() + m_groupBlocks[group];
+    const auto last = group + 1 < m_groupBlocks.size() ? m_blocks.begin() + m_groupBlocks[group + 1] + 1
+                                                       : m_blocks.end();
+    const auto after = std::upper_bound(first, last, row,
                                         [](int r, const Block& block) { return r < block.firstRow; });
     return *(after - 1);
 }

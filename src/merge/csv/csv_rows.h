@@ -62,8 +62,13 @@ private:
     Block& blockFor(int textBytes);
     const Block& blockOfRow(int row) const;
 
+    // The block of every 64th row, so a row's block is found among
+    // a few blocks, not by searching them all.
+    static constexpr int kRowGroupBits = 6;
+
     CsvArena m_arena;
     std::vector<Block> m_blocks;
+    std::vector<int> m_groupBlocks;
     int m_width;
     int m_rows = 0;
     qint64 m_textBytes = 0;

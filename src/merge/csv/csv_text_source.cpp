@@ -106,6 +106,9 @@ void decodeCsvText(const char* data, int size, char16_t* out)
 
 QString CsvField::toString() const
 {
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    if (skipCsvAscii(p, p + size) == p + size)
+        return QString::fromLatin1(data, size);
     QString text(csvTextUnits(data, size), Qt::Uninitialized);
     decodeCsvText(data, size, reinterpret_cast<char16_t*>(text.data()));
     return text;
