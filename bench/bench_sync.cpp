@@ -1,7 +1,8 @@
 // The synchronization reader and writer: a 50 MB CSV table (quoted fields,
 // CRLF, a BOM) read into columns beside a plain line-by-line read of the same
 // file (the floor any reader pays for decoding UTF-8 and finding line ends)
-// and beside that read splitting each line into kept fields,
+// and beside that read splitting each line into kept fields, the values read
+// back one by one,
 // and the refill of an inert pattern with 10,000 lines from a reply zip, which
 // recalculates the questionnaire once at the end.
 #include "core/localization/localization.h"
@@ -137,6 +138,25 @@ void BM_CsvReader(benchmark::State& state)
     });
 }
 BENCHMARK(BM_CsvReader)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every value of the table read back as a string, column after column, as
+// the synchronization takes them.
+void BM_CsvValuesAt(benchmark::State& state)
+{
+    QFile file(bigCsvPath());
+    file.open(QIODevice::ReadOnly);
+    KS::CsvColumnList columns;
+    QString error;
+    KS::readCsvColumns(columns, &file, error);
+    qint64 chars = 0;
+    for (auto _ : state) {
+        for (const auto& column : columns)
+            for (int i = 0; i < column.values.size(); ++i)
+                chars += column.values.at(i).size();
+    }
+    state.counters["chars"] = double(chars);
+}
+BENCHMARK(BM_CsvValuesAt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Inert pattern "Orders" over A5:D5: name, quantity and price read from the
 // server, the line total a formula; B2 sums the totals.

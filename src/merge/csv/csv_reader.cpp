@@ -317,9 +317,8 @@ bool CCsvReader::refusedPastMaxRecords()
 
 void CCsvReader::setFieldsError(int fields)
 {
-    m_error = fields > kMaxFields
-                  ? csvText("a record has more than %1 fields").arg(kMaxFields)
-                  : columnTooLongText();
+    m_error = fields > kMaxFields ? csvText("a record has more than %1 fields").arg(kMaxFields)
+                                  : columnTooLongText();
 }
 
 bool CCsvReader::readRow(CsvRows* table, int& fields)
@@ -356,7 +355,8 @@ bool CCsvReader::readRow(CsvRows* table, int& fields)
             return false;
         }
         if (table && count <= table->width())
-            table->appendRecord(m_row.data(), kept == 0 ? 0 : int(m_row.size()) - 1, m_fieldStops.data(), kept);
+            table->appendRecord(m_row.data(), kept == 0 ? 0 : int(m_row.size()) - 1, m_fieldStops.data(),
+                                kept);
     }
     fields = count;
     ++m_records;
@@ -437,9 +437,8 @@ bool readCsvColumns(CsvColumnList& columns, QIODevice* device, QString& error, i
         }
     }
     if (!reader.error().isEmpty() || tooLong) {
-        error = csvText("File %1: %2")
-                    .arg(csvDeviceName(device),
-                         tooLong ? columnTooLongText() : reader.error());
+        error =
+            csvText("File %1: %2").arg(csvDeviceName(device), tooLong ? columnTooLongText() : reader.error());
         return false;
     }
     // No header, or a header of no field (a lone quote): nothing to read.

@@ -23,8 +23,8 @@ CsvRows::Block& CsvRows::blockFor(int textBytes)
     } else {
         // Small tables stay small; the usual block holds its full offset range.
         const int previous = m_blocks.empty() ? 0 : m_blocks.back().capacity;
-        const qint64 wanted = std::max<qint64>(textBytes + stopBytes, std::min(std::max(2 * previous, 1024),
-                                                                               kBlockBytes + 8192));
+        const qint64 wanted = std::max<qint64>(textBytes + stopBytes,
+                                               std::min(std::max(2 * previous, 1024), kBlockBytes + 8192));
         block.capacity = int((wanted + 3) / 4 * 4);
     }
     block.bytes = m_arena.allocate(size_t(block.capacity));
@@ -70,10 +70,13 @@ const CsvRows::Block& CsvRows::blockOfRow(int row) const
 {
     const size_t group = size_t(row >> kRowGroupBits);
     const auto first = m_blocks.begin() + m_groupBlocks[group];
-    const auto last = group + 1 < m_groupBlocks.size() ? m_blocks.begin() + m_groupBlocks[group + 1] + 1
-                                                       : m_blocks.end();
-    const auto after = std::upper_bound(first, last, row,
-                                        [](int r, const Block& block) { return r < block.firstRow; });
+    // Blocks usually hold hundreds of rows: the group's block holds the row.
+    if (row < first->firstRow + first->rows)
+        return *first;
+    const auto last =
+        group + 1 < m_groupBlocks.size() ? m_blocks.begin() + m_groupBlocks[group + 1] + 1 : m_blocks.end();
+    const auto after =
+        std::upper_bound(first + 1, last, row, [](int r, const Block& block) { return r < block.firstRow; });
     return *(after - 1);
 }
 

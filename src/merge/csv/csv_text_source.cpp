@@ -30,6 +30,27 @@ const uchar* skipCsvAscii(const uchar* p, const uchar* end)
     return p;
 }
 
+// Short texts are the rule: checked in two overlapping words.
+bool isCsvAscii(const char* data, int size)
+{
+    if (size >= 8 && size <= 16) {
+        quint64 head;
+        quint64 tail;
+        memcpy(&head, data, 8);
+        memcpy(&tail, data + size - 8, 8);
+        return ((head | tail) & 0x8080808080808080ULL) == 0;
+    }
+    if (size >= 4 && size < 8) {
+        quint32 head;
+        quint32 tail;
+        memcpy(&head, data, 4);
+        memcpy(&tail, data + size - 4, 4);
+        return ((head | tail) & 0x80808080U) == 0;
+    }
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    return skipCsvAscii(p, p + size) == p + size;
+}
+
 bool isCsvContinuation(uchar b)
 {
     return (b & 0xC0) == 0x80;
@@ -106,8 +127,7 @@ void decodeCsvText(const char* data, int size, char16_t* out)
 
 QString CsvField::toString() const
 {
-    const auto* p = reinterpret_cast<const uchar*>(data);
-    if (skipCsvAscii(p, p + size) == p + size)
+    if (isCsvAscii(data, size))
         return QString::fromLatin1(data, size);
     QString text(csvTextUnits(data, size), Qt::Uninitialized);
     decodeCsvText(data, size, reinterpret_cast<char16_t*>(text.data()));
