@@ -2,6 +2,7 @@
 
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
+#include "core/text/text_helpers.h"
 #include "merge/diff/cell_checks.h"
 #include "merge/diff/conditioned_cell_index.h"
 #include "merge/diff/deleted_lines_record.h"
@@ -54,15 +55,20 @@ enum class Check
 class CellWriter
 {
 public:
+    // textsAreData: the rows come from the server, so a text that reads as a
+    // formula is written as text where the questionnaire has no formula.
     CellWriter(CQstPatternBuilder* pattern, const ConditionedCellIndex& conditioned,
-               std::vector<InvalidValue>& invalid)
+               std::vector<InvalidValue>& invalid, bool textsAreData = false)
         : m_workbook(pattern->sheet()->workbook()), m_history(historyOf(pattern)), m_conditioned(conditioned),
-          m_invalid(invalid)
+          m_invalid(invalid), m_textsAreData(textsAreData)
     {
     }
 
-    void write(const PatternColumn& column, const Cell& cell, const QString& text, Check check)
+    void write(const PatternColumn& column, const Cell& cell, const QString& rowText, Check check)
     {
+        const QString text = m_textsAreData && isFormulaText(rowText) && !cell.hasFormula()
+                                 ? QLatin1Char('\'') + rowText
+                                 : rowText;
         if (holdsAlready(cell, text))
             return;
         if (isAttachmentCell(cell)) {
@@ -123,6 +129,7 @@ private:
     CCancelManager* m_history;
     const ConditionedCellIndex& m_conditioned;
     std::vector<InvalidValue>& m_invalid;
+    bool m_textsAreData;
 };
 
 // The component cells of line 0 emptied, each change recorded.
@@ -204,7 +211,7 @@ std::vector<InvalidValue> applyDiff(CQstPatternBuilder* pattern, const std::vect
     }
     const PatternColumnMap columns(pattern);
     const ConditionedCellIndex conditioned(workbook);
-    CellWriter writer(pattern, conditioned, invalid);
+    CellWriter writer(pattern, conditioned, invalid, true);
     // Never past the pattern's end, should an append have been refused.
     const int lines = qMin(n, pattern->lineCount());
     for (auto name = rows.front().constBegin(); name != rows.front().constEnd(); ++name) {

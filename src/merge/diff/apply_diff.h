@@ -12,11 +12,13 @@ class ConditionedCellIndex;
 class CQstPatternBuilder;
 class PatternColumnMap;
 
-// Writes rows into a pattern as typed input, line i from row i, after resizing
-// the pattern to the rows (one line at least). Columns are those of the first
-// row. Every change is one grouped "Import" undo entry, so one undo step takes
-// the whole import back; values already in place are left alone. Returns the
-// refused values, by column then line.
+// Writes rows of the server's data into a pattern as typed input, line i from
+// row i, after resizing the pattern to the rows (one line at least). Columns
+// are those of the first row. Every change is one grouped "Import" undo entry,
+// so one undo step takes the whole import back; values already in place are
+// left alone. A text that reads as a formula stays text where the
+// questionnaire has no formula. Returns the refused values, by column then
+// line.
 std::vector<InvalidValue> applyDiff(CQstPatternBuilder* pattern, const std::vector<RowValues>& rows,
                                     bool includeControls);
 

@@ -1,5 +1,7 @@
 #include "merge/sync/diffable_csv_column_list.h"
 
+#include "core/text/text_helpers.h"
+
 #include "qst/components/component_definition.h"
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
@@ -54,7 +56,13 @@ RowValues DiffableCsvColumnList::row(int n) const
         if (n < 0 || n >= column.values.size())
             continue;
         CValue value;
-        std::unique_ptr<CFormula> formula(cell.parseInput(column.values.at(n), value));
+        const QString text = column.values.at(n);
+        // The server's texts are data: a formula only in a formula cell.
+        std::unique_ptr<CFormula> formula;
+        if (isFormulaText(text) && !cell.hasFormula())
+            value = valueManagerOf(cell).parseInput(text, true);
+        else
+            formula.reset(cell.parseInput(text, value));
         if (!formula && cell.value().isBoolean() && !value.isBoolean()) {
             const bool truth = value.isNumber() && std::floor(value.number()) != 0;
             value.setBoolean(truth);

@@ -7,6 +7,7 @@
 #include "answer/page/answer_page_services.h"
 #include "answer/transport/qst_http.h"
 #include "core/localization/localization.h"
+#include "merge/diff/apply_diff.h"
 #include "merge/merge.h"
 #include "merge/sync/apply_sync.h"
 #include "merge/sync/diffable_csv_column_list.h"
@@ -193,20 +194,35 @@ private slots:
     // The inert pattern is requested by name and refilled without a question:
     // three lines, numbers read the French way, the column it does not
     // synchronize left alone, nothing recorded for undo, the document modified.
+    void automaticRefillsInertPattern_data()
+    {
+        QTest::addColumn<bool>("newWebMode");
+        QTest::newRow("new web mode") << true;
+        QTest::newRow("old web mode") << false;
+    }
+
     void automaticRefillsInertPattern()
     {
+        QFETCH(bool, newWebMode);
         SyncFixture f;
         QVERIFY(f.ok);
         StandInServer server(webOptions());
         QVERIFY(server.start());
-        server.script(18, {CannedReply::payload(zipOf({{"patterns/Orders", kOrders}}))});
+        const QByteArray reply = zipOf({{"patterns/Orders", kOrders}});
+        if (newWebMode)
+            server.script(18, {CannedReply::payload(reply)});
+        else
+            server.scriptPage(QStringLiteral("pubsyncdesc"), {CannedReply::text(reply)});
         f.serve(server);
+        f.doc.qst.serverInfo.newWebMode = newWebMode;
         SynchronizationData data(&f.doc.qst);
         QString error;
         QVERIFY2(syncInertPatterns(data, error), qPrintable(error));
 
-        QCOMPARE(server.requestsOf(18).size(), 1);
-        const QString request = postedRequestFile(server.requestsOf(18).first());
+        QCOMPARE(server.requestCount(), 1);
+        // The old web mode posts the request file as a form's file part.
+        const QString request = newWebMode ? postedRequestFile(server.requestsOf(18).first())
+                                           : QString::fromUtf8(server.requests().first().formBytes);
         QVERIFY2(request.contains("<root><items><item>Orders</item></items></root>"), qPrintable(request));
         QCOMPARE(f.orderNames(), (QStringList{"Anne", "Bob", "Carl"}));
         QCOMPARE(f.sheet->cell(2, 5).value().number(), 1.5);
@@ -460,6 +476,38 @@ private slots:
         QCOMPARE(table.row(0), (RowValues{{"Item", "nut"}, {"Amount", "1.5"}}));
         QCOMPARE(table.row(1), (RowValues{{"Item", "bolt"}, {"Amount", "2"}}));
         QCOMPARE(DiffableCsvColumnList(CsvColumnList(), f.items).rowCount(), 0);
+    }
+
+    // The server's texts are data: one that reads as a formula stays text on
+    // every road, unless the questionnaire's cell is a formula cell.
+    void serverTextIsData()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        f.sheet->setCellInput(QStringLiteral("=1"), 2, 5);
+        bool modified = false;
+        QString error;
+        QVERIFY2(f.apply(zipOf({{"patterns/Orders", "OName;OQty\r\n=1+1;=2+3\r\n"}}), modified, error),
+                 qPrintable(error));
+        QVERIFY(!f.sheet->cell(1, 5).hasFormula());
+        QCOMPARE(f.text("A5"), QString("'=1+1"));
+        QVERIFY(f.sheet->cell(2, 5).hasFormula());
+        QCOMPARE(f.sheet->cell(2, 5).value().number(), 5.0);
+
+        // The review shows the text, and applying its rows writes text.
+        const CsvColumnList columns{{"Item", QStringList{"=SUM(1;2)"}}, {"Amount", QStringList{"=1+1"}}};
+        const RowValues row = DiffableCsvColumnList(columns, f.items).row(0);
+        QCOMPARE(row.value("Item"), QString("=SUM(1;2)"));
+        applyDiff(f.items, {row}, true);
+        QVERIFY(!f.sheet->cell(1, cellRow(f.items->range().first)).hasFormula());
+        QCOMPARE(f.itemText(1), QString("'=SUM(1;2)"));
+
+        // A changed single cell keeps the text too.
+        SynchronizationData data(&f.doc.qst);
+        data.changedCells().push_back(ChangedCell{f.sheet, a1Address("A1"), "old head", "=A5", false, true});
+        applyChangedCells(data);
+        QVERIFY(!f.sheet->cell(1, 1).hasFormula());
+        QCOMPARE(f.text("A1"), QString("'=A5"));
     }
 
     void requestFile()
