@@ -8,11 +8,13 @@
 #include "merge/sync/sync_values.h"
 #include "qst/components/component_definition.h"
 #include "qst/package/qst_document.h"
+#include "qst/package/qst_reader.h"
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_workbook.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -87,6 +89,23 @@ bool readEntry(QuaZip& zip, const QString& name, QByteArray& bytes, qint64& infl
 QString notAZip()
 {
     return loadString("strSyncErrorNotAZip");
+}
+
+// Opens a reply as a zip within the entry count of any package; false with
+// the error text otherwise.
+bool openReplyZip(QuaZip& zip, QString& error)
+{
+    if (!zip.open(QuaZip::mdUnzip)) {
+        error = notAZip();
+        return false;
+    }
+    if (zip.getEntriesCount() > CQstReader::kMaxEntries) {
+        error = QCoreApplication::translate("KS::PatternSync",
+                                            "The synchronization reply holds more than %1 files")
+                    .arg(CQstReader::kMaxEntries);
+        return false;
+    }
+    return true;
 }
 
 // Every component cell of the first line, the first cell of a component
@@ -236,10 +255,8 @@ bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified,
 {
     modified = false;
     QuaZip zip(reply);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        error = notAZip();
+    if (!openReplyZip(zip, error))
         return false;
-    }
     const QStringList names = zip.getFileNameList();
     if (names.isEmpty())
         return true;
@@ -325,8 +342,7 @@ bool fullSynchronize(SynchronizationData& data, QString& error)
     }
     buffer.seek(0);
     QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        error = notAZip();
+    if (!openReplyZip(zip, error)) {
         logLine(data, LogInfo,
                 QStringLiteral("---------------------- END: full synchronization ERROR applyData: %1")
                     .arg(error));

@@ -13,6 +13,7 @@
 #include "merge/sync/diffable_csv_column_list.h"
 #include "merge/sync/pattern_sync.h"
 #include "merge/sync/transpo_changes.h"
+#include "qst/package/qst_reader.h"
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
@@ -151,6 +152,60 @@ QString postedRequestFile(const ReceivedRequest& request)
     const QString body = QString::fromUtf8(request.body);
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("<Data>([^<]*)</Data>")).match(body);
     return QString::fromUtf8(QByteArray::fromBase64(m.captured(1).toLatin1()));
+}
+
+// A zip of n empty stored entries named 0, 1, ..., written directly (a zip
+// library takes seconds for that many), with the zip64 end record that
+// counts past 65,535 entries.
+QByteArray emptyEntriesZip(int n)
+{
+    const auto le = [](QByteArray& out, quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    QByteArray local;
+    QByteArray central;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray name = QByteArray::number(i);
+        const quint64 offset = quint64(local.size());
+        le(local, 0x04034b50, 4);
+        le(local, 10, 2);
+        local.append(20, '\0'); // flags, method, time, date, CRC, sizes
+        le(local, quint64(name.size()), 2);
+        le(local, 0, 2);
+        local += name;
+        le(central, 0x02014b50, 4);
+        le(central, 20, 2);
+        le(central, 10, 2);
+        central.append(20, '\0');
+        le(central, quint64(name.size()), 2);
+        central.append(12, '\0'); // extra, comment, disk, attributes
+        le(central, offset, 4);
+        central += name;
+    }
+    const quint64 zip64End = quint64(local.size() + central.size());
+    QByteArray end;
+    le(end, 0x06064b50, 4);
+    le(end, 44, 8);
+    le(end, 45, 2);
+    le(end, 45, 2);
+    le(end, 0, 8);
+    le(end, quint64(n), 8);
+    le(end, quint64(n), 8);
+    le(end, quint64(central.size()), 8);
+    le(end, quint64(local.size()), 8);
+    le(end, 0x07064b50, 4);
+    le(end, 0, 4);
+    le(end, zip64End, 8);
+    le(end, 1, 4);
+    le(end, 0x06054b50, 4);
+    le(end, 0, 4);
+    le(end, 0xFFFF, 2);
+    le(end, 0xFFFF, 2);
+    le(end, quint64(central.size()), 4);
+    le(end, quint64(local.size()), 4);
+    le(end, 0, 2);
+    return local + central + end;
 }
 
 const QByteArray kOrders = "OName;OQty;ONote;Bogus\r\nAnne;1,5;x;y\r\nBob;2;;\r\nCarl;3;;\r\n";
@@ -377,6 +432,20 @@ private slots:
         QVERIFY(log.contains(
             "ERR Cannot load temporary: File patterns/Orders: the reply inflates beyond its limit"));
         QVERIFY(log.contains("DBG Pattern Orders: empty CSV"));
+        QCOMPARE(f.orderNames(), QStringList{QString()});
+    }
+
+    // A reply of more files than any package may hold is refused before
+    // any of them is read.
+    void entryCountIsBounded()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        bool modified = true;
+        QString error;
+        QVERIFY(!f.apply(emptyEntriesZip(CQstReader::kMaxEntries + 1), modified, error));
+        QCOMPARE(error, QString("The synchronization reply holds more than 65536 files"));
+        QVERIFY(!modified);
         QCOMPARE(f.orderNames(), QStringList{QString()});
     }
 
