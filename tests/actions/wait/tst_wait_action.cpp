@@ -183,26 +183,46 @@ private slots:
     // elsewhere stay. Without a stop the same reply is reported as before.
     void lateErrorOfAStoppedWaitIsDropped_data()
     {
+        QTest::addColumn<bool>("polling");
         QTest::addColumn<bool>("stop");
-        QTest::newRow("stopped: dropped") << true;
-        QTest::newRow("waited: reported") << false;
+        QTest::newRow("execution stopped: dropped") << false << true;
+        QTest::newRow("execution waited: reported") << false << false;
+        QTest::newRow("polling stopped: dropped") << true << true;
+        QTest::newRow("polling waited: reported") << true << false;
     }
     void lateErrorOfAStoppedWaitIsDropped()
     {
+        QFETCH(bool, polling);
         QFETCH(bool, stop);
+        const int code = polling ? 16 : 1053;
         // The last piece comes long after the request: the stop falls between.
-        m_server.script(1053, QList<CannedReply>{CannedReply::trickle("INVALID REPLY", 4, 250)});
+        m_server.script(code, QList<CannedReply>{CannedReply::trickle("INVALID REPLY", 4, 250)});
         m_env->errors.addMessage(QStringLiteral("Earlier error"), KS::ErrorKindClient, false);
         QSignalSpy triggered(&m_env->errors, &KS::ErrorManager::errorTriggered);
-        auto controller = std::make_unique<KSUI::WaitActionController>([](int) {});
-        QSignalSpy finished(controller.get(), &KSUI::WaitActionController::actionFinished);
-        emit controller->operate(5);
-        if (stop) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsOf(1053).size(), 1, 5000);
-            controller->stop();
+        std::unique_ptr<QObject> controller;
+        std::unique_ptr<QSignalSpy> finished;
+        std::function<void()> stopWait;
+        if (polling) {
+            auto* wait = new KSUI::WaitPollingController([](int) {});
+            controller.reset(wait);
+            finished = std::make_unique<QSignalSpy>(wait, &KSUI::WaitPollingController::pollingFinished);
+            stopWait = [wait] { wait->stop(); };
+            emit wait->operate(3);
         } else {
-            QVERIFY(finished.wait(10000));
-            QCOMPARE(finished.at(0).at(0).value<KS::ActionResult>().status, 7);
+            auto* wait = new KSUI::WaitActionController([](int) {});
+            controller.reset(wait);
+            finished = std::make_unique<QSignalSpy>(wait, &KSUI::WaitActionController::actionFinished);
+            stopWait = [wait] { wait->stop(); };
+            emit wait->operate(5);
+        }
+        if (stop) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsOf(code).size(), 1, 5000);
+            stopWait();
+        } else {
+            QVERIFY(finished->wait(10000));
+            // The client's own value for a wait without a status.
+            const QVariant end = finished->at(0).at(0);
+            QCOMPARE(polling ? end.toInt() : end.value<KS::ActionResult>().status, polling ? -1 : 7);
         }
         controller.reset(); // joins: the request has ended
         QCoreApplication::processEvents();
@@ -214,7 +234,7 @@ private slots:
             expected << QStringLiteral("The server's reply is not valid.");
         QCOMPARE(queued, expected);
         QCOMPARE(triggered.size(), stop ? 0 : 1);
-        QCOMPARE(finished.size(), stop ? 0 : 1);
+        QCOMPARE(finished->size(), stop ? 0 : 1);
     }
 
     // The same through the wait dialog: "Cancel the wait" while the request
