@@ -1,7 +1,6 @@
 #include "actions/commit/prepared_run.h"
 
-#include "actions/wait/wait_action.h"
-#include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_for_execution.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -37,30 +36,10 @@ PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 exe
         return CommitRefused;
     }
 
-    // Declared before the controller, which may still deliver while it stops.
-    bool delivered = false;
     KS::ActionResult result;
-    WaitFinishedDialog wait(action->name(), nullptr);
-    WaitActionController controller;
-    QObject::connect(
-        &controller, &WaitActionController::actionFinished, &controller,
-        [&](const KS::ActionResult& r) {
-            if (delivered)
-                return;
-            // A prepared run has not started yet: wait for it again.
-            if (r.status == kRunPrepared) {
-                emit controller.operate(executionId);
-                return;
-            }
-            delivered = true;
-            result = r;
-            wait.accept();
-        },
-        Qt::DirectConnection);
-    emit controller.operate(executionId);
-    wait.exec();
-    // The controller stops and joins its thread as it goes out of scope.
-    if (!delivered)
+    // A prepared run has not started yet: it is waited for again.
+    if (!waitForExecution(executionId, action->name(), nullptr, &result,
+                          [](const KS::ActionResult& r) { return r.status != kRunPrepared; }))
         return WaitAbandoned;
 
     switch (result.status) {

@@ -3,8 +3,7 @@
 #include "actions/partial/partialy_executed_dialog.h"
 #include "actions/run/execute_kernel_dialogs.h"
 #include "actions/run/execute_small_dialogs.h"
-#include "actions/wait/wait_action.h"
-#include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_for_execution.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -219,23 +218,10 @@ int ExecuteActionDialog::executeAction(KS::CKsAction* action, QWidget* parent, c
         result = Failed;
     } else {
         const qint64 executionId = execute.executionId();
-        WaitFinishedDialog wait(action->name(), nullptr);
-        WaitActionController controller;
-        bool delivered = false;
-        connect(
-            &controller, &WaitActionController::actionFinished, &controller,
-            [&](const KS::ActionResult& r) {
-                if (delivered)
-                    return;
-                delivered = true;
-                wait.accept();
-                result = completeExecution(action, parent, preview, executionId, r);
-            },
-            Qt::DirectConnection);
-        emit controller.operate(executionId);
-        if (wait.exec() == QDialog::Rejected && !delivered)
-            result = NothingToReport;
-        // The controller stops and joins its thread as it goes out of scope.
+        KS::ActionResult end;
+        result = waitForExecution(executionId, action->name(), nullptr, &end)
+                     ? completeExecution(action, parent, preview, executionId, end)
+                     : NothingToReport;
     }
     if (result == Failed)
         errors().reportErrors(tr("Action Execution Failed"), nullptr);

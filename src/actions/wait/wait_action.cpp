@@ -39,7 +39,10 @@ void WaitActionWorker::doWork(qlonglong executionId)
     const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
     const bool answered = waitWithGrowingDelays(*m_stop, m_sleep, [&] {
         KS::CKsCommandGetExecActionStatus command(executionId);
-        if (!command.exec(session, true, -1)) {
+        bool replied = false;
+        if (!requestUnlessStopped(*m_stop, [&] { replied = command.exec(session, true, -1); }))
+            return true;
+        if (!replied) {
             finish(noAnswer());
             return true;
         }

@@ -30,7 +30,10 @@ void WaitPollingWorker::doWork(qlonglong pollingId)
     const bool answered = waitWithGrowingDelays(*m_stop, m_sleep, [&] {
         KS::CKsCommandPollerStatusEx command;
         command.setId(pollingId);
-        if (!command.exec(session, true, -1)) {
+        bool replied = false;
+        if (!requestUnlessStopped(*m_stop, [&] { replied = command.exec(session, true, -1); }))
+            return true;
+        if (!replied) {
             finish(-1);
             return true;
         }

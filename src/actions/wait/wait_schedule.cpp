@@ -1,5 +1,7 @@
 #include "actions/wait/wait_schedule.h"
 
+#include "protocol/command/error_queue.h"
+
 #include <chrono>
 
 namespace KSUI {
@@ -25,6 +27,15 @@ bool WaitStop::isStopped() const
     return m_stopped;
 }
 
+bool WaitStop::unlessStopped(const std::function<void()>& step)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped)
+        return false;
+    step();
+    return true;
+}
+
 bool WaitStop::sleep(int seconds, const WaitSleep& virtualSleep)
 {
     if (virtualSleep) {
@@ -37,6 +48,13 @@ bool WaitStop::sleep(int seconds, const WaitSleep& virtualSleep)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     m_wake.wait_until(lock, deadline, [this] { return m_stopped; });
     return !m_stopped;
+}
+
+bool requestUnlessStopped(WaitStop& stop, const std::function<void()>& request)
+{
+    KS::ErrorHold hold;
+    request();
+    return stop.unlessStopped([&] { hold.pass(); });
 }
 
 bool waitWithGrowingDelays(WaitStop& stop, const WaitSleep& sleep, const std::function<bool()>& ask)

@@ -26,6 +26,8 @@ class WaitStop
 public:
     void stop();
     bool isStopped() const;
+    // Runs `step` unless stopped, as one piece against stop(); false when stopped.
+    bool unlessStopped(const std::function<void()>& step);
     // Waits the given seconds unless stopped first; false when stopped.
     bool sleep(int seconds, const WaitSleep& virtualSleep);
 
@@ -34,6 +36,11 @@ private:
     std::condition_variable m_wake;
     bool m_stopped = false;
 };
+
+// Runs one request of a wait; the errors it queues reach the user only when
+// the wait was not stopped meanwhile (a cancelled wait leaves no error box
+// behind). False when it was stopped.
+bool requestUnlessStopped(WaitStop& stop, const std::function<void()>& request);
 
 // Calls `ask` after growing delays until it returns true (it has its answer)
 // or the wait is stopped; false once the budget is spent without an answer.

@@ -1,7 +1,6 @@
 #include "pages/conversation/conversation_popup_frame.h"
 
-#include "actions/wait/wait_action.h"
-#include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_for_execution.h"
 #include "admin/users/user_list_widget.h"
 #include "admin/variables/variable_menus.h"
 #include "app/shell_resources.h"
@@ -335,26 +334,9 @@ void ConversationPopupFrame::sendFollowUp()
         pageErrors().reportWarnings(errorTitle, nullptr);
         return;
     }
-    // The run is followed by the wait controller; its dialog lets the user go.
+    // The run is followed in the wait dialog, which lets the user go.
     KS::ActionResult result;
-    bool delivered = false;
-    {
-        WaitFinishedDialog wait(followUp->name(), nullptr);
-        WaitActionController controller;
-        connect(
-            &controller, &WaitActionController::actionFinished, &wait,
-            [&](const KS::ActionResult& r) {
-                if (delivered)
-                    return;
-                delivered = true;
-                result = r;
-                wait.accept();
-            },
-            Qt::QueuedConnection);
-        emit controller.operate(execute.executionId());
-        if (!delivered)
-            wait.exec();
-    }
+    const bool delivered = waitForExecution(execute.executionId(), followUp->name(), nullptr, &result);
     if (!delivered || !self)
         return;
     if (result.status == 2) {

@@ -1,7 +1,7 @@
 #include "pages/publications/publication_commands.h"
 
-#include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_for_execution.h"
 #include "admin/messages/select_message_dialog.h"
 #include "app/ks_application.h"
 #include "core/error/error_manager.h"
@@ -138,26 +138,7 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
         return State::Opened;
     }
     KS::ActionResult result;
-    bool delivered = false;
-    {
-        WaitFinishedDialog wait(closeAction->name(), parent);
-        WaitActionController controller;
-        QObject::connect(
-            &controller, &WaitActionController::actionFinished, &wait,
-            [&](const KS::ActionResult& r) {
-                if (delivered)
-                    return;
-                delivered = true;
-                result = r;
-                wait.accept();
-            },
-            Qt::QueuedConnection);
-        emit controller.operate(execute.executionId());
-        if (!delivered)
-            wait.exec();
-        // The controller stops and joins its thread here.
-    }
-    if (!delivered)
+    if (!waitForExecution(execute.executionId(), closeAction->name(), parent, &result))
         return State::Unknown;
     if (result.status == 2)
         return State::Closed;

@@ -2,8 +2,7 @@
 #include "pages/replies/replies_page.h"
 
 #include "actions/pickers/select_action_dialog.h"
-#include "actions/wait/wait_action.h"
-#include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_for_execution.h"
 #include "admin/messages/message_dialog.h"
 #include "admin/variables/variable_menus.h"
 #include "app/dialogs/message_dialogs.h"
@@ -32,27 +31,6 @@
 #include <memory>
 
 namespace KSUI {
-
-bool RepliesPage::waitForExecution(qint64 executionId, const QString& title, KS::ActionResult* result)
-{
-    bool delivered = false;
-    WaitFinishedDialog wait(title, this);
-    WaitActionController controller;
-    connect(
-        &controller, &WaitActionController::actionFinished, &wait,
-        [&](const KS::ActionResult& r) {
-            if (delivered)
-                return;
-            delivered = true;
-            *result = r;
-            wait.accept();
-        },
-        Qt::QueuedConnection);
-    emit controller.operate(executionId);
-    if (!delivered)
-        wait.exec();
-    return delivered;
-}
 
 void RepliesPage::showActionLog(qint64 executionId)
 {
@@ -109,7 +87,7 @@ void RepliesPage::onIntegrateReplies()
         pageErrors().reportErrors(tr("Integration failed"), this);
     } else {
         KS::ActionResult result;
-        if (waitForExecution(execute.executionId(), tr("Integration"), &result)) {
+        if (waitForExecution(execute.executionId(), tr("Integration"), this, &result)) {
             if (result.status == 2) {
                 pageErrors().showInformation(tr("Action execution"), tr("Action resulted in success"), this);
             } else if (result.status == 5) {
@@ -177,7 +155,7 @@ void RepliesPage::onFollowUp()
         pageErrors().reportErrors(failure, this);
     } else {
         KS::ActionResult result;
-        if (waitForExecution(execute.executionId(), followUp->name(), &result)) {
+        if (waitForExecution(execute.executionId(), followUp->name(), this, &result)) {
             if (result.status == 2 || result.status == 4 || result.status == 5) {
                 pageErrors().showInformation(tr("Action execution"), tr("Action resulted in success"), this);
             } else {

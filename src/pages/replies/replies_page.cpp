@@ -400,6 +400,8 @@ void RepliesPage::doPolling(bool showLog)
     {
         WaitFinishedDialog wait(tr("Polling"), this);
         WaitPollingController controller;
+        // Stopped as the user cancels: a request still under way is dropped with its errors.
+        connect(&wait, &QDialog::rejected, &controller, &WaitPollingController::stop);
         connect(
             &controller, &WaitPollingController::pollingFinished, &wait,
             [&](int status) {

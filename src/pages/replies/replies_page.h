@@ -97,8 +97,6 @@ private:
     void reloadNow();
     void fitFixedColumns();
     void openConversation(const KS::ReplyEntity& entity, bool canValidate);
-    // Waits for one execution in the wait dialog; false when the user stopped waiting.
-    bool waitForExecution(qint64 executionId, const QString& title, KS::ActionResult* result);
     void showActionLog(qint64 executionId);
 
     QPointer<KS::CKsPublication> m_publication;

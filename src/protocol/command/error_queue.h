@@ -1,15 +1,45 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 namespace KS {
 
 // Queue with the application's error manager; nothing happens when none is installed.
 void queueError(const QString& message, int code, int kind, bool notify);
 void queueMessage(const QString& message, int kind, bool notify);
-// Makes the error manager show its queue now.
+// Makes the error manager show its queue now (never held: see ErrorHold).
 void triggerErrors();
 // Writes a warning to the log under the application's log mutex.
 void logWarning(const QString& message);
+
+// While it lives, the errors queued on its thread (by the commands it runs)
+// are kept here rather than in the error manager, so that its owner decides
+// whether they reach the user: pass() hands them on as they came, with their
+// notification; those never passed stay in the log only. Certificate
+// questions and triggerErrors() go through: they are asked at once. Holds nest.
+class ErrorHold
+{
+public:
+    ErrorHold();
+    ~ErrorHold();
+    ErrorHold(const ErrorHold&) = delete;
+    ErrorHold& operator=(const ErrorHold&) = delete;
+
+    void pass();
+
+private:
+    friend void queueError(const QString&, int, int, bool);
+
+    struct Held
+    {
+        QString message;
+        int code;
+        int kind;
+    };
+    QVector<Held> m_held;
+    bool m_notify = false;
+    ErrorHold* m_outer = nullptr;
+};
 
 } // namespace KS

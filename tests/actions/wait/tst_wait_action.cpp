@@ -2,11 +2,13 @@
 // time, the final statuses, and a cancel that gives the window back at once.
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
+#include "actions/wait/wait_for_execution.h"
 #include "actions/wait/wait_polling.h"
 #include "protocol/session/session_manager.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QPushButton>
@@ -174,6 +176,92 @@ private slots:
         controller.stop();
         QTest::qWait(600);
         QCOMPARE(finished.size(), 0);
+    }
+
+    // A status request still under way when the wait is stopped: its reply,
+    // late and not valid, must leave no error behind, while errors queued
+    // elsewhere stay. Without a stop the same reply is reported as before.
+    void lateErrorOfAStoppedWaitIsDropped_data()
+    {
+        QTest::addColumn<bool>("polling");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("execution stopped: dropped") << false << true;
+        QTest::newRow("execution waited: reported") << false << false;
+        QTest::newRow("polling stopped: dropped") << true << true;
+        QTest::newRow("polling waited: reported") << true << false;
+    }
+    void lateErrorOfAStoppedWaitIsDropped()
+    {
+        QFETCH(bool, polling);
+        QFETCH(bool, stop);
+        const int code = polling ? 16 : 1053;
+        // The last piece comes long after the request: the stop falls between.
+        m_server.script(code, QList<CannedReply>{CannedReply::trickle("INVALID REPLY", 4, 250)});
+        m_env->errors.addMessage(QStringLiteral("Earlier error"), KS::ErrorKindClient, false);
+        QSignalSpy triggered(&m_env->errors, &KS::ErrorManager::errorTriggered);
+        std::unique_ptr<QObject> controller;
+        std::unique_ptr<QSignalSpy> finished;
+        std::function<void()> stopWait;
+        if (polling) {
+            auto* wait = new KSUI::WaitPollingController([](int) {});
+            controller.reset(wait);
+            finished = std::make_unique<QSignalSpy>(wait, &KSUI::WaitPollingController::pollingFinished);
+            stopWait = [wait] { wait->stop(); };
+            emit wait->operate(3);
+        } else {
+            auto* wait = new KSUI::WaitActionController([](int) {});
+            controller.reset(wait);
+            finished = std::make_unique<QSignalSpy>(wait, &KSUI::WaitActionController::actionFinished);
+            stopWait = [wait] { wait->stop(); };
+            emit wait->operate(5);
+        }
+        if (stop) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsOf(code).size(), 1, 5000);
+            stopWait();
+        } else {
+            QVERIFY(finished->wait(10000));
+            // The client's own value for a wait without a status.
+            const QVariant end = finished->at(0).at(0);
+            QCOMPARE(polling ? end.toInt() : end.value<KS::ActionResult>().status, polling ? -1 : 7);
+        }
+        controller.reset(); // joins: the request has ended
+        QCoreApplication::processEvents();
+        QStringList queued;
+        for (const KS::ErrorRecord& r : m_env->errors.snapshot())
+            queued << r.message;
+        QStringList expected{QStringLiteral("Earlier error")};
+        if (!stop)
+            expected << QStringLiteral("The server's reply is not valid.");
+        QCOMPARE(queued, expected);
+        QCOMPARE(triggered.size(), stop ? 0 : 1);
+        QCOMPARE(finished->size(), stop ? 0 : 1);
+    }
+
+    // The same through the wait dialog: "Cancel the wait" while the request
+    // is under way gives no result and no error box afterwards.
+    void cancelledWaitLeavesNoErrorBox()
+    {
+        m_server.script(1053, QList<CannedReply>{CannedReply::trickle("INVALID REPLY", 4, 250)});
+        KSUI::WaitActionController::setDefaultSleep([](int) {});
+        QSignalSpy triggered(&m_env->errors, &KS::ErrorManager::errorTriggered);
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            auto* wait = qobject_cast<KSUI::WaitFinishedDialog*>(QApplication::activeModalWidget());
+            if (wait && m_server.requestsOf(1053).size() == 1) {
+                driver.stop();
+                QTest::mousePress(wait->cancelButton(), Qt::LeftButton);
+            }
+        });
+        driver.start(5);
+        // Bounded: a dialog never cancelled ends with the failed request.
+        KS::ActionResult result;
+        const bool delivered = KSUI::waitForExecution(5, QStringLiteral("Reminder"), nullptr, &result);
+        KSUI::WaitActionController::setDefaultSleep(KSUI::WaitSleep());
+        QVERIFY(!driver.isActive());
+        QVERIFY(!delivered);
+        QCoreApplication::processEvents();
+        QVERIFY(m_env->errors.snapshot().isEmpty());
+        QCOMPARE(triggered.size(), 0);
     }
 
     void destroyingMidWaitEndsTheThread()
