@@ -3,6 +3,7 @@
 #include "core/number/number_helpers.h"
 #include "core/xml/sax_reader.h"
 #include "core/xml/server_vocabulary.h"
+#include "core/xml/xml_bytes.h"
 #include "model/reply/answer_list_builder.h"
 
 #include <QXmlStreamReader>
@@ -361,79 +362,15 @@ bool AnswerListStreamReader::readContent(QXmlStreamReader& xml, CSAXElement& ele
     return true;
 }
 
-// The document's bytes are UTF-8 of XML characters only, without a carriage
-// return (which XML would turn into a line feed) or another control character.
-bool plainXmlText(const QByteArray& bytes)
-{
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const uchar* const end = p + bytes.size();
-    while (p < end) {
-        const uchar c = *p;
-        if (c >= 0x20 && c < 0x80) {
-            ++p;
-            continue;
-        }
-        if (c < 0x80) {
-            if (c != '\t' && c != '\n')
-                return false;
-            ++p;
-            continue;
-        }
-        int more = 0;
-        uint code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i] & 0x3F);
-        }
-        // Overlong forms, surrogates, the two non-characters XML refuses and
-        // what lies beyond Unicode.
-        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
-            (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
-            return false;
-        p += more + 1;
-    }
-    return true;
-}
+using XmlBytes::isNameChar;
+using XmlBytes::isNameStart;
 
-bool isNameStart(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-bool isNameChar(char c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\t';
-}
-
-bool isXmlChar(uint code)
-{
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-}
+// References the scanner reads itself; longer forms go to the stream reader.
+constexpr XmlBytes::ReferenceRules kReferences{6, true};
 
 // A run of text or an attribute value, its references resolved, in UTF-16 into
-// `out`; false on what the scanner leaves to the stream reader. The bytes have
-// passed plainXmlText().
+// `out`; false on what the scanner leaves to the stream reader. The bytes are
+// checked UTF-8 without control characters.
 bool decodeRun(const char* p, const char* end, bool attribute, QString& out)
 {
     out.resize(int(end - p));
@@ -443,53 +380,11 @@ bool decodeRun(const char* p, const char* end, bool attribute, QString& out)
         const auto c = uchar(*p);
         if (c < 0x80) {
             if (c == '&') {
-                const char* semi = p + 1;
-                while (semi < end && semi - p <= 10 && *semi != ';')
-                    ++semi;
-                if (semi >= end || *semi != ';')
-                    return false;
-                const QLatin1String ref(p + 1, int(semi - p - 1));
                 uint code = 0;
-                if (ref == QLatin1String("amp"))
-                    code = '&';
-                else if (ref == QLatin1String("lt"))
-                    code = '<';
-                else if (ref == QLatin1String("gt"))
-                    code = '>';
-                else if (ref == QLatin1String("quot"))
-                    code = '"';
-                else if (ref == QLatin1String("apos"))
-                    code = '\'';
-                else if (ref.size() >= 2 && ref.data()[0] == '#') {
-                    const bool hex = ref.data()[1] == 'x';
-                    const int from = hex ? 2 : 1;
-                    if (ref.size() == from || ref.size() - from > 6)
-                        return false;
-                    for (int i = from; i < ref.size(); ++i) {
-                        const char d = ref.data()[i];
-                        uint v = 0;
-                        if (d >= '0' && d <= '9')
-                            v = uint(d - '0');
-                        else if (hex && d >= 'a' && d <= 'f')
-                            v = uint(d - 'a' + 10);
-                        else if (hex && d >= 'A' && d <= 'F')
-                            v = uint(d - 'A' + 10);
-                        else
-                            return false;
-                        code = code * (hex ? 16 : 10) + v;
-                    }
-                    if (!isXmlChar(code))
-                        return false;
-                } else {
+                p = XmlBytes::readReference(p, end, kReferences, code);
+                if (!p)
                     return false;
-                }
-                if (code >= 0x10000) {
-                    *o++ = QChar(QChar::highSurrogate(code));
-                    *o++ = QChar(QChar::lowSurrogate(code));
-                } else {
-                    *o++ = QChar(ushort(code));
-                }
-                p = semi + 1;
+                o = XmlBytes::putUtf16(o, code);
                 continue;
             }
             if (attribute) {
@@ -518,12 +413,7 @@ bool decodeRun(const char* p, const char* end, bool attribute, QString& out)
         for (int i = 1; i <= more; ++i)
             code = (code << 6) | (uchar(p[i]) & 0x3F);
         p += more + 1;
-        if (code >= 0x10000) {
-            *o++ = QChar(QChar::highSurrogate(code));
-            *o++ = QChar(QChar::lowSurrogate(code));
-        } else {
-            *o++ = QChar(ushort(code));
-        }
+        o = XmlBytes::putUtf16(o, code);
     }
     out.resize(int(o - first));
     return true;
@@ -606,7 +496,8 @@ private:
     bool declaration();
     void skipSpace()
     {
-        while (m_p < m_end && isSpace(*m_p))
+        // No carriage return comes this far: the bytes were checked before.
+        while (m_p < m_end && XmlBytes::isBlank(*m_p))
             ++m_p;
     }
     // A name at the current position; false when there is none.
@@ -840,7 +731,7 @@ bool readReplyBytesStreamed(const QByteArray& bytes, CKsAnswerList* target, Answ
 
 bool readReplyBytes(const QByteArray& bytes, CKsAnswerList* target, AnswerListReader* used)
 {
-    if (plainXmlText(bytes)) {
+    if (XmlBytes::validUtf8<XmlBytes::Controls::Refused>(bytes)) {
         AnswerListEvents events;
         switch (AnswerListScanner(bytes, events).scan()) {
         case Scan::Read:

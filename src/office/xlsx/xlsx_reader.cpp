@@ -2,6 +2,7 @@
 
 #include "core/file/file_helpers.h"
 #include "core/file/zip_entry_index.h"
+#include "core/xml/xml_bytes.h"
 #include "office/xlsx/theme_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xml_byte_scanner.h"
@@ -446,8 +447,8 @@ bool skipElement(CXmlByteScanner& scan, const CXmlByteScanner::ContentBounds& bo
 bool scanSharedStrings(const QByteArray& bytes, std::vector<QString>& out)
 {
     CXmlByteScanner::ContentBounds bounds;
-    if (!CXmlByteScanner::locateContent(bytes, nullptr, bounds) || !CXmlByteScanner::validUtf8(bytes) ||
-        bytes.left(bounds.start).contains('&'))
+    if (!CXmlByteScanner::locateContent(bytes, nullptr, bounds) ||
+        !XmlBytes::validUtf8<XmlBytes::Controls::Kept>(bytes) || bytes.left(bounds.start).contains('&'))
         return false;
     // Only blanks after the root's end tag, as a well-formed document has.
     const char* begin = bytes.constData();

@@ -2,6 +2,7 @@
 #include "core/number/number_helpers.h"
 #include "core/number/units.h"
 #include "core/text/text_helpers.h"
+#include "core/xml/xml_bytes.h"
 #include "office/xlsx/comment_xml.h"
 #include "office/xlsx/xlsx_package_readers.h"
 #include "office/xlsx/xlsx_reader.h"
@@ -549,7 +550,7 @@ int CSAXSheetReader::readPart(const QByteArray& bytes, bool fast)
     // Bytes that are not UTF-8 fail the XML reader as soon as it decodes them,
     // ahead of the rows before them: such a part is the XML reader's alone.
     if (!fast || !CXmlByteScanner::locateContent(bytes, "sheetData", m_bounds) ||
-        !CXmlByteScanner::validUtf8(bytes))
+        !XmlBytes::validUtf8<XmlBytes::Controls::Kept>(bytes))
         return parse(bytes);
     m_source = &bytes;
     m_scanPending = true;

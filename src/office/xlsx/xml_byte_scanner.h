@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/xml/xml_bytes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -85,7 +87,7 @@ public:
     // Skips blanks; false when anything else but markup stands there.
     bool skipBlanks()
     {
-        while (m_p < m_end && isBlank(*m_p))
+        while (m_p < m_end && XmlBytes::isBlank(*m_p))
             ++m_p;
         return m_p >= m_end || *m_p == '<';
     }
@@ -100,7 +102,7 @@ public:
             std::memcmp(m_p + 2, name.data, size_t(name.size)) != 0)
             return fail(), false;
         m_p += 2 + name.size;
-        while (m_p < m_end && isBlank(*m_p))
+        while (m_p < m_end && XmlBytes::isBlank(*m_p))
             ++m_p;
         if (m_p >= m_end || *m_p != '>')
             return fail(), false;
@@ -122,7 +124,7 @@ public:
         tag.count = 0;
         for (;;) {
             const char* before = m_p;
-            while (m_p < m_end && isBlank(*m_p))
+            while (m_p < m_end && XmlBytes::isBlank(*m_p))
                 ++m_p;
             if (m_p >= m_end)
                 return fail(), false;
@@ -148,12 +150,12 @@ public:
                 return fail(), false;
             if (!lenient && a.name.colon >= 0 && !knownPrefix(a.name, declared, declaredCount))
                 return fail(), false;
-            while (m_p < m_end && isBlank(*m_p))
+            while (m_p < m_end && XmlBytes::isBlank(*m_p))
                 ++m_p;
             if (m_p >= m_end || *m_p != '=')
                 return fail(), false;
             ++m_p;
-            while (m_p < m_end && isBlank(*m_p))
+            while (m_p < m_end && XmlBytes::isBlank(*m_p))
                 ++m_p;
             if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
                 return fail(), false;
@@ -194,7 +196,7 @@ public:
             const char* start = m_p;
             while (m_p < m_end) {
                 const unsigned char c = static_cast<unsigned char>(*m_p);
-                if (c == '<' || c == '&' || c == ']' || c == '\r' || (c < 0x20 && c != '\t' && c != '\n'))
+                if (c == '<' || c == '&' || c == ']' || XmlBytes::isControl(c))
                     break;
                 if (c >= 0x80)
                     ascii = false;
@@ -231,7 +233,7 @@ public:
                             break;
                         }
                         const unsigned char b = static_cast<unsigned char>(*q);
-                        if (b == '\r' || (b < 0x20 && b != '\t' && b != '\n'))
+                        if (XmlBytes::isControl(b))
                             return fail(), false;
                         if (b >= 0x80)
                             ascii = false;
@@ -297,7 +299,7 @@ public:
         for (;;) {
             // Text between tags is the XML reader's to check; here it is skipped.
             while (scan.m_p < end && *scan.m_p != '<') {
-                if (depth == 0 && !isBlank(*scan.m_p))
+                if (depth == 0 && !XmlBytes::isBlank(*scan.m_p))
                     return false;
                 ++scan.m_p;
             }
@@ -341,7 +343,7 @@ public:
         if (at < bounds.start)
             return false;
         const char* q = begin + at + close.size();
-        while (q < end && isBlank(*q))
+        while (q < end && XmlBytes::isBlank(*q))
             ++q;
         if (q >= end || *q != '>')
             return false;
@@ -351,58 +353,6 @@ public:
                 return false;
         }
         bounds.end = at;
-        return true;
-    }
-
-    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-    // Strict UTF-8 of XML characters: no overlong forms, surrogates, U+FFFE or U+FFFF.
-    static bool validUtf8(const QByteArray& bytes)
-    {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-        const auto* end = p + bytes.size();
-        while (p < end) {
-            // ASCII a word at a time: most of a part is.
-            while (end - p >= 8) {
-                quint64 word;
-                std::memcpy(&word, p, 8);
-                if (word & 0x8080808080808080ull)
-                    break;
-                p += 8;
-            }
-            if (p >= end)
-                break;
-            const unsigned c = *p;
-            if (c < 0x80) {
-                ++p;
-                continue;
-            }
-            int extra;
-            unsigned code;
-            if (c >= 0xC2 && c <= 0xDF) {
-                extra = 1;
-                code = c & 0x1F;
-            } else if (c >= 0xE0 && c <= 0xEF) {
-                extra = 2;
-                code = c & 0x0F;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                extra = 3;
-                code = c & 0x07;
-            } else {
-                return false;
-            }
-            if (end - p <= extra)
-                return false;
-            for (int i = 1; i <= extra; ++i) {
-                if ((p[i] & 0xC0) != 0x80)
-                    return false;
-                code = (code << 6) | (p[i] & 0x3F);
-            }
-            if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
-                (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
-                return false;
-            p += extra + 1;
-        }
         return true;
     }
 
@@ -423,38 +373,29 @@ public:
     }
 
 private:
-    static bool isNameStart(unsigned char c)
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    }
-    static bool isNameChar(unsigned char c)
-    {
-        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-    }
-
     // An ASCII name with at most one colon between two non-empty parts.
     bool readName(Name& name)
     {
         const char* start = m_p;
         name.colon = -1;
-        if (m_p >= m_end || !isNameStart(static_cast<unsigned char>(*m_p)))
+        if (m_p >= m_end || !XmlBytes::isNameStart(*m_p))
             return false;
         ++m_p;
         while (m_p < m_end) {
-            const unsigned char c = static_cast<unsigned char>(*m_p);
+            const char c = *m_p;
             if (c == ':') {
-                if (name.colon >= 0 || m_end - m_p < 2 || !isNameStart(static_cast<unsigned char>(m_p[1])))
+                if (name.colon >= 0 || m_end - m_p < 2 || !XmlBytes::isNameStart(m_p[1]))
                     return false;
                 name.colon = int(m_p - start);
-            } else if (!isNameChar(c)) {
+            } else if (!XmlBytes::isNameChar(c)) {
                 break;
             }
             ++m_p;
         }
         if (m_p >= m_end)
             return false;
-        const unsigned char next = static_cast<unsigned char>(*m_p);
-        if (!isBlank(char(next)) && next != '=' && next != '/' && next != '>')
+        const char next = *m_p;
+        if (!XmlBytes::isBlank(next) && next != '=' && next != '/' && next != '>')
             return false;
         name.data = start;
         name.size = int(m_p - start);
@@ -472,85 +413,18 @@ private:
         return false;
     }
 
-    static void appendCode(QByteArray& out, unsigned code)
-    {
-        if (code < 0x80) {
-            out.append(char(code));
-        } else if (code < 0x800) {
-            out.append(char(0xC0 | (code >> 6)));
-            out.append(char(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.append(char(0xE0 | (code >> 12)));
-            out.append(char(0x80 | ((code >> 6) & 0x3F)));
-            out.append(char(0x80 | (code & 0x3F)));
-        } else {
-            out.append(char(0xF0 | (code >> 18)));
-            out.append(char(0x80 | ((code >> 12) & 0x3F)));
-            out.append(char(0x80 | ((code >> 6) & 0x3F)));
-            out.append(char(0x80 | (code & 0x3F)));
-        }
-    }
-
-    // "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" and character references.
+    // The predefined and character references; a carriage return is left to
+    // the XML reader.
     bool readReference(QByteArray& out, bool& ascii)
     {
-        const char* semicolon = nullptr;
-        for (const char* q = m_p + 1; q < m_end && q - m_p <= 12; ++q) {
-            if (*q == ';') {
-                semicolon = q;
-                break;
-            }
-        }
-        if (!semicolon)
+        uint code = 0;
+        const char* after = XmlBytes::readReference(m_p, m_end, {10, false}, code);
+        if (!after)
             return false;
-        const char* body = m_p + 1;
-        const int length = int(semicolon - body);
-        auto is = [&](const char* text) {
-            return length == int(std::strlen(text)) && std::memcmp(body, text, size_t(length)) == 0;
-        };
-        if (is("amp"))
-            out.append('&');
-        else if (is("lt"))
-            out.append('<');
-        else if (is("gt"))
-            out.append('>');
-        else if (is("quot"))
-            out.append('"');
-        else if (is("apos"))
-            out.append('\'');
-        else if (length >= 2 && body[0] == '#') {
-            unsigned code = 0;
-            const bool hex = body[1] == 'x';
-            const int first = hex ? 2 : 1;
-            if (first >= length)
-                return false;
-            for (int i = first; i < length; ++i) {
-                const char c = body[i];
-                int digit;
-                if (c >= '0' && c <= '9')
-                    digit = c - '0';
-                else if (hex && c >= 'a' && c <= 'f')
-                    digit = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F')
-                    digit = c - 'A' + 10;
-                else
-                    return false;
-                code = code * (hex ? 16 : 10) + unsigned(digit);
-                if (code > 0x10FFFF)
-                    return false;
-            }
-            // XML characters only; a carriage return is left to the XML reader.
-            const bool valid = code == 0x9 || code == 0xA || (code >= 0x20 && code <= 0xD7FF) ||
-                               (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
-            if (!valid)
-                return false;
-            if (code >= 0x80)
-                ascii = false;
-            appendCode(out, code);
-        } else {
-            return false;
-        }
-        m_p = semicolon + 1;
+        if (code >= 0x80)
+            ascii = false;
+        XmlBytes::appendUtf8(out, code);
+        m_p = after;
         return true;
     }
 
