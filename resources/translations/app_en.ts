@@ -84,10 +84,24 @@
     </message>
 </context>
 <context>
+    <name>KSUI::ActionsExecStatusesPageBase</name>
+    <message>
+        <source>ActionsExecStatuses</source>
+        <translation>Actions Execution Statuses</translation>
+    </message>
+</context>
+<context>
     <name>KSUI::ErrorBox</name>
     <message>
         <source>Show Detail ...</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RichTextEdit</name>
+    <message>
+        <source>questionBrokenSysVarFormatting</source>
+        <translation>The selection holds part of a system variable: formatting it may break the variable. Continue?</translation>
     </message>
 </context>
 <context>
@@ -103,6 +117,10 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>validCommentsCantBeEmpty</source>
+        <translation>Validation comments cannot be empty.</translation>
+    </message>
     <message>
         <source>Password does not respect syntax constraints</source>
         <translation type="unfinished"></translation>
@@ -1742,7 +1760,7 @@
     </message>
 </context>
 <context>
-    <name>KSUI::ConversationItemWidget</name>
+    <name>KSUI::ConversationCommands</name>
     <message>
         <source>Error getting qstx</source>
         <translation>Error while getting file</translation>

@@ -67,6 +67,46 @@ private slots:
         QCOMPARE(translated("QObject", "Root"), QStringLiteral("Racine"));
     }
 
+    // Texts looked up under a context or key lupdate cannot see (a class name
+    // known only at run time, a helper taking the source text): a run of
+    // lupdate marks them vanished, and dropping those would lose them.
+    void frenchTextsOutOfLupdatesSight_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("french");
+        QTest::newRow("kernel dialog key") << "KSUI::ExecuteActionWithKernelDialog"
+                                           << "strKsKernelNoSelected"
+                                           << "Aucune entité sélectionnée.";
+        QTest::newRow("Excel kernel dialog") << "KSUI::ExecuteXLFrlSimpleDialog"
+                                             << "Statment Date"
+                                             << "Date d'arrêté";
+        QTest::newRow("kernel panel key") << "KSUI::KernelPanel"
+                                          << "strKsMustSelectCA"
+                                          << "Vous devez sélectionner un carnet d'adresses";
+        QTest::newRow("integration form") << "TableIntegrationDialog"
+                                          << "Pivot integration"
+                                          << "Intégration par pivot";
+        QTest::newRow("group rights") << "KSUI::GroupRightsDialog"
+                                      << "Group name :"
+                                      << "Nom du groupe :";
+        QTest::newRow("questionnaire reader") << "QObject"
+                                              << "load error : file not found"
+                                              << "erreur de chargement : fichier introuvable";
+        QTest::newRow("conversation commands") << "KSUI::ConversationCommands"
+                                               << "Error getting qstx"
+                                               << "Erreur lors de la récupération du fichier";
+    }
+
+    void frenchTextsOutOfLupdatesSight()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, french);
+        QVERIFY(KS::installTranslations("fr", &m_app, nullptr));
+        QCOMPARE(translated(context.toUtf8().constData(), source.toUtf8().constData()), french);
+    }
+
     void qtCatalogueIsInTheResources()
     {
         KS::installTranslations("fr", nullptr, nullptr);

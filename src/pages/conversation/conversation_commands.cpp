@@ -12,7 +12,7 @@ namespace KSUI::ConversationCommands {
 namespace {
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("KSUI::ConversationItemWidget", text);
+    return QCoreApplication::translate("KSUI::ConversationCommands", text);
 }
 
 bool fetch(KS::CKsCommandViewFile& command, FetchedFile& file)
