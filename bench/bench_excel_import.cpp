@@ -1,5 +1,5 @@
 // The Excel import of a pattern of 30 columns: the questionnaire's own export
-// of N lines (5,000, 10,000, 20,000) imported into a questionnaire whose
+// of N lines (2,000, 5,000, 10,000, 20,000) imported into a questionnaire whose
 // pattern holds one empty line. Measured: the plain XLSX reader on the file
 // (the floor), the importer's load on its thread, the name analysis, the
 // preparation with each of its stages (read back from the questionnaire's log),
@@ -186,6 +186,7 @@ void BM_ExcelImport(benchmark::State& state)
     state.counters["prepare_ms"] = prepare;
     state.counters["diff_rows_ms"] = diffMs;
     state.counters["apply_ms"] = apply;
+    state.counters["apply_us_per_row"] = incoming > 0 ? apply * 1000 / incoming : 0;
     state.counters["mo_ms"] = moDictionary;
     state.counters["containers_ms"] = containers;
     state.counters["gather_ms"] = gather;
@@ -201,7 +202,13 @@ BENCHMARK(BM_ImporterReadOnCallingThread)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(BM_ExcelImport)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExcelImport)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

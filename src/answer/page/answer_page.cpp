@@ -119,10 +119,15 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     };
     // Undo and Redo follow the history. Queued: a change comes from inside the
     // model's own work, which must not meet the event processing of updateActions.
+    // One update waits at a time: an import records an entry per cell.
     document->cancelManager().setChangeCallback([this] {
+        if (historyUpdateQueued)
+            return;
+        historyUpdateQueued = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
+                historyUpdateQueued = false;
                 if (!sending && !synchronizing && !editorOpen())
                     updateActions(true, false);
             },

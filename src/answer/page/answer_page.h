@@ -261,6 +261,7 @@ private:
     qint64 restitutionId = 0;
     bool draftAllowed = false;
     bool sending = false;
+    bool historyUpdateQueued = false;
 };
 
 // Makes the main window create AnswerPage for its answer pages and windows.

@@ -59,8 +59,8 @@ public:
     // formula is written as text where the questionnaire has no formula.
     CellWriter(CQstPatternBuilder* pattern, const ConditionedCellIndex& conditioned,
                std::vector<InvalidValue>& invalid, bool textsAreData = false)
-        : m_workbook(pattern->sheet()->workbook()), m_history(historyOf(pattern)), m_conditioned(conditioned),
-          m_invalid(invalid), m_textsAreData(textsAreData)
+        : m_workbook(pattern->sheet()->workbook()), m_history(historyOf(pattern)), m_label(importLabel()),
+          m_conditioned(conditioned), m_invalid(invalid), m_textsAreData(textsAreData)
     {
     }
 
@@ -122,11 +122,13 @@ private:
     void record(const Cell& cell)
     {
         if (m_history)
-            pushCellInputUndo(*m_history, importLabel(), cell, false, true);
+            pushCellInputUndo(*m_history, m_label, cell, false, true);
     }
 
     CWorkbook* m_workbook;
     CCancelManager* m_history;
+    // Translated once, not for every cell.
+    const QString m_label;
     const ConditionedCellIndex& m_conditioned;
     std::vector<InvalidValue>& m_invalid;
     bool m_textsAreData;
@@ -151,6 +153,47 @@ void logMissingColumn(CWorkbook* workbook, const QString& column)
 bool isControl(const CQstComponentDefinition* component)
 {
     return dynamic_cast<const CQstComponentControl*>(component) != nullptr;
+}
+
+// The applicable column of each name of a row. Rows mostly carry the same
+// names in the same order, so a name is resolved once per position.
+class RowColumns
+{
+public:
+    RowColumns(const std::set<QString>& applicable, const PatternColumnMap& columns)
+        : m_applicable(applicable), m_columns(columns)
+    {
+    }
+
+    // Null when the name is not applicable or has no column.
+    const PatternColumn* find(size_t position, const QString& name)
+    {
+        if (position >= m_names.size()) {
+            m_names.resize(position + 1);
+            m_found.resize(position + 1, nullptr);
+        } else if (m_names[position] == name) {
+            return m_found[position];
+        }
+        m_names[position] = name;
+        m_found[position] = m_applicable.count(name) ? m_columns.find(name) : nullptr;
+        return m_found[position];
+    }
+
+private:
+    const std::set<QString>& m_applicable;
+    const PatternColumnMap& m_columns;
+    std::vector<QString> m_names;
+    std::vector<const PatternColumn*> m_found;
+};
+
+void writeRow(CQstPatternBuilder* pattern, CellWriter& writer, RowColumns& columns, const RowValues& row,
+              int line)
+{
+    size_t position = 0;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++position) {
+        if (const PatternColumn* column = columns.find(position, it.key()))
+            writer.write(*column, column->inLine(pattern, line), it.value(), Check::Prepared);
+    }
 }
 
 } // namespace
@@ -182,12 +225,8 @@ std::vector<InvalidValue> applyRowToLine(CQstPatternBuilder* pattern, const Cond
 {
     std::vector<InvalidValue> invalid;
     CellWriter writer(pattern, conditioned, invalid);
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (!applicable.count(it.key()))
-            continue;
-        if (const PatternColumn* column = columns.find(it.key()))
-            writer.write(*column, column->inLine(pattern, line), it.value(), Check::Prepared);
-    }
+    RowColumns rowColumns(applicable, columns);
+    writeRow(pattern, writer, rowColumns, row, line);
     return invalid;
 }
 
@@ -214,18 +253,21 @@ std::vector<InvalidValue> applyDiff(CQstPatternBuilder* pattern, const std::vect
     CellWriter writer(pattern, conditioned, invalid, true);
     // Never past the pattern's end, should an append have been refused.
     const int lines = qMin(n, pattern->lineCount());
-    for (auto name = rows.front().constBegin(); name != rows.front().constEnd(); ++name) {
-        const PatternColumn* column = columns.find(name.key());
-        if (!column) {
-            logMissingColumn(workbook, name.key());
-            continue;
-        }
-        if (isControl(column->component) && !includeControls)
-            continue;
-        for (int i = 0; i < lines; ++i) {
-            const auto text = rows[size_t(i)].constFind(name.key());
-            if (text != rows[size_t(i)].constEnd())
-                writer.write(*column, column->inLine(pattern, i), *text, Check::Component);
+    {
+        const CInputBatch batch(workbook);
+        for (auto name = rows.front().constBegin(); name != rows.front().constEnd(); ++name) {
+            const PatternColumn* column = columns.find(name.key());
+            if (!column) {
+                logMissingColumn(workbook, name.key());
+                continue;
+            }
+            if (isControl(column->component) && !includeControls)
+                continue;
+            for (int i = 0; i < lines; ++i) {
+                const auto text = rows[size_t(i)].constFind(name.key());
+                if (text != rows[size_t(i)].constEnd())
+                    writer.write(*column, column->inLine(pattern, i), *text, Check::Component);
+            }
         }
     }
     workbook->endUpdate(RecalcDirty, true);
@@ -288,29 +330,30 @@ std::vector<InvalidValue> keyMatchingApplyDiff(CQstPatternBuilder* pattern,
         else if (!isControl(column->component))
             applicable.insert(name);
     }
-    auto append = [&](std::vector<InvalidValue>&& more) {
-        invalid.insert(invalid.end(), std::make_move_iterator(more.begin()),
-                       std::make_move_iterator(more.end()));
-    };
     // A line found by key may lie past the end once the pattern shrank to the
     // rows (duplicate keys among the lines): its row then takes a free line.
     const int lines = qMin(n, pattern->lineCount());
     std::deque<const RowValues*> pending;
     std::unordered_set<int> used;
-    for (const RowValues& row : rows) {
-        const FoundRow found = keyed ? local.findRow(local.keyOf(row)) : FoundRow{};
-        if (found.row < 0 || found.row >= lines) {
-            pending.push_back(&row);
-            continue;
+    {
+        const CInputBatch batch(workbook);
+        CellWriter writer(pattern, conditioned, invalid);
+        RowColumns rowColumns(applicable, columns);
+        for (const RowValues& row : rows) {
+            const FoundRow found = keyed ? local.findRow(local.keyOf(row)) : FoundRow{};
+            if (found.row < 0 || found.row >= lines) {
+                pending.push_back(&row);
+                continue;
+            }
+            used.insert(found.row);
+            writeRow(pattern, writer, rowColumns, row, found.row);
         }
-        used.insert(found.row);
-        append(applyRowToLine(pattern, conditioned, applicable, columns, row, found.row));
-    }
-    for (int i = 0; i < lines && !pending.empty(); ++i) {
-        if (used.count(i))
-            continue;
-        append(applyRowToLine(pattern, conditioned, applicable, columns, *pending.front(), i));
-        pending.pop_front();
+        for (int i = 0; i < lines && !pending.empty(); ++i) {
+            if (used.count(i))
+                continue;
+            writeRow(pattern, writer, rowColumns, *pending.front(), i);
+            pending.pop_front();
+        }
     }
     workbook->endUpdate(RecalcDirty, true);
     logMessage(

@@ -343,7 +343,11 @@ QString CCancelManager::topLabel(Stack stack) const
 
 void CCancelManager::clearEntries(Stack stack)
 {
-    std::deque<CancelEntry>().swap(stack == UndoStack ? m_undo : m_redo);
+    std::deque<CancelEntry>& entries = stack == UndoStack ? m_undo : m_redo;
+    // Every push clears the redo stack: an empty one is left as it is, for a
+    // new deque allocates even empty.
+    if (!entries.empty())
+        std::deque<CancelEntry>().swap(entries);
 }
 
 void CCancelManager::notifyChanged()

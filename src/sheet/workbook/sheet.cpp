@@ -388,6 +388,10 @@ void CSheet::storeContent(CFormula* formula, CValue&& value, int column, int row
             m_workbook->propagateDirty({cell}, formulas);
             if (formula)
                 formulas.insert(formula);
+            if (formulas.isEmpty() && m_workbook->deferInputPass()) {
+                delete previous;
+                return;
+            }
             m_workbook->log(LogTime, QStringLiteral("Dependencies took %1 ms").arg(timer.elapsed()));
             m_workbook->evaluateAll(std::vector<CFormula*>(formulas.begin(), formulas.end()));
         } else {

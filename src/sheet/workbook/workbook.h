@@ -212,6 +212,13 @@ public:
     // mode: a RecalcMode.
     int endUpdate(int mode, bool rebuild);
     int updateCount() const { return m_updateCount; }
+    // Inside an input batch and an update, typed input that no formula reads
+    // needs no evaluation pass of its own; the batch ends with one pass's
+    // charts and pivots. Batches nest.
+    void beginInputBatch() { ++m_inputBatch; }
+    void endInputBatch();
+    // True when such an input's pass is left to the batch's end.
+    bool deferInputPass();
     void recalc(int mode, bool rebuild);
     // Cells holding #SYNTAX!, #NAME?, #REF!, #CIRCLE! or #PARAM!, sheet by sheet, in row order.
     std::vector<Cell> collectValueErrors() const;
@@ -393,11 +400,34 @@ private:
     QSet<QPair<CSheet*, CellAddress>> m_dirtyCells;
     quint8 m_flags = 0;
     qint32 m_updateCount = 0;
+    qint32 m_inputBatch = 0;
+    bool m_deferredInputPass = false;
     CDependencyIndex m_dependencyIndex{this};
     CDefinedNameTable m_names;
     std::unordered_map<const CSheet*, std::unique_ptr<CDefinedNameTable>> m_sheetNames;
     quint32 m_maxCallDepth = 0;
     std::unique_ptr<CommentPool> m_commentPool;
+};
+
+// An input batch for the life of the object.
+class CInputBatch
+{
+public:
+    explicit CInputBatch(CWorkbook* workbook) : m_workbook(workbook)
+    {
+        if (m_workbook)
+            m_workbook->beginInputBatch();
+    }
+    ~CInputBatch()
+    {
+        if (m_workbook)
+            m_workbook->endInputBatch();
+    }
+    CInputBatch(const CInputBatch&) = delete;
+    CInputBatch& operator=(const CInputBatch&) = delete;
+
+private:
+    CWorkbook* m_workbook;
 };
 
 } // namespace KS

@@ -105,6 +105,27 @@ void CWorkbook::recalcDirty(bool rebuild)
     m_conditioningManager.applyHeaderConditionings(&recalculated, &changedCells);
 }
 
+bool CWorkbook::deferInputPass()
+{
+    if (m_inputBatch <= 0 || m_updateCount <= 0)
+        return false;
+    // What a pass would drop: the caches an input may have made stale.
+    clearEvaluationCaches();
+    m_deferredInputPass = true;
+    return true;
+}
+
+void CWorkbook::endInputBatch()
+{
+    if (m_inputBatch > 0)
+        --m_inputBatch;
+    if (m_inputBatch > 0 || !m_deferredInputPass)
+        return;
+    m_deferredInputPass = false;
+    afterEvaluation();
+    refreshPivots();
+}
+
 void CWorkbook::recalcVolatiles()
 {
     if (m_updateCount > 0 || sheetCount() == 0)

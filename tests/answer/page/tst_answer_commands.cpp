@@ -224,6 +224,19 @@ private slots:
         QCOMPARE(p.page.action(AnswerPage::ActUndo)->toolTip(), QString("Typing"));
     }
 
+    // A burst of entries, as an import of a large pattern records one per cell,
+    // ends with the actions showing the last of them.
+    void historyBurst()
+    {
+        Page p(writePackage(m_dir.filePath("burst.qstx"), ""));
+        KS::CCancelManager& history = p.page.qst().cancelManager();
+        for (int i = 0; i < 60000; ++i)
+            history.pushInput("Import", p.cell("A2"), false, true);
+        history.pushInput("Typing", p.cell("A2"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(p.page.action(AnswerPage::ActUndo)->isEnabled(), 5000);
+        QCOMPARE(p.page.action(AnswerPage::ActUndo)->toolTip(), QString("Typing"));
+    }
+
     // A scroll bar's cell menu starts with an edit of its position; Return sets it.
     void scrollBarEntry()
     {

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
+#include <algorithm>
 #include <iterator>
 
 using namespace KS;
@@ -26,6 +27,7 @@ private slots:
     void passesEndWithChartsAndPivots();
     void batchedEditsRecalculateDependents();
     void typedInputInsideUpdateEvaluatesAtOnce();
+    void inputBatchSkipsPassesNothingReads();
     void cycleEndsInCircle();
     void volatileFormulasAlwaysRecalculate();
     void longChain();
@@ -241,6 +243,64 @@ void TestRecalculation::typedInputInsideUpdateEvaluatesAtOnce()
     QCOMPARE(book.endUpdate(RecalcDirty, false), 0);
     QCOMPARE(stored(sheet, QStringLiteral("F1")), QStringLiteral("n:0"));
     QCOMPARE(stored(other, QStringLiteral("A1")), QStringLiteral("n:21"));
+}
+
+// Inside an input batch and an update, input that no formula reads makes no
+// pass of its own; input that one reads still evaluates it at once. The batch
+// ends with one pass's charts and pivots.
+void TestRecalculation::inputBatchSkipsPassesNothingReads()
+{
+    LoggingWorkbook book;
+    CSheet* sheet = book.insertSheet(QStringLiteral("Sheet1"), -1);
+    sheet->charts().push_back(new NotingChart(&book, sheet));
+    book.pivotCaches().push_back(std::make_shared<NotingCache>(&book, 7));
+    putAll(sheet, QStringLiteral("A1=2|B1==A1*3"));
+    auto stored = [&](const QString& a1) {
+        const CellAddress a = cellAt(a1);
+        return describe(sheet->store().values.find(cellColumn(a), cellRow(a)));
+    };
+    auto passes = [&] {
+        return int(std::count_if(book.lines.begin(), book.lines.end(), [](const QString& line) {
+            return line.startsWith(QLatin1String("3 Evaluation took: "));
+        }));
+    };
+    // Outside an update the batch changes nothing: each input recalculates.
+    book.beginInputBatch();
+    book.lines.clear();
+    put(sheet, QStringLiteral("C1"), QStringLiteral("1"));
+    QVERIFY(book.lines.contains(QStringLiteral("chart Sheet1")));
+    book.endInputBatch();
+
+    book.beginUpdate();
+    {
+        const CInputBatch outer(&book);
+        const CInputBatch inner(&book);
+        book.lines.clear();
+        put(sheet, QStringLiteral("C2"), QStringLiteral("5"));
+        put(sheet, QStringLiteral("C3"), QStringLiteral("=C2+1"));
+        QCOMPARE(stored(QStringLiteral("C3")), QStringLiteral("n:6"));
+        QCOMPARE(passes(), 1); // the formula typed, not the plain value
+        put(sheet, QStringLiteral("A1"), QStringLiteral("4"));
+        QCOMPARE(stored(QStringLiteral("B1")), QStringLiteral("n:12"));
+        QCOMPARE(passes(), 2);
+        book.lines.clear();
+        put(sheet, QStringLiteral("D1"), QStringLiteral("x"));
+        QVERIFY2(book.lines.isEmpty(), qPrintable(book.lines.join(QLatin1Char('|'))));
+    }
+    // The outer batch's end: once the charts, once the caches.
+    QCOMPARE(book.lines, (QStringList{QStringLiteral("chart Sheet1"), QStringLiteral("cache 7")}));
+    book.lines.clear();
+    book.endUpdate(RecalcDirty, false);
+    QCOMPARE(passes(), 1);
+    QCOMPARE(stored(QStringLiteral("D1")), QStringLiteral("s:x"));
+    // A batch whose inputs all made their passes owes nothing at its end.
+    book.beginUpdate();
+    book.beginInputBatch();
+    put(sheet, QStringLiteral("A1"), QStringLiteral("1"));
+    book.lines.clear();
+    book.endInputBatch();
+    QVERIFY(book.lines.isEmpty());
+    book.endUpdate(RecalcNone, false);
 }
 
 void TestRecalculation::cycleEndsInCircle()
