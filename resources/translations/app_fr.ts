@@ -3908,6 +3908,14 @@ Sécurisé : %4</translation>
         <source>View Logs</source>
         <translation>Voir les journaux</translation>
     </message>
+    <message>
+        <source>Remove the selected polling runs from the history</source>
+        <translation>Supprimer de l&apos;historique les relevés sélectionnés</translation>
+    </message>
+    <message>
+        <source>Show the log of the selected polling run</source>
+        <translation>Afficher le journal du relevé sélectionné</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::PollingHistoryPageBase</name>

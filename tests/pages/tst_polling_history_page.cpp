@@ -14,6 +14,8 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 
 using KSTest::CannedReply;
 
@@ -98,6 +100,27 @@ private slots:
         m_fixture->server.script(1077, "ERR\t10090\tPoller unavailable");
         page.refresh(true);
         QCOMPARE(model->rowCount(), 4);
+    }
+
+    void toolbarButtonsSayWhatTheyDo()
+    {
+        KSUI::PollingHistoryPage page;
+        page.resize(900, 400);
+        page.show();
+        page.refresh(false);
+        page.table()->selectRow(0);
+        QStringList shown;
+        for (QAction* action : {page.removeAction(), page.viewLogsAction()}) {
+            auto* button = qobject_cast<QToolButton*>(page.findChild<QToolBar*>()->widgetForAction(action));
+            QVERIFY(button);
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+            QVERIFY(!button->icon().isNull());
+            QVERIFY(button->toolTip() != action->text());
+            shown << button->text() + QStringLiteral(": ") + button->toolTip();
+        }
+        QCOMPARE(shown, (QStringList{"Remove: Remove the selected polling runs from the history",
+                                     "View Logs: Show the log of the selected polling run"}));
+        QVERIFY(KSTest::saveScreenshot(&page, QStringLiteral("polish/polling_history")));
     }
 
     void busyRefreshDoesNothing()

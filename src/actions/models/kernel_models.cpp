@@ -131,6 +131,11 @@ QVariant KernelModel::data(const QModelIndex& index, int role) const
             return boldFont();
         return QVariant();
     }
+    // The tip repeats a value whole, for a column too narrow to show it.
+    if (role == Qt::ToolTipRole && c != m_accountColumn) {
+        const QString text = data(index, Qt::DisplayRole).toString();
+        return text.isEmpty() ? QVariant() : text;
+    }
     if (role != Qt::DisplayRole)
         return QVariant();
     if (c == m_accountColumn) {

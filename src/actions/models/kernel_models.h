@@ -52,6 +52,8 @@ public:
 
     int selectedCount() const;
     void clearRedirections();
+    // The column of the recipients' e-mail values; -1 without one.
+    int emailColumn() const { return m_emailColumn; }
     // The column of the per-row redirection address; -1 without an e-mail value.
     int redirectionColumn() const { return m_redirectionColumn; }
 

@@ -10,9 +10,9 @@
 #include "core/settings/settings.h"
 #include "model/action/action_config.h"
 #include "model/action/kernel_actions.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QCheckBox>
@@ -141,6 +141,15 @@ void ExecuteKernelDialogBase::createTable(QWidget* content, bool sorting)
         m_table->setSortingEnabled(true);
         if (m_kernel->columnCount() > 0)
             m_table->sortByColumn(0, Qt::AscendingOrder);
+    }
+    // Recipients are told apart by their addresses: the value columns are as
+    // wide as their contents (the table scrolls sideways) and the redirection
+    // editors take what is left. A cell still cut loses its middle, the whole
+    // text staying in its tip.
+    m_table->setTextElideMode(Qt::ElideMiddle);
+    for (int c = 0; c < m_kernel->columnCount(); ++c) {
+        if (c != m_kernel->redirectionColumn())
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     }
     connect(header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
     connect(header, &FilterableHeaderView::checkboxTriggered, m_kernel, &KernelModel::updateGlobalCheckState);

@@ -96,7 +96,7 @@ void IconIndexPage::fillLeftTree()
     QMap<QString, QIcon> actionRows;
     for (auto it = actions.cbegin(); it != actions.cend(); ++it)
         actionRows.insert(it.key(), KS::actionTypeIcon(it.value()));
-    addLegendItems(addGroupItem(m_left, tr("Actions"), QStringLiteral(":/svgicons/actions")), actionRows);
+    addLegendItems(addGroupItem(m_left, tr("Actions"), QStringLiteral(":/legend/actions")), actionRows);
 
     QMap<QString, int> messages;
     for (int type = 0; type <= 11; ++type)
@@ -104,7 +104,7 @@ void IconIndexPage::fillLeftTree()
     QMap<QString, QIcon> messageRows;
     for (auto it = messages.cbegin(); it != messages.cend(); ++it)
         messageRows.insert(it.key(), KS::messageTypeIcon(it.value()));
-    addLegendItems(addGroupItem(m_left, tr("Messages"), QStringLiteral(":/svgicons/messages")), messageRows);
+    addLegendItems(addGroupItem(m_left, tr("Messages"), QStringLiteral(":/legend/messages")), messageRows);
     m_left->expandAll();
 }
 
@@ -129,7 +129,7 @@ void IconIndexPage::fillRightTree()
                          {tr("Action executed in diagnostic mode"), ":/svgicons/action_diagnostic"}}));
     addLegendItems(addGroupItem(m_right, tr("Conversation"), QString()),
                    rows({{tr("Respondant without account"), ":/images/mail-respondent"},
-                         {tr("Open the document"), ":/svgicons/document-blue"},
+                         {tr("Open the document"), ":/legend/document-blue"},
                          {tr("Edit commnent"), ":/svgicons/edit-2"},
                          {tr("Validate the document"), ":/svgicons/answer-validated"},
                          {tr("Invalidate the document"), ":/svgicons/answer-invalidated-1"},
@@ -142,7 +142,7 @@ void IconIndexPage::fillRightTree()
                          {tr("Clear instance cache"), ":/icons/broom"},
                          {tr("Group rights"), ":/svgicons/group_rights"},
                          {tr("Model filters"), ":/svgicons/model_filters"},
-                         {tr("Show"), ":/svgicons/publication-1"},
+                         {tr("Show"), ":/legend/show"},
                          {tr("Hide"), ":/svgicons/campaign-is-closed"}}));
     m_right->expandAll();
 }

@@ -34,7 +34,7 @@ struct TypeInfo
 
 const TypeInfo typeInfos[] = {
     {QT_TRANSLATE_NOOP("QObject", "Launch Campaign"), ":/svgicons/publication-action-for-data-management", 0},
-    {QT_TRANSLATE_NOOP("QObject", "Integration"), ":/svgicons/integration-action", -1},
+    {QT_TRANSLATE_NOOP("QObject", "Integration"), ":/legend/integration-action", -1},
     {QT_TRANSLATE_NOOP("QObject", "Excel Based Restitution"), ":/svgicons/excel-based-publication-action", 6},
     {QT_TRANSLATE_NOOP("QObject", "Follow up"), ":/svgicons/messaging-action", 5},
     {QT_TRANSLATE_NOOP("QObject", "Close Publication"), ":/svgicons/close-action", 4},

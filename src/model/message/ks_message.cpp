@@ -43,8 +43,8 @@ const char* const typeNames[] = {
     QT_TRANSLATE_NOOP("QObject", "Answer Invalidated"), QT_TRANSLATE_NOOP("QObject", "Draft")};
 
 const char* const typeIcons[] = {
-    ":/svgicons/publication-1",      ":/svgicons/first-answer",         ":/svgicons/new-answer",
-    ":/svgicons/campaign-is-locked", ":/svgicons/campaign-is-closed",   ":/svgicons/follow-up",
+    ":/legend/publication-1",        ":/svgicons/first-answer",         ":/svgicons/new-answer",
+    ":/svgicons/campaign-is-locked", ":/svgicons/campaign-is-closed",   ":/legend/follow-up",
     ":/svgicons/xls-send",           ":/svgicons/answer-denied",        ":/svgicons/action-creation-compte",
     ":/svgicons/answer-validated",   ":/svgicons/answer-invalidated-2", ":/svgicons/save-draft"};
 

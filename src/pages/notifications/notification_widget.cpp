@@ -110,7 +110,7 @@ QIcon NotificationWidget::kindIcon() const
                                         ":/svgicons/campaign-closed",
                                         ":/svgicons/publication-action-executed",
                                         ":/svgicons/answer-validated",
-                                        ":/svgicons/follow-up"};
+                                        ":/legend/follow-up"};
     const int kind = m_notification ? m_notification->type() : -1;
     if (kind < 0 || kind > 8)
         return QIcon();

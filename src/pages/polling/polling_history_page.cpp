@@ -30,8 +30,11 @@ PollingHistoryPage::PollingHistoryPage(QWidget* parent) : PollingHistoryPageBase
     auto* layout = new QVBoxLayout(this);
     m_model = new PollingInfoModel(this);
     auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_remove = toolbar->addAction(sharedIcon(QStringLiteral(":/icons/clear")), tr("Remove"));
+    m_remove->setToolTip(tr("Remove the selected polling runs from the history"));
     m_viewLogs = toolbar->addAction(sharedIcon(QStringLiteral(":/icons/log")), tr("View Logs"));
+    m_viewLogs->setToolTip(tr("Show the log of the selected polling run"));
     m_remove->setEnabled(false);
     m_viewLogs->setEnabled(false);
 

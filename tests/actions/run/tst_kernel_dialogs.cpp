@@ -488,6 +488,57 @@ private slots:
         QCOMPARE(dialog.messageCombo()->count(), 2);
     }
 
+    void addressesAreShownWhole_data()
+    {
+        QTest::addColumn<bool>("excel");
+        QTest::newRow("kernel dialog") << false;
+        QTest::newRow("excel restitution dialog") << true;
+    }
+    void addressesAreShownWhole()
+    {
+        QFETCH(bool, excel);
+        const QString address = QStringLiteral("direction.regionale.auvergne-rhone-alpes@lyon.example.org");
+        QByteArray reply = prepareReply(true).mid(3);
+        reply.replace("lyon@example.org", address.toUtf8());
+        std::unique_ptr<KS::CKsActionWithKernel> action;
+        if (excel)
+            action = std::make_unique<KS::CKsActionXLFrlSimple>(450);
+        else
+            action = std::make_unique<KS::CKsActionLaunchCampaign>(451);
+        action->readPrepareResponse(QString::fromUtf8(reply));
+        std::unique_ptr<ExecuteKernelDialogBase> dialog;
+        if (excel)
+            dialog = std::make_unique<KSUI::ExecuteXLFrlSimpleDialog>(action.get());
+        else
+            dialog = std::make_unique<KSUI::ExecuteActionWithKernelDialog>(action.get());
+        dialog->resize(900, 600);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QTableView* table = dialog->table();
+        const int email = dialog->kernelModel()->emailColumn();
+        QCOMPARE(email, 1);
+        int row = -1;
+        for (int r = 0; r < dialog->proxy()->rowCount(); ++r) {
+            if (dialog->proxy()->index(r, email).data().toString() == address)
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        QVERIFY2(table->columnWidth(email) > table->fontMetrics().horizontalAdvance(address),
+                 qPrintable(QString::number(table->columnWidth(email))));
+        QCOMPARE(dialog->proxy()->index(row, email).data(Qt::ToolTipRole).toString(), address);
+        // The redirection editors take the rest of the width.
+        const int redirection = dialog->kernelModel()->redirectionColumn();
+        int used = 0;
+        for (int c = 0; c < dialog->proxy()->columnCount(); ++c)
+            used += table->columnWidth(c);
+        QVERIFY(table->columnWidth(redirection) >= 100);
+        QVERIFY(used >= table->viewport()->width());
+        QCOMPARE(table->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(KSTest::saveScreenshot(dialog.get(),
+                                       excel ? QStringLiteral("polish/execute_excel_restitution_dialog")
+                                             : QStringLiteral("polish/execute_kernel_dialog")));
+    }
+
     void emptyPreparationWarnsAndStillOpens()
     {
         KS::CKsActionXLFrlSimple action(434);

@@ -354,7 +354,17 @@ private slots:
         QCOMPARE(status->child(8)->text(0), QStringLiteral("Action success"));
         QCOMPARE(page.leftTree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("Close Publication"));
         QVERIFY(!status->child(0)->data(0, Qt::DecorationRole).value<QPixmap>().isNull());
+        // Every action type and message kind, and their groups, are drawn.
+        for (int i = 0; i < page.leftTree()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* group = page.leftTree()->topLevelItem(i);
+            QVERIFY2(!group->data(0, Qt::DecorationRole).value<QPixmap>().isNull(),
+                     qPrintable(group->text(0)));
+            for (int j = 0; j < group->childCount(); ++j)
+                QVERIFY2(!group->child(j)->data(0, Qt::DecorationRole).value<QPixmap>().isNull(),
+                         qPrintable(group->child(j)->text(0)));
+        }
         QVERIFY(KSTest::saveScreenshot(&page, QStringLiteral("icon_index")));
+        QVERIFY(KSTest::saveScreenshot(page.container(), QStringLiteral("polish/icon_index")));
     }
 
     void iconIndexClicksAndLanguageChange()

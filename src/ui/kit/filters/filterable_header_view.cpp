@@ -349,6 +349,27 @@ FilterableHeaderView::Area FilterableHeaderView::areaAt(const QPoint& pos, int* 
     return rect.contains(pos) ? BodyArea : NoArea;
 }
 
+QSize FilterableHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (!model() || orientation() != Qt::Horizontal)
+        return size;
+    const int margin = styleMetric(this, QStyle::PM_HeaderMargin);
+    int width = 2 * margin + styleMetric(this, QStyle::PM_HeaderMarkSize);
+    if (model()->headerData(logicalIndex, orientation(), Qt::CheckStateRole).isValid())
+        width +=
+            styleMetric(this, QStyle::PM_IndicatorWidth) + styleMetric(this, QStyle::PM_CheckBoxLabelSpacing);
+    const QVariant decoration = model()->headerData(logicalIndex, orientation(), Qt::DecorationRole);
+    if (decoration.isValid())
+        width += styleMetric(this, QStyle::PM_SmallIconSize) + margin;
+    const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
+    const QFontMetrics metrics(font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : this->font());
+    width += metrics.horizontalAdvance(
+        model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
+    size.setWidth(qMax(size.width(), width));
+    return size;
+}
+
 void FilterableHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     if (!rect.isValid() || !model())
