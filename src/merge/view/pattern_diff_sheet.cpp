@@ -15,6 +15,7 @@
 #include "sheet/rules/hyperlink.h"
 #include "sheet/value/value_text.h"
 #include "sheet/workbook/data_source.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/workbook.h"
 
 namespace KS {

@@ -9,6 +9,7 @@
 #include "sheet/condfmt/sheet_conditional_formats.h"
 #include "sheet/io/color_reference.h"
 #include "sheet/value/spreadsheetml_vocabulary.h"
+#include "sheet/value/table_memory.h"
 #include "sheet/workbook/defined_name.h"
 #include "sheet/workbook/workbook.h"
 
@@ -21,10 +22,6 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -35,23 +32,9 @@ namespace {
 
 const QLatin1String kTargetModeExternal("External");
 
-// A large part's buffer is touched page by page as it inflates: in large pages
-// it costs a few faults in place of thousands (a hint the system may ignore).
-void adviseLargePages(char* data, qint64 size)
-{
-#ifdef Q_OS_LINUX
-    constexpr quintptr kLarge = quintptr(2) << 20;
-    if (size < qint64(8 * kLarge))
-        return;
-    const quintptr first = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr last = (quintptr(data) + quintptr(size)) & ~(kLarge - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
+// A part's buffer from this size on is touched page by page as it inflates:
+// in huge pages it costs a few faults in place of thousands.
+constexpr qint64 kHugePagePart = qint64(16) << 20;
 
 } // namespace
 
@@ -602,7 +585,8 @@ int CXLSXReader::readEntry(const QString& partName, QByteArray& bytes)
                  qMin<qint64>(m_partLimit, std::numeric_limits<int>::max() - 64));
         if (expected > 0) {
             bytes.reserve(int(expected));
-            adviseLargePages(bytes.data(), expected);
+            if (expected >= kHugePagePart)
+                CTableMemory::adviseHugePages(bytes.data(), size_t(expected));
         }
     }
     CBoundedZipEntry file(zip, &m_budget);

@@ -22,7 +22,6 @@
 #include "protocol/commands/list_commands.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/filters/filterable_header_view.h"
-#include "ui/kit/filters/variant_set.h"
 #include "ui/kit/widgets/cursor_aware_table_view.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/popup_frame.h"
@@ -450,39 +449,18 @@ void RepliesPage::onStatementDateActivated(int /*index*/)
         reloadNow();
 }
 
-namespace {
-// Whether a column's list accepts every value the column holds, by the proxy's
-// rule (a short list compared value by value, a long one hashed): such a list
-// filters nothing, and reading the column for every row would cost more than
-// the whole rest of the filter.
-bool acceptsEveryValue(const QVariantList& accepted, const QVariantList& values)
-{
-    if (accepted.size() <= 16) {
-        for (const QVariant& v : values) {
-            if (!accepted.contains(v))
-                return false;
-        }
-        return true;
-    }
-    const VariantSet set = toVariantSet(accepted);
-    for (const QVariant& v : values) {
-        if (!set.contains(VariantKey{v}))
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 void RepliesPage::onFilterUpdated(std::vector<QVariantList>* filters, std::vector<bool>* /*filterable*/)
 {
     // The model changes its rows only by a reset, which is followed by a filter
     // update, and its data only in the check column, which is never filtered:
-    // the column values the header keeps are the rows' values.
+    // the column values the header keeps are the rows' values. A list that
+    // accepts all of them filters nothing, and reading the column for every row
+    // would cost more than the whole rest of the filter.
     m_narrowingFilters.assign(filters ? filters->size() : 0, true);
     for (size_t c = 0; c < m_narrowingFilters.size(); ++c) {
         const QVariantList& accepted = (*filters)[c];
-        m_narrowingFilters[c] =
-            !accepted.isEmpty() && !acceptsEveryValue(accepted, m_header->columnValues(int(c)));
+        m_narrowingFilters[c] = !accepted.isEmpty() && !RepliesProxyTableModel::acceptsEvery(
+                                                           accepted, m_header->columnValues(int(c)));
     }
     m_proxy->updateFilter(filters, filters ? &m_narrowingFilters : nullptr);
     m_panel->setSelectedEntityCount(m_proxy->checkedCount());

@@ -13,8 +13,8 @@ namespace KS {
 // erase) in one zero-filled block (CTableMemory): no node is allocated per entry. A slot of
 // zero bytes is free; `Ops::isFree(slot)` says so and `Ops::hash(slot)` gives
 // the hash of a used one. Slots move when the table grows or an entry is
-// erased, so a slot is only used until the next claim or erase. The lookups
-// themselves belong to the table that holds the slots.
+// erased, so a slot is only used until the next claim or erase. What makes a
+// slot match a lookup belongs to the table that holds the slots.
 template <typename Slot, typename Ops> class COpenSlots
 {
     static_assert(std::is_trivially_copyable<Slot>::value, "slots are moved as bytes");
@@ -30,9 +30,19 @@ public:
     size_t mask() const { return m_mask; }
     Slot* data() const { return m_slots; }
     Slot& at(size_t i) const { return m_slots[i]; }
-    size_t next(size_t i) const { return (i + 1) & m_mask; }
-    // The first slot of a probe for this hash; valid while the table is not empty.
+    // The first slot of a probe for this hash; valid while the table has slots.
     size_t home(size_t hash) const { return hash & m_mask; }
+    // Walks the probe of the hash to the first used slot that `matches`, or
+    // else to the free slot that ends the probe, and gives its index; a
+    // predicate that never matches visits the whole run. Valid while the table
+    // has slots.
+    template <typename Matches> size_t find(size_t hash, Matches matches) const
+    {
+        size_t i = hash & m_mask;
+        while (!Ops::isFree(m_slots[i]) && !matches(m_slots[i]))
+            i = (i + 1) & m_mask;
+        return i;
+    }
 
     void clear()
     {
@@ -73,11 +83,9 @@ public:
     Slot& claim(size_t hash)
     {
         growIfFull();
-        size_t i = hash & m_mask;
-        while (!Ops::isFree(m_slots[i]))
-            i = (i + 1) & m_mask;
+        Slot& slot = m_slots[find(hash, noMatch)];
         ++m_size;
-        return m_slots[i];
+        return slot;
     }
     // Fills free slot i, found by a probe since the last change, when the
     // table has room for one more entry (see growIfFull()).
@@ -110,6 +118,8 @@ public:
     }
 
 private:
+    // Probes for a free slot.
+    static bool noMatch(const Slot&) { return false; }
     // At most four fifths full: linear probes stay short.
     static size_t capacityFor(size_t count)
     {
@@ -131,10 +141,7 @@ private:
         for (size_t k = 0; k < oldCapacity; ++k) {
             if (Ops::isFree(old[k]))
                 continue;
-            size_t i = Ops::hash(old[k]) & m_mask;
-            while (!Ops::isFree(m_slots[i]))
-                i = (i + 1) & m_mask;
-            m_slots[i] = old[k];
+            m_slots[find(Ops::hash(old[k]), noMatch)] = old[k];
         }
     }
 

@@ -43,16 +43,14 @@ bool CRangeKeyGrid::remove(const RangeRef& key)
         return false;
     quint32 level = 0, block = 0;
     blockOf(key, level, block);
-    for (size_t i = m_slots.home(blockHash(key.sheet, level, block)); !Ops::isFree(m_slots.at(i));
-         i = m_slots.next(i)) {
-        const RangeRef& held = m_slots.at(i).key;
-        if (held.sheet == key.sheet && held.first == key.first && held.last == key.last) {
-            m_slots.eraseAt(i);
-            --m_levelCounts[level];
-            return true;
-        }
-    }
-    return false;
+    const size_t i = m_slots.find(blockHash(key.sheet, level, block), [&](const Slot& slot) {
+        return slot.key.sheet == key.sheet && slot.key.first == key.first && slot.key.last == key.last;
+    });
+    if (Ops::isFree(m_slots.at(i)))
+        return false;
+    m_slots.eraseAt(i);
+    --m_levelCounts[level];
+    return true;
 }
 
 void CRangeKeyGrid::clear()
@@ -70,16 +68,15 @@ void CRangeKeyGrid::keysContaining(const CSheet* sheet, int column, int row, std
             continue;
         const int block = row >> level;
         for (int b = block; b >= block - 1 && b >= 0; --b) {
-            for (size_t i = m_slots.home(blockHash(sheet, quint32(level), quint32(b)));
-                 !Ops::isFree(m_slots.at(i)); i = m_slots.next(i)) {
-                const Slot& slot = m_slots.at(i);
-                if (slot.key.sheet != sheet || slot.level != quint32(level) || slot.block != quint32(b))
-                    continue;
+            // Every key of the block's run: the probe is walked to its end.
+            m_slots.find(blockHash(sheet, quint32(level), quint32(b)), [&](const Slot& slot) {
                 const RangeRef& key = slot.key;
-                if (row >= cellRow(key.first) && row <= cellRow(key.last) &&
+                if (key.sheet == sheet && slot.level == quint32(level) && slot.block == quint32(b) &&
+                    row >= cellRow(key.first) && row <= cellRow(key.last) &&
                     column >= cellColumn(key.first) && column <= cellColumn(key.last))
                     out.push_back(key);
-            }
+                return false;
+            });
         }
     }
 }

@@ -38,7 +38,7 @@ void* mapHuge(size_t length)
     if (end > alignedEnd)
         munmap(reinterpret_cast<void*>(alignedEnd), end - alignedEnd);
     // Only advice: without huge pages the block is plain pages.
-    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    CTableMemory::adviseHugePages(reinterpret_cast<void*>(aligned), length);
     return reinterpret_cast<void*>(aligned);
 #else
     (void)length;
@@ -57,6 +57,19 @@ void unmap(void* data, size_t length)
 }
 
 } // namespace
+
+void CTableMemory::adviseHugePages(void* data, size_t bytes)
+{
+#ifdef __linux__
+    const uintptr_t first = (uintptr_t(data) + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+    const uintptr_t last = (uintptr_t(data) + bytes) & ~uintptr_t(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 
 CTableMemory::CTableMemory(size_t bytes, Source source) : m_source(source)
 {

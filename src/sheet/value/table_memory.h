@@ -33,6 +33,11 @@ public:
     CTableMemory(const CTableMemory&) = delete;
     CTableMemory& operator=(const CTableMemory&) = delete;
 
+    // Asks for transparent huge pages under the whole 2 MB pages inside the
+    // range, for a large block that is touched page by page: it then faults
+    // once per 2 MB. Only advice, which the system may ignore; nothing off Linux.
+    static void adviseHugePages(void* data, size_t bytes);
+
     void* data() const { return m_data; }
     size_t size() const { return m_size; }
     bool isMapped() const { return m_mapped; }

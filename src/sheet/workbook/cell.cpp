@@ -3,6 +3,7 @@
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 

@@ -98,24 +98,16 @@ size_t CDependencyIndex::findKey(const RangeRef& query) const
     if (m_keys.size() == 0)
         return kNone;
     const RangeRef key = tableKey(query);
-    for (size_t i = m_keys.home(keyHash(key)); !KeyOps::isFree(m_keys.at(i)); i = m_keys.next(i)) {
-        const RangeRef& held = m_keys.at(i).key;
-        if (held.sheet == key.sheet && held.first == key.first && held.last == key.last)
-            return i;
-    }
-    return kNone;
+    const size_t i = m_keys.find(keyHash(key), [&](const KeySlot& slot) { return sameKey(slot.key, key); });
+    return KeyOps::isFree(m_keys.at(i)) ? kNone : i;
 }
 
 size_t CDependencyIndex::findFiled(const CFormula* formula) const
 {
     if (m_filed.size() == 0)
         return kNone;
-    for (size_t i = m_filed.home(formulaHash(formula)); !FiledOps::isFree(m_filed.at(i));
-         i = m_filed.next(i)) {
-        if (m_filed.at(i).formula == formula)
-            return i;
-    }
-    return kNone;
+    const size_t i = findFiledOrFree(formula);
+    return FiledOps::isFree(m_filed.at(i)) ? kNone : i;
 }
 
 void CDependencyIndex::fileUnder(const RangeRef& query, CFormula* formula)
@@ -123,13 +115,10 @@ void CDependencyIndex::fileUnder(const RangeRef& query, CFormula* formula)
     const RangeRef key = tableKey(query);
     m_keys.growIfFull();
     // One probe finds the key or the free slot it takes.
-    size_t i = m_keys.home(keyHash(key));
-    for (; !KeyOps::isFree(m_keys.at(i)); i = m_keys.next(i)) {
-        KeySlot& slot = m_keys.at(i);
-        if (slot.key.sheet == key.sheet && slot.key.first == key.first && slot.key.last == key.last) {
-            CKeyFormulas::add(slot.formulas, formula);
-            return;
-        }
+    const size_t i = m_keys.find(keyHash(key), [&](const KeySlot& slot) { return sameKey(slot.key, key); });
+    if (!KeyOps::isFree(m_keys.at(i))) {
+        CKeyFormulas::add(m_keys.at(i).formulas, formula);
+        return;
     }
     m_keys.fill(i, KeySlot{key, formula});
     // A new key: a multi-cell one also enters the grid.
@@ -264,9 +253,7 @@ void CDependencyIndex::bulkFile(CFormula* const* formulas, size_t count)
         for (const RangeRef& key : m_scratch)
             multiCell += key.sheet && key.first != key.last;
         // One probe finds the formula or the free slot it takes.
-        size_t i = m_filed.home(formulaHash(formula));
-        while (!FiledOps::isFree(m_filed.at(i)) && m_filed.at(i).formula != formula)
-            i = m_filed.next(i);
+        const size_t i = findFiledOrFree(formula);
         if (!FiledOps::isFree(m_filed.at(i))) {
             repeated = true;
             break;

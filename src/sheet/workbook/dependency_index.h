@@ -192,8 +192,18 @@ private:
 
     // Every key without a sheet is the volatile key.
     static RangeRef tableKey(const RangeRef& key) { return key.sheet ? key : RangeRef(); }
+    static bool sameKey(const RangeRef& a, const RangeRef& b)
+    {
+        return a.sheet == b.sheet && a.first == b.first && a.last == b.last;
+    }
     size_t findKey(const RangeRef& key) const;
     size_t findFiled(const CFormula* formula) const;
+    // The formula's slot, or the free slot it would take; the table must have slots.
+    size_t findFiledOrFree(const CFormula* formula) const
+    {
+        return m_filed.find(formulaHash(formula),
+                            [formula](const FiledSlot& slot) { return slot.formula == formula; });
+    }
     // Adds the formula to the list of the key, entering a new multi-cell key in the grid.
     void fileUnder(const RangeRef& key, CFormula* formula);
     // Files a formula under keys[0, count).

@@ -9,6 +9,7 @@
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/value_text.h"
 #include "sheet/workbook/data_source.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/structural_edit.h"
 #include "sheet/workbook/value_manager.h"

@@ -1,5 +1,6 @@
 #include "core/log/logger.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/structural_edit.h"
 #include "sheet/workbook/workbook.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/formula/formula.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/workbook.h"
 
 namespace KS {

@@ -4,6 +4,7 @@
 #include "sheet/value/serial_date.h"
 #include "sheet/value/value_text.h"
 #include "sheet/workbook/criterion.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_operators.h"
 #include "sheet/workbook/workbook.h"

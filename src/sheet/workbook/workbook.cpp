@@ -7,6 +7,7 @@
 #include "sheet/rules/hyperlink.h"
 #include "sheet/value/a1_reference.h"
 #include "sheet/workbook/data_source.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/pivot_filter_target.h"
 
 #include <QElapsedTimer>
@@ -33,7 +34,8 @@ FormulaLanguage languageFromCulture(const QString& cultureName)
 CWorkbook::CWorkbook(const QString& cultureName)
     : m_numberFormats(this, cultureName), m_valueManager(this),
       m_conditionalFormats(this, &m_styleCache.derivedStyles), m_conditioningManager(this),
-      m_services(services()), m_commentPool(std::make_unique<CommentPool>())
+      m_services(services()), m_dependencyIndex(std::make_unique<CDependencyIndex>(this)),
+      m_commentPool(std::make_unique<CommentPool>())
 {
     m_nameIndex.reserve(16);
     const QString name = cultureName.isEmpty()
@@ -111,10 +113,16 @@ void referenceTargetsChanged(CDependencyIndex& index)
 
 } // namespace
 
+CDefinedNameTable& CWorkbook::names()
+{
+    m_dependencyIndex->markIncomplete();
+    return m_names;
+}
+
 CDefinedNameTable& CWorkbook::sheetNames(const CSheet* sheet)
 {
     // Names resolve references: a caller that may change them makes the index rebuild.
-    referenceTargetsChanged(m_dependencyIndex);
+    referenceTargetsChanged(*m_dependencyIndex);
     std::unique_ptr<CDefinedNameTable>& table = m_sheetNames[sheet];
     if (!table)
         table = std::make_unique<CDefinedNameTable>();
@@ -124,7 +132,7 @@ CDefinedNameTable& CWorkbook::sheetNames(const CSheet* sheet)
 void CWorkbook::forgetSheetFormulas(CSheet* sheet)
 {
     sheet->store().formulas.forEach(
-        [&](CellAddress, CFormula* formula) { m_dependencyIndex.removeFormula(formula); });
+        [&](CellAddress, CFormula* formula) { m_dependencyIndex->removeFormula(formula); });
 }
 
 CSheet* CWorkbook::sheetByName(const QString& name, CSheet* context) const
@@ -325,7 +333,7 @@ void CWorkbook::clear()
     m_listValueCache.clear();
     m_nameIndex.clear();
     // Formulas leave the index before their sheets delete them.
-    m_dependencyIndex.clear();
+    m_dependencyIndex->clear();
     m_valueManager.clear();
     m_names.clear();
     m_sheetNames.clear();
@@ -375,7 +383,7 @@ void CWorkbook::eraseNameEntry(CSheet* sheet)
 void CWorkbook::setSheetName(const QString& name, CSheet* sheet, bool notifyView)
 {
     // References by sheet name may now find another sheet, or one at last.
-    referenceTargetsChanged(m_dependencyIndex);
+    referenceTargetsChanged(*m_dependencyIndex);
     if (sheet->name().compare(name, Qt::CaseInsensitive) != 0) {
         eraseNameEntry(sheet);
         sheet->setName(name);
@@ -404,7 +412,7 @@ void CWorkbook::removeSheet(CSheet* sheet, int mode)
     std::unique_ptr<CSheet> owned = std::move(m_sheets[size_t(index)]);
     m_sheets.erase(m_sheets.begin() + index);
     eraseNameEntry(sheet);
-    referenceTargetsChanged(m_dependencyIndex);
+    referenceTargetsChanged(*m_dependencyIndex);
     // Forget the removed sheet's pending cells.
     for (auto it = m_dirtyCells.begin(); it != m_dirtyCells.end();) {
         it = it->first == sheet ? m_dirtyCells.erase(it) : std::next(it);
@@ -456,7 +464,7 @@ void CWorkbook::renameSheetReferences(const QString& oldName, const QString& new
         return;
     const std::vector<CSheet*> own = sheets ? std::vector<CSheet*>() : std::vector<CSheet*>(sheetList());
     const std::vector<CSheet*>& list = sheets ? *sheets : own;
-    referenceTargetsChanged(m_dependencyIndex);
+    referenceTargetsChanged(*m_dependencyIndex);
     beginUpdate();
     // Names first: formulas, rules and data sources that use a name read the sheet through it.
     m_names.renameSheet(oldName, newName);

@@ -12,7 +12,6 @@
 #include "sheet/value/range_ref_set.h"
 #include "sheet/workbook/conditioning_manager.h"
 #include "sheet/workbook/defined_name.h"
-#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/value_manager.h"
@@ -42,6 +41,7 @@ class QWidget;
 
 namespace KS {
 
+class CDependencyIndex;
 class CNumberFormatTable;
 class CPivotCacheDefinition;
 class IPivotFilterPopup;
@@ -238,13 +238,9 @@ public:
     void setChartsDirty();
     std::vector<Cell> volatileCells() const;
     std::vector<Cell> dependentCells(const Cell& cell);
-    CDependencyIndex& dependencyIndex() { return m_dependencyIndex; }
+    CDependencyIndex& dependencyIndex() { return *m_dependencyIndex; }
     // Workbook-level defined names; sheet-level ones are kept per sheet.
-    CDefinedNameTable& names()
-    {
-        m_dependencyIndex.markIncomplete();
-        return m_names;
-    }
+    CDefinedNameTable& names();
     CDefinedNameTable& sheetNames(const CSheet* sheet);
     // Largest number of evaluations one formula set off in the last full pass.
     quint32 maxCallDepth() const { return m_maxCallDepth; }
@@ -402,7 +398,8 @@ private:
     qint32 m_updateCount = 0;
     qint32 m_inputBatch = 0;
     bool m_deferredInputPass = false;
-    CDependencyIndex m_dependencyIndex{this};
+    // Held by pointer: the index changes often, and most of the code reads the workbook.
+    std::unique_ptr<CDependencyIndex> m_dependencyIndex;
     CDefinedNameTable m_names;
     std::unordered_map<const CSheet*, std::unique_ptr<CDefinedNameTable>> m_sheetNames;
     quint32 m_maxCallDepth = 0;

@@ -1,5 +1,6 @@
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/formula/formula.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/workbook.h"
 
@@ -71,7 +72,7 @@ void CWorkbook::recalc(int mode, bool rebuild)
     QElapsedTimer timer;
     timer.start();
     const std::vector<CFormula*> list = allFormulas(*this);
-    bringIndexUpToDate(m_dependencyIndex, list);
+    bringIndexUpToDate(*m_dependencyIndex, list);
     log(LogTime, QStringLiteral("Dependencies took: %1 ms").arg(timer.elapsed()));
     evaluateAll(list);
     m_dirtyCells.clear();
@@ -84,7 +85,7 @@ void CWorkbook::recalcDirty(bool rebuild)
 {
     log(LogTime, QStringLiteral("Recalc dirty cells -------------------------------------"));
     if (rebuild)
-        m_dependencyIndex.rebuild();
+        m_dependencyIndex->rebuild();
     QSet<CFormula*> formulas;
     std::vector<Cell> cells;
     std::vector<Cell> changedCells;
@@ -151,7 +152,7 @@ void CWorkbook::propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& 
             queries.push_back(key);
     }
     std::vector<CFormula*> found;
-    m_dependencyIndex.dependents(queries, found);
+    m_dependencyIndex->dependents(queries, found);
     for (CFormula* f : found)
         formulas.insert(f);
     addDependentsClosure(found, seen, formulas);
@@ -175,7 +176,7 @@ void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, CRange
         if (next.empty())
             return;
         found.clear();
-        m_dependencyIndex.dependents(next, found);
+        m_dependencyIndex->dependents(next, found);
         for (CFormula* f : found)
             formulas.insert(f);
     }

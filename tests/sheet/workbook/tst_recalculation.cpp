@@ -5,6 +5,7 @@
 #include "sheet/pivot/pivot_table.h"
 #include "sheet/recalc_test_support.h"
 #include "sheet/workbook/defined_name.h"
+#include "sheet/workbook/dependency_index.h"
 
 #include <QColor>
 #include <QRandomGenerator>

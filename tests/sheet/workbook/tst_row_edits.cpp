@@ -3,6 +3,7 @@
 #include "sheet/rules/hyperlink.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/workbook/data_source.h"
+#include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 

@@ -2,6 +2,8 @@
 
 #include "core/ui/override_cursor_guard.h"
 
+#include <algorithm>
+
 namespace KSUI {
 
 CGenericFilterProxyModel::CGenericFilterProxyModel(QObject* parent) : QSortFilterProxyModel(parent)
@@ -29,19 +31,42 @@ void CGenericFilterProxyModel::forgetVectors()
     m_index.clear();
 }
 
+namespace {
+
+// A short list is searched as it is, a longer one through a hashed copy.
+constexpr int kShortList = 16;
+
+VariantSet hashedCopy(const QVariantList& accepted)
+{
+    return accepted.size() <= kShortList ? VariantSet() : toVariantSet(accepted);
+}
+
+// `hashed` is the list's hashedCopy().
+bool listHolds(const QVariantList& accepted, const VariantSet& hashed, const QVariant& value)
+{
+    return accepted.size() <= kShortList ? accepted.contains(value) : hashed.contains(VariantKey{value});
+}
+
+} // namespace
+
+bool CGenericFilterProxyModel::acceptsEvery(const QVariantList& accepted, const QVariantList& values)
+{
+    const VariantSet hashed = hashedCopy(accepted);
+    return std::all_of(values.begin(), values.end(),
+                       [&](const QVariant& value) { return listHolds(accepted, hashed, value); });
+}
+
 bool CGenericFilterProxyModel::accepts(size_t column, const QVariant& value) const
 {
     const QVariantList& accepted = (*m_filter)[column];
-    if (accepted.size() <= 16)
-        return accepted.contains(value);
     if (m_index.size() <= column)
         m_index.resize(m_filter->size());
     ListIndex& index = m_index[column];
     if (index.size != accepted.size()) {
-        index.values = toVariantSet(accepted);
+        index.values = hashedCopy(accepted);
         index.size = accepted.size();
     }
-    return index.values.contains(VariantKey{value});
+    return listHolds(accepted, index.values, value);
 }
 
 bool CGenericFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -19,6 +19,9 @@ public:
     explicit CGenericFilterProxyModel(QObject* parent = nullptr);
 
     virtual Qt::CheckState columnCheckState(int section) const;
+    // Whether the list lets every one of the values through, by the rule the
+    // filter applies to a row: such a list filters nothing.
+    static bool acceptsEvery(const QVariantList& accepted, const QVariantList& values);
 
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
