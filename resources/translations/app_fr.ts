@@ -438,6 +438,13 @@ Sécurisé : %4</translation>
     </message>
 </context>
 <context>
+    <name>KS::PatternSync</name>
+    <message>
+        <source>The synchronization reply holds more than %1 files</source>
+        <translation>La réponse de synchronisation contient plus de %1 fichiers</translation>
+    </message>
+</context>
+<context>
     <name>KS::PatternListPage</name>
     <message>
         <source>Impacted pattern list</source>
