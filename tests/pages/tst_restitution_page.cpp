@@ -5,6 +5,8 @@
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
 #include "core/ui/error_box.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -20,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -389,6 +392,33 @@ private slots:
         QCOMPARE(driver.waits, 1);
         QCOMPARE(driver.errors, QStringList());
         QCOMPARE(m_fixture->paramsOf(1026).size(), 1);
+    }
+
+    // Giving the window back during the reopen's wait: the request's late
+    // reply, not valid, leaves no error for a later report.
+    void reopenWaitStopped()
+    {
+        m_fixture->server.script(1071,
+                                 QList<KSTest::CannedReply>{KSTest::CannedReply::trickle("INVALID", 4, 150)});
+        KS::ErrorManager* errors = KS::AppContext::errorManager();
+        QVERIFY(errors);
+        const int before = errors->snapshot().size();
+        KSUI::RestitutionPage page;
+        openPage(page);
+        QSignalSpy finished(KS::KsApplication::instance()->networkAccessManager(),
+                            &QNetworkAccessManager::finished);
+        FlowDriver driver({QStringLiteral("Yes")});
+        driver.stopWaiting = true;
+        page.rightPanel()->statusSwitch()->click();
+        QCOMPARE(driver.waits, 1);
+        QVERIFY(finished.wait(5000));
+        QCoreApplication::processEvents();
+        QStringList queued;
+        const auto records = errors->snapshot();
+        for (int i = before; i < records.size(); ++i)
+            queued << records.at(i).message;
+        QCOMPARE(queued, QStringList());
+        QCOMPARE(driver.errors, QStringList());
     }
 
     void deletePublication_data()

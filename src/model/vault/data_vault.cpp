@@ -29,6 +29,7 @@ DataVault::~DataVault()
     for (auto it = m_inFlight.constBegin(); it != m_inFlight.constEnd(); ++it) {
         CKsCommand* command = it.key();
         disconnect(command, nullptr, this, nullptr);
+        command->abandon();
         connect(command, &CKsCommand::cmdResponseReceived, command, &QObject::deleteLater);
     }
     m_inFlight.clear();

@@ -79,6 +79,8 @@ bool runWaiting(std::unique_ptr<KS::CKsCommand>& command, const QString& title, 
         return exchanged;
     *stopped = true;
     KS::CKsCommand* left = command.release();
+    // Its late reply is nobody's to report: an error it brings is logged only.
+    left->abandon();
     left->setParent(QCoreApplication::instance());
     QObject::connect(left, &KS::CKsCommand::cmdResponseReceived, left, &QObject::deleteLater);
     return false;

@@ -268,12 +268,28 @@ bool CKsCommand::processResponse()
     return parsed;
 }
 
+void CKsCommand::queueError(const QString& message, int code, int kind, bool notify)
+{
+    if (m_abandoned) {
+        // Held and never passed on: logged only.
+        ErrorHold dropped;
+        KS::queueError(message, code, kind, notify);
+        return;
+    }
+    KS::queueError(message, code, kind, notify);
+}
+
+void CKsCommand::queueMessage(const QString& message, int kind, bool notify)
+{
+    queueError(message, -1, kind, notify);
+}
+
 bool CKsCommand::checkSession()
 {
     CKsCommandStatus command;
     const CKsSession session = CSessionManager::instance()->sessionCopy();
     if (!command.exec(session, true, -1) || !command.isOk()) {
-        queueError(tr("User Disconnected"), -1, 1, false);
+        KS::queueError(tr("User Disconnected"), -1, 1, false);
         return false;
     }
     return true;

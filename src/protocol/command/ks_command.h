@@ -47,6 +47,9 @@ public:
     // Starts the call; cmdResponseReceived announces its end.
     bool execAsync(QNetworkAccessManager* manager, const CKsSession& session, bool reportErrors = true,
                    int transferTimeoutMs = -1);
+    // Nobody waits for the reply any more (the user gave the window back):
+    // the errors it brings are logged, never queued for a report.
+    void abandon() { m_abandoned = true; }
 
     bool processResponse();
     static bool checkSession();
@@ -87,6 +90,10 @@ public slots:
     void onSslErrors(const QList<QSslError>& errors);
 
 protected:
+    // The program's error queue, unless the command was abandoned: every
+    // error of a command, its slots' and lambdas' included, goes through these.
+    void queueError(const QString& message, int code, int kind, bool notify);
+    void queueMessage(const QString& message, int kind, bool notify);
     QStringList& mutableParams() { return m_params; }
     // Parameter building: plain fields and XML documents (whose writer already
     // escapes TAB and line breaks).
@@ -142,6 +149,7 @@ private:
     bool m_notifyOnResponse = true;
     bool m_httpMode = true;
     bool m_reportErrors = true;
+    bool m_abandoned = false;
     QTcpSocket* m_socket = nullptr;
     QByteArray m_receiveBuffer; // the TCP frame's length field until it is complete
     // The reply as it arrives: its byte count, and its text up to the first NUL
