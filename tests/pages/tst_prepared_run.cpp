@@ -161,8 +161,11 @@ private slots:
     {
         PreparedLaunch launch;
         m_fixture->server.script(1056, "ERR\t10140\tRun expired");
-        QCOMPARE(PreparedRun::commit(launch.action.get(), 9001), PreparedRun::CommitRefused);
-        QVERIFY(m_fixture->server.requestsOf(1053).isEmpty());
+        // A run of its own: a poll the previous test cut short may still be
+        // logged late, under that test's run.
+        QCOMPARE(PreparedRun::commit(launch.action.get(), 9002), PreparedRun::CommitRefused);
+        for (const QStringList& poll : m_fixture->paramsOf(1053))
+            QVERIFY(poll.value(0) != QStringLiteral("9002"));
 
         // Without a run message nothing is sent, and the user is told why.
         m_fixture->server.clearLog();
