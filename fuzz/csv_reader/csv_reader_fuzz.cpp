@@ -13,17 +13,8 @@
 #include <cstdlib>
 
 namespace {
-std::vector<std::vector<QString>> recordsOf(KS::CCsvReader& reader, QString& error)
-{
-    std::vector<std::vector<QString>> records;
-    std::vector<QString> fields;
-    while (reader.readRecord(fields))
-        records.push_back(fields);
-    error = reader.error();
-    return records;
-}
-
-std::vector<std::vector<QString>> recordsOf(KSTest::StreamCsvReader& reader, QString& error)
+// Every record of either reader, and the error that ended them.
+template <class Reader> std::vector<std::vector<QString>> recordsOf(Reader& reader, QString& error)
 {
     std::vector<std::vector<QString>> records;
     std::vector<QString> fields;

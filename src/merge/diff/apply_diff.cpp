@@ -2,7 +2,6 @@
 
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
-#include "core/text/text_helpers.h"
 #include "merge/diff/cell_checks.h"
 #include "merge/diff/conditioned_cell_index.h"
 #include "merge/diff/deleted_lines_record.h"
@@ -66,9 +65,7 @@ public:
 
     void write(const PatternColumn& column, const Cell& cell, const QString& rowText, Check check)
     {
-        const QString text = m_textsAreData && isFormulaText(rowText) && !cell.hasFormula()
-                                 ? QLatin1Char('\'') + rowText
-                                 : rowText;
+        const QString text = m_textsAreData ? serverInput(cell, rowText) : rowText;
         if (holdsAlready(cell, text))
             return;
         if (isAttachmentCell(cell)) {

@@ -1,6 +1,7 @@
 #include "merge/diff/cell_checks.h"
 
 #include "core/localization/localization.h"
+#include "core/text/text_helpers.h"
 #include "qst/components/component_definition.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_clipboard.h"
@@ -13,6 +14,13 @@ bool isCellLockedByFormula(const Cell& cell)
 {
     const LockFormulaEntry* rule = cell.lockFormula();
     return rule && rule->isLocked(cell);
+}
+
+QString serverInput(const Cell& cell, const QString& text)
+{
+    // A text-formatted cell takes every text as text already.
+    return isFormulaText(text) && !cell.hasFormula() && !cell.hasTextFormat() ? QLatin1Char('\'') + text
+                                                                              : text;
 }
 
 bool isAttachmentCell(const Cell& cell)

@@ -16,6 +16,11 @@ bool isCellLockedByFormula(const Cell& cell);
 // attachment cell refuses every text, as no file is ever read for an import.
 bool checkTextForCell(const Cell& cell, const QString& text, QString& message);
 
+// The server's text as typed input for the cell: the server sends data, so a
+// text that reads as a formula gets the apostrophe that keeps it text, unless
+// the questionnaire's cell holds a formula.
+QString serverInput(const Cell& cell, const QString& text);
+
 // True for a cell bound to an attachment component.
 bool isAttachmentCell(const Cell& cell);
 

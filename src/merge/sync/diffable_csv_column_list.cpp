@@ -1,7 +1,6 @@
 #include "merge/sync/diffable_csv_column_list.h"
 
-#include "core/text/text_helpers.h"
-
+#include "merge/diff/cell_checks.h"
 #include "qst/components/component_definition.h"
 #include "qst/patterns/pattern_builder.h"
 #include "qst/qst_cell_info.h"
@@ -56,13 +55,7 @@ RowValues DiffableCsvColumnList::row(int n) const
         if (n < 0 || n >= column.values.size())
             continue;
         CValue value;
-        const QString text = column.values.at(n);
-        // The server's texts are data: a formula only in a formula cell.
-        std::unique_ptr<CFormula> formula;
-        if (isFormulaText(text) && !cell.hasFormula())
-            value = valueManagerOf(cell).parseInput(text, true);
-        else
-            formula.reset(cell.parseInput(text, value));
+        std::unique_ptr<CFormula> formula(cell.parseInput(serverInput(cell, column.values.at(n)), value));
         if (!formula && cell.value().isBoolean() && !value.isBoolean()) {
             const bool truth = value.isNumber() && std::floor(value.number()) != 0;
             value.setBoolean(truth);

@@ -1,7 +1,6 @@
 #include "merge/sync/sync_values.h"
 
-#include "core/text/text_helpers.h"
-
+#include "merge/diff/cell_checks.h"
 #include "merge/sync/synchronization_data.h"
 #include "sheet/formula/formula.h"
 #include "sheet/value/value_text.h"
@@ -37,13 +36,8 @@ SyncValueReader::~SyncValueReader() = default;
 SyncInput SyncValueReader::parse(const Cell& cell, const QString& text) const
 {
     SyncInput input;
-    // The server's texts are data: one that reads as a formula becomes one
-    // only where the questionnaire has a formula, and stays text elsewhere.
-    if (isFormulaText(text) && !cell.hasFormula()) {
-        input.value = m_manager.parseInput(QLatin1Char('\'') + text, false);
-        return input;
-    }
-    input.formula.reset(cell.parseInput(text, input.value, m_manager, csvFormatSettings()));
+    input.formula.reset(
+        cell.parseInput(serverInput(cell, text), input.value, m_manager, csvFormatSettings()));
     return input;
 }
 
