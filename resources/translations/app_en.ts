@@ -5,82 +5,82 @@
     <name>KS::CDlgCredentialsDialog</name>
     <message>
         <source>Authentication</source>
-        <translation type="unfinished"></translation>
+        <translation>Authentication</translation>
     </message>
     <message>
         <source>Please enter your credentials for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Please enter your credentials for %1</translation>
     </message>
     <message>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>User</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished"></translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>KS::CKsCommand</name>
     <message>
         <source>Invalid Session</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid Session</translation>
     </message>
     <message>
         <source>Invalid Instance Information</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid Instance Information</translation>
     </message>
     <message>
         <source>A request parameter holds a tab or a line break; nothing was sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>A request parameter holds a tab or a line break; nothing was sent.</translation>
     </message>
     <message>
         <source>User Disconnected</source>
-        <translation type="unfinished"></translation>
+        <translation>User Disconnected</translation>
     </message>
     <message>
         <source>No network access manager</source>
-        <translation type="unfinished"></translation>
+        <translation>No network access manager</translation>
     </message>
     <message>
         <source>Fail to import certificate</source>
-        <translation type="unfinished"></translation>
+        <translation>Fail to import certificate</translation>
     </message>
     <message>
         <source>Wrong size for the command response. (expected: %1B, received: %2B)</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrong size for the command response. (expected: %1B, received: %2B)</translation>
     </message>
     <message>
         <source>The server did not answer in time</source>
-        <translation type="unfinished"></translation>
+        <translation>The server did not answer in time</translation>
     </message>
     <message>
         <source>TCP Connection Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>TCP Connection Failed</translation>
     </message>
     <message>
         <source>Socket Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Socket Error</translation>
     </message>
     <message>
         <source>Certificate validation error for %1 : Server name does not match (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Certificate validation error for %1 : Server name does not match (%2)</translation>
     </message>
     <message>
         <source>The server&apos;s reply is not valid.</source>
-        <translation type="unfinished"></translation>
+        <translation>The server&apos;s reply is not valid.</translation>
     </message>
     <message>
         <source>The server reply is larger than %1 bytes; it was not read.</source>
-        <translation type="unfinished"></translation>
+        <translation>The server reply is larger than %1 bytes; it was not read.</translation>
     </message>
 </context>
 <context>
@@ -94,7 +94,7 @@
     <name>KSUI::ErrorBox</name>
     <message>
         <source>Show Detail ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Show Detail ...</translation>
     </message>
 </context>
 <context>
@@ -108,74 +108,74 @@
     <name>KsMainWindow</name>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>Multiple Ssl errors have occured.</source>
-        <translation type="unfinished"></translation>
+        <translation>Multiple Ssl errors have occured.</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>validCommentsCantBeEmpty</source>
-        <translation>Validation comments cannot be empty.</translation>
+        <translation>Validation or invalidation comment is required</translation>
     </message>
     <message>
         <source>Password does not respect syntax constraints</source>
-        <translation type="unfinished"></translation>
+        <translation>Password does not respect syntax constraints</translation>
     </message>
     <message>
         <source>Password cannot be the same as a previous one</source>
-        <translation type="unfinished"></translation>
+        <translation>Password cannot be the same as a previous one</translation>
     </message>
     <message>
         <source>Too soon to change your password</source>
-        <translation type="unfinished"></translation>
+        <translation>Too soon to change your password</translation>
     </message>
     <message>
         <source>Password contains forbidden words</source>
-        <translation type="unfinished"></translation>
+        <translation>Password contains forbidden words</translation>
     </message>
     <message>
         <source>Password cannot contain login</source>
-        <translation type="unfinished"></translation>
+        <translation>Password cannot contain login</translation>
     </message>
     <message>
         <source>Could not connect to instance. Is it launched ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not connect to instance. Is it launched ?</translation>
     </message>
     <message>
         <source>Session has become invalid.</source>
-        <translation type="unfinished"></translation>
+        <translation>Session has become invalid.</translation>
     </message>
     <message>
         <source>Polling request rejected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Polling request rejected.</translation>
     </message>
     <message>
         <source>Multiple errors have occured</source>
-        <translation type="unfinished"></translation>
+        <translation>Multiple errors have occured</translation>
     </message>
     <message>
         <source>Replier</source>
-        <translation type="unfinished"></translation>
+        <translation>Replier</translation>
     </message>
     <message>
         <source>Validator</source>
-        <translation type="unfinished"></translation>
+        <translation>Validator</translation>
     </message>
     <message>
         <source>Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Manager</translation>
     </message>
     <message>
         <source>Developer</source>
-        <translation type="unfinished"></translation>
+        <translation>Developer</translation>
     </message>
     <message>
         <source>Administrator</source>
-        <translation type="unfinished"></translation>
+        <translation>Administrator</translation>
     </message>
     <message>
         <source>strKsCannotFindTable %1</source>
@@ -191,7 +191,7 @@
     </message>
     <message>
         <source>Root</source>
-        <translation type="unfinished"></translation>
+        <translation>Root</translation>
     </message>
     <message>
         <source>strKsIncompleteFilter %1</source>
@@ -203,67 +203,67 @@
     </message>
     <message>
         <source>No message is selected: the preview was not committed.</source>
-        <translation type="unfinished"></translation>
+        <translation>No message is selected: the preview was not committed.</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>Pending</source>
-        <translation type="unfinished"></translation>
+        <translation>Pending</translation>
     </message>
     <message>
         <source>In Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>In Progress</translation>
     </message>
     <message>
         <source>Terminated</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminated</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>Prepared</source>
-        <translation type="unfinished"></translation>
+        <translation>Prepared</translation>
     </message>
     <message>
         <source>Diagnostic</source>
-        <translation type="unfinished"></translation>
+        <translation>Diagnostic</translation>
     </message>
     <message>
         <source>Partialy Executed</source>
-        <translation type="unfinished"></translation>
+        <translation>Partialy Executed</translation>
     </message>
     <message>
         <source>Invalid</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid</translation>
     </message>
     <message>
         <source>Waiting</source>
-        <translation type="unfinished"></translation>
+        <translation>Waiting</translation>
     </message>
     <message>
         <source>Validated</source>
-        <translation type="unfinished"></translation>
+        <translation>Validated</translation>
     </message>
     <message>
         <source>Invalidated</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalidated</translation>
     </message>
     <message>
         <source>Draft</source>
-        <translation type="unfinished"></translation>
+        <translation>Draft</translation>
     </message>
     <message>
         <source>Not answered</source>
-        <translation type="unfinished"></translation>
+        <translation>Not answered</translation>
     </message>
     <message>
         <source>Reply after validation</source>
-        <translation type="unfinished"></translation>
+        <translation>Reply after validation</translation>
     </message>
     <message>
         <source>campCategoryStr</source>
@@ -411,111 +411,111 @@
     </message>
     <message>
         <source>Publication</source>
-        <translation type="unfinished"></translation>
+        <translation>Publication</translation>
     </message>
     <message>
         <source>First Answer</source>
-        <translation type="unfinished"></translation>
+        <translation>First Answer</translation>
     </message>
     <message>
         <source>New Answer</source>
-        <translation type="unfinished"></translation>
+        <translation>New Answer</translation>
     </message>
     <message>
         <source>Campaign Closed</source>
-        <translation type="unfinished"></translation>
+        <translation>Campaign Closed</translation>
     </message>
     <message>
         <source>Campaign Closing</source>
-        <translation type="unfinished"></translation>
+        <translation>Campaign Closing</translation>
     </message>
     <message>
         <source>Follow-up</source>
-        <translation type="unfinished"></translation>
+        <translation>Follow-up</translation>
     </message>
     <message>
         <source>Send XLS</source>
-        <translation type="unfinished"></translation>
+        <translation>Send XLS</translation>
     </message>
     <message>
         <source>Answer Denied</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer Denied</translation>
     </message>
     <message>
         <source>Account Created</source>
-        <translation type="unfinished"></translation>
+        <translation>Account Created</translation>
     </message>
     <message>
         <source>Answer Validated</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer Validated</translation>
     </message>
     <message>
         <source>Answer Invalidated</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer Invalidated</translation>
     </message>
     <message>
         <source>Unassigned</source>
-        <translation type="unfinished"></translation>
+        <translation>Unassigned</translation>
     </message>
     <message>
         <source>to the correspondent</source>
-        <translation type="unfinished"></translation>
+        <translation>to the correspondent</translation>
     </message>
     <message>
         <source>to each correspondent</source>
-        <translation type="unfinished"></translation>
+        <translation>to each correspondent</translation>
     </message>
     <message>
         <source>to the respondent else to the correspondent</source>
-        <translation type="unfinished"></translation>
+        <translation>to the respondent else to the correspondent</translation>
     </message>
     <message>
         <source>to each respondent else to each correspondent</source>
-        <translation type="unfinished"></translation>
+        <translation>to each respondent else to each correspondent</translation>
     </message>
     <message>
         <source>both</source>
-        <translation type="unfinished"></translation>
+        <translation>both</translation>
     </message>
     <message>
         <source>to each of the two</source>
-        <translation type="unfinished"></translation>
+        <translation>to each of the two</translation>
     </message>
     <message>
         <source>custom address</source>
-        <translation type="unfinished"></translation>
+        <translation>custom address</translation>
     </message>
     <message>
         <source>to correspondents</source>
-        <translation type="unfinished"></translation>
+        <translation>to correspondents</translation>
     </message>
     <message>
         <source>to respondents else to correspondents</source>
-        <translation type="unfinished"></translation>
+        <translation>to respondents else to correspondents</translation>
     </message>
     <message>
         <source>Answer received</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer received</translation>
     </message>
     <message>
         <source>Answer validated</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer validated</translation>
     </message>
     <message>
         <source>Answer invalidated</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer invalidated</translation>
     </message>
     <message>
         <source>All answer received</source>
-        <translation type="unfinished"></translation>
+        <translation>All answer received</translation>
     </message>
     <message>
         <source>All answers validated</source>
-        <translation type="unfinished"></translation>
+        <translation>All answers validated</translation>
     </message>
     <message>
         <source>All answers invalidated</source>
-        <translation type="unfinished"></translation>
+        <translation>All answers invalidated</translation>
     </message>
     <message>
         <source>Launch Campaign</source>
@@ -523,35 +523,35 @@
     </message>
     <message>
         <source>Integration</source>
-        <translation type="unfinished"></translation>
+        <translation>Integration</translation>
     </message>
     <message>
         <source>Excel Based Restitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Excel Based Restitution</translation>
     </message>
     <message>
         <source>Follow up</source>
-        <translation type="unfinished"></translation>
+        <translation>Follow up</translation>
     </message>
     <message>
         <source>Close Publication</source>
-        <translation type="unfinished"></translation>
+        <translation>Close Publication</translation>
     </message>
     <message>
         <source>SQL</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL</translation>
     </message>
     <message>
         <source>Qst Based Restitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Qst Based Restitution</translation>
     </message>
     <message>
         <source>Launch Restitution</source>
-        <translation type="unfinished"></translation>
+        <translation>Launch Restitution</translation>
     </message>
     <message>
         <source>Combined</source>
-        <translation type="unfinished"></translation>
+        <translation>Combined</translation>
     </message>
     <message>
         <source>Create user</source>
@@ -568,125 +568,128 @@
     <message>
         <source>The password must follow the following rules:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>The password must follow the following rules:
+</translation>
     </message>
     <message>
         <source>- a minimum length of %1 characters
 </source>
-        <translation type="unfinished"></translation>
+        <translation>- a minimum length of %1 characters
+</translation>
     </message>
     <message>
         <source>- a maximum length of %1 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>- a maximum length of %1 characters</translation>
     </message>
     <message>
         <source>- at least one lower case character</source>
-        <translation type="unfinished"></translation>
+        <translation>- at least one lower case character</translation>
     </message>
     <message>
         <source>- at least one upper case character</source>
-        <translation type="unfinished"></translation>
+        <translation>- at least one upper case character</translation>
     </message>
     <message>
         <source>- at least one digit</source>
-        <translation type="unfinished"></translation>
+        <translation>- at least one digit</translation>
     </message>
     <message>
         <source>- at least one symbol character</source>
-        <translation type="unfinished"></translation>
+        <translation>- at least one symbol character</translation>
     </message>
     <message>
         <source>Character set: %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Character set: %1
+</translation>
     </message>
     <message>
         <source>Symbol set: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Symbol set: %1</translation>
     </message>
     <message>
         <source>load error : decompress error</source>
-        <translation type="unfinished"></translation>
+        <translation>load error : decompress error</translation>
     </message>
     <message>
         <source>load error : file not found</source>
-        <translation type="unfinished"></translation>
+        <translation>load error : file not found</translation>
     </message>
     <message>
         <source>load error : parsing error</source>
-        <translation type="unfinished"></translation>
+        <translation>load error : parsing error</translation>
     </message>
     <message>
         <source>load error : unknown error</source>
-        <translation type="unfinished"></translation>
+        <translation>load error : unknown error</translation>
     </message>
     <message>
         <source>Model&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>Model&apos;s name</translation>
     </message>
     <message>
         <source>Model&apos;s filename</source>
-        <translation type="unfinished"></translation>
+        <translation>Model&apos;s filename</translation>
     </message>
     <message>
         <source>Launch date</source>
-        <translation type="unfinished"></translation>
+        <translation>Launch date</translation>
     </message>
     <message>
         <source>Answer&apos;s sending date</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer&apos;s sending date</translation>
     </message>
     <message>
         <source>Answer&apos;s reception date</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer&apos;s reception date</translation>
     </message>
     <message>
         <source>Answer&apos;s refusal date</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer&apos;s refusal date</translation>
     </message>
     <message>
         <source>Statement date</source>
-        <translation type="unfinished"></translation>
+        <translation>Statement date</translation>
     </message>
     <message>
         <source>Answer&apos;s validation status</source>
-        <translation type="unfinished"></translation>
+        <translation>Answer&apos;s validation status</translation>
     </message>
     <message>
         <source>Validation comment</source>
-        <translation type="unfinished"></translation>
+        <translation>Validation comment</translation>
     </message>
     <message>
         <source>Validation date</source>
-        <translation type="unfinished"></translation>
+        <translation>Validation date</translation>
     </message>
     <message>
         <source>Publication URL</source>
-        <translation type="unfinished"></translation>
+        <translation>Publication URL</translation>
     </message>
     <message>
         <source>URL to instance&apos;s params</source>
-        <translation type="unfinished"></translation>
+        <translation>URL to instance&apos;s params</translation>
     </message>
     <message>
         <source>URL to sent Qst</source>
-        <translation type="unfinished"></translation>
+        <translation>URL to sent Qstx</translation>
     </message>
     <message>
         <source>User Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Username</translation>
     </message>
     <message>
         <source>User Password</source>
-        <translation type="unfinished"></translation>
+        <translation>User password</translation>
     </message>
     <message>
         <source>User Privilege FR</source>
-        <translation type="unfinished"></translation>
+        <translation>User Privilege FR</translation>
     </message>
     <message>
         <source>User Privilege EN</source>
-        <translation type="unfinished"></translation>
+        <translation>User Privilege EN</translation>
     </message>
     <message numerus="yes">
         <source>%Ln pattern(s) imported: </source>
@@ -1295,15 +1298,15 @@
     </message>
     <message>
         <source>Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>Groups</translation>
     </message>
     <message>
         <source>Group rights</source>
-        <translation type="unfinished"></translation>
+        <translation>Group rights</translation>
     </message>
     <message>
         <source>Model filters</source>
-        <translation type="unfinished"></translation>
+        <translation>Model filters</translation>
     </message>
     <message>
         <source>Ajouter un groupe</source>
@@ -1311,27 +1314,27 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Rename the group</source>
-        <translation type="unfinished"></translation>
+        <translation>Rename the group</translation>
     </message>
     <message>
         <source>Delete the group</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the group</translation>
     </message>
     <message>
         <source>Are you sure you want to delete the group %1 ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Are you sure you want to delete the group %1 ?</translation>
     </message>
     <message>
         <source>Group name :</source>
-        <translation type="unfinished"></translation>
+        <translation>Group name :</translation>
     </message>
     <message>
         <source>Invalid configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid configuration</translation>
     </message>
     <message>
         <source>Invalid Configuration</source>
@@ -1339,11 +1342,11 @@
     </message>
     <message>
         <source>Group name can't be empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>Group name can't be empty.</translation>
     </message>
     <message>
         <source>Group %1 already exists.</source>
-        <translation type="unfinished"></translation>
+        <translation>Group %1 already exists.</translation>
     </message>
     <message>
         <source>Le nom du groupe ne peut pas être vide</source>
@@ -1355,7 +1358,7 @@
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>Gestionnaire</source>
@@ -1605,7 +1608,7 @@
     </message>
     <message>
         <source>No comment</source>
-        <translation type="unfinished"></translation>
+        <translation>No comment</translation>
     </message>
     <message>
         <source>Edit...</source>
@@ -1613,79 +1616,79 @@
     </message>
     <message>
         <source>Received on </source>
-        <translation type="unfinished"></translation>
+        <translation>Received on </translation>
     </message>
     <message>
         <source>Integrated on </source>
-        <translation type="unfinished"></translation>
+        <translation>Integrated on </translation>
     </message>
     <message>
         <source>Validate</source>
-        <translation type="unfinished"></translation>
+        <translation>Validate</translation>
     </message>
     <message>
         <source>Invalidate</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalidate</translation>
     </message>
     <message>
         <source>Open to validate</source>
-        <translation type="unfinished"></translation>
+        <translation>Open to validate</translation>
     </message>
     <message>
         <source>Refused answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Refused answer</translation>
     </message>
     <message>
         <source>Open draft</source>
-        <translation type="unfinished"></translation>
+        <translation>Open draft</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation type="unfinished"></translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>Clear validation status</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear validation status</translation>
     </message>
     <message>
         <source>Delete answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete answer</translation>
     </message>
     <message>
         <source>Accept answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Accept answer</translation>
     </message>
     <message>
         <source>Open qstx</source>
-        <translation type="unfinished"></translation>
+        <translation>Open qstx</translation>
     </message>
     <message>
         <source>Open qstx and its answers</source>
-        <translation type="unfinished"></translation>
+        <translation>Open qstx and its answers</translation>
     </message>
     <message>
         <source>Close qstx</source>
-        <translation type="unfinished"></translation>
+        <translation>Close qstx</translation>
     </message>
     <message>
         <source>Close qstx and its answers</source>
-        <translation type="unfinished"></translation>
+        <translation>Close qstx and its answers</translation>
     </message>
     <message>
         <source>Do you really want to delete this answer?</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you really want to delete this answer?</translation>
     </message>
     <message>
         <source>Error clearing validation status</source>
-        <translation type="unfinished"></translation>
+        <translation>Error clearing validation status</translation>
     </message>
     <message>
         <source>Error deleting answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Error deleting answer</translation>
     </message>
     <message>
         <source>Error accepting answer</source>
-        <translation type="unfinished"></translation>
+        <translation>Error accepting answer</translation>
     </message>
     <message>
         <source>Draft opening</source>
@@ -1701,15 +1704,15 @@
     </message>
     <message>
         <source>Open this draft</source>
-        <translation type="unfinished"></translation>
+        <translation>Open this draft</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Edit comment</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit comment</translation>
     </message>
     <message>
         <source>Error editing validation comment</source>
@@ -1721,42 +1724,42 @@
     </message>
     <message>
         <source>Error validating reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Error validating reply</translation>
     </message>
     <message>
         <source>Error invalidating reply</source>
-        <translation type="unfinished"></translation>
+        <translation>Error invalidating reply</translation>
     </message>
 </context>
 <context>
     <name>KSUI::ChatItemWidget</name>
     <message>
         <source>Sent on </source>
-        <translation type="unfinished"></translation>
+        <translation>Sent on </translation>
     </message>
     <message>
         <source>Closed questionnaire</source>
-        <translation type="unfinished"></translation>
+        <translation>Closed questionnaire</translation>
     </message>
     <message>
         <source>Open the questionnaire</source>
-        <translation type="unfinished"></translation>
+        <translation>Open the questionnaire</translation>
     </message>
     <message>
         <source>Open qstx</source>
-        <translation type="unfinished"></translation>
+        <translation>Open qstx</translation>
     </message>
     <message>
         <source>Open qstx and its answers</source>
-        <translation type="unfinished"></translation>
+        <translation>Open qstx and its answers</translation>
     </message>
     <message>
         <source>Close qstx</source>
-        <translation type="unfinished"></translation>
+        <translation>Close qstx</translation>
     </message>
     <message>
         <source>Close qstx and its answers</source>
-        <translation type="unfinished"></translation>
+        <translation>Close qstx and its answers</translation>
     </message>
 </context>
 <context>
@@ -1767,19 +1770,19 @@
     </message>
     <message>
         <source>Error closing qstx</source>
-        <translation type="unfinished"></translation>
+        <translation>Error closing qstx</translation>
     </message>
     <message>
         <source>Error closing qstx and its answers</source>
-        <translation type="unfinished"></translation>
+        <translation>Error closing qstx and its answers</translation>
     </message>
     <message>
         <source>Error Opening qstx</source>
-        <translation type="unfinished"></translation>
+        <translation>Error Opening qstx</translation>
     </message>
     <message>
         <source>Error Opening qstx and its answers</source>
-        <translation type="unfinished"></translation>
+        <translation>Error Opening qstx and its answers</translation>
     </message>
 </context>
 <context>
@@ -1790,23 +1793,23 @@
     </message>
     <message>
         <source>Users of the entity</source>
-        <translation type="unfinished"></translation>
+        <translation>Users of the entity</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>Send custom follow up message to the entity</source>
-        <translation type="unfinished"></translation>
+        <translation>Send custom follow up message to the entity</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>Attach Qst</source>
-        <translation type="unfinished"></translation>
+        <translation>Attach Qst</translation>
     </message>
     <message>
         <source>Error sending folluw up</source>
@@ -1822,19 +1825,19 @@
     </message>
     <message>
         <source>The model has no follow-up action.</source>
-        <translation type="unfinished"></translation>
+        <translation>The model has no follow-up action.</translation>
     </message>
     <message>
         <source>Action execution</source>
-        <translation type="unfinished"></translation>
+        <translation>Action execution</translation>
     </message>
     <message>
         <source>Action resulted in success</source>
-        <translation type="unfinished"></translation>
+        <translation>Action resulted in success</translation>
     </message>
     <message>
         <source>The follow-up action did not end successfully (status %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>The follow-up action did not end successfully (status %1).</translation>
     </message>
 </context>
 <context>
@@ -1853,7 +1856,7 @@
     </message>
     <message>
         <source>Admin</source>
-        <translation type="unfinished"></translation>
+        <translation>Admin</translation>
     </message>
     <message>
         <source>Répondant</source>
@@ -1868,18 +1871,18 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
     <name>KSUI::UserRightsMappingTableModel</name>
     <message>
         <source>Project</source>
-        <translation type="unfinished"></translation>
+        <translation>Project</translation>
     </message>
     <message>
         <source>Model</source>
@@ -1887,11 +1890,11 @@
     </message>
     <message>
         <source>True</source>
-        <translation type="unfinished"></translation>
+        <translation>True</translation>
     </message>
     <message>
         <source>False</source>
-        <translation type="unfinished"></translation>
+        <translation>False</translation>
     </message>
 </context>
 <context>
@@ -2183,6 +2186,70 @@
             <numerusform>%n file generated</numerusform>
             <numerusform>%n files generated</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PollingHistoryPage</name>
+    <message>
+        <source>Polling History</source>
+        <translation>Polling history</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PollingHistoryPageBase</name>
+    <message>
+        <source>Polling History</source>
+        <translation>Polling history</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PreviewTableModel</name>
+    <message>
+        <source>File name</source>
+        <translation>Filename</translation>
+    </message>
+    <message>
+        <source>Email Redirection</source>
+        <translation>Email redirection</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ProjectListPage</name>
+    <message>
+        <source>Create New Project</source>
+        <translation>Create new project</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ProjectWidget</name>
+    <message>
+        <source>Are you sur you want to delete this projet ?</source>
+        <translation>Are you sure you want to delete this projet ?</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PublicationCommands</name>
+    <message>
+        <source>Publication reponening</source>
+        <translation>Publication reopening</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PublicationRightPanel</name>
+    <message>
+        <source>&lt;b&gt;Last Publication Date:&lt;/b&gt;&lt;br&gt; %1</source>
+        <translation>&lt;b&gt;Last publication date:&lt;/b&gt;&lt;br&gt; %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Last Integration Date:&lt;/b&gt;&lt;br&gt; %1</source>
+        <translation>&lt;b&gt;Last integration date:&lt;/b&gt;&lt;br&gt; %1</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionPage</name>
+    <message>
+        <source>Publication reponening</source>
+        <translation>Publication reopening</translation>
     </message>
 </context>
 </TS>

@@ -74,6 +74,7 @@ private slots:
         QTest::newRow("strAbout")          << QByteArray("strAbout") << "About..." << "À propos...";
         QTest::newRow("strPassword")       << QByteArray("strPassword") << "Password" << "Mot de passe";
         QTest::newRow("strMnuFic")         << QByteArray("strMnuFic") << "&File" << "&Fichier";
+        QTest::newRow("file in use")       << QByteArray("strUnableToOpenFileCheckAlreadyInUse") << "Unable to open file: %1\n\nPlease check that it is not used by another process." << "Impossible d'ouvrir le fichier : %1\n\nVeuillez vérifier qu'il n'est pas utilisé par un autre processus.";
         // clang-format on
     }
 

@@ -343,7 +343,7 @@ private slots:
         QTest::newRow("scroll bar empty")     << 8 << ""      << "5"         << "";
         QTest::newRow("list item by percent") << 9 << "0.25"  << "25%"       << "";
         QTest::newRow("read-only attachment") << 7 << "x.pdf" << ""          << "Readonly attachment";
-        QTest::newRow("unreadable file")      << 5 << "/nonexistent/x.pdf" << "" << "Unable to open the file /nonexistent/x.pdf. Check that it is not already in use.";
+        QTest::newRow("unreadable file")      << 5 << "/nonexistent/x.pdf" << "" << "Unable to open file: /nonexistent/x.pdf\n\nPlease check that it is not used by another process.";
         QTest::newRow("wrong extension")      << 5 << "/tmp/x.doc" << ""     << "The file extension doc is not allowed.";
         // clang-format on
     }
@@ -512,7 +512,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("refusal");
         // clang-format off
-        QTest::newRow("directory")         << "folder.pdf" << QByteArray()                << "Unable to open the file %1. Check that it is not already in use.";
+        QTest::newRow("directory")         << "folder.pdf" << QByteArray()                << "Unable to open file: %1\n\nPlease check that it is not used by another process.";
         QTest::newRow("ELF content")       << "tool.pdf"   << QByteArray("\x7f" "ELF\2") << "Executable files are not allowed in attachments.";
         QTest::newRow("over the limit")    << "big.pdf"    << QByteArray(1048577, 'x')    << "This attachment's size is over 1 MB.";
         QTest::newRow("exactly the limit") << "fit.pdf"    << QByteArray(1048576, 'x')    << "";

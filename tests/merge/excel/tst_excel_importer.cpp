@@ -20,7 +20,7 @@ namespace {
 
 // The string table's text, shared with the package and attachment readers.
 const QString kOpenFailure =
-    QStringLiteral("Unable to open the file %1. Check that it is not already in use.");
+    QStringLiteral("Unable to open file: %1\n\nPlease check that it is not used by another process.");
 
 // Main: A1 Head, B1 Color, C1 Doc, A2 Tri; People lines on rows 20 to 24 (21
 // and 24 empty, Pick "z" outside the list on 22), footer row 25; Extras on

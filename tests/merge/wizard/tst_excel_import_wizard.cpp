@@ -200,7 +200,7 @@ private slots:
         const QString missing = m_dir.filePath("missing.xlsx");
         // clang-format off
         QTest::newRow("0-1-6 cannot open")   << missing << QStringList{} << QList<int>{0, 1, 6}
-            << QStringList{"Error", "Unable to open the file " + missing + ". Check that it is not already in use."}
+            << QStringList{"Error", "Unable to open file: " + missing + "\n\nPlease check that it is not used by another process."}
             << untouched;
         QTest::newRow("0-1-2-5 nothing ticked") << m_rows << QStringList{} << QList<int>{0, 1, 2, 5}
             << QStringList{"No pattern imported", "No fields updated", "0 invalid values"} << untouched;

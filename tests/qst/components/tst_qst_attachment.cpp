@@ -219,10 +219,10 @@ private slots:
         QCOMPARE(reason, QString("Executable files are not allowed in attachments."));
         QVERIFY(!a.component(1)->checkFile(a.doc.dir.path(), false, reason));
         QCOMPARE(reason,
-                 "Unable to open the file " + a.doc.dir.path() + ". Check that it is not already in use.");
+                 "Unable to open file: " + a.doc.dir.path() + "\n\nPlease check that it is not used by another process.");
         const QString missing = a.doc.dir.filePath("missing.pdf");
         QVERIFY(!a.component(1)->checkFile(missing, false, reason));
-        QCOMPARE(reason, "Unable to open the file " + missing + ". Check that it is not already in use.");
+        QCOMPARE(reason, "Unable to open file: " + missing + "\n\nPlease check that it is not used by another process.");
         // A script or launcher is refused by its name, whether or not it can be read.
         for (const QString& name : {QStringLiteral("missing.sh"), QStringLiteral("missing.Desktop")}) {
             QVERIFY(!a.component(1)->checkFile(a.doc.dir.filePath(name), false, reason));
@@ -232,7 +232,7 @@ private slots:
         const QString pipe = a.doc.dir.filePath("pipe.pdf");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QVERIFY(!a.component(1)->checkFile(pipe, false, reason));
-        QCOMPARE(reason, "Unable to open the file " + pipe + ". Check that it is not already in use.");
+        QCOMPARE(reason, "Unable to open file: " + pipe + "\n\nPlease check that it is not used by another process.");
         QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return pipe; };
         QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Attach));
         QCOMPARE(m_warnings, QStringList{reason});
@@ -321,7 +321,7 @@ private slots:
         QTest::newRow("too big")       << 1 << "a.pdf"     << QByteArray(2097153, 'x') << true << "This attachment's size is over 2 MB.";
         QTest::newRow("executable")    << 2 << "setup.exe" << peImage()           << true  << "Executable files are not allowed in attachments.";
         QTest::newRow("shell script")  << 2 << "install"   << QByteArray("#!/bin/bash") << true << "Executable files are not allowed in attachments.";
-        QTest::newRow("a folder")      << 2 << "dir"       << QByteArray()        << true  << "Unable to open the file %1. Check that it is not already in use.";
+        QTest::newRow("a folder")      << 2 << "dir"       << QByteArray()        << true  << "Unable to open file: %1\n\nPlease check that it is not used by another process.";
         // clang-format on
     }
 

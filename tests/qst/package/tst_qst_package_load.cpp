@@ -137,7 +137,7 @@ private slots:
         QTest::addColumn<QString>("text");
         // clang-format off
         QTest::newRow("0")  << 0  << "Ok";
-        QTest::newRow("1")  << 1  << "Unable to open the file f.qstx. Check that it is not already in use.";
+        QTest::newRow("1")  << 1  << "Unable to open file: f.qstx\n\nPlease check that it is not used by another process.";
         QTest::newRow("2")  << 2  << "decompressError";
         QTest::newRow("3")  << 3  << "File \"f.qstx\" does not exist";
         QTest::newRow("4")  << 4  << "parseError";
