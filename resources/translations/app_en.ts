@@ -2252,4 +2252,11 @@
         <translation>Publication reopening</translation>
     </message>
 </context>
+<context>
+    <name>KS::PatternSync</name>
+    <message>
+        <source>Pattern %1: the table holds %2 lines, but only %3 fit in the sheet</source>
+        <translation>Pattern %1: the table holds %2 lines, but only %3 fit in the sheet</translation>
+    </message>
+</context>
 </TS>

@@ -443,6 +443,10 @@ Sécurisé : %4</translation>
         <source>The synchronization reply holds more than %1 files</source>
         <translation>La réponse de synchronisation contient plus de %1 fichiers</translation>
     </message>
+    <message>
+        <source>Pattern %1: the table holds %2 lines, but only %3 fit in the sheet</source>
+        <translation>Motif %1 : la table contient %2 lignes, mais seules %3 tiennent dans la feuille</translation>
+    </message>
 </context>
 <context>
     <name>KS::PatternListPage</name>

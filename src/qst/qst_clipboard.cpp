@@ -287,6 +287,15 @@ bool relativeMerges(const CSheet* sheet, const CellRange& block, std::vector<Cel
     return true;
 }
 
+// Lines inserted after line `after`; false when refused for want of rows, as
+// the paste would then land on what lies below the pattern.
+bool insertedLines(CQstPatternBuilder* pattern, int after, int count)
+{
+    const int before = pattern->lineCount();
+    pattern->insertLines(after, count);
+    return pattern->lineCount() == before + count;
+}
+
 } // namespace
 
 int CQstClipboardManager::checkPatternBlockPaste(CSheet* sourceSheet, const CellRange& source,
@@ -358,13 +367,15 @@ int CQstClipboardManager::checkPatternBlockPaste(CSheet* sourceSheet, const Cell
             return 19;
         line = line - 1;
         addedLines = k;
-        p->insertLines(line, k);
+        if (!insertedLines(p, line, k))
+            return ClipboardDestinationOverflow;
         return 0;
     case 1:
         if (!p->addLine)
             return 19;
         addedLines = k;
-        p->insertLines(line, k);
+        if (!insertedLines(p, line, k))
+            return ClipboardDestinationOverflow;
         target = makeRange(cellColumn(target.first), cellRow(target.first) + h, cellColumn(target.last),
                            cellRow(target.last) + h);
         return 0;
@@ -375,7 +386,11 @@ int CQstClipboardManager::checkPatternBlockPaste(CSheet* sourceSheet, const Cell
         if (!p->addLine)
             return 19;
         addedLines = line + k - 1 - count;
-        p->appendLines(addedLines, true);
+        // Refused for want of rows: the paste would land on what lies below.
+        if (!p->appendLines(addedLines, true)) {
+            addedLines = 0;
+            return ClipboardDestinationOverflow;
+        }
         line = count;
         return 0;
     }

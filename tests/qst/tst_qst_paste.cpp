@@ -327,6 +327,38 @@ private slots:
         QCOMPARE(f.text(1, 30 + after.indexOf("r1c1")), QString("r1c1"));
     }
 
+    // With a cell on the last row nothing can be added to One: a paste that
+    // needs new lines is refused, rather than landing on the rows below.
+    void linesThatDoNotFitAreRefused_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::newRow("replace at line 4 appends") << "pasteReplace";
+        QTest::newRow("insert below line 4") << "insertBelow";
+        QTest::newRow("insert above line 4") << "insertAbove";
+    }
+    void linesThatDoNotFitAreRefused()
+    {
+        QFETCH(QString, pick);
+        PasteFixture f;
+        QVERIFY(f.ok);
+        f.cell(1, 1048575).setValue(CValue(QStringLiteral("bottom")));
+        copyBlock(3, 2);
+        DialogAnswer answer{pick, true, {}, {}, 0};
+        ModalDriver driver([&](QWidget* w) { answer.answer(w); });
+        const int code = pasteAt(f, 1, 33);
+        QCOMPARE(answer.seen, 1);
+        QCOMPARE(clipboardErrorText(code),
+                 QString("Cannot paste data beyond the column No. 4095 (FAM) or line No. 1048575."));
+        QCOMPARE(f.pattern("One")->lineCount(), 5);
+        QStringList column;
+        for (int row = 30; row <= 36; ++row)
+            column << f.text(1, row);
+        QCOMPARE(column, (QStringList{"l1", "l2", "l3", "l4", "l5", "", ""}));
+        QCOMPARE(f.text(1, 1048575), QString("bottom"));
+        QCOMPARE(f.history().undoCount(), 0);
+        QCOMPARE(f.doc.qst.workbook()->updateCount(), 0);
+    }
+
     void conversions_data()
     {
         QTest::addColumn<int>("column");

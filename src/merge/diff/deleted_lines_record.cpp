@@ -74,7 +74,11 @@ void CCancelDeleteLinesInfo::restoreLines()
     CWorkbook* workbook = m_pattern->sheet()->workbook();
     workbook->beginUpdate();
     const int count = m_pattern->lineCount() + int(m_lines.size());
-    m_pattern->appendLines(int(m_lines.size()), true);
+    // Without the room the lines were in, moving them back would write below the pattern.
+    if (!m_pattern->appendLines(int(m_lines.size()), true)) {
+        workbook->endUpdate(RecalcDirty, true);
+        return;
+    }
     const std::vector<std::pair<int, int>> moves = keptMoves(count, m_lines);
     for (auto move = moves.rbegin(); move != moves.rend(); ++move)
         moveLine(m_pattern, workbook, move->second, move->first);

@@ -123,6 +123,72 @@ std::unordered_map<const CQstComponentDefinition*, Cell> firstLineCells(const CQ
 
 // The inflated-byte count of the reply being read; loadCsvTable adds to it.
 qint64 g_inflated = 0;
+
+// The entry read as a table, nothing logged; false with the reader's error.
+bool readTable(QuaZip& zip, const QString& entryName, CsvTable& table, QString& error)
+{
+    const QString previous = zip.getCurrentFileName();
+    QByteArray bytes;
+    bool read = false;
+    if (zip.setCurrentFile(entryName) && readEntry(zip, entryName, bytes, g_inflated, error)) {
+        QBuffer buffer(&bytes);
+        buffer.setObjectName(entryName);
+        buffer.open(QIODevice::ReadOnly);
+        read = readCsvColumns(table.columns, &buffer, error);
+        if (read)
+            error.clear();
+    }
+    if (!read)
+        table.columns.clear();
+    if (!previous.isEmpty())
+        zip.setCurrentFile(previous);
+    return read;
+}
+
+// The records of the first column that names a customizable control: the
+// lines the table asks of the pattern.
+int tableLineCount(const ComponentsByName& components, const CsvColumnList& columns)
+{
+    for (const CsvColumn& column : columns) {
+        if (components.count(column.name))
+            return column.values.size();
+    }
+    return 0;
+}
+
+// False, with the error, when n lines of the pattern would push cells past the
+// sheet's last row.
+bool linesFit(const CQstPatternBuilder* pattern, int n, QString& error)
+{
+    const int fit = pattern->maxLineCount();
+    if (n <= fit)
+        return true;
+    error = QCoreApplication::translate("KS::PatternSync",
+                                        "Pattern %1: the table holds %2 lines, but only %3 fit in the sheet")
+                .arg(pattern->name())
+                .arg(n)
+                .arg(fit);
+    return false;
+}
+
+// Every table checked against its pattern as the document stands, before
+// anything is written: a reply that does not fit changes nothing.
+bool checkTablesFit(SynchronizationData& data, QuaZip& zip, const QList<QPair<QString, QString>>& tables,
+                    QString& error)
+{
+    for (const auto& entry : tables) {
+        const CQstPatternBuilder* pattern = data.qst()->findPattern(entry.second);
+        if (!pattern)
+            continue;
+        CsvTable table;
+        QString unread;
+        if (!readTable(zip, entry.first, table, unread))
+            continue;
+        if (!linesFit(pattern, tableLineCount(pattern->componentsByName(false), table.columns), error))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 void writeSyncRequestFile(const QStringList& names, const QString& path)
@@ -144,30 +210,15 @@ CsvTable loadCsvTable(SynchronizationData& data, QuaZip& zip, const QString& ent
 {
     CsvTable table;
     table.name = entryName;
-    const QString previous = zip.getCurrentFileName();
     QString error;
-    QByteArray bytes;
-    if (zip.setCurrentFile(entryName) && readEntry(zip, entryName, bytes, g_inflated, error)) {
-        QBuffer buffer(&bytes);
-        buffer.setObjectName(entryName);
-        buffer.open(QIODevice::ReadOnly);
-        if (!readCsvColumns(table.columns, &buffer, error))
-            table.columns.clear();
-        else
-            error.clear();
-    }
-    if (!error.isEmpty()) {
-        table.columns.clear();
+    readTable(zip, entryName, table, error);
+    if (!error.isEmpty() || table.columns.empty())
         logLine(data, LogError, QStringLiteral("Cannot load temporary: %1").arg(error));
-    } else if (table.columns.empty()) {
-        logLine(data, LogError, QStringLiteral("Cannot load temporary: %1").arg(QString()));
-    }
-    if (!previous.isEmpty())
-        zip.setCurrentFile(previous);
     return table;
 }
 
-bool syncPatternFromCsv(SynchronizationData& data, const QString& patternName, CsvColumnList& columns)
+bool syncPatternFromCsv(SynchronizationData& data, const QString& patternName, CsvColumnList& columns,
+                        QString* refusal)
 {
     CQstWorkbook* workbook = workbookOf(data);
     CQstPatternBuilder* pattern = data.qst()->findPattern(patternName);
@@ -201,12 +252,21 @@ bool syncPatternFromCsv(SynchronizationData& data, const QString& patternName, C
         logLine(data, LogInfo, QStringLiteral("Pattern %1: no data found in csv").arg(patternName));
         return false;
     }
+    QString error;
+    if (!linesFit(pattern, n, error)) {
+        logLine(data, LogError, error);
+        if (refusal)
+            *refusal = error;
+        return false;
+    }
     const int lines = pattern->lineCount();
     if (lines > n)
         pattern->removeLastLines(lines - n);
     else if (lines < n)
         pattern->appendLines(n - lines, true);
     bool changed = pattern->lineCount() != n;
+    // Never past the pattern's last line, whatever the resize did.
+    const int written = qMin(n, pattern->lineCount());
 
     const auto baseCells = firstLineCells(pattern);
     const int height = pattern->lineHeight();
@@ -231,9 +291,16 @@ bool syncPatternFromCsv(SynchronizationData& data, const QString& patternName, C
             logLine(data, LogError, QStringLiteral("Internal error: compBaseCells[.value]] failed"));
             return false;
         }
-        for (int i = 0; i < n; ++i) {
-            const Cell cell{base->second.sheet,
-                            makeCellAddress(base->second.column(), base->second.row() + i * height)};
+        for (int i = 0; i < written; ++i) {
+            // A row past the last one would pack onto the top of the sheet.
+            const qint64 row = base->second.row() + qint64(i) * height;
+            if (row > kMaxRow) {
+                logLine(
+                    data, LogError,
+                    QStringLiteral("Pattern %1: line %2 lies past the last row").arg(patternName).arg(i + 1));
+                return changed;
+            }
+            const Cell cell{base->second.sheet, makeCellAddress(base->second.column(), int(row))};
             const QString& text = column.values.at(i);
             QString message;
             if (!component->second->checkValue(text, cell, message)) {
@@ -261,7 +328,19 @@ bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified,
     if (names.isEmpty())
         return true;
     CQstWorkbook* workbook = workbookOf(data);
+    // One table is checked as it is written, before it changes anything.
+    if (names.size() > 1) {
+        QList<QPair<QString, QString>> tables;
+        for (const QString& entryName : names)
+            tables.append({entryName, QString(entryName).remove(kPatternsFolder)});
+        g_inflated = 0;
+        if (!checkTablesFit(data, zip, tables, error)) {
+            logLine(data, LogError, error);
+            return false;
+        }
+    }
     g_inflated = 0;
+    bool refused = false;
     workbook->beginUpdate();
     for (const QString& entryName : names) {
         logLine(data, LogInfo, QStringLiteral("BEGIN: Sync pattern \"%1\"").arg(entryName));
@@ -269,15 +348,21 @@ bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified,
         timer.start();
         CsvTable table = loadCsvTable(data, zip, entryName);
         const QString name = QString(entryName).remove(kPatternsFolder);
-        if (syncPatternFromCsv(data, name, table.columns)) {
+        QString refusal;
+        if (syncPatternFromCsv(data, name, table.columns, &refusal)) {
             logLine(data, LogInfo, QStringLiteral("Modified"));
             modified = true;
+        }
+        if (!refusal.isEmpty()) {
+            error = refusal;
+            refused = true;
+            break;
         }
         logLine(data, LogInfo,
                 QStringLiteral("END: Sync pattern \"%1\": %2 ms").arg(name).arg(timer.elapsed()));
     }
     workbook->endUpdate(RecalcAll, true);
-    return true;
+    return !refused;
 }
 
 bool syncInertPatterns(SynchronizationData& data, QString& error)
@@ -310,6 +395,9 @@ bool syncInertPatterns(SynchronizationData& data, QString& error)
     buffer.seek(0);
     bool modified = false;
     if (!applySyncReply(data, &buffer, modified, error)) {
+        // Tables written before a refused one stay written.
+        if (modified)
+            data.qst()->modified = true;
         logLine(data, LogInfo,
                 QStringLiteral("---------------------- END: synchronization ERROR applyData: %1").arg(error));
         return false;
@@ -349,15 +437,39 @@ bool fullSynchronize(SynchronizationData& data, QString& error)
         return false;
     }
     const QStringList inert = data.qst()->inertPatternNames();
+    const QStringList names = zip.getFileNameList();
+    // Inert tables are written at once: they are checked all together first.
+    QList<QPair<QString, QString>> inertTables;
+    for (const QString& entryName : names) {
+        const QString name = QString(entryName).remove(kPatternsFolder);
+        if (entryName.contains(kPatternsFolder) && inert.contains(name))
+            inertTables.append({entryName, name});
+    }
+    const auto refuse = [&data](const QString& error) {
+        logLine(data, LogInfo,
+                QStringLiteral("---------------------- END: full synchronization ERROR applyData: %1")
+                    .arg(error));
+        return false;
+    };
     g_inflated = 0;
-    for (const QString& entryName : zip.getFileNameList()) {
+    if (inertTables.size() > 1 && !checkTablesFit(data, zip, inertTables, error)) {
+        logLine(data, LogError, error);
+        return refuse(error);
+    }
+    g_inflated = 0;
+    for (const QString& entryName : names) {
         if (entryName.contains(kPatternsFolder)) {
             CsvTable table = loadCsvTable(data, zip, entryName);
             table.name.remove(kPatternsFolder);
             if (inert.contains(table.name)) {
                 logLine(data, LogInfo, table.name + QStringLiteral(" is an inert patern"));
-                if (syncPatternFromCsv(data, table.name, table.columns))
+                QString refusal;
+                if (syncPatternFromCsv(data, table.name, table.columns, &refusal))
                     logLine(data, LogInfo, QStringLiteral("Modified"));
+                if (!refusal.isEmpty()) {
+                    error = refusal;
+                    return refuse(error);
+                }
             } else {
                 data.patternTables().push_back(std::move(table));
             }

@@ -162,12 +162,17 @@ std::vector<InvalidValue> PatternDiffSheet::loadRows(PatternDiff* diff)
     if (!pattern)
         return invalid;
     const int n = pattern->lineCount();
-    const int m = int(diff->lines.size());
-    if (m < n)
-        pattern->removeLastLines(n - m);
-    else if (m > n)
-        pattern->appendLines(m - n, true);
-    if (m == 0)
+    const int all = int(diff->lines.size());
+    if (all < n)
+        pattern->removeLastLines(n - all);
+    else if (all > n && !pattern->appendLines(all - n, true))
+        workbook()->log(LogError, QStringLiteral("Pattern %1: %2 lines do not fit, %3 shown")
+                                      .arg(pattern->name())
+                                      .arg(all)
+                                      .arg(pattern->lineCount()));
+    // Never past the pattern's last line, should the append have been refused.
+    const int m = qMin(all, pattern->lineCount());
+    if (all == 0)
         return invalid;
 
     CWorkbook* book = workbook();
@@ -255,7 +260,8 @@ void PatternDiffSheet::writeLines(int first, int last)
     const PatternColumnMap columns(pattern);
     const std::vector<QString> names =
         m_diff->lines.empty() ? std::vector<QString>() : PatternDiff::columnsOf(m_diff->lines.front());
-    for (int i = first; i <= last && i < int(m_diff->lines.size()); ++i) {
+    const int lines = qMin(int(m_diff->lines.size()), pattern->lineCount());
+    for (int i = first; i <= last && i < lines; ++i) {
         const RowValues values = lineValues(i);
         for (const QString& name : names) {
             const PatternColumn* column = columns.find(name);

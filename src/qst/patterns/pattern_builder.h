@@ -175,10 +175,13 @@ public:
     // Line operations.
     void insertLines(int afterLine, int count);
     void deleteLines(int line, int count);
-    void appendLines(int count, bool keepOtherSheetRefs);
+    // False, with nothing changed, when the lines would push a cell past the last row.
+    bool appendLines(int count, bool keepOtherSheetRefs);
     void removeLastLines(int count);
     void expandInitialLines();
     int visibleLineCount() const;
+    // The most lines the pattern can have with what lies below it kept in the sheet.
+    int maxLineCount() const;
     void shiftPatternsBelow(int rows);
     // Empties the component cells of a line (0-based) for data merged into it;
     // the undo entries are the caller's.
@@ -210,6 +213,8 @@ private:
     // False, with a WARN line, when rows more below the pattern would push a
     // cell or a pattern past the last row.
     bool roomForRows(int rows, int afterRow) const;
+    // The lowest row that rows added after afterRow push down.
+    int lowestPushedRow(int afterRow) const;
     void growLines(int afterLine, int count, bool keepOtherSheetRefs);
     void clearAttachedFiles(int firstLine, int lastLine);
     void shrinkLines(const CellRange& deleted);

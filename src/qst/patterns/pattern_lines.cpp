@@ -47,15 +47,28 @@ void CQstPatternBuilder::shiftPatternsBelow(int rows)
     }
 }
 
-bool CQstPatternBuilder::roomForRows(int rows, int afterRow) const
+int CQstPatternBuilder::lowestPushedRow(int afterRow) const
 {
-    qint64 lowest = qMax(m_sheet->maxUsedRow(), cellRow(m_extent.last));
+    int lowest = qMax(m_sheet->maxUsedRow(), cellRow(m_extent.last));
     for (int i = 0; i < m_sheet->patternCount(); ++i) {
         const CQstPatternBuilder* other = m_sheet->pattern(i);
         if (movesWith(*this, *other))
-            lowest = qMax<qint64>(lowest, cellRow(other->m_extent.last));
+            lowest = qMax(lowest, cellRow(other->m_extent.last));
     }
-    if (qMax<qint64>(lowest, afterRow - 1) + rows <= kMaxRow)
+    return qMax(lowest, afterRow - 1);
+}
+
+int CQstPatternBuilder::maxLineCount() const
+{
+    if (!m_sheet)
+        return lineCount();
+    const int room = qMax(0, kMaxRow - lowestPushedRow(cellRow(m_extent.last) + 1));
+    return lineCount() + room / qMax(1, lineHeight());
+}
+
+bool CQstPatternBuilder::roomForRows(int rows, int afterRow) const
+{
+    if (qint64(lowestPushedRow(afterRow)) + rows <= kMaxRow)
         return true;
     if (CWorkbook* book = m_sheet->workbook())
         book->log(LogWarning, QStringLiteral("Pattern %1: %2 more rows would push cells past row %3")
@@ -128,13 +141,15 @@ void CQstPatternBuilder::insertLines(int afterLine, int count)
     book->endUpdate(RecalcDirty, false);
 }
 
-void CQstPatternBuilder::appendLines(int count, bool keepOtherSheetRefs)
+bool CQstPatternBuilder::appendLines(int count, bool keepOtherSheetRefs)
 {
     if (count <= 0 || !m_sheet)
-        return;
-    if (!roomForRows(count * lineHeight(), cellRow(m_extent.last) + 1))
-        return;
+        return count <= 0;
+    if (qint64(count) * lineHeight() > kMaxRow ||
+        !roomForRows(count * lineHeight(), cellRow(m_extent.last) + 1))
+        return false;
     growLines(lineCount(), count, keepOtherSheetRefs);
+    return true;
 }
 
 void CQstPatternBuilder::shrinkLines(const CellRange& deleted)

@@ -175,20 +175,24 @@ public:
         }
         growIfNeeded();
         link = findLink(from);
+        // The source leaves its chain before the destination is touched: the
+        // destination may share its bucket, and a head pushed there would move
+        // the link that unlinks the source.
         Node* source = *link;
-        Node* target = findNode(to);
-        if (target) {
+        *link = source->next;
+        if (Node* target = findNode(to)) {
             if (Policy::owns && !(target->element == source->element))
                 Policy::destroy(target->element);
             target->element = std::move(source->element);
-        } else {
-            Node*& head = m_buckets[hashKey(to) % m_bucketCount];
-            head = new Node{head, std::move(source->element), to};
-            ++m_count;
+            delete source;
+            --m_count;
+            return;
         }
-        *link = source->next;
-        delete source;
-        --m_count;
+        // The node itself moves, relinked at the head of its new chain.
+        Node*& head = m_buckets[hashKey(to) % m_bucketCount];
+        source->key = to;
+        source->next = head;
+        head = source;
     }
 
     void clear()

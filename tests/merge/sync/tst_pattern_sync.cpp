@@ -418,6 +418,102 @@ private slots:
         QCOMPARE(f.orderNames(), names);
     }
 
+    // A cell near the last row leaves Orders room for six lines in all (rows
+    // 5 to 10, the cell pushed to the last row). A table of more records is
+    // refused before anything changes, also when another table of the reply,
+    // written first, would fit.
+    void tableThatDoesNotFitIsRefused_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("itemsFirst");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("six records fit")                 << 6 << false << "";
+        QTest::newRow("seven records refused")           << 7 << false << "Pattern Orders: the table holds 7 lines, but only 6 fit in the sheet";
+        QTest::newRow("refused after a table that fits") << 7 << true  << "Pattern Orders: the table holds 7 lines, but only 6 fit in the sheet";
+        // clang-format on
+    }
+    void tableThatDoesNotFitIsRefused()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, itemsFirst);
+        QFETCH(QString, error);
+        SyncFixture f;
+        QVERIFY(f.ok);
+        f.sheet->cell(1, 1048570).setValue(CValue(QStringLiteral("bottom")));
+        QByteArray orders = "OName;OQty\n";
+        for (int i = 1; i <= records; ++i)
+            orders += "n" + QByteArray::number(i) + ";" + QByteArray::number(i) + "\n";
+        QList<QPair<QString, QByteArray>> entries{{"patterns/Orders", orders}};
+        if (itemsFirst)
+            entries.prepend({"patterns/Items", "Item;Amount\nnut;2\n"});
+        bool modified = false;
+        QString message;
+        const bool applied = f.apply(zipOf(entries), modified, message);
+        QCOMPARE(message, error);
+        QCOMPARE(applied, error.isEmpty());
+        QCOMPARE(modified, error.isEmpty());
+        if (error.isEmpty()) {
+            QCOMPARE(f.orderNames(), (QStringList{"n1", "n2", "n3", "n4", "n5", "n6"}));
+            QCOMPARE(f.sheet->cellEditText(1, 1048575), QString("bottom"));
+            return;
+        }
+        QVERIFY2(f.log().contains("ERR " + error), qPrintable(f.log().join('\n')));
+        QCOMPARE(f.orderNames(), QStringList{QString()});
+        QCOMPARE(f.sheet->cellEditText(1, 1048570), QString("bottom"));
+        QCOMPARE(f.sheet->cellEditText(1, 6), QString());
+        QCOMPARE(f.items->lineCount(), 1);
+        QCOMPARE(f.itemText(1), QString());
+        QCOMPARE(f.text("A1"), QString("old head"));
+    }
+
+    // The reply of 1,048,574 records for Orders kept from the report: refused,
+    // where it once ran through Items and wrapped onto A1 and B1.
+    void replyPastTheLastRowLeavesDocumentAsItWas()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        QFile file(QStringLiteral(KS_TEST_SUPPORT_DIR "/../fixtures/sync/oversized_reply.zip"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bool modified = true;
+        QString error;
+        QVERIFY(!f.apply(file.readAll(), modified, error));
+        QCOMPARE(error,
+                 QString("Pattern Orders: the table holds 1048574 lines, but only 1048556 fit in the sheet"));
+        QVERIFY(!modified);
+        QCOMPARE(f.text("A1"), QString("old head"));
+        QCOMPARE(f.text("B1"), QString("5"));
+        QCOMPARE(f.orders->lineCount(), 1);
+        QCOMPARE(f.text("A5"), QString());
+        QCOMPARE(f.text("A6"), QString());
+        QCOMPARE(cellRow(f.items->range().first), 20);
+        QVERIFY(f.sheet->cell(1, 20).cellInfo());
+        QCOMPARE(f.sheet->maxUsedRow(), 20);
+    }
+
+    // The full synchronization writes inert tables at once: one that does not
+    // fit fails the road with the same error, before anything is written.
+    void fullSynchronizationRefusesTableThatDoesNotFit()
+    {
+        SyncFixture f;
+        QVERIFY(f.ok);
+        f.sheet->cell(1, 1048570).setValue(CValue(QStringLiteral("bottom")));
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.script(20,
+                      {CannedReply::payload(zipOf({{"patterns/Items", "Item\nnut\n"},
+                                                   {"patterns/Orders", "OName\na\nb\nc\nd\ne\nf\ng\n"}}))});
+        f.serve(server);
+        SynchronizationData data(&f.doc.qst);
+        QString error;
+        QVERIFY(!fullSynchronize(data, error));
+        QCOMPARE(error, QString("Pattern Orders: the table holds 7 lines, but only 6 fit in the sheet"));
+        QCOMPARE(f.orderNames(), QStringList{QString()});
+        QCOMPARE(f.sheet->cellEditText(1, 1048570), QString("bottom"));
+        QVERIFY(f.log().contains("INFO ---------------------- END: full synchronization ERROR applyData: " +
+                                 error));
+    }
+
     // An entry that inflates past its bound is refused unread, as an empty table.
     void inflationIsBounded()
     {

@@ -147,6 +147,20 @@ QByteArray withEntryRenamed(const QByteArray& bytes, const QString& from, const 
     return out;
 }
 
+// Sheet "Data": pattern Top over A2:B2 and, below it within its columns,
+// pattern Below over A5:B5, each of edits Name and Count.
+QstPackage stackedPackage()
+{
+    return QstPackage()
+        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
+        .sheets({"Data"})
+        .components("<c t=\"e\" h=\"Name\"/><c t=\"e\" h=\"Count\"/>")
+        .sheet(0, "<rows><r r=\"2\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/></r>"
+                  "<r r=\"5\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/></r></rows>")
+        .containers("<patterns><p s=\"0\" name=\"Top\" range=\"A2:B2\" addline=\"1\" delline=\"1\"/>"
+                    "<p s=\"0\" name=\"Below\" range=\"A5:B5\" addline=\"1\" delline=\"1\"/></patterns>");
+}
+
 int reopen(const CQst& saved, LoggedQst& target, QByteArray* bytes = nullptr)
 {
     QByteArray data;
@@ -269,6 +283,49 @@ private slots:
         for (const QString& name :
              QStringList{"answers/##root##.xml", "answers/Visits.xml", "answers/sheets/sheet1.xml"})
             QCOMPARE(entryBytes(savedAgain, name), entryBytes(saved, name));
+    }
+
+    // Lines added above another pattern move its cells down by a multiple of
+    // the cell maps' bucket count for some counts (127 with a few cells): the
+    // pattern below keeps its components, so its answers are saved, and the
+    // reopened document, growing the pattern again, binds them once more.
+    void patternBelowKeepsAnswersAfterGrowth_data()
+    {
+        QTest::addColumn<int>("added");
+        QTest::newRow("1 line") << 1;
+        QTest::newRow("126 lines") << 126;
+        QTest::newRow("127 lines") << 127;
+        QTest::newRow("128 lines") << 128;
+        QTest::newRow("254 lines") << 254;
+    }
+    void patternBelowKeepsAnswersAfterGrowth()
+    {
+        QFETCH(int, added);
+        LoggedQst doc;
+        QCOMPARE(doc.load(stackedPackage()), 0);
+        CQst& qst = doc.qst;
+        qst.findPattern("Top")->appendLines(added, true);
+        const int row = 5 + added;
+        QCOMPARE(cellRow(qst.findPattern("Below")->range().first), row);
+        const QString name = QStringLiteral("A%1").arg(row), count = QStringLiteral("B%1").arg(row);
+        QVERIFY(cellAt(qst, 0, name).cellInfo());
+        QVERIFY(cellAt(qst, 0, count).cellInfo());
+        cellAt(qst, 0, "A2").setValue(CValue(QStringLiteral("first")));
+        cellAt(qst, 0, QStringLiteral("A%1").arg(2 + added)).setValue(CValue(QStringLiteral("last")));
+        cellAt(qst, 0, name).setValue(CValue(QStringLiteral("below")));
+        cellAt(qst, 0, count).setValue(number(7));
+
+        LoggedQst back;
+        QCOMPARE(reopen(qst, back), 0);
+        QCOMPARE(back.qst.findPattern("Top")->lineCount(), added + 1);
+        QCOMPARE(cellRow(back.qst.findPattern("Below")->range().first), row);
+        QCOMPARE(cellAt(back.qst, 0, "A2").value().text(), QStringLiteral("first"));
+        QCOMPARE(cellAt(back.qst, 0, QStringLiteral("A%1").arg(2 + added)).value().text(),
+                 QStringLiteral("last"));
+        QCOMPARE(cellAt(back.qst, 0, name).value().text(), QStringLiteral("below"));
+        QCOMPARE(cellAt(back.qst, 0, count).value().number(), 7.0);
+        QVERIFY(cellAt(back.qst, 0, name).cellInfo());
+        QVERIFY(cellAt(back.qst, 0, count).cellInfo());
     }
 
     void fewerLinesAndDefaults()

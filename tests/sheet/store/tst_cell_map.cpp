@@ -192,6 +192,73 @@ private slots:
         QCOMPARE(deaths, 5);
     }
 
+    // A move lands in the source's own bucket whenever the distance times 83 is
+    // a multiple of the bucket count; every distance is tried on maps of
+    // several sizes, with the source heading its chain (the last stored).
+    void moveKeepsEntryAtEveryDistance_data()
+    {
+        QTest::addColumn<int>("filler");
+        QTest::addColumn<uint>("buckets");
+        QTest::newRow("127 buckets") << 100 << 127u;
+        QTest::newRow("251 buckets") << 200 << 251u;
+        QTest::newRow("509 buckets") << 300 << 509u;
+        QTest::newRow("1021 buckets") << 700 << 1021u;
+    }
+    void moveKeepsEntryAtEveryDistance()
+    {
+        QFETCH(int, filler);
+        QFETCH(uint, buckets);
+        CCellMap<CValue> map;
+        // Filler in columns the moves never touch, so chains are shared.
+        for (int i = 0; i < filler; ++i)
+            map.set(200 + i % 50, 1 + i / 50, CValue(QStringLiteral("f%1").arg(i)));
+        QCOMPARE(map.bucketCount(), buckets);
+        const quint32 base = map.count();
+        QStringList lost;
+        for (int distance = 1; distance <= 3000 && lost.size() < 5; ++distance) {
+            const int row = 10 + distance % 7;
+            map.set(3, row, CValue(QStringLiteral("moved")));
+            map.moveEntry(makeCellAddress(3, row), makeCellAddress(3, row + distance));
+            if (map.find(3, row + distance).text() != QLatin1String("moved") || !map.find(3, row).isEmpty() ||
+                map.count() != base + 1)
+                lost << QString::number(distance);
+            map.set(3, row + distance, CValue());
+        }
+        QCOMPARE(lost, QStringList());
+        QCOMPARE(map.count(), base);
+        QCOMPARE(map.bucketCount(), buckets);
+        for (int i = 0; i < filler; ++i)
+            QCOMPARE(map.find(200 + i % 50, 1 + i / 50).text(), QStringLiteral("f%1").arg(i));
+    }
+
+    // Owned objects moved within their bucket: the object survives the move,
+    // a replaced destination is deleted once, and the source is left empty.
+    void ownedMoveWithinBucket()
+    {
+        int deaths = 0;
+        {
+            CCellMap<Tracked*, CellMapOwned> map;
+            QCOMPARE(map.bucketCount(), 127u);
+            auto* kept = new Tracked(&deaths);
+            map.set(1, 2, kept);
+            map.moveEntry(makeCellAddress(1, 2), makeCellAddress(1, 2 + 127));
+            QCOMPARE(map.find(1, 2 + 127), kept);
+            QVERIFY(!map.find(1, 2));
+            QCOMPARE(map.count(), 1u);
+            QCOMPARE(deaths, 0);
+
+            // The destination exists and lies behind the source in the chain.
+            map.set(1, 2 + 254, new Tracked(&deaths));
+            map.set(1, 2 + 127, kept);
+            map.moveEntry(makeCellAddress(1, 2 + 127), makeCellAddress(1, 2 + 254));
+            QCOMPARE(deaths, 1);
+            QCOMPARE(map.find(1, 2 + 254), kept);
+            QVERIFY(!map.find(1, 2 + 127));
+            QCOMPARE(map.count(), 1u);
+        }
+        QCOMPARE(deaths, 2);
+    }
+
     void ownedVectorsDeletedOnce()
     {
         int deaths = 0;
