@@ -121,10 +121,18 @@ void CKsCommand::appendReplyBytes(const QByteArray& bytes)
         m_replyTextEnded = true;
     if (kept.isEmpty())
         return;
-    if (m_replyBlocks.isEmpty() || m_replyBlocks.last().size() + kept.size() > kReplyBlockBytes)
-        m_replyBlocks.append(kept);
-    else
+    if (!m_replyBlocks.isEmpty() && m_replyBlocks.last().size() + kept.size() <= kReplyBlockBytes) {
         m_replyBlocks.last().append(kept);
+    } else if (m_replyBlocks.isEmpty() || kept.size() >= kReplyBlockBytes / 2) {
+        m_replyBlocks.append(kept);
+    } else {
+        // Past the first block, each is allocated once at its full size rather
+        // than grown by doublings that leave holes behind.
+        QByteArray block;
+        block.reserve(kReplyBlockBytes);
+        block.append(kept);
+        m_replyBlocks.append(block);
+    }
 }
 
 QString CKsCommand::takeReplyText()

@@ -14,13 +14,14 @@ qint64 g_minimumDeadlineMs = kMinimumDeadlineMs;
 
 void boundReadAhead(QNetworkReply* reply, qint64 bytes)
 {
+    // Qt hands the bound to its network thread only once the request is under
+    // way: set before that, the reply alone keeps it and the network thread
+    // reads on without limit. The request starts on the next turn of the event
+    // loop, so the bound is given again then, and once more with the headers.
     reply->setReadBufferSize(bytes);
-    // Qt hands the bound to its network thread only once the request runs: set
-    // before that, it is kept by the reply alone and the network thread reads on
-    // without limit. The headers come before any body byte, so the bound is
-    // given again there.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
-                     [reply, bytes] { reply->setReadBufferSize(bytes); });
+    const auto again = [reply, bytes] { reply->setReadBufferSize(bytes); };
+    QMetaObject::invokeMethod(reply, again, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, again);
 }
 
 QString secondsText(qint64 ms)
