@@ -82,6 +82,14 @@
         <source>The server reply is larger than %1 bytes; it was not read.</source>
         <translation>The server reply is larger than %1 bytes; it was not read.</translation>
     </message>
+    <message>
+        <source>The server did not finish its reply within %1 s</source>
+        <translation>The server did not finish its reply within %1 s</translation>
+    </message>
+    <message>
+        <source>The server sent nothing for %1 s; the request was stopped.</source>
+        <translation>The server sent nothing for %1 s; the request was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::ActionsExecStatusesPageBase</name>

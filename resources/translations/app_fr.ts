@@ -63,6 +63,14 @@
         <translation>La réponse du serveur dépasse %1 octets ; elle n&apos;a pas été lue.</translation>
     </message>
     <message>
+        <source>The server did not finish its reply within %1 s</source>
+        <translation>Le serveur n&apos;a pas terminé sa réponse en %1 s</translation>
+    </message>
+    <message>
+        <source>The server sent nothing for %1 s; the request was stopped.</source>
+        <translation>Le serveur n&apos;a rien envoyé pendant %1 s ; la requête a été arrêtée.</translation>
+    </message>
+    <message>
         <source>A password is sent only over an encrypted connection; nothing was sent.</source>
         <translation>Un mot de passe n&apos;est envoyé que par une connexion chiffrée ; rien n&apos;a été envoyé.</translation>
     </message>

@@ -7,13 +7,17 @@
 #include "protocol/instances/ks_instance.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/ks_session.h"
+#include "protocol/transport/exchange_limits.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -44,6 +48,35 @@ struct CountingLoader
     void loadFromXml(const KS::CSAXElement& root) { children = int(root.children.size()); }
 };
 
+enum class Call
+{
+    Exec,
+    ExecWith,
+    ExecAsync
+};
+
+// Runs the command as the call says and returns whether it read a reply; an
+// asynchronous call is waited for (bounded) and read from its outcome.
+bool runCall(KS::CKsCommand& command, Call call, const KS::CKsSession& session)
+{
+    QNetworkAccessManager manager;
+    switch (call) {
+    case Call::Exec:
+        return command.exec(session, false, -1);
+    case Call::ExecWith:
+        return command.execWith(&manager, session, false, -1);
+    case Call::ExecAsync: {
+        QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+        if (!command.execAsync(&manager, session, false, -1))
+            return false;
+        if (!done.wait(30000))
+            return false;
+        return !done.first().first().toBool() && command.isOk();
+    }
+    }
+    return false;
+}
+
 QByteArray elementWithAttributes(int count)
 {
     QByteArray xml = "<R><E";
@@ -53,6 +86,9 @@ QByteArray elementWithAttributes(int count)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(KSTest::CannedReply)
 
 class TestProtocolBounds : public QObject
 {
@@ -72,9 +108,12 @@ private slots:
         m_env->errors.clear();
         m_http.clearLog();
         KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
+        KS::appSettings().remove(KS::keyReadTimeout);
+        KS::ExchangeClock::setMinimumDeadlineMs(0);
     }
     void cleanupTestCase()
     {
+        KS::ExchangeClock::setMinimumDeadlineMs(0);
         KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
         m_tcp.reset();
         m_http.stop();
@@ -164,6 +203,114 @@ private slots:
         QCOMPARE(command.responseText(),
                  QStringLiteral("The server reply is larger than 65536 bytes; it was not read."));
         QVERIFY2(server.bytesSent() < 48 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
+    }
+
+    // While the program is busy elsewhere, the network layers stop reading an
+    // endless reply after a bounded read-ahead instead of holding all it sends.
+    void busyReaderHoldsOnlyTheReadAhead()
+    {
+        KS::CKsCommand::setMaxReplySize(64 * 1024 * 1024);
+        m_http.script(1060, {CannedReply::endless(1024LL * 1024 * 1024)});
+        QNetworkAccessManager manager;
+        KS::CKsCommandUserList command;
+        QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY(command.execAsync(&manager, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
+        QTRY_VERIFY_WITH_TIMEOUT(m_http.bytesSent() > 2 * 1024 * 1024, 20000);
+
+        // The thread does not return to its event loop: what the server manages
+        // to send meanwhile is what the client buffers (kernel buffers included).
+        const qint64 before = m_http.bytesSent();
+        constexpr qint64 kBound = 16 * 1024 * 1024;
+        QDeadlineTimer busy(5000);
+        QElapsedTimer steady;
+        steady.start();
+        qint64 seen = before;
+        while (!busy.hasExpired() && steady.elapsed() < 1000 && m_http.bytesSent() - before <= kBound) {
+            if (m_http.bytesSent() != seen) {
+                seen = m_http.bytesSent();
+                steady.restart();
+            }
+            QThread::yieldCurrentThread();
+        }
+        const qint64 buffered = m_http.bytesSent() - before;
+        QVERIFY2(buffered <= kBound, qPrintable(QStringLiteral("%1 bytes buffered").arg(buffered)));
+
+        QVERIFY(done.wait(60000));
+        QCOMPARE(command.responseText(),
+                 QStringLiteral("The server reply is larger than 67108864 bytes; it was not read."));
+    }
+
+    // A silent or a dripping server ends the exchange on every road and every
+    // call: the idle time-out for silence, the total deadline for a drip.
+    void slowServersEndWithAClearError_data()
+    {
+        QTest::addColumn<bool>("http");
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<QString>("message");
+        const QString quiet = QStringLiteral("The server sent nothing for 0.5 s; the request was stopped.");
+        const QString drip = QStringLiteral("The server did not finish its reply within 5 s");
+        // Headers and three bytes, then nothing for 10 s; the stand-in ends it after one more byte.
+        const CannedReply goesQuiet = CannedReply::drip(10000, 4);
+        // One byte every 100 ms for 20 s.
+        const CannedReply dripping = CannedReply::drip(100, 200);
+        QTest::newRow("HTTP exec, never answers") << true << Call::Exec << CannedReply::hang() << quiet;
+        QTest::newRow("HTTP execWith, goes quiet") << true << Call::ExecWith << goesQuiet << quiet;
+        QTest::newRow("HTTP execAsync, never answers")
+            << true << Call::ExecAsync << CannedReply::hang() << quiet;
+        QTest::newRow("HTTP exec, drips") << true << Call::Exec << dripping << drip;
+        QTest::newRow("HTTP execAsync, drips") << true << Call::ExecAsync << dripping << drip;
+        QTest::newRow("TCP exec, drips")
+            << false << Call::Exec << dripping << QStringLiteral("The server did not answer in time");
+    }
+    void slowServersEndWithAClearError()
+    {
+        QFETCH(bool, http);
+        QFETCH(Call, call);
+        QFETCH(CannedReply, reply);
+        QFETCH(QString, message);
+        KS::appSettings().setValue(KS::keyReadTimeout, 500);
+        KS::ExchangeClock::setMinimumDeadlineMs(1000);
+        StandInServer& server = http ? m_http : *m_tcp;
+        server.clearLog();
+        server.script(1060, {reply});
+        KS::CKsCommandUserList command;
+        const KS::CKsSession session = sessionOn(http ? KSTest::ProtocolEnv::httpInstance(server)
+                                                      : KSTest::ProtocolEnv::tcpInstance(server));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!runCall(command, call, session));
+        QVERIFY2(clock.elapsed() < 9000, "the exchange's own limit, not the server, ended the call");
+        QCOMPARE(command.responseText(), message);
+        const auto errors = m_env->errors.snapshot();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().message, message);
+        QCOMPARE(errors.first().kind, 2);
+    }
+
+    // The text is made once at the end from the bytes kept in blocks: characters
+    // cut between network reads and between blocks come out whole.
+    void largeMultibyteReplyReadsWhole_data()
+    {
+        QTest::addColumn<bool>("http");
+        QTest::newRow("HTTP") << true;
+        QTest::newRow("TCP") << false;
+    }
+    void largeMultibyteReplyReadsWhole()
+    {
+        QFETCH(bool, http);
+        // 2, 3 and 4 bytes per character: 3.5 MB, so block edges fall inside characters.
+        QString text;
+        for (int i = 0; i < 400000; ++i)
+            text += QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e");
+        StandInServer& server = http ? m_http : *m_tcp;
+        server.script(1060, "OK\t" + text.toUtf8() + QByteArray("\0tail", 5));
+        KS::CKsCommandUserList command;
+        QVERIFY(command.exec(sessionOn(http ? KSTest::ProtocolEnv::httpInstance(server)
+                                            : KSTest::ProtocolEnv::tcpInstance(server)),
+                             false, -1));
+        QCOMPARE(command.responseText().size(), text.size());
+        QVERIFY(command.responseText() == text);
     }
 
     void garbageReplyIsNamed()

@@ -8,6 +8,7 @@
 #include "core/settings/settings.h"
 #include "core/ui/override_cursor_guard.h"
 #include "core/xml/xml_writer.h"
+#include "protocol/transport/exchange_limits.h"
 #include "protocol/transport/one_shot_body.h"
 #include "protocol/transport/ssl_exceptions.h"
 #include "qst/package/server_sent_qst_info.h"
@@ -166,7 +167,7 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
     const qint64 cap = m_limits.maxBytes;
     // The stack reads ahead of us only this far, so an endless reply holds no
     // more than the cap plus one buffer.
-    reply->setReadBufferSize(qMin<qint64>(cap + 1, kReadBufferBytes));
+    boundReadAhead(reply, qMin<qint64>(cap + 1, kReadBufferBytes));
 
     QEventLoop loop;
     auto stop = [this, reply](Stop why) {

@@ -102,6 +102,12 @@ void CKsCommand::setMaxReplySize(qint64 bytes)
     g_maxReplySize = qBound<qint64>(1, bytes, maxFrameSize);
 }
 
+namespace {
+// Size of the blocks a reply is kept in: small replies stay in one block, large
+// ones never need one allocation of their whole size.
+constexpr int kReplyBlockBytes = 1024 * 1024;
+} // namespace
+
 void CKsCommand::appendReplyBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
@@ -109,12 +115,43 @@ void CKsCommand::appendReplyBytes(const QByteArray& bytes)
     m_receivedBytes += bytes.size();
     if (m_replyTextEnded)
         return;
-    if (!m_decoder)
-        m_decoder.reset(QTextCodec::codecForMib(106)->makeDecoder()); // UTF-8
     const int nul = bytes.indexOf('\0');
-    m_replyText += m_decoder->toUnicode(bytes.constData(), nul < 0 ? bytes.size() : nul);
+    const QByteArray kept = nul < 0 ? bytes : bytes.left(nul);
     if (nul >= 0)
         m_replyTextEnded = true;
+    if (kept.isEmpty())
+        return;
+    if (!m_replyBlocks.isEmpty() && m_replyBlocks.last().size() + kept.size() <= kReplyBlockBytes) {
+        m_replyBlocks.last().append(kept);
+    } else if (m_replyBlocks.isEmpty() || kept.size() >= kReplyBlockBytes / 2) {
+        m_replyBlocks.append(kept);
+    } else {
+        // Past the first block, each is allocated once at its full size rather
+        // than grown by doublings that leave holes behind.
+        QByteArray block;
+        block.reserve(kReplyBlockBytes);
+        block.append(kept);
+        m_replyBlocks.append(block);
+    }
+}
+
+QString CKsCommand::takeReplyText()
+{
+    qint64 bytes = 0;
+    for (const QByteArray& block : qAsConst(m_replyBlocks))
+        bytes += block.size();
+    QString text;
+    if (bytes == 0)
+        return text;
+    // UTF-8 never gives more UTF-16 units than bytes: one allocation, filled as
+    // the blocks are decoded and released.
+    text.reserve(int(bytes));
+    QTextDecoder decoder(QTextCodec::codecForMib(106)); // UTF-8
+    while (!m_replyBlocks.isEmpty()) {
+        const QByteArray block = m_replyBlocks.takeFirst();
+        text += decoder.toUnicode(block.constData(), block.size());
+    }
+    return text;
 }
 
 void CKsCommand::setReply(ResponseStatus status, int errorCode, const QString& responseText)
@@ -128,9 +165,8 @@ void CKsCommand::resetReply()
 {
     m_receiveBuffer.clear();
     m_receivedBytes = 0;
-    m_replyText = QString();
+    m_replyBlocks.clear();
     m_replyTextEnded = false;
-    m_decoder.reset();
     m_responseText = QString();
     m_errorCode = -1;
     m_status = ResponseStatus::INVALID;
@@ -177,6 +213,7 @@ bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteAr
         return false;
     resetReply();
     m_tooLarge = false;
+    m_timedOut = false;
     m_reportErrors = reportErrors;
     m_documentParams.clear();
     prepareParams();
@@ -243,10 +280,8 @@ void CKsCommand::emitResponse(bool netError)
 bool CKsCommand::processResponse()
 {
     // Parsing works on the text in place: a large reply is held once.
-    QString text = std::move(m_replyText);
-    m_replyText = QString();
+    QString text = takeReplyText();
     m_receiveBuffer = QByteArray();
-    m_decoder.reset();
     ResponseStatus status = ResponseStatus::INVALID;
     int errorCode = m_errorCode;
     const bool parsed = parseResponseTextInPlace(text, &status, &errorCode);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/command/response_status.h"
+#include "protocol/transport/exchange_limits.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -10,12 +11,9 @@
 #include <QSslError>
 #include <QStringList>
 
-#include <memory>
-
 class QAuthenticator;
 class QNetworkAccessManager;
 class QTcpSocket;
-class QTextDecoder;
 class QTimer;
 
 namespace KS {
@@ -134,11 +132,16 @@ private:
     void queueWrongSize();
     void queueReadTimeout();
     void queueTooLarge();
-    void startIdleTimer(QTimer* timer, int idleMs);
+    void startIdleTimer(QTimer* timer);
     bool takeHttpBytes(QNetworkReply* reply);
+    void onHttpActivity();
+    void onHttpTimer(QNetworkReply* reply);
+    void pauseClock();
+    void resumeClock();
     void emitResponse(bool netError);
     bool frameComplete() const;
     void appendReplyBytes(const QByteArray& bytes);
+    QString takeReplyText();
 
     QStringList m_params;
     QList<int> m_documentParams; // indexes of m_params holding XML documents
@@ -152,12 +155,12 @@ private:
     bool m_abandoned = false;
     QTcpSocket* m_socket = nullptr;
     QByteArray m_receiveBuffer; // the TCP frame's length field until it is complete
-    // The reply as it arrives: its byte count, and its text up to the first NUL
-    // decoded on the fly, so that a large reply is never held as bytes and text at once.
+    // The reply as it arrives: its byte count, and its bytes up to the first NUL
+    // in blocks, turned into text once at the end, block by block, each freed
+    // once decoded, so that the reply is never held whole as bytes and text at once.
     qint64 m_receivedBytes = 0;
-    QString m_replyText;
+    QList<QByteArray> m_replyBlocks;
     bool m_replyTextEnded = false;
-    std::unique_ptr<QTextDecoder> m_decoder;
     qint32 m_expectedSize = 0;
     bool m_networkError = false;
 
@@ -172,8 +175,8 @@ private:
     bool m_allowNameMismatch = false;
     QTimer* m_readTimer = nullptr;
     bool m_tooLarge = false;
-    qint64 m_callStartMs = 0;
-    int m_idleMs = 0;
+    bool m_timedOut = false; // HTTP: the exchange's clock ended it, and said so
+    ExchangeClock m_clock;
 };
 
 // A command about one object, sent as its id.

@@ -14,7 +14,6 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -33,17 +32,7 @@
 namespace KS {
 
 namespace {
-constexpr int kOwnManagerTransferTimeoutMs = 600000;
 constexpr int kSslErrorsAccepted = 0; // number of the remembered answer "ignore SSL errors"
-// A TCP reply may take this long in all, however steadily its bytes arrive.
-constexpr qint64 kTcpTotalCapMs = 3600000;
-// The network layers read ahead of the command only this far.
-constexpr qint64 kReadAheadBytes = 1024 * 1024;
-
-qint64 totalCapMs(int idleMs)
-{
-    return qMax<qint64>(kTcpTotalCapMs, qint64(idleMs) * 10);
-}
 
 bool onMainThread()
 {
@@ -59,13 +48,13 @@ QUrl requestUrl(const KsInstanceParams& instance, const QByteArray& body)
                 QUrl::TolerantMode);
 }
 
-QNetworkRequest makeRequest(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
+// No transfer time-out of Qt's own: the exchange's clock ends a slow request,
+// so that its message can say which limit ended it.
+QNetworkRequest makeRequest(const KsInstanceParams& instance, const QByteArray& body)
 {
     QNetworkRequest request(requestUrl(instance, body));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    if (transferTimeoutMs > 0)
-        request.setTransferTimeout(transferTimeoutMs);
     return request;
 }
 
@@ -85,12 +74,11 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
                          const QByteArray& body, int transferTimeoutMs)
 {
     m_httpMode = true;
-    const QNetworkRequest request = makeRequest(instance, body, transferTimeoutMs);
+    const QNetworkRequest request = makeRequest(instance, body);
 
     std::unique_ptr<QNetworkAccessManager> own;
     if (call == HttpCall::Own) {
         own = std::make_unique<QNetworkAccessManager>();
-        own->setTransferTimeout(kOwnManagerTransferTimeoutMs);
         connect(own.get(), &QNetworkAccessManager::authenticationRequired, this,
                 &CKsCommand::onSlotAuthenticationRequired);
         connect(own.get(), &QNetworkAccessManager::sslErrors, this, &CKsCommand::sslErrors);
@@ -102,21 +90,34 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
     }
 
     QNetworkReply* reply = manager->post(request, body);
-    reply->setReadBufferSize(kReadAheadBytes);
+    boundReadAhead(reply);
     connect(reply, &QNetworkReply::errorOccurred, this, &CKsCommand::onNetworkErrorOccurred);
-    // Bytes are moved out of the reply as they arrive, so a reply past the bound
-    // is stopped there and never held twice.
+    // Bytes are counted and moved out of the reply as they arrive, so a reply
+    // past the bound is stopped there; a declared length past it, before its body.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        onHttpActivity();
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxReplySize() && !m_tooLarge) {
             m_tooLarge = true;
             queueTooLarge();
             reply->abort();
-        } else if (length.isValid() && length.toLongLong() > 0) {
-            m_replyText.reserve(int(length.toLongLong()));
         }
     });
-    connect(reply, &QIODevice::readyRead, this, [this, reply] { takeHttpBytes(reply); });
+    connect(reply, &QIODevice::readyRead, this, [this, reply] {
+        onHttpActivity();
+        takeHttpBytes(reply);
+    });
+    connect(reply, &QNetworkReply::uploadProgress, this, &CKsCommand::onHttpActivity);
+
+    // The same idle time-out and total deadline as the TCP road.
+    delete m_readTimer;
+    m_readTimer = new QTimer(this);
+    m_readTimer->setSingleShot(true);
+    connect(m_readTimer, &QTimer::timeout, reply, [this, reply] { onHttpTimer(reply); });
+    connect(reply, &QNetworkReply::finished, m_readTimer, &QTimer::stop);
+    m_clock.start(transferTimeoutMs);
+    startIdleTimer(m_readTimer);
+
     if (call != HttpCall::Own)
         connect(reply, &QNetworkReply::sslErrors, this, &CKsCommand::onSslErrors);
     if (call == HttpCall::Async) {
@@ -130,8 +131,9 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
     connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    m_readTimer->stop();
 
-    if (!guard || m_tooLarge || m_networkError || guard->error() != QNetworkReply::NoError) {
+    if (!guard || m_tooLarge || m_timedOut || m_networkError || guard->error() != QNetworkReply::NoError) {
         // The error was queued once by onNetworkErrorOccurred; a caller-managed
         // call still gets it shown when it asked for that.
         if (call == HttpCall::With && m_reportErrors)
@@ -161,16 +163,51 @@ bool CKsCommand::takeHttpBytes(QNetworkReply* reply)
     return true;
 }
 
+void CKsCommand::onHttpActivity()
+{
+    if (m_readTimer && m_readTimer->isActive())
+        startIdleTimer(m_readTimer);
+}
+
+void CKsCommand::onHttpTimer(QNetworkReply* reply)
+{
+    if (m_tooLarge || m_timedOut || reply->isFinished())
+        return;
+    m_timedOut = true;
+    m_responseText =
+        m_clock.pastDeadline()
+            ? tr("The server did not finish its reply within %1 s").arg(secondsText(m_clock.deadlineMs()))
+            : tr("The server sent nothing for %1 s; the request was stopped.")
+                  .arg(secondsText(m_clock.idleMs()));
+    m_replyBlocks.clear();
+    queueError(m_responseText, int(QNetworkReply::TimeoutError), 2, m_reportErrors);
+    reply->abort();
+}
+
+void CKsCommand::pauseClock()
+{
+    m_clock.pause();
+    if (m_readTimer)
+        m_readTimer->stop();
+}
+
+void CKsCommand::resumeClock()
+{
+    m_clock.resume();
+    if (m_readTimer && !m_timedOut && !m_tooLarge && !m_networkError)
+        startIdleTimer(m_readTimer);
+}
+
 void CKsCommand::queueTooLarge()
 {
     m_responseText = tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize());
+    m_replyBlocks.clear();
     queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
-void CKsCommand::startIdleTimer(QTimer* timer, int idleMs)
+void CKsCommand::startIdleTimer(QTimer* timer)
 {
-    const qint64 left = totalCapMs(idleMs) - (QDateTime::currentMSecsSinceEpoch() - m_callStartMs);
-    timer->start(int(qBound<qint64>(1, qMin<qint64>(idleMs, left), idleMs)));
+    timer->start(m_clock.nextWaitMs());
 }
 
 bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& body)
@@ -264,14 +301,14 @@ void CKsCommand::queueWrongSize()
     m_responseText = tr("Wrong size for the command response. (expected: %1B, received: %2B)")
                          .arg(m_expectedSize)
                          .arg(m_receivedBytes);
-    m_replyText = QString();
+    m_replyBlocks.clear();
     queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
 void CKsCommand::queueReadTimeout()
 {
     m_responseText = tr("The server did not answer in time");
-    m_replyText = QString();
+    m_replyBlocks.clear();
     queueError(m_responseText, QAbstractSocket::SocketTimeoutError, 2, m_reportErrors);
 }
 
@@ -287,11 +324,10 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(m_socket, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
     connect(this, &CKsCommand::socketReadFinished, &loop, &QEventLoop::quit);
-    // The time-out counts from the last byte received, within a total cap.
-    m_idleMs = qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout());
-    m_callStartMs = QDateTime::currentMSecsSinceEpoch();
-    connect(m_socket, &QIODevice::readyRead, &timer, [this, &timer] { startIdleTimer(&timer, m_idleMs); });
-    startIdleTimer(&timer, m_idleMs);
+    // The time-out counts from the last byte received, within a total deadline.
+    m_clock.start(transferTimeoutMs);
+    connect(m_socket, &QIODevice::readyRead, &timer, [this, &timer] { startIdleTimer(&timer); });
+    startIdleTimer(&timer);
     loop.exec();
     const bool timedOut = !timer.isActive();
     // Bytes that arrived together with the close are still to be read.
@@ -337,13 +373,12 @@ bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArra
         m_networkError = true;
         emitResponse(true);
     });
-    m_idleMs = qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout());
-    m_callStartMs = QDateTime::currentMSecsSinceEpoch();
+    m_clock.start(transferTimeoutMs);
     connect(m_socket, &QIODevice::readyRead, m_readTimer, [this] {
         if (m_readTimer->isActive())
-            startIdleTimer(m_readTimer, m_idleMs);
+            startIdleTimer(m_readTimer);
     });
-    startIdleTimer(m_readTimer, m_idleMs);
+    startIdleTimer(m_readTimer);
     return true;
 }
 
@@ -351,7 +386,7 @@ void CKsCommand::onNetworkErrorOccurred(QNetworkReply::NetworkError code)
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     const QString text = reply ? reply->errorString() : QString();
-    if (!m_tooLarge) // the bound's own error is already queued
+    if (!m_tooLarge && !m_timedOut) // the transport's own stop is already queued
         queueError(text, int(code), 2, false);
     m_networkError = true;
     emitResponse(true);
@@ -415,8 +450,6 @@ void CKsCommand::onSocketReadyRead()
             emit socketReadFinished();
             return;
         }
-        // One allocation of the announced size, never a doubling past it.
-        m_replyText.reserve(m_expectedSize);
     }
     appendReplyBytes(bytes);
     if (m_receivedBytes >= m_expectedSize)
@@ -439,7 +472,11 @@ void CKsCommand::onSlotAuthenticationRequired(QNetworkReply* reply, QAuthenticat
         return;
     QString user;
     QString password;
-    if (prompt(QString(), qobject_cast<QWidget*>(parent()), &user, &password)) {
+    // The user's time at the prompt is not the server's.
+    pauseClock();
+    const bool accepted = prompt(QString(), qobject_cast<QWidget*>(parent()), &user, &password);
+    resumeClock();
+    if (accepted) {
         authenticator->setUser(user);
         authenticator->setPassword(password);
     }
@@ -459,8 +496,11 @@ bool CKsCommand::handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError
             queueError(e.errorString(), int(e.error()), 3, false);
     }
     if (!accepted || !onMainThread()) {
-        if (ErrorManager* manager = AppContext::errorManager())
+        if (ErrorManager* manager = AppContext::errorManager()) {
+            pauseClock();
             emit manager->questionAsked(3);
+            resumeClock();
+        }
     }
     if (!accepted && AppContext::rememberedAnswer(kSslErrorsAccepted)) {
         // The answer covers this host, port and certificate only.

@@ -13,6 +13,7 @@
 #include "support/standin_server.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <QtTest>
 
@@ -743,6 +745,54 @@ private slots:
         QVERIFY2(clock.elapsed() < 15000, "the cap, not the time-out, ended the request");
         // The client stopped reading: the server could not push much past what the sockets hold.
         QVERIFY2(server.bytesSent() < 48 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
+    }
+
+    // While the program is busy elsewhere, the network layers stop reading an
+    // endless reply after a bounded read-ahead instead of holding all it sends.
+    void busyReaderHoldsOnlyTheReadAhead()
+    {
+        KS::appSettings().setValue("MaxReplyBytes", 64 * 1024 * 1024);
+        KS::appSettings().setValue("ReadTimeout", 20000);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::endless(1024LL * 1024 * 1024));
+        constexpr qint64 kBound = 16 * 1024 * 1024;
+        qint64 buffered = -1;
+        // Once the reply is flowing, the thread stays away from its event loop
+        // for a while: what the server sends meanwhile is what the client buffers
+        // (kernel buffers included).
+        const auto holdTheThread = [&] {
+            const qint64 before = server.bytesSent();
+            QDeadlineTimer busy(5000);
+            QElapsedTimer steady;
+            steady.start();
+            qint64 seen = before;
+            while (!busy.hasExpired() && steady.elapsed() < 1000 && server.bytesSent() - before <= kBound) {
+                if (server.bytesSent() != seen) {
+                    seen = server.bytesSent();
+                    steady.restart();
+                }
+                QThread::yieldCurrentThread();
+            }
+            buffered = server.bytesSent() - before;
+        };
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            const auto replies = KS::sharedNetworkAccessManager()->findChildren<QNetworkReply*>();
+            if (replies.isEmpty())
+                return;
+            poll.stop();
+            connect(replies.first(), &QNetworkReply::downloadProgress, this, [&](qint64 received, qint64) {
+                if (buffered < 0 && received > 2 * 1024 * 1024)
+                    holdTheThread();
+            });
+        });
+        poll.start(5);
+        KS::CQstHTTP http;
+        QString text;
+        QVERIFY(http.sendAnswer(info(server, true), m_file, text) != 3000);
+        QCOMPARE(text, QString("The server's reply is larger than 67108864 bytes: it was not read."));
+        QVERIFY2(buffered >= 0 && buffered <= kBound, qPrintable(QString("%1 bytes buffered").arg(buffered)));
     }
 
     void aReplyAtTheCapIsRead()

@@ -1,0 +1,77 @@
+#include "protocol/transport/exchange_limits.h"
+
+#include "core/settings/settings.h"
+
+#include <QNetworkReply>
+#include <QString>
+
+namespace KS {
+
+namespace {
+constexpr qint64 kMinimumDeadlineMs = 3600000;
+qint64 g_minimumDeadlineMs = kMinimumDeadlineMs;
+} // namespace
+
+void boundReadAhead(QNetworkReply* reply, qint64 bytes)
+{
+    // Qt hands the bound to its network thread only once the request is under
+    // way: set before that, the reply alone keeps it and the network thread
+    // reads on without limit. The request starts on the next turn of the event
+    // loop, so the bound is given again then, and once more with the headers.
+    reply->setReadBufferSize(bytes);
+    const auto again = [reply, bytes] { reply->setReadBufferSize(bytes); };
+    QMetaObject::invokeMethod(reply, again, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, again);
+}
+
+QString secondsText(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'g', 6);
+}
+
+void ExchangeClock::start(int transferTimeoutMs)
+{
+    m_idleMs = qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout());
+    m_deadlineMs = qMax<qint64>(g_minimumDeadlineMs, qint64(m_idleMs) * 10);
+    m_pausedMs = 0;
+    m_pause.invalidate();
+    m_clock.start();
+}
+
+qint64 ExchangeClock::elapsedMs() const
+{
+    const qint64 paused = m_pausedMs + (m_pause.isValid() ? m_pause.elapsed() : 0);
+    return m_clock.isValid() ? m_clock.elapsed() - paused : 0;
+}
+
+int ExchangeClock::nextWaitMs() const
+{
+    const qint64 left = m_deadlineMs - elapsedMs();
+    return int(qBound<qint64>(1, left, m_idleMs));
+}
+
+bool ExchangeClock::pastDeadline() const
+{
+    return elapsedMs() >= m_deadlineMs;
+}
+
+void ExchangeClock::pause()
+{
+    if (!m_pause.isValid())
+        m_pause.start();
+}
+
+void ExchangeClock::resume()
+{
+    if (m_pause.isValid()) {
+        m_pausedMs += m_pause.elapsed();
+        m_pause.invalidate();
+    }
+}
+
+void ExchangeClock::setMinimumDeadlineMs(qint64 ms)
+{
+    g_minimumDeadlineMs = ms > 0 ? ms : kMinimumDeadlineMs;
+}
+
+} // namespace KS

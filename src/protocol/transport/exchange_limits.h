@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QtGlobal>
+
+class QNetworkReply;
+
+namespace KS {
+
+// The network layers read ahead of a reply's reader only this far.
+constexpr qint64 kReadAheadBytes = 1024 * 1024;
+
+// Keeps Qt's own buffering of an HTTP reply within `bytes`, so that a server
+// sending faster than the reader reads never piles the difference up in memory.
+void boundReadAhead(QNetworkReply* reply, qint64 bytes = kReadAheadBytes);
+
+// Seconds as a message shows them: "0.5", "60", "3600".
+QString secondsText(qint64 ms);
+
+// The time limits of one server exchange, the same on every road: an idle
+// time-out that restarts with every byte, within a total deadline counted from
+// the start, so that a silent or a dripping server both end the exchange.
+class ExchangeClock
+{
+public:
+    // The call's own time-out when it gives one, else the "ReadTimeout" setting.
+    void start(int transferTimeoutMs);
+    int idleMs() const { return m_idleMs; }
+    qint64 deadlineMs() const { return m_deadlineMs; }
+    // Wait before the next check: the idle time-out, or what is left of the deadline.
+    int nextWaitMs() const;
+    bool pastDeadline() const;
+    // Time spent waiting on the user (a credentials or certificate question) does not count.
+    void pause();
+    void resume();
+
+    // The deadline is never shorter than this (one hour unless a test lowers it; 0 restores it).
+    static void setMinimumDeadlineMs(qint64 ms);
+
+private:
+    qint64 elapsedMs() const;
+
+    int m_idleMs = 1;
+    qint64 m_deadlineMs = 0;
+    QElapsedTimer m_clock;
+    qint64 m_pausedMs = 0;
+    QElapsedTimer m_pause;
+};
+
+} // namespace KS
