@@ -57,17 +57,17 @@ enum class Call
 
 // Runs the command as the call says and returns whether it read a reply; an
 // asynchronous call is waited for (bounded) and read from its outcome.
-bool runCall(KS::CKsCommand& command, Call call, const KS::CKsSession& session)
+bool runCall(KS::CKsCommand& command, Call call, const KS::CKsSession& session, int timeoutMs = -1)
 {
     QNetworkAccessManager manager;
     switch (call) {
     case Call::Exec:
-        return command.exec(session, false, -1);
+        return command.exec(session, false, timeoutMs);
     case Call::ExecWith:
-        return command.execWith(&manager, session, false, -1);
+        return command.execWith(&manager, session, false, timeoutMs);
     case Call::ExecAsync: {
         QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
-        if (!command.execAsync(&manager, session, false, -1))
+        if (!command.execAsync(&manager, session, false, timeoutMs))
             return false;
         if (!done.wait(30000))
             return false;
@@ -247,6 +247,7 @@ private slots:
         QTest::addColumn<bool>("http");
         QTest::addColumn<Call>("call");
         QTest::addColumn<CannedReply>("reply");
+        QTest::addColumn<int>("timeout");
         QTest::addColumn<QString>("message");
         const QString quiet = QStringLiteral("The server sent nothing for 0.5 s; the request was stopped.");
         const QString drip = QStringLiteral("The server did not finish its reply within 5 s");
@@ -254,20 +255,24 @@ private slots:
         const CannedReply goesQuiet = CannedReply::drip(10000, 4);
         // One byte every 100 ms for 20 s.
         const CannedReply dripping = CannedReply::drip(100, 200);
-        QTest::newRow("HTTP exec, never answers") << true << Call::Exec << CannedReply::hang() << quiet;
-        QTest::newRow("HTTP execWith, goes quiet") << true << Call::ExecWith << goesQuiet << quiet;
-        QTest::newRow("HTTP execAsync, never answers")
-            << true << Call::ExecAsync << CannedReply::hang() << quiet;
-        QTest::newRow("HTTP exec, drips") << true << Call::Exec << dripping << drip;
-        QTest::newRow("HTTP execAsync, drips") << true << Call::ExecAsync << dripping << drip;
-        QTest::newRow("TCP exec, drips")
-            << false << Call::Exec << dripping << QStringLiteral("The server did not answer in time");
+        const QString ownTimeOut = QStringLiteral("The server did not finish its reply within 1.5 s");
+        // clang-format off
+        QTest::newRow("HTTP exec, never answers")        << true  << Call::Exec      << CannedReply::hang() << -1   << quiet;
+        QTest::newRow("HTTP execWith, goes quiet")       << true  << Call::ExecWith  << goesQuiet           << -1   << quiet;
+        QTest::newRow("HTTP execAsync, never answers")   << true  << Call::ExecAsync << CannedReply::hang() << -1   << quiet;
+        QTest::newRow("HTTP exec, drips")                << true  << Call::Exec      << dripping            << -1   << drip;
+        QTest::newRow("HTTP execAsync, drips")           << true  << Call::ExecAsync << dripping            << -1   << drip;
+        QTest::newRow("HTTP exec, own time-out, drips")  << true  << Call::Exec      << dripping            << 1500 << ownTimeOut;
+        QTest::newRow("HTTP execWith, own time-out")     << true  << Call::ExecWith  << dripping            << 1500 << ownTimeOut;
+        QTest::newRow("TCP exec, drips")                 << false << Call::Exec      << dripping            << -1   << "The server did not answer in time";
+        // clang-format on
     }
     void slowServersEndWithAClearError()
     {
         QFETCH(bool, http);
         QFETCH(Call, call);
         QFETCH(CannedReply, reply);
+        QFETCH(int, timeout);
         QFETCH(QString, message);
         KS::appSettings().setValue(KS::keyReadTimeout, 500);
         KS::ExchangeClock::setMinimumDeadlineMs(1000);
@@ -279,7 +284,7 @@ private slots:
                                                       : KSTest::ProtocolEnv::tcpInstance(server));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!runCall(command, call, session));
+        QVERIFY(!runCall(command, call, session, timeout));
         QVERIFY2(clock.elapsed() < 9000, "the exchange's own limit, not the server, ended the call");
         QCOMPARE(command.responseText(), message);
         const auto errors = m_env->errors.snapshot();

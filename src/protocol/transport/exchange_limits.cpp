@@ -31,8 +31,15 @@ QString secondsText(qint64 ms)
 
 void ExchangeClock::start(int transferTimeoutMs)
 {
-    m_idleMs = qMax(1, transferTimeoutMs > 0 ? transferTimeoutMs : settingReadTimeout());
-    m_deadlineMs = qMax<qint64>(g_minimumDeadlineMs, qint64(m_idleMs) * 10);
+    // A call that gives its own time-out wants its answer within it, however the
+    // bytes arrive; the others wait as long as the server keeps sending.
+    if (transferTimeoutMs > 0) {
+        m_idleMs = transferTimeoutMs;
+        m_deadlineMs = transferTimeoutMs;
+    } else {
+        m_idleMs = qMax(1, settingReadTimeout());
+        m_deadlineMs = qMax<qint64>(g_minimumDeadlineMs, qint64(m_idleMs) * 10);
+    }
     m_pausedMs = 0;
     m_pause.invalidate();
     m_clock.start();

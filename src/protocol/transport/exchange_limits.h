@@ -24,7 +24,9 @@ QString secondsText(qint64 ms);
 class ExchangeClock
 {
 public:
-    // The call's own time-out when it gives one, else the "ReadTimeout" setting.
+    // A call's own time-out bounds the whole exchange; without one, the idle
+    // time-out is the "ReadTimeout" setting within a deadline of ten times that
+    // (at least the minimum below).
     void start(int transferTimeoutMs);
     int idleMs() const { return m_idleMs; }
     qint64 deadlineMs() const { return m_deadlineMs; }
