@@ -1,5 +1,6 @@
 // The comment popup beside its cell and the command bubble of cells with actions.
 
+#include "support/hostile_images.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/grid_fixture.h"
 
@@ -73,6 +74,23 @@ private slots:
         QVERIFY(black > 3);
         f.view->hidePopups();
         QVERIFY(popup->isHidden());
+    }
+
+    // Comment text comes with the file: the pictures it names are placeholders
+    // and nothing is opened.
+    void commentOpensNothing()
+    {
+        PopupFixture f;
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        CellComment comment;
+        comment.rect = QRect(0, 0, 10000, 5000);
+        comment.html = probes.html();
+        CCommentView* popup = f.view->commentPopup();
+        popup->showComment(comment, QRect(130, 40, 85, 20));
+        popup->grab();
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(popup->textBox()->toPlainText().contains("after them"));
     }
 
     // A comment longer than its box wraps at the box's width, keeps its own
