@@ -19,8 +19,8 @@
 
 namespace KSTest {
 
-// A FIFO with a writer thread that counts the opens of anyone else and gives
-// each of them end-of-file at once.
+// A FIFO with a writer thread that notes the first open of anyone else, gives it
+// end-of-file at once and leaves an empty file in the FIFO's place.
 class FifoWatch
 {
 public:
@@ -30,19 +30,22 @@ public:
             return;
         m_ready = true;
         m_thread = std::thread([this] {
-            // Bounded: a reader that opens this often has failed the test long before.
-            for (int i = 0; i < 64; ++i) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_CLOEXEC);
-                if (fd < 0)
-                    break;
-                // The reader is blocked until this close, so `m_ended` cannot
-                // change meanwhile unless the reader is end() itself.
-                const bool last = m_ended.load();
-                ::close(fd);
-                if (last)
-                    break;
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            // The reader waits for this close, so `m_ended` cannot change
+            // meanwhile unless the reader is end() itself.
+            if (!m_ended.load()) {
                 ++m_opens;
+                // Later opens find an empty file: a loader that retries on
+                // every layout must not wait for a writer any more.
+                const QByteArray spare = m_path + ".empty";
+                const int empty = ::open(spare.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                if (empty >= 0)
+                    ::close(empty);
+                ::rename(spare.constData(), m_path.constData());
             }
+            ::close(fd);
         });
     }
 
@@ -51,7 +54,7 @@ public:
     bool isReady() const { return m_ready; }
     const QString& label() const { return m_label; }
 
-    // Stops the writer by opening the FIFO once more; the number of other opens.
+    // Stops the writer by opening the FIFO itself; 1 when someone else opened it.
     int end()
     {
         if (!m_thread.joinable())

@@ -4,6 +4,7 @@
 #include "support/widget_env.h"
 #include "ui/sheetview/grid_fixture.h"
 
+#include "core/ui/safe_text_document.h"
 #include "sheet/io/cell_comment.h"
 #include "ui/sheetview/editors/command_control.h"
 #include "ui/sheetview/editors/comment_view.h"
@@ -149,8 +150,10 @@ private slots:
         QFETCH(bool, loads);
         PopupFixture f;
         QTextDocument* document = f.view->commentPopup()->textBox()->document();
-        const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(url));
-        QCOMPARE(resource.isValid() && !resource.isNull(), loads);
+        const QImage image =
+            qvariant_cast<QImage>(document->resource(QTextDocument::ImageResource, QUrl(url)));
+        QVERIFY(!image.isNull()); // what is not loaded is the placeholder
+        QCOMPARE(image != KSUI::SafeTextDocument::placeholderImage(), loads);
     }
 
     // Hovering a commented cell opens its comment beside the cell; moving on to
