@@ -321,7 +321,6 @@ private slots:
         QTest::newRow("NUL")                   << QString::fromUtf8("a\0b", 3) << "a_b";
         QTest::newRow("C1 and line separator") << QString::fromUtf8("a\xc2\x85" "b\xe2\x80\xa8" "c") << "a_b_c";
         QTest::newRow("right-to-left override")<< QString::fromUtf8("invoice\xe2\x80\xaegpj.exe") << "invoice_gpj.exe";
-        QTest::newRow("refused elsewhere")     << "a<b>:c\"d|e?f*" << "a_b__c_d_e_f_";
         QTest::newRow("dots only")             << ".." << "";
         QTest::newRow("single dot")            << "." << "";
         QTest::newRow("many dots")             << "....." << "";

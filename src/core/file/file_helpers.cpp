@@ -93,11 +93,7 @@ constexpr int kMaxKeptSuffix = 16;
 bool isUnsafeChar(QChar c)
 {
     const ushort u = c.unicode();
-    if (u < 0x20 || u == 0x7f)
-        return true;
-    // Separators, and what other systems refuse in a name (a share, a copy).
-    static const QString refused = QStringLiteral("/\\<>:\"|?*");
-    if (refused.contains(c))
+    if (u < 0x20 || u == 0x7f || u == '/' || u == '\\')
         return true;
     // Line breaks of other kinds, and the marks that turn text around ("gpj.exe").
     const QChar::Category category = c.category();

@@ -235,6 +235,12 @@ QString TemplateWidget::exportFileName(const KS::CKsModel& model)
         name = KS::safeBaseName(model.name());
     if (name.isEmpty())
         name = QStringLiteral("template");
+    // Kept portable: the export may be copied to a system that refuses these.
+    static const QString refused = QStringLiteral("<>:\"|?*");
+    for (QChar& c : name) {
+        if (refused.contains(c))
+            c = QLatin1Char('_');
+    }
     if (model.type() != 0)
         return KS::replaceExtension(name, QStringLiteral("xlsx"));
     return name;
