@@ -17,7 +17,9 @@
 #include "pages/notifications/notification_widget.h"
 #include "pages/templates/template_widget.h"
 #include "pages/templates/templates_page.h"
+#include "support/hostile_images.h"
 #include "support/qst_package.h"
+#include "support/xml_tree.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
@@ -429,6 +431,25 @@ private slots:
         QFile written(dir.filePath(QStringLiteral("visits.qstx")));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), QByteArray("model-file-bytes"));
+    }
+
+    // A model name holding markup is shown as text on a notification card: the
+    // pictures it names open nothing.
+    void notificationMarkupOpensNothing()
+    {
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        KS::CKsNotification notification(9);
+        notification.readXml(
+            *KSTest::parseTree(("<Notification><Id>9</Id><Type>1</Type><ModelName>" +
+                                probes.html().toHtmlEscaped() + "</ModelName></Notification>")
+                                   .toUtf8()));
+        KSUI::NotificationWidget card(&notification);
+        card.resize(600, 120);
+        card.show();
+        card.grab();
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(card.messageText().contains(QStringLiteral("<img")));
     }
 
     // Blob and model names come from the server: the proposal is a base name
