@@ -1,8 +1,10 @@
 #include "core/ui/error_box.h"
 #include "core/ui/safe_text_document.h"
+#include "support/hostile_images.h"
 #include "support/widget_env.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -89,20 +91,52 @@ private slots:
         QCOMPARE(int(box.clickedButton()), button);
     }
 
-    void richDetailsLoadNoLocalFiles()
+    // Error texts come from the server: pictures they name, as a path, a FIFO,
+    // file://, http:// or a resource the program lacks, are placeholders, and
+    // nothing is opened.
+    void richDetailsOpenNothing()
+    {
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        ErrorBox box(QIcon(), "Error", "Refused", QDialogButtonBox::Ok);
+        box.setDetailedText(probes.html());
+        box.show();
+        box.detailsArea()->show();
+        box.detailsArea()->document()->size(); // lays the pictures out
+        box.grab();
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(box.detailedText().contains("after them"));
+    }
+
+    // Embedded pictures still show; anything else is the placeholder.
+    void safeDocumentLoadsOnlyEmbeddedPictures()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("secret.png"));
-        QImage image(4, 4, QImage::Format_RGB32);
+        QImage image(3, 2, QImage::Format_RGB32);
         image.fill(Qt::red);
         QVERIFY(image.save(path));
         const QUrl file = QUrl::fromLocalFile(path);
-        // A plain document would read the file.
-        QTextDocument plain;
+        QTextDocument plain; // what the fixture would give a careless document
         QVERIFY(plain.resource(QTextDocument::ImageResource, file).isValid());
-        ErrorBox box;
-        box.setDetailedText(QStringLiteral("<p>Report <img src=\"%1\"></p>").arg(file.toString()));
-        QVERIFY(!box.detailsArea()->document()->resource(QTextDocument::ImageResource, file).isValid());
+        QFile png(path);
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        const QUrl embedded(QStringLiteral("data:image/png;base64,") +
+                            QString::fromLatin1(png.readAll().toBase64()));
+
+        SafeTextDocument document;
+        const auto picture = [&document](const QUrl& url) {
+            return qvariant_cast<QImage>(document.resource(QTextDocument::ImageResource, url));
+        };
+        QCOMPARE(picture(embedded).size(), QSize(3, 2));
+        const QImage placeholder = SafeTextDocument::placeholderImage();
+        QCOMPARE(picture(file), placeholder);
+        QCOMPARE(picture(QUrl(path)), placeholder);
+        QCOMPARE(picture(QUrl(QStringLiteral("https://example.org/a.png"))), placeholder);
+        QCOMPARE(picture(QUrl(QStringLiteral("qrc:/no/such/picture.png"))), placeholder);
+        QCOMPARE(picture(QUrl(QStringLiteral("data:text/plain,hello"))), placeholder);
+        QVERIFY(!document.resource(QTextDocument::StyleSheetResource, file).isValid());
+
         QVERIFY(!SafeTextDocument::isAllowed(QUrl(QStringLiteral("https://example.org/a.png"))));
         QVERIFY(!SafeTextDocument::isAllowed(QUrl(QStringLiteral("secret.png"))));
         QVERIFY(SafeTextDocument::isAllowed(QUrl(QStringLiteral("qrc:/icons/lock"))));

@@ -308,12 +308,30 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("base");
+        const QString longStem(300, QLatin1Char('a'));
+        const QString longWide(150, QChar(0x00e9)); // two UTF-8 bytes each
         // clang-format off
         QTest::newRow("plain")                 << "Production" << "Production";
         QTest::newRow("separators")            << "../../etc/passwd" << "______etc_passwd";
         QTest::newRow("backslash and control") << QString("a\\b\nc") << "a_b_c";
-        QTest::newRow("dots only")             << ".." << "__";
-        QTest::newRow("single dot")            << "." << "_";
+        QTest::newRow("hidden file")           << "../../.bashrc" << "______.bashrc";
+        QTest::newRow("leading dot")           << ".bashrc" << "_bashrc";
+        QTest::newRow("absolute")              << "/etc/cron.d/x" << "_etc_cron.d_x";
+        QTest::newRow("climbs midway")         << "a/../../b" << "a_______b";
+        QTest::newRow("NUL")                   << QString::fromUtf8("a\0b", 3) << "a_b";
+        QTest::newRow("C1 and line separator") << QString::fromUtf8("a\xc2\x85" "b\xe2\x80\xa8" "c") << "a_b_c";
+        QTest::newRow("right-to-left override")<< QString::fromUtf8("invoice\xe2\x80\xaegpj.exe") << "invoice_gpj.exe";
+        QTest::newRow("dots only")             << ".." << "";
+        QTest::newRow("single dot")            << "." << "";
+        QTest::newRow("many dots")             << "....." << "";
+        QTest::newRow("spaces and slashes")    << " / " << "";
+        QTest::newRow("empty")                 << "" << "";
+        QTest::newRow("device name")           << "con" << "_con";
+        QTest::newRow("device name, suffix")   << "LPT1.txt" << "_LPT1.txt";
+        QTest::newRow("not a device name")     << "console.txt" << "console.txt";
+        QTest::newRow("long, suffix kept")     << longStem + ".xlsx" << QString(195, QLatin1Char('a')) + ".xlsx";
+        QTest::newRow("long without suffix")   << longStem << QString(200, QLatin1Char('a'));
+        QTest::newRow("long, two-byte chars")  << longWide << QString(100, QChar(0x00e9));
         // clang-format on
     }
 

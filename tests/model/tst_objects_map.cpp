@@ -1,4 +1,11 @@
+#include "model/action/action_map.h"
+#include "model/message/ks_message.h"
+#include "model/model/ks_model.h"
+#include "model/notification/notification.h"
 #include "model/object/ks_objects_map.h"
+#include "model/project/ks_project.h"
+#include "model/publication/ks_publication.h"
+#include "model/trigger/ks_trigger.h"
 #include "support/xml_tree.h"
 
 #include <QPointer>
@@ -29,6 +36,36 @@ signals:
 };
 
 using ItemMap = KS::CKsObjectsMap<Item>;
+
+// Merges the same answer twice into a map as its owner makes it; empty when the
+// second merge left every object where it was, else what went wrong.
+template <typename Map> QString refreshTwice(Map& map, const QByteArray& xml)
+{
+    using T = std::remove_pointer_t<decltype(map.value(0))>;
+    const auto list = parseTree(xml);
+    map.update(*list);
+    if (map.isEmpty())
+        return QStringLiteral("the first merge kept nothing");
+    const QList<KS::KsId> keys = map.map().keys();
+    QList<QPointer<T>> objects;
+    int deleted = 0;
+    for (T* object : map.values()) {
+        objects << object;
+        QObject::connect(object, &T::aboutToBeDeleted, [&deleted] { ++deleted; });
+    }
+    map.update(*list);
+    QString fault;
+    if (map.map().keys() != keys || deleted != 0)
+        fault = QStringLiteral("%1 object(s) deleted, keys now %2").arg(deleted).arg(map.size());
+    for (int i = 0; fault.isEmpty() && i < objects.size(); ++i) {
+        if (objects[i].isNull() || map.value(keys[i]) != objects[i])
+            fault = QStringLiteral("object %1 replaced").arg(keys[i]);
+        else if (objects[i]->id() != keys[i])
+            fault = QStringLiteral("object under %1 says its id is %2").arg(keys[i]).arg(objects[i]->id());
+    }
+    map.clear();
+    return fault;
+}
 
 } // namespace
 
@@ -187,6 +224,53 @@ private slots:
         }
         QVERIFY(!kept.isNull());
         delete kept.data();
+    }
+
+    // Every kind of list, in the shapes the server sends, merged twice unchanged.
+    void refreshingAnUnchangedListKeepsEveryObject_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("xml");
+        // clang-format off
+        QTest::newRow("projects")                 << "projects" << QByteArray("<L><P><Id>1</Id><Name>a</Name></P><P><Id>2</Id><Name>b</Name></P></L>");
+        QTest::newRow("models")                   << "models" << QByteArray("<L><M><MId>3</MId><Name>m</Name></M><M><MId>4</MId></M></L>");
+        QTest::newRow("actions")                  << "actions" << QByteArray("<L><A><AId>5</AId><Type>0</Type><Name>b</Name></A></L>");
+        QTest::newRow("triggers")                 << "triggers" << QByteArray("<L><T><TId>6</TId><Type>3</Type><Name>t</Name></T></L>");
+        QTest::newRow("publications")             << "publications" << QByteArray("<L><P><Id>7</Id><Type>1</Type></P></L>");
+        QTest::newRow("messages, Id attribute")   << "messages" << QByteArray("<L><M Id=\"12\" Type=\"1\"><Subject>s</Subject></M></L>");
+        QTest::newRow("messages, Id child")       << "messages" << QByteArray("<L><M Type=\"1\"><Id>13</Id><Subject>s</Subject></M><M><Id>14</Id><Subject>t</Subject></M></L>");
+        QTest::newRow("notifications, Id child")  << "notifications" << QByteArray("<L><N><Id>20</Id><Type>1</Type></N></L>");
+        QTest::newRow("notifications, Id attribute") << "notifications" << QByteArray("<L><N Id=\"21\"><Type>1</Type></N><N Id=\"22\"><Id>99</Id><Type>2</Type></N></L>");
+        // clang-format on
+    }
+
+    void refreshingAnUnchangedListKeepsEveryObject()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, xml);
+        KS::CKsProject project(1);
+        KS::CKsModel model(2);
+        QString fault;
+        if (kind == "projects") {
+            KS::CKsObjectsMap<KS::CKsProject> map;
+            fault = refreshTwice(map, xml);
+        } else if (kind == "models") {
+            fault = refreshTwice(project.models(), xml);
+        } else if (kind == "actions") {
+            KS::CKsActionMap map;
+            fault = refreshTwice(map, xml);
+        } else if (kind == "triggers") {
+            fault = refreshTwice(model.triggers(), xml);
+        } else if (kind == "publications") {
+            fault = refreshTwice(model.publications(), xml);
+        } else if (kind == "messages") {
+            KS::CKsMessageMap map;
+            fault = refreshTwice(map, xml);
+        } else {
+            KS::CKsObjectsMap<KS::CKsNotification> map;
+            fault = refreshTwice(map, xml);
+        }
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void sortedByName()

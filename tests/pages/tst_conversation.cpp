@@ -12,6 +12,7 @@
 #include "pages/conversation/chat_item_widget.h"
 #include "pages/conversation/conversation_popup_frame.h"
 #include "pages/page_common.h"
+#include "support/hostile_images.h"
 #include "ui/kit/text/message_edits.h"
 #include "ui/kit/text/rich_text_edit.h"
 #include "ui/kit/text/rich_text_edit_dialog.h"
@@ -322,6 +323,30 @@ private slots:
         QCOMPARE(validation.commentWidget()->toPlainText(), QStringLiteral("ok here"));
         QVERIFY(!html.contains("href"));
         QVERIFY(!html.contains("evil.example"));
+    }
+
+    // Chat bodies and validation comments are server HTML: the pictures they name
+    // (path, FIFO, file://, http://, a resource we lack) open nothing.
+    void serverPicturesOpenNothing()
+    {
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        KS::ReplyRecord r = makeRecord(10, 1, "2026-03-02T09:30:00");
+        r.validator = QStringLiteral("ghost");
+        r.validationComment = probes.html();
+        r.validationTime = r.answerSentDate.addDays(1);
+        AnswerItemWidget validation(makeEntry(r, true, true), true);
+        KS::CKsChatItem chat(7);
+        chat.fromUserId = 2;
+        chat.bodyText = probes.html();
+        KSUI::ChatItemWidget talk(chat);
+        validation.show();
+        talk.show();
+        validation.grab();
+        talk.grab();
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(validation.commentWidget()->toPlainText().contains(QStringLiteral("after them")));
+        QVERIFY(talk.bodyWidget()->toPlainText().contains(QStringLiteral("after them")));
     }
 
     void openQuestionnaire_data()

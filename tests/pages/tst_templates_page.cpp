@@ -17,7 +17,9 @@
 #include "pages/notifications/notification_widget.h"
 #include "pages/templates/template_widget.h"
 #include "pages/templates/templates_page.h"
+#include "support/hostile_images.h"
 #include "support/qst_package.h"
+#include "support/xml_tree.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
@@ -431,27 +433,60 @@ private slots:
         QCOMPARE(written.readAll(), QByteArray("model-file-bytes"));
     }
 
+    // A model name holding markup is shown as text on a notification card: the
+    // pictures it names open nothing.
+    void notificationMarkupOpensNothing()
+    {
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        KS::CKsNotification notification(9);
+        notification.readXml(
+            *KSTest::parseTree(("<Notification><Id>9</Id><Type>1</Type><ModelName>" +
+                                probes.html().toHtmlEscaped() + "</ModelName></Notification>")
+                                   .toUtf8()));
+        KSUI::NotificationWidget card(&notification);
+        card.resize(600, 120);
+        card.show();
+        card.grab();
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(card.messageText().contains(QStringLiteral("<img")));
+    }
+
+    // Blob and model names come from the server: the proposal is a base name
+    // that stays in the chosen folder whatever they hold.
     void exportName_data()
     {
         QTest::addColumn<QString>("blob");
+        QTest::addColumn<QString>("model");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("name");
-        QTest::newRow("plain") << "a.qstx" << 0 << "a.qstx";
-        QTest::newRow("folders") << "..\\..\\x\\a.qstx" << 0 << "a.qstx";
-        QTest::newRow("excel") << "book.xlsm" << 1 << "book.xlsx";
-        QTest::newRow("refused chars") << "a:b?.qstx" << 0 << "a_b_.qstx";
-        QTest::newRow("dots only") << "..." << 0 << "Visits";
+        // clang-format off
+        QTest::newRow("plain")                  << "a.qstx" << "Visits" << 0 << "a.qstx";
+        QTest::newRow("folders")                << "..\\..\\x\\a.qstx" << "Visits" << 0 << "a.qstx";
+        QTest::newRow("excel")                  << "book.xlsm" << "Visits" << 1 << "book.xlsx";
+        QTest::newRow("refused chars")          << "a:b?.qstx" << "Visits" << 0 << "a_b_.qstx";
+        QTest::newRow("dots only")              << "..." << "Visits" << 0 << "Visits";
+        QTest::newRow("hidden blob")            << "../.bashrc" << "Visits" << 0 << "_bashrc";
+        QTest::newRow("model climbs")           << "" << "../../.bashrc" << 0 << "______.bashrc";
+        QTest::newRow("model absolute")         << "" << "/etc/cron.d/x" << 0 << "_etc_cron.d_x";
+        QTest::newRow("model climbs midway")    << "...." << "a/../../b" << 0 << "a_______b";
+        QTest::newRow("model with NUL and LF")  << "" << QString::fromUtf8("a\0b\nc", 5) << 0 << "a_b_c";
+        QTest::newRow("model, excel")           << "" << "../evil.sh" << 1 << "___evil.xlsx";
+        QTest::newRow("nothing usable")         << "." << "../.." << 0 << "template";
+        QTest::newRow("device name")            << "" << "CON" << 0 << "_CON";
+        // clang-format on
     }
     void exportName()
     {
         QFETCH(QString, blob);
+        QFETCH(QString, model);
         QFETCH(int, type);
         QFETCH(QString, name);
-        KS::CKsModel model;
-        model.setName(QStringLiteral("Visits"));
-        model.setBlobName(blob);
-        model.setType(type);
-        QCOMPARE(KSUI::TemplateWidget::exportFileName(model), name);
+        KS::CKsModel object;
+        object.setName(model);
+        object.setBlobName(blob);
+        object.setType(type);
+        QCOMPARE(KSUI::TemplateWidget::exportFileName(object), name);
     }
 
     // The first sheet of a small package becomes the preview that a card shows.

@@ -6,6 +6,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
+#include "core/ui/safe_text_document.h"
 #include "model/model/ks_model.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/session/session_manager.h"
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -97,7 +97,10 @@ MessageWidget::MessageWidget(KS::CKsModel* model, const KS::CKsMessage& message,
     // The body is HTML from the server: the card shows its text only, so no
     // markup, picture or link of the message reaches the label.
     m_bodyLabel->setTextFormat(Qt::PlainText);
-    QString body = QTextDocumentFragment::fromHtml(m_message.bodyText()).toPlainText();
+    // Read by a safe document: a plain one opens the files a table background names.
+    KSUI::SafeTextDocument bodyDocument;
+    bodyDocument.setHtml(m_message.bodyText());
+    QString body = bodyDocument.toPlainText();
     body.remove(QChar::ObjectReplacementCharacter); // where pictures stood
     m_bodyLabel->setFullText(body.trimmed());
     m_bodyLabel->setStyleSheet(QStringLiteral(

@@ -83,17 +83,82 @@ bool isRefusedExecutable(const QString& name, const QByteArray& head)
            head.startsWith("#!");
 }
 
+namespace {
+
+// Room for a suffix changed later and the temporary name a safe save adds,
+// within the 255 bytes a Linux file name may take.
+constexpr int kMaxBaseNameBytes = 200;
+constexpr int kMaxKeptSuffix = 16;
+
+bool isUnsafeChar(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u < 0x20 || u == 0x7f || u == '/' || u == '\\')
+        return true;
+    // Line breaks of other kinds, and the marks that turn text around ("gpj.exe").
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line ||
+           category == QChar::Separator_Paragraph || (u >= 0x202a && u <= 0x202e) ||
+           (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f;
+}
+
+// Device names some file systems keep for themselves, with or without a suffix.
+bool isReservedName(const QString& name)
+{
+    static const QStringList devices{QStringLiteral("con"), QStringLiteral("prn"), QStringLiteral("aux"),
+                                     QStringLiteral("nul")};
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed().toLower();
+    if (devices.contains(stem))
+        return true;
+    return stem.size() == 4 &&
+           (stem.startsWith(QLatin1String("com")) || stem.startsWith(QLatin1String("lpt"))) &&
+           stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
+}
+
+// Cuts the part before the suffix until the UTF-8 form fits, never inside a
+// surrogate pair.
+QString boundLength(const QString& name)
+{
+    if (name.toUtf8().size() <= kMaxBaseNameBytes)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot > 0 && name.size() - dot <= kMaxKeptSuffix ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - suffix.size());
+    const int room = kMaxBaseNameBytes - suffix.toUtf8().size();
+    while (!stem.isEmpty() && stem.toUtf8().size() > room) {
+        stem.chop(1);
+        if (!stem.isEmpty() && QChar(stem.back()).isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + suffix;
+}
+
+} // namespace
+
 QString safeBaseName(const QString& name)
 {
     QString out = name;
     for (QChar& c : out) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (isUnsafeChar(c))
             c = QLatin1Char('_');
     }
     out.replace(QStringLiteral(".."), QStringLiteral("__"));
-    if (out == QLatin1String("."))
-        out = QStringLiteral("_");
-    return out;
+    // A leading dot would hide the file.
+    if (out.startsWith(QLatin1Char('.')))
+        out[0] = QLatin1Char('_');
+    // Nothing but what was replaced, dots and spaces is no name.
+    bool usable = false;
+    for (const QChar c : qAsConst(out)) {
+        if (c != QLatin1Char('_') && c != QLatin1Char('.') && !c.isSpace()) {
+            usable = true;
+            break;
+        }
+    }
+    if (!usable)
+        return QString();
+    if (isReservedName(out))
+        out.prepend(QLatin1Char('_'));
+    return boundLength(out);
 }
 
 QByteArray readAtMost(QIODevice& device, qint64 maxBytes)

@@ -21,7 +21,9 @@ bool isWindowsExecutable(const QByteArray& content);
 // image, a "#!" script, or a launcher/installer suffix. `head` is the start of the content
 // (empty when only the name is known).
 bool isRefusedExecutable(const QString& name, const QByteArray& head);
-// A name reduced to a safe file base name: no separators, no "..", no control characters.
+// A name from outside reduced to a safe file base name: no separators, no "..", no
+// control characters, no leading dot, no device name, at most 200 UTF-8 bytes (the
+// suffix kept). Empty when nothing usable is left (only dots, spaces or separators).
 QString safeBaseName(const QString& name);
 // At most `maxBytes` of an open device, in memory only as large as what it
 // holds: a cap passed to QIODevice::read is allocated whole before reading.

@@ -269,7 +269,7 @@ void CKsMessageMap::update(const CSAXElement& list)
             continue;
         auto* message = new CKsMessage(id);
         storage().insert(id, message); // equal ids coexist in append mode
-        readInto(message, *child);
+        readInto(message, *child, id);
     }
 }
 

@@ -46,9 +46,11 @@ public:
             stale.insert(it.key());
         QSet<KsId> seen;
         for (const auto& child : list.children) {
-            T* object = mergeElement(*child);
-            if (object)
-                seen.insert(object->id());
+            KsId key = 0;
+            // The key, not what the reader made of the element: both come from
+            // the same element, but a reader may look in another place for its id.
+            if (mergeElement(*child, key))
+                seen.insert(key);
         }
         stale.subtract(seen);
         for (KsId id : qAsConst(stale))
@@ -108,10 +110,10 @@ public:
 
 protected:
     // Finds or makes the object of one list element and re-reads it between
-    // aboutToBeUpdated and updated. Null when the element is skipped.
-    T* mergeElement(const CSAXElement& element)
+    // aboutToBeUpdated and updated. Null when the element is skipped; `id` is
+    // the key the object is stored under.
+    T* mergeElement(const CSAXElement& element, KsId& id)
     {
-        KsId id = 0;
         if (!readObjectId(m_idTag, id, element))
             return nullptr;
         T* object = m_map.value(id, nullptr);
@@ -121,7 +123,7 @@ protected:
                 return nullptr;
             m_map.insert(id, object);
         }
-        readInto(object, element);
+        readInto(object, element, id);
         return object;
     }
 
@@ -134,10 +136,13 @@ protected:
             return new T(id);
     }
 
-    static void readInto(T* object, const CSAXElement& element)
+    // The object keeps the id it is stored under, whatever its reader found:
+    // lookups by an object's own id must find it again.
+    static void readInto(T* object, const CSAXElement& element, KsId key)
     {
         emit object->aboutToBeUpdated();
         object->readXml(element);
+        object->setId(key);
         emit object->updated();
     }
 

@@ -10,6 +10,7 @@
 #include "model/vault/data_vault.h"
 #include "pages/page_common.h"
 #include "protocol/commands/edit_commands.h"
+#include "protocol/commands/file_commands.h"
 #include "protocol/user/ks_user.h"
 #include "qst/package/qst_document.h"
 #include "ui/kit/widgets/screenshot_widget.h"
@@ -228,18 +229,18 @@ void TemplateWidget::contextMenuEvent(QContextMenuEvent* event)
 
 QString TemplateWidget::exportFileName(const KS::CKsModel& model)
 {
-    QString name = model.blobName();
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = QFileInfo(name).fileName();
-    static const QString refused = QStringLiteral("<>:\"/\\|?*");
+    // Both names come from the server: only a safe base name is proposed.
+    QString name = KS::serverFileName(model.blobName());
+    if (name.isEmpty())
+        name = KS::safeBaseName(model.name());
+    if (name.isEmpty())
+        name = QStringLiteral("template");
+    // Kept portable: the export may be copied to a system that refuses these.
+    static const QString refused = QStringLiteral("<>:\"|?*");
     for (QChar& c : name) {
-        if (c.unicode() < 32 || refused.contains(c))
+        if (refused.contains(c))
             c = QLatin1Char('_');
     }
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    if (name.trimmed().isEmpty())
-        name = model.name().isEmpty() ? QStringLiteral("template") : model.name();
     if (model.type() != 0)
         return KS::replaceExtension(name, QStringLiteral("xlsx"));
     return name;

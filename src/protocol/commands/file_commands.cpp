@@ -33,11 +33,7 @@ QString serverFileName(const QString& name)
     const int slash = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
     if (slash >= 0)
         base = base.mid(slash + 1);
-    base = safeBaseName(base);
-    if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") ||
-        base == QLatin1String("__") || base == QLatin1String("_"))
-        return QString();
-    return base;
+    return safeBaseName(base);
 }
 
 QByteArray fileFromCommand(const CKsCommand& command, QString& fileName)

@@ -223,8 +223,10 @@ bool CQstComponentAttachment::onClicked(const Cell& cell, int action) const
         return false;
     const QString name = cellFileName(cell);
     if (action == Save) {
-        const QString path = prompts.saveFileName(parent, loadStringWithoutEllipsis("strSave"), name,
-                                                  QLatin1String("*.") + QFileInfo(name).suffix());
+        // The name came with the package: only its safe base name is proposed.
+        const QString proposed = safeBaseName(name);
+        const QString path = prompts.saveFileName(parent, loadStringWithoutEllipsis("strSave"), proposed,
+                                                  QLatin1String("*.") + QFileInfo(proposed).suffix());
         if (path.isEmpty())
             return false;
         QSaveFile file(path);

@@ -7,6 +7,7 @@
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "protocol/session/session_manager.h"
+#include "support/hostile_images.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -253,6 +254,29 @@ private slots:
         whenShown(again, {});
         QVERIFY(again.edit(message, &model));
         QCOMPARE(message->autoBcc(), 0); // no current mode stores 0
+    }
+
+    // The body is server HTML: the editor shows a placeholder for each picture it
+    // names (path, FIFO, file://, http://, a resource we lack) and opens none.
+    void bodyPicturesOpenNothing()
+    {
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        KS::CKsModel model(201);
+        KS::CKsMessage* message = addMessage(model, 601, 5, QStringLiteral("Reminder"));
+        message->setBodyText(probes.html());
+        MessageDialog dialog;
+        QString shown;
+        whenShown(
+            dialog,
+            [&] {
+                dialog.richTextEdit()->textArea()->grab();
+                shown = dialog.richTextEdit()->textArea()->toPlainText();
+            },
+            false);
+        QVERIFY(!dialog.edit(message, &model));
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(shown.contains(QStringLiteral("after them")));
     }
 
     void followUpStartsFromTheDefaultMessages_data()

@@ -1,6 +1,7 @@
 // The message selection dialog and the rich text dialog.
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/select_message_dialog.h"
+#include "core/ui/safe_text_document.h"
 #include "model/model/ks_model.h"
 #include "support/widget_env.h"
 #include "ui/kit/text/message_edits.h"
@@ -135,12 +136,17 @@ private slots:
         QVERIFY(image.save(local));
         KSUI::RichTextEdit editor;
         QTextDocument* document = editor.textArea()->document();
-        QVERIFY(!document->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(local)).isValid());
-        QVERIFY(!document->resource(QTextDocument::ImageResource, QUrl(local)).isValid());
+        const auto picture = [document](const QUrl& url) {
+            return qvariant_cast<QImage>(document->resource(QTextDocument::ImageResource, url));
+        };
+        // What is not loaded is the placeholder.
+        const QImage placeholder = KSUI::SafeTextDocument::placeholderImage();
+        QCOMPARE(picture(QUrl::fromLocalFile(local)), placeholder);
+        QCOMPARE(picture(QUrl(local)), placeholder);
         const QUrl data(
             QStringLiteral("data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAA"
                            "DUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
-        QVERIFY(document->resource(QTextDocument::ImageResource, data).isValid());
+        QCOMPARE(picture(data).size(), QSize(1, 1));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
+#include "support/hostile_images.h"
 #include "support/modal_steps.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
@@ -183,6 +184,24 @@ private slots:
         MessageWidget* reminder = card(list, 1);
         QCOMPARE(reminder->creationLabel()->text(),
                  QStringLiteral("<b>Created by:</b> Answer on %1").arg(modelCreated));
+    }
+
+    // A body naming pictures by path, FIFO, file://, http:// or qrc: opens none
+    // of them when its card is made and shown.
+    void cardBodyOpensNothing()
+    {
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        KS::CKsModel model(41);
+        KS::CKsMessage message(7);
+        message.setName(QStringLiteral("Pictures"));
+        message.setBodyText(probes.html());
+        MessageWidget card(&model, message);
+        card.resize(400, 200);
+        card.show();
+        card.grab();
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(card.bodyLabel()->fullText().contains(QStringLiteral("after them")));
     }
 
     void createButtonNeedsAManager_data()

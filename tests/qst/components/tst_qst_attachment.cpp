@@ -377,6 +377,12 @@ private slots:
         target = a.doc.dir.filePath("missing/copy.pdf");
         QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Save));
         QCOMPARE(m_warnings, QStringList{"Unable to write file \"" + target + "\""});
+        // The name in the cell came with the package: the dialog proposes its safe base name.
+        dialogs.clear();
+        target.clear();
+        a.sheet->setCellInput("../../.config/autostart/x.desktop", 2, 1);
+        QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Save));
+        QCOMPARE(dialogs, QStringList{"Save | ______.config_autostart_x.desktop | *.desktop"});
     }
 
     void open_data()

@@ -1,5 +1,7 @@
 #include "ui/kit/widgets/extended_label.h"
 
+#include "core/ui/safe_text_document.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QFrame>
@@ -8,6 +10,8 @@ namespace KSUI {
 
 ExtendedLabel::ExtendedLabel(QWidget* parent) : QTextBrowser(parent)
 {
+    // What it shows comes from the server: its pictures load from nowhere else.
+    useSafeDocument(this);
     setReadOnly(true);
     setFrameShape(QFrame::NoFrame);
     QPalette p = palette();
@@ -37,14 +41,6 @@ bool ExtendedLabel::isOpenableLink(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
            scheme == QLatin1String("mailto");
-}
-
-QVariant ExtendedLabel::loadResource(int type, const QUrl& name)
-{
-    const QString scheme = name.scheme().toLower();
-    if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data") || name.toString().startsWith(':'))
-        return QTextBrowser::loadResource(type, name);
-    return QVariant();
 }
 
 void ExtendedLabel::adjustSize(const QSizeF& size)

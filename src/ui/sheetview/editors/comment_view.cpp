@@ -1,39 +1,18 @@
 #include "ui/sheetview/editors/comment_view.h"
 
 #include "core/number/units.h"
+#include "core/ui/safe_text_document.h"
 #include "sheet/io/cell_comment.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QUrl>
 #include <cmath>
 
 namespace KS {
 
 namespace {
-
-// Comment text comes from files: it may load images only from the resources or
-// from data embedded in the text, never from disk or the network.
-class CommentDocument : public QTextDocument
-{
-public:
-    explicit CommentDocument(QObject* parent) : QTextDocument(parent) {}
-
-protected:
-    QVariant loadResource(int type, const QUrl& name) override
-    {
-        const QString scheme = name.scheme();
-        if (scheme == QLatin1String("qrc"))
-            return QTextDocument::loadResource(type, QUrl(QLatin1Char(':') + name.path()));
-        if (scheme == QLatin1String("data"))
-            return QTextDocument::loadResource(type, name);
-        if (scheme.isEmpty() && name.path().startsWith(QLatin1Char(':')))
-            return QTextDocument::loadResource(type, name);
-        return QVariant();
-    }
-};
 
 const QPainterPath& arrowHead()
 {
@@ -57,7 +36,8 @@ CCommentView::CCommentView(QWidget* parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    m_textBox->setDocument(new CommentDocument(m_textBox));
+    // Comment text comes from files: its pictures load from nowhere else.
+    KSUI::useSafeDocument(m_textBox);
     m_textBox->setReadOnly(true);
     m_textBox->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_textBox->setAttribute(Qt::WA_NoMousePropagation);

@@ -1,6 +1,7 @@
 // The small text, button, label and view widgets of the kit, each through the
 // behaviour it adds to its Qt base.
 
+#include "support/hostile_images.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 #include "ui/kit/widgets/ctrl_aware_push_button.h"
 #include "ui/kit/widgets/cursor_aware_table_view.h"
@@ -165,10 +166,13 @@ private slots:
     void extendedLabelResourcesAndHeight()
     {
         ExtendedLabel label;
-        QVERIFY(!label.loadResource(QTextDocument::ImageResource, QUrl("file:///usr/share/pixmaps/x.png"))
-                     .isValid());
-        QVERIFY(
-            !label.loadResource(QTextDocument::ImageResource, QUrl("https://example.org/x.png")).isValid());
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        label.resize(200, 20);
+        label.setHtml(probes.html());
+        label.show();
+        label.grab();
+        QCOMPARE(probes.touched(), QStringList());
         QSignalSpy resized(&label, &ExtendedLabel::resized);
         label.show();
         label.resize(200, 20);

@@ -1,8 +1,10 @@
 // The comment popup beside its cell and the command bubble of cells with actions.
 
+#include "support/hostile_images.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/grid_fixture.h"
 
+#include "core/ui/safe_text_document.h"
 #include "sheet/io/cell_comment.h"
 #include "ui/sheetview/editors/command_control.h"
 #include "ui/sheetview/editors/comment_view.h"
@@ -75,6 +77,23 @@ private slots:
         QVERIFY(popup->isHidden());
     }
 
+    // Comment text comes with the file: the pictures it names are placeholders
+    // and nothing is opened.
+    void commentOpensNothing()
+    {
+        PopupFixture f;
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        CellComment comment;
+        comment.rect = QRect(0, 0, 10000, 5000);
+        comment.html = probes.html();
+        CCommentView* popup = f.view->commentPopup();
+        popup->showComment(comment, QRect(130, 40, 85, 20));
+        popup->grab();
+        QCOMPARE(probes.touched(), QStringList());
+        QVERIFY(popup->textBox()->toPlainText().contains("after them"));
+    }
+
     // A comment longer than its box wraps at the box's width, keeps its own
     // line breaks, and the box grows so that no line is cut off.
     void longCommentWraps_data()
@@ -131,8 +150,10 @@ private slots:
         QFETCH(bool, loads);
         PopupFixture f;
         QTextDocument* document = f.view->commentPopup()->textBox()->document();
-        const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(url));
-        QCOMPARE(resource.isValid() && !resource.isNull(), loads);
+        const QImage image =
+            qvariant_cast<QImage>(document->resource(QTextDocument::ImageResource, QUrl(url)));
+        QVERIFY(!image.isNull()); // what is not loaded is the placeholder
+        QCOMPARE(image != KSUI::SafeTextDocument::placeholderImage(), loads);
     }
 
     // Hovering a commented cell opens its comment beside the cell; moving on to
