@@ -486,7 +486,8 @@ private slots:
             replies->conversation() &&
                 !replies->conversation()->findChildren<KSUI::AnswerItemWidget*>().isEmpty(),
             10000);
-        walker.save(&window, QStringLiteral("11_replies_conversation"));
+        // The conversation is a popup of its own: drawn over the window.
+        QVERIFY(KSTest::saveWindowScreenshot(&window, QStringLiteral("demo_reach/11_replies_conversation")));
         replies->conversation()->findChildren<KSUI::AnswerItemWidget*>().first()->openQuestionnaire(false);
         QTRY_COMPARE_WITH_TIMEOUT(answerWindows().size(), 1, 10000);
         answer = answerWindows().first();
