@@ -98,6 +98,8 @@ public:
     QMap<QString, std::function<void(QWidget*)>> handlers;
     QStringList seen;     // class names, in order
     QStringList problems; // texts of the warning and error boxes
+    // A box whose text holds this is expected: answered "Yes".
+    QString yesTo;
     bool shotsSaved = true;
 
     void save(QWidget* widget, const QString& name) { shotsSaved = shoot(widget, name) && shotsSaved; }
@@ -126,6 +128,10 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen << box->text();
             save(box, step + QStringLiteral("_box"));
+            if (!yesTo.isEmpty() && box->text().contains(yesTo) && box->button(QMessageBox::Yes)) {
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
             if (box->icon() == QMessageBox::Warning || box->icon() == QMessageBox::Critical)
                 problems << box->text() + QLatin1Char(' ') + box->informativeText();
             QAbstractButton* answer = box->button(QMessageBox::No);
@@ -317,6 +323,29 @@ private slots:
                      qPrintable(entries.join(QLatin1Char(','))));
             menu.adjustSize();
             walker.save(&menu, QStringLiteral("02_menu"));
+            // The administrator's dialogs, from the menu: users (over the demo's
+            // plain HTTP, once the user agreed), groups and rights, export.
+            QList<QAction*> actions = menu.actions();
+            for (QAction* a : menu.actions()) {
+                if (a->menu())
+                    actions << a->menu()->actions();
+            }
+            walker.yesTo = QStringLiteral("unencrypted connection");
+            for (const QString& name :
+                 {QStringLiteral("Users"), QStringLiteral("Groups"), QStringLiteral("Export")}) {
+                QAction* entry = nullptr;
+                for (QAction* a : actions) {
+                    if (a->text() == name)
+                        entry = a;
+                }
+                QVERIFY2(entry, qPrintable(name));
+                walker.step = QStringLiteral("02_menu_") + name.toLower();
+                const int seen = walker.seen.size();
+                entry->trigger();
+                QTRY_VERIFY_WITH_TIMEOUT(walker.seen.size() > seen && !QApplication::activeModalWidget(),
+                                         10000);
+            }
+            walker.yesTo.clear();
         }
 
         KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
