@@ -47,6 +47,9 @@ private:
 // web component at http://127.0.0.1:<kSamplePort>/ks, instance "sample": the
 // stand-in that scripts/run starts with examples/sample.standin.
 PackageBuilder sampleQuestionnaire();
+// The same questionnaire with other server information (its attributes and
+// children); none at all when both are empty.
+PackageBuilder sampleQuestionnaire(const QString& serverAttributes, const QString& serverChildren);
 constexpr quint16 kSamplePort = 47321;
 
 } // namespace KSTest

@@ -77,16 +77,24 @@ QString view(const QString& tallRows = QStringLiteral("<r span=\"0\" sz=\"32\"/>
 
 PackageBuilder sampleQuestionnaire()
 {
+    // Published on the web (PublicationFlags 8) through the stand-in of scripts/run.
+    return sampleQuestionnaire(
+        QStringLiteral("csntId=\"1\" qsntId=\"1\" PublicationFlags=\"8\" NewWebMode=\"1\""),
+        QStringLiteral("<repo>demo</repo><ConsoAddr>answers@example.org</ConsoAddr>"
+                       "<URLPublication>http://127.0.0.1:%1/ks</URLPublication>"
+                       "<InstanceName>sample</InstanceName>")
+            .arg(kSamplePort));
+}
+
+PackageBuilder sampleQuestionnaire(const QString& serverAttributes, const QString& serverChildren)
+{
     QstPackage package;
     package.props(QStringLiteral("version=\"8\" ppi=\"96\" AllowExcelExport=\"1\" AskSaveAfterSend=\"1\""),
                   QStringLiteral("<DesignVersion>1.0</DesignVersion>"
                                  "<model id=\"1A\" repo=\"demo\"><name>Exemple / Sample</name></model>"));
-    // Published on the web (PublicationFlags 8) through the stand-in of scripts/run.
-    package.serverInfo(QStringLiteral("csntId=\"1\" qsntId=\"1\" PublicationFlags=\"8\" NewWebMode=\"1\""),
-                       QStringLiteral("<repo>demo</repo><ConsoAddr>answers@example.org</ConsoAddr>"
-                                      "<URLPublication>http://127.0.0.1:%1/ks</URLPublication>"
-                                      "<InstanceName>sample</InstanceName>")
-                           .arg(kSamplePort));
+    // Without server information, the file of a model as its designer left it.
+    if (!serverAttributes.isEmpty() || !serverChildren.isEmpty())
+        package.serverInfo(serverAttributes, serverChildren);
     package.sheets({QStringLiteral("Questionnaire"), QStringLiteral("Survey"), QStringLiteral("Site")},
                    QStringLiteral("<name name=\"Rate\">0.2</name>"
                                   "<name name=\"Countries\">Survey!$D$19:$D$21</name>"));

@@ -37,6 +37,10 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("register"),
                       QStringLiteral("Add or update a server instance in the user's settings, then exit."),
                       QStringLiteral("name=url")});
+    parser.addOption({QStringLiteral("prefer"),
+                      QStringLiteral("With --register: mark this instance as the last one used, so that the "
+                                     "login page offers it first."),
+                      QStringLiteral("name")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -66,6 +70,14 @@ int main(int argc, char** argv)
             instance->url = entry.mid(eq + 1);
             instance->useHttp = true;
             out << "ks-standin: registered " << name << Qt::endl;
+        }
+        if (parser.isSet(QStringLiteral("prefer"))) {
+            const QString preferred = parser.value(QStringLiteral("prefer"));
+            if (!list.contains(preferred)) {
+                err << "ks-standin: --prefer names no registered instance\n";
+                return 2;
+            }
+            list.touch(preferred);
         }
         list.save();
         return 0;

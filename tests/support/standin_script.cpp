@@ -1,5 +1,7 @@
 #include "standin_script.h"
 
+#include "demo_files.h"
+
 #include "standin_catalogue.h"
 
 #include <QFile>
@@ -95,6 +97,15 @@ bool StandInScript::parse(const QByteArray& text, QString* error)
             if (token.isEmpty() || !ok)
                 return fail(QStringLiteral("privilege needs a token and a level"));
             m_privileges.insert(QString::fromUtf8(token), level);
+        } else if (directive == "loop") {
+            bool ok = false;
+            const int code = takeWord().toInt(&ok);
+            if (!ok)
+                return fail(QStringLiteral("a command code is expected"));
+            const QByteArray parameter = takeWord();
+            if (!parameter.isEmpty() && (!parameter.startsWith('@') || parameter.size() < 2))
+                return fail(QStringLiteral("a parameter is written \"@<parameter>\""));
+            m_loops.append(qMakePair(code, QString::fromUtf8(parameter.mid(1))));
         } else if (directive == "catalogue") {
             m_catalogue = true;
         } else if (directive == "tables") {
@@ -156,18 +167,39 @@ void StandInScript::applyOptions(StandInServer::Options* options) const
 
 void StandInScript::applyTo(StandInServer& server) const
 {
+    // Files are built once, for the address the stand-in listens on.
+    QMap<QByteArray, QByteArray> files;
+    const auto withFiles = [&](QByteArray text) {
+        static const QByteArray open = "@FILE:";
+        for (int at = text.indexOf(open); at >= 0; at = text.indexOf(open, at)) {
+            const int end = text.indexOf('@', at + open.size());
+            if (end < 0)
+                break;
+            const QByteArray kind = text.mid(at + open.size(), end - at - open.size());
+            if (!files.contains(kind))
+                files.insert(
+                    kind, demoFile(QString::fromUtf8(kind), server.url(), server.options().alias).toBase64());
+            text.replace(at, end + 1 - at, files.value(kind));
+            at += files.value(kind).size();
+        }
+        return text;
+    };
     if (m_catalogue) {
         for (const auto& entry : replyCatalogue()) {
             if (!m_replies.contains(entry.first))
                 server.script(entry.first, entry.second);
         }
     }
-    for (auto it = m_replies.constBegin(); it != m_replies.constEnd(); ++it)
-        server.script(it.key(), it.value());
+    for (auto it = m_replies.constBegin(); it != m_replies.constEnd(); ++it) {
+        QList<CannedReply> replies = it.value();
+        for (CannedReply& r : replies)
+            r.body = withFiles(r.body);
+        server.script(it.key(), replies);
+    }
     // Several lines for one object are its replies in order.
     QMap<QPair<int, QString>, QList<CannedReply>> keyed;
     for (const auto& line : m_keyedReplies)
-        keyed[line.first].append(CannedReply::text(line.second));
+        keyed[line.first].append(CannedReply::text(withFiles(line.second)));
     for (auto it = keyed.constBegin(); it != keyed.constEnd(); ++it)
         server.scriptFor(it.key().first, it.key().second, it.value());
     for (const Account& a : m_accounts)
@@ -178,6 +210,8 @@ void StandInScript::applyTo(StandInServer& server) const
         server.setTokenPrivilege(it.key(), it.value());
     if (m_hasTables)
         server.setClientTables(m_tables);
+    for (const auto& loop : m_loops)
+        server.setLooping(loop.first, loop.second);
 }
 
 } // namespace KSTest

@@ -20,6 +20,9 @@ namespace KSTest {
 //   privilege <token> <n>   privilege of a session token (developer lists need 3)
 //   tables <name>...        the client tables the table-data command may name
 //   catalogue               a reply for every command code of a manager's session
+//   loop <code> [@<parameter>]   its replies start over once all were served
+// In a reply, "@FILE:<kind>@" stands for the Base64 of a file built for this
+// stand-in's address and alias (see demoFile()).
 // Texts take \t, \n, \r and \\ escapes. Lines starting with '#' are comments.
 class StandInScript
 {
@@ -47,6 +50,7 @@ private:
     QString m_path;
     QMap<int, QList<CannedReply>> m_replies;
     QList<QPair<QPair<int, QString>, QByteArray>> m_keyedReplies;
+    QList<QPair<int, QString>> m_loops;
     QList<Account> m_accounts;
     QMap<QString, int> m_privileges;
     bool m_catalogue = false;

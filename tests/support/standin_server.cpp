@@ -724,6 +724,12 @@ void StandInServer::scriptFor(int code, const QString& parameter, const QList<Ca
     m_keyedTaken.remove(qMakePair(code, parameter));
 }
 
+void StandInServer::setLooping(int code, const QString& parameter)
+{
+    QMutexLocker lock(&m_mutex);
+    m_looping.insert(qMakePair(code, parameter));
+}
+
 void StandInServer::setFallback(const CannedReply& reply)
 {
     QMutexLocker lock(&m_mutex);
@@ -759,6 +765,8 @@ CannedReply StandInServer::nextReply(const ReceivedRequest& request)
         const auto keyed = m_keyedScript.constFind(key);
         if (keyed != m_keyedScript.constEnd()) {
             int& taken = m_keyedTaken[key];
+            if (taken >= keyed->size() && m_looping.contains(key))
+                taken = 0;
             const CannedReply r = keyed->at(qMin(taken, keyed->size() - 1));
             if (taken < keyed->size())
                 ++taken;
@@ -769,6 +777,8 @@ CannedReply StandInServer::nextReply(const ReceivedRequest& request)
     if (it == m_script.constEnd() || it->isEmpty())
         return m_fallback;
     int& taken = m_taken[request.code];
+    if (taken >= it->size() && m_looping.contains(qMakePair(request.code, QString())))
+        taken = 0;
     const CannedReply r = it->at(qMin(taken, it->size() - 1));
     if (taken < it->size())
         ++taken;

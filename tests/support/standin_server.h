@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -138,6 +139,9 @@ public:
     void scriptFor(int code, const QString& parameter, const QList<CannedReply>& replies);
     // Answer of codes without a script.
     void setFallback(const CannedReply& reply);
+    // The replies of the code (for one parameter when it is not empty) start
+    // over once all were served, instead of the last one repeating.
+    void setLooping(int code, const QString& parameter = QString());
     // Logon (code 100) deciphers the password with the settings key and answers
     // the account's reply when it matches, an ERR 3001 reply otherwise.
     void addAccount(const QString& login, const QString& password, const QByteArray& replyText);
@@ -181,6 +185,7 @@ private:
     QMap<QPair<int, QString>, QList<CannedReply>> m_keyedScript;
     QMap<QPair<int, QString>, int> m_keyedTaken;
     QMap<QString, QList<CannedReply>> m_pageScript;
+    QSet<QPair<int, QString>> m_looping;
     QMap<QString, int> m_pageTaken;
     QMap<QString, Account> m_accounts;
     QMap<QString, int> m_tokenPrivileges;

@@ -1,0 +1,51 @@
+#include "demo_files.h"
+
+#include "qst_package.h"
+
+namespace KSTest {
+
+namespace {
+
+// Web publication (8) synchronized through the wizard (0x100).
+constexpr int kWebWithSyncWizard = 0x8 | 0x100;
+
+QString serverChildren(const QString& url, const QString& alias, const QString& more = QString())
+{
+    return QStringLiteral("<repo>demo</repo><ConsoAddr>answers@example.org</ConsoAddr>"
+                          "<URLPublication>%1</URLPublication><InstanceName>%2</InstanceName>")
+               .arg(url.toHtmlEscaped(), alias.toHtmlEscaped()) +
+           more;
+}
+
+} // namespace
+
+QByteArray demoFile(const QString& kind, const QString& url, const QString& alias)
+{
+    if (kind == QLatin1String("questionnaire")) {
+        // Ids in hexadecimal: sent questionnaire 812 of campaign 301.
+        return sampleQuestionnaire(QStringLiteral("csntId=\"12D\" qsntId=\"32C\" PublicationFlags=\"%1\" "
+                                                  "NewWebMode=\"1\"")
+                                       .arg(kWebWithSyncWizard),
+                                   serverChildren(url, alias))
+            .bytes();
+    }
+    if (kind == QLatin1String("restitution")) {
+        return sampleQuestionnaire(QStringLiteral("csntId=\"12F\" qsntId=\"33F\" PublicationFlags=\"8\" "
+                                                  "NewWebMode=\"1\""),
+                                   serverChildren(url, alias, QStringLiteral("<Restitution>1</Restitution>")))
+            .bytes();
+    }
+    if (kind == QLatin1String("model"))
+        return sampleQuestionnaire(QString(), QString()).bytes();
+    if (kind == QLatin1String("sync")) {
+        // The visits the web component knows of, and the name and amount it holds.
+        PackageBuilder zip;
+        zip.append(QStringLiteral("patterns/Visits"),
+                   QByteArray("Place\nLouvre\nOrsay museum\nSainte-Chapelle\n"));
+        zip.append(QStringLiteral("transpos/Store.csv"), QByteArray("Name;Amount\nClaire Dupont;1480\n"));
+        return zip.bytes();
+    }
+    return QByteArray();
+}
+
+} // namespace KSTest
