@@ -164,7 +164,7 @@ bool ProjectDialog::insert()
     CKsProject project(0);
     fillProject(project);
     CKsCommandInsertProject command(&project);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
     if (!succeeded(ran, command)) {
         AppContext::errorManager()->reportWarnings(tr("Insert new project error"), nullptr);
         return false;
@@ -195,7 +195,7 @@ bool ProjectDialog::edit(CKsProject* project)
     fillProject(record);
     record.setDescription(description);
     CKsCommandEditProject command(&record, 0);
-    const bool ran = id > 0 && command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = id > 0 && command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
     if (!succeeded(ran, command)) {
         AppContext::errorManager()->reportWarnings(tr("Edit project error"), nullptr);
         return false;

@@ -10,6 +10,7 @@
 #include "actions/editors/execute_sql_edit_widget.h"
 #include "actions/editors/follow_up_edit_widget.h"
 #include "actions/pickers/select_action_dialog.h"
+#include "app/shell/ks_main_window.h"
 #include "core/localization/translations.h"
 #include "core/ui/error_box.h"
 #include "model/action/followup_actions.h"
@@ -95,6 +96,8 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::ActionEditorEnv>();
+        // The shell takes queued errors first, as in the application.
+        m_window = std::make_unique<KsMainWindow>();
         m_model.setName(QStringLiteral("Sales"));
         m_model.setType(0);
     }
@@ -108,7 +111,11 @@ private slots:
         m_env->server.clearLog();
         m_env->widgets.errors.clear();
     }
-    void cleanupTestCase() { m_env.reset(); }
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_env.reset();
+    }
 
     void newDialogPerType_data()
     {
@@ -629,6 +636,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::ActionEditorEnv> m_env;
+    std::unique_ptr<KsMainWindow> m_window;
     KS::CKsModel m_model{201};
 };
 
