@@ -129,8 +129,11 @@ QImage ProjectDialog::defaultPicture()
 void ProjectDialog::choosePicture()
 {
     QString folder = appSettings().value(QLatin1String(kLastDirKey)).toString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    if (folder.isEmpty()) {
+        // The last of the documents locations, the user's own one.
+        const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+        folder = documents.isEmpty() ? QString() : documents.last();
+    }
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Select project's image"), folder, tr("Images (*.jpg *.jpeg)"));
     // A cancelled choice keeps the picture chosen before.

@@ -4,9 +4,9 @@
 #include "merge/review/resolution_method.h"
 #include "merge/view/dual_sheet.h"
 #include "merge/wizard/wizard_frame.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/delegates/combo_box_item_delegate.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -150,7 +150,8 @@ void PatternListPage::onContextMenu(const QPoint& point)
 void PatternListPage::onDataChanged(const QModelIndex& topLeft, const QModelIndex&, const QVector<int>& roles)
 {
     const QVariant method = m_model->data(topLeft, PatternDiffTableModel::MethodRole);
-    if (!m_excelPreparation && roles.isEmpty() && method.isValid() && method.toInt() == ResolutionMethod::Customize) {
+    if (!m_excelPreparation && roles.isEmpty() && method.isValid() &&
+        method.toInt() == ResolutionMethod::Customize) {
         openDiffView(topLeft);
         return;
     }

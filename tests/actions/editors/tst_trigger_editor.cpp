@@ -84,9 +84,12 @@ class TestTriggerEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env = std::make_unique<KSTest::ActionEditorEnv>();
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ActionEditorEnv>();
         // The shell takes queued errors first, as in the application.
-        m_window = std::make_unique<KsMainWindow>(); }
+        m_window = std::make_unique<KsMainWindow>();
+    }
     void init()
     {
         m_env->setPrivilege(4);

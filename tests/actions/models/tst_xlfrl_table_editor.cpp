@@ -134,8 +134,8 @@ private slots:
                 shown << e.column;
             opened << shown.join(QLatin1Char(','));
             QAbstractItemModel* columns = editor->columnList()->model();
-            const QModelIndexList amount =
-                columns->match(columns->index(0, 0), Qt::DisplayRole, QStringLiteral("Amount"), 1, Qt::MatchExactly);
+            const QModelIndexList amount = columns->match(columns->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Amount"), 1, Qt::MatchExactly);
             QCOMPARE(amount.size(), 1);
             editor->insertSortInfo(amount.first());
             if (accept)

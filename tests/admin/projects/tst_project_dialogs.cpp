@@ -234,6 +234,38 @@ private slots:
         QCOMPARE(remembered, files.isEmpty() ? QString() : QFileInfo(m_jpeg).absolutePath());
     }
 
+    // Browse starts in the folder of the last picture chosen; the next Browse
+    // starts where the previous one ended.
+    void browseStartsInTheLastFolder()
+    {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        KS::appSettings().setValue(QStringLiteral("ProjectImageLastOpenDir"), other.path());
+        ProjectDialog dialog;
+        QStringList started;
+        auto browse = [&dialog] { child<QPushButton>(&dialog, "imageButton")->click(); };
+        auto record = [&started](QWidget* modal) {
+            if (auto* files = qobject_cast<QFileDialog*>(modal))
+                started << files->directory().absolutePath();
+        };
+        ModalSteps driver({[&](QWidget*) {
+                               child<QRadioButton>(&dialog, "imageRadioButton")->setChecked(true);
+                               browse();
+                           },
+                           [&](QWidget* modal) {
+                               record(modal);
+                               pickFile(modal, m_jpeg);
+                               QTimer::singleShot(0, &dialog, browse);
+                           },
+                           [&](QWidget* modal) {
+                               record(modal);
+                               pickFile(modal, QString());
+                               QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+                           }});
+        QVERIFY(!dialog.insert());
+        QCOMPARE(started, (QStringList{QDir(other.path()).absolutePath(), QFileInfo(m_jpeg).absolutePath()}));
+    }
+
     void refusedInsertIsReported()
     {
         m_server.script(1116, "ERR\t4100\tName <b>taken</b>");

@@ -128,7 +128,8 @@ private slots:
         QTest::newRow("Accept local data") << int(ResolutionMethod::AcceptLocal) << true;
         QTest::newRow("Accept incoming data") << int(ResolutionMethod::AcceptRemote) << true;
         QTest::newRow("new data, local conflicts") << int(ResolutionMethod::AcceptNewResolveLocal) << true;
-        QTest::newRow("new data, incoming conflicts") << int(ResolutionMethod::AcceptNewResolveRemote) << true;
+        QTest::newRow("new data, incoming conflicts")
+            << int(ResolutionMethod::AcceptNewResolveRemote) << true;
         QTest::newRow("Ignore") << int(ResolutionMethod::Ignore) << true;
     }
 
