@@ -17,6 +17,7 @@
 #include "model/action/integration_actions.h"
 #include "model/commands/model_view_commands.h"
 #include "model/model/ks_model.h"
+#include "support/modal_steps.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -196,14 +197,14 @@ private slots:
 
     void typeMinusOneStaysEmpty()
     {
+        KSTest::ModalSteps steps({});
         CDlgEditAction dialog(-1, &m_model);
         QVERIFY(!dialog.action());
         QVERIFY(!dialog.editor());
         QVERIFY(!dialog.buttonBox());
-        const QVector<KS::ErrorRecord> queued = m_env->widgets.errors.takeKind(KS::ErrorKindClient);
-        QCOMPARE(queued.size(), 1);
-        QCOMPARE(queued[0].message, QStringLiteral("We can only edit actions with a REAL type..."));
-        QCOMPARE(queued[0].code, 0);
+        // Shown at once by the shell, which takes it from the queue.
+        QCOMPARE(steps.boxes, QStringList{"Error: 0 We can only edit actions with a REAL type..."});
+        QVERIFY(m_env->widgets.errors.takeKind(KS::ErrorKindClient).isEmpty());
     }
 
     void refusedFieldsShowTheInvalidConfigurationBox_data()

@@ -144,7 +144,15 @@ private slots:
     void failedAxisRequestLeavesNoAxes()
     {
         m_env->server.script(1148, "ERR\t42\tno");
+        QStringList boxes;
+        KSTest::ModalAnswerer answer([&](QWidget* w) {
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(w))
+                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            static_cast<QDialog*>(w)->accept();
+        });
         CDlgEditTrigger dialog(0, m_fixture.sales);
+        // The failed request is the command's own report, through the shell.
+        QCOMPARE(boxes, QStringList{"Error: 42 no"});
         QVERIFY(dialog.trigger()->actionDiffusionAxes().empty());
         chooseSource(dialog, 11);
         QCOMPARE(dialog.axisModel()->rowCount(), 0);

@@ -416,7 +416,10 @@ private slots:
     void aListThatCouldNotBeReadCannotBeSaved()
     {
         m_server.script(1066, "ERR\t2001\tUnavailable");
+        KSTest::ModalSteps steps({});
         GroupRightsDialog dialog;
+        // The failed read is the command's own report, through the shell.
+        QCOMPARE(steps.boxes, QStringList{"Error: 2001 Unavailable"});
         m_env->errors.clear();
         QCOMPARE(dialog.groupList()->count(), 0);
         QCOMPARE(dialog.rightsTree()->topLevelItemCount(), 0);

@@ -147,11 +147,12 @@ private slots:
             QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, centre(w.view(), row, 3));
         QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{"Id"}, 5000);
         QStringList read;
-        for (const KS::SortEntry& e : w.entries()[0].Sorting)
+        const std::vector<KS::XLFrlTableEntry> entries = w.entries();
+        for (const KS::SortEntry& e : entries[0].Sorting)
             read << QStringLiteral("%1 %2").arg(e.column).arg(int(e.direction));
         QCOMPARE(read, sorted);
         QCOMPARE(w.model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
-        QVERIFY(w.entries()[1].Sorting.empty());
+        QVERIFY(entries[1].Sorting.empty());
     }
 
     void clicks()
@@ -161,6 +162,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         KSUI::XLFrlTableView* view = w.view();
+        // The sort editor the first click opens is cancelled.
+        KSTest::ModalAnswerer cancel([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
         QSignalSpy sort(view, &KSUI::XLFrlTableView::shouldOpenSortInfoEditDialog);
         QSignalSpy data(view, &KSUI::XLFrlTableView::shouldOpenTableDialog);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(view, 0, 3));

@@ -477,7 +477,10 @@ private slots:
         m_server.script(1061, "ERR\t2001\tNo such user");
         KS::CKsUser carl;
         carl.setId(3);
+        KSTest::ModalSteps steps({});
         KSUI::UserRightsModelDialog dialog(carl, nullptr);
+        // The failed read is the command's own report, through the shell.
+        QCOMPARE(steps.boxes, QStringList{"Error: 2001 No such user"});
         m_env->errors.clear();
         QVERIFY(!dialog.loaded());
         QCOMPARE(dialog.view()->model()->rowCount(), 0);
