@@ -177,8 +177,9 @@ void SequenceEntryParamsEditDialog::onEditMessage()
     KS::CKsMessage* message = messageOfItem(m_messageCombo, index);
     if (!message)
         return;
+    QPointer<KS::CKsMessage> guard(message);
     MessageDialog dialog(this);
-    if (dialog.edit(message, m_action ? m_action->model() : m_model.data(), m_action))
+    if (dialog.edit(message, m_action ? m_action->model() : m_model.data(), m_action) && guard)
         setMessageOfItem(m_messageCombo, index, message);
 }
 

@@ -204,6 +204,7 @@ private slots:
         QVERIFY(!dialog.buttonBox());
         // Shown at once by the shell, which takes it from the queue.
         QCOMPARE(steps.boxes, QStringList{"Error: 0 We can only edit actions with a REAL type..."});
+        QCOMPARE(steps.criticalBoxes, 1);
         QVERIFY(m_env->widgets.errors.takeKind(KS::ErrorKindClient).isEmpty());
     }
 
