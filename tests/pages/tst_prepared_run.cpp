@@ -15,6 +15,7 @@
 #include "support/modal_driver.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using KSUI::PreparedRun;
@@ -116,6 +117,23 @@ private slots:
             QVERIFY2(texts.isEmpty(), qPrintable(texts));
         else
             QVERIFY2(texts.contains(queued), qPrintable(texts));
+    }
+
+    // A refresh that deletes the action while the commit waits for its reply
+    // leaves the run to go on under the name it had.
+    void actionDeletedDuringTheCommit()
+    {
+        m_fixture->server.script(1053, "OK\t2\t0\t0\t");
+        PreparedLaunch launch;
+        KS::CKsAction* action = launch.action.release();
+        QPointer<KS::CKsAction> guard(action);
+        // Fires inside the commit's own wait for the server's reply.
+        QTimer::singleShot(0, [action] { delete action; });
+        QStringList titles;
+        ModalDriver driver([&](QWidget* modal) { titles << modal->windowTitle(); });
+        QCOMPARE(PreparedRun::commit(action, 9001), PreparedRun::RunSucceeded);
+        QVERIFY(!guard);
+        QCOMPARE(m_fixture->paramsOf(1056).size(), 1);
     }
 
     void diagnosticRunShowsItsLog()

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +38,11 @@ public:
             m_seen << modal;
             if (auto* box = qobject_cast<KSUI::ErrorBox*>(modal)) {
                 boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+                const QPixmap shown = box->iconLabel()->pixmap(Qt::ReturnByValue);
+                const QPixmap critical = KSUI::iconPixmap(
+                    QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical), shown.width());
+                if (!shown.isNull() && shown.toImage() == critical.toImage())
+                    ++criticalBoxes;
                 box->accept();
                 return;
             }
@@ -59,6 +66,8 @@ public:
     // A window that was already handled may come back (a dialog shown again).
     void forget(QWidget* window) { m_seen.removeAll(QPointer<QWidget>(window)); }
     QStringList boxes;
+    // Boxes shown with the critical icon (the shell's generic report uses it).
+    int criticalBoxes = 0;
     QStringList unexpected;
 
 private:

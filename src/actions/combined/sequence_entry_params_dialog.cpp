@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -22,12 +23,13 @@ KS::CKsMessage* messageOfItem(const QComboBox* combo, int index)
 {
     if (!combo || index < 0 || index >= combo->count())
         return nullptr;
-    return qobject_cast<KS::CKsMessage*>(combo->itemData(index, Qt::UserRole).value<QObject*>());
+    return combo->itemData(index, Qt::UserRole).value<QPointer<KS::CKsMessage>>().data();
 }
 
 void setMessageOfItem(QComboBox* combo, int index, KS::CKsMessage* message)
 {
-    combo->setItemData(index, QVariant::fromValue<QObject*>(message), Qt::UserRole);
+    // Guarded: a refresh of the model may delete the message while the combo lists it.
+    combo->setItemData(index, QVariant::fromValue(QPointer<KS::CKsMessage>(message)), Qt::UserRole);
 }
 
 namespace {
@@ -175,8 +177,9 @@ void SequenceEntryParamsEditDialog::onEditMessage()
     KS::CKsMessage* message = messageOfItem(m_messageCombo, index);
     if (!message)
         return;
+    QPointer<KS::CKsMessage> guard(message);
     MessageDialog dialog(this);
-    if (dialog.edit(message, m_action ? m_action->model() : m_model, m_action))
+    if (dialog.edit(message, m_action ? m_action->model() : m_model.data(), m_action) && guard)
         setMessageOfItem(m_messageCombo, index, message);
 }
 

@@ -3,6 +3,7 @@
 #include "model/action/sequence_entry.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -46,8 +47,9 @@ private:
     void store();
 
     KS::SequenceEntry m_entry;
-    KS::CKsModel* m_model;
-    KS::CKsAction* m_action = nullptr;
+    // Guarded: a refresh while the dialog is open may replace them.
+    QPointer<KS::CKsModel> m_model;
+    QPointer<KS::CKsAction> m_action;
     QComboBox* m_messageCombo;
     QToolButton* m_messageBtn;
     QCheckBox* m_doSign;

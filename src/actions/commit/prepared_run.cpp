@@ -28,6 +28,8 @@ PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 exe
 {
     if (!action)
         return CommitRefused;
+    // Read before the call: a refresh during its wait may delete the action.
+    const QString name = action->name();
     KS::CKsCommandCommitAction command(action, executionId);
     if (!command.exec(preparedRunSession(), true, -1) || !command.isOk()) {
         // Refused before sending (no run message): the reason waits in the queue.
@@ -38,7 +40,7 @@ PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 exe
 
     KS::ActionResult result;
     // A prepared run has not started yet: it is waited for again.
-    if (!waitForExecution(executionId, action->name(), nullptr, &result,
+    if (!waitForExecution(executionId, name, nullptr, &result,
                           [](const KS::ActionResult& r) { return r.status != kRunPrepared; }))
         return WaitAbandoned;
 

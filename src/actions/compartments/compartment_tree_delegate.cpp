@@ -374,7 +374,10 @@ bool CompartmentTreeItemDelegate::editorEvent(QEvent* event, QAbstractItemModel*
         case CompartmentZone::Search: {
             m_combo->hide();
             const KS::CompartmentTable* t = tableLine(c, hit.line);
-            if (!editing && !c.CannotHaveTable && t && !t->TableName.isEmpty()) {
+            // A table dropped from the database since the tree was filled has no data to show.
+            if (!editing && !c.CannotHaveTable && t && !t->TableName.isEmpty() &&
+                !m_tables->tableByName(t->TableName).name.isEmpty()) {
+                m_cursor.restore();
                 TableDataDialog dialog(t->TableName, 100, nullptr);
                 dialog.exec();
             }
@@ -533,7 +536,7 @@ void CompartmentTreeItemDelegate::showContextMenu(QObject* parent, const QPoint&
 
 void CompartmentTreeItemDelegate::showCompartmentSql(QWidget* parent, const KS::Compartment& c)
 {
-    KS::CKsCommandGetCompartmentSQL command(int(m_modelId), c.MO, c.PB, c.TR);
+    KS::CKsCommandGetCompartmentSQL command(m_modelId, c.MO, c.PB, c.TR);
     KS::CKsSession* session = CSessionManager::instance()->session();
     if (!session || !command.exec(*session) || !command.isOk())
         return; // the command reports its own errors

@@ -31,7 +31,7 @@ template <typename Command> bool runUntilSaved(CDlgEditAction& dialog)
     while (dialog.exec() == QDialog::Accepted) {
         const KS::CKsSession* session = CSessionManager::instance()->session();
         Command command(dialog.action());
-        if (session && command.exec(*session, true, -1) && command.isOk())
+        if (session && command.exec(*session, false, -1) && command.isOk())
             return true;
         KS::AppContext::errorManager()->reportWarnings(editActionError(), nullptr);
     }

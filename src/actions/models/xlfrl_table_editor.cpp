@@ -1,5 +1,6 @@
 #include "actions/models/xlfrl_table_editor.h"
 
+#include "actions/integration/sort_info_edit_dialog.h"
 #include "actions/models/models_resources.h"
 #include "actions/models/table_combo_models.h"
 #include "actions/tables/table_data_dialog.h"
@@ -15,9 +16,12 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace KSUI {
 
@@ -277,8 +281,23 @@ void XLFrlTableWidget::refreshTables()
         m_model->setTables(KS::dataVault().dbTables(false).tables);
 }
 
-// The sort dialog belongs to administration, which is not built yet.
-void XLFrlTableWidget::openSortInfoEditDialog(const QModelIndex&) {}
+void XLFrlTableWidget::openSortInfoEditDialog(const QModelIndex& index)
+{
+    if (!index.isValid() || index.row() >= int(m_model->entries().size()))
+        return;
+    const KS::XLFrlTableEntry entry = m_model->entries()[size_t(index.row())];
+    const std::vector<KS::Table>& tables = m_model->tables();
+    const auto table = std::find_if(tables.cbegin(), tables.cend(),
+                                    [&](const KS::Table& t) { return t.name == entry.Name; });
+    if (entry.Name.isEmpty() || table == tables.cend())
+        return;
+    // Copied: a refresh of the table list may replace the model's while the dialog runs.
+    const KS::Table chosen = *table;
+    const QPersistentModelIndex row(index);
+    SortInfoEditDialog dialog(entry.Sorting, chosen, nullptr);
+    if (dialog.exec() == QDialog::Accepted && row.isValid())
+        m_model->setSorting(row, dialog.sortInfos());
+}
 
 void XLFrlTableWidget::openTableDialog(const QModelIndex& index)
 {

@@ -151,9 +151,9 @@ SelectLaunchActionDialog::SelectLaunchActionDialog(const QList<KS::CKsAction*>& 
     m_selected = m_actions.value(0);
     m_buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     for (KS::CKsAction* action : qAsConst(m_actions))
-        m_actionCombo->addItem(action->name(), QVariant::fromValue(static_cast<QObject*>(action)));
+        m_actionCombo->addItem(action->name(), QVariant::fromValue(QPointer<KS::CKsAction>(action)));
     connect(m_actionCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-        m_selected = qobject_cast<KS::CKsAction*>(m_actionCombo->itemData(index).value<QObject*>());
+        m_selected = m_actionCombo->itemData(index).value<QPointer<KS::CKsAction>>();
     });
 }
 

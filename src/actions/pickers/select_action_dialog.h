@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -53,7 +54,8 @@ class SelectLaunchActionDialog : public QDialog
 public:
     SelectLaunchActionDialog(const QList<KS::CKsAction*>& actions, QWidget* parent = nullptr);
 
-    KS::CKsAction* selectedAction() const { return m_selected; }
+    // Null once a refresh deleted the chosen action.
+    KS::CKsAction* selectedAction() const { return m_selected.data(); }
     QComboBox* actionCombo() const { return m_actionCombo; }
     QDialogButtonBox* buttonBox() const { return m_buttonBox; }
 
@@ -61,7 +63,7 @@ private:
     QComboBox* m_actionCombo;
     QDialogButtonBox* m_buttonBox;
     QList<KS::CKsAction*> m_actions;
-    KS::CKsAction* m_selected = nullptr;
+    QPointer<KS::CKsAction> m_selected;
 };
 
 } // namespace KSUI

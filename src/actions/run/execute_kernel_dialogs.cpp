@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QStringListModel>
@@ -106,7 +107,7 @@ void ExecuteKernelDialogBase::createMessageWidgets(QWidget* content)
 {
     m_messages = new QComboBox(content);
     for (KS::CKsMessage* message : m_kernelAction->messages().values())
-        m_messages->addItem(message->name(), QVariant::fromValue(message));
+        m_messages->addItem(message->name(), QVariant::fromValue(QPointer<KS::CKsMessage>(message)));
     m_editMessage = new QToolButton(content);
     m_editMessage->setIcon(QIcon(QStringLiteral(":svgicons/edit-message")));
     m_editMessage->setToolTip(text("Edit message"));
@@ -210,12 +211,21 @@ void ExecuteKernelDialogBase::onRedirectChanged()
 void ExecuteKernelDialogBase::onEditMessage()
 {
     // Without a prepared message there is nothing to edit.
-    auto* message = m_messages->currentData().value<KS::CKsMessage*>();
+    KS::CKsMessage* message = currentMessage();
     if (!message)
         return;
     MessageDialog dialog(nullptr);
-    if (dialog.edit(message, m_kernelAction->model(), m_kernelAction))
-        m_messages->setItemData(m_messages->currentIndex(), QVariant::fromValue(message));
+    if (dialog.edit(message, m_kernelAction->model(), m_kernelAction) && currentMessage() == message)
+        m_messages->setItemData(m_messages->currentIndex(),
+                                QVariant::fromValue(QPointer<KS::CKsMessage>(message)));
+}
+
+KS::CKsMessage* ExecuteKernelDialogBase::currentMessage() const
+{
+    // Guarded: a refresh of the action may delete its messages while the dialog is open.
+    return m_messages && m_messages->count() > 0
+               ? m_messages->currentData().value<QPointer<KS::CKsMessage>>().data()
+               : nullptr;
 }
 
 void ExecuteKernelDialogBase::updateLabelCount()
@@ -240,7 +250,7 @@ bool ExecuteKernelDialogBase::validateSelection()
         queueKernelRefusal(text("strKsKernelNoSelected"));
         return false;
     }
-    const auto* message = m_messages->currentData().value<KS::CKsMessage*>();
+    const KS::CKsMessage* message = currentMessage();
     if (message && !KS::isPublishUrlDelimited(*message)) {
         queueKernelRefusal(text("strKsSysVarNotDelimited %1").arg(KS::MessageVariable::PUBLISH_URL));
         return false;
@@ -260,8 +270,7 @@ void ExecuteKernelDialogBase::storeRedirection()
 
 void ExecuteKernelDialogBase::storeMessage()
 {
-    m_kernelAction->setSelectedMessage(
-        m_messages->count() > 0 ? m_messages->currentData().value<KS::CKsMessage*>() : nullptr);
+    m_kernelAction->setSelectedMessage(currentMessage());
 }
 
 ExecuteActionWithKernelDialog::ExecuteActionWithKernelDialog(KS::CKsActionWithKernel* action, QWidget* parent)

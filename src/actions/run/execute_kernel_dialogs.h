@@ -13,6 +13,7 @@ class QValidator;
 
 namespace KS {
 class CKsActionWithKernel;
+class CKsMessage;
 } // namespace KS
 
 namespace KSUI {
@@ -35,6 +36,8 @@ public:
     CGenericFilterProxyModel* proxy() const { return m_proxy; }
     QStringListModel* addressModel() const { return m_addresses; }
     QComboBox* messageCombo() const { return m_messages; }
+    // The chosen message while it still exists, else null.
+    KS::CKsMessage* currentMessage() const;
     QToolButton* editMessageButton() const { return m_editMessage; }
     QComboBox* redirectCombo() const { return m_redirectCombo; }
     QCheckBox* previewBox() const { return m_preview; }

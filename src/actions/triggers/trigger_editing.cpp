@@ -29,7 +29,7 @@ template <typename Command> bool runUntilSaved(CDlgEditTrigger& dialog)
     while (dialog.exec() == QDialog::Accepted) {
         const KS::CKsSession* session = CSessionManager::instance()->session();
         Command command(dialog.trigger());
-        if (session && command.exec(*session, true, -1) && command.isOk())
+        if (session && command.exec(*session, false, -1) && command.isOk())
             return true;
         KS::AppContext::errorManager()->reportWarnings(editActionError(), nullptr);
     }

@@ -290,7 +290,7 @@ int MessageDialog::insert(KS::CKsProject& project, const KS::CKsModel* model)
     if (!insert(&message, model, nullptr))
         return 0;
     KS::CKsCommandInsertMessage command(m_publicationCombo->currentData().toLongLong(), &message);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
     if (!commandSucceeded(ran, command)) {
         KS::AppContext::errorManager()->reportWarnings(tr("Insert new message error"), nullptr);
         return 0;
@@ -325,7 +325,7 @@ int MessageDialog::edit(const KS::CKsModel& model, KS::CKsMessage* message)
     if (!edit(&copy, &model, nullptr))
         return 0;
     KS::CKsCommandEditMessage command(&copy);
-    const bool ran = copy.id() > 0 && command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = copy.id() > 0 && command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
     if (!commandSucceeded(ran, command)) {
         if (copy.id() <= 0)
             KS::AppContext::errorManager()->addMessage(tr("This message is not stored on the server yet."),

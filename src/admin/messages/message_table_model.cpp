@@ -36,7 +36,7 @@ QVariant MessageTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         switch (index.column()) {
         case 0:
-            return message->name();
+            return message->name().isEmpty() ? message->typeName() : message->name();
         case 1:
             return message->typeName();
         default:

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -57,7 +58,7 @@ SelectMessageDialog::SelectMessageDialog(int type, const QString& title, const Q
 
     if (model) {
         for (KS::CKsMessage* message : model->messages().messagesOfType(type))
-            m_combo->addItem(message->name(), QVariant::fromValue(message));
+            m_combo->addItem(message->name(), QVariant::fromValue(QPointer<KS::CKsMessage>(message)));
     }
     m_edit->setEnabled(m_combo->count() > 0);
     connect(m_edit, &QToolButton::pressed, this, &SelectMessageDialog::onEdit);
@@ -67,7 +68,9 @@ SelectMessageDialog::SelectMessageDialog(int type, const QString& title, const Q
 
 KS::CKsMessage* SelectMessageDialog::selectedMessage() const
 {
-    return m_combo->currentIndex() < 0 ? nullptr : m_combo->currentData().value<KS::CKsMessage*>();
+    // Guarded: a refresh of the model may have deleted the message meanwhile.
+    return m_combo->currentIndex() < 0 ? nullptr
+                                       : m_combo->currentData().value<QPointer<KS::CKsMessage>>().data();
 }
 
 void SelectMessageDialog::onEdit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QToolButton;
@@ -27,7 +28,7 @@ public:
 private:
     void onEdit();
 
-    KS::CKsModel* m_model;
+    QPointer<KS::CKsModel> m_model;
     QComboBox* m_combo = nullptr;
     QToolButton* m_edit = nullptr;
 };

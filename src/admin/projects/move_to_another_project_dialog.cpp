@@ -51,7 +51,7 @@ void MoveToAnotherProjectDialog::move()
 {
     const qint64 projectId = m_projects->currentData().toLongLong();
     KS::CKsCommandModelChangeProject command(m_modelId, projectId);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
     if (!ran || !command.isOk())
         KS::AppContext::errorManager()->reportWarnings(tr("Error moving template to another project"),
                                                        nullptr);

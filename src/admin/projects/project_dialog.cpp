@@ -129,8 +129,11 @@ QImage ProjectDialog::defaultPicture()
 void ProjectDialog::choosePicture()
 {
     QString folder = appSettings().value(QLatin1String(kLastDirKey)).toString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    if (folder.isEmpty()) {
+        // The last of the documents locations, the user's own one.
+        const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+        folder = documents.isEmpty() ? QString() : documents.last();
+    }
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Select project's image"), folder, tr("Images (*.jpg *.jpeg)"));
     // A cancelled choice keeps the picture chosen before.
@@ -164,7 +167,7 @@ bool ProjectDialog::insert()
     CKsProject project(0);
     fillProject(project);
     CKsCommandInsertProject command(&project);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
     if (!succeeded(ran, command)) {
         AppContext::errorManager()->reportWarnings(tr("Insert new project error"), nullptr);
         return false;
@@ -195,7 +198,7 @@ bool ProjectDialog::edit(CKsProject* project)
     fillProject(record);
     record.setDescription(description);
     CKsCommandEditProject command(&record, 0);
-    const bool ran = id > 0 && command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = id > 0 && command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
     if (!succeeded(ran, command)) {
         AppContext::errorManager()->reportWarnings(tr("Edit project error"), nullptr);
         return false;

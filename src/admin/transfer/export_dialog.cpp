@@ -110,8 +110,11 @@ bool ExportDialog::hasFile() const
 void ExportDialog::selectFile()
 {
     QString folder = KS::appSettings().value(QLatin1String(kLastDirKey)).toString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    if (folder.isEmpty()) {
+        // The last of the documents locations, the user's own one.
+        const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+        folder = documents.isEmpty() ? QString() : documents.last();
+    }
     const QString path = QFileDialog::getSaveFileName(this, tr("Select export file"), folder,
                                                       tr("Korvane export files (*.ksexport)"));
     m_file->setText(path);

@@ -92,7 +92,8 @@ void UserListWidget::addUsers(const KS::CKsChatUserList& list)
             if (shown.contains(address))
                 continue;
             shown.insert(address);
-            const KS::CKsUser* user = KS::findUserByEmail(users, address);
+            // An empty part is nobody, not a user whose e-mail is empty too.
+            const KS::CKsUser* user = address.isEmpty() ? nullptr : KS::findUserByEmail(users, address);
 
             QTreeWidgetItem* group = nullptr;
             for (int i = 0; i < topLevelItemCount() && !group; ++i) {

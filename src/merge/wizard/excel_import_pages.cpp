@@ -169,7 +169,7 @@ void SheetSelectionPage::cleanupPage()
 // ---- 3: preparation and patterns
 
 DualPatternPage::DualPatternPage(ExcelImportWizard* wizard)
-    : AssistantPage(wizard), m_list(new PatternListPage(this))
+    : AssistantPage(wizard), m_list(new PatternListPage(this, true))
 {
     setProcessingTitle(importPageTitle(tr("Import preparation")));
     setDoneTitle(importPageTitle(tr("Impacted pattern list")));

@@ -1,11 +1,12 @@
 #include "merge/wizard/pattern_list_page.h"
 
 #include "merge/review/pattern_diff_table_model.h"
+#include "merge/review/resolution_method.h"
 #include "merge/view/dual_sheet.h"
 #include "merge/wizard/wizard_frame.h"
+#include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
-#include "ui/kit/delegates/combo_box_item_delegate.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -14,10 +15,10 @@
 
 namespace KS {
 
-PatternListPage::PatternListPage(QWidget* parent)
+PatternListPage::PatternListPage(QWidget* parent, bool excelPreparation)
     : QWizardPage(parent), m_model(new PatternDiffTableModel(&m_entries, this)),
       m_proxy(new KSUI::CGenericFilterProxyModel(this)), m_view(new QTableView(this)),
-      m_header(new KSUI::FilterableHeaderView(Qt::Horizontal, m_view))
+      m_header(new KSUI::FilterableHeaderView(Qt::Horizontal, m_view)), m_excelPreparation(excelPreparation)
 {
     setTitle(importPageTitle(tr("Impacted pattern list")));
     m_proxy->setSourceModel(m_model);
@@ -88,6 +89,10 @@ void PatternListPage::openDiffView(const QModelIndex& index)
     PatternDiffEntry& entry = m_entries[size_t(index.row())];
     if (!entry.pattern)
         return;
+    if (m_excelPreparation) {
+        openExcelDiffView(index.row());
+        return;
+    }
     bool changed = false;
     bool accepted = false;
     {
@@ -99,6 +104,27 @@ void PatternListPage::openDiffView(const QModelIndex& index)
     if (accepted && changed) {
         if (entry.method != ResolutionMethod::Customize)
             m_model->setData(index, int(ResolutionMethod::Customize), PatternDiffTableModel::MethodRole);
+        emit completeChanged();
+    }
+}
+
+void PatternListPage::openExcelDiffView(int row)
+{
+    const QModelIndex action = m_model->index(row, 2);
+    m_model->setData(action, true, PatternDiffTableModel::ReviewedRole);
+    PatternDiffEntry& entry = m_entries[size_t(row)];
+    bool changed = false;
+    bool accepted = false;
+    {
+        DualSheet dialog(entry.pattern, &entry.diff, true, nullptr);
+        accepted = dialog.exec() == QDialog::Accepted;
+        changed = dialog.hasChanges();
+    }
+    // The entries may have been rebuilt while the view was open.
+    if (accepted && changed && row < int(m_entries.size())) {
+        if (m_entries[size_t(row)].method != ResolutionMethod::Customize)
+            m_model->setData(m_model->index(row, 2), resolutionMethodText(ResolutionMethod::Customize),
+                             Qt::EditRole);
         emit completeChanged();
     }
 }
@@ -124,7 +150,8 @@ void PatternListPage::onContextMenu(const QPoint& point)
 void PatternListPage::onDataChanged(const QModelIndex& topLeft, const QModelIndex&, const QVector<int>& roles)
 {
     const QVariant method = m_model->data(topLeft, PatternDiffTableModel::MethodRole);
-    if (roles.isEmpty() && method.isValid() && method.toInt() == ResolutionMethod::Customize) {
+    if (!m_excelPreparation && roles.isEmpty() && method.isValid() &&
+        method.toInt() == ResolutionMethod::Customize) {
         openDiffView(topLeft);
         return;
     }

@@ -24,7 +24,10 @@ class PatternListPage : public QWizardPage
 {
     Q_OBJECT
 public:
-    explicit PatternListPage(QWidget* parent = nullptr);
+    // The Excel import's preparation page keeps "Customize" a plain choice: the
+    // merge view opens only on request, without parent, and the entry counts as
+    // reviewed from the moment it opens.
+    explicit PatternListPage(QWidget* parent = nullptr, bool excelPreparation = false);
     ~PatternListPage() override;
 
     bool isComplete() const override;
@@ -55,11 +58,14 @@ private slots:
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles);
 
 private:
+    void openExcelDiffView(int row);
+
     std::vector<PatternDiffEntry> m_entries;
     PatternDiffTableModel* m_model;
     KSUI::CGenericFilterProxyModel* m_proxy;
     QTableView* m_view;
     KSUI::FilterableHeaderView* m_header;
+    bool m_excelPreparation;
 };
 
 } // namespace KS

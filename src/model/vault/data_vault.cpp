@@ -354,7 +354,8 @@ bool DataVault::saveUserRights(qint64 userId, const CKsModelGroupMapping& mappin
     if (!loggedIn())
         return false;
     CKsCommandEditUserRights command(userId, &mapping);
-    return command.exec(*m_session, true, -1) && command.isOk();
+    // The dialog shows the refusal under its own title.
+    return command.exec(*m_session, false, -1) && command.isOk();
 }
 
 bool DataVault::saveGroups(const CKsGroupList& groups)
@@ -363,7 +364,8 @@ bool DataVault::saveGroups(const CKsGroupList& groups)
         return false;
     // The cache keeps the server's state: it takes the list only once accepted.
     CKsCommandEditGroups command(groups);
-    if (!command.exec(*m_session, true, -1) || !command.isOk())
+    // The dialog shows the refusal under its own title.
+    if (!command.exec(*m_session, false, -1) || !command.isOk())
         return false;
     if (&groups != &m_groups)
         m_groups = groups;

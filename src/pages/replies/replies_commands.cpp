@@ -50,18 +50,18 @@ void RepliesPage::onIntegrateReplies()
     const QDate statementDate = m_publication->statementDate;
     if (model->actions().size() == 0)
         pageVault()->pullActions(model, false);
-    KS::CKsAction* chosen = nullptr;
+    // Guarded: a refresh while the choice is open may delete the actions.
+    QPointer<KS::CKsAction> action;
     const QList<KS::CKsAction*> integrations =
         model ? model->actions().actionsOfType(1) : QList<KS::CKsAction*>();
     if (integrations.size() >= 2) {
         SelectLaunchActionDialog dialog(integrations, this);
         if (dialog.exec() == QDialog::Accepted)
-            chosen = dialog.selectedAction();
+            action = dialog.selectedAction();
     } else if (integrations.size() == 1) {
-        chosen = integrations.first();
+        action = integrations.first();
     }
-    QPointer<KS::CKsAction> action = chosen;
-    auto* integration = qobject_cast<KS::CKsActionIntCamp*>(chosen);
+    auto* integration = qobject_cast<KS::CKsActionIntCamp*>(action.data());
     if (!integration) {
         m_panel->setIntegrateRepliesEnabled(true);
         return;

@@ -97,10 +97,11 @@ private slots:
             if (auto* sql = qobject_cast<KSUI::SqlCreationDialog*>(dialog))
                 m_sqlShown = sql->textEdit()->toPlainText();
             else if (auto* data = qobject_cast<KSUI::TableDataDialog*>(dialog))
-                m_dataShown << QStringLiteral("%1 %2 %3")
+                m_dataShown << QStringLiteral("%1 %2 %3, %4")
                                    .arg(data->windowTitle())
                                    .arg(data->lineCount()->value())
-                                   .arg(data->parentWidget() ? "parent" : "no parent");
+                                   .arg(data->parentWidget() ? "parent" : "no parent")
+                                   .arg(QApplication::overrideCursor() ? "hand" : "arrow");
             else
                 ++m_warnings;
             m_opened << QString::fromLatin1(dialog->metaObject()->className());
@@ -254,9 +255,27 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QModelIndex root = w.model()->index(0, 0);
+        // The pointing hand is given back before the dialog opens.
+        send(w, QEvent::MouseMove, root, QPoint(530, 60));
+        QVERIFY(QApplication::overrideCursor());
         send(w, QEvent::MouseButtonPress, root, QPoint(530, 60));
-        QCOMPARE(m_dataShown, QStringList{"ShopView 1/40 100 no parent"});
+        QCOMPARE(m_dataShown, QStringList{"ShopView 1/40 100 no parent, arrow"});
         QCOMPARE(m_server.requestsOf(1049).last().fields.mid(2), (QStringList{"100", "ShopView"}));
+        // A table the database no longer has opens nothing and asks nothing.
+        const QModelIndex shops = w.model()->index(0, 0, root);
+        QCOMPARE(shops.data().value<KS::Compartment>().tables[0].TableName, QStringLiteral("Gone"));
+        const int asked = m_server.requestsOf(1049).size();
+        m_opened.clear();
+        const QStyleOptionViewItem option = optionFor(w.view(), shops);
+        const KSUI::CompartmentRowLayout l = w.delegate()->rowLayout(option, shops);
+        const QPoint search = l.line(l.search, 0).center() - option.rect.topLeft();
+        QCOMPARE(w.delegate()->hitTest(option.rect.topLeft() + search, option, shops).zone,
+                 KSUI::CompartmentZone::Search);
+        send(w, QEvent::MouseButtonPress, shops, search);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(m_server.requestsOf(1049).size(), asked);
+        QApplication::restoreOverrideCursor();
     }
 
     void zonesOpenTheIntegrationDialogs_data()
@@ -331,6 +350,17 @@ private slots:
         QCOMPARE(m_server.requests().last().code, 1048);
         QVERIFY(m_server.requests().last().fields.at(2).contains(
             QStringLiteral("<MId>42</MId><MO>Shops</MO><PB></PB><TR></TR>")));
+
+        // A model id beyond 32 bits reaches the server whole.
+        KSUI::CompartmentTreeWidget large(Q_INT64_C(2147483653), sample(), nullptr, true);
+        std::unique_ptr<QMenu> largeMenu(
+            large.delegate()->buildContextMenu(&large, large.model(), large.model()->index(0, 0), {}));
+        m_sqlShown.clear();
+        largeMenu->actions().first()->trigger();
+        QCOMPARE(m_sqlShown, QStringLiteral("SELECT 1"));
+        QCOMPARE(m_server.requests().last().code, 1048);
+        QVERIFY2(m_server.requests().last().fields.at(2).contains(QStringLiteral("<MId>2147483653</MId>")),
+                 qPrintable(m_server.requests().last().fields.at(2)));
     }
 
     void menuEditsTables()

@@ -10,12 +10,14 @@
 #include "actions/editors/execute_sql_edit_widget.h"
 #include "actions/editors/follow_up_edit_widget.h"
 #include "actions/pickers/select_action_dialog.h"
+#include "app/shell/ks_main_window.h"
 #include "core/localization/translations.h"
 #include "core/ui/error_box.h"
 #include "model/action/followup_actions.h"
 #include "model/action/integration_actions.h"
 #include "model/commands/model_view_commands.h"
 #include "model/model/ks_model.h"
+#include "support/modal_steps.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -95,6 +97,8 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::ActionEditorEnv>();
+        // The shell takes queued errors first, as in the application.
+        m_window = std::make_unique<KsMainWindow>();
         m_model.setName(QStringLiteral("Sales"));
         m_model.setType(0);
     }
@@ -108,7 +112,11 @@ private slots:
         m_env->server.clearLog();
         m_env->widgets.errors.clear();
     }
-    void cleanupTestCase() { m_env.reset(); }
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_env.reset();
+    }
 
     void newDialogPerType_data()
     {
@@ -189,14 +197,15 @@ private slots:
 
     void typeMinusOneStaysEmpty()
     {
+        KSTest::ModalSteps steps({});
         CDlgEditAction dialog(-1, &m_model);
         QVERIFY(!dialog.action());
         QVERIFY(!dialog.editor());
         QVERIFY(!dialog.buttonBox());
-        const QVector<KS::ErrorRecord> queued = m_env->widgets.errors.takeKind(KS::ErrorKindClient);
-        QCOMPARE(queued.size(), 1);
-        QCOMPARE(queued[0].message, QStringLiteral("We can only edit actions with a REAL type..."));
-        QCOMPARE(queued[0].code, 0);
+        // Shown at once by the shell, which takes it from the queue.
+        QCOMPARE(steps.boxes, QStringList{"Error: 0 We can only edit actions with a REAL type..."});
+        QCOMPARE(steps.criticalBoxes, 1);
+        QVERIFY(m_env->widgets.errors.takeKind(KS::ErrorKindClient).isEmpty());
     }
 
     void refusedFieldsShowTheInvalidConfigurationBox_data()
@@ -629,6 +638,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::ActionEditorEnv> m_env;
+    std::unique_ptr<KsMainWindow> m_window;
     KS::CKsModel m_model{201};
 };
 

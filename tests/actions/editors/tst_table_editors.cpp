@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTranslator>
@@ -296,6 +297,37 @@ private slots:
             QVERIFY(config->Table.isEmpty());
             QVERIFY(config->Message.isEmpty());
         }
+    }
+
+    // A refresh of the action's metadata drops the listed message while the
+    // editor is open: the editor then refuses for want of a message rather
+    // than reading the deleted one.
+    void massUserMessageDroppedByARefresh()
+    {
+        auto action = newAction<KS::CKsActionCreateMassUser>(KS::CreateMassUser, &m_model);
+        action->setModelId(201);
+        auto* config = dynamic_cast<KS::ActionCreateMassUserConfig*>(action->config());
+        auto* welcome = new KS::CKsMessage(5);
+        welcome->setName(QStringLiteral("Welcome"));
+        welcome->setType(8);
+        welcome->setSubject(QStringLiteral("Your account"));
+        config->metadata.model.messages.insert(5, welcome);
+        QPointer<KS::CKsMessage> guard(welcome);
+        KSUI::CreateMassUserEdit editor(action.get());
+        KSUI::UserCreationTab* tab = editor.tab();
+        tab->tableCombo()->setCurrentText(QStringLiteral("Sales"));
+        for (QComboBox* c :
+             {tab->emailCombo(), tab->loginCombo(), tab->lastnameCombo(), tab->firstnameCombo()})
+            c->setCurrentText(QStringLiteral("Shop"));
+        QCOMPARE(tab->messageCombo()->currentText(), QStringLiteral("Welcome"));
+        m_env->server.script(1032, "OK\t201\t<MetaData><ClientDatabase><Table Type=\"1\"><Name>Sales</Name>"
+                                   "<Column Name=\"Shop\" Type=\"nvarchar\"/></Table></ClientDatabase>"
+                                   "<Model><Id>201</Id><Name>Sales</Name></Model></MetaData>");
+        QVERIFY(KS::dataVault().refreshDbModelAndMetadata(action.get()));
+        QVERIFY(!guard);
+        QVERIFY(!editor.applyChanges());
+        QCOMPARE(takeMessages(), QStringList{"Missing message"});
+        QVERIFY(config->Message.isEmpty());
     }
 
     void massUserMessageWrittenWithTheButton()

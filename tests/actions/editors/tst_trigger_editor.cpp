@@ -7,6 +7,7 @@
 #include "actions/pickers/select_action_dialog.h"
 #include "actions/triggers/edit_trigger_dialog.h"
 #include "actions/triggers/trigger_editing.h"
+#include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
 #include "model/trigger/ks_trigger.h"
 #include "project_fixture.h"
@@ -83,7 +84,12 @@ class TestTriggerEditor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_env = std::make_unique<KSTest::ActionEditorEnv>(); }
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ActionEditorEnv>();
+        // The shell takes queued errors first, as in the application.
+        m_window = std::make_unique<KsMainWindow>();
+    }
     void init()
     {
         m_env->setPrivilege(4);
@@ -95,7 +101,11 @@ private slots:
         m_env->server.clearLog();
         m_env->widgets.errors.clear();
     }
-    void cleanupTestCase() { m_env.reset(); }
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_env.reset();
+    }
 
     void newTriggerAndSourceSwitch()
     {
@@ -134,7 +144,15 @@ private slots:
     void failedAxisRequestLeavesNoAxes()
     {
         m_env->server.script(1148, "ERR\t42\tno");
+        QStringList boxes;
+        KSTest::ModalAnswerer answer([&](QWidget* w) {
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(w))
+                boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            static_cast<QDialog*>(w)->accept();
+        });
         CDlgEditTrigger dialog(0, m_fixture.sales);
+        // The failed request is the command's own report, through the shell.
+        QCOMPARE(boxes, QStringList{"Error: 42 no"});
         QVERIFY(dialog.trigger()->actionDiffusionAxes().empty());
         chooseSource(dialog, 11);
         QCOMPARE(dialog.axisModel()->rowCount(), 0);
@@ -328,6 +346,7 @@ private slots:
         QString nameDuringRefusal;
         QSignalSpy updated(cached, &KS::CKsTrigger::updated);
         {
+            QStringList boxes;
             KSTest::ModalAnswerer answer([&](QWidget* w) {
                 if (auto* editor = qobject_cast<CDlgEditTrigger*>(w)) {
                     ++rounds;
@@ -339,11 +358,15 @@ private slots:
                     }
                     editor->buttonBox()->button(QDialogButtonBox::Ok)->click();
                 } else {
+                    if (auto* box = qobject_cast<KSUI::ErrorBox*>(w))
+                        boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
                     static_cast<QDialog*>(w)->accept();
                 }
             });
             QVERIFY(KSUI::editTrigger(cached, nullptr));
             QCOMPARE(rounds, 2);
+            // One box, under the editor's own title, with the server's refusal.
+            QCOMPARE(boxes, QStringList{QStringLiteral("Edit action error: 7 Refused")});
             QCOMPARE(nameDuringRefusal, QStringLiteral("Cached")); // untouched while the server refused
             QCOMPARE(cached->name(), QStringLiteral("Renamed"));
             QCOMPARE(updated.count(), 1);
@@ -393,6 +416,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::ActionEditorEnv> m_env;
+    std::unique_ptr<KsMainWindow> m_window;
     KSTest::ProjectFixture m_fixture;
 };
 

@@ -4,6 +4,7 @@
 #include "actions/groups/group_rights_dialog.h"
 #include "actions/groups/group_rights_list_widget.h"
 #include "app/dialogs/admin_dialogs.h"
+#include "app/shell/ks_main_window.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
 #include "support/modal_steps.h"
@@ -110,6 +111,8 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::WidgetEnv>();
+        // The shell takes queued errors first, as in the application.
+        m_window = std::make_unique<KsMainWindow>();
         QVERIFY(m_english.load(QStringLiteral(":/translations/app_en.qm")));
         QCoreApplication::installTranslator(&m_english);
         QVERIFY(m_server.start());
@@ -137,6 +140,7 @@ private slots:
         CSessionManager::instance()->setSession(KS::CKsSession());
         m_server.stop();
         QCoreApplication::removeTranslator(&m_english);
+        m_window.reset();
         m_env.reset();
     }
 
@@ -218,6 +222,8 @@ private slots:
             QCOMPARE(steps.boxes.size(), 1);
             QVERIFY2(steps.boxes.first().startsWith(QStringLiteral("Error: ")),
                      qPrintable(steps.boxes.first()));
+            // The dialog's own warning, not the shell's critical report.
+            QCOMPARE(steps.criticalBoxes, 0);
         }
         GroupRightsDialog again;
         clickRow(again, 1);
@@ -410,7 +416,10 @@ private slots:
     void aListThatCouldNotBeReadCannotBeSaved()
     {
         m_server.script(1066, "ERR\t2001\tUnavailable");
+        KSTest::ModalSteps steps({});
         GroupRightsDialog dialog;
+        // The failed read is the command's own report, through the shell.
+        QCOMPARE(steps.boxes, QStringList{"Error: 2001 Unavailable"});
         m_env->errors.clear();
         QCOMPARE(dialog.groupList()->count(), 0);
         QCOMPARE(dialog.rightsTree()->topLevelItemCount(), 0);
@@ -420,6 +429,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
+    std::unique_ptr<KsMainWindow> m_window;
     QTranslator m_english;
     KSTest::StandInServer m_server;
     KS::CKsSession m_session;

@@ -1,12 +1,14 @@
 // The table entries editor of Excel restitutions: its model's cells, adding and
 // removing rows, the sort colour, clicks that open editors or ask for dialogs,
 // and a screenshot.
+#include "actions/integration/sort_info_edit_dialog.h"
 #include "actions/models/xlfrl_table_editor.h"
 #include "actions/tables/table_data_dialog.h"
 #include "support/widget_env.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -20,6 +22,8 @@ std::vector<KS::Table> tables()
     KS::Table sales;
     sales.name = QStringLiteral("Sales");
     sales.type = KS::TableTypeTable;
+    sales.columns = {{QStringLiteral("Id"), QStringLiteral("int")},
+                     {QStringLiteral("Amount"), QStringLiteral("decimal")}};
     KS::Table view;
     view.name = QStringLiteral("ByCity");
     view.type = KS::TableTypeView;
@@ -98,6 +102,59 @@ private slots:
         QCOMPARE(shown, QStringList{"Sales 0/0 100"});
     }
 
+    // The sort cell opens the sort editor on the row's table; what it accepts
+    // becomes the row's sort order, a cancel keeps the old one, and a row
+    // without a known table opens nothing.
+    void sortCellEditsTheRowsSortOrder_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("accepted") << true << QStringList{"Id 0", "Amount 1"};
+        QTest::newRow("cancelled") << false << QStringList{"Id 0"};
+    }
+    void sortCellEditsTheRowsSortOrder()
+    {
+        QFETCH(bool, accept);
+        QFETCH(QStringList, sorted);
+        KS::XLFrlTableEntry sales = entry("Sales", "Data");
+        sales.Sorting = {{QStringLiteral("Id"), false}};
+        KSUI::XLFrlTableWidget w({sales, entry("Gone", "Old"), entry("", "Empty")}, tables());
+        w.resize(700, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList opened;
+        KSTest::ModalAnswerer answer([&](QWidget* dialog) {
+            auto* editor = qobject_cast<KSUI::SortInfoEditDialog*>(dialog);
+            if (!editor) {
+                static_cast<QDialog*>(dialog)->reject();
+                return;
+            }
+            QStringList shown;
+            for (const KS::SortEntry& e : editor->sortInfos())
+                shown << e.column;
+            opened << shown.join(QLatin1Char(','));
+            QAbstractItemModel* columns = editor->columnList()->model();
+            const QModelIndexList amount = columns->match(columns->index(0, 0), Qt::DisplayRole,
+                                                          QStringLiteral("Amount"), 1, Qt::MatchExactly);
+            QCOMPARE(amount.size(), 1);
+            editor->insertSortInfo(amount.first());
+            if (accept)
+                editor->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            else
+                editor->reject();
+        });
+        for (int row = 0; row < 3; ++row)
+            QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, centre(w.view(), row, 3));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{"Id"}, 5000);
+        QStringList read;
+        const std::vector<KS::XLFrlTableEntry> entries = w.entries();
+        for (const KS::SortEntry& e : entries[0].Sorting)
+            read << QStringLiteral("%1 %2").arg(e.column).arg(int(e.direction));
+        QCOMPARE(read, sorted);
+        QCOMPARE(w.model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+        QVERIFY(entries[1].Sorting.empty());
+    }
+
     void clicks()
     {
         KSUI::XLFrlTableWidget w({entry("Sales", "Data"), entry("", "Empty")}, tables());
@@ -105,6 +162,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         KSUI::XLFrlTableView* view = w.view();
+        // The sort editor the first click opens is cancelled.
+        KSTest::ModalAnswerer cancel([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
         QSignalSpy sort(view, &KSUI::XLFrlTableView::shouldOpenSortInfoEditDialog);
         QSignalSpy data(view, &KSUI::XLFrlTableView::shouldOpenTableDialog);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(view, 0, 3));

@@ -403,6 +403,31 @@ private slots:
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("strKsSysVarNotDelimited PUBLISH_URL")});
     }
 
+    // A new preparation answer that drops the chosen message while the dialog
+    // is open: the dialog then holds no message, never the deleted one.
+    void messageDroppedWhileOpen()
+    {
+        KS::CKsActionLaunchCampaign action(425);
+        action.readPrepareResponse(QString::fromUtf8(prepareReply(true).mid(3)));
+        KSUI::ExecuteActionWithKernelDialog dialog(&action);
+        check(&dialog, 0);
+        dialog.show();
+        dialog.messageCombo()->setCurrentIndex(
+            dialog.messageCombo()->findText(QStringLiteral("Second wave")));
+        QPointer<KS::CKsMessage> chosen = action.messages().value(602);
+        QCOMPARE(dialog.currentMessage(), chosen.data());
+        QByteArray reply = prepareReply(true);
+        const int from = reply.indexOf("<Message Id=\"602\"");
+        reply.remove(from, reply.indexOf("</Message>", from) + int(qstrlen("</Message>")) - from);
+        action.readPrepareResponse(QString::fromUtf8(reply.mid(3)));
+        QVERIFY(!chosen);
+        QVERIFY(!dialog.currentMessage());
+        RefusalCollector boxes;
+        dialog.buttonBox()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY(!action.selectedMessage());
+    }
+
     void redirectionNotAuthorized()
     {
         KS::CKsActionLaunchCampaign action(430);

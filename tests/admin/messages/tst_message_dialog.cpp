@@ -1,6 +1,7 @@
 // The message dialog in each of its modes, the server modes against the
 // loopback stand-in, and a body with line feeds through a save and a reload.
 #include "admin/messages/message_dialog.h"
+#include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
 #include "model/action/kernel_actions.h"
 #include "model/commands/get_list_command.h"
@@ -132,6 +133,8 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::WidgetEnv>();
+        // The shell takes queued errors first, as in the application.
+        m_window = std::make_unique<KsMainWindow>();
         QVERIFY(m_server.start());
         KS::CKsSession session(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
         session.token = QStringLiteral("tok");
@@ -150,6 +153,7 @@ private slots:
     {
         CSessionManager::instance()->setSession(KS::CKsSession());
         m_server.stop();
+        m_window.reset();
         m_env.reset();
     }
 
@@ -553,6 +557,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
+    std::unique_ptr<KsMainWindow> m_window;
     KSTest::StandInServer m_server;
 };
 

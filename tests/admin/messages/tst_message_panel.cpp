@@ -134,6 +134,16 @@ private slots:
         QCOMPARE(m_model->messages().value(603)->subject(), QStringLiteral("Last call subject")); // a copy
     }
 
+    // A message without a name is listed under its type name.
+    void unnamedMessageShowsItsTypeName()
+    {
+        addTo(m_model->messages(), 604, 4, QString());
+        KSUI::MessageTableModel model(m_model->messages());
+        const QStringList shown = names(&model);
+        QVERIFY2(shown.contains(QStringLiteral("Campaign Closing")), qPrintable(shown.join(", ")));
+        QVERIFY(!shown.contains(QString()));
+    }
+
     void cancelledEditChangesNothing()
     {
         MessagePanel panel(m_action.get(), m_action->config());

@@ -2,6 +2,7 @@
 // each sends, the picture choices, and the refusals.
 #include "admin/projects/move_to_another_project_dialog.h"
 #include "admin/projects/project_dialog.h"
+#include "app/shell/ks_main_window.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
 #include "model/model/ks_model.h"
@@ -115,6 +116,8 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::WidgetEnv>();
+        // The shell takes queued errors first, as in the application.
+        m_window = std::make_unique<KsMainWindow>();
         QVERIFY(m_server.start());
         m_session = KS::CKsSession(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
         m_session.token = QStringLiteral("tok");
@@ -147,6 +150,7 @@ private slots:
         KS::destroyDataVault();
         CSessionManager::instance()->setSession(KS::CKsSession());
         m_server.stop();
+        m_window.reset();
         m_env.reset();
     }
 
@@ -228,6 +232,38 @@ private slots:
         const QString remembered =
             KS::appSettings().value(QStringLiteral("ProjectImageLastOpenDir")).toString();
         QCOMPARE(remembered, files.isEmpty() ? QString() : QFileInfo(m_jpeg).absolutePath());
+    }
+
+    // Browse starts in the folder of the last picture chosen; the next Browse
+    // starts where the previous one ended.
+    void browseStartsInTheLastFolder()
+    {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        KS::appSettings().setValue(QStringLiteral("ProjectImageLastOpenDir"), other.path());
+        ProjectDialog dialog;
+        QStringList started;
+        auto browse = [&dialog] { child<QPushButton>(&dialog, "imageButton")->click(); };
+        auto record = [&started](QWidget* modal) {
+            if (auto* files = qobject_cast<QFileDialog*>(modal))
+                started << files->directory().absolutePath();
+        };
+        ModalSteps driver({[&](QWidget*) {
+                               child<QRadioButton>(&dialog, "imageRadioButton")->setChecked(true);
+                               browse();
+                           },
+                           [&](QWidget* modal) {
+                               record(modal);
+                               pickFile(modal, m_jpeg);
+                               QTimer::singleShot(0, &dialog, browse);
+                           },
+                           [&](QWidget* modal) {
+                               record(modal);
+                               pickFile(modal, QString());
+                               QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+                           }});
+        QVERIFY(!dialog.insert());
+        QCOMPARE(started, (QStringList{QDir(other.path()).absolutePath(), QFileInfo(m_jpeg).absolutePath()}));
     }
 
     void refusedInsertIsReported()
@@ -375,6 +411,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
+    std::unique_ptr<KsMainWindow> m_window;
     KSTest::StandInServer m_server;
     KS::CKsSession m_session;
     QNetworkAccessManager m_manager;

@@ -64,6 +64,10 @@ private slots:
             user.setPhoto(photo);
             users.users.append(user);
         }
+        // A user without e-mail is never the owner of an empty address part.
+        KS::CKsUser noMail;
+        noMail.setLogin(QStringLiteral("nomail"));
+        users.users.append(noMail);
         CSessionManager::instance()->setUsers(users);
     }
     void cleanupTestCase()

@@ -8,6 +8,7 @@
 #include "admin/users/users_table_model.h"
 #include "admin/users/users_table_widget.h"
 #include "app/dialogs/admin_dialogs.h"
+#include "app/shell/ks_main_window.h"
 #include "core/log/logger.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/list_commands.h"
@@ -93,6 +94,8 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::WidgetEnv>();
+        // The shell takes queued errors first, as in the application.
+        m_window = std::make_unique<KsMainWindow>();
         QVERIFY(m_server.start());
         useInstance(KSTest::ProtocolEnv::httpInstance(m_server));
         QDir(qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath()))
@@ -116,6 +119,7 @@ private slots:
         KS::destroyDataVault();
         CSessionManager::instance()->setSession(KS::CKsSession());
         m_server.stop();
+        m_window.reset();
         m_env.reset();
     }
 
@@ -473,7 +477,10 @@ private slots:
         m_server.script(1061, "ERR\t2001\tNo such user");
         KS::CKsUser carl;
         carl.setId(3);
+        KSTest::ModalSteps steps({});
         KSUI::UserRightsModelDialog dialog(carl, nullptr);
+        // The failed read is the command's own report, through the shell.
+        QCOMPARE(steps.boxes, QStringList{"Error: 2001 No such user"});
         m_env->errors.clear();
         QVERIFY(!dialog.loaded());
         QCOMPARE(dialog.view()->model()->rowCount(), 0);
@@ -497,6 +504,8 @@ private slots:
         dialog.accept();
         QTRY_COMPARE_WITH_TIMEOUT(steps.boxes.size(), 1, 5000);
         QVERIFY(steps.boxes.first().startsWith(QStringLiteral("Error: ")));
+        // The dialog's own warning, not the shell's critical report.
+        QCOMPARE(steps.criticalBoxes, 0);
         QVERIFY(dialog.isVisible());
     }
 
@@ -560,6 +569,8 @@ private:
     }
 
     std::unique_ptr<KSTest::WidgetEnv> m_env;
+
+    std::unique_ptr<KsMainWindow> m_window;
     KSTest::StandInServer m_server;
     KS::CKsSession m_session;
     QNetworkAccessManager m_manager;

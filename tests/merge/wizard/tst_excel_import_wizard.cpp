@@ -281,6 +281,22 @@ private slots:
         auto* patterns = static_cast<DualPatternPage*>(wizard.currentPage());
         QTRY_VERIFY_WITH_TIMEOUT(patterns->isDone(), 10000);
         QCOMPARE(patterns->list()->model()->rowCount(), 1);
+        {
+            // Customize is a plain choice here: no merge view opens.
+            QStringList opened;
+            KSTest::ModalAnswerer answer([&](QWidget* w) {
+                opened << QString::fromLatin1(w->metaObject()->className());
+                static_cast<QDialog*>(w)->reject();
+            });
+            PatternDiffTableModel* model = patterns->list()->model();
+            QVERIFY(model->setData(model->index(0, 2), resolutionMethodText(ResolutionMethod::Customize),
+                                   Qt::EditRole));
+            QCoreApplication::processEvents();
+            QCOMPARE(opened, QStringList());
+            QVERIFY(!patterns->isComplete());
+            QVERIFY(model->setData(model->index(0, 2), resolutionMethodText(ResolutionMethod::AcceptRemote),
+                                   Qt::EditRole));
+        }
         QVERIFY(wizard.button(QWizard::BackButton)->isVisible());
         wizard.back();
         QCOMPARE(wizard.currentId(), int(ExcelImportWizard::SheetSelectionPageId));

@@ -118,6 +118,79 @@ private slots:
         QVERIFY(page.entries()[0].reviewed);
     }
 
+    // On the Excel import's preparation page every method, Customize included,
+    // is a plain choice: no merge view opens, and the page's completion follows.
+    void excelPageMethodChoice_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("Customize") << int(ResolutionMethod::Customize) << false;
+        QTest::newRow("Accept local data") << int(ResolutionMethod::AcceptLocal) << true;
+        QTest::newRow("Accept incoming data") << int(ResolutionMethod::AcceptRemote) << true;
+        QTest::newRow("new data, local conflicts") << int(ResolutionMethod::AcceptNewResolveLocal) << true;
+        QTest::newRow("new data, incoming conflicts")
+            << int(ResolutionMethod::AcceptNewResolveRemote) << true;
+        QTest::newRow("Ignore") << int(ResolutionMethod::Ignore) << true;
+    }
+
+    void excelPageMethodChoice()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, complete);
+        PeopleFixture people({"1|Ann|10|a", "2|Bob|20|b", "3|Cid|30|c"});
+        PatternListPage page(nullptr, true);
+        page.entries().emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        page.model()->reset();
+        int opened = 0;
+        ModalAnswerer answerer([&](QWidget* w) {
+            ++opened;
+            static_cast<QDialog*>(w)->reject();
+        });
+        QSignalSpy changed(&page, &QWizardPage::completeChanged);
+        QVERIFY(page.model()->setData(page.model()->index(0, 2),
+                                      resolutionMethodText(ResolutionMethod::Method(method)), Qt::EditRole));
+        QCoreApplication::processEvents();
+        QCOMPARE(opened, 0);
+        QCOMPARE(int(page.entries()[0].method), method);
+        QVERIFY(!page.entries()[0].reviewed);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(page.isComplete(), complete);
+    }
+
+    // The Excel page's merge view has no parent, and its entry is already
+    // marked reviewed while it is open; an accepted change switches to Customize.
+    void excelPageMergeView_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("method");
+        QTest::newRow("cancel after a change") << false << int(ResolutionMethod::AcceptRemote);
+        QTest::newRow("OK after a change") << true << int(ResolutionMethod::Customize);
+    }
+
+    void excelPageMergeView()
+    {
+        QFETCH(bool, accept);
+        QFETCH(int, method);
+        PeopleFixture people({"1|Ann|10|a", "2|Bob|20|b"});
+        PatternListPage page(nullptr, true);
+        page.entries().emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        page.model()->reset();
+        QStringList seen;
+        ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* view = qobject_cast<DualSheet*>(w)) {
+                seen << QStringLiteral("parent %1, reviewed %2")
+                            .arg(view->parentWidget() ? "set" : "none")
+                            .arg(page.entries()[0].reviewed ? "yes" : "no");
+                view->acceptAllLocal();
+                accept ? view->accept() : view->reject();
+            }
+        });
+        page.openDiffView(page.model()->index(0, 0));
+        QCOMPARE(seen, QStringList{"parent none, reviewed yes"});
+        QCOMPARE(int(page.entries()[0].method), method);
+        QVERIFY(page.entries()[0].reviewed);
+    }
+
     // Ignore entries never reach the map; of two entries for one pattern the first wins.
     void storedResolutions()
     {
