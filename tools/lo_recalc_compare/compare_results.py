@@ -7,8 +7,9 @@ The package is one bench_recalc writes after a full recalculation (for example
 are read with openpyxl; LibreOffice opens the same package, recalculates every
 formula (calculateAll) and its values are compared cell by cell.
 Usage: /usr/bin/python3 compare_results.py PACKAGE.xlsx
-Printed: cells compared, cells equal, cells equal to 15 significant digits,
-and the first differences.
+Printed: LibreOffice's full recalculation in seconds of its process's CPU
+time, cells compared, cells equal, cells equal to 15 significant digits, and
+the first differences.
 """
 
 import os
@@ -20,7 +21,7 @@ import uno  # noqa: F401
 from com.sun.star.beans import PropertyValue
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_recalc import start_office  # noqa: E402
+from compare_recalc import cpu_seconds, office_pid, start_office  # noqa: E402
 
 
 def stored_results(path):
@@ -41,13 +42,15 @@ def stored_results(path):
     return values
 
 
-def office_results(context, path, cells):
+def office_results(context, pid, path, cells):
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     hidden = PropertyValue()
     hidden.Name, hidden.Value = "Hidden", True
     doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(path)), "_blank", 0, (hidden,))
     try:
+        cpu = cpu_seconds(pid)
         doc.calculateAll()
+        print("LibreOffice full recalculation: %.2f s CPU" % (cpu_seconds(pid) - cpu), flush=True)
         sheet = doc.Sheets.getByIndex(0)
         rows = max(r for r, _ in cells)
         columns = max(c for _, c in cells)
@@ -62,7 +65,7 @@ def main():
     ours = stored_results(path)
     process, profile, context = start_office()
     try:
-        theirs = office_results(context, path, ours.keys())
+        theirs = office_results(context, office_pid(profile), path, ours.keys())
     finally:
         try:
             context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context).terminate()
