@@ -19,13 +19,16 @@ constexpr int kChain = 100000;
 constexpr int kColumnRows = 100000;
 constexpr int kConditionalSums = 1000;
 
-// Numbers in A:H (spread over `modulus` values) and the three formulas of a row.
-void fillMixedRows(CSheet* sheet, int rows, int modulus)
+// Numbers in A:H (spread over `modulus` values, with two decimals when asked)
+// and the three formulas of a row.
+void fillMixedRows(CSheet* sheet, int rows, int modulus, bool decimals = false)
 {
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= 8; ++c) {
             CValue v;
-            v.setNumber((r * 7 + c * 3) % modulus - 3);
+            const int whole = (r * 7 + c * 3) % modulus - 3;
+            // As typed or read: the double nearest to the decimal text.
+            v.setNumber(decimals ? double(whole * 100 + (r * 31 + c * 17) % 100) / 100 : whole);
             sheet->store().values.set(c, r, v);
         }
         sheet->setCellInput(QStringLiteral("=A%1*2+B%1").arg(r), 9, r);
@@ -160,8 +163,9 @@ std::unique_ptr<CWorkbook> lookupWorkbook()
 
 // The workbook of a reported slowdown: rows of numbers in A:H with three
 // formulas each, 1,000 SUMIF and 1,000 COUNTIF with distinct criteria over the
-// whole column, and a chain of 100,000 links from A1 in column L.
-std::unique_ptr<CWorkbook> reportedWorkbook(int rows)
+// whole column, and a chain of 100,000 links from A1 in column L. Its numbers
+// are integers, or have two decimals.
+std::unique_ptr<CWorkbook> reportedWorkbook(int rows, bool decimals = false)
 {
     auto book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
     CSheet* sheet = book->insertSheet(QStringLiteral("Sheet1"), -1);
@@ -170,7 +174,7 @@ std::unique_ptr<CWorkbook> reportedWorkbook(int rows)
         sheet->setCellInput(QStringLiteral("=SUMIF(A$1:A$%1,\"<\"&%2,B$1:B$%1)").arg(rows).arg(k), 13, k);
         sheet->setCellInput(QStringLiteral("=COUNTIF(A$1:A$%1,\"<\"&%2)").arg(rows).arg(k), 14, k);
     }
-    fillMixedRows(sheet, rows, 2000);
+    fillMixedRows(sheet, rows, 2000, decimals);
     sheet->setCellInput(QStringLiteral("=A1"), 12, 1);
     for (int r = 2; r <= rows; ++r)
         sheet->setCellInput(QStringLiteral("=L%1+1").arg(r - 1), 12, r);
@@ -322,14 +326,16 @@ void editReported(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The reported workbook written to an XLSX package once per size, in the
-// temporary folder.
-QString reportedPackage(int rows)
+// The reported workbook written to an XLSX package once per size and kind of
+// numbers, in the temporary folder.
+QString reportedPackage(int rows, bool decimals = false)
 {
     KSBench::ensureGuiApplication();
-    const QString path = QDir::temp().filePath(QStringLiteral("ks_bench_recalc_w1_%1.xlsx").arg(rows));
+    const QString path = QDir::temp().filePath(QStringLiteral("ks_bench_recalc_w1_%1%2.xlsx")
+                                                   .arg(rows)
+                                                   .arg(QLatin1String(decimals ? "_decimals" : "")));
     if (!QFile::exists(path)) {
-        auto book = reportedWorkbook(rows);
+        auto book = reportedWorkbook(rows, decimals);
         book->recalc(1, false);
         if (writeXlsxFile(book.get(), path) != 0)
             return QString();
@@ -365,6 +371,55 @@ void loadAndRecalcReported(benchmark::State& state)
         book.reset();
         state.ResumeTiming();
     }
+}
+
+// The reported workbook with two-decimal numbers, built through the API (0) or
+// read from XLSX (1), recalculated once.
+std::unique_ptr<CWorkbook> decimalReported(int rows, bool fromXlsx)
+{
+    std::unique_ptr<CWorkbook> book;
+    if (fromXlsx) {
+        const QString path = reportedPackage(rows, true);
+        book = std::make_unique<CWorkbook>(QStringLiteral("en-US"));
+        if (path.isEmpty() || readXlsxFile(book.get(), path) != 0)
+            return nullptr;
+    } else {
+        book = reportedWorkbook(rows, true);
+    }
+    book->recalc(1, false);
+    return book;
+}
+
+// Full recalculation of the reported workbook with two-decimal numbers, built
+// through the API (argument 1 is 0) or read from XLSX (1).
+void fullRecalcReportedDecimals(benchmark::State& state)
+{
+    auto book = decimalReported(int(state.range(0)), state.range(1) != 0);
+    if (!book) {
+        state.SkipWithError("the package was not read");
+        return;
+    }
+    for (auto _ : state)
+        book->recalc(1, false);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// One edit of A1 there: the chain and every conditional aggregate.
+void editReportedDecimals(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    auto book = decimalReported(rows, state.range(1) != 0);
+    if (!book) {
+        state.SkipWithError("the package was not read");
+        return;
+    }
+    CSheet* sheet = book->sheet(0);
+    int i = 0;
+    for (auto _ : state)
+        sheet->setCellInput(QString::number(++i % 7), 1, 1);
+    if (sheet->store().values.find(12, rows).number() != i % 7 + rows - 1)
+        state.SkipWithError("wrong chain result");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // The dependency index of the reported workbook built from nothing, as the
@@ -493,6 +548,16 @@ BENCHMARK(editReported)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(fullRecalcReportedDecimals)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(editReportedDecimals)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(loadAndRecalcReported)
     ->Args({100000, 0})
     ->Args({100000, 1})

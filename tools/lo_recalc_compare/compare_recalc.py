@@ -4,10 +4,11 @@ fullRecalcReported and editReported runs, so the two engines can be compared on
 one machine. Run by hand; CI never runs it.
 
 Needs soffice and python3-uno (Debian packages libreoffice-calc, python3-uno).
-Usage: /usr/bin/python3 compare_recalc.py [rows ...]   (default: 25000 50000 100000)
+Usage: /usr/bin/python3 compare_recalc.py [--decimals] [rows ...]   (default: 25000 50000 100000)
 
 The workbook, built through the API as the benchmark builds it:
-  A:H   numbers (r*7 + c*3) mod 2000 - 3 on every row
+  A:H   numbers (r*7 + c*3) mod 2000 - 3 on every row; with --decimals, plus
+        ((r*31 + c*17) mod 100) / 100 (bench_recalc's *Decimals runs)
   I:K   =A{n}*2+B{n}, =SUM(C{n}:E{n}), =IF(F{n}>0,G{n},H{n}) on every row
   L     =A1, then =L{n-1}+1: a chain from A1 over every row
   M, N  rows 1..1000: =SUMIF(A$1:A$rows,"<"&k,B$1:B$rows), =COUNTIF(A$1:A$rows,"<"&k)
@@ -71,9 +72,14 @@ def start_office():
     raise RuntimeError("soffice did not answer on port %d" % port)
 
 
-def build(doc, rows):
+def number(r, c, decimals):
+    whole = (r * 7 + c * 3) % 2000 - 3
+    return (whole * 100 + (r * 31 + c * 17) % 100) / 100 if decimals else float(whole)
+
+
+def build(doc, rows, decimals):
     sheet = doc.Sheets.getByIndex(0)
-    values = tuple(tuple(float((r * 7 + c * 3) % 2000 - 3) for c in range(1, 9)) for r in range(1, rows + 1))
+    values = tuple(tuple(number(r, c, decimals) for c in range(1, 9)) for r in range(1, rows + 1))
     sheet.getCellRangeByName("A1:H%d" % rows).setDataArray(values)
     formulas = tuple(("=A%d*2+B%d" % (r, r), "=SUM(C%d:E%d)" % (r, r), "=IF(F%d>0;G%d;H%d)" % (r, r, r),
                       "=A1" if r == 1 else "=L%d+1" % (r - 1)) for r in range(1, rows + 1))
@@ -84,12 +90,12 @@ def build(doc, rows):
     return sheet
 
 
-def measure(context, pid, rows):
+def measure(context, pid, rows, decimals):
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
     try:
         doc.enableAutomaticCalculation(False)
-        sheet = build(doc, rows)
+        sheet = build(doc, rows, decimals)
         start, cpu = time.perf_counter(), cpu_seconds(pid)
         doc.calculateAll()
         full = (time.perf_counter() - start, cpu_seconds(pid) - cpu)
@@ -107,13 +113,14 @@ def measure(context, pid, rows):
 
 
 def main():
-    sizes = [int(a) for a in sys.argv[1:]] or [25000, 50000, 100000]
+    decimals = "--decimals" in sys.argv[1:]
+    sizes = [int(a) for a in sys.argv[1:] if a != "--decimals"] or [25000, 50000, 100000]
     process, profile, context = start_office()
     pid = office_pid(profile)
     try:
         print("rows\tfull wall s\tfull cpu s\tedit wall s\tedit cpu s\tL(last)\tCOUNTIF(<1000)")
         for rows in sizes:
-            full, edit, chain_end, check = measure(context, pid, rows)
+            full, edit, chain_end, check = measure(context, pid, rows, decimals)
             print("%d\t%.2f\t%.2f\t%.2f\t%.2f\t%g\t%g" % (rows, full[0], full[1], edit[0], edit[1], chain_end, check),
                   flush=True)
     finally:

@@ -551,13 +551,20 @@ void orderFrom(CFormula* start, CCalcOrder& order)
             const OrderRange range = ranges[frame.next++];
             if (!range.sheet)
                 continue;
-            if (!order.visited.insert(RangeRef(range.sheet, range.first, range.last)))
-                continue;
             if (range.first == range.last) {
-                next = pendingFormulaAt(range.sheet, cellColumn(range.first), cellRow(range.first),
-                                        frame.formula);
+                // A cell without a formula still to order never will have one in this
+                // pass: it needs no mark, and most references are such cells.
+                CFormula* g =
+                    range.sheet->store().formulas.find(cellColumn(range.first), cellRow(range.first));
+                if (!g || (g != frame.formula && g->evaluationState() != CFormula::StatePending))
+                    continue;
+                if (order.visited.insert(RangeRef(range.sheet, range.first, range.last)) &&
+                    g != frame.formula)
+                    next = g;
                 continue;
             }
+            if (!order.visited.insert(RangeRef(range.sheet, range.first, range.last)))
+                continue;
             const auto& formulas = range.sheet->store().formulas;
             frame.sheet = range.sheet;
             frame.column = cellColumn(range.first);

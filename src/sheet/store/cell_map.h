@@ -290,6 +290,15 @@ public:
     }
 
     quint32 count() const { return m_count; }
+    // Room for `count` entries without growing on the way; not while iterating.
+    void reserve(quint32 count)
+    {
+        int index = m_primeIndex;
+        while (index < kLastPrimeIndex && quint32(primeBelowPowerOfTwo(index)) <= count)
+            ++index;
+        if (index > m_primeIndex)
+            rehash(index);
+    }
     quint32 bucketCount() const { return m_bucketCount; }
     int primeIndex() const { return m_primeIndex; }
     const T& defaultEntry() const { return m_default; }
@@ -376,7 +385,12 @@ private:
     {
         if (m_primeIndex >= kLastPrimeIndex || m_count < m_bucketCount)
             return;
-        ++m_primeIndex;
+        rehash(m_primeIndex + 1);
+    }
+
+    void rehash(int primeIndex)
+    {
+        m_primeIndex = primeIndex;
         const quint32 newCount = quint32(primeBelowPowerOfTwo(m_primeIndex));
         Node** buckets = new Node*[newCount]();
         std::vector<Node**> tails(newCount);

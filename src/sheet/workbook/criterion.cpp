@@ -436,27 +436,63 @@ bool CCriterion::orderedSum(const RangeRef& range, const RangeRef& sumRange, dou
         }
         return true;
     }
-    // Other numbers are added in cell order, as a scan adds them.
-    std::vector<quint32>& matched = sums->matched;
-    matched.assign(sums->numbers.size(), 0u);
-    auto mark = [&matched](qint64 position) { matched[size_t(position) / 32] |= 1u << (position % 32); };
-    for (size_t i = spans.wholeBegin; i < spans.wholeEnd; ++i)
-        mark(order->positions[i]);
+    // Other numbers are added in cell order, as a scan adds them, over the
+    // matched terms only: the whole span is a checkpoint of terms before a
+    // place (or its complement) with the few places beside it marked.
+    const size_t places = order->positions.size();
+    const size_t words = sums->words;
+    std::vector<quint64>& marked = sums->marked;
+    auto mark = [&](size_t place) {
+        const quint32 term = sums->rankTerms[place];
+        if (term != CSortedSums::kNoTerm)
+            marked[term / 64] |= quint64(1) << (term % 64);
+    };
+    const quint64* base = nullptr;
+    bool complement = false;
+    size_t markBegin = spans.wholeBegin, markEnd = spans.wholeEnd;
+    if (spans.wholeBegin < spans.wholeEnd) {
+        const size_t last = places / sums->step;
+        if (spans.wholeBegin == 0) {
+            const size_t c = spans.wholeEnd / sums->step;
+            base = sums->before.data() + c * words;
+            markBegin = c * sums->step;
+        } else if (spans.wholeEnd == places) {
+            const size_t c = (spans.wholeBegin + sums->step - 1) / sums->step;
+            if (c <= last) {
+                base = sums->before.data() + c * words;
+                complement = true;
+                markEnd = c * sums->step;
+            }
+        }
+    }
+    for (size_t place = markBegin; place < markEnd; ++place)
+        mark(place);
     for (size_t i = spans.bandBegin; i < spans.bandEnd; ++i) {
         if (test(compareNumbers(order->values[i], k)))
-            mark(order->positions[i]);
+            mark(i);
     }
-    sum = 0;
-    count = 0;
-    for (size_t w = 0; w < matched.size(); ++w) {
-        quint32 bits = matched[w] & sums->numbers[w];
+    const size_t terms = sums->termValues.size();
+    const double* values = sums->termValues.data();
+    double total = 0;
+    qint64 found = 0;
+    for (size_t w = 0; w < words; ++w) {
+        quint64 bits = marked[w];
+        marked[w] = 0;
+        if (base) {
+            quint64 whole = complement ? ~base[w] : base[w];
+            if (complement && w + 1 == words && terms % 64)
+                whole &= (quint64(1) << (terms % 64)) - 1;
+            bits |= whole;
+        }
+        const double* at = values + w * 64;
+        found += qPopulationCount(bits);
         while (bits) {
-            const int b = qCountTrailingZeroBits(bits);
-            sum += sums->values[w * 32 + size_t(b)];
-            ++count;
+            total += at[qCountTrailingZeroBits(bits)];
             bits &= bits - 1;
         }
     }
+    sum = total;
+    count = found;
     return true;
 }
 

@@ -49,6 +49,50 @@ CNumberOrder* CValueManager::CCachedVectorValue::numberOrder()
     return m_numberOrder->usable ? m_numberOrder.get() : nullptr;
 }
 
+namespace {
+
+// Positions are those of the first range: column * its stored rows + row.
+void buildTerms(CSortedSums& sums, const CNumberOrder& order, CValueManager::CCachedVectorValue& sumCells,
+                qint64 storedRows, size_t stored)
+{
+    const size_t places = order.positions.size();
+    // The place of each stored position with a term, then the terms in position order.
+    std::vector<quint32> placeAt(stored, CSortedSums::kNoTerm);
+    for (size_t i = 0; i < places; ++i) {
+        const qint64 position = order.positions[i];
+        if (sumCells.valueAt(position / storedRows, position % storedRows).isNumber())
+            placeAt[size_t(position)] = quint32(i);
+    }
+    sums.rankTerms.assign(places, CSortedSums::kNoTerm);
+    for (size_t position = 0; position < stored; ++position) {
+        const quint32 place = placeAt[position];
+        if (place == CSortedSums::kNoTerm)
+            continue;
+        sums.rankTerms[place] = quint32(sums.termValues.size());
+        sums.termRanks.push_back(place);
+        sums.termValues.push_back(
+            sumCells.valueAt(qint64(position) / storedRows, qint64(position) % storedRows).number());
+    }
+    // At most 65 checkpoints, so that their bits stay a small multiple of the terms.
+    const size_t terms = sums.termValues.size();
+    sums.words = (terms + 63) / 64;
+    sums.step = std::max<size_t>(2048, (places + 63) / 64);
+    const size_t checkpoints = places / sums.step + 1;
+    sums.before.assign(checkpoints * sums.words, 0);
+    sums.marked.assign(sums.words, 0);
+    for (size_t c = 1; c < checkpoints; ++c) {
+        quint64* bits = sums.before.data() + c * sums.words;
+        std::copy(bits - sums.words, bits, bits);
+        for (size_t place = (c - 1) * sums.step; place < c * sums.step; ++place) {
+            const quint32 term = sums.rankTerms[place];
+            if (term != CSortedSums::kNoTerm)
+                bits[term / 64] |= quint64(1) << (term % 64);
+        }
+    }
+}
+
+} // namespace
+
 CSortedSums* CValueManager::CCachedVectorValue::sortedSums(const RangeRef& sumRange, CValueManager& manager)
 {
     CNumberOrder* order = numberOrder();
@@ -97,15 +141,7 @@ CSortedSums* CValueManager::CCachedVectorValue::sortedSums(const RangeRef& sumRa
         if (sums.usable && !sums.exact) {
             sums.sum.clear();
             sums.count.clear();
-            sums.values.assign(stored, 0.0);
-            sums.numbers.assign(stored / 32 + 1, 0u);
-            for (const qint64 position : order->positions) {
-                const CValue& v = sumCells.valueAt(position / m_storedRows, position % m_storedRows);
-                if (v.isNumber()) {
-                    sums.values[size_t(position)] = v.number();
-                    sums.numbers[size_t(position) / 32] |= 1u << (position % 32);
-                }
-            }
+            buildTerms(sums, *order, sumCells, m_storedRows, stored);
         }
     }
     return slot->usable ? slot.get() : nullptr;

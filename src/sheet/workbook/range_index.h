@@ -22,18 +22,29 @@ struct RangeRefHasher
 // first, for conditional sums. Usable without errors there and with one
 // display kind. When they are integers whose magnitudes add up to at most
 // 2^53, adding them in any order gives exactly the sum in cell order, and a
-// sum reads two prefix values; otherwise the matched cells are marked and
-// added in cell order.
+// sum reads two prefix values; otherwise the matched terms are added in cell
+// order.
 struct CSortedSums
 {
     bool usable = false;
     bool exact = false;
     quint8 kind = CValue::KindNone;
-    std::vector<double> sum;      // exact: sum[i] of the first i positions in number order
-    std::vector<qint64> count;    // numbers among them
-    std::vector<double> values;   // by stored position of the first range
-    std::vector<quint32> numbers; // bit per stored position: a number there
-    std::vector<quint32> matched; // scratch of one sum
+    std::vector<double> sum;   // exact: sum[i] of the first i positions in number order
+    std::vector<qint64> count; // numbers among them
+    // Not exact: the terms (a number in both ranges) in cell order, each
+    // term's value and place in number order, and the term of each place
+    // (kNoTerm without a number in the sum range).
+    std::vector<double> termValues;
+    std::vector<quint32> termRanks;
+    std::vector<quint32> rankTerms;
+    // The terms placed before place c * step, one bit per term, for c from 0
+    // to places / step: a run of places from the first or to the last is one
+    // of these and fewer than `step` places marked one by one.
+    std::vector<quint64> before;
+    size_t words = 0;
+    size_t step = 0;
+    std::vector<quint64> marked; // scratch of one sum, left cleared
+    static constexpr quint32 kNoTerm = 0xFFFFFFFFu;
 };
 
 // The numbers of a range's stored cells in ascending order with their

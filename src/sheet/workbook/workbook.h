@@ -228,9 +228,12 @@ public:
     void recalcVolatiles();
     void propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas);
     void orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells);
-    void evaluateAll(const std::vector<CFormula*>& formulas);
-    // Orders the formulas, evaluates those still waiting and ends the pass; the pivot time in ms.
-    double evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth);
+    void evaluateAll(const std::vector<CFormula*>& formulas, bool wholeWorkbook = false);
+    // Orders the formulas, evaluates those still waiting and ends the pass; the
+    // pivot time in ms. A pass over the whole workbook sizes its tables up front.
+    double evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth,
+                        bool wholeWorkbook = false);
+    void reserveResults();
     void clearEvaluationCaches();
     double refreshPivots();
     void refreshPivotCaches();

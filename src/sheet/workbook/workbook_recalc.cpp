@@ -1,6 +1,7 @@
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/formula/formula.h"
 #include "sheet/workbook/dependency_index.h"
+#include "sheet/workbook/formula_set.h"
 #include "sheet/workbook/pivot_base.h"
 #include "sheet/workbook/workbook.h"
 
@@ -10,6 +11,41 @@
 namespace KS {
 
 namespace {
+
+// Adds the formulas that read the queried ranges (and the volatile ones, even
+// without a query), then those that read theirs, level by level with a loop:
+// long chains must not deepen the stack.
+void reachDependents(const CDependencyIndex& index, std::vector<RangeRef> queries, CRangeRefSet& seen,
+                     CFormulaSet& formulas)
+{
+    std::vector<CFormula*> found;
+    for (bool first = true; first || !queries.empty(); first = false) {
+        found.clear();
+        index.dependents(queries, found);
+        queries.clear();
+        for (CFormula* f : found) {
+            formulas.insert(f);
+            if (!f->belongsToCell())
+                continue;
+            const RangeRef key(f->owner(), f->cell(), f->cell());
+            if (seen.insert(key))
+                queries.push_back(key);
+        }
+    }
+}
+
+// The formulas of the cells and every formula depending on them.
+void reachFromCells(const CDependencyIndex& index, const std::vector<Cell>& cells, CFormulaSet& formulas)
+{
+    CRangeRefSet seen;
+    std::vector<RangeRef> queries;
+    for (const Cell& cell : cells) {
+        const RangeRef key(cell.sheet, cell.address, cell.address);
+        if (seen.insert(key))
+            queries.push_back(key);
+    }
+    reachDependents(index, std::move(queries), seen, formulas);
+}
 
 std::vector<CFormula*> allFormulas(CWorkbook& workbook)
 {
@@ -36,11 +72,14 @@ void bringIndexUpToDate(CDependencyIndex& index, const std::vector<CFormula*>& l
     index.rebuild(list);
 }
 
-CCalcOrder buildOrder(const std::vector<CFormula*>& list)
+// The walk marks the ranges it follows and the cells of formulas still to
+// order: at most one per formula and the multi-cell keys, which a full pass
+// takes from the index so that the marks never grow mid-pass.
+CCalcOrder buildOrder(const std::vector<CFormula*>& list, size_t multiCellKeys)
 {
     CCalcOrder order;
     order.formulas.reserve(list.size());
-    order.visited.reserve(list.size());
+    order.visited.reserve(list.size() + multiCellKeys);
     for (CFormula* f : list)
         f->setEvaluationState(CFormula::StatePending);
     for (CFormula* f : list)
@@ -74,7 +113,7 @@ void CWorkbook::recalc(int mode, bool rebuild)
     const std::vector<CFormula*> list = allFormulas(*this);
     bringIndexUpToDate(*m_dependencyIndex, list);
     log(LogTime, QStringLiteral("Dependencies took: %1 ms").arg(timer.elapsed()));
-    evaluateAll(list);
+    evaluateAll(list, true);
     m_dirtyCells.clear();
     m_conditioningManager.applySheetConditionings();
     m_conditioningManager.applyHeaderConditionings(nullptr, nullptr);
@@ -86,7 +125,7 @@ void CWorkbook::recalcDirty(bool rebuild)
     log(LogTime, QStringLiteral("Recalc dirty cells -------------------------------------"));
     if (rebuild)
         m_dependencyIndex->rebuild();
-    QSet<CFormula*> formulas;
+    CFormulaSet formulas;
     std::vector<Cell> cells;
     std::vector<Cell> changedCells;
     for (const auto& key : m_dirtyCells) {
@@ -97,13 +136,16 @@ void CWorkbook::recalcDirty(bool rebuild)
             changedCells.push_back(cell);
         cells.push_back(cell);
     }
-    propagateDirty(cells, formulas);
-    orderAndEvaluate(formulas, changedCells);
+    reachFromCells(*m_dependencyIndex, cells, formulas);
+    QElapsedTimer total;
+    total.start();
+    const double pivots = evaluatePass(formulas.list(), false);
+    log(LogTime,
+        QStringLiteral("Evaluation took: %1 ms (Pivots %2 ms.)").arg(total.elapsed()).arg(pivots, 0, 'g'));
     log(LogInfo, QStringLiteral("Dirties: %1").arg(evaluationCount()));
     m_dirtyCells.clear();
-    const std::vector<CFormula*> recalculated(formulas.begin(), formulas.end());
     m_conditioningManager.applySheetConditionings();
-    m_conditioningManager.applyHeaderConditionings(&recalculated, &changedCells);
+    m_conditioningManager.applyHeaderConditionings(&formulas.list(), &changedCells);
 }
 
 bool CWorkbook::deferInputPass()
@@ -135,51 +177,38 @@ void CWorkbook::recalcVolatiles()
     log(LogInfo, QStringLiteral("Recalc volatiles -------------------------------------"));
     QElapsedTimer timer;
     timer.start();
-    QSet<CFormula*> formulas;
-    propagateDirty({}, formulas);
-    evaluateAll(std::vector<CFormula*>(formulas.begin(), formulas.end()));
+    CFormulaSet formulas;
+    reachFromCells(*m_dependencyIndex, {}, formulas);
+    evaluateAll(formulas.list());
     log(LogTime, QStringLiteral("Recalc volatiles took: %1 ms").arg(timer.elapsed()));
     m_flags &= quint8(~Recalculating);
 }
 
 void CWorkbook::propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& formulas)
 {
-    CRangeRefSet seen;
-    std::vector<RangeRef> queries;
-    for (const Cell& cell : cells) {
-        const RangeRef key(cell.sheet, cell.address, cell.address);
-        if (seen.insert(key))
-            queries.push_back(key);
-    }
-    std::vector<CFormula*> found;
-    m_dependencyIndex->dependents(queries, found);
-    for (CFormula* f : found)
+    CFormulaSet reached;
+    reachFromCells(*m_dependencyIndex, cells, reached);
+    for (CFormula* f : reached.list())
         formulas.insert(f);
-    addDependentsClosure(found, seen, formulas);
 }
 
 void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, CRangeRefSet& seen,
                                      QSet<CFormula*>& formulas)
 {
-    // Level by level with a loop: long chains must not deepen the stack.
-    std::vector<CFormula*> found = first;
-    std::vector<RangeRef> next;
-    while (true) {
-        next.clear();
-        for (CFormula* f : found) {
-            if (!f->belongsToCell())
-                continue;
-            const RangeRef key(f->owner(), f->cell(), f->cell());
-            if (seen.insert(key))
-                next.push_back(key);
-        }
-        if (next.empty())
-            return;
-        found.clear();
-        m_dependencyIndex->dependents(next, found);
-        for (CFormula* f : found)
-            formulas.insert(f);
+    std::vector<RangeRef> queries;
+    for (CFormula* f : first) {
+        if (!f->belongsToCell())
+            continue;
+        const RangeRef key(f->owner(), f->cell(), f->cell());
+        if (seen.insert(key))
+            queries.push_back(key);
     }
+    if (queries.empty())
+        return;
+    CFormulaSet reached;
+    reachDependents(*m_dependencyIndex, std::move(queries), seen, reached);
+    for (CFormula* f : reached.list())
+        formulas.insert(f);
 }
 
 void CWorkbook::orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells)
@@ -192,11 +221,11 @@ void CWorkbook::orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vec
         QStringLiteral("Evaluation took: %1 ms (Pivots %2 ms.)").arg(total.elapsed()).arg(pivots, 0, 'g'));
 }
 
-void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
+void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas, bool wholeWorkbook)
 {
     QElapsedTimer total;
     total.start();
-    const double pivots = evaluatePass(formulas, true);
+    const double pivots = evaluatePass(formulas, true, wholeWorkbook);
     log(LogTime, QStringLiteral("Evaluation took: %1 ms (pivot %4).  Count=%3   MaxCallDepth=%2")
                      .arg(total.elapsed())
                      .arg(m_maxCallDepth)
@@ -204,13 +233,18 @@ void CWorkbook::evaluateAll(const std::vector<CFormula*>& formulas)
                      .arg(pivots, 0, 'g'));
 }
 
-double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth)
+double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trackCallDepth,
+                               bool wholeWorkbook)
 {
     resetEvaluationCount();
     clearEvaluationCaches();
     QElapsedTimer timer;
     timer.start();
-    const CCalcOrder order = buildOrder(formulas);
+    const bool full = wholeWorkbook && m_dependencyIndex->isComplete();
+    const CCalcOrder order =
+        buildOrder(formulas, full ? size_t(m_dependencyIndex->multiCellKeyCount()) : size_t(0));
+    if (full)
+        reserveResults();
     log(LogTime, QStringLiteral("Order took(%2): %1 ms.").arg(timer.elapsed()).arg(order.formulas.size()));
     if (trackCallDepth)
         m_maxCallDepth = 0;
@@ -225,6 +259,15 @@ double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trac
     }
     afterEvaluation();
     return refreshPivots();
+}
+
+void CWorkbook::reserveResults()
+{
+    // A result per formula at most: the stores take them without rehashing midway.
+    for (int i = 0; i < sheetCount(); ++i) {
+        auto& store = sheet(i)->store();
+        store.values.reserve(store.values.count() + store.formulas.count());
+    }
 }
 
 void CWorkbook::clearEvaluationCaches()

@@ -80,6 +80,7 @@ private slots:
     void criteriaAgreeWithScan_data();
     void criteriaAgreeWithScan();
     void manyCriteriaAgreeWithScan();
+    void longDecimalSumsAgreeWithScan();
     void walksAgreeWithScan_data();
     void walksAgreeWithScan();
     void circularWalkAgreesWithScan();
@@ -172,6 +173,57 @@ void TestRangeIndexes::manyCriteriaAgreeWithScan()
         const CValue& actual = calc->computedValue(1, i + 1);
         QVERIFY2(describeWithKind(actual) == describeWithKind(expected), qPrintable(formulas[i]));
         // Bit for bit: the same sum, in the same order where the order matters.
+        if (expected.isNumber())
+            QVERIFY2(actual.number() == expected.number(), qPrintable(formulas[i]));
+    }
+}
+
+// Two-decimal sums over a column long enough for the sums to start from kept
+// marks (every 2,048 places): runs from the first place, to the last, from
+// between marks and around the operand all agree bit for bit with a scan.
+void TestRangeIndexes::longDecimalSumsAgreeWithScan()
+{
+    constexpr int kRows = 6000;
+    QRandomGenerator random(29);
+    auto build = [&random](CWorkbook& book) {
+        random.seed(29);
+        CSheet* data = book.insertSheet(QStringLiteral("D"), -1);
+        for (int r = 1; r <= kRows; ++r) {
+            const int a = int(random.bounded(4000)) - 2000;
+            if (r % 97 == 0)
+                data->store().values.set(1, r, CValue(QStringLiteral("t")));
+            else
+                data->store().values.set(1, r, makeNumber(r % 7 == 0 ? a + 0.5 : double(a)));
+            const double b = double(int(random.bounded(200000)) - 100000) / 100;
+            if (r % 89 == 0)
+                data->store().values.set(2, r, CValue(QStringLiteral("x")));
+            else if (r % 13 != 0)
+                data->store().values.set(2, r, makeNumber(b));
+        }
+        return book.insertSheet(QStringLiteral("Calc"), -1);
+    };
+    QStringList formulas;
+    const QStringList operators{"<", "<=", ">", ">=", "="};
+    for (const QString& k : {"-2500", "-1999", "-1000", "-3", "0", "7.5", "1000", "1999", "2500"}) {
+        for (const QString& op : operators)
+            formulas << QStringLiteral("=SUMIF(D!A1:A%1,\"%2%3\",D!B1:B%1)").arg(kRows).arg(op, k);
+        formulas << QStringLiteral("=AVERAGEIF(D!A1:A%1,\">\"&%2,D!B1:B%1)").arg(kRows).arg(k);
+    }
+    CWorkbook shared(QStringLiteral("en-US"));
+    shared.beginUpdate();
+    CSheet* calc = build(shared);
+    for (int i = 0; i < formulas.size(); ++i)
+        calc->setCellInput(formulas[i], 1, i + 1);
+    shared.endUpdate(RecalcAll, false);
+    for (int i = 0; i < formulas.size(); ++i) {
+        CWorkbook alone(QStringLiteral("en-US"));
+        alone.beginUpdate();
+        CSheet* one = build(alone);
+        one->setCellInput(formulas[i], 1, 1);
+        alone.endUpdate(RecalcAll, false);
+        const CValue& expected = one->computedValue(1, 1);
+        const CValue& actual = calc->computedValue(1, i + 1);
+        QVERIFY2(describeWithKind(actual) == describeWithKind(expected), qPrintable(formulas[i]));
         if (expected.isNumber())
             QVERIFY2(actual.number() == expected.number(), qPrintable(formulas[i]));
     }
