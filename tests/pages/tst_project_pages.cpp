@@ -5,6 +5,7 @@
 #include "pages_fixture.h"
 
 #include "app/pages/home_lists.h"
+#include "app/pages/home_page.h"
 #include "model/project/ks_project.h"
 #include "pages/projects/expandable_project_widget.h"
 #include "pages/projects/project_image_widget.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
@@ -60,6 +62,32 @@ public:
 private:
     std::function<bool(QWidget*)> m_answer;
     QTimer m_timer;
+};
+
+// A list answer of n projects whose names sort in the reverse order of their ids.
+QByteArray manyProjects(int n)
+{
+    QByteArray xml = "OK\t" + QByteArray::number(n) + "\t<Projects>";
+    for (int i = 0; i < n; ++i)
+        xml += "<Project><Id>" + QByteArray::number(1000 + i) + "</Id><Name>Project " +
+               QByteArray::number(n - i).rightJustified(4, '0') + "</Name><HasManagerRights>" +
+               QByteArray::number(i % 2) + "</HasManagerRights><ImageIndex>" +
+               QByteArray::number(1 + i % 16) + "</ImageIndex></Project>";
+    return xml + "</Projects>";
+}
+
+// Counts the row size computations of a list: each layout of a list asks the
+// size of every row.
+class CountingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++sizeQueries;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int sizeQueries = 0;
 };
 
 QStringList itemTexts(const QListWidget& list)
@@ -371,6 +399,68 @@ private slots:
         sales->expand();
         QCOMPARE(item->sizeHint(), QSize(0, 200));
         QCOMPARE(sales->expandButton()->text(), QStringLiteral("Show more"));
+    }
+
+    // Many projects on a shown page: the list lays its rows out about once,
+    // not once per card, and the cards keep the name order and sit on their
+    // rows.
+    void manyCardsLaidOutOnce_data()
+    {
+        QTest::addColumn<bool>("home");
+        QTest::newRow("home page") << true;
+        QTest::newRow("projects page") << false;
+    }
+    void manyCardsLaidOutOnce()
+    {
+        QFETCH(bool, home);
+        const int n = 150;
+        KS::DataVault* vault = m_fixture->login(4);
+        m_fixture->server.script(1115, manyProjects(n));
+        std::unique_ptr<QWidget> page;
+        QListWidget* list = nullptr;
+        if (home) {
+            auto* homePage = new KSUI::HomePage;
+            page.reset(homePage);
+            list = homePage->projectList();
+        } else {
+            auto* projectsPage = new KSUI::ProjectListPage;
+            page.reset(projectsPage);
+            list = projectsPage->cardList();
+        }
+        page->resize(1400, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        // The home page pulls the projects as it opens: that first fill ends first.
+        if (home)
+            QTRY_COMPARE_WITH_TIMEOUT(list->count(), n, 20000);
+        auto* delegate = new CountingDelegate(list);
+        list->setItemDelegate(delegate);
+        QSignalSpy updated(vault, &KS::DataVault::projectListUpdated);
+        if (home)
+            static_cast<KSUI::HomePage*>(page.get())->refresh(true);
+        else
+            static_cast<KSUI::ProjectListPage*>(page.get())->refresh(true);
+        QVERIFY(updated.wait(20000));
+        QCOMPARE(list->count(), n);
+        QApplication::processEvents();
+        // A few layouts of the n rows in all (the page's own events count too),
+        // never one per card: that was about n * n / 2 queries.
+        QVERIFY2(delegate->sizeQueries <= 10 * n, qPrintable(QString::number(delegate->sizeQueries)));
+
+        for (int row = 0; row < n; ++row) {
+            QListWidgetItem* item = list->item(row);
+            QCOMPARE(item->text(), QStringLiteral("Project %1").arg(row + 1, 4, 10, QLatin1Char('0')));
+            QWidget* card = list->itemWidget(item);
+            QVERIFY(card);
+            const KS::CKsProject* project =
+                home ? qobject_cast<KSUI::ProjectWidget*>(card)->project()
+                     : qobject_cast<KSUI::ExpandableProjectWidget*>(card)->project();
+            QCOMPARE(project->name(), item->text());
+            if (row < 3)
+                QCOMPARE(card->geometry(), list->visualItemRect(item));
+        }
+        KSTest::savePageScreenshot(page.get(), home ? QStringLiteral("home_many_projects")
+                                                    : QStringLiteral("projects_page_many_projects"));
     }
 
     // A project the server no longer lists leaves no empty row.

@@ -6,6 +6,7 @@
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
@@ -265,8 +266,12 @@ void ModelCardPane::refreshCards(bool force, bool evenIfBusy)
 void ModelCardPane::rebuildCards()
 {
     clearList();
-    if (m_model)
+    if (m_model) {
+        CardListFill fill(m_list);
+        m_fill = &fill;
         addCards(*m_model);
+        m_fill = nullptr;
+    }
     onFilter(m_filter->text());
     m_spinner->stop();
 }
@@ -277,6 +282,10 @@ void ModelCardPane::addCard(QWidget* card, const QString& text)
     // Width 0: the row takes the list's width whatever the card's text.
     item->setSizeHint(QSize(0, card->sizeHint().height()));
     item->setText(text);
+    if (m_fill) {
+        m_fill->add(item, card);
+        return;
+    }
     m_list->addItem(item);
     m_list->setItemWidget(item, card);
 }

@@ -17,6 +17,7 @@ class DataVault;
 
 namespace KSUI {
 
+class CardListFill;
 class EmptyAwareListWidget;
 class WaitingSpinnerWidget;
 
@@ -110,6 +111,8 @@ private:
     QPushButton* m_create = nullptr;
     QLineEdit* m_filter = nullptr;
     WaitingSpinnerWidget* m_spinner = nullptr;
+    // While rebuildCards() runs: addCard() queues the rows there.
+    CardListFill* m_fill = nullptr;
 };
 
 // Shared by the action and trigger panes.

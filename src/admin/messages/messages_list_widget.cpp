@@ -8,6 +8,7 @@
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
@@ -143,6 +144,7 @@ void MessagesListWidget::onMessagesLoaded()
         return;
     }
     m_messages = m_model->messages().sortedCopies();
+    CardListFill fill(m_list);
     for (KS::CKsMessage* message : qAsConst(m_messages)) {
         auto* item = new QListWidgetItem;
         auto* card = new MessageWidget(m_model, *message, m_list);
@@ -152,10 +154,10 @@ void MessagesListWidget::onMessagesLoaded()
         item->setText(message->name());
         // The text is there for the filter; the card shows the name.
         item->setForeground(Qt::transparent);
-        m_list->addItem(item);
-        m_list->setItemWidget(item, card);
+        fill.add(item, card);
         connect(card, &MessageWidget::refreshRequest, this, &MessagesListWidget::refresh);
     }
+    fill.finish();
     m_list->placeholderShown = false;
     m_list->viewport()->update();
     onFilter(m_filter->text());

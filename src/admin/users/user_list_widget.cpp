@@ -6,6 +6,7 @@
 #include "protocol/commands/answer_commands.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
+#include "ui/kit/widgets/card_list_fill.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,6 +87,9 @@ void UserListWidget::addUsers(const KS::CKsChatUserList& list)
     const QVector<KS::CKsUser> users = CSessionManager::instance()->users();
     static const QRegularExpression separators(QStringLiteral("(,|;)"));
     QSet<QString> shown;
+    // The rows go in group by group once all are made: one insertion per group.
+    using Rows = QList<QPair<QTreeWidgetItem*, QWidget*>>;
+    QList<QPair<QTreeWidgetItem*, Rows>> pending;
     for (const KS::ChatUser& entry : entries) {
         const QString title = roleTitle(entry.privilege);
         for (const QString& address : entry.email.split(separators)) {
@@ -107,8 +111,9 @@ void UserListWidget::addUsers(const KS::CKsChatUserList& list)
                 group->setTextAlignment(0, Qt::AlignCenter);
                 group->setSizeHint(0, QSize(200, 50));
             }
-            group->setExpanded(true);
-            auto* child = new QTreeWidgetItem(group);
+            if (pending.isEmpty() || pending.last().first != group)
+                pending.append(qMakePair(group, Rows()));
+            auto* child = new QTreeWidgetItem;
 
             auto* row = new QWidget;
             auto* layout = new QHBoxLayout(row);
@@ -123,8 +128,12 @@ void UserListWidget::addUsers(const KS::CKsChatUserList& list)
             layout->addWidget(name, 1);
             if (row->sizeHint().isValid())
                 child->setSizeHint(0, row->sizeHint());
-            setItemWidget(child, 0, row);
+            pending.last().second.append(qMakePair(child, row));
         }
+    }
+    for (const auto& rows : qAsConst(pending)) {
+        addTreeCardRows(rows.first, rows.second, 0);
+        rows.first->setExpanded(true);
     }
     resizeColumnToContents(0);
 }

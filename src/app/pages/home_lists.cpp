@@ -4,6 +4,7 @@
 #include "model/notification/notification.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include "protocol/commands/answer_commands.h"
@@ -90,21 +91,27 @@ void ProjectList::onProjectListUpdated()
     KS::DataVault* cache = followVault();
     if (!cache)
         return;
+    CardListFill fill(this);
     for (KS::CKsProject* project : cache->projects().values()) {
         auto* item = new QListWidgetItem(project->name());
         item->setData(Qt::UserRole, project->id());
-        addItem(item);
-        if (!cardMaker())
+        if (!cardMaker()) {
+            fill.add(item, nullptr);
             continue;
-        ProjectCardBase* card = cardMaker()(project, this);
-        if (!card)
-            continue;
-        item->setSizeHint(card->sizeHint());
-        setItemWidget(item, card);
-        connect(card, &ProjectCardBase::shouldGoToTemplates, this, &ProjectList::shouldGoToTemplates);
-        connect(card, &ProjectCardBase::shouldGoToPublications, this, &ProjectList::shouldGoToPublications);
-        connect(card, &ProjectCardBase::refreshRequest, this, &ProjectList::refreshRequest);
+        }
+        fill.add(item, [this, project](QListWidgetItem* row) -> QWidget* {
+            ProjectCardBase* card = cardMaker()(project, this);
+            if (!card)
+                return nullptr;
+            row->setSizeHint(card->sizeHint());
+            connect(card, &ProjectCardBase::shouldGoToTemplates, this, &ProjectList::shouldGoToTemplates);
+            connect(card, &ProjectCardBase::shouldGoToPublications, this,
+                    &ProjectList::shouldGoToPublications);
+            connect(card, &ProjectCardBase::refreshRequest, this, &ProjectList::refreshRequest);
+            return card;
+        });
     }
+    fill.finish();
     sortItems(Qt::AscendingOrder);
     m_spinner->stop();
 }
@@ -178,6 +185,7 @@ void NotificationList::onNotificationListUpdated()
         return;
     QList<KS::CKsNotification*> all = cache->notifications().values();
     std::stable_sort(all.begin(), all.end(), &KS::CKsNotification::isNewer);
+    CardListFill fill(this);
     for (KS::CKsNotification* notification : all) {
         if (notification->modelName().isEmpty())
             continue;
@@ -187,7 +195,7 @@ void NotificationList::onNotificationListUpdated()
             notificationCardMaker() ? notificationCardMaker()(notification) : nullptr;
         if (!card) {
             row->setText(notification->modelName());
-            addItem(row);
+            fill.add(row, nullptr);
             continue;
         }
         if (card->sizeHint().isValid())
@@ -195,14 +203,14 @@ void NotificationList::onNotificationListUpdated()
         const QBrush brush = notification->read() ? card->palette().base() : card->palette().window();
         if (brush.style() != Qt::NoBrush)
             row->setBackground(brush);
-        addItem(row);
-        setItemWidget(row, card);
+        fill.add(row, card);
         connect(card, &NotificationCardBase::shouldRefresh, this, &NotificationList::reload,
                 Qt::QueuedConnection);
         connect(card, &NotificationCardBase::shouldGoToReplies, this, &NotificationList::shouldGoToReplies);
         connect(card, &NotificationCardBase::shouldGoToRestitution, this,
                 &NotificationList::shouldGoToRestitution);
     }
+    fill.finish();
     m_spinner->stop();
 }
 

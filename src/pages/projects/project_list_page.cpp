@@ -4,6 +4,7 @@
 #include "model/vault/data_vault.h"
 #include "pages/page_common.h"
 #include "pages/projects/expandable_project_widget.h"
+#include "ui/kit/widgets/card_list_fill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,26 +101,30 @@ void ProjectListPage::onProjectListUpdated()
     removeAllCards();
     if (!m_vault)
         return;
+    CardListFill fill(m_list);
     for (KS::CKsProject* project : m_vault->projects().values()) {
         auto* item = new QListWidgetItem(project->name());
         item->setSizeHint(QSize(0, 200));
-        m_list->addItem(item);
-        auto* card = new ExpandableProjectWidget(m_vault, project, item);
-        m_list->setItemWidget(item, card);
-        connect(card, &ExpandableProjectWidget::shouldGoToActions, this, &ProjectListPage::shouldGoToActions);
-        connect(card, &ExpandableProjectWidget::shouldGoToMessages, this,
-                &ProjectListPage::shouldGoToMessages);
-        connect(card, &ExpandableProjectWidget::shouldGoToTemplates, this,
-                &ProjectListPage::shouldGoToTemplates);
-        connect(card, &ExpandableProjectWidget::shouldGoToReplies, this, &ProjectListPage::shouldGoToReplies);
-        connect(card, &ExpandableProjectWidget::shouldGoToRestitution, this,
-                &ProjectListPage::shouldGoToRestitution);
-        connect(card, &ExpandableProjectWidget::removeProjectFromList, this,
-                &ProjectListPage::onRemoveProjectFromList);
+        fill.add(item, [this, project](QListWidgetItem* row) { return makeCard(project, row); });
     }
+    fill.finish();
     m_list->sortItems(Qt::AscendingOrder);
     filterCards(m_filter->text());
     stopSpinner();
+}
+
+ExpandableProjectWidget* ProjectListPage::makeCard(KS::CKsProject* project, QListWidgetItem* item)
+{
+    auto* card = new ExpandableProjectWidget(m_vault, project, item);
+    connect(card, &ExpandableProjectWidget::shouldGoToActions, this, &ProjectListPage::shouldGoToActions);
+    connect(card, &ExpandableProjectWidget::shouldGoToMessages, this, &ProjectListPage::shouldGoToMessages);
+    connect(card, &ExpandableProjectWidget::shouldGoToTemplates, this, &ProjectListPage::shouldGoToTemplates);
+    connect(card, &ExpandableProjectWidget::shouldGoToReplies, this, &ProjectListPage::shouldGoToReplies);
+    connect(card, &ExpandableProjectWidget::shouldGoToRestitution, this,
+            &ProjectListPage::shouldGoToRestitution);
+    connect(card, &ExpandableProjectWidget::removeProjectFromList, this,
+            &ProjectListPage::onRemoveProjectFromList);
+    return card;
 }
 
 void ProjectListPage::onRemoveProjectFromList(QListWidgetItem* item)

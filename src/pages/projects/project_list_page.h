@@ -11,8 +11,9 @@ class QListWidgetItem;
 class QPushButton;
 
 namespace KS {
+class CKsProject;
 class DataVault;
-}
+} // namespace KS
 
 namespace KSUI {
 
@@ -39,6 +40,7 @@ private slots:
 
 private:
     void removeAllCards();
+    ExpandableProjectWidget* makeCard(KS::CKsProject* project, QListWidgetItem* item);
     void createProject();
 
     QPointer<KS::DataVault> m_vault;

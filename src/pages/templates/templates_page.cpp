@@ -11,6 +11,7 @@
 #include "pages/page_common.h"
 #include "pages/templates/template_widget.h"
 #include "protocol/user/ks_user.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/ctrl_aware_push_button.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
@@ -346,25 +347,29 @@ void TemplatesPage::onModelListUpdated(bool pullModels)
     m_list->setUpdatesEnabled(false);
     qint64 newModelId = -1;
     const QList<KS::CKsModel*> models = m_current->models().sortedByName(Qt::CaseInsensitive, true);
+    CardListFill fill(m_list);
     for (KS::CKsModel* model : models) {
-        auto* item = new QListWidgetItem(m_list);
+        auto* item = new QListWidgetItem;
         item->setData(Qt::DisplayRole, model->name());
         if (m_selectNewModel && !m_knownModelIds.contains(model->id()))
             newModelId = model->id();
         m_knownModelIds.insert(model->id());
         item->setData(Qt::UserRole, QVariant::fromValue<qint64>(model->id()));
         item->setData(Qt::UserRole + 1, model->name());
-        auto* card = new TemplateWidget(model, item, m_list);
-        const int height = card->sizeHint().height();
-        item->setSizeHint(height < 0 ? QSize() : QSize(0, height));
-        m_list->setItemWidget(item, card);
-        connect(card, &TemplateWidget::shouldGoToLastPublication, this,
-                &TemplatesPageBase::shouldGoToLastPublication);
-        connect(card, &TemplateWidget::shouldRefreshModelsList, this,
-                &TemplatesPage::onShouldRefreshModelsList, Qt::QueuedConnection);
-        if (pullModels && pageVault())
-            pageVault()->pullModelDetails(model, true, true);
+        fill.add(item, [this, model, pullModels](QListWidgetItem* row) {
+            auto* card = new TemplateWidget(model, row, m_list);
+            const int height = card->sizeHint().height();
+            row->setSizeHint(height < 0 ? QSize() : QSize(0, height));
+            connect(card, &TemplateWidget::shouldGoToLastPublication, this,
+                    &TemplatesPageBase::shouldGoToLastPublication);
+            connect(card, &TemplateWidget::shouldRefreshModelsList, this,
+                    &TemplatesPage::onShouldRefreshModelsList, Qt::QueuedConnection);
+            if (pullModels && pageVault())
+                pageVault()->pullModelDetails(model, true, true);
+            return card;
+        });
     }
+    fill.finish();
     m_list->setUpdatesEnabled(true);
     if (!models.isEmpty()) {
         qint64 target = -1;
