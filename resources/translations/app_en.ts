@@ -767,6 +767,22 @@
 <context>
     <name>KSUI::AnswerPage</name>
     <message>
+        <source>The questionnaire could not be received.</source>
+        <translation>The questionnaire could not be received.</translation>
+    </message>
+    <message>
+        <source>The questionnaire &quot;%1&quot; could not be received.</source>
+        <translation>The questionnaire &quot;%1&quot; could not be received.</translation>
+    </message>
+    <message>
+        <source>The server sent no file for it.</source>
+        <translation>The server sent no file for it.</translation>
+    </message>
+    <message>
+        <source>What the server sent is not a readable questionnaire package.</source>
+        <translation>What the server sent is not a readable questionnaire package.</translation>
+    </message>
+    <message>
         <source>Connection wizard...</source>
         <translation>Connection wizard</translation>
     </message>
@@ -1966,6 +1982,10 @@
 <context>
     <name>KSUI::TemplateWidget</name>
     <message>
+        <source>The template &quot;%1&quot; holds no file: there is nothing to export.</source>
+        <translation>The template &quot;%1&quot; holds no file: there is nothing to export.</translation>
+    </message>
+    <message>
         <source>Go to last publication</source>
         <translation>Go to latest publication</translation>
     </message>
@@ -2183,6 +2203,53 @@
             <numerusform>%n file generated</numerusform>
             <numerusform>%n files generated</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::PublicationCommands</name>
+    <message>
+        <source>The server did not close the publication.</source>
+        <translation>The server did not close the publication.</translation>
+    </message>
+    <message>
+        <source>The server did not reopen the publication.</source>
+        <translation>The server did not reopen the publication.</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RepliesPage</name>
+    <message>
+        <source>Publication closing</source>
+        <translation>Publication closing</translation>
+    </message>
+    <message>
+        <source>Are you sure about closing the publication ?</source>
+        <translation>Are you sure about closing the publication ?</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RestitutionPage</name>
+    <message>
+        <source>Publication closing</source>
+        <translation>Publication closing</translation>
+    </message>
+    <message>
+        <source>Are you sure about closing the publication ?</source>
+        <translation>Are you sure about closing the publication ?</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ImportDialog</name>
+    <message>
+        <source>Choose templates to import</source>
+        <translation>Choose templates to import</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ImportChoiceDialog</name>
+    <message>
+        <source>Choose templates to import</source>
+        <translation>Choose templates to import</translation>
     </message>
 </context>
 </TS>

@@ -97,7 +97,9 @@ MessageWidget::MessageWidget(KS::CKsModel* model, const KS::CKsMessage& message,
     // The body is HTML from the server: the card shows its text only, so no
     // markup, picture or link of the message reaches the label.
     m_bodyLabel->setTextFormat(Qt::PlainText);
-    QString body = QTextDocumentFragment::fromHtml(m_message.bodyText()).toPlainText();
+    // A body written as plain text is shown as it stands, line breaks included.
+    const QString raw = m_message.bodyText();
+    QString body = Qt::mightBeRichText(raw) ? QTextDocumentFragment::fromHtml(raw).toPlainText() : raw;
     body.remove(QChar::ObjectReplacementCharacter); // where pictures stood
     m_bodyLabel->setFullText(body.trimmed());
     m_bodyLabel->setStyleSheet(QStringLiteral(

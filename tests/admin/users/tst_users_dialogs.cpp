@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -141,6 +142,18 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/users_dialog")));
+        // Every e-mail and every header title shows whole.
+        QTableView* table = dialog.table();
+        const QFontMetrics metrics(table->font());
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            const QString email = shown->index(row, 4).data().toString();
+            QVERIFY2(table->columnWidth(4) > metrics.horizontalAdvance(email), qPrintable(email));
+        }
+        for (int column : {0, 4}) {
+            const QString title = shown->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column),
+                     qPrintable(title));
+        }
     }
 
     void lockAndUnlockGoThroughTheServer()
