@@ -146,8 +146,10 @@ private slots:
         QTableView* table = dialog.table();
         const QFontMetrics metrics(table->font());
         for (int row = 0; row < shown->rowCount(); ++row) {
-            const QString email = shown->index(row, 4).data().toString();
-            QVERIFY2(table->columnWidth(4) > metrics.horizontalAdvance(email), qPrintable(email));
+            for (int column : {1, 4}) {
+                const QString text = shown->index(row, column).data().toString();
+                QVERIFY2(table->columnWidth(column) > metrics.horizontalAdvance(text), qPrintable(text));
+            }
         }
         for (int column : {0, 4}) {
             const QString title = shown->headerData(column, Qt::Horizontal).toString();
