@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
             app.registerWindow(window);
             if (!target.isEmpty())
                 app.openTarget(window, target);
-            window->show();
+            window->showAsSaved();
             code = app.exec();
         }
         KS::CFunctionRegistry::destroy();

@@ -805,6 +805,22 @@
         <source>Web settings...</source>
         <translation>Web settings</translation>
     </message>
+    <message>
+        <source>The questionnaire could not be received.</source>
+        <translation>The questionnaire could not be received.</translation>
+    </message>
+    <message>
+        <source>The questionnaire &quot;%1&quot; could not be received.</source>
+        <translation>The questionnaire &quot;%1&quot; could not be received.</translation>
+    </message>
+    <message>
+        <source>The server sent no file for it.</source>
+        <translation>The server sent no file for it.</translation>
+    </message>
+    <message>
+        <source>What the server sent is not a readable questionnaire package.</source>
+        <translation>What the server sent is not a readable questionnaire package.</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::WaitFinishedDialog</name>
@@ -2017,6 +2033,10 @@
             <numerusform>Number of messages : %Ln</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The template &quot;%1&quot; holds no file: there is nothing to export.</source>
+        <translation>The template &quot;%1&quot; holds no file: there is nothing to export.</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::NotificationWidget</name>
@@ -2241,6 +2261,14 @@
         <source>Publication reponening</source>
         <translation>Publication reopening</translation>
     </message>
+    <message>
+        <source>The server did not close the publication.</source>
+        <translation>The server did not close the publication.</translation>
+    </message>
+    <message>
+        <source>The server did not reopen the publication.</source>
+        <translation>The server did not reopen the publication.</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::PublicationRightPanel</name>
@@ -2259,12 +2287,45 @@
         <source>Publication reponening</source>
         <translation>Publication reopening</translation>
     </message>
+    <message>
+        <source>Publication closing</source>
+        <translation>Publication closing</translation>
+    </message>
+    <message>
+        <source>Are you sure about closing the publication ?</source>
+        <translation>Are you sure about closing the publication ?</translation>
+    </message>
 </context>
 <context>
     <name>KS::PatternSync</name>
     <message>
         <source>Pattern %1: the table holds %2 lines, but only %3 fit in the sheet</source>
         <translation>Pattern %1: the table holds %2 lines, but only %3 fit in the sheet</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::RepliesPage</name>
+    <message>
+        <source>Publication closing</source>
+        <translation>Publication closing</translation>
+    </message>
+    <message>
+        <source>Are you sure about closing the publication ?</source>
+        <translation>Are you sure about closing the publication ?</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ImportDialog</name>
+    <message>
+        <source>Choose templates to import</source>
+        <translation>Choose templates to import</translation>
+    </message>
+</context>
+<context>
+    <name>KSUI::ImportChoiceDialog</name>
+    <message>
+        <source>Choose templates to import</source>
+        <translation>Choose templates to import</translation>
     </message>
 </context>
 </TS>

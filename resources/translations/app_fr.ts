@@ -1132,6 +1132,22 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::AnswerPage</name>
     <message>
+        <source>The questionnaire could not be received.</source>
+        <translation>Le questionnaire n'a pas pu être reçu.</translation>
+    </message>
+    <message>
+        <source>The questionnaire &quot;%1&quot; could not be received.</source>
+        <translation>Le questionnaire « %1 » n'a pas pu être reçu.</translation>
+    </message>
+    <message>
+        <source>The server sent no file for it.</source>
+        <translation>Le serveur n'a envoyé aucun fichier pour lui.</translation>
+    </message>
+    <message>
+        <source>What the server sent is not a readable questionnaire package.</source>
+        <translation>Ce que le serveur a envoyé n'est pas un paquet de questionnaire lisible.</translation>
+    </message>
+    <message>
         <source> after</source>
         <translation> après</translation>
     </message>
@@ -2886,6 +2902,10 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::ImportChoiceDialog</name>
     <message>
+        <source>Choose templates to import</source>
+        <translation>Choix des modèles à importer</translation>
+    </message>
+    <message>
         <source>These templates are already in your instance.&lt;br&gt;Select the ones you want to update.</source>
         <translation>Ces modèles existent déjà dans votre instance.&lt;br&gt;Choisissez ceux à mettre à jour.</translation>
     </message>
@@ -2893,12 +2913,12 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::ImportDialog</name>
     <message>
-        <source>These templates are already in your instance.&lt;br&gt;Select the ones you want to update.</source>
-        <translation>Ces modèles existent déjà dans votre instance.&lt;br&gt;Choisissez ceux à mettre à jour.</translation>
+        <source>Choose templates to import</source>
+        <translation>Choix des modèles à importer</translation>
     </message>
     <message>
-        <source>Choix des modèles à importer</source>
-        <translation>Choix des modèles à importer</translation>
+        <source>These templates are already in your instance.&lt;br&gt;Select the ones you want to update.</source>
+        <translation>Ces modèles existent déjà dans votre instance.&lt;br&gt;Choisissez ceux à mettre à jour.</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -4223,6 +4243,14 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::PublicationCommands</name>
     <message>
+        <source>The server did not close the publication.</source>
+        <translation>Le serveur n'a pas fermé la publication.</translation>
+    </message>
+    <message>
+        <source>The server did not reopen the publication.</source>
+        <translation>Le serveur n'a pas rouvert la publication.</translation>
+    </message>
+    <message>
         <source>Select closing campaign message</source>
         <translation>Choisir le message de fermeture de campagne</translation>
     </message>
@@ -4499,6 +4527,14 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::RepliesPage</name>
     <message>
+        <source>Publication closing</source>
+        <translation>Fermeture de la publication</translation>
+    </message>
+    <message>
+        <source>Are you sure about closing the publication ?</source>
+        <translation>Êtes-vous sûr de vouloir fermer la publication ?</translation>
+    </message>
+    <message>
         <source>Integration preparation failed</source>
         <translation>Échec de la préparation de l&apos;intégration</translation>
     </message>
@@ -4681,6 +4717,14 @@ Sécurisé : %4</translation>
 </context>
 <context>
     <name>KSUI::RestitutionPage</name>
+    <message>
+        <source>Publication closing</source>
+        <translation>Fermeture de la publication</translation>
+    </message>
+    <message>
+        <source>Are you sure about closing the publication ?</source>
+        <translation>Êtes-vous sûr de vouloir fermer la publication ?</translation>
+    </message>
     <message>
         <source>Restitution %1</source>
         <translation>Restitution %1</translation>
@@ -5156,6 +5200,10 @@ Sécurisé : %4</translation>
 </context>
 <context>
     <name>KSUI::TemplateWidget</name>
+    <message>
+        <source>The template &quot;%1&quot; holds no file: there is nothing to export.</source>
+        <translation>Le modèle « %1 » ne contient aucun fichier : il n'y a rien à exporter.</translation>
+    </message>
     <message>
         <source>Answer</source>
         <translation>Answer</translation>

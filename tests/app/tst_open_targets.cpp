@@ -453,8 +453,8 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QByteArray>("logged");
         // clang-format off
-        QTest::newRow("other suffix")    << "/tmp/notes.txt"          << "KS|\"notes.txt\" is neither a questionnaire (.qstx) nor an e-mail validation file (.checkmail): it cannot be opened." << QByteArray("Invalid file name: /tmp/notes.txt");
-        QTest::newRow("missing package") << "/nonexistent/Gone.qstx"  << "KS|The file \"/nonexistent/Gone.qstx\" cannot be read."                                                           << QByteArray("Cannot read the file /nonexistent/Gone.qstx");
+        QTest::newRow("other suffix")    << "/tmp/notes.txt"          << "KSAnswer|\"notes.txt\" is neither a questionnaire (.qstx) nor an e-mail validation file (.checkmail): it cannot be opened." << QByteArray("Invalid file name: /tmp/notes.txt");
+        QTest::newRow("missing package") << "/nonexistent/Gone.qstx"  << "KSAnswer|The file \"/nonexistent/Gone.qstx\" cannot be read."                                                           << QByteArray("Cannot read the file /nonexistent/Gone.qstx");
         // clang-format on
     }
     void filesThatCannotOpenAreSaid()

@@ -114,7 +114,7 @@ private slots:
         answerNextBox(answer, &seen);
         QCOMPARE(KSUI::askYesNo(nullptr, "Delete it?"), expected);
         QVERIFY(seen.found);
-        QCOMPARE(seen.title, QStringLiteral("KS"));
+        QCOMPARE(seen.title, QStringLiteral("KSAnswer"));
         QCOMPARE(seen.text, QStringLiteral("Delete it?"));
         QCOMPARE(seen.icon, QMessageBox::Question);
         QCOMPARE(seen.buttonTexts, (QStringList{"No", "Yes"}));
@@ -162,7 +162,7 @@ private slots:
         Seen seen;
         answerNextBox(Answer::Ok, &seen);
         QCOMPARE(KSUI::showInformationBox(nullptr, "Done"), QMessageBox::Ok);
-        QCOMPARE(seen.title, QStringLiteral("KS"));
+        QCOMPARE(seen.title, QStringLiteral("KSAnswer"));
         QCOMPARE(seen.icon, QMessageBox::Information);
         QCOMPARE(seen.text, QStringLiteral("Done"));
     }
@@ -191,7 +191,7 @@ private slots:
             warning ? KSUI::showWarningBox(&parent, "Careful") : KSUI::showErrorBox(&parent, "Broken");
         QCOMPARE(result, expected);
         QVERIFY(seen.found);
-        QCOMPARE(seen.title, QStringLiteral("KS"));
+        QCOMPARE(seen.title, QStringLiteral("KSAnswer"));
         QCOMPARE(seen.text, warning ? QStringLiteral("Careful") : QStringLiteral("Broken"));
     }
 

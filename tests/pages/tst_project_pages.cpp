@@ -188,14 +188,18 @@ private slots:
             QVERIFY2(!image.isNull(), qPrintable(QString::number(index)));
             QCOMPARE(KSUI::ProjectImageWidget::categoryImage(index).cacheKey(), image.cacheKey());
         }
-        // An index read outside 0 to 16 is stored as 0: the project's own picture, here none.
+        // An index read outside 0 to 16 is stored as 0: the project's own picture; without
+        // one (as a respondent's project list gives it), the default picture, never a blank.
         KS::DataVault* vault = m_fixture->login(4);
         vault->pullProjects();
         QTRY_COMPARE_WITH_TIMEOUT(vault->projects().size(), 3, 10000);
         KS::CKsProject* lab = vault->projects().value(102);
         QCOMPARE(lab->imageIndex(), 0);
         KSUI::ProjectImageWidget labPicture(lab);
-        QVERIFY(labPicture.image().isNull());
+        QVERIFY(!KSUI::ProjectImageWidget::categoryImage(0).isNull());
+        QCOMPARE(labPicture.image().cacheKey(), KSUI::ProjectImageWidget::categoryImage(0).cacheKey());
+        KSUI::ProjectImageWidget noProject(nullptr);
+        QCOMPARE(noProject.image().cacheKey(), KSUI::ProjectImageWidget::categoryImage(0).cacheKey());
         KSUI::ProjectImageWidget salesPicture(vault->projects().value(101));
         QCOMPARE(salesPicture.image().cacheKey(), KSUI::ProjectImageWidget::categoryImage(13).cacheKey());
     }

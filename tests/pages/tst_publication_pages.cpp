@@ -224,6 +224,20 @@ private slots:
         QCOMPARE(page.stack()->currentIndex(), 1);
         QVERIFY(page.mosaicButton()->isEnabled() && !page.listButton()->isEnabled());
         QCOMPARE(page.tableModel()->rowCount(), 4);
+        // On a wide screen, wider than the columns need.
+        page.resize(2400, 800);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&page, QStringLiteral("publications_list")));
+        // The list spans the page, and the type column shows "Restitution" whole beside its icon.
+        QTableView* table = page.table();
+        int spanned = 0;
+        for (int c = 0; c < page.tableModel()->columnCount(); ++c)
+            spanned += table->columnWidth(c);
+        QVERIFY2(spanned >= table->viewport()->width(), qPrintable(QString::number(spanned)));
+        QVERIFY(table->columnWidth(1) >=
+                table->fontMetrics().horizontalAdvance(QStringLiteral("Restitution")) +
+                    table->iconSize().width());
+        page.resize(1200, 800);
         page.mosaicButton()->click();
         QCOMPARE(page.stack()->currentIndex(), 0);
         QCOMPARE(int(page.cards().size()), 3);

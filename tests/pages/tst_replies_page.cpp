@@ -125,6 +125,7 @@ public:
         return false;
     }
     QStringList questions;
+    QStringList defaults; // of the questions: the button Return presses
     QStringList errors;
     QStringList dialogs;
     QString validationSummary;
@@ -141,6 +142,7 @@ private:
         m_seen << modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             questions << box->windowTitle();
+            defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
             const QString answer = nextAnswer();
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == answer) {
@@ -773,12 +775,75 @@ private slots:
         KSUI::RepliesPage page;
         openPage(page);
         m_fixture->server.clearLog();
-        FlowDriver driver({});
+        FlowDriver driver({"Yes"});
         page.rightPanel()->statusSwitch()->setChecked(false);
         page.executeCampaignStatusChange(false);
+        QCOMPARE(driver.questions, QStringList{"Publication closing"});
         QCOMPARE(driver.dialogs, QStringList{"Select closing campaign message"});
         QCOMPARE(m_fixture->server.requestsOf(1026).size(), 0);
         QVERIFY(page.rightPanel()->statusSwitch()->isChecked());
+    }
+
+    // Closing takes a question whose default is No; a refusal that brings no
+    // reason of the server's still says what did not happen.
+    void closingAsksFirstAndSaysARefusal_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<int>("executions");
+        QTest::addColumn<QStringList>("errors");
+        // clang-format off
+        QTest::newRow("no keeps it open")      << "No"  << QByteArray("OK\t2\t0\t0\t") << 0 << QStringList();
+        QTest::newRow("refused without words") << "Yes" << QByteArray("OK\t3\t0\t0\t") << 1 << QStringList{"Error closing publication: The server did not close the publication."};
+        // clang-format on
+    }
+    void closingAsksFirstAndSaysARefusal()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, status);
+        QFETCH(int, executions);
+        QFETCH(QStringList, errors);
+        KSTest::StandInServer& server = m_fixture->server;
+        server.script(1051, "OK\t410\t<Action><Name>Close the month</Name><Type>4</Type></Action>");
+        server.scriptFor(
+            1097, QStringLiteral("201"),
+            CannedReply::text("OK\t<Model><MId>201</MId><Name>Visits</Name><ProjectId>101</ProjectId>"
+                              "<Messages><Message Id=\"602\" Type=\"4\" Name=\"Closing\"><Auto "
+                              "To=\"0\" CC=\"0\" BCC=\"0\"/></Message></Messages></Model>"));
+        server.script(1053, status);
+        KSUI::RepliesPage page;
+        openPage(page);
+        server.clearLog();
+        FlowDriver driver({answer});
+        page.rightPanel()->statusSwitch()->setChecked(false);
+        page.executeCampaignStatusChange(false);
+        QCOMPARE(driver.questions, QStringList{"Publication closing"});
+        QCOMPARE(driver.defaults, QStringList{"No"});
+        QCOMPARE(server.requestsOf(1026).size(), executions);
+        QCOMPARE(driver.errors, errors);
+        QVERIFY(page.rightPanel()->statusSwitch()->isChecked());
+    }
+
+    // The model's messages are read for the follow-up when no page has read them yet.
+    void followUpReadsTheModelsMessages()
+    {
+        KSUI::RepliesPage page;
+        KS::DataVault* vault = m_fixture->login(4);
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 1, 10000);
+        KS::CKsProject* project = vault->projects().value(101);
+        vault->pullProjectModels(project, false);
+        QTRY_VERIFY_WITH_TIMEOUT(project->models().value(201), 10000);
+        KS::CKsModel* model = project->models().value(201);
+        QVERIFY(!model->detailsLoaded());
+        vault->pullPublications(model, true);
+        page.setPublication(model->findCampaign({201, QDate(2026, 1, 31)}));
+        page.refresh(false);
+        check(page, {"Paris"});
+        FlowDriver driver({});
+        page.onFollowUp();
+        QCOMPARE(driver.errors, QStringList());
+        QCOMPARE(driver.dialogs.value(0), QStringLiteral("Follow up (1 selected entity)"));
     }
 
     void reachedFromThePublicationsPage()

@@ -348,9 +348,9 @@ private slots:
         m_fixture->server.script(1051, firstAction);
         if (!status.isEmpty())
             m_fixture->server.script(1053, status);
-        FlowDriver driver({});
+        FlowDriver driver({"Yes"});
         page.rightPanel()->statusSwitch()->click();
-        QVERIFY(driver.questions.isEmpty()); // closing asks nothing
+        QCOMPARE(driver.questions, QStringList{"Publication closing"});
         QCOMPARE(m_fixture->paramsOf(1051),
                  (QList<QStringList>{{QStringLiteral("201"), QStringLiteral("4")}}));
         QCOMPARE(m_fixture->paramsOf(1034).size(), executed ? 1 : 0);
@@ -385,7 +385,7 @@ private slots:
         KSUI::RestitutionPage page;
         openPage(page);
         page.rightPanel()->setCampaignOpened(true);
-        FlowDriver driver({});
+        FlowDriver driver({"Yes"});
         driver.stopWaiting = true;
         page.rightPanel()->statusSwitch()->click();
         KSUI::WaitActionController::setDefaultSleep([](int) {});

@@ -8,6 +8,7 @@
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/wait/wait_action.h"
 #include "app/pages/home_lists.h"
+#include "app/shell/ks_main_window.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
 #include "model/action/ks_action.h"
@@ -28,10 +29,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPicture>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -82,7 +85,9 @@ public:
     QString fileName;
     bool rejectDialogs = true;
     QStringList boxes;
+    QStringList defaults; // of the boxes: the button Return presses
     QStringList errors;
+    QStringList errorTexts;
 
 private:
     void poll()
@@ -93,6 +98,7 @@ private:
         m_seen << modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes << box->windowTitle();
+            defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
             const QString answer = answers.isEmpty() ? QStringLiteral("No") : answers.takeFirst();
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == answer) {
@@ -103,6 +109,7 @@ private:
             QTimer::singleShot(0, box, &QDialog::reject);
         } else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal)) {
             errors << error->windowTitle();
+            errorTexts << error->text();
             QTimer::singleShot(0, error, &QDialog::accept);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             const QString name = fileName;
@@ -177,11 +184,14 @@ private slots:
         QCOMPARE(page.projectCombo()->count(), 3);
         QCOMPARE(page.projectCombo()->itemText(0), QStringLiteral("Select project"));
         QVERIFY(page.templateList()->placeholderShown);
+        // Nothing to import into yet.
+        QVERIFY(!page.importButton()->isEnabled());
         page.projectCombo()->setCurrentIndex(page.projectCombo()->findText(QStringLiteral("Sales")));
         QTRY_COMPARE_WITH_TIMEOUT(page.templateList()->count(), 2, 10000);
         QCOMPARE(page.templateList()->item(0)->text(), QStringLiteral("orders"));
         QCOMPARE(page.titleLabel()->text(), QStringLiteral("orders"));
         QVERIFY(!page.importButton()->isHidden());
+        QVERIFY(page.importButton()->isEnabled());
 
         // The card of Visits escapes the login of its last editor.
         KSUI::TemplateWidget* visits = page.cardAt(1);
@@ -233,6 +243,7 @@ private slots:
 
         page.showTriggersPane();
         QCOMPARE(page.panes()->currentIndex(), 2);
+        QVERIFY(KSTest::savePageScreenshot(&page, QStringLiteral("templates_page_triggers")));
 
         // The filter of the cards.
         page.filterEdit()->setText(QStringLiteral("VIS"));
@@ -243,6 +254,9 @@ private slots:
         page.projectCombo()->setCurrentIndex(0);
         QCOMPARE(page.templateList()->count(), 0);
         QVERIFY(page.templateList()->placeholderShown);
+        // No model title is left over, and there is no project to import into.
+        QCOMPARE(page.titleLabel()->text(), QString());
+        QVERIFY(!page.importButton()->isEnabled());
         KSTest::savePageScreenshot(&page, QStringLiteral("templates_page"));
     }
 
@@ -452,6 +466,79 @@ private slots:
         QVERIFY(card.messageText().contains(QStringLiteral("<img")));
     }
 
+    // Models another page listed without their details (after a new login, say)
+    // get them when their cards are shown: the thumbnails are not left blank.
+    void cachedModelsGetTheirThumbnails()
+    {
+        QImage thumbnail(24, 16, QImage::Format_RGB32);
+        thumbnail.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(thumbnail.save(&buffer, "PNG"));
+        m_fixture->server.scriptFor(
+            1097, QStringLiteral("201"),
+            CannedReply::text("OK\t<Model><MId>201</MId><Name>Visits</Name><ProjectId>101"
+                              "</ProjectId><Preview>" +
+                              png.toBase64() + "</Preview></Model>"));
+        KS::CKsModel* visits = nullptr;
+        KS::CKsProject* project = loadProject(&visits);
+        QVERIFY(visits && !visits->detailsLoaded());
+        KSUI::TemplatesPage page;
+        page.resize(1200, 800);
+        page.show();
+        page.setCurrentProject(project);
+        QTRY_COMPARE_WITH_TIMEOUT(page.templateList()->count(), 2, 10000);
+        KSUI::TemplateWidget* card = page.cardAt(1);
+        QVERIFY(card && card->model() == visits);
+        QTRY_VERIFY_WITH_TIMEOUT(!card->previewPixmap().isNull(), 10000);
+        QCOMPARE(card->previewPixmap().size(), QSize(24, 16));
+    }
+
+    // A model that holds no file is refused with a word, never written as an empty package.
+    void exportRefusesAModelWithoutFile()
+    {
+        m_fixture->server.scriptFor(
+            1097, QStringLiteral("202"),
+            CannedReply::text("OK\t<Model><MId>202</MId><Name>orders</Name><ProjectId>101"
+                              "</ProjectId><Type>1</Type></Model>"));
+        KS::CKsModel* visits = nullptr;
+        KS::CKsProject* project = loadProject(&visits);
+        QVERIFY(project);
+        KS::CKsModel* orders = project->models().value(202);
+        QVERIFY(orders && orders->data().isEmpty());
+        QTemporaryDir dir;
+        KS::appSettings().setValue(QStringLiteral("QstxLastOpenDir"), dir.path());
+        KsMainWindow window;
+        window.show();
+        KSUI::TemplateWidget card(orders, nullptr);
+        std::unique_ptr<QMenu> menu(card.createMenu());
+        ModalAnswerer answerer;
+        answerer.fileName = dir.filePath(QStringLiteral("orders.xlsx"));
+        menu->actions().at(0)->trigger();
+        QCOMPARE(answerer.errors, QStringList{"Export template"});
+        QCOMPARE(answerer.errorTexts,
+                 QStringList{"The template \"orders\" holds no file: there is nothing to export."});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    }
+
+    // Deleting asks with No as the button Return presses; No sends nothing.
+    void deleteAsksWithNoAsDefault()
+    {
+        KS::CKsModel* model = nullptr;
+        loadProject(&model);
+        KSUI::TemplateWidget card(model, nullptr);
+        std::unique_ptr<QMenu> menu(card.createMenu());
+        m_fixture->server.clearLog();
+        const int before = m_fixture->server.requestCount();
+        ModalAnswerer answerer;
+        answerer.answers = QStringList{"No"};
+        menu->actions().at(4)->trigger();
+        QCOMPARE(answerer.boxes, QStringList{"Delete template"});
+        QCOMPARE(answerer.defaults, QStringList{"No"});
+        QCOMPARE(m_fixture->server.requestCount(), before);
+    }
+
     // Blob and model names come from the server: the proposal is a base name
     // that stays in the chosen folder whatever they hold.
     void exportName_data()
@@ -561,6 +648,28 @@ private slots:
         QVERIFY(closed->messageText().contains(QStringLiteral("28/02/2026")));
         QVERIFY(closed->styleSheet().contains(QStringLiteral("white")));
         QVERIFY(list.cardAt(2)->styleSheet().contains(QStringLiteral("#B1D9E2")));
+        // A sender the session does not know: the respondent's picture with the kind's badge, never a blank.
+        for (int i = 0; i < list.count(); ++i) {
+            bool drawn = false;
+            for (QLabel* label : list.cardAt(i)->findChildren<QLabel*>()) {
+                if (label->minimumSize() == QSize(70, 70))
+                    drawn = !label->picture(Qt::ReturnByValue).isNull();
+            }
+            QVERIFY2(drawn, qPrintable(QString::number(i)));
+        }
+        QVERIFY(KSTest::savePageScreenshot(&list, QStringLiteral("notification_cards")));
+        // A respondent's session knows no users: the respondent picture stands for the sender.
+        KSTest::PagesFixture::setCurrentUser(-1);
+        KSUI::NotificationWidget respondentCard(list.cardAt(0)->notification());
+        bool respondentDrawn = false;
+        for (QLabel* label : respondentCard.findChildren<QLabel*>()) {
+            if (label->minimumSize() == QSize(70, 70))
+                respondentDrawn = !label->picture(Qt::ReturnByValue).isNull();
+        }
+        QVERIFY(respondentDrawn);
+        respondentCard.resize(600, 110);
+        QVERIFY(KSTest::savePageScreenshot(&respondentCard, QStringLiteral("notification_card_respondent")));
+        KSTest::PagesFixture::setCurrentUser(3);
 
         m_fixture->server.clearLog();
         QSignalSpy replies(&list, &KSUI::NotificationList::shouldGoToReplies);

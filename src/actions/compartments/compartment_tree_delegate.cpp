@@ -19,6 +19,7 @@
 #include <QCompleter>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
@@ -93,6 +94,16 @@ CompartmentTreeItemDelegate::CompartmentTreeItemDelegate(qint64 modelId,
     list->setMinimumWidth(800);
     m_combo->setView(list);
     m_combo->hide();
+    // A right-click on the open slot is a right-click on its compartment: the
+    // compartment's menu, not the line edit's own.
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_combo.data()), static_cast<QWidget*>(m_combo->lineEdit())}) {
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(part, &QWidget::customContextMenuRequested, this, [this, part](const QPoint& position) {
+            showContextMenu(m_combo->parentWidget(), part->mapToGlobal(position), m_slotModel, m_slotIndex,
+                            m_slotHit);
+        });
+    }
 }
 
 CompartmentTreeItemDelegate::~CompartmentTreeItemDelegate() = default;
@@ -472,6 +483,9 @@ void CompartmentTreeItemDelegate::connectActivation(CompartmentTreeModel* model,
                                                     int line)
 {
     disconnect(m_combo, QOverload<int>::of(&QComboBox::activated), nullptr, nullptr);
+    m_slotModel = model;
+    m_slotIndex = index;
+    m_slotHit = CompartmentHit{CompartmentZone::TableName, line};
     const QPersistentModelIndex target(index);
     QPointer<CompartmentTreeModel> guard(model);
     connect(m_combo, QOverload<int>::of(&QComboBox::activated), this, [this, guard, target, line](int) {

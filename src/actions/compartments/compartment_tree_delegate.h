@@ -108,6 +108,10 @@ private:
     void showCompartmentSql(QWidget* parent, const KS::Compartment& compartment);
 
     QPointer<NoWheelComboBox> m_combo;
+    // The compartment and line the combo is open on, for its context menu.
+    QPointer<CompartmentTreeModel> m_slotModel;
+    QPersistentModelIndex m_slotIndex;
+    CompartmentHit m_slotHit;
     TableComboBoxItemModel* m_tables;
     qint64 m_modelId;
     KS::ActionLaunchPublicationConfig* m_launchConfig;

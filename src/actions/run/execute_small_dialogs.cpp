@@ -3,6 +3,7 @@
 #include "actions/models/kernel_models.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/number/units.h"
 #include "model/action/combined_actions.h"
 #include "model/action/integration_actions.h"
 #include "ui/kit/filters/filterable_header_view.h"
@@ -79,6 +80,10 @@ ExecuteIntegrationDialog::ExecuteIntegrationDialog(KS::CKsActionIntCamp* action,
     : ExecuteActionDialog(action, parent), m_integration(action)
 {
     buildLayout();
+    // One date and one check box: the dialog is as large as they need, wide enough for its title.
+    setMinimumSize(0, 0);
+    const int titleWidth = fontMetrics().horizontalAdvance(windowTitle()) + KS::scaleFrom96Dpi(120);
+    resize(qMax(sizeHint().width(), titleWidth), sizeHint().height());
 }
 
 QWidget* ExecuteIntegrationDialog::createContentWidget(QWidget* parent)
@@ -100,7 +105,7 @@ QWidget* ExecuteIntegrationDialog::createContentWidget(QWidget* parent)
     grid->addWidget(m_dates, 0, 1);
     m_diagnostic = new QCheckBox(tr("Diagnostic"), content);
     grid->addWidget(m_diagnostic, 1, 0, 1, -1);
-    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(1, 1);
     return content;
 }
 

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -238,7 +239,12 @@ void MessageDialog::loadFields(const KS::CKsMessage& message)
     selectData(m_ccCombo, message.autoCc());
     selectData(m_bccCombo, message.autoBcc());
     m_subjectEdit->setText(message.subject());
-    m_editor->textArea()->setHtml(message.bodyText());
+    // A body written as plain text keeps its line breaks.
+    const QString body = message.bodyText();
+    if (Qt::mightBeRichText(body))
+        m_editor->textArea()->setHtml(body);
+    else
+        m_editor->textArea()->setPlainText(body);
     m_ccEdit->setText(message.cc());
     m_bccEdit->setText(message.bcc());
     m_replyToEdit->setText(message.replyTo());

@@ -97,10 +97,16 @@ MessageWidget::MessageWidget(KS::CKsModel* model, const KS::CKsMessage& message,
     // The body is HTML from the server: the card shows its text only, so no
     // markup, picture or link of the message reaches the label.
     m_bodyLabel->setTextFormat(Qt::PlainText);
-    // Read by a safe document: a plain one opens the files a table background names.
-    KSUI::SafeTextDocument bodyDocument;
-    bodyDocument.setHtml(m_message.bodyText());
-    QString body = bodyDocument.toPlainText();
+    // A body written as plain text is shown as it stands, line breaks included;
+    // an HTML one is read by a safe document, since a plain one opens the files
+    // a table background names.
+    const QString raw = m_message.bodyText();
+    QString body = raw;
+    if (Qt::mightBeRichText(raw)) {
+        KSUI::SafeTextDocument bodyDocument;
+        bodyDocument.setHtml(raw);
+        body = bodyDocument.toPlainText();
+    }
     body.remove(QChar::ObjectReplacementCharacter); // where pictures stood
     m_bodyLabel->setFullText(body.trimmed());
     m_bodyLabel->setStyleSheet(QStringLiteral(

@@ -13,7 +13,7 @@ ImportDialog::ImportDialog(const KS::PrepareImportCommand::ModelInfoList& models
     : QDialog(parent)
 {
     setMinimumSize(1024, 640);
-    setWindowTitle(tr("Choix des modèles à importer"));
+    setWindowTitle(tr("Choose templates to import"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(
         tr("These templates are already in your instance.<br>Select the ones you want to update."), this);

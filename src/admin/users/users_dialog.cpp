@@ -88,9 +88,12 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
     m_table->setHorizontalHeader(m_header);
     m_header->setFilterEnabled(UsersTableModel::LockedColumn, false);
     m_header->setFilterEnabled(UsersTableModel::RemoveColumn, false);
-    // Dates, counts and the lock keep their whole width; names share the rest.
-    for (int column : {int(UsersTableModel::LastLoginColumn), int(UsersTableModel::LoginCountColumn),
-                       int(UsersTableModel::LockedColumn), int(UsersTableModel::RemoveColumn)})
+    // Logins, licences, e-mails, dates, counts and the lock keep their whole width (header
+    // title and filter arrow included); names share the rest.
+    for (int column : {int(UsersTableModel::LoginColumn), int(UsersTableModel::LicenceColumn),
+                       int(UsersTableModel::EmailColumn), int(UsersTableModel::LastLoginColumn),
+                       int(UsersTableModel::LoginCountColumn), int(UsersTableModel::LockedColumn),
+                       int(UsersTableModel::RemoveColumn)})
         m_header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     // Removing is for administrators only; the server checks it anyway.
     m_table->setColumnHidden(UsersTableModel::RemoveColumn, !m_administrator);

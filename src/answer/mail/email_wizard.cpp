@@ -1,6 +1,7 @@
 #include "answer/mail/email_wizard.h"
 
 #include "answer/mail/email_config_dialog.h"
+#include "answer/page/answer_resources.h"
 #include "answer/transport/address_validation.h"
 #include "core/localization/localization.h"
 #include "core/log/logger.h"
@@ -42,6 +43,8 @@ bool hasNameAndConfig(const KS::MailAccount& account)
 
 CDlgEmailWizard::CDlgEmailWizard(QWidget* parent) : QWizard(parent)
 {
+    // The watermark lives with the answer page's pictures; the wizard opens from the shell too.
+    KS::initAnswerResources();
     resize(KS::scaleFrom96Dpi(600), KS::scaleFrom96Dpi(385));
     setPage(PageIntro, new CDlgEmailWizardPageIntro(this));
     setPage(PageSelection, new CDlgEmailWizardPageSelection(this));
@@ -100,8 +103,9 @@ bool CDlgEmailWizard::testAccount(const KS::MailAccount& account)
             bool confirmed = false;
             QString typed;
             wait.restore();
-            typed = QInputDialog::getText(this, QStringLiteral("KS"), KS::loadString("strPassword"),
-                                          QLineEdit::Password, QString(), &confirmed);
+            typed = QInputDialog::getText(this, QString::fromLatin1(KSUI::kMessageBoxTitle),
+                                          KS::loadString("strPassword"), QLineEdit::Password, QString(),
+                                          &confirmed);
             wait.show();
             if (!confirmed) {
                 sender->disconnect();

@@ -203,11 +203,15 @@ void AnswerPage::openPath(const QString& path, bool closeFirst, bool useLock)
     // another instance, or of an entity the user is not in, does not open.
     bool drafts = false;
     if (!KS::KsApplication::checkQuestionnaireFile(path, drafts)) {
-        // What was open is closed: nothing of it stays on show.
-        updateActions(false, false);
+        // What was open is closed: the page is back to no document, ready for another Open.
+        hideDocumentWidgets();
+        if (workbookView && workbookView->widget())
+            workbookView->widget()->hide();
         zoomBar->hide();
         selectionRefLabel->hide();
         selectionStatsLabel->hide();
+        updateActions(true, false);
+        refreshCaption(false);
         return;
     }
     draftAllowed = drafts;
@@ -288,6 +292,23 @@ void AnswerPage::afterLoad()
     }
 }
 
+QString AnswerPage::receiveFailureText(const QString& name, const QByteArray& bytes, int result,
+                                       const QString& errorText)
+{
+    const QString shown = QFileInfo(name).fileName();
+    const QString what = shown.isEmpty() ? tr("The questionnaire could not be received.")
+                                         : tr("The questionnaire \"%1\" could not be received.").arg(shown);
+    QString why;
+    if (bytes.isEmpty())
+        why = tr("The server sent no file for it.");
+    else if (result == KS::LoadDecompressError || result == KS::LoadParseError ||
+             result == KS::LoadInvalidQst)
+        why = tr("What the server sent is not a readable questionnaire package.");
+    else
+        why = errorText.isEmpty() ? KS::loadResultText(result, shown) : errorText;
+    return what + QStringLiteral("\n\n") + why;
+}
+
 bool AnswerPage::loadFromBytes(const QString& name, const QByteArray& bytes, bool forced)
 {
     updateActions(false, false);
@@ -306,7 +327,7 @@ bool AnswerPage::loadFromBytes(const QString& name, const QByteArray& bytes, boo
         filePath.clear();
         updateActions(true, false);
         refreshCaption(false);
-        showErrorBox(this, errorText.isEmpty() ? KS::loadResultText(result, name) : errorText);
+        showErrorBox(this, receiveFailureText(name, bytes, result, errorText));
         return false;
     }
     document->serverInfo.forcePreview = forced;

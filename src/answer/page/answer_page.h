@@ -200,6 +200,9 @@ private:
     void hideDocumentWidgets();
     void afterLoad();
     bool loadFromBytes(const QString& name, const QByteArray& bytes, bool forced);
+    // What the user reads when a questionnaire from the server does not open: what and why.
+    static QString receiveFailureText(const QString& name, const QByteArray& bytes, int result,
+                                      const QString& errorText);
     bool saveTo(const QString& path);
     void review(bool validate);
     void runInertSync();

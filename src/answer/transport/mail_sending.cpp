@@ -2,6 +2,7 @@
 
 #include "answer/mail/mail_sender.h"
 #include "core/localization/localization.h"
+#include "core/ui/message_box.h"
 #include "core/ui/override_cursor_guard.h"
 
 #include <QInputDialog>
@@ -33,8 +34,9 @@ int sendMailWith(IMail* sender, QWidget* parent, const MailContent& mail, QStrin
         int r = sender->login();
         while (r == 2) {
             bool ok = false;
-            const QString password = QInputDialog::getText(
-                parent, QStringLiteral("KS"), loadString("strPassword"), QLineEdit::Password, QString(), &ok);
+            const QString password =
+                QInputDialog::getText(parent, QString::fromLatin1(KSUI::kMessageBoxTitle),
+                                      loadString("strPassword"), QLineEdit::Password, QString(), &ok);
             if (!ok) {
                 sender->disconnect();
                 return MailCancelled;

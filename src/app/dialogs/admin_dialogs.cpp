@@ -21,7 +21,7 @@ namespace KSUI {
 ImportChoiceDialog::ImportChoiceDialog(const KS::PrepareImportCommand::ModelInfoList& models, QWidget* parent)
     : QDialog(parent), m_models(models)
 {
-    setWindowTitle(QStringLiteral("Choix des modèles à importer"));
+    setWindowTitle(tr("Choose templates to import"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(
         tr("These templates are already in your instance.<br>Select the ones you want to update."), this));

@@ -28,6 +28,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
@@ -174,6 +175,16 @@ void KsMainWindow::restoreGeometryFromSettings()
         move(left, top);
     if (width != 0 && height != 0 && width < screen.width() && height < screen.height())
         resize(width, height);
+}
+
+void KsMainWindow::showAsSaved()
+{
+    // A first start has nothing saved: it opens maximised, as later starts of a maximised window do,
+    // rather than at the size of its login page.
+    if (!KS::appSettings().contains(QStringLiteral("mainWindowState/maximized")))
+        showMaximized();
+    else
+        show();
 }
 
 QString KsMainWindow::pageCaption(int type)
@@ -576,8 +587,20 @@ bool KsMainWindow::openSentRestitution(qint64 questionnaireId, qint64 restitutio
     }
     QString blobName;
     const QByteArray bytes = command.fileFromResponse(blobName);
-    onShowAnswerWindow()->openRestitutionStream(blobName, bytes, restitutionId, true);
-    return true;
+    return openInAnswerWindow([&](KSUI::AnswerPageBase* window) {
+        return window->openRestitutionStream(blobName, bytes, restitutionId, true);
+    });
+}
+
+bool KsMainWindow::openInAnswerWindow(const std::function<bool(KSUI::AnswerPageBase*)>& open)
+{
+    QPointer<KSUI::AnswerPageBase> window = onShowAnswerWindow();
+    if (open(window))
+        return true;
+    // The page has said why; an empty window would only be left to close.
+    if (window)
+        window->close();
+    return false;
 }
 
 void KsMainWindow::onShowActionsExecStatuses(KS::CKsProject* project, qint64 modelId)
@@ -661,22 +684,28 @@ void KsMainWindow::onApplyValidationAddress()
 void KsMainWindow::onOpenStream(const QString& blobName, const QByteArray& bytes, qint64 answerId,
                                 bool hasRights, bool showValidation, bool showDraft, bool campaignClosed)
 {
-    onShowAnswerWindow()->openStream(blobName, bytes, answerId, hasRights, showValidation, showDraft, false,
-                                     campaignClosed);
+    openInAnswerWindow([&](KSUI::AnswerPageBase* window) {
+        return window->openStream(blobName, bytes, answerId, hasRights, showValidation, showDraft, false,
+                                  campaignClosed);
+    });
 }
 
 void KsMainWindow::onOpenStreamAndForcePreview(const QString& blobName, const QByteArray& bytes,
                                                qint64 answerId, bool hasRights, bool showValidation,
                                                bool showDraft, bool campaignClosed)
 {
-    onShowAnswerWindow()->openStream(blobName, bytes, answerId, hasRights, showValidation, showDraft, true,
-                                     campaignClosed);
+    openInAnswerWindow([&](KSUI::AnswerPageBase* window) {
+        return window->openStream(blobName, bytes, answerId, hasRights, showValidation, showDraft, true,
+                                  campaignClosed);
+    });
 }
 
 void KsMainWindow::onOpenRestitutionStream(const QString& blobName, const QByteArray& bytes,
                                            qint64 restitutionId, bool markAsRead)
 {
-    onShowAnswerWindow()->openRestitutionStream(blobName, bytes, restitutionId, markAsRead);
+    openInAnswerWindow([&](KSUI::AnswerPageBase* window) {
+        return window->openRestitutionStream(blobName, bytes, restitutionId, markAsRead);
+    });
 }
 
 bool KsMainWindow::onShowPublication(const QString& instanceName, qint64 projectId, qint64 modelId,
@@ -710,9 +739,10 @@ bool KsMainWindow::onShowPublication(const QString& instanceName, qint64 project
             }
             QString blobName;
             const QByteArray bytes = command.fileFromResponse(blobName);
-            onShowAnswerWindow()->openStream(blobName, bytes, 0, true, false, true, false,
-                                             campaign->closedTime.isValid());
-            return true;
+            const bool closed = campaign->closedTime.isValid();
+            return openInAnswerWindow([&](KSUI::AnswerPageBase* window) {
+                return window->openStream(blobName, bytes, 0, true, false, true, false, closed);
+            });
         }
         for (KS::CKsPublication* restitution : model->restitutions()) {
             if (restitution->statementDate != date)

@@ -66,6 +66,8 @@ public:
 
     explicit KsMainWindow(QWidget* parent = nullptr);
     ~KsMainWindow() override;
+    // Shown as the saved geometry says; maximised when none was ever saved.
+    void showAsSaved();
 
     void showPage(int type, bool addToHistory, bool force);
     bool isCurrentPageRefreshing() const;
@@ -185,6 +187,8 @@ private:
     KS::CKsProject* loadedProject(KS::DataVault* vault, qint64 projectId);
     static constexpr int kProjectWaitMs = 30000;
     bool openSentRestitution(qint64 questionnaireId, qint64 restitutionId);
+    // A new answer window for open(); closed again when open() fails.
+    bool openInAnswerWindow(const std::function<bool(KSUI::AnswerPageBase*)>& open);
     bool ownsReceiver(QObject* watched) const;
 
     QWidget* m_pageHost = nullptr;

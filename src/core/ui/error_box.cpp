@@ -1,6 +1,7 @@
 #include "core/ui/error_box.h"
 
 #include "core/number/units.h"
+#include "core/ui/message_box.h"
 #include "core/ui/safe_text_document.h"
 
 #include <QFrame>
@@ -63,7 +64,8 @@ ErrorBox::ErrorBox(const QIcon& icon, const QString& title, const QString& text,
                    QDialogButtonBox::StandardButtons buttons, QWidget* parent, Qt::WindowFlags flags)
     : ErrorBox(parent, flags)
 {
-    setWindowTitle(title);
+    // A box never goes untitled: the window system would show the process name.
+    setWindowTitle(title.isEmpty() ? QString::fromLatin1(kMessageBoxTitle) : title);
     m_text->setPlainText(text);
     if (icon.isNull()) {
         m_icon->hide();

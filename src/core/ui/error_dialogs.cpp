@@ -3,6 +3,7 @@
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
 #include "core/ui/error_box.h"
+#include "core/ui/message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,7 +23,9 @@ void installErrorDialogs()
         box.exec();
     };
     dialogs.showInformation = [](QWidget* parent, const QString& title, const QString& text) {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent, Qt::Dialog);
+        QMessageBox box(QMessageBox::Information,
+                        title.isEmpty() ? QString::fromLatin1(kMessageBoxTitle) : title, text,
+                        QMessageBox::Ok, parent, Qt::Dialog);
         box.setBaseSize(KS::scaleSizeFrom96Dpi(300, 200));
         box.exec();
     };

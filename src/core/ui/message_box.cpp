@@ -12,7 +12,7 @@
 
 namespace KSUI {
 
-const char* const kMessageBoxTitle = "KS";
+const char* const kMessageBoxTitle = "KSAnswer";
 
 namespace {
 

@@ -299,6 +299,14 @@ void DataVault::pullModelDetails(CKsModel* model, bool first, bool second)
     send(new KsCommandViewModelNoRights(model, first, second), model, false);
 }
 
+void DataVault::loadModelDetails(CKsModel* model)
+{
+    if (!model || model->detailsLoaded() || !loggedIn())
+        return;
+    emit model->aboutToBeUpdated();
+    send(new KsCommandViewModelNoRights(model, true, false), model, true);
+}
+
 bool DataVault::refreshAction(CKsAction* action)
 {
     if (!action || !loggedIn())

@@ -54,6 +54,8 @@ public:
     void pullPublications(CKsModel* model, bool force);
     void pullModelPublications(CKsModel* model, bool flag);
     void pullModelDetails(CKsModel* model, bool first, bool second);
+    // Reads the model's details (its messages among them) once, before returning.
+    void loadModelDetails(CKsModel* model);
 
     bool refreshAction(CKsAction* action);
     bool refreshTrigger(CKsTrigger* trigger);

@@ -32,6 +32,9 @@ NotificationWidget::NotificationWidget(KS::CKsNotification* notification, QWidge
     if (session && !session->token.isEmpty() && notification) {
         sender = CSessionManager::instance()->findUserById(notification->userIdFrom());
         avatar = sender ? sender->photo() : QImage(QStringLiteral(":/images/mail-respondent-jpg"));
+        // A known sender without a photo gets the stock picture: the badge needs something to sit on.
+        if (avatar.isNull())
+            avatar = KS::stockUserPicture();
     }
 
     auto* left = new QFrame(this);

@@ -40,6 +40,9 @@ ProjectImageWidget::ProjectImageWidget(const KS::CKsProject* project, QWidget* p
 {
     if (project)
         m_image = project->imageIndex() != 0 ? categoryImage(project->imageIndex()) : project->image();
+    // Neither a sector nor a picture of its own: the default picture, not a blank.
+    if (m_image.isNull())
+        m_image = categoryImage(0);
     setAttribute(Qt::WA_MouseTracking);
 }
 

@@ -37,6 +37,20 @@ KS::CKsMessage* emptyClosingMessage()
     return message.get();
 }
 
+// A refusal is never silent: when the server's reply queued no reason, the
+// fallback says what did not happen.
+void reportRefusal(const QString& title, const QString& fallback, QWidget* parent)
+{
+    if (pageErrors().snapshot().isEmpty())
+        pageErrors().addMessage(fallback, KS::ErrorKindClient, false);
+    pageErrors().reportWarnings(title, parent);
+}
+
+QString notClosedText()
+{
+    return tr("The server did not close the publication.");
+}
+
 // Null when the user refused to choose.
 KS::CKsMessage* closingMessage(KS::CKsModel* model, bool choose, QWidget* parent)
 {
@@ -97,7 +111,8 @@ State reopen(const KS::KsPublicationId& id, bool restitution, QWidget* parent)
         return State::Unknown;
     if (exchanged && command->isOk())
         return State::Opened;
-    pageErrors().reportWarnings(tr("Error reopening publication"), parent);
+    reportRefusal(tr("Error reopening publication"), tr("The server did not reopen the publication."),
+                  parent);
     return State::Closed;
 }
 
@@ -115,14 +130,14 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
     if (!closeAction) {
         if (found)
             pageErrors().addMessage(tr("The model has no action that closes a publication."), 1, false);
-        pageErrors().reportWarnings(tr("Error closing publication"), parent);
+        reportRefusal(tr("Error closing publication"), notClosedText(), parent);
         return State::Opened;
     }
     closeAction->setRestitution(restitution);
     closeAction->setStatementDate(id.statementDate);
     KS::CKsCommandPrepareAction prepare(closeAction);
     if (!prepare.exec(session, false, -1) || !prepare.isOk()) {
-        pageErrors().reportWarnings(tr("Error closing publication"), parent);
+        reportRefusal(tr("Error closing publication"), notClosedText(), parent);
         return State::Opened;
     }
     closeAction->readPrepareResponse(prepare.responseText());
@@ -136,7 +151,7 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
 
     KS::CKsCommandExecuteAction execute(closeAction);
     if (!execute.exec(session, false, -1) || !execute.isOk()) {
-        pageErrors().reportWarnings(tr("Error closing publication"), parent);
+        reportRefusal(tr("Error closing publication"), notClosedText(), parent);
         return State::Opened;
     }
     KS::ActionResult result;
@@ -144,7 +159,8 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
         return State::Unknown;
     if (result.status == 2)
         return State::Closed;
-    pageErrors().reportWarning(tr("Error closing publication"), result.message, parent);
+    reportRefusal(tr("Error closing publication"),
+                  result.message.isEmpty() ? notClosedText() : result.message, parent);
     return State::Opened;
 }
 

@@ -140,6 +140,8 @@ PublicationsPage::PublicationsPage(QWidget* parent) : PublicationsPageBase(paren
     // its header and contents, and the table scrolls sideways when the page is narrow.
     for (int c = 0; c < m_tableModel->columnCount(); ++c)
         m_header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // On a wide window the last column takes what is left: the list spans the page.
+    m_header->setStretchLastSection(true);
 
     m_stack->addWidget(m_scroll);
     m_stack->addWidget(m_wrapper);

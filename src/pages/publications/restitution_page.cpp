@@ -203,7 +203,7 @@ bool RestitutionPage::askYesNo(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
     QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    box.addButton(tr("No"), QMessageBox::NoRole);
+    box.setDefaultButton(box.addButton(tr("No"), QMessageBox::NoRole));
     box.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     box.exec();
     return box.clickedButton() == yes;
@@ -225,6 +225,10 @@ void RestitutionPage::onStatusClicked(bool checked)
         }
         state = PublicationCommands::reopen(id, restitution, this);
     } else {
+        if (!askYesNo(tr("Publication closing"), tr("Are you sure about closing the publication ?"))) {
+            m_panel->setCampaignOpened(true);
+            return;
+        }
         state = PublicationCommands::close(model, id, restitution, this);
     }
     if (state == State::Unknown) {

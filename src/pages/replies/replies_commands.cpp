@@ -113,6 +113,11 @@ void RepliesPage::onFollowUp()
     }
     const KS::KsPublicationId id = m_publication->publicationId();
     const std::vector<KS::ReplyEntity> entities = m_proxy->checkedEntities();
+    // The model's messages come with its details, which no other page may have read yet.
+    if (KS::DataVault* vault = pageVault())
+        vault->loadModelDetails(m_publication->model());
+    if (!m_publication || !m_publication->model())
+        return;
     MessageDialog dialog(this);
     std::unique_ptr<KS::CKsMessage> message(dialog.followUp(m_publication->model(), count));
     if (!message)
@@ -233,6 +238,8 @@ QMessageBox::ButtonRole ask(QWidget* parent, const QString& title, const QString
     QPushButton* no = box.addButton(RepliesPage::tr("No"), QMessageBox::NoRole);
     QPushButton* cancel =
         withCancel ? box.addButton(RepliesPage::tr("Cancel"), QMessageBox::RejectRole) : nullptr;
+    // Every question here leads to something that cannot be undone: Return must not confirm it.
+    box.setDefaultButton(no);
     box.exec();
     if (box.clickedButton() == yes)
         return QMessageBox::YesRole;
@@ -259,6 +266,11 @@ void RepliesPage::executeCampaignStatusChange(bool checked)
         }
         state = PublicationCommands::reopen(id, restitution, this);
     } else {
+        if (ask(this, tr("Publication closing"), tr("Are you sure about closing the publication ?"), false) !=
+            QMessageBox::YesRole) {
+            m_panel->setCampaignOpened(true);
+            return;
+        }
         state = PublicationCommands::close(model, id, restitution, this, true);
         if (state == State::Closed) {
             reloadNow();

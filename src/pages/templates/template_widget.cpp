@@ -250,6 +250,17 @@ void TemplateWidget::onExportModel()
 {
     if (!m_model)
         return;
+    if (m_model->data().isEmpty() && pageVault())
+        pageVault()->loadModelDetails(m_model);
+    if (!m_model)
+        return;
+    // An empty package would only fail later, when someone opens it.
+    if (m_model->data().isEmpty()) {
+        pageErrors().reportWarning(
+            tr("Export Template"),
+            tr("The template \"%1\" holds no file: there is nothing to export.").arg(m_model->name()), this);
+        return;
+    }
     QSettings& settings = KS::appSettings();
     QString dir = settings.value(QStringLiteral("QstxLastOpenDir")).toString();
     if (dir.isEmpty())
@@ -310,6 +321,7 @@ void TemplateWidget::onDeleteModel()
                     QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     box.setButtonText(QMessageBox::Yes, tr("Yes"));
     box.setButtonText(QMessageBox::No, tr("No"));
+    box.setDefaultButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes || !m_model)
         return;
     KS::CKsCommandDeleteModel command(m_model->id());

@@ -245,6 +245,10 @@ void TemplatesPage::watchProject(KS::CKsProject* project)
                 Qt::DirectConnection);
         connect(project, &KS::CKsProject::modelListUpdated, this, &TemplatesPage::onModelListUpdated);
     }
+    // Without a project there is nowhere to import into, and no model to title the panes.
+    m_import->setEnabled(project != nullptr);
+    if (!project)
+        m_title->clear();
 }
 
 void TemplatesPage::onProjectListUpdated()
@@ -364,7 +368,9 @@ void TemplatesPage::onModelListUpdated(bool pullModels)
                     &TemplatesPageBase::shouldGoToLastPublication);
             connect(card, &TemplateWidget::shouldRefreshModelsList, this,
                     &TemplatesPage::onShouldRefreshModelsList, Qt::QueuedConnection);
-            if (pullModels && pageVault())
+            // A list read by another page comes without the details (thumbnail, description):
+            // they are read once here rather than waiting for a forced reload.
+            if ((pullModels || !model->detailsLoaded()) && pageVault())
                 pageVault()->pullModelDetails(model, true, true);
             return card;
         });

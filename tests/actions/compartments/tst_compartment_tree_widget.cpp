@@ -17,11 +17,14 @@
 #include "ui/kit/widgets/tap_and_hold_right_click_tree_view.h"
 
 #include <QAbstractItemModelTester>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(KSUI::CompartmentZone)
@@ -209,6 +212,21 @@ private slots:
         QCOMPARE(combo->currentText(), QStringLiteral("ShopView"));
         QVERIFY(combo->geometry().contains(w->view()->viewport()->mapTo(
             w->view(), QPoint(300, 60) + w->view()->visualRect(root).topLeft())));
+        // A right-click on the open slot gives the compartment's menu, not the line edit's.
+        QStringList menuEntries;
+        QTimer::singleShot(0, [&menuEntries] {
+            (void)QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                                  5000);
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    menuEntries << a->text();
+                menu->close();
+            }
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                combo->lineEdit()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(combo->lineEdit(), &click);
+        QCOMPARE(menuEntries.value(0), QStringLiteral("Compartment SQL script"));
         // A right press on the table cell opens the combo, not the menu.
         QVERIFY(send(*w, QEvent::MouseButtonPress, root, QPoint(300, 30), Qt::RightButton));
         QTRY_VERIFY_WITH_TIMEOUT(combo->view()->isVisible(), 5000);

@@ -228,7 +228,7 @@ private slots:
                                        << waitBox << "Action Execution Failed"
                                        << "";
         QTest::newRow("6 not combined warns")
-            << QByteArray("OK\t6\t0\t1\tTwo rows skipped") << kLog << 0 << waitBox << "KS"
+            << QByteArray("OK\t6\t0\t1\tTwo rows skipped") << kLog << 0 << waitBox << "KSAnswer"
             << "Action has been partialy executed with the following warnings:\n"
                "Two rows skipped";
         QTest::newRow("other status")
@@ -411,6 +411,11 @@ private slots:
                 items << integration->dateCombo()->itemText(i);
             integration->dateCombo()->setCurrentIndex(1);
             integration->diagnosticBox()->setChecked(true);
+            // Sized for one date and one check box, not a large empty frame.
+            QVERIFY2(dialog->height() < 200, qPrintable(QString::number(dialog->height())));
+            QVERIFY(dialog->width() >= dialog->sizeHint().width());
+            QVERIFY(integration->dateCombo()->width() >=
+                    integration->dateCombo()->fontMetrics().horizontalAdvance(QStringLiteral("31/03/2024")));
             KSTest::saveScreenshot(dialog, QStringLiteral("execute_integration_dialog"));
         };
         QCOMPARE(ExecuteActionDialog::runAction(action.get(), nullptr, [](auto*, qint64) {}), 0);

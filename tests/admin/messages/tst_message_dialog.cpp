@@ -283,6 +283,20 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("after them")));
     }
 
+    // A body the server keeps as plain text opens with its line breaks.
+    void plainBodyOpensWithItsLineBreaks()
+    {
+        KS::CKsModel model(201);
+        KS::CKsMessage* message = addMessage(model, 601, 5, QStringLiteral("Follow-up"));
+        message->setBodyText(QStringLiteral("Dear customer,\n\na question about your answer."));
+        MessageDialog dialog;
+        QString shown;
+        whenShown(
+            dialog, [&] { shown = dialog.richTextEdit()->textArea()->toPlainText(); }, false);
+        dialog.edit(message, &model);
+        QCOMPARE(shown, QStringLiteral("Dear customer,\n\na question about your answer."));
+    }
+
     void followUpStartsFromTheDefaultMessages_data()
     {
         QTest::addColumn<int>("defaults");

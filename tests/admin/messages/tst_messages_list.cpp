@@ -204,6 +204,21 @@ private slots:
         QVERIFY(card.bodyLabel()->fullText().contains(QStringLiteral("after them")));
     }
 
+    // A body the server keeps as plain text keeps its line breaks on the card.
+    void plainBodyKeepsItsLineBreaks()
+    {
+        auto model = modelFrom("<Model><MId>40</MId><Name>Survey</Name><ProjectId>12</ProjectId><Messages>"
+                               "<Message Type=\"5\" Id=\"63\" Name=\"Follow-up\"><Subject>About</Subject>"
+                               "<BodyText>Dear customer,&#10;&#10;a question about your answer.</BodyText>"
+                               "</Message></Messages></Model>");
+        MessagesListWidget list;
+        list.setModel(model.get());
+        MessageWidget* followUp = card(list, 0);
+        QVERIFY(followUp);
+        QCOMPARE(followUp->bodyLabel()->fullText(),
+                 QStringLiteral("Dear customer,\n\na question about your answer."));
+    }
+
     void createButtonNeedsAManager_data()
     {
         QTest::addColumn<int>("privilege");

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 using KSUI::CheckTree;
@@ -323,7 +324,7 @@ private slots:
         models.push_back(info(9, QStringLiteral("zed"), 8, QStringLiteral("beta")));
         models.push_back(info(5, QStringLiteral("Mid"), 3, QStringLiteral("gamma")));
         ImportDialog dialog(models);
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Choix des modèles à importer"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Choose templates to import"));
         QCOMPARE(treeTexts(dialog.tree()), (QStringList{"beta(7): Alpha,zed", "gamma(3): Mid"}));
         QCOMPARE(dialog.selectedModelIds(), std::vector<qint64>());
         click(dialog.tree(), dialog.tree()->topLevelItem(0), Qt::Checked);
@@ -334,6 +335,32 @@ private slots:
         QCOMPARE(dialog.selectedModelIds(), (std::vector<qint64>{4, 9}));
         dialog.resize(1024, 640);
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin/import_dialog")));
+    }
+
+    // Each catalogue names the import dialog in its own language.
+    void importDialogTitleFollowsTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << ":/translations/app_en.qm"
+                                 << "Choose templates to import";
+        QTest::newRow("French") << ":/translations/app_fr.qm"
+                                << "Choix des modèles à importer";
+    }
+    void importDialogTitleFollowsTheCatalogue()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, title);
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+        KS::PrepareImportCommand::ModelInfoList models;
+        models.push_back(info(4, QStringLiteral("Alpha"), 7, QStringLiteral("beta")));
+        ImportDialog dialog(models);
+        KSUI::ImportChoiceDialog choice(models);
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(dialog.windowTitle(), title);
+        QCOMPARE(choice.windowTitle(), title);
     }
 
     void importThroughTheTopBar_data()

@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -145,6 +146,20 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/users_dialog")));
+        // Every e-mail and every header title shows whole.
+        QTableView* table = dialog.table();
+        const QFontMetrics metrics(table->font());
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            for (int column : {1, 4}) {
+                const QString text = shown->index(row, column).data().toString();
+                QVERIFY2(table->columnWidth(column) > metrics.horizontalAdvance(text), qPrintable(text));
+            }
+        }
+        for (int column : {0, 4}) {
+            const QString title = shown->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column),
+                     qPrintable(title));
+        }
     }
 
     void lockAndUnlockGoThroughTheServer()

@@ -76,6 +76,7 @@ private slots:
         wizard.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wizard));
         QCOMPARE(wizard.windowTitle(), QStringLiteral("Connection wizard"));
+        QVERIFY(!wizard.pixmap(QWizard::WatermarkPixmap).isNull());
         QVERIFY(KSTest::saveScreenshot(&wizard, QStringLiteral("mail_setup_wizard")));
         auto* intro = static_cast<CDlgEmailWizardPageIntro*>(wizard.page(CDlgEmailWizard::PageIntro));
         intro->addressEdit()->setText(kUser);

@@ -650,9 +650,17 @@ private slots:
             static_cast<QDialog*>(w)->accept();
         });
         page.openPath(path, false, false);
-        CSessionManager::instance()->setSession(KS::CKsSession());
         QCOMPARE(page.openedQstPath(), QString());
         QCOMPARE(texts, QStringList{QStringLiteral("This file is part of instance elsewhere !")});
+        // Back to no document: Open works, what needs a document waits for one.
+        QVERIFY(page.action(KSUI::AnswerPage::ActOpen)->isEnabled());
+        for (auto id : {KSUI::AnswerPage::ActSave, KSUI::AnswerPage::ActPrint, KSUI::AnswerPage::ActExport})
+            QVERIFY(!page.action(id)->isEnabled());
+        // A second refusal is said again.
+        page.openPath(path, false, false);
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(page.action(KSUI::AnswerPage::ActOpen)->isEnabled());
+        CSessionManager::instance()->setSession(KS::CKsSession());
 
         page.openPath(path, false, false);
         QCOMPARE(page.openedQstPath(), path);

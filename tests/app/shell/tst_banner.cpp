@@ -255,7 +255,7 @@ private slots:
         QStringList boxes;
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
             if (auto* choice = qobject_cast<KSUI::ImportChoiceDialog*>(modal)) {
-                QCOMPARE(choice->windowTitle(), QStringLiteral("Choix des modèles à importer"));
+                QCOMPARE(choice->windowTitle(), QStringLiteral("Choose templates to import"));
                 QCOMPARE(choice->list()->count(), 2);
                 if (answer == QLatin1String("cancel")) {
                     choice->reject();

@@ -589,6 +589,33 @@ private slots:
         QVERIFY(window.height() != 100);
     }
 
+    // The program's first start, with nothing saved, opens maximised; a start
+    // after a window closed unmaximised keeps that.
+    void firstStartOpensMaximised_data()
+    {
+        QTest::addColumn<QVariant>("saved"); // "mainWindowState/maximized", invalid: never saved
+        QTest::addColumn<bool>("maximised");
+        // clang-format off
+        QTest::newRow("first start")         << QVariant()      << true;
+        QTest::newRow("closed maximised")    << QVariant(true)  << true;
+        QTest::newRow("closed unmaximised")  << QVariant(false) << false;
+        // clang-format on
+    }
+    void firstStartOpensMaximised()
+    {
+        QFETCH(QVariant, saved);
+        QFETCH(bool, maximised);
+        KSTest::WidgetEnv env;
+        QSettings& settings = KS::appSettings();
+        settings.remove(QStringLiteral("mainWindowState"));
+        if (saved.isValid())
+            settings.setValue(QStringLiteral("mainWindowState/maximized"), saved);
+        KsMainWindow window;
+        window.showAsSaved();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.isMaximized(), maximised);
+    }
+
     void screenshots()
     {
         KSTest::WidgetEnv env;

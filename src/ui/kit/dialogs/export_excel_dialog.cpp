@@ -11,12 +11,39 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace KS {
+
+bool CDlgExportExcel::desktopKnowsOpener(const QString& path)
+{
+    // The desktop's opener starts even when no application takes the type, and then
+    // fails out of sight: its own table is asked first. Without it, nothing is known.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return true;
+    const QString mime = type.name();
+    QProcess query;
+    // The program's own folder may be gone or closed to the script; the root never is.
+    query.setWorkingDirectory(QDir::rootPath());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+    // Bounded, with room for a busy machine.
+    if (!query.waitForStarted(10000))
+        return true;
+    if (!query.waitForFinished(10000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return true;
+    }
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
 
 CDlgExportExcel::CDlgExportExcel(const QString& path, const QStringList& warnings, QWidget* parent,
                                  Qt::WindowFlags flags)
@@ -65,7 +92,7 @@ CDlgExportExcel::CDlgExportExcel(const QString& path, const QStringList& warning
     connect(ok, &QPushButton::clicked, this, [this] { done(0); });
     connect(open, &QPushButton::clicked, this, [this, path] {
         // Where no desktop launcher knows the file, the user learns where it is.
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        if (!desktopKnowsOpener(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             KSUI::showErrorBox(this, loadString("strNoApplicationOpensFile")
                                          .arg(QFileInfo(path).fileName(),
                                               QDir::toNativeSeparators(QFileInfo(path).absolutePath())));

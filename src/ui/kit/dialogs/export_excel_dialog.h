@@ -13,6 +13,9 @@ class CDlgExportExcel : public QDialog
 public:
     CDlgExportExcel(const QString& path, const QStringList& warnings, QWidget* parent = nullptr,
                     Qt::WindowFlags flags = Qt::WindowFlags());
+    // False when the desktop has no application for the file's type (xdg-mime's table);
+    // true when it has one or cannot tell.
+    static bool desktopKnowsOpener(const QString& path);
 };
 
 } // namespace KS

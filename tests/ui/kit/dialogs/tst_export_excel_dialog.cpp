@@ -7,10 +7,15 @@
 #include "ui/kit/widgets/section.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
@@ -26,6 +31,49 @@ public:
     QList<QUrl> urls;
 public slots:
     void open(const QUrl& url) { urls << url; }
+};
+
+// A desktop of the test's own for xdg-mime: with `withOpener`, a spreadsheet
+// application takes .xlsx files; without, no application does.
+class DesktopTable
+{
+public:
+    explicit DesktopTable(bool withOpener)
+    {
+        const QByteArray mime = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+        QDir(m_dir.path()).mkpath(QStringLiteral("config"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("data/applications"));
+        if (withOpener) {
+            QFile list(m_dir.filePath(QStringLiteral("config/mimeapps.list")));
+            list.open(QIODevice::WriteOnly);
+            list.write("[Default Applications]\n" + mime + "=sheets.desktop\n");
+            QFile entry(m_dir.filePath(QStringLiteral("data/applications/sheets.desktop")));
+            entry.open(QIODevice::WriteOnly);
+            entry.write("[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\nMimeType=" + mime +
+                        ";\n");
+        }
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
+            m_saved.append({name, qgetenv(name)});
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+        // The system's folders stay after ours: the MIME database lives there.
+        qputenv("XDG_DATA_DIRS",
+                QFile::encodeName(m_dir.filePath(QStringLiteral("data"))) + ":/usr/local/share:/usr/share");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
+    ~DesktopTable()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QList<QPair<const char*, QByteArray>> m_saved;
 };
 
 } // namespace
@@ -77,6 +125,7 @@ private slots:
     void openButtonAsksTheDesktopEachTime()
     {
         KSTest::WidgetEnv env;
+        DesktopTable desktop(true);
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("file", &catcher, "open");
         KS::CDlgExportExcel dialog("/tmp/out.xlsx", {});
@@ -94,6 +143,7 @@ private slots:
     void openWithoutLauncherIsSaid()
     {
         KSTest::WidgetEnv env;
+        DesktopTable desktop(true);
         UrlCatcher catcher;
         // A handler whose slot does not exist: the desktop cannot open the file.
         QDesktopServices::setUrlHandler("file", &catcher, "noSuchOpener");
@@ -107,6 +157,44 @@ private slots:
         });
         dialog.findChild<QPushButton*>("openButton")->click();
         QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(
+            texts,
+            QStringList{"No application on this computer opens \"out.xlsx\". The file was saved in /tmp."});
+        QVERIFY(dialog.isVisible());
+    }
+
+    // The desktop's opener starts whatever the type, and fails out of sight when no
+    // application takes it: where the desktop knows none, the opener is not asked
+    // and the button says so.
+    void openWithNoApplicationForTheTypeIsSaid()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+            QSKIP("needs xdg-mime (xdg-utils)");
+        KSTest::WidgetEnv env;
+        DesktopTable desktop(false);
+        // The desktop's own answer first: where xdg-mime cannot answer, the dialog rightly tries the opener.
+        QProcess query;
+        query.setWorkingDirectory(QDir::rootPath());
+        query.start(QStringLiteral("xdg-mime"),
+                    {QStringLiteral("query"), QStringLiteral("default"),
+                     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+        if (!query.waitForFinished(10000) || query.exitCode() != 0)
+            QSKIP("xdg-mime cannot answer in this environment");
+        if (!query.readAllStandardOutput().trimmed().isEmpty())
+            QSKIP("this machine has an application for .xlsx files");
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        KS::CDlgExportExcel dialog("/tmp/out.xlsx", {});
+        dialog.show();
+        QStringList texts;
+        KSTest::ModalAnswerer answerer([&texts](QWidget* modal) {
+            if (auto* box = qobject_cast<KSUI::ErrorBox*>(modal))
+                texts << box->text();
+            modal->close();
+        });
+        dialog.findChild<QPushButton*>("openButton")->click();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.urls, QList<QUrl>());
         QCOMPARE(
             texts,
             QStringList{"No application on this computer opens \"out.xlsx\". The file was saved in /tmp."});
