@@ -4,6 +4,7 @@
 #include "core/ui/message_box.h"
 #include "core/ui/override_cursor_guard.h"
 #include "core/ui/touch_screen.h"
+#include "support/hostile_images.h"
 
 #include <QtTest>
 #include <QtWidgets>
@@ -141,6 +142,33 @@ private slots:
         QCOMPARE(KSUI::askYesNoCancel(nullptr, "Save changes?"), expected);
         QVERIFY(seen.found);
         QCOMPARE(seen.buttonTexts, (QStringList{"Cancel", "No", "Yes"}));
+    }
+
+    // Server text reaches these boxes (names, errors): it is shown as written, and
+    // the pictures its markup names are neither read nor fetched.
+    void serverMarkupOpensNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("information") << 0;
+        QTest::newRow("yes or no") << 1;
+        QTest::newRow("yes, no or cancel") << 2;
+    }
+    void serverMarkupOpensNothing()
+    {
+        QFETCH(int, kind);
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        const QString text = QStringLiteral("Template ") + probes.html();
+        Seen seen;
+        answerNextBox(kind == 0 ? Answer::Ok : Answer::No, &seen);
+        if (kind == 0)
+            KSUI::showInformationBox(nullptr, text);
+        else if (kind == 1)
+            KSUI::askYesNo(nullptr, text);
+        else
+            KSUI::askYesNoCancel(nullptr, text);
+        QVERIFY(seen.found);
+        QCOMPARE(probes.touched(), QStringList());
     }
 
     void buttonTextsFollowTheLanguage()

@@ -97,7 +97,9 @@ IntegrationCampaignEditWidget::IntegrationCampaignEditWidget(KS::CKsActionIntCam
         QString text = tr("The following compartments have been removed :\n");
         for (const KS::Compartment& c : removed)
             text += KS::displayName(c, false) + QLatin1Char('\n');
-        QMessageBox::warning(this, tr("Compartments removed"), text, QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox box(QMessageBox::Warning, tr("Compartments removed"), text, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
     m_tree = new CompartmentTreeWidget(m_config.metadata.model.modelId ? m_config.metadata.model.modelId
                                                                        : (action ? action->modelId() : 0),

@@ -21,9 +21,11 @@ std::vector<KS::Compartment> mergeConfiguredCompartments(const KS::CKsAction* ac
                                                    "The following compartments have been removed :\n");
         for (const KS::Compartment& c : removed)
             text += KS::displayName(c, false) + QLatin1Char('\n');
-        QMessageBox::warning(parent,
-                             QCoreApplication::translate("KSUI::CompartmentMerge", "Compartments removed"),
-                             text, QMessageBox::Ok, QMessageBox::NoButton);
+        QMessageBox box(QMessageBox::Warning,
+                        QCoreApplication::translate("KSUI::CompartmentMerge", "Compartments removed"), text,
+                        QMessageBox::Ok, parent);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
     return merged;
 }

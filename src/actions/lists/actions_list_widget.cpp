@@ -52,6 +52,7 @@ KS::ErrorManager* actionErrors()
 bool confirmAction(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setButtonText(QMessageBox::Yes, QObject::tr("Yes"));
     box.setButtonText(QMessageBox::No, QObject::tr("No"));
     return box.exec() == QMessageBox::Yes;

@@ -137,6 +137,7 @@ void TriggerWidget::onDelete()
     QMessageBox box(QMessageBox::Question, tr("Delete trigger"),
                     tr("Are your sure about deleting trigger %1").arg(m_trigger->name()),
                     QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
     box.setButtonText(QMessageBox::Yes, tr("Yes"));
     box.setButtonText(QMessageBox::No, tr("No"));
     if (box.exec() != QMessageBox::Yes || !m_trigger)

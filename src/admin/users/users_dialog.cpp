@@ -47,6 +47,7 @@ bool confirmUserAdministrationTransport(QWidget* parent)
                                     "accounts you see and change can be read on the way. Passwords "
                                     "cannot be set over it.\nContinue?"),
                     QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(UsersDialog::tr("Yes"));
     box.button(QMessageBox::No)->setText(UsersDialog::tr("No"));
     box.setDefaultButton(QMessageBox::No);

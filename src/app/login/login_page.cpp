@@ -515,8 +515,11 @@ void LoginPage::onForgottenPassword()
     command.email = dialog.emailEdit->text();
     command.instance = instance;
     if (command.run()) {
-        QMessageBox::information(this, tr("Password has been reset"),
-                                 tr("An email with a new password has been sent to ") + command.email);
+        QMessageBox box(QMessageBox::Information, tr("Password has been reset"),
+                        tr("An email with a new password has been sent to ") + command.email, QMessageBox::Ok,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
         return;
     }
     if (KS::ErrorManager* queue = errors()) {

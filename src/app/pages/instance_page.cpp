@@ -444,6 +444,7 @@ void InstancePage::warnDuplicate(const QString& name)
 bool InstancePage::confirm(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(tr("Yes"));
     box.button(QMessageBox::No)->setText(tr("No"));
     return box.exec() == QMessageBox::Yes;

@@ -26,6 +26,7 @@ void installErrorDialogs()
         QMessageBox box(QMessageBox::Information,
                         title.isEmpty() ? QString::fromLatin1(kMessageBoxTitle) : title, text,
                         QMessageBox::Ok, parent, Qt::Dialog);
+        box.setTextFormat(Qt::PlainText);
         box.setBaseSize(KS::scaleSizeFrom96Dpi(300, 200));
         box.exec();
     };

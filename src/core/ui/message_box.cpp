@@ -44,6 +44,7 @@ QMessageBox::StandardButton showInformationBox(QWidget* parent, const QString& t
     COverrideCursorGuard arrow(Qt::ArrowCursor);
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(kMessageBoxTitle), text, QMessageBox::Ok,
                     parent, kBoxFlags);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(KS::loadString("strOK"));
     fitMessageBoxWidth(&box, text);
     box.exec();
@@ -55,6 +56,7 @@ bool askYesNo(QWidget* parent, const QString& text)
     COverrideCursorGuard arrow(Qt::ArrowCursor);
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageBoxTitle), text,
                     QMessageBox::Yes | QMessageBox::No, parent, kBoxFlags);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(KS::loadString("strYes"));
     box.button(QMessageBox::No)->setText(KS::loadString("strNo"));
     fitMessageBoxWidth(&box, text);
@@ -67,6 +69,7 @@ QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text)
     COverrideCursorGuard arrow(Qt::ArrowCursor);
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageBoxTitle), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent, kBoxFlags);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Yes)->setText(KS::loadString("strYes"));
     box.button(QMessageBox::No)->setText(KS::loadString("strNo"));
     box.button(QMessageBox::Cancel)->setText(KS::loadString("strCancel"));

@@ -202,6 +202,7 @@ void RestitutionPage::onRowDoubleClicked(const QModelIndex& proxyIndex)
 bool RestitutionPage::askYesNo(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
     box.setDefaultButton(box.addButton(tr("No"), QMessageBox::NoRole));
     box.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);

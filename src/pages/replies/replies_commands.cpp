@@ -234,6 +234,7 @@ namespace {
 QMessageBox::ButtonRole ask(QWidget* parent, const QString& title, const QString& text, bool withCancel)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(RepliesPage::tr("Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(RepliesPage::tr("No"), QMessageBox::NoRole);
     QPushButton* cancel =

@@ -319,6 +319,7 @@ void TemplateWidget::onDeleteModel()
     QMessageBox box(QMessageBox::Question, tr("Delete template"),
                     tr("Are your sure about deleting template %1").arg(m_model->name()),
                     QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.setTextFormat(Qt::PlainText);
     box.setButtonText(QMessageBox::Yes, tr("Yes"));
     box.setButtonText(QMessageBox::No, tr("No"));
     box.setDefaultButton(QMessageBox::No);
