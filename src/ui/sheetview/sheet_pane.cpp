@@ -149,11 +149,20 @@ bool borderWins(const PaintBorderSide& a, const PaintBorderSide& b)
     return la < lb;
 }
 
-void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
-                    bool rightHasText)
+namespace {
+
+// The text margins at a zoom: the same for every cell of one layout.
+struct TextMargins
+{
+    explicit TextMargins(double zoom) : h(scaledMargin(3, zoom)), v(scaledMargin(2, zoom)) {}
+    int h;
+    int v;
+};
+
+void layoutCellTextWithin(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
+                          bool rightHasText, const TextMargins& margins)
 {
     const CellStyle* style = r.renderStyle.style;
-    const double zoom = sheet->zoomFactor();
     int h = style ? style->horizontalAlignment : 0;
     const int indent = style ? style->indent : 0;
     if (sheet->showFormulas) {
@@ -174,8 +183,8 @@ void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool
     if (valueType == CValue::TypeString && ((style && style->wrapText) || r.hAlign == 5))
         r.flags |= CellPaintRecord::Wrap;
 
-    const int mh = scaledMargin(3, zoom);
-    const int mv = scaledMargin(2, zoom);
+    const int mh = margins.h;
+    const int mv = margins.v;
     const QRect& c = r.cellRect;
     int x1 = c.left() + 1, x2 = c.right() - 1, y1 = c.top() + 1, y2 = c.bottom() - 1;
     if (r.hAlign == 2) {
@@ -256,6 +265,14 @@ void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool
         }
     }
     r.textRect = QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+} // namespace
+
+void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
+                    bool rightHasText)
+{
+    layoutCellTextWithin(r, sheet, valueType, leftHasText, rightHasText, TextMargins(sheet->zoomFactor()));
 }
 
 void SheetPane::setLimits(int fc, int lc, int fr, int lr, bool columnHeader, bool rowHeader)
@@ -456,6 +473,7 @@ void SheetPane::layout()
 
     // Cell records, row by row.
     const double zoom = sheet->zoomPercent();
+    const TextMargins margins(sheet->zoomFactor());
     QHash<const CellStyle*, QFont> fonts;
     std::vector<int> types(size_t(columnCount), 0);
     std::vector<QString> texts(columnCount > 0 ? size_t(columnCount) : 0u, QString());
@@ -492,7 +510,7 @@ void SheetPane::layout()
                     m.renderStyle = styles[size_t(mc)];
                     m.text = texts[size_t(mc)];
                     fillMergedRecord(m, area);
-                    layoutCellText(m, sheet, types[size_t(mc)], true, true);
+                    layoutCellTextWithin(m, sheet, types[size_t(mc)], true, true, margins);
                     fitNumberText(m, source);
                     layoutControl(m);
                     index = int(mergedRecords.size()) - 1;
@@ -523,7 +541,7 @@ void SheetPane::layout()
             r.text = texts[size_t(mc)];
             const bool leftText = mc > 1 && !texts[size_t(mc - 1)].isEmpty();
             const bool rightText = mc + 1 < columnCount && !texts[size_t(mc + 1)].isEmpty();
-            layoutCellText(r, sheet, types[size_t(mc)], leftText, rightText);
+            layoutCellTextWithin(r, sheet, types[size_t(mc)], leftText, rightText, margins);
             fitNumberText(r, Cell{sheet, makeCellAddress(r.column, r.row)});
             layoutControl(r);
         }
