@@ -130,6 +130,47 @@ void fitNumberText(CellPaintRecord& r, const Cell& source)
     r.textWidth = textAdvance(r.text, r.font);
 }
 
+// Puts a record of the last layout back to the blank record's state member by
+// member: its lists keep their storage and its font is the blank's, shared,
+// which saves a copy of every member of every record of the pane.
+void clearRecord(CellPaintRecord& r, const CellPaintRecord& blank)
+{
+    r.renderStyle = blank.renderStyle;
+    r.dataBarFlag = blank.dataBarFlag;
+    r.iconFlag = blank.iconFlag;
+    r.items.clear();
+    r.itemCount = blank.itemCount;
+    r.parts.clear();
+    r.scrollBar.reset();
+    r.cellRect = blank.cellRect;
+    r.textRect = blank.textRect;
+    r.iconRect = blank.iconRect;
+    if (!r.font.isCopyOf(blank.font))
+        r.font = blank.font;
+    r.text.clear();
+    r.textWidth = blank.textWidth;
+    r.fillColour = blank.fillColour;
+    r.patternColour = blank.patternColour;
+    r.textColour = blank.textColour;
+    r.pattern = blank.pattern;
+    r.control = blank.control;
+    r.rotation = blank.rotation;
+    r.hAlign = blank.hAlign;
+    r.vAlign = blank.vAlign;
+    r.flags = blank.flags;
+    r.left = blank.left;
+    r.top = blank.top;
+    r.right = blank.right;
+    r.bottom = blank.bottom;
+    r.leftLines[0] = r.leftLines[1] = r.topLines[0] = r.topLines[1] = QRect();
+    r.column = blank.column;
+    r.row = blank.row;
+    r.mergeIndex = blank.mergeIndex;
+    r.merged = blank.merged;
+    r.areaFirst = blank.areaFirst;
+    r.areaLast = blank.areaLast;
+}
+
 } // namespace
 
 bool borderWins(const PaintBorderSide& a, const PaintBorderSide& b)
@@ -414,7 +455,14 @@ void SheetPane::layout()
          rect.height() - columnHeaderHeight - gutterY, matrixRows);
     columnCount = int(matrixColumns.size());
     rowCount = int(matrixRows.size());
-    records.assign(size_t(columnCount) * size_t(rowCount), CellPaintRecord());
+    const size_t recordCount = size_t(columnCount) * size_t(rowCount);
+    if (records.size() != recordCount) {
+        records.assign(recordCount, CellPaintRecord());
+    } else {
+        const CellPaintRecord blank;
+        for (CellPaintRecord& r : records)
+            clearRecord(r, blank);
+    }
     mergedRecords.clear();
 
     CWorkbook* workbook = sheet->workbook();
