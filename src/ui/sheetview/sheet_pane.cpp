@@ -674,7 +674,11 @@ void SheetPane::fillCellRecord(CellPaintRecord& r, int column, int row, int, int
         r.right = paintSide(style->borders.right);
         r.bottom = paintSide(style->borders.bottom);
     }
-    r.textColour = r.renderStyle.textColorSet ? QColor::fromRgba(r.renderStyle.textColor) : QColor(Qt::black);
+    static const QColor black(Qt::black);
+    if (r.renderStyle.textColorSet)
+        r.textColour = QColor::fromRgba(r.renderStyle.textColor);
+    else
+        r.textColour = black;
     static const quint8 controlBits[12] = {0, 0, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x80};
     const int kind = sheet->cellControlKind(column, row);
     r.control = kind >= 0 && kind < 12 ? controlBits[kind] : 0;
