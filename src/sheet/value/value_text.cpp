@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <charconv>
 #include <cmath>
 
 namespace KS {
@@ -22,12 +23,78 @@ enum TextMode
     DisplayNoPercentMode = 2,
 };
 
+// The text QLocale gives with 'G' and 15 digits, for a number whose shortest
+// round-trip digits are 15 or fewer and which shows without an exponent: those
+// digits are then its 15-digit rounding, found without QLocale's exact (and
+// slow) digit search. False leaves the number to QLocale.
+bool fixedGeneralNumber(double x, const QLocale& locale, QString& out)
+{
+    const QLocale::NumberOptions options = locale.numberOptions();
+    if (options & QLocale::IncludeTrailingZeroesAfterDot)
+        return false;
+    const QChar zero = locale.zeroDigit();
+    if (zero != QLatin1Char('0'))
+        return false;
+    char buffer[40];
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific);
+    if (result.ec != std::errc())
+        return false;
+    // d[.ddd]e±XX
+    char digits[20];
+    int count = 0;
+    const char* p = buffer;
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        if (count == 15)
+            return false;
+        digits[count++] = *p;
+    }
+    if (p == result.ptr)
+        return false;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), result.ptr, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    // QLocale's %G turns to an exponent below 1e-4 and from 1e15.
+    if (exponent < -4 || exponent >= 15)
+        return false;
+    const bool group = !(options & QLocale::OmitGroupSeparator);
+    const QChar separator = locale.groupSeparator();
+    out.clear();
+    out.reserve(count + 24);
+    if (x < 0)
+        out += locale.negativeSign();
+    const int integerDigits = exponent + 1;
+    if (integerDigits <= 0) {
+        out += QLatin1Char('0');
+    } else {
+        for (int i = 0; i < integerDigits; ++i) {
+            if (group && i > 0 && (integerDigits - i) % 3 == 0)
+                out += separator;
+            out += QLatin1Char(i < count ? digits[i] : '0');
+        }
+    }
+    if (count > integerDigits) {
+        out += locale.decimalPoint();
+        for (int i = integerDigits; i < 0; ++i)
+            out += QLatin1Char('0');
+        for (int i = qMax(0, integerDigits); i < count; ++i)
+            out += QLatin1Char(digits[i]);
+    }
+    return true;
+}
+
 QString generalNumber(double x, const CFormatSettings& settings)
 {
     // A whole number below 10^15 reads the same in the integer form, which
     // skips the search for 15 significant digits.
     if (x == std::trunc(x) && std::fabs(x) < 1e15 && !(x == 0 && std::signbit(x)))
         return settings.m_Locale.toString(qlonglong(x));
+    QString text;
+    if (fixedGeneralNumber(x, settings.m_Locale, text))
+        return text;
     return settings.m_Locale.toString(x, 'G', 15);
 }
 

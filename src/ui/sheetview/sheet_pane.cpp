@@ -130,6 +130,47 @@ void fitNumberText(CellPaintRecord& r, const Cell& source)
     r.textWidth = textAdvance(r.text, r.font);
 }
 
+// Puts a record of the last layout back to the blank record's state member by
+// member: its lists keep their storage and its font is the blank's, shared,
+// which saves a copy of every member of every record of the pane.
+void clearRecord(CellPaintRecord& r, const CellPaintRecord& blank)
+{
+    r.renderStyle = blank.renderStyle;
+    r.dataBarFlag = blank.dataBarFlag;
+    r.iconFlag = blank.iconFlag;
+    r.items.clear();
+    r.itemCount = blank.itemCount;
+    r.parts.clear();
+    r.scrollBar.reset();
+    r.cellRect = blank.cellRect;
+    r.textRect = blank.textRect;
+    r.iconRect = blank.iconRect;
+    if (!r.font.isCopyOf(blank.font))
+        r.font = blank.font;
+    r.text.clear();
+    r.textWidth = blank.textWidth;
+    r.fillColour = blank.fillColour;
+    r.patternColour = blank.patternColour;
+    r.textColour = blank.textColour;
+    r.pattern = blank.pattern;
+    r.control = blank.control;
+    r.rotation = blank.rotation;
+    r.hAlign = blank.hAlign;
+    r.vAlign = blank.vAlign;
+    r.flags = blank.flags;
+    r.left = blank.left;
+    r.top = blank.top;
+    r.right = blank.right;
+    r.bottom = blank.bottom;
+    r.leftLines[0] = r.leftLines[1] = r.topLines[0] = r.topLines[1] = QRect();
+    r.column = blank.column;
+    r.row = blank.row;
+    r.mergeIndex = blank.mergeIndex;
+    r.merged = blank.merged;
+    r.areaFirst = blank.areaFirst;
+    r.areaLast = blank.areaLast;
+}
+
 } // namespace
 
 bool borderWins(const PaintBorderSide& a, const PaintBorderSide& b)
@@ -149,11 +190,20 @@ bool borderWins(const PaintBorderSide& a, const PaintBorderSide& b)
     return la < lb;
 }
 
-void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
-                    bool rightHasText)
+namespace {
+
+// The text margins at a zoom: the same for every cell of one layout.
+struct TextMargins
+{
+    explicit TextMargins(double zoom) : h(scaledMargin(3, zoom)), v(scaledMargin(2, zoom)) {}
+    int h;
+    int v;
+};
+
+void layoutCellTextWithin(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
+                          bool rightHasText, const TextMargins& margins)
 {
     const CellStyle* style = r.renderStyle.style;
-    const double zoom = sheet->zoomFactor();
     int h = style ? style->horizontalAlignment : 0;
     const int indent = style ? style->indent : 0;
     if (sheet->showFormulas) {
@@ -174,8 +224,8 @@ void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool
     if (valueType == CValue::TypeString && ((style && style->wrapText) || r.hAlign == 5))
         r.flags |= CellPaintRecord::Wrap;
 
-    const int mh = scaledMargin(3, zoom);
-    const int mv = scaledMargin(2, zoom);
+    const int mh = margins.h;
+    const int mv = margins.v;
     const QRect& c = r.cellRect;
     int x1 = c.left() + 1, x2 = c.right() - 1, y1 = c.top() + 1, y2 = c.bottom() - 1;
     if (r.hAlign == 2) {
@@ -256,6 +306,14 @@ void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool
         }
     }
     r.textRect = QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+} // namespace
+
+void layoutCellText(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
+                    bool rightHasText)
+{
+    layoutCellTextWithin(r, sheet, valueType, leftHasText, rightHasText, TextMargins(sheet->zoomFactor()));
 }
 
 void SheetPane::setLimits(int fc, int lc, int fr, int lr, bool columnHeader, bool rowHeader)
@@ -397,7 +455,14 @@ void SheetPane::layout()
          rect.height() - columnHeaderHeight - gutterY, matrixRows);
     columnCount = int(matrixColumns.size());
     rowCount = int(matrixRows.size());
-    records.assign(size_t(columnCount) * size_t(rowCount), CellPaintRecord());
+    const size_t recordCount = size_t(columnCount) * size_t(rowCount);
+    if (records.size() != recordCount) {
+        records.assign(recordCount, CellPaintRecord());
+    } else {
+        const CellPaintRecord blank;
+        for (CellPaintRecord& r : records)
+            clearRecord(r, blank);
+    }
     mergedRecords.clear();
 
     CWorkbook* workbook = sheet->workbook();
@@ -456,6 +521,7 @@ void SheetPane::layout()
 
     // Cell records, row by row.
     const double zoom = sheet->zoomPercent();
+    const TextMargins margins(sheet->zoomFactor());
     QHash<const CellStyle*, QFont> fonts;
     std::vector<int> types(size_t(columnCount), 0);
     std::vector<QString> texts(columnCount > 0 ? size_t(columnCount) : 0u, QString());
@@ -492,7 +558,7 @@ void SheetPane::layout()
                     m.renderStyle = styles[size_t(mc)];
                     m.text = texts[size_t(mc)];
                     fillMergedRecord(m, area);
-                    layoutCellText(m, sheet, types[size_t(mc)], true, true);
+                    layoutCellTextWithin(m, sheet, types[size_t(mc)], true, true, margins);
                     fitNumberText(m, source);
                     layoutControl(m);
                     index = int(mergedRecords.size()) - 1;
@@ -523,7 +589,7 @@ void SheetPane::layout()
             r.text = texts[size_t(mc)];
             const bool leftText = mc > 1 && !texts[size_t(mc - 1)].isEmpty();
             const bool rightText = mc + 1 < columnCount && !texts[size_t(mc + 1)].isEmpty();
-            layoutCellText(r, sheet, types[size_t(mc)], leftText, rightText);
+            layoutCellTextWithin(r, sheet, types[size_t(mc)], leftText, rightText, margins);
             fitNumberText(r, Cell{sheet, makeCellAddress(r.column, r.row)});
             layoutControl(r);
         }
@@ -608,7 +674,11 @@ void SheetPane::fillCellRecord(CellPaintRecord& r, int column, int row, int, int
         r.right = paintSide(style->borders.right);
         r.bottom = paintSide(style->borders.bottom);
     }
-    r.textColour = r.renderStyle.textColorSet ? QColor::fromRgba(r.renderStyle.textColor) : QColor(Qt::black);
+    static const QColor black(Qt::black);
+    if (r.renderStyle.textColorSet)
+        r.textColour = QColor::fromRgba(r.renderStyle.textColor);
+    else
+        r.textColour = black;
     static const quint8 controlBits[12] = {0, 0, 0x01, 0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x80};
     const int kind = sheet->cellControlKind(column, row);
     r.control = kind >= 0 && kind < 12 ? controlBits[kind] : 0;

@@ -37,6 +37,7 @@ struct ScrollBarGeometry
 };
 
 // What the grid paints for one laid-out cell, header cell or merged area.
+// A member added here is also reset in clearRecord (sheet_pane.cpp).
 struct CellPaintRecord
 {
     enum Flag : quint8

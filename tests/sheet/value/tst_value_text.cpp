@@ -193,6 +193,48 @@ private slots:
         }
     }
 
+    // Fractions of up to 15 digits are written from their shortest digits; in
+    // every culture, grouped or not, the text must be the general 15-digit
+    // form, and longer or tiny ones still take that form's own road.
+    void fractionsReadAsTheGeneralForm()
+    {
+        const QStringList names = formatSettingsRepository().cultureNames();
+        QVERIFY(names.size() > 200);
+        const double numbers[] = {0.5,
+                                  -0.25,
+                                  1234.5,
+                                  -1234567.125,
+                                  0.1,
+                                  0.0001,
+                                  -0.00012345,
+                                  0.00001,
+                                  1e-300,
+                                  0.1 + 0.2,
+                                  2.0 / 3,
+                                  123456789012.25,
+                                  99999999999999.9,
+                                  1e15 + 0.5,
+                                  12345678.9012345,
+                                  -1000000.01,
+                                  100.001,
+                                  4.35,
+                                  1.7e-4,
+                                  5e-324};
+        for (const QString& name : names) {
+            for (const bool grouped : {false, true}) {
+                CFormatSettings settings = culture(name);
+                if (grouped)
+                    settings.m_Locale.setNumberOptions(settings.m_Locale.numberOptions() &
+                                                       ~QLocale::NumberOptions(QLocale::OmitGroupSeparator));
+                for (const double x : numbers) {
+                    bool ok = false;
+                    QCOMPARE(valueToPlainTextWith(number(x), settings, EN, ok),
+                             settings.m_Locale.toString(x, 'G', 15));
+                }
+            }
+        }
+    }
+
     void referencesHaveNoText()
     {
         const CValue ref = CValue::fromRange(nullptr, makeRange(1, 1, 2, 3));
