@@ -47,7 +47,11 @@ bool CClipboardValue::compareWithTarget()
         setFlag(Unchanged, false);
         return false;
     }
-    const bool same = m_parsed == m_target.value();
+    // A boolean's display kind shows nowhere: typed ones carry one, stored ones
+    // read from a file do not, and both are the same answer.
+    const CValue& current = m_target.value();
+    const bool same = m_parsed == current || (m_parsed.isBoolean() && current.isBoolean() &&
+                                              m_parsed.boolean() == current.boolean());
     setFlag(Unchanged, same);
     return same;
 }

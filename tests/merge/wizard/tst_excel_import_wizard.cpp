@@ -1,7 +1,7 @@
 // The Excel import wizard over real workbooks: each page path, the summary and
-// error pages, going back from the pattern list, identical data, closing while
-// the workbook loads, the answer page's Import command, and a screenshot of
-// every page.
+// error pages, going back from the pattern list, identical data, the
+// questionnaire's own export imported back, closing while the workbook loads,
+// the answer page's Import command, and a screenshot of every page.
 #include "merge/excel/excel_import_fixture.h"
 
 #include "answer/page/answer_page.h"
@@ -15,7 +15,9 @@
 #include "merge/wizard/excel_import_pages.h"
 #include "merge/wizard/excel_import_wizard.h"
 #include "merge/wizard/pattern_list_page.h"
+#include "qst/package/qst_export.h"
 #include "qst/undo/cancel_manager.h"
+#include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/sheetview.h"
 
@@ -353,6 +355,71 @@ private slots:
         wizard.button(QWizard::FinishButton)->click();
         QCOMPARE(d.state(), before);
         QCOMPARE(d.doc.qst.cancelManager().undoCount(), 0);
+    }
+
+    // The sample questionnaire's own export imported back: unchanged, it
+    // updates nothing and adds no undo step, and its computed Total (B12) keeps
+    // its formula; with one answer edited, that field alone is updated.
+    void ownExport_data()
+    {
+        QTest::addColumn<QJsonArray>("edits");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<int>("undoSteps");
+        QTest::newRow("unchanged") << QJsonArray{} << "No fields updated" << 0;
+        QJsonArray edit;
+        edit.append(QJsonArray{"set_name", "Name", "Zoé Martin"});
+        QTest::newRow("one answer edited") << edit << "One field updated" << 1;
+    }
+
+    void ownExport()
+    {
+        QFETCH(QJsonArray, edits);
+        QFETCH(QString, fields);
+        QFETCH(int, undoSteps);
+        LoggedQst doc(QStringLiteral("en-US"));
+        QString error;
+        QCOMPARE(doc.qst.loadFromData(sampleQuestionnaire().bytes(), error), 0);
+        // Answers of every kind typed in; the check box keeps the value read from the file.
+        auto* first = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(0));
+        auto* survey = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(1));
+        const struct
+        {
+            CQstSheet* sheet;
+            int column, row;
+            const char* text;
+        } answers[] = {{first, 2, 3, "Ann Lee"}, {first, 2, 4, "Suisse"}, {first, 2, 5, "3/14/1990"},
+                       {first, 2, 6, "9:30"},    {first, 2, 7, "4"},      {survey, 2, 3, "Paris"},
+                       {survey, 2, 4, "7"},      {survey, 1, 8, "Lyon"},  {survey, 2, 8, "5/2/2024"}};
+        for (const auto& answer : answers) {
+            answer.sheet->setCellInput(QString::fromUtf8(answer.text), answer.column, answer.row);
+            QVERIFY2(!answer.sheet->cellEditText(answer.column, answer.row).isEmpty(), answer.text);
+        }
+        doc.qst.cancelManager().reset(false);
+        const QString total = first->cellEditText(2, 12);
+        QVERIFY(total.startsWith('='));
+        const QString name = first->cellEditText(2, 3);
+        QStringList warnings;
+        QString file = m_dir.filePath(QStringLiteral("sample-%1.xlsx").arg(QTest::currentDataTag()));
+        QVERIFY2(exportQuestionnaireToXlsx(&doc.qst, file, warnings, error), qPrintable(error));
+        if (!edits.isEmpty()) {
+            file = editWorkbook(m_dir, file, "sample-edited", edits, &error);
+            QVERIFY2(!file.isEmpty(), qPrintable(error));
+        }
+
+        ExcelImportWizard wizard(file, &doc.qst);
+        Driver driver(wizard, {"Questionnaire", "Survey", "Site"});
+        QVERIFY(driver.runTo(ExcelImportWizard::SummaryPageId));
+        auto* summary = static_cast<SummaryPage*>(wizard.currentPage());
+        QCOMPARE(summary->fieldsLabel()->text(), fields);
+        QCOMPARE(summary->countLabel()->text(), QString("0 invalid values"));
+        wizard.button(QWizard::FinishButton)->click();
+        QCOMPARE(doc.qst.cancelManager().undoCount(), undoSteps);
+        QCOMPARE(first->cellEditText(2, 12), total);
+        if (undoSteps > 0) {
+            QCOMPARE(first->cellEditText(2, 3), QString("Zoé Martin"));
+            doc.qst.cancelManager().undo();
+            QCOMPARE(first->cellEditText(2, 3), name);
+        }
     }
 
     // Closing while the workbook loads: the thread has ended once the wizard is gone.
