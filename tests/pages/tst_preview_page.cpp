@@ -176,19 +176,19 @@ private slots:
         QTest::newRow("no redirection")
             << KS::CKsActionPreviewData{item(1, "a.xlsx",
                                              {store("Paris"), mail("c@x.org"), manager("Claire")})}
-            << QStringList{"File name", "Store", "EMail", "Manager"} << -1
+            << QStringList{"Filename", "Store", "EMail", "Manager"} << -1
             << QStringList{"a.xlsx", "Paris", "c@x.org", "Claire"};
         QTest::newRow("redirection after the second value")
             << KS::CKsActionPreviewData{item(1, "a.xlsx",
                                              {store("Paris"), mail("c@x.org"), manager("Claire")}),
                                         item(2, "b.xlsx", {store("Lyon"), mail("p@x.org"), manager("Paul")},
                                              "audit@x.org")}
-            << QStringList{"File name", "Store", "EMail", "Email Redirection", "Manager"} << 3
+            << QStringList{"Filename", "Store", "EMail", "Email redirection", "Manager"} << 3
             << QStringList{"a.xlsx", "Paris", "c@x.org", "", "Claire"};
         QTest::newRow("a row shorter than the first")
             << KS::CKsActionPreviewData{item(1, "a.xlsx", {store("Paris"), manager("Claire")}),
                                         item(2, "b.xlsx", {store("Lyon")})}
-            << QStringList{"File name", "Store", "Manager"} << -1 << QStringList{"a.xlsx", "Paris", "Claire"};
+            << QStringList{"Filename", "Store", "Manager"} << -1 << QStringList{"a.xlsx", "Paris", "Claire"};
     }
     void columns()
     {
@@ -225,7 +225,7 @@ private slots:
         page.setAction(action);
         page.setStatusId(77);
         QCOMPARE(page.proxy()->rowCount(), 2);
-        QCOMPARE(headers(page.proxy()), (QStringList{"File name", "Store", "EMail", "Email Redirection"}));
+        QCOMPARE(headers(page.proxy()), (QStringList{"Filename", "Store", "EMail", "Email redirection"}));
         QCOMPARE(page.countLabel()->text(), QStringLiteral("2 files generated"));
         QCoreApplication::processEvents();
         QVERIFY(KSTest::saveHistoryScreenshot(&page, QStringLiteral("preview_test")));

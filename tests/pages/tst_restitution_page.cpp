@@ -305,7 +305,7 @@ private slots:
         m_fixture->server.script(1071, reply);
         FlowDriver driver({answer});
         page.rightPanel()->statusSwitch()->click();
-        QCOMPARE(driver.questions, QStringList{QStringLiteral("Publication reponening")});
+        QCOMPARE(driver.questions, QStringList{QStringLiteral("Publication reopening")});
         QCOMPARE(m_fixture->paramsOf(1071).size(), sent);
         if (sent) {
             QCOMPARE(m_fixture->paramsOf(1071).at(0),

@@ -207,6 +207,9 @@ void CKsCommand::queueTooLarge()
 
 void CKsCommand::startIdleTimer(QTimer* timer)
 {
+    // A coarse timer may fire a little early, which would name the idle limit
+    // where the deadline was reached.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->start(m_clock.nextWaitMs());
 }
 
