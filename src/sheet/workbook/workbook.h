@@ -366,8 +366,6 @@ private:
     // Through the installed message box; into the log without one.
     void warn(IWorkbookView* view, const QString& text);
 
-    void addDependentsClosure(const std::vector<CFormula*>& found, CRangeRefSet& seen,
-                              QSet<CFormula*>& formulas);
     void forgetSheetFormulas(CSheet* sheet);
 
     // The sheets in tab order; the list view walks them as plain pointers.

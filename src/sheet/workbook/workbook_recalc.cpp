@@ -192,25 +192,6 @@ void CWorkbook::propagateDirty(const std::vector<Cell>& cells, QSet<CFormula*>& 
         formulas.insert(f);
 }
 
-void CWorkbook::addDependentsClosure(const std::vector<CFormula*>& first, CRangeRefSet& seen,
-                                     QSet<CFormula*>& formulas)
-{
-    std::vector<RangeRef> queries;
-    for (CFormula* f : first) {
-        if (!f->belongsToCell())
-            continue;
-        const RangeRef key(f->owner(), f->cell(), f->cell());
-        if (seen.insert(key))
-            queries.push_back(key);
-    }
-    if (queries.empty())
-        return;
-    CFormulaSet reached;
-    reachDependents(*m_dependencyIndex, std::move(queries), seen, reached);
-    for (CFormula* f : reached.list())
-        formulas.insert(f);
-}
-
 void CWorkbook::orderAndEvaluate(const QSet<CFormula*>& formulas, const std::vector<Cell>& changedCells)
 {
     Q_UNUSED(changedCells);
