@@ -550,9 +550,11 @@ private slots:
 
             // A filter that brings far rows into view.
             list->scrollToTop();
-            projectsPage->filterEdit()->setText(QStringLiteral("Project 03"));
+            QTest::keyClicks(projectsPage->filterEdit(), QStringLiteral("Project 04"));
             QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
-            QVERIFY(list->itemWidget(list->item(300)));
+            QVERIFY(list->item(0)->isHidden());
+            QVERIFY(!list->item(400)->isHidden());
+            QVERIFY(list->itemWidget(list->item(400)));
             KSTest::savePageScreenshot(page.get(), QStringLiteral("projects_page_long_filtered"));
         }
 
