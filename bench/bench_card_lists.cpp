@@ -1,7 +1,8 @@
 // Lists of cards filled from a data vault holding N projects and N
 // notifications: the home page's two lists and the projects page; and the
 // action, trigger and message lists of a model of N of each. Each from the fill
-// to the first paint of the shown page, its pending layout done. Argument: N.
+// to the first paint of the shown page, its pending layout done and the cards
+// of the rows in view made. Argument: N.
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "admin/messages/messages_list_widget.h"
@@ -85,6 +86,8 @@ template <typename Fill> void homeList(benchmark::State& state, Fill fill)
         state.PauseTiming();
         if (list->count() != n)
             state.SkipWithError("the home list misses rows");
+        if (!list->itemWidget(list->item(0)))
+            state.SkipWithError("the first row shows no card");
         page.reset();
         settle();
         state.ResumeTiming();
@@ -125,6 +128,8 @@ void projectsPage(benchmark::State& state)
         state.PauseTiming();
         if (page->cardList()->count() != n)
             state.SkipWithError("the projects page misses projects");
+        if (!page->cardList()->itemWidget(page->cardList()->item(0)))
+            state.SkipWithError("the first row shows no card");
         page.reset();
         settle();
         state.ResumeTiming();
@@ -183,6 +188,8 @@ template <typename Pane, typename Fill> void modelPane(benchmark::State& state, 
         state.PauseTiming();
         if (pane->list()->count() != n)
             state.SkipWithError("the pane misses cards");
+        if (!pane->list()->itemWidget(pane->list()->item(0)))
+            state.SkipWithError("the first row shows no card");
         pane.reset();
         settle();
         state.ResumeTiming();

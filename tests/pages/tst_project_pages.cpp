@@ -467,6 +467,115 @@ private slots:
                                                     : QStringLiteral("projects_page_many_projects"));
     }
 
+    // A long list makes the cards of the rows in view only; the others come as
+    // they scroll or filter into view, or when asked for, in the list's order.
+    void longListMakesCardsAsRowsShow_data()
+    {
+        QTest::addColumn<bool>("home");
+        QTest::newRow("home page") << true;
+        QTest::newRow("projects page") << false;
+    }
+    void longListMakesCardsAsRowsShow()
+    {
+        QFETCH(bool, home);
+        const int n = 600;
+        m_fixture->login(4);
+        m_fixture->server.script(1115, manyProjects(n));
+        std::unique_ptr<QWidget> page;
+        QListWidget* list = nullptr;
+        KSUI::ProjectListPage* projectsPage = nullptr;
+        if (home) {
+            auto* homePage = new KSUI::HomePage;
+            page.reset(homePage);
+            list = homePage->projectList();
+            homePage->refresh(true);
+        } else {
+            projectsPage = new KSUI::ProjectListPage;
+            page.reset(projectsPage);
+            list = projectsPage->cardList();
+            projectsPage->refresh(true);
+        }
+        page->resize(1400, 900);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), n, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->itemWidget(list->item(0)), 10000);
+
+        const auto projectOf = [home](QWidget* card) -> const KS::CKsProject* {
+            if (home)
+                return qobject_cast<KSUI::ProjectWidget*>(card)
+                           ? qobject_cast<KSUI::ProjectWidget*>(card)->project()
+                           : nullptr;
+            auto* expandable = qobject_cast<KSUI::ExpandableProjectWidget*>(card);
+            return expandable ? expandable->project() : nullptr;
+        };
+        // Every row in view shows its own project's card in its place.
+        const auto checkInView = [&]() {
+            const QRect view = list->viewport()->rect();
+            int shown = 0;
+            for (int row = 0; row < n; ++row) {
+                QListWidgetItem* item = list->item(row);
+                const QRect rect = list->visualItemRect(item);
+                if (item->isHidden() || !rect.intersects(view))
+                    continue;
+                QWidget* card = list->itemWidget(item);
+                if (!card)
+                    return QStringLiteral("row %1 in view without a card").arg(row);
+                if (!projectOf(card) || projectOf(card)->name() != item->text())
+                    return QStringLiteral("row %1 shows another project").arg(row);
+                if (card->geometry() != rect || !card->isVisible())
+                    return QStringLiteral("the card of row %1 is out of place").arg(row);
+                ++shown;
+            }
+            return shown > 0 ? QString() : QStringLiteral("no row in view");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+        for (int row = 0; row < n; ++row)
+            QCOMPARE(list->item(row)->text(),
+                     QStringLiteral("Project %1").arg(row + 1, 4, 10, QLatin1Char('0')));
+        int made = 0;
+        for (int row = 0; row < n; ++row)
+            made += list->itemWidget(list->item(row)) ? 1 : 0;
+        QVERIFY2(made < n / 4, qPrintable(QString::number(made)));
+        QVERIFY(!list->itemWidget(list->item(n - 2)));
+
+        // Scrolled to the end.
+        list->scrollToBottom();
+        QTRY_VERIFY_WITH_TIMEOUT(list->itemWidget(list->item(n - 2)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+
+        // Asked for: a card far from the view, made at once.
+        if (projectsPage) {
+            QVERIFY(!list->itemWidget(list->item(n / 2)));
+            KSUI::ExpandableProjectWidget* middle = projectsPage->cardAt(n / 2);
+            QVERIFY(middle);
+            QCOMPARE(middle->project()->name(), list->item(n / 2)->text());
+            QCOMPARE(list->itemWidget(list->item(n / 2)), middle);
+
+            // A filter that brings far rows into view.
+            list->scrollToTop();
+            QTest::keyClicks(projectsPage->filterEdit(), QStringLiteral("Project 04"));
+            QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+            QVERIFY(list->item(0)->isHidden());
+            QVERIFY(!list->item(400)->isHidden());
+            QVERIFY(list->itemWidget(list->item(400)));
+            KSTest::savePageScreenshot(page.get(), QStringLiteral("projects_page_long_filtered"));
+        }
+
+        // Refilled while rows still wait for their cards: the old cards go, the
+        // new rows fill as before.
+        QPointer<QWidget> last = list->itemWidget(list->item(n - 1));
+        if (home)
+            static_cast<KSUI::HomePage*>(page.get())->refresh(true);
+        else
+            projectsPage->refresh(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!last, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), n, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+        KSTest::savePageScreenshot(page.get(), home ? QStringLiteral("home_long_list")
+                                                    : QStringLiteral("projects_page_long_list"));
+    }
+
     // A project the server no longer lists leaves no empty row.
     void deletedProjectLeavesNoRow()
     {

@@ -41,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+
 using KSTest::CannedReply;
 
 namespace {
@@ -265,29 +267,67 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("showHidden");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("nothing") << QString() << false << QStringList({"Launch", "Remind"});
-        QTest::newRow("switch") << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"});
-        QTest::newRow("match hides hidden") << QStringLiteral("LAUNCH") << false << QStringList({"Launch"});
+        // Fillers sorting first, so that the other rows wait for their cards.
+        QTest::addColumn<int>("fillers");
+        QTest::newRow("nothing") << QString() << false << QStringList({"Launch", "Remind"}) << 0;
+        QTest::newRow("switch") << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"})
+                                << 0;
+        QTest::newRow("match hides hidden")
+            << QStringLiteral("LAUNCH") << false << QStringList({"Launch"}) << 0;
         QTest::newRow("match with switch")
-            << QStringLiteral("launch") << true << QStringList({"Hidden launch", "Launch"});
-        QTest::newRow("no match") << QStringLiteral("zzz") << true << QStringList();
+            << QStringLiteral("launch") << true << QStringList({"Hidden launch", "Launch"}) << 0;
+        QTest::newRow("no match") << QStringLiteral("zzz") << true << QStringList() << 0;
+        QTest::newRow("long, nothing") << QString() << false << QStringList({"Launch", "Remind"}) << 400;
+        QTest::newRow("long, switch")
+            << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"}) << 400;
+        QTest::newRow("long, match hides hidden")
+            << QStringLiteral("LAUNCH") << false << QStringList({"Launch"}) << 400;
     }
     void actionFilterAndHiddenSwitch()
     {
         QFETCH(QString, filter);
         QFETCH(bool, showHidden);
         QFETCH(QStringList, rows);
+        QFETCH(int, fillers);
         KS::CKsModel* model = nullptr;
         KS::CKsProject* project = loadProject(&model);
         QVERIFY(model);
         KSUI::ActionsListWidget pane;
+        pane.resize(600, 600);
+        pane.show();
         pane.setProjectModel(project, model);
         pane.refreshActions(false, false);
         QTRY_COMPARE_WITH_TIMEOUT(pane.list()->count(), 3, 10000);
+        for (int i = 0; i < fillers; ++i) {
+            KS::CKsAction* action = KS::CKsAction::create(0, 90000 + i);
+            action->setName(QStringLiteral("Aa filler %1").arg(i, 3, 10, QLatin1Char('0')));
+            action->setModel(model);
+            action->setModelId(model->id());
+            model->actions().insert(90000 + i, action);
+        }
+        pane.onActionListUpdated();
+        QCOMPARE(pane.list()->count(), 3 + fillers);
+        QApplication::processEvents();
+        if (fillers)
+            QVERIFY(!pane.list()->itemWidget(pane.list()->item(fillers)));
         pane.hiddenSwitch()->setChecked(showHidden);
         pane.filterEdit()->setText(filter);
         pane.onFilter(filter);
-        QCOMPARE(visibleRows(pane.list()), rows);
+        QStringList shown = visibleRows(pane.list());
+        shown.erase(
+            std::remove_if(shown.begin(), shown.end(),
+                           [](const QString& row) { return row.startsWith(QLatin1String("Aa filler")); }),
+            shown.end());
+        QCOMPARE(shown, rows);
+        // The rows now in view show their own actions' cards.
+        for (int row = 0; row < pane.list()->count(); ++row) {
+            QListWidgetItem* item = pane.list()->item(row);
+            if (item->isHidden() ||
+                !pane.list()->visualItemRect(item).intersects(pane.list()->viewport()->rect()))
+                continue;
+            QTRY_VERIFY_WITH_TIMEOUT(pane.cardAt(row), 5000);
+            QCOMPARE(pane.cardAt(row)->action()->name(), item->text());
+        }
         // A rebuild unchecks the switch and keeps the filter.
         pane.onActionListUpdated();
         QVERIFY(!pane.hiddenSwitch()->isChecked());

@@ -15,6 +15,7 @@
 #include "protocol/commands/edit_commands.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 
 #include <QCheckBox>
@@ -249,7 +250,7 @@ ActionsListWidget::ActionsListWidget(QWidget* parent)
                     parent)
 {
     connect(list(), &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        auto* card = qobject_cast<ActionWidget*>(list()->itemWidget(item));
+        auto* card = qobject_cast<ActionWidget*>(CardListFill::cardOf(list(), item));
         if (card && card->isVisible() && card->action())
             card->onEdit();
     });
@@ -280,8 +281,9 @@ void ActionsListWidget::onFilter(const QString& text)
     for (int row = 0; row < cards->count(); ++row)
         cards->item(row)->setHidden(!text.isEmpty());
     auto isVisibleAction = [cards](QListWidgetItem* item) {
-        auto* card = qobject_cast<ActionWidget*>(cards->itemWidget(item));
-        return card && card->action() && card->action()->isVisible();
+        if (auto* card = qobject_cast<ActionWidget*>(cards->itemWidget(item)))
+            return card->action() && card->action()->isVisible();
+        return item->data(Qt::UserRole).toBool();
     };
     if (!text.isEmpty()) {
         for (QListWidgetItem* item : cards->findItems(text, Qt::MatchContains))
@@ -320,19 +322,27 @@ void ActionsListWidget::rebuildCards()
 void ActionsListWidget::addCards(KS::CKsModel& model)
 {
     for (KS::CKsAction* action : model.actions().sortedByName(Qt::CaseInsensitive, true)) {
-        auto* card = new ActionWidget(action, list());
-        addCard(card, action->name());
-        connect(card, &ActionWidget::refreshRequest, this, &ActionsListWidget::onRefreshRequestedFromAction,
-                Qt::QueuedConnection);
-        connect(card, &ActionWidget::newPublication, this, &ActionsListWidget::onNewPublication,
-                Qt::QueuedConnection);
-        connect(card, &ActionWidget::shouldGoToActionPreview, this,
-                &ActionsListWidget::shouldGoToActionPreview);
-        connect(card, &ActionWidget::shouldGoToReplies, this, &ActionsListWidget::shouldGoToReplies);
-        connect(card, &ActionWidget::shouldGoToRestitution, this, &ActionsListWidget::shouldGoToRestitution);
-        connect(card, &ActionWidget::startRunningAction, list(), [this] { list()->setEnabled(false); });
-        connect(card, &ActionWidget::finishRunningAction, list(), [this] { list()->setEnabled(true); });
+        QListWidgetItem* row = addCard(action->name(), [this, action]() -> QWidget* {
+            auto* card = new ActionWidget(action, list());
+            connectCard(card);
+            return card;
+        });
+        // The filter reads it while the row still waits for its card.
+        row->setData(Qt::UserRole, action->isVisible());
     }
+}
+
+void ActionsListWidget::connectCard(ActionWidget* card)
+{
+    connect(card, &ActionWidget::refreshRequest, this, &ActionsListWidget::onRefreshRequestedFromAction,
+            Qt::QueuedConnection);
+    connect(card, &ActionWidget::newPublication, this, &ActionsListWidget::onNewPublication,
+            Qt::QueuedConnection);
+    connect(card, &ActionWidget::shouldGoToActionPreview, this, &ActionsListWidget::shouldGoToActionPreview);
+    connect(card, &ActionWidget::shouldGoToReplies, this, &ActionsListWidget::shouldGoToReplies);
+    connect(card, &ActionWidget::shouldGoToRestitution, this, &ActionsListWidget::shouldGoToRestitution);
+    connect(card, &ActionWidget::startRunningAction, list(), [this] { list()->setEnabled(false); });
+    connect(card, &ActionWidget::finishRunningAction, list(), [this] { list()->setEnabled(true); });
 }
 
 void ActionsListWidget::onNewPublication()

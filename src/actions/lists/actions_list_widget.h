@@ -92,6 +92,8 @@ protected:
     void rebuildCards() override;
 
 private:
+    void connectCard(ActionWidget* card);
+
     QCheckBox* m_hidden = nullptr;
 };
 

@@ -166,7 +166,7 @@ KS::CKsModel* ModelCardPane::model() const
 QWidget* ModelCardPane::cardWidget(int row) const
 {
     QListWidgetItem* item = m_list->item(row);
-    return item ? m_list->itemWidget(item) : nullptr;
+    return CardListFill::cardOf(m_list, item);
 }
 
 void ModelCardPane::showEvent(QShowEvent* event)
@@ -268,6 +268,7 @@ void ModelCardPane::rebuildCards()
     clearList();
     if (m_model) {
         CardListFill fill(m_list);
+        fill.makeCardsWhenShown();
         m_fill = &fill;
         addCards(*m_model);
         m_fill = nullptr;
@@ -276,18 +277,24 @@ void ModelCardPane::rebuildCards()
     m_spinner->stop();
 }
 
-void ModelCardPane::addCard(QWidget* card, const QString& text)
+QListWidgetItem* ModelCardPane::addCard(const QString& text, std::function<QWidget*()> make)
 {
     auto* item = new QListWidgetItem;
-    // Width 0: the row takes the list's width whatever the card's text.
-    item->setSizeHint(QSize(0, card->sizeHint().height()));
     item->setText(text);
+    auto maker = [make = std::move(make)](QListWidgetItem* row) -> QWidget* {
+        QWidget* card = make();
+        if (card)
+            row->setSizeHint(QSize(0, card->sizeHint().height()));
+        return card;
+    };
     if (m_fill) {
-        m_fill->add(item, card);
-        return;
+        m_fill->add(item, std::move(maker));
+        return item;
     }
     m_list->addItem(item);
-    m_list->setItemWidget(item, card);
+    if (QWidget* card = maker(item))
+        m_list->setItemWidget(item, card);
+    return item;
 }
 
 void ModelCardPane::onRefreshRequestedFromAction()

@@ -3,10 +3,13 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <functional>
+
 class QDateTime;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QListWidgetItem;
 class QPushButton;
 
 namespace KS {
@@ -91,7 +94,9 @@ protected:
     // Shows the model's cached list unless `force`, otherwise reloads it; nothing
     // while the page refreshes unless `evenIfBusy`.
     void refreshCards(bool force, bool evenIfBusy);
-    void addCard(QWidget* card, const QString& text);
+    // A row whose card `make` builds when the row first comes into view, or at
+    // once outside rebuildCards().
+    QListWidgetItem* addCard(const QString& text, std::function<QWidget*()> make);
     QHBoxLayout* bottomRow() const { return m_bottom; }
     KS::CKsProject* project() const;
     KS::CKsModel* model() const;

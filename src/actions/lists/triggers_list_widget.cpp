@@ -13,6 +13,7 @@
 #include "model/vault/data_vault.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/session/session_manager.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
@@ -158,7 +159,7 @@ TriggersListWidget::TriggersListWidget(QWidget* parent)
                     parent)
 {
     connect(list(), &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (auto* card = qobject_cast<TriggerWidget*>(list()->itemWidget(item)))
+        if (auto* card = qobject_cast<TriggerWidget*>(CardListFill::cardOf(list(), item)))
             card->onEdit();
     });
     connect(createButton(), &QPushButton::clicked, this, &TriggersListWidget::onAddTrigger);
@@ -187,10 +188,12 @@ void TriggersListWidget::pullItems(KS::DataVault& vault, KS::CKsModel* model, bo
 void TriggersListWidget::addCards(KS::CKsModel& model)
 {
     for (KS::CKsTrigger* trigger : model.triggers().sortedByName(Qt::CaseInsensitive, true)) {
-        auto* card = new TriggerWidget(trigger, list());
-        addCard(card, trigger->name());
-        connect(card, &TriggerWidget::refreshRequest, this,
-                &TriggersListWidget::onRefreshRequestedFromAction);
+        addCard(trigger->name(), [this, trigger]() -> QWidget* {
+            auto* card = new TriggerWidget(trigger, list());
+            connect(card, &TriggerWidget::refreshRequest, this,
+                    &TriggersListWidget::onRefreshRequestedFromAction);
+            return card;
+        });
     }
 }
 

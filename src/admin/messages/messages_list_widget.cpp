@@ -57,7 +57,7 @@ MessagesListWidget::MessagesListWidget(QWidget* parent) : QFrame(parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSpacing(5);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (auto* card = qobject_cast<MessageWidget*>(m_list->itemWidget(item)))
+        if (auto* card = qobject_cast<MessageWidget*>(CardListFill::cardOf(m_list, item)))
             card->onEdit();
     });
 
@@ -145,17 +145,20 @@ void MessagesListWidget::onMessagesLoaded()
     }
     m_messages = m_model->messages().sortedCopies();
     CardListFill fill(m_list);
+    fill.makeCardsWhenShown();
     for (KS::CKsMessage* message : qAsConst(m_messages)) {
         auto* item = new QListWidgetItem;
-        auto* card = new MessageWidget(m_model, *message, m_list);
-        const QSize hint = card->sizeHint();
-        if (hint.isValid())
-            item->setSizeHint(hint);
         item->setText(message->name());
         // The text is there for the filter; the card shows the name.
         item->setForeground(Qt::transparent);
-        fill.add(item, card);
-        connect(card, &MessageWidget::refreshRequest, this, &MessagesListWidget::refresh);
+        fill.add(item, [this, message](QListWidgetItem* row) -> QWidget* {
+            auto* card = new MessageWidget(m_model, *message, m_list);
+            const QSize hint = card->sizeHint();
+            if (hint.isValid())
+                row->setSizeHint(hint);
+            connect(card, &MessageWidget::refreshRequest, this, &MessagesListWidget::refresh);
+            return card;
+        });
     }
     fill.finish();
     m_list->placeholderShown = false;

@@ -46,7 +46,7 @@ ProjectList::ProjectList(QWidget* parent) : QListWidget(parent)
         QStringLiteral("QListWidget#ProjectList { background: #F3F3F3; border: none; border-top: 1px "
                        "solid lightgrey; margin: 0px 10px 0px 10px; }"));
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        auto* card = qobject_cast<ProjectCardBase*>(itemWidget(item));
+        auto* card = qobject_cast<ProjectCardBase*>(CardListFill::cardOf(this, item));
         if (card && card->project()) {
             emit shouldGoToPublications(card->project());
             return;
@@ -92,6 +92,7 @@ void ProjectList::onProjectListUpdated()
     if (!cache)
         return;
     CardListFill fill(this);
+    fill.makeCardsWhenShown();
     for (KS::CKsProject* project : cache->projects().values()) {
         auto* item = new QListWidgetItem(project->name());
         item->setData(Qt::UserRole, project->id());
@@ -162,7 +163,8 @@ NotificationList::NotificationList(QWidget* parent) : QListWidget(parent)
 NotificationCardBase* NotificationList::cardAt(int row) const
 {
     QListWidgetItem* row_ = item(row);
-    return row_ ? qobject_cast<NotificationCardBase*>(itemWidget(row_)) : nullptr;
+    return qobject_cast<NotificationCardBase*>(
+        CardListFill::cardOf(const_cast<NotificationList*>(this), row_));
 }
 
 void NotificationList::removeAll()
@@ -186,29 +188,36 @@ void NotificationList::onNotificationListUpdated()
     QList<KS::CKsNotification*> all = cache->notifications().values();
     std::stable_sort(all.begin(), all.end(), &KS::CKsNotification::isNewer);
     CardListFill fill(this);
+    fill.makeCardsWhenShown();
     for (KS::CKsNotification* notification : all) {
         if (notification->modelName().isEmpty())
             continue;
         auto* row = new QListWidgetItem;
         row->setData(Qt::UserRole, notification->id());
-        NotificationCardBase* card =
-            notificationCardMaker() ? notificationCardMaker()(notification) : nullptr;
-        if (!card) {
+        if (!notificationCardMaker()) {
             row->setText(notification->modelName());
             fill.add(row, nullptr);
             continue;
         }
-        if (card->sizeHint().isValid())
-            row->setSizeHint(card->sizeHint());
-        const QBrush brush = notification->read() ? card->palette().base() : card->palette().window();
-        if (brush.style() != Qt::NoBrush)
-            row->setBackground(brush);
-        fill.add(row, card);
-        connect(card, &NotificationCardBase::shouldRefresh, this, &NotificationList::reload,
-                Qt::QueuedConnection);
-        connect(card, &NotificationCardBase::shouldGoToReplies, this, &NotificationList::shouldGoToReplies);
-        connect(card, &NotificationCardBase::shouldGoToRestitution, this,
-                &NotificationList::shouldGoToRestitution);
+        fill.add(row, [this, notification](QListWidgetItem* item) -> QWidget* {
+            NotificationCardBase* card = notificationCardMaker()(notification);
+            if (!card) {
+                item->setText(notification->modelName());
+                return nullptr;
+            }
+            if (card->sizeHint().isValid())
+                item->setSizeHint(card->sizeHint());
+            const QBrush brush = notification->read() ? card->palette().base() : card->palette().window();
+            if (brush.style() != Qt::NoBrush)
+                item->setBackground(brush);
+            connect(card, &NotificationCardBase::shouldRefresh, this, &NotificationList::reload,
+                    Qt::QueuedConnection);
+            connect(card, &NotificationCardBase::shouldGoToReplies, this,
+                    &NotificationList::shouldGoToReplies);
+            connect(card, &NotificationCardBase::shouldGoToRestitution, this,
+                    &NotificationList::shouldGoToRestitution);
+            return card;
+        });
     }
     fill.finish();
     m_spinner->stop();
@@ -246,7 +255,7 @@ void NotificationList::refresh(bool force)
 
 void NotificationList::onNotificationClicked(QListWidgetItem* row)
 {
-    auto* card = row ? qobject_cast<NotificationCardBase*>(itemWidget(row)) : nullptr;
+    auto* card = qobject_cast<NotificationCardBase*>(CardListFill::cardOf(this, row));
     if (!card || !card->notification())
         return;
     card->markAsRead(true);
@@ -259,7 +268,7 @@ void NotificationList::onNotificationClicked(QListWidgetItem* row)
 void NotificationList::onNotificationDoubleClicked(QListWidgetItem* row)
 {
     onNotificationClicked(row);
-    auto* card = row ? qobject_cast<NotificationCardBase*>(itemWidget(row)) : nullptr;
+    auto* card = qobject_cast<NotificationCardBase*>(CardListFill::cardOf(this, row));
     if (card)
         card->openTarget();
 }

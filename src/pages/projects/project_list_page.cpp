@@ -63,7 +63,7 @@ ProjectListPage::ProjectListPage(QWidget* parent) : ProjectListPageBase(parent),
 ExpandableProjectWidget* ProjectListPage::cardAt(int row) const
 {
     QListWidgetItem* item = m_list->item(row);
-    return item ? qobject_cast<ExpandableProjectWidget*>(m_list->itemWidget(item)) : nullptr;
+    return qobject_cast<ExpandableProjectWidget*>(CardListFill::cardOf(m_list, item));
 }
 
 void ProjectListPage::createProject()
@@ -102,6 +102,7 @@ void ProjectListPage::onProjectListUpdated()
     if (!m_vault)
         return;
     CardListFill fill(m_list);
+    fill.makeCardsWhenShown();
     for (KS::CKsProject* project : m_vault->projects().values()) {
         auto* item = new QListWidgetItem(project->name());
         item->setSizeHint(QSize(0, 200));

@@ -167,7 +167,7 @@ QPushButton* TemplatesPage::importButton() const
 TemplateWidget* TemplatesPage::cardAt(int row) const
 {
     QListWidgetItem* item = m_list->item(row);
-    return item ? qobject_cast<TemplateWidget*>(m_list->itemWidget(item)) : nullptr;
+    return qobject_cast<TemplateWidget*>(CardListFill::cardOf(m_list, item));
 }
 
 void TemplatesPage::showEvent(QShowEvent* event)
@@ -352,6 +352,7 @@ void TemplatesPage::onModelListUpdated(bool pullModels)
     qint64 newModelId = -1;
     const QList<KS::CKsModel*> models = m_current->models().sortedByName(Qt::CaseInsensitive, true);
     CardListFill fill(m_list);
+    fill.makeCardsWhenShown();
     for (KS::CKsModel* model : models) {
         auto* item = new QListWidgetItem;
         item->setData(Qt::DisplayRole, model->name());
@@ -446,7 +447,7 @@ void TemplatesPage::selectModel(qint64 modelId, bool evenIfBusy)
 
 void TemplatesPage::onTemplateClicked(QListWidgetItem* item)
 {
-    auto* card = item ? qobject_cast<TemplateWidget*>(m_list->itemWidget(item)) : nullptr;
+    auto* card = qobject_cast<TemplateWidget*>(CardListFill::cardOf(m_list, item));
     if (!card || !card->model() || card->model() == m_currentModel)
         return;
     KS::CKsModel* model = card->model();
@@ -467,7 +468,7 @@ void TemplatesPage::onTemplateClicked(QListWidgetItem* item)
 
 void TemplatesPage::onTemplateDoubleClicked(QListWidgetItem* item)
 {
-    auto* card = item ? qobject_cast<TemplateWidget*>(m_list->itemWidget(item)) : nullptr;
+    auto* card = qobject_cast<TemplateWidget*>(CardListFill::cardOf(m_list, item));
     if (!card || !card->model())
         return;
     QPointer<KS::CKsModel> model(card->model());

@@ -22,6 +22,11 @@ namespace KSUI {
 // Rows keep the order they are added in; a sorting list is sorted by the caller
 // afterwards, as with rows added one by one. Row data set by a card maker after
 // the rows are in costs no sort either: sorting is off during the fill.
+//
+// Building a card and showing it costs milliseconds, so a long list may make
+// its cards only as their rows come into view (makeCardsWhenShown()): a row
+// waiting for its card keeps its size hint, or the first card's when it has
+// none, and cardOf() makes the card of one row at once.
 class CardListFill
 {
 public:
@@ -39,8 +44,15 @@ public:
     // A row whose card is made once every row is in.
     void add(QListWidgetItem* item, CardMaker maker);
 
+    // Rows made by a maker beyond the first `eagerRows` get their cards when
+    // they come into view; shorter lists make every card at once.
+    void makeCardsWhenShown(int eagerRows = 200);
+
     // Puts the rows, then the cards, in the list; the destructor does it too.
     void finish();
+
+    // The card of a row, made now if the row was still waiting for it.
+    static QWidget* cardOf(QListWidget* list, QListWidgetItem* item);
 
 private:
     struct Row
@@ -52,6 +64,7 @@ private:
 
     QListWidget* m_list;
     QList<Row> m_rows;
+    int m_eagerRows = -1;
 };
 
 // The same for the rows of a tree: the children, then their cards in column
