@@ -130,6 +130,8 @@ private slots:
         KSUI::HomePage home;
         home.show();
         QCOMPARE(home.newProjectButton()->isVisible(), shown);
+        // The page's own refresh ends here, so its request is not counted by the next test.
+        QTRY_COMPARE(home.projectList()->count(), 5);
     }
 
     void homeListsFilterAndCounts()
