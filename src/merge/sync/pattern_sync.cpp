@@ -24,6 +24,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <map>
 #include <unordered_map>
 
 namespace KS {
@@ -172,22 +173,37 @@ bool linesFit(const CQstPatternBuilder* pattern, int n, QString& error)
 }
 
 // Every table checked against its pattern as the document stands, before
-// anything is written: a reply that does not fit changes nothing.
+// anything is written: a reply that does not fit changes nothing. The tables
+// read are kept in `read`, by entry name, so that none is inflated twice.
 bool checkTablesFit(SynchronizationData& data, QuaZip& zip, const QList<QPair<QString, QString>>& tables,
-                    QString& error)
+                    std::map<QString, CsvTable>& read, QString& error)
 {
     for (const auto& entry : tables) {
         const CQstPatternBuilder* pattern = data.qst()->findPattern(entry.second);
         if (!pattern)
             continue;
         CsvTable table;
+        table.name = entry.first;
         QString unread;
         if (!readTable(zip, entry.first, table, unread))
             continue;
         if (!linesFit(pattern, tableLineCount(pattern->componentsByName(false), table.columns), error))
             return false;
+        read.emplace(entry.first, std::move(table));
     }
     return true;
+}
+
+// The table the check already read, else the entry read now.
+CsvTable takeTable(SynchronizationData& data, QuaZip& zip, const QString& entryName,
+                   std::map<QString, CsvTable>& read)
+{
+    const auto found = read.find(entryName);
+    if (found == read.end())
+        return loadCsvTable(data, zip, entryName);
+    CsvTable table = std::move(found->second);
+    read.erase(found);
+    return table;
 }
 } // namespace
 
@@ -329,24 +345,24 @@ bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified,
         return true;
     CQstWorkbook* workbook = workbookOf(data);
     // One table is checked as it is written, before it changes anything.
+    g_inflated = 0;
+    std::map<QString, CsvTable> read;
     if (names.size() > 1) {
         QList<QPair<QString, QString>> tables;
         for (const QString& entryName : names)
             tables.append({entryName, QString(entryName).remove(kPatternsFolder)});
-        g_inflated = 0;
-        if (!checkTablesFit(data, zip, tables, error)) {
+        if (!checkTablesFit(data, zip, tables, read, error)) {
             logLine(data, LogError, error);
             return false;
         }
     }
-    g_inflated = 0;
     bool refused = false;
     workbook->beginUpdate();
     for (const QString& entryName : names) {
         logLine(data, LogInfo, QStringLiteral("BEGIN: Sync pattern \"%1\"").arg(entryName));
         QElapsedTimer timer;
         timer.start();
-        CsvTable table = loadCsvTable(data, zip, entryName);
+        CsvTable table = takeTable(data, zip, entryName, read);
         const QString name = QString(entryName).remove(kPatternsFolder);
         QString refusal;
         if (syncPatternFromCsv(data, name, table.columns, &refusal)) {
@@ -452,14 +468,14 @@ bool fullSynchronize(SynchronizationData& data, QString& error)
         return false;
     };
     g_inflated = 0;
-    if (inertTables.size() > 1 && !checkTablesFit(data, zip, inertTables, error)) {
+    std::map<QString, CsvTable> read;
+    if (inertTables.size() > 1 && !checkTablesFit(data, zip, inertTables, read, error)) {
         logLine(data, LogError, error);
         return refuse(error);
     }
-    g_inflated = 0;
     for (const QString& entryName : names) {
         if (entryName.contains(kPatternsFolder)) {
-            CsvTable table = loadCsvTable(data, zip, entryName);
+            CsvTable table = takeTable(data, zip, entryName, read);
             table.name.remove(kPatternsFolder);
             if (inert.contains(table.name)) {
                 logLine(data, LogInfo, table.name + QStringLiteral(" is an inert patern"));
