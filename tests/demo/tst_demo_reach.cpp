@@ -5,7 +5,8 @@
 // with their compartment trees (sort, table data, axes match, table
 // integration, SQL script), the Excel restitution editor and its table
 // editor, a trigger with its source and entries, a restitution and a reply
-// opened, and the synchronization wizard with its merge view. Each is saved
+// opened, the synchronization wizard with its merge view, and the reply's
+// Excel export imported back through the Excel import wizard. Each is saved
 // under screenshots/demo_reach/.
 #include "actions/actions.h"
 #include "actions/compartments/compartment_tree_delegate.h"
@@ -27,6 +28,8 @@
 #include "core/localization/localization.h"
 #include "core/localization/translations.h"
 #include "merge/merge.h"
+#include "merge/wizard/excel_import_pages.h"
+#include "merge/wizard/excel_import_wizard.h"
 #include "merge/wizard/pattern_list_page.h"
 #include "merge/wizard/synchronization_wizard.h"
 #include "model/action/ks_action.h"
@@ -56,6 +59,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,6 +68,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
@@ -565,10 +571,101 @@ private slots:
             if (wizard->isVisible())
                 wizard->reject();
         };
+        // The reply exported to Excel before the synchronization; imported back after
+        // it, the workbook differs in the pattern the synchronization filled.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString workbook = dir.filePath(QStringLiteral("reply.xlsx"));
+        walker.handlers[QStringLiteral("QFileDialog")] = [&](QWidget* w) {
+            auto* files = static_cast<QFileDialog*>(w);
+            walker.save(files, walker.step + QStringLiteral("_file"));
+            files->setDirectory(dir.path());
+            // The name typed in, as the user would; the dialog's model loads later.
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(workbook);
+            else
+                files->selectFile(workbook);
+            static_cast<QDialog*>(files)->accept();
+        };
+        bool exportNotice = false;
+        walker.handlers[QStringLiteral("KS::CDlgExportExcel")] = [&](QWidget* w) {
+            exportNotice = true;
+            walker.save(w, walker.step + QStringLiteral("_done"));
+            static_cast<QDialog*>(w)->accept();
+        };
+        walker.step = QStringLiteral("16_excel_export");
+        QAction* exportAction = answer->action(KSUI::AnswerPage::ActExport);
+        QVERIFY(exportAction->isVisible() && exportAction->isEnabled());
+        exportAction->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(exportNotice, 10000);
+        QVERIFY(QFileInfo(workbook).size() > 0);
+
         sync->trigger();
         QVERIFY2(mergeShown, qPrintable(wizardPages.join(QLatin1Char(','))));
         QVERIFY2(wizardPages.contains(QString::number(KS::SynchronizationWizard::SummaryPageId)),
                  qPrintable(wizardPages.join(QLatin1Char(','))));
+
+        QStringList importPages;
+        QString importSummary;
+        int importPatterns = -1;
+        bool importPatternShown = false;
+        mergeShown = false;
+        walker.handlers[QStringLiteral("KS::DualSheet")] = [&](QWidget* w) {
+            mergeShown = true;
+            walker.save(w, QStringLiteral("17_excel_import_merge_view"));
+            static_cast<QDialog*>(w)->reject();
+        };
+        walker.handlers[QStringLiteral("KS::ExcelImportWizard")] = [&](QWidget* w) {
+            auto* wizard = static_cast<QWizard*>(w);
+            QElapsedTimer timer;
+            timer.start();
+            int last = -2;
+            while (timer.elapsed() < 30000 && wizard->isVisible()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                const int id = wizard->currentId();
+                if (id != last) {
+                    last = id;
+                    importPages << QString::number(id);
+                    walker.save(wizard, QStringLiteral("17_excel_import_page%1").arg(id));
+                }
+                if (id == KS::ExcelImportWizard::DualPatternPageId && wizard->currentPage()->isComplete() &&
+                    !importPatternShown) {
+                    auto* page = static_cast<KS::DualPatternPage*>(wizard->currentPage());
+                    importPatterns = page->list()->view()->model()->rowCount();
+                    walker.save(wizard, QStringLiteral("17_excel_import_patterns"));
+                    importPatternShown = true;
+                    if (importPatterns > 0)
+                        page->openDiffView(page->list()->view()->model()->index(0, 0));
+                }
+                if (id == KS::ExcelImportWizard::SummaryPageId ||
+                    id == KS::ExcelImportWizard::ImportErrorPageId) {
+                    if (auto* summary = qobject_cast<KS::SummaryPage*>(wizard->currentPage()))
+                        importSummary = summary->fieldsLabel()->text();
+                    wizard->button(QWizard::FinishButton)->click();
+                    break;
+                }
+                if (id == KS::ExcelImportWizard::SheetSelectionPageId) {
+                    // Every sheet of the workbook, as the export wrote them.
+                    auto* page = static_cast<KS::SheetSelectionPage*>(wizard->currentPage());
+                    for (int r = 0; r < page->model()->rowCount(); ++r)
+                        page->model()->setData(page->model()->index(r, 0), Qt::Checked, Qt::CheckStateRole);
+                    wizard->next();
+                } else if ((id == KS::ExcelImportWizard::InfoPageId ||
+                            id == KS::ExcelImportWizard::DualPatternPageId) &&
+                           wizard->currentPage() && wizard->currentPage()->isComplete()) {
+                    wizard->next();
+                }
+            }
+            if (wizard->isVisible())
+                wizard->reject();
+        };
+        walker.step = QStringLiteral("17_excel_import");
+        answer->action(KSUI::AnswerPage::ActImport)->trigger();
+        QVERIFY2(importPages.contains(QString::number(KS::ExcelImportWizard::SummaryPageId)),
+                 qPrintable(importPages.join(QLatin1Char(','))));
+        QCOMPARE(importPatterns, 1);
+        QVERIFY(mergeShown);
+        QVERIFY2(!importSummary.isEmpty(), qPrintable(importPages.join(QLatin1Char(','))));
 
         walker.step = QStringLiteral("15_reply_closed");
         answer->close();
