@@ -21,9 +21,13 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace KS {
 
 namespace {
+
+constexpr int kMinimumWidth = 800;
 
 struct ChipSpec
 {
@@ -73,7 +77,7 @@ DualSheet::DualSheet(CQstPatternBuilder* pattern, PatternDiff* diff, bool excelM
     const QString suppression = pattern->delLine ? tr("Suppression") : tr("No Suppression");
     setWindowTitle(tr("Pattern diff : \"%1\"").arg(pattern->name()) + QStringLiteral(" (") + addition +
                    QLatin1Char('/') + suppression + QLatin1Char(')'));
-    setMinimumSize(800, 600);
+    setMinimumSize(kMinimumWidth, 600);
 
     auto* layout = new QVBoxLayout(this);
     auto* legend = new QHBoxLayout;
@@ -382,6 +386,9 @@ void DualSheet::updateLegend()
     m_chips[ClearChip]->setText(tr("ClearFilter"));
     for (int i = 0; i < ChipCount; ++i)
         m_chips[i]->setColor(QColor(kChips[i].color));
+    // An explicit minimum size hides the layout's: the chips' texts set it here.
+    if (layout())
+        setMinimumWidth(std::max(kMinimumWidth, layout()->minimumSize().width()));
 }
 
 void DualSheet::applyFilter()

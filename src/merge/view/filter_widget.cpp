@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -42,6 +43,10 @@ void FilterWidget::setColor(const QColor& color)
 void FilterWidget::setText(const QString& text)
 {
     m_text->setText(text);
+    // The chip never clips its text, bold (the active filter) or not.
+    QFont bold = m_text->font();
+    bold.setWeight(QFont::Bold);
+    m_text->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text) + 2 * m_text->margin());
 }
 
 QString FilterWidget::text() const

@@ -22,6 +22,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
@@ -172,6 +173,48 @@ private slots:
         QCOMPARE(dialog.chip(DualSheet::NewChip)->text(), QString("Nouvelles (4)"));
         QCOMPARE(dialog.remoteSheet()->name(), QString("Leur version"));
         QCoreApplication::removeTranslator(&french);
+        QVERIFY(installTranslations("en", &m_translator, nullptr));
+    }
+
+    // Opened at its smallest, in either language, no chip of the legend cuts
+    // its text, bold (the active filter) or not.
+    void legendFitsItsTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("French") << "fr";
+    }
+
+    void legendFitsItsTexts()
+    {
+        QFETCH(QString, language);
+        QTranslator translator;
+        QVERIFY(installTranslations(language, &translator, nullptr));
+        {
+            MergeFixture f;
+            DualSheet dialog(f.people.pattern, &f.diff, false);
+            // The invalid values open by themselves.
+            ModalAnswerer answerer([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+            dialog.resize(dialog.minimumSize());
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            for (int chip = 0; chip < DualSheet::ChipCount; ++chip) {
+                QLabel* text = nullptr;
+                for (QLabel* label : dialog.chip(chip)->findChildren<QLabel*>()) {
+                    if (!label->text().isEmpty())
+                        text = label;
+                }
+                QVERIFY(text);
+                QFont bold = text->font();
+                bold.setWeight(QFont::Bold);
+                QVERIFY2(text->width() >= QFontMetrics(bold).horizontalAdvance(text->text()),
+                         qPrintable(QString("%1: %2 < %3")
+                                        .arg(text->text())
+                                        .arg(text->width())
+                                        .arg(QFontMetrics(bold).horizontalAdvance(text->text()))));
+            }
+        }
+        QCoreApplication::removeTranslator(&translator);
         QVERIFY(installTranslations("en", &m_translator, nullptr));
     }
 
