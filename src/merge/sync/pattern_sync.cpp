@@ -122,16 +122,24 @@ std::unordered_map<const CQstComponentDefinition*, Cell> firstLineCells(const CQ
     return cells;
 }
 
-// The inflated-byte count of the reply being read; loadCsvTable adds to it.
-qint64 g_inflated = 0;
+// The tables of one reply zip, read under one inflated-byte budget; the
+// tables the fit check read are kept for the writing, so none is inflated twice.
+struct ReplyTables
+{
+    explicit ReplyTables(QuaZip& zip) : zip(zip) {}
+    QuaZip& zip;
+    qint64 inflated = 0;
+    std::map<QString, CsvTable> read; // by entry name
+};
 
 // The entry read as a table, nothing logged; false with the reader's error.
-bool readTable(QuaZip& zip, const QString& entryName, CsvTable& table, QString& error)
+bool readTable(ReplyTables& reply, const QString& entryName, CsvTable& table, QString& error)
 {
+    QuaZip& zip = reply.zip;
     const QString previous = zip.getCurrentFileName();
     QByteArray bytes;
     bool read = false;
-    if (zip.setCurrentFile(entryName) && readEntry(zip, entryName, bytes, g_inflated, error)) {
+    if (zip.setCurrentFile(entryName) && readEntry(zip, entryName, bytes, reply.inflated, error)) {
         QBuffer buffer(&bytes);
         buffer.setObjectName(entryName);
         buffer.open(QIODevice::ReadOnly);
@@ -144,6 +152,19 @@ bool readTable(QuaZip& zip, const QString& entryName, CsvTable& table, QString& 
     if (!previous.isEmpty())
         zip.setCurrentFile(previous);
     return read;
+}
+
+// One entry as a table named after the entry; an unreadable entry is logged
+// and gives no columns. The zip's current entry is kept.
+CsvTable loadCsvTable(SynchronizationData& data, ReplyTables& reply, const QString& entryName)
+{
+    CsvTable table;
+    table.name = entryName;
+    QString error;
+    readTable(reply, entryName, table, error);
+    if (!error.isEmpty() || table.columns.empty())
+        logLine(data, LogError, QStringLiteral("Cannot load temporary: %1").arg(error));
+    return table;
 }
 
 // The records of the first column that names a customizable control: the
@@ -173,10 +194,9 @@ bool linesFit(const CQstPatternBuilder* pattern, int n, QString& error)
 }
 
 // Every table checked against its pattern as the document stands, before
-// anything is written: a reply that does not fit changes nothing. The tables
-// read are kept in `read`, by entry name, so that none is inflated twice.
-bool checkTablesFit(SynchronizationData& data, QuaZip& zip, const QList<QPair<QString, QString>>& tables,
-                    std::map<QString, CsvTable>& read, QString& error)
+// anything is written: a reply that does not fit changes nothing.
+bool checkTablesFit(SynchronizationData& data, ReplyTables& reply,
+                    const QList<QPair<QString, QString>>& tables, QString& error)
 {
     for (const auto& entry : tables) {
         const CQstPatternBuilder* pattern = data.qst()->findPattern(entry.second);
@@ -185,24 +205,23 @@ bool checkTablesFit(SynchronizationData& data, QuaZip& zip, const QList<QPair<QS
         CsvTable table;
         table.name = entry.first;
         QString unread;
-        if (!readTable(zip, entry.first, table, unread))
+        if (!readTable(reply, entry.first, table, unread))
             continue;
         if (!linesFit(pattern, tableLineCount(pattern->componentsByName(false), table.columns), error))
             return false;
-        read.emplace(entry.first, std::move(table));
+        reply.read.emplace(entry.first, std::move(table));
     }
     return true;
 }
 
 // The table the check already read, else the entry read now.
-CsvTable takeTable(SynchronizationData& data, QuaZip& zip, const QString& entryName,
-                   std::map<QString, CsvTable>& read)
+CsvTable takeTable(SynchronizationData& data, ReplyTables& reply, const QString& entryName)
 {
-    const auto found = read.find(entryName);
-    if (found == read.end())
-        return loadCsvTable(data, zip, entryName);
+    const auto found = reply.read.find(entryName);
+    if (found == reply.read.end())
+        return loadCsvTable(data, reply, entryName);
     CsvTable table = std::move(found->second);
-    read.erase(found);
+    reply.read.erase(found);
     return table;
 }
 } // namespace
@@ -220,17 +239,6 @@ void writeSyncRequestFile(const QStringList& names, const QString& path)
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
-}
-
-CsvTable loadCsvTable(SynchronizationData& data, QuaZip& zip, const QString& entryName)
-{
-    CsvTable table;
-    table.name = entryName;
-    QString error;
-    readTable(zip, entryName, table, error);
-    if (!error.isEmpty() || table.columns.empty())
-        logLine(data, LogError, QStringLiteral("Cannot load temporary: %1").arg(error));
-    return table;
 }
 
 bool syncPatternFromCsv(SynchronizationData& data, const QString& patternName, CsvColumnList& columns,
@@ -345,13 +353,12 @@ bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified,
         return true;
     CQstWorkbook* workbook = workbookOf(data);
     // One table is checked as it is written, before it changes anything.
-    g_inflated = 0;
-    std::map<QString, CsvTable> read;
+    ReplyTables tables(zip);
     if (names.size() > 1) {
-        QList<QPair<QString, QString>> tables;
+        QList<QPair<QString, QString>> patterns;
         for (const QString& entryName : names)
-            tables.append({entryName, QString(entryName).remove(kPatternsFolder)});
-        if (!checkTablesFit(data, zip, tables, read, error)) {
+            patterns.append({entryName, QString(entryName).remove(kPatternsFolder)});
+        if (!checkTablesFit(data, tables, patterns, error)) {
             logLine(data, LogError, error);
             return false;
         }
@@ -362,7 +369,7 @@ bool applySyncReply(SynchronizationData& data, QIODevice* reply, bool& modified,
         logLine(data, LogInfo, QStringLiteral("BEGIN: Sync pattern \"%1\"").arg(entryName));
         QElapsedTimer timer;
         timer.start();
-        CsvTable table = takeTable(data, zip, entryName, read);
+        CsvTable table = takeTable(data, tables, entryName);
         const QString name = QString(entryName).remove(kPatternsFolder);
         QString refusal;
         if (syncPatternFromCsv(data, name, table.columns, &refusal)) {
@@ -467,15 +474,14 @@ bool fullSynchronize(SynchronizationData& data, QString& error)
                     .arg(error));
         return false;
     };
-    g_inflated = 0;
-    std::map<QString, CsvTable> read;
-    if (inertTables.size() > 1 && !checkTablesFit(data, zip, inertTables, read, error)) {
+    ReplyTables reply(zip);
+    if (inertTables.size() > 1 && !checkTablesFit(data, reply, inertTables, error)) {
         logLine(data, LogError, error);
         return refuse(error);
     }
     for (const QString& entryName : names) {
         if (entryName.contains(kPatternsFolder)) {
-            CsvTable table = takeTable(data, zip, entryName, read);
+            CsvTable table = takeTable(data, reply, entryName);
             table.name.remove(kPatternsFolder);
             if (inert.contains(table.name)) {
                 logLine(data, LogInfo, table.name + QStringLiteral(" is an inert patern"));
@@ -490,7 +496,7 @@ bool fullSynchronize(SynchronizationData& data, QString& error)
                 data.patternTables().push_back(std::move(table));
             }
         } else if (entryName.contains(kTranspoFolder) || entryName.contains(QStringLiteral("root.csv"))) {
-            CsvTable table = loadCsvTable(data, zip, entryName);
+            CsvTable table = loadCsvTable(data, reply, entryName);
             table.name.remove(kTranspoFolder).remove(QStringLiteral(".csv"));
             data.transpoTables().push_back(std::move(table));
         }

@@ -6,17 +6,12 @@
 #include <QStringList>
 
 class QIODevice;
-class QuaZip;
 
 namespace KS {
 
 // The request file: "root" holding "items" with one "item" per pattern name.
 // Nothing is written when the file cannot be opened.
 void writeSyncRequestFile(const QStringList& names, const QString& path);
-
-// One entry of a reply zip as a table named after the entry; an unreadable
-// entry is logged and gives no columns. The zip's current entry is kept.
-CsvTable loadCsvTable(SynchronizationData& data, QuaZip& zip, const QString& entryName);
 
 // Requests every table of the document: inert patterns are written at once,
 // the other pattern tables and the transposed tables kept for the review.
