@@ -321,60 +321,64 @@ bool CQstExcelImporter::matchName(ExcelName& name, const std::vector<ComponentEn
     return true;
 }
 
+// Sets the name's pattern name; false when it is skipped as ambiguous.
+bool CQstExcelImporter::resolvePattern(ExcelName& name, QString& componentName, bool local)
+{
+    QString patternName;
+    if (CQst::splitPatternQualifiedName(name.name, componentName, patternName)) {
+        name.patternName = patternName;
+        name.isPatternQualified = true;
+        return true;
+    }
+    componentName = name.name;
+    const QSet<QString> patterns = m_document->componentPatterns().value(componentName);
+    if (patterns.size() > 1) {
+        log(LogDebug,
+            local
+                ? QStringLiteral("Skipped local name '%1' from '%2': ambiguous name should have pattern name")
+                      .arg(name.name, name.sheetName)
+                : QStringLiteral(
+                      "Skipped global name '%1' from '%2': ambiguous name should have pattern name")
+                      .arg(componentName, name.name));
+        return false;
+    }
+    if (patterns.size() == 1) {
+        // The index keeps names lower-cased: the pattern's own spelling is looked up.
+        const QString lower = *patterns.begin();
+        CQstPatternBuilder* pattern = m_document->findPattern(lower);
+        name.patternName = pattern ? pattern->name() : lower;
+    }
+    return true;
+}
+
+// A footer is kept as it stands; any other name is kept when it names one
+// component of the document. Global and local names follow the same rule.
+bool CQstExcelImporter::keepName(ExcelName& name, bool local)
+{
+    if (isFooterName(name.name)) {
+        name.isFooter = true;
+        name.patternName = name.name.left(name.name.size() - kFooter.size());
+        return true;
+    }
+    QString componentName;
+    if (!resolvePattern(name, componentName, local))
+        return false;
+    const auto found = m_componentIndex.constFind(componentName);
+    if (found == m_componentIndex.constEnd()) {
+        log(LogDebug,
+            QStringLiteral("Skipped %1 name '%2'('%3') from '%4': not found in qst or control or hyperlink")
+                .arg(local ? QStringLiteral("local") : QStringLiteral("global"), componentName, name.name,
+                     name.sheetName));
+        return false;
+    }
+    return matchName(name, *found, local);
+}
+
 bool CQstExcelImporter::matchNames(QString& message)
 {
-    const QHash<QString, QSet<QString>>& patternsOf = m_document->componentPatterns();
-    // Sets the name's pattern name; false when it is skipped as ambiguous.
-    auto resolvePattern = [&](ExcelName& name, QString& componentName, bool local) {
-        QString patternName;
-        if (CQst::splitPatternQualifiedName(name.name, componentName, patternName)) {
-            name.patternName = patternName;
-            name.isPatternQualified = true;
-            return true;
-        }
-        componentName = name.name;
-        const QSet<QString> patterns = patternsOf.value(componentName);
-        if (patterns.size() > 1) {
-            log(LogDebug,
-                local ? QStringLiteral(
-                            "Skipped local name '%1' from '%2': ambiguous name should have pattern name")
-                            .arg(name.name, name.sheetName)
-                      : QStringLiteral(
-                            "Skipped global name '%1' from '%2': ambiguous name should have pattern name")
-                            .arg(componentName, name.name));
-            return false;
-        }
-        if (patterns.size() == 1) {
-            // The index keeps names lower-cased: the pattern's own spelling is looked up.
-            const QString lower = *patterns.begin();
-            CQstPatternBuilder* pattern = m_document->findPattern(lower);
-            name.patternName = pattern ? pattern->name() : lower;
-        }
-        return true;
-    };
-
+    // Backwards, so that erasing keeps the indexes still to visit.
     for (int i = int(m_globalNames.size()) - 1; i >= 0; --i) {
-        ExcelName& name = m_globalNames[size_t(i)];
-        if (isFooterName(name.name)) {
-            name.isFooter = true;
-            name.patternName = name.name.left(name.name.size() - kFooter.size());
-            continue;
-        }
-        QString componentName;
-        bool keep = resolvePattern(name, componentName, false);
-        if (keep) {
-            const auto found = m_componentIndex.constFind(componentName);
-            if (found == m_componentIndex.constEnd()) {
-                log(LogDebug,
-                    QStringLiteral(
-                        "Skipped global name '%1'('%2') from '%3': not found in qst or control or hyperlink")
-                        .arg(componentName, name.name, name.sheetName));
-                keep = false;
-            } else {
-                keep = matchName(name, *found, false);
-            }
-        }
-        if (!keep)
+        if (!keepName(m_globalNames[size_t(i)], false))
             m_globalNames.erase(m_globalNames.begin() + i);
     }
 
@@ -419,26 +423,7 @@ bool CQstExcelImporter::matchNames(QString& message)
         }
         name.multitabGroupName = item->first;
         name.multitabItemName = item->second;
-        if (isFooterName(name.name)) {
-            name.isFooter = true;
-            name.patternName = name.name.left(name.name.size() - kFooter.size());
-            continue;
-        }
-        QString componentName;
-        bool keep = resolvePattern(name, componentName, true);
-        if (keep) {
-            const auto found = m_componentIndex.constFind(componentName);
-            if (found == m_componentIndex.constEnd()) {
-                log(LogDebug,
-                    QStringLiteral(
-                        "Skipped local name '%1'('%2') from '%3': not found in qst or control or hyperlink")
-                        .arg(componentName, name.name, name.sheetName));
-                keep = false;
-            } else {
-                keep = matchName(name, *found, true);
-            }
-        }
-        if (!keep)
+        if (!keepName(name, true))
             m_localNames.erase(m_localNames.begin() + i);
     }
     return true;

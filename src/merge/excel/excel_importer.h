@@ -119,6 +119,8 @@ private:
     void collectDefinedNames();
     void buildComponentIndex();
     bool matchNames(QString& message);
+    bool resolvePattern(ExcelName& name, QString& componentName, bool local);
+    bool keepName(ExcelName& name, bool local);
     bool matchName(ExcelName& name, const std::vector<ComponentEntry>& entries, bool local);
     bool buildMODictionary(MODictionary& dictionary, bool filter, QString& message);
     bool splitMOName(const ExcelName& name, QString& group, QString& item);
