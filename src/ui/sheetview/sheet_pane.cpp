@@ -131,8 +131,8 @@ void fitNumberText(CellPaintRecord& r, const Cell& source)
 }
 
 // Puts a record of the last layout back to the blank record's state member by
-// member: its lists keep their storage and its font is the blank's, shared,
-// which saves a copy of every member of every record of the pane.
+// member: its lists keep their storage, which saves a copy of every member of
+// every record of the pane. The font is left: the layout sets every cell's.
 void clearRecord(CellPaintRecord& r, const CellPaintRecord& blank)
 {
     r.renderStyle = blank.renderStyle;
@@ -145,8 +145,6 @@ void clearRecord(CellPaintRecord& r, const CellPaintRecord& blank)
     r.cellRect = blank.cellRect;
     r.textRect = blank.textRect;
     r.iconRect = blank.iconRect;
-    if (!r.font.isCopyOf(blank.font))
-        r.font = blank.font;
     r.text.clear();
     r.textWidth = blank.textWidth;
     r.fillColour = blank.fillColour;
@@ -623,9 +621,9 @@ void SheetPane::layout(bool keepRows)
     const double zoom = sheet->zoomPercent();
     const TextMargins margins(sheet->zoomFactor());
     QHash<const CellStyle*, QFont> fonts;
+    const QFont plainFont;
     std::vector<int> types(size_t(columnCount), 0);
     std::vector<QString> texts(columnCount > 0 ? size_t(columnCount) : 0u, QString());
-    std::vector<CellRenderStyle> styles(columnCount > 0 ? size_t(columnCount) : 0u, CellRenderStyle());
     const CMergedCells& merges = sheet->store().mergedCells;
     std::vector<bool> keepable(size_t(rowCount), false);
     for (int mr = 1; mr < rowCount; ++mr) {
@@ -653,8 +651,8 @@ void SheetPane::layout(bool keepRows)
                 merges.marker(column, row) != CMergedCells::MarkerNone && merges.findAt(cell.address, area);
             r.merged = merged;
             Cell source = merged ? Cell{sheet, area.first} : cell;
-            styles[size_t(mc)] = CellRenderStyle();
-            texts[size_t(mc)] = source.renderText(styles[size_t(mc)]);
+            // The record was reset to a blank render style.
+            texts[size_t(mc)] = source.renderText(r.renderStyle);
             types[size_t(mc)] = source.value().type();
             if (merged) {
                 int index = -1;
@@ -667,7 +665,7 @@ void SheetPane::layout(bool keepRows)
                 if (index < 0) {
                     mergedRecords.emplace_back();
                     CellPaintRecord& m = mergedRecords.back();
-                    m.renderStyle = styles[size_t(mc)];
+                    m.renderStyle = r.renderStyle;
                     m.text = texts[size_t(mc)];
                     fillMergedRecord(m, area);
                     layoutCellTextWithin(m, sheet, types[size_t(mc)], true, true, margins);
@@ -680,14 +678,16 @@ void SheetPane::layout(bool keepRows)
         }
         for (int mc = 1; mc < columnCount; ++mc) {
             CellPaintRecord& r = *record(mc, mr);
-            r.renderStyle = styles[size_t(mc)];
             const CellStyle* style = r.renderStyle.style;
+            const QFont* font = &plainFont;
             if (style) {
                 auto found = fonts.find(style);
                 if (found == fonts.end())
                     found = fonts.insert(style, zoomedFont(style->font, zoom));
-                r.font = *found;
+                font = &*found;
             }
+            if (!r.font.isCopyOf(*font))
+                r.font = *font;
             fillCellRecord(r, r.column, r.row, mc, mr);
             if (r.merged) {
                 // Merged areas are laid out from the pane's scroll offset.
