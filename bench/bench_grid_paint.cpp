@@ -1,6 +1,6 @@
 // The grid of a 100,000-row sheet seen through four panes, 50 columns x 200 rows
-// on screen: a full repaint, a page scroll (layout and repaint) and the layout
-// alone, near the top and at row 1,000,000.
+// on screen: a full repaint, a scroll by a page, half a page and one row
+// (layout and repaint) and the layout alone, near the top and at row 1,000,000.
 #include "core/number/units.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -146,17 +146,35 @@ void firstLayoutAndPaint(benchmark::State& state)
     }
 }
 
-void pageScroll(benchmark::State& state)
+// Down and up by turns, each scroll laid out and painted.
+void scrollAndPaint(benchmark::State& state, int rows)
 {
     Grid& g = grid();
     g.goTo(startRow(int(state.range(0))));
     int direction = 1;
     for (auto _ : state) {
-        g.view->scrollRows(direction * kShownRows);
+        g.view->scrollRows(direction * rows);
         g.view->paintPanes(&g.image, false);
         benchmark::DoNotOptimize(g.image.constBits());
         direction = -direction;
     }
+}
+
+// A whole page: no row stays in view.
+void pageScroll(benchmark::State& state)
+{
+    scrollAndPaint(state, kShownRows);
+}
+
+// Half a page and a wheel notch (one row): the rows left in view are kept.
+void halfPageScroll(benchmark::State& state)
+{
+    scrollAndPaint(state, kShownRows / 2);
+}
+
+void wheelScroll(benchmark::State& state)
+{
+    scrollAndPaint(state, 1);
 }
 
 void layoutOnly(benchmark::State& state)
@@ -173,6 +191,8 @@ void layoutOnly(benchmark::State& state)
 BENCHMARK(fullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(firstLayoutAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(pageScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(halfPageScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(wheelScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(layoutOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -1,13 +1,14 @@
 #!/bin/sh
-# Instructions of one warm full repaint and one warm page scroll (layout and
-# repaint) of bench_grid_paint, counted by callgrind: a figure the load of the
-# machine does not move. Each iteration is dumped on its own; the first ones
+# Instructions of one warm full repaint and one warm scroll by a page, half a
+# page and one row (layout and repaint) of bench_grid_paint, counted by
+# callgrind: a figure the load of the machine does not move. Each iteration is dumped on its own; the first ones
 # shape and rasterise the texts, the last complete ones are the warm frames.
 #   bench/grid_paint_instructions.sh build/bench/bench/bench_grid_paint [out-dir]
 set -eu
 bench=${1:?path to bench_grid_paint}
 out=${2:-$(mktemp -d)}
-for case in "fullRepaint KS::CSheetView::paintPanes*" "pageScroll KS::CSheetView::scrollRows*"; do
+for case in "fullRepaint KS::CSheetView::paintPanes*" "pageScroll KS::CSheetView::scrollRows*" \
+    "halfPageScroll KS::CSheetView::scrollRows*" "wheelScroll KS::CSheetView::scrollRows*"; do
     name=${case%% *}
     dump=${case#* }
     for at in 0 1; do

@@ -131,8 +131,8 @@ void fitNumberText(CellPaintRecord& r, const Cell& source)
 }
 
 // Puts a record of the last layout back to the blank record's state member by
-// member: its lists keep their storage and its font is the blank's, shared,
-// which saves a copy of every member of every record of the pane.
+// member: its lists keep their storage, which saves a copy of every member of
+// every record of the pane. The font is left: the layout sets every cell's.
 void clearRecord(CellPaintRecord& r, const CellPaintRecord& blank)
 {
     r.renderStyle = blank.renderStyle;
@@ -145,8 +145,6 @@ void clearRecord(CellPaintRecord& r, const CellPaintRecord& blank)
     r.cellRect = blank.cellRect;
     r.textRect = blank.textRect;
     r.iconRect = blank.iconRect;
-    if (!r.font.isCopyOf(blank.font))
-        r.font = blank.font;
     r.text.clear();
     r.textWidth = blank.textWidth;
     r.fillColour = blank.fillColour;
@@ -169,6 +167,30 @@ void clearRecord(CellPaintRecord& r, const CellPaintRecord& blank)
     r.merged = blank.merged;
     r.areaFirst = blank.areaFirst;
     r.areaLast = blank.areaLast;
+}
+
+// A record of the last layout brought back to what it held before the rows
+// were joined, then moved down by dy pixels.
+void restoreShifted(CellPaintRecord& r, const PaintBorderSide (&sides)[4], const QRect& cellRect, int dy)
+{
+    r.left = sides[0];
+    r.top = sides[1];
+    r.right = sides[2];
+    r.bottom = sides[3];
+    r.cellRect = cellRect.translated(0, dy);
+    r.textRect.translate(0, dy);
+    if (r.iconFlag)
+        r.iconRect.translate(0, dy);
+    for (QRect& q : r.items)
+        q.translate(0, dy);
+    for (QRect& q : r.parts)
+        q.translate(0, dy);
+    if (r.scrollBar) {
+        r.scrollBar->firstButton.translate(0, dy);
+        r.scrollBar->thumb.translate(0, dy);
+        r.scrollBar->secondButton.translate(0, dy);
+    }
+    r.leftLines[0] = r.leftLines[1] = r.topLines[0] = r.topLines[1] = QRect();
 }
 
 } // namespace
@@ -326,7 +348,7 @@ void SheetPane::setLimits(int fc, int lc, int fr, int lr, bool columnHeader, boo
     showRowHeader = rowHeader;
 }
 
-void SheetPane::setRect(const QRect& r, CSheet* s)
+void SheetPane::setRect(const QRect& r, CSheet* s, bool keepRows)
 {
     rect = r;
     sheet = s;
@@ -337,7 +359,7 @@ void SheetPane::setRect(const QRect& r, CSheet* s)
         if (showColumnHeader && sheet->columns().maxOutlineLevel() > 0)
             contentOrigin.ry() += sheet->columns().outlineGutterWidth();
     }
-    layout();
+    layout(keepRows);
 }
 
 CellPaintRecord* SheetPane::record(int mc, int mr)
@@ -381,7 +403,46 @@ const CellPaintRecord* SheetPane::findCell(int column, int row) const
     return r;
 }
 
-void SheetPane::layout()
+std::vector<int> SheetPane::keptRows(bool keepRows, const std::vector<int>& previousRows,
+                                     const std::vector<int>& previousColumns) const
+{
+    std::vector<int> kept(size_t(rowCount), -1);
+    if (!keepRows || m_keptSheet != sheet || m_keptRect != rect || m_keptOrigin != contentOrigin ||
+        m_keptZoom != sheet->zoomPercent() || m_keptColumnHeaderHeight != columnHeaderHeight ||
+        m_keptRowHeaderWidth != rowHeaderWidth || columnCount < 2 || previousColumns != matrixColumns)
+        return kept;
+    const int previousCount = int(previousRows.size());
+    if (m_starts.size() != size_t(previousCount) * size_t(columnCount) ||
+        m_rowKeepable.size() != size_t(previousCount))
+        return kept;
+    // Both lists run down from their first row, so the rows they share are
+    // one stretch at one shift.
+    int shift = 0;
+    bool shifted = false;
+    for (int mr = 1, pm = 1; mr < rowCount && pm < previousCount;) {
+        if (previousRows[size_t(pm)] < matrixRows[size_t(mr)]) {
+            ++pm;
+            continue;
+        }
+        if (previousRows[size_t(pm)] > matrixRows[size_t(mr)]) {
+            ++mr;
+            continue;
+        }
+        if (!shifted) {
+            shift = pm - mr;
+            shifted = true;
+        }
+        const RowStart& start = m_starts[size_t(pm) * size_t(columnCount) + 1];
+        const int height = sheet->rows().pixelSize(matrixRows[size_t(mr)]);
+        if (pm - mr == shift && m_rowKeepable[size_t(pm)] && start.cellRect.height() == height)
+            kept[size_t(mr)] = pm;
+        ++mr;
+        ++pm;
+    }
+    return kept;
+}
+
+void SheetPane::layout(bool keepRows)
 {
     visibleColumns.clear();
     visibleRows.clear();
@@ -392,6 +453,9 @@ void SheetPane::layout()
     rowLevelButtons.clear();
     columnGutter = QRect();
     rowGutter = QRect();
+    // The kept state describes the current records only until they change.
+    const bool canKeep = keepRows && m_rowsKept;
+    m_rowsKept = false;
     if (!sheet || (rect.width() <= 0 && rect.height() <= 0)) {
         records.clear();
         mergedRecords.clear();
@@ -449,6 +513,11 @@ void SheetPane::layout()
     };
     const int gutterX = contentOrigin.x() - rect.left();
     const int gutterY = contentOrigin.y() - rect.top();
+    std::vector<int> previousRows, previousColumns;
+    if (canKeep) {
+        previousRows = matrixRows;
+        previousColumns = matrixColumns;
+    }
     take(cols, scrollsHorizontally(), scrollsHorizontally() ? firstScrollColumn : firstColumn, lastColumn,
          rect.width() - rowHeaderWidth - gutterX, matrixColumns);
     take(rows, scrollsVertically(), scrollsVertically() ? firstScrollRow : firstRow, lastRow,
@@ -456,12 +525,41 @@ void SheetPane::layout()
     columnCount = int(matrixColumns.size());
     rowCount = int(matrixRows.size());
     const size_t recordCount = size_t(columnCount) * size_t(rowCount);
-    if (records.size() != recordCount) {
+    const std::vector<int> kept = keptRows(canKeep, previousRows, previousColumns);
+    // Kept rows move to their new place by swaps, in the order that reads
+    // each old row before its place is written.
+    const size_t cc = size_t(columnCount);
+    int firstKept = -1;
+    for (int mr = 1; mr < rowCount; ++mr) {
+        if (kept[size_t(mr)] >= 0) {
+            firstKept = mr;
+            break;
+        }
+    }
+    if (firstKept < 0 && records.size() != recordCount) {
         records.assign(recordCount, CellPaintRecord());
     } else {
+        if (firstKept >= 0) {
+            if (records.size() < recordCount)
+                records.resize(recordCount);
+            const bool down = kept[size_t(firstKept)] > firstKept;
+            for (int i = 1; i < rowCount; ++i) {
+                const int mr = down ? i : rowCount - i;
+                const int pm = kept[size_t(mr)];
+                if (pm < 0 || pm == mr)
+                    continue;
+                for (size_t mc = 1; mc < cc; ++mc)
+                    std::swap(records[size_t(mr) * cc + mc], records[size_t(pm) * cc + mc]);
+            }
+            records.resize(recordCount);
+        }
+        // Kept rows keep their cells; their headers are laid out again.
         const CellPaintRecord blank;
-        for (CellPaintRecord& r : records)
-            clearRecord(r, blank);
+        for (int mr = 0; mr < rowCount; ++mr) {
+            const size_t end = kept[size_t(mr)] >= 0 ? 1 : cc;
+            for (size_t mc = 0; mc < end; ++mc)
+                clearRecord(records[size_t(mr) * cc + mc], blank);
+        }
     }
     mergedRecords.clear();
 
@@ -523,12 +621,24 @@ void SheetPane::layout()
     const double zoom = sheet->zoomPercent();
     const TextMargins margins(sheet->zoomFactor());
     QHash<const CellStyle*, QFont> fonts;
+    const QFont plainFont;
     std::vector<int> types(size_t(columnCount), 0);
     std::vector<QString> texts(columnCount > 0 ? size_t(columnCount) : 0u, QString());
-    std::vector<CellRenderStyle> styles(columnCount > 0 ? size_t(columnCount) : 0u, CellRenderStyle());
     const CMergedCells& merges = sheet->store().mergedCells;
+    std::vector<bool> keepable(size_t(rowCount), false);
     for (int mr = 1; mr < rowCount; ++mr) {
         const int row = matrixRows[size_t(mr)];
+        if (const int pm = kept[size_t(mr)]; pm >= 0) {
+            const int dy = ys[size_t(mr)] - m_starts[size_t(pm) * cc + 1].cellRect.top();
+            for (size_t mc = 1; mc < cc; ++mc) {
+                const RowStart& start = m_starts[size_t(pm) * cc + mc];
+                const PaintBorderSide sides[4] = {start.left, start.top, start.right, start.bottom};
+                restoreShifted(records[size_t(mr) * cc + mc], sides, start.cellRect, dy);
+            }
+            keepable[size_t(mr)] = true;
+            continue;
+        }
+        bool rowKeepable = true;
         for (int mc = 1; mc < columnCount; ++mc) {
             const int column = matrixColumns[size_t(mc)];
             CellPaintRecord& r = *record(mc, mr);
@@ -541,8 +651,8 @@ void SheetPane::layout()
                 merges.marker(column, row) != CMergedCells::MarkerNone && merges.findAt(cell.address, area);
             r.merged = merged;
             Cell source = merged ? Cell{sheet, area.first} : cell;
-            styles[size_t(mc)] = CellRenderStyle();
-            texts[size_t(mc)] = source.renderText(styles[size_t(mc)]);
+            // The record was reset to a blank render style.
+            texts[size_t(mc)] = source.renderText(r.renderStyle);
             types[size_t(mc)] = source.value().type();
             if (merged) {
                 int index = -1;
@@ -555,7 +665,7 @@ void SheetPane::layout()
                 if (index < 0) {
                     mergedRecords.emplace_back();
                     CellPaintRecord& m = mergedRecords.back();
-                    m.renderStyle = styles[size_t(mc)];
+                    m.renderStyle = r.renderStyle;
                     m.text = texts[size_t(mc)];
                     fillMergedRecord(m, area);
                     layoutCellTextWithin(m, sheet, types[size_t(mc)], true, true, margins);
@@ -568,16 +678,20 @@ void SheetPane::layout()
         }
         for (int mc = 1; mc < columnCount; ++mc) {
             CellPaintRecord& r = *record(mc, mr);
-            r.renderStyle = styles[size_t(mc)];
             const CellStyle* style = r.renderStyle.style;
+            const QFont* font = &plainFont;
             if (style) {
                 auto found = fonts.find(style);
                 if (found == fonts.end())
                     found = fonts.insert(style, zoomedFont(style->font, zoom));
-                r.font = *found;
+                font = &*found;
             }
+            if (!r.font.isCopyOf(*font))
+                r.font = *font;
             fillCellRecord(r, r.column, r.row, mc, mr);
             if (r.merged) {
+                // Merged areas are laid out from the pane's scroll offset.
+                rowKeepable = false;
                 // Only the merged-area record carries the text; the borders are the cell's own.
                 const CellBorders& own = Cell{sheet, makeCellAddress(r.column, r.row)}.style().borders;
                 r.left = paintSide(own.left);
@@ -592,9 +706,27 @@ void SheetPane::layout()
             layoutCellTextWithin(r, sheet, types[size_t(mc)], leftText, rightText, margins);
             fitNumberText(r, Cell{sheet, makeCellAddress(r.column, r.row)});
             layoutControl(r);
+            // The workbook places an attachment's parts, maybe by where it sits.
+            if (r.control == CellPaintRecord::ControlAttachment)
+                rowKeepable = false;
         }
         limitOverflow(mr);
+        keepable[size_t(mr)] = rowKeepable;
     }
+    // What a scroll keeps: the rows as they are before being joined.
+    m_starts.resize(recordCount);
+    for (size_t i = 0; i < recordCount; ++i) {
+        const CellPaintRecord& r = records[i];
+        m_starts[i] = RowStart{r.left, r.top, r.right, r.bottom, r.cellRect};
+    }
+    m_rowKeepable = std::move(keepable);
+    m_rowsKept = true;
+    m_keptSheet = sheet;
+    m_keptRect = rect;
+    m_keptOrigin = contentOrigin;
+    m_keptZoom = sheet->zoomPercent();
+    m_keptColumnHeaderHeight = columnHeaderHeight;
+    m_keptRowHeaderWidth = rowHeaderWidth;
 
     // Inner sides of merged areas draw nothing.
     for (const CellPaintRecord& m : mergedRecords) {

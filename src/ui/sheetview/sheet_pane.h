@@ -141,9 +141,11 @@ public:
 
     void setLimits(int firstColumn, int lastColumn, int firstRow, int lastRow, bool showColumnHeader,
                    bool showRowHeader);
-    // Stores the rectangle and the sheet and lays the pane out.
-    void setRect(const QRect& rect, CSheet* sheet);
-    void layout();
+    // Stores the rectangle and the sheet and lays the pane out. keepRows: the
+    // pane only scrolled since its last layout, so the cell rows it still
+    // shows are kept and only the rows it brings into view are laid out.
+    void setRect(const QRect& rect, CSheet* sheet, bool keepRows = false);
+    void layout(bool keepRows = false);
     // Marks current and selected cells again and recomputes the selection frame.
     void refreshSelectionFlags();
     // HitTestResult flags of a point inside the pane.
@@ -199,6 +201,17 @@ public:
     std::vector<int> matrixRows;
 
 private:
+    // A cell record's sides and rectangle before the steps that join it to
+    // the rows above and below, which a kept row goes through again.
+    struct RowStart
+    {
+        PaintBorderSide left, top, right, bottom;
+        QRect cellRect;
+    };
+    // Per matrix row, the matrix row of the last layout it keeps, or -1 where
+    // the row is laid out anew: only with the same columns and geometry.
+    std::vector<int> keptRows(bool keepRows, const std::vector<int>& previousRows,
+                              const std::vector<int>& previousColumns) const;
     void layoutHeaders(int unit);
     void fillCellRecord(CellPaintRecord& r, int column, int row, int matrixColumn, int matrixRow);
     void fillMergedRecord(CellPaintRecord& r, const CellRange& area);
@@ -211,6 +224,18 @@ private:
                   HitTestResult& result) const;
     int hitControl(const CellPaintRecord& r, int x, int y, HitTestResult& result) const;
     int hitOutline(int x, int y, HitTestResult& result) const;
+
+    // The last layout, as a scroll finds it.
+    std::vector<RowStart> m_starts;
+    // Per matrix row: no merged cell and no control laid out by the workbook.
+    std::vector<bool> m_rowKeepable;
+    bool m_rowsKept = false;
+    const CSheet* m_keptSheet = nullptr;
+    QRect m_keptRect;
+    QPoint m_keptOrigin;
+    int m_keptZoom = 0;
+    int m_keptColumnHeaderHeight = 0;
+    int m_keptRowHeaderWidth = 0;
 };
 
 // Text rectangle, alignment and overflow widening of a laid-out cell record.

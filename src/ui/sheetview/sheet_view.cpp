@@ -190,7 +190,7 @@ void CSheetView::layoutScrollingPanes(bool horizontal, bool vertical)
     CSheet* sheet = activeSheet();
     for (SheetPane& pane : m_panes) {
         if ((horizontal && pane.scrollsHorizontally()) || (vertical && pane.scrollsVertically()))
-            pane.setRect(pane.rect, sheet);
+            pane.setRect(pane.rect, sheet, true);
     }
 }
 

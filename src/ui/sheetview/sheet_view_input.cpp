@@ -830,10 +830,10 @@ void CSheetView::keyPressEvent(QKeyEvent* event)
         int d = m_panes[0].lastFullyVisibleRow - sheet->rows().firstScrollableIndex();
         if (key == Qt::Key_PageUp)
             d = -d;
+        // The scroll lays out what it brings into view.
         scrollRows(d);
         const int row = qBound(1, cellRow(m_currentCell) + d, kMaxRow);
         m_currentCell = makeCellAddress(cellColumn(m_currentCell), row);
-        layoutPanes(currentArea());
         update();
         break;
     }
@@ -925,11 +925,12 @@ void CSheetView::wheelEvent(QWheelEvent* event)
             sheet->setZoom(zoom);
         if (m_workbook)
             m_workbook->notifyChanged();
-    } else {
-        scrollRows(delta <= 0 ? 1 : -1);
+        layoutPanes(currentArea());
+        update();
+        return;
     }
-    layoutPanes(currentArea());
-    update();
+    // The scroll lays out what it brings into view.
+    scrollRows(delta <= 0 ? 1 : -1);
 }
 
 void CSheetView::touchTap(const QPoint& point)

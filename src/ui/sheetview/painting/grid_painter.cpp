@@ -59,6 +59,38 @@ int markSide(const QRect& cell)
     return scaleFromDpi(qMin(width, 6), 96);
 }
 
+// QRect::operator& as the library computes it, inside-out rectangles
+// included, but inline: the painter intersects a few rectangles for every
+// text and fill it writes itself.
+Q_ALWAYS_INLINE QRect meet(const QRect& a, const QRect& b)
+{
+    if (a.isNull() || b.isNull())
+        return QRect();
+    int l1 = a.left(), r1 = a.left(), l2 = b.left(), r2 = b.left();
+    if (a.right() - a.left() + 1 < 0)
+        l1 = a.right();
+    else
+        r1 = a.right();
+    if (b.right() - b.left() + 1 < 0)
+        l2 = b.right();
+    else
+        r2 = b.right();
+    if (l1 > r2 || l2 > r1)
+        return QRect();
+    int t1 = a.top(), b1 = a.top(), t2 = b.top(), b2 = b.top();
+    if (a.bottom() - a.top() + 1 < 0)
+        t1 = a.bottom();
+    else
+        b1 = a.bottom();
+    if (b.bottom() - b.top() + 1 < 0)
+        t2 = b.bottom();
+    else
+        b2 = b.bottom();
+    if (t1 > b2 || t2 > b1)
+        return QRect();
+    return QRect(QPoint(qMax(l1, l2), qMax(t1, t2)), QPoint(qMin(r1, r2), qMin(b1, b2)));
+}
+
 void fillTriangle(QPainter& p, const QColor& colour, const QPoint& a, const QPoint& b, const QPoint& c)
 {
     p.save();
@@ -596,14 +628,14 @@ bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
     QPoint offset;
     if (colour.alpha() != 255 || !canDrawDirect(offset))
         return false;
-    const QRect kept = rect.normalized().translated(offset) & m_paneClipDevice;
+    const QRect kept = meet(rect.normalized().translated(offset), m_paneClipDevice);
     if (kept.isEmpty())
         return true;
     const quint32 value = colour.rgba();
     uchar* bits = const_cast<uchar*>(m_target->constBits());
     const qsizetype stride = m_target->bytesPerLine();
     for (const QRect& part : qAsConst(m_deviceClip)) {
-        const QRect r = kept & part;
+        const QRect r = meet(kept, part);
         for (int y = r.top(); y <= r.bottom(); ++y)
             std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + r.left(), r.width(), value);
     }
@@ -625,7 +657,7 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         return true;
     const QPoint at = QPoint(int(std::floor(device.x())), int(std::floor(device.y()))) + mask->offset;
     const QRect box(at, QSize(mask->width, mask->height));
-    const QRect kept = box & clip.translated(offset) & m_paneClipDevice;
+    const QRect kept = meet(meet(box, clip.translated(offset)), m_paneClipDevice);
     if (kept.isEmpty())
         return true;
     const quint32 colour = qPremultiply(textPen.color().rgba());
@@ -633,7 +665,7 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
     uchar* bits = const_cast<uchar*>(target->constBits());
     const qsizetype stride = target->bytesPerLine();
     for (const QRect& part : qAsConst(m_deviceClip)) {
-        const QRect r = kept & part;
+        const QRect r = meet(kept, part);
         if (r.isEmpty())
             continue;
         // The box's corner is most often bare, over the plain fill the
