@@ -36,6 +36,15 @@ const QLatin1String kTargetModeExternal("External");
 // in huge pages it costs a few faults in place of thousands.
 constexpr qint64 kHugePagePart = qint64(16) << 20;
 
+// A shared string without slack: the cells holding it then share its buffer
+// in place of a copy each.
+QString exactText(QString text)
+{
+    if (text.capacity() == text.size() || text.isNull())
+        return text;
+    return QString(text.constData(), text.size());
+}
+
 } // namespace
 
 QString decodeEscapedText(const QString& text)
@@ -86,7 +95,7 @@ void CSAXSharedStringReader::endElement(CSAXElement& element)
                     text += t->text;
             }
         }
-        m_reader->sharedStrings.push_back(decodeEscapedText(text));
+        m_reader->sharedStrings.push_back(exactText(decodeEscapedText(text)));
     }
     states.pop_back();
 }
@@ -166,7 +175,7 @@ void CSAXSharedStringReader::readItem(QXmlStreamReader& xml)
         }
         case QXmlStreamReader::EndElement: {
             if (open.empty()) {
-                m_reader->sharedStrings.push_back(decodeEscapedText(textNull ? QString() : text));
+                m_reader->sharedStrings.push_back(exactText(decodeEscapedText(textNull ? QString() : text)));
                 return;
             }
             const int kind = open.back();
@@ -451,7 +460,7 @@ bool scanSharedStrings(const QByteArray& bytes, std::vector<QString>& out)
         if (scan.atEndTag() || !scan.readStartTag(tag, bounds.declared, bounds.declaredCount) ||
             !tag.name.localIs("si", 2))
             return false;
-        text = QString();
+        text.resize(0);
         bool textNull = true;
         int elements = 1;
         if (!tag.empty) {
@@ -523,7 +532,7 @@ bool scanSharedStrings(const QByteArray& bytes, std::vector<QString>& out)
                 }
             }
         }
-        out.push_back(decodeEscapedText(textNull ? QString() : text));
+        out.push_back(exactText(decodeEscapedText(textNull ? QString() : text)));
     }
 }
 

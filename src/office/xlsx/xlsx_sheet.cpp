@@ -24,6 +24,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace KS {
 
@@ -223,6 +229,169 @@ struct StreamedCell
     QString inlineText;
 };
 
+constexpr int kMaxRowElements = CPackageSAXParser<int>::kMaxCollectedElements;
+
+// One row the byte scanner read: its cells are a run of its batch's cells.
+struct ScannedRow
+{
+    int number = 0;
+    RowRecord record;
+    size_t firstCell = 0;
+    size_t cellCount = 0;
+    qint64 contentRead = 0; // bytes of the content up to the row's end
+};
+
+// Rows handed from the scanning thread to the storing one. The cells are kept
+// from one use to the next, so that their text buffers are reused.
+struct RowBatch
+{
+    std::vector<ScannedRow> rows;
+    std::vector<StreamedCell> cells;
+    size_t cellCount = 0;
+    bool last = false;   // nothing follows
+    bool gaveUp = false; // the scanner gave up after these rows
+    std::exception_ptr error;
+};
+
+// The rows of a located sheetData content, read straight from the bytes.
+class RowScanner
+{
+public:
+    enum Step
+    {
+        Row,
+        End,
+        GaveUp,
+    };
+
+    RowScanner(const char* begin, const CXmlByteScanner::ContentBounds& bounds)
+        : m_scan(begin + bounds.start, begin + bounds.end), m_bounds(bounds),
+          m_contentStart(begin + bounds.start)
+    {
+    }
+
+    // Appends the next row to the batch.
+    Step next(RowBatch& batch)
+    {
+        if (!m_scan.skipBlanks())
+            return GaveUp;
+        if (m_scan.atEnd())
+            return End;
+        if (m_scan.atEndTag() || !m_scan.readStartTag(m_rowTag, m_bounds.declared, m_bounds.declaredCount) ||
+            !m_rowTag.name.localIs("row", 3) || !scanRow(batch))
+            return GaveUp;
+        return Row;
+    }
+
+private:
+    bool scanRow(RowBatch& batch);
+    bool scanCell(const CXmlByteScanner::Name& cellName, StreamedCell& cell, int& elements);
+    bool scanText(const CXmlByteScanner::Name& name, StreamedText& text);
+
+    CXmlByteScanner m_scan;
+    const CXmlByteScanner::ContentBounds& m_bounds;
+    const char* m_contentStart;
+    CXmlByteScanner::Tag m_rowTag;
+    QByteArray m_textBytes;
+    int m_lastRow = 0;
+};
+
+// Scans the rows on a thread of its own while the caller stores them, in
+// order. A few batches in flight bound the memory: the scanner waits for the
+// caller to give one back.
+class RowPipeline
+{
+public:
+    RowPipeline(const QByteArray& bytes, const CXmlByteScanner::ContentBounds& bounds)
+    {
+        for (RowBatch& batch : m_batches)
+            m_free.push_back(&batch);
+        m_thread = std::thread([this, begin = bytes.constData(), &bounds]() { run(begin, bounds); });
+    }
+    ~RowPipeline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    RowPipeline(const RowPipeline&) = delete;
+    RowPipeline& operator=(const RowPipeline&) = delete;
+
+    RowBatch* next()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this]() { return !m_ready.empty(); });
+        RowBatch* batch = m_ready.front();
+        m_ready.pop_front();
+        return batch;
+    }
+    void giveBack(RowBatch* batch)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_free.push_back(batch);
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr int kBatches = 4;
+    static constexpr size_t kRowsPerBatch = 256;
+    static constexpr size_t kCellsPerBatch = 4096;
+
+    void run(const char* begin, const CXmlByteScanner::ContentBounds& bounds)
+    {
+        RowScanner scanner(begin, bounds);
+        for (;;) {
+            RowBatch* batch = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this]() { return m_stop || !m_free.empty(); });
+                if (m_stop)
+                    return;
+                batch = m_free.back();
+                m_free.pop_back();
+            }
+            batch->rows.clear();
+            batch->cellCount = 0;
+            batch->last = batch->gaveUp = false;
+            batch->error = nullptr;
+            try {
+                while (batch->rows.size() < kRowsPerBatch && batch->cellCount < kCellsPerBatch) {
+                    const RowScanner::Step step = scanner.next(*batch);
+                    if (step != RowScanner::Row) {
+                        batch->last = true;
+                        batch->gaveUp = step == RowScanner::GaveUp;
+                        break;
+                    }
+                }
+            } catch (...) {
+                batch->error = std::current_exception();
+                batch->last = true;
+            }
+            const bool last = batch->last;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_ready.push_back(batch);
+            }
+            m_changed.notify_all();
+            if (last)
+                return;
+        }
+    }
+
+    RowBatch m_batches[kBatches];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<RowBatch*> m_ready;
+    std::vector<RowBatch*> m_free;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 using CSAXSheetReaderState = int;
@@ -256,7 +425,7 @@ public:
     // sheetData's rows stream by: no element nodes per cell.
     void readSheetData(QXmlStreamReader& xml);
     void readRow(QXmlStreamReader& xml);
-    void storeRow(int rowNumber);
+    void storeRow(int rowNumber, const StreamedCell* cells, size_t count);
     void readMergeCell(const CSAXElement& element);
     void applyCellStyles();
     void applyRows();
@@ -284,17 +453,13 @@ private:
     bool m_runHasText = false;
     void readConditionalFormatting(const CSAXElement& element, bool x14);
     void storeFormula(Cell cell, const QString& text, CFormula** created);
-    // The rows of the located sheetData content; false where the scanner
-    // gives up (the rows before that one are stored).
+    // Stores the rows of the located sheetData content as the pipeline
+    // scanned them; false where the scanner gave up (the rows before that one
+    // are stored).
     bool scanSheetData();
-    bool scanRow(CXmlByteScanner& scan, const CXmlByteScanner::Tag& rowTag);
-    bool scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Name& cellName, StreamedCell& cell,
-                  int& elements);
-    bool scanText(CXmlByteScanner& scan, const CXmlByteScanner::Name& name, StreamedText& text);
 
-    const QByteArray* m_source = nullptr;
     CXmlByteScanner::ContentBounds m_bounds;
-    QByteArray m_textBytes;
+    std::unique_ptr<RowPipeline> m_pipeline;
     bool m_scanPending = false; // the cut sheetData waits for the scanner
     bool m_scanGaveUp = false;
     int m_scannedRows = 0;
@@ -303,6 +468,26 @@ private:
     bool m_replay = false;
     bool m_replayPastData = false;
     int m_skipRows = 0;
+
+    // The sheet's values are given room up front, from its dimension and then
+    // from the rows read so far, in place of growing step by step. The room
+    // never exceeds what the part's bytes can hold (a value cell takes at
+    // least "<c><v>1</v></c>") nor a fixed bound: a dimension may lie.
+    static constexpr qint64 kMinValueCellBytes = 15;
+    static constexpr qint64 kMaxPresizedCells = qint64(1) << 23;
+    static constexpr int kFirstProjectedRow = 1024;
+    void readDimension(const CSAXElement& element);
+    void presizeValues(double cells);
+    void projectValues();
+    qint64 m_partBytes = 0;
+    qint64 m_dimensionRows = 0;
+    qint64 m_dimensionCells = 0;
+    int m_storedRows = 0;
+    // How far the byte scanner is in the sheetData content; 0 on the XML road.
+    qint64 m_contentRead = 0;
+    qint64 m_contentSize = 0;
+    // Whether each shared string must keep its quote prefix (-1 not known yet).
+    std::vector<qint8> m_sharedQuoted;
 
     static constexpr qint64 kMaxMergeArea = qint64(1) << 24;
     static constexpr qint64 kMaxMergedCells = qint64(1) << 25;
@@ -340,6 +525,8 @@ void CSAXSheetReader::startElement(CSAXElement& element, bool& collect)
             state = StateDrawing;
         else if (name == QLatin1String("legacyDrawing"))
             legacyDrawingId = element.attributeValue(QStringLiteral("id"));
+        else if (name == QLatin1String("dimension"))
+            readDimension(element);
     } else if (parent == StateCols && name == QLatin1String("col")) {
         state = StateCol;
     } else if (parent == StateSheetData && name == QLatin1String("row")) {
@@ -525,15 +712,49 @@ void CSAXSheetReader::readColumn(const CSAXElement& element)
     }
 }
 
+void CSAXSheetReader::readDimension(const CSAXElement& element)
+{
+    QString sheetName;
+    CellRange range;
+    RangeFlags flags = 0;
+    if (!parseSheetRangeRef(element.attributeValue(QStringLiteral("ref")), sheetName, range, flags))
+        return;
+    m_dimensionRows = qAbs(cellRow(range.last) - cellRow(range.first)) + 1;
+    m_dimensionCells = m_dimensionRows * (qAbs(cellColumn(range.last) - cellColumn(range.first)) + 1);
+}
+
+void CSAXSheetReader::presizeValues(double cells)
+{
+    CCellMap<CValue>& values = sheet->store().values;
+    const double bound = double(qMin(m_partBytes / kMinValueCellBytes, kMaxPresizedCells));
+    cells = qMin(cells, bound);
+    if (cells > double(values.count()) && !values.isIterating())
+        values.reserve(quint32(cells));
+}
+
+void CSAXSheetReader::projectValues()
+{
+    double rows = 0;
+    if (m_dimensionRows > m_storedRows)
+        rows = double(m_dimensionRows);
+    else if (m_contentRead > 0)
+        rows = double(m_storedRows) * double(m_contentSize) / double(m_contentRead);
+    if (rows > m_storedRows)
+        presizeValues(double(sheet->store().values.count()) * rows / m_storedRows);
+}
+
 bool CSAXSheetReader::readContent(QXmlStreamReader& xml, CSAXElement&)
 {
     if (states.empty() || states.back() != StateSheetData)
         return false;
+    presizeValues(double(m_dimensionCells));
     if (m_scanPending) {
         // The first sheetData, its content cut out of the document the XML
         // reader sees.
         m_scanPending = false;
+        m_contentSize = m_bounds.end - m_bounds.start;
         if (!scanSheetData()) {
+            m_contentRead = 0;
             m_scanGaveUp = true;
             xml.raiseError(QStringLiteral("rows left to the XML reader"));
             return true;
@@ -547,14 +768,21 @@ bool CSAXSheetReader::readContent(QXmlStreamReader& xml, CSAXElement&)
 
 int CSAXSheetReader::readPart(const QByteArray& bytes, bool fast)
 {
+    m_partBytes = bytes.size();
     // Bytes that are not UTF-8 fail the XML reader as soon as it decodes them,
     // ahead of the rows before them: such a part is the XML reader's alone.
     if (!fast || !CXmlByteScanner::locateContent(bytes, "sheetData", m_bounds) ||
-        !XmlBytes::validUtf8<XmlBytes::Controls::Kept>(bytes))
+        !XmlBytes::validUtf8<XmlBytes::Controls::Kept>(bytes)) {
+        reader->waitForSharedStrings();
         return parse(bytes);
-    m_source = &bytes;
+    }
     m_scanPending = true;
+    // The rows are scanned from here on, while the shared strings are finished
+    // and the rest of the part is read; they are stored as they come.
+    m_pipeline = std::make_unique<RowPipeline>(bytes, m_bounds);
+    reader->waitForSharedStrings();
     const int code = parse(bytes.left(m_bounds.start) + bytes.mid(m_bounds.end));
+    m_pipeline.reset();
     if (!m_scanGaveUp)
         return code;
     discardOpenElements();
@@ -566,23 +794,31 @@ int CSAXSheetReader::readPart(const QByteArray& bytes, bool fast)
 
 bool CSAXSheetReader::scanSheetData()
 {
-    const char* begin = m_source->constData();
-    CXmlByteScanner scan(begin + m_bounds.start, begin + m_bounds.end);
-    CXmlByteScanner::Tag tag;
     for (;;) {
-        if (!scan.skipBlanks())
-            return false;
-        if (scan.atEnd())
-            return true;
-        if (scan.atEndTag() || !scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
-            !tag.name.localIs("row", 3) || !scanRow(scan, tag))
-            return false;
-        ++m_scannedRows;
+        RowBatch* batch = m_pipeline->next();
+        for (const ScannedRow& row : batch->rows) {
+            if (row.number >= 1 && row.number <= kMaxRow) {
+                m_contentRead = row.contentRead;
+                rows.insert(row.number, row.record);
+                storeRow(row.number, batch->cells.data() + row.firstCell, row.cellCount);
+            }
+            ++m_scannedRows;
+        }
+        const bool last = batch->last;
+        const bool gaveUp = batch->gaveUp;
+        const std::exception_ptr error = batch->error;
+        m_pipeline->giveBack(batch);
+        if (error)
+            std::rethrow_exception(error);
+        if (last)
+            return !gaveUp;
     }
 }
 
-bool CSAXSheetReader::scanRow(CXmlByteScanner& scan, const CXmlByteScanner::Tag& rowTag)
+bool RowScanner::scanRow(RowBatch& batch)
 {
+    const CXmlByteScanner::Tag& rowTag = m_rowTag;
+    CXmlByteScanner& scan = m_scan;
     RowRecord record;
     const ScannedAttribute* r = rowTag.find("r", 1);
     const int rowNumber = r ? scannedInt(r, 0) : m_lastRow + 1;
@@ -594,7 +830,7 @@ bool CSAXSheetReader::scanRow(CXmlByteScanner& scan, const CXmlByteScanner::Tag&
     record.height = scannedDouble(rowTag.find("ht", 2), -1.0);
     record.outlineLevel = quint8(scannedInt(rowTag.find("outlineLevel", 12), 0));
 
-    m_cellCount = 0;
+    const size_t firstCell = batch.cellCount;
     int elements = 1;
     if (!rowTag.empty) {
         const CXmlByteScanner::Name rowName = rowTag.name;
@@ -608,11 +844,11 @@ bool CSAXSheetReader::scanRow(CXmlByteScanner& scan, const CXmlByteScanner::Tag&
                 break;
             }
             if (!scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
-                !tag.name.localIs("c", 1) || ++elements > kMaxCollectedElements)
+                !tag.name.localIs("c", 1) || ++elements > kMaxRowElements)
                 return false;
-            if (m_cellCount == m_cells.size())
-                m_cells.emplace_back();
-            StreamedCell& cell = m_cells[m_cellCount++];
+            if (batch.cellCount == batch.cells.size())
+                batch.cells.emplace_back();
+            StreamedCell& cell = batch.cells[batch.cellCount++];
             cell.refState = 0;
             if (const ScannedAttribute* ref = tag.find("r", 1)) {
                 bool columnAbsolute = false, rowAbsolute = false;
@@ -643,20 +879,26 @@ bool CSAXSheetReader::scanRow(CXmlByteScanner& scan, const CXmlByteScanner::Tag&
             else if (t->valueIs("inlineStr", 9))
                 cell.kind = 7;
             cell.hasFormula = cell.hasValue = cell.hasInline = false;
-            if (!tag.empty && !scanCell(scan, tag.name, cell, elements))
+            if (!tag.empty && !scanCell(tag.name, cell, elements))
                 return false;
         }
     }
-    if (rowNumber >= 1 && rowNumber <= kMaxRow) {
-        rows.insert(rowNumber, record);
-        storeRow(rowNumber);
-    }
+    ScannedRow row;
+    row.number = rowNumber;
+    row.record = record;
+    row.firstCell = firstCell;
+    row.cellCount = batch.cellCount - firstCell;
+    row.contentRead = scan.position() - m_contentStart;
+    batch.rows.push_back(row);
+    // A row without "r" follows the last stored one.
+    if (rowNumber >= 1 && rowNumber <= kMaxRow)
+        m_lastRow = rowNumber;
     return true;
 }
 
-bool CSAXSheetReader::scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Name& cellName,
-                               StreamedCell& cell, int& elements)
+bool RowScanner::scanCell(const CXmlByteScanner::Name& cellName, StreamedCell& cell, int& elements)
 {
+    CXmlByteScanner& scan = m_scan;
     CXmlByteScanner::Tag tag;
     for (;;) {
         if (!scan.skipBlanks() || scan.atEnd())
@@ -664,13 +906,13 @@ bool CSAXSheetReader::scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Nam
         if (scan.atEndTag())
             return scan.readEndTag(cellName);
         if (!scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
-            ++elements > kMaxCollectedElements)
+            ++elements > kMaxRowElements)
             return false;
         // Later "v", "f" and "is", and other children, are the XML reader's.
         if (tag.name.localIs("v", 1) && !cell.hasValue) {
             cell.hasValue = true;
             cell.value.reset();
-            if (!tag.empty && !scanText(scan, tag.name, cell.value))
+            if (!tag.empty && !scanText(tag.name, cell.value))
                 return false;
         } else if (tag.name.localIs("f", 1) && !cell.hasFormula) {
             const ScannedAttribute* t = tag.find("t", 1);
@@ -679,7 +921,7 @@ bool CSAXSheetReader::scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Nam
             cell.formulaRef = tag.find("ref", 3) != nullptr;
             cell.formulaSi = scannedInt(tag.find("si", 2), -1);
             cell.formula.reset();
-            if (!tag.empty && !scanText(scan, tag.name, cell.formula))
+            if (!tag.empty && !scanText(tag.name, cell.formula))
                 return false;
         } else if (tag.name.localIs("is", 2) && !cell.hasInline) {
             cell.hasInline = true;
@@ -699,7 +941,7 @@ bool CSAXSheetReader::scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Nam
                     break;
                 }
                 if (!scan.readStartTag(tag, m_bounds.declared, m_bounds.declaredCount) ||
-                    ++elements > kMaxCollectedElements || !tag.name.localIs("t", 1))
+                    ++elements > kMaxRowElements || !tag.name.localIs("t", 1))
                     return false;
                 cell.inlineAny = true;
                 if (tag.empty)
@@ -718,8 +960,9 @@ bool CSAXSheetReader::scanCell(CXmlByteScanner& scan, const CXmlByteScanner::Nam
     }
 }
 
-bool CSAXSheetReader::scanText(CXmlByteScanner& scan, const CXmlByteScanner::Name& name, StreamedText& text)
+bool RowScanner::scanText(const CXmlByteScanner::Name& name, StreamedText& text)
 {
+    CXmlByteScanner& scan = m_scan;
     bool any = false, ascii = true;
     if (!scan.readText(name, m_textBytes, any, ascii))
         return false;
@@ -897,7 +1140,7 @@ void CSAXSheetReader::readRow(QXmlStreamReader& xml)
             if (m_openKinds.empty()) {
                 if (rowNumber >= 1 && rowNumber <= kMaxRow) {
                     rows.insert(rowNumber, record);
-                    storeRow(rowNumber);
+                    storeRow(rowNumber, m_cells.data(), m_cellCount);
                 }
                 return;
             }
@@ -945,12 +1188,12 @@ void CSAXSheetReader::readRow(QXmlStreamReader& xml)
     }
 }
 
-void CSAXSheetReader::storeRow(int rowNumber)
+void CSAXSheetReader::storeRow(int rowNumber, const StreamedCell* cells, size_t count)
 {
     m_lastRow = rowNumber;
     int lastColumn = 0;
-    for (size_t i = 0; i < m_cellCount; ++i) {
-        StreamedCell& c = m_cells[i];
+    for (size_t i = 0; i < count; ++i) {
+        const StreamedCell& c = cells[i];
         int column = 0;
         int row = rowNumber;
         if (c.refState == 0) {
@@ -979,6 +1222,9 @@ void CSAXSheetReader::storeRow(int rowNumber)
         }
         readCell(c, cell, quotePrefix);
     }
+    ++m_storedRows;
+    if (m_storedRows >= kFirstProjectedRow && (m_storedRows & (m_storedRows - 1)) == 0)
+        projectValues();
 }
 
 void CSAXSheetReader::storeFormula(Cell cell, const QString& text, CFormula** created)
@@ -1019,6 +1265,16 @@ int CSAXSheetReader::readCell(const StreamedCell& c, Cell cell, bool quotePrefix
 
 CValue CSAXSheetReader::readCellValue(const QString& text, Cell cell, int kind, bool quotePrefix)
 {
+    // The cell's number format, looked up once: most cells ask for it twice.
+    const CNumberFormat* format = nullptr;
+    bool formatKnown = false;
+    auto numberFormat = [&]() {
+        if (!formatKnown) {
+            format = cell.numberFormat();
+            formatKnown = true;
+        }
+        return format;
+    };
     CValue value;
     switch (kind) {
     case 2: {
@@ -1029,13 +1285,19 @@ CValue CSAXSheetReader::readCellValue(const QString& text, Cell cell, int kind, 
             return value;
         const QString& s = reader->sharedStrings[size_t(index)];
         value = CValue(s);
-        bool number = false;
-        if (!quotePrefix && !isFormulaText(s)) {
-            parseInt(s, &number);
+        if (m_sharedQuoted.size() != reader->sharedStrings.size())
+            m_sharedQuoted.assign(reader->sharedStrings.size(), -1);
+        qint8& quoted = m_sharedQuoted[size_t(index)];
+        if (quoted < 0) {
+            // Text that would read as a number or a formula keeps its quote.
+            bool number = isFormulaText(s);
+            if (!number)
+                parseInt(s, &number);
             if (!number)
                 parseDouble(s, QLatin1Char('.'), &number);
+            quoted = number ? 1 : 0;
         }
-        if (quotePrefix || isFormulaText(s) || number)
+        if (quotePrefix || quoted)
             value.setFlags(CValue::QuotePrefix);
         break;
     }
@@ -1067,7 +1329,7 @@ CValue CSAXSheetReader::readCellValue(const QString& text, Cell cell, int kind, 
         const double number = parseDouble(text, QLatin1Char('.'), &ok);
         if (ok) {
             value.setNumber(number);
-            if (const CNumberFormat* format = cell.numberFormat()) {
+            if (numberFormat()) {
                 const int displayKind = format->displayKind();
                 if (displayKind != 0)
                     value.setDisplayKind(quint8(displayKind));
@@ -1078,7 +1340,7 @@ CValue CSAXSheetReader::readCellValue(const QString& text, Cell cell, int kind, 
         break;
     }
     }
-    if (!value.isEmpty() && !value.isString() && cell.hasTextFormat()) {
+    if (!value.isEmpty() && !value.isString() && numberFormat() && format->isTextFormat()) {
         CValue text(valueToPlainText(sheet->workbook()->valueManager(), value));
         text.setFlags(0);
         return text;
@@ -1261,7 +1523,6 @@ int CXLSXReader::readSheet(const QString& partName, CSheet* sheet)
     QString drawingId;
     {
         CSAXSheetReader sheetReader(sheet, this, &sheetRelationships);
-        waitForSharedStrings();
         const int code = sheetReader.readPart(bytes, fastRows);
         scannedRows += sheetReader.scannedRows();
         if (code != 0)

@@ -4,6 +4,9 @@
 #include "sheet/value/cell_address.h"
 #include "sheet/value/value.h"
 
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -98,7 +101,7 @@ public:
         for (quint32 b = 0; b < m_bucketCount; ++b) {
             Node** tail = &m_buckets[b];
             for (const Node* n = other.m_buckets[b]; n; n = n->next) {
-                *tail = new Node{nullptr, n->element, n->key};
+                *tail = newNode(nullptr, T(n->element), n->key);
                 tail = &(*tail)->next;
             }
         }
@@ -151,8 +154,9 @@ public:
         Node* n = *link;
         T element = std::move(n->element);
         *link = n->next;
-        delete n;
-        --m_count;
+        freeNode(n);
+        if (--m_count == 0)
+            releaseBlocks();
         if (m_columnValid)
             m_columnValid = m_maxColumn > cellColumn(key);
         if (m_rowValid)
@@ -184,7 +188,7 @@ public:
             if (Policy::owns && !(target->element == source->element))
                 Policy::destroy(target->element);
             target->element = std::move(source->element);
-            delete source;
+            freeNode(source);
             --m_count;
             return;
         }
@@ -198,8 +202,7 @@ public:
     void clear()
     {
         freeNodes();
-        for (quint32 b = 0; b < m_bucketCount; ++b)
-            m_buckets[b] = nullptr;
+        std::fill(m_buckets, m_buckets + m_bucketCount, nullptr);
         m_count = 0;
         m_cursor = nullptr;
         m_cursorBucket = 0;
@@ -298,6 +301,7 @@ public:
             ++index;
         if (index > m_primeIndex)
             rehash(index);
+        m_reservedNodes = count > m_count ? count - m_count : 0;
     }
     quint32 bucketCount() const { return m_bucketCount; }
     int primeIndex() const { return m_primeIndex; }
@@ -348,7 +352,7 @@ private:
             return;
         }
         Node*& head = m_buckets[hashKey(key) % m_bucketCount];
-        head = new Node{head, std::move(element), key};
+        head = newNode(head, std::move(element), key);
         ++m_count;
     }
 
@@ -360,8 +364,9 @@ private:
         Node* n = *link;
         *link = n->next;
         Policy::destroy(n->element);
-        delete n;
-        --m_count;
+        freeNode(n);
+        if (--m_count == 0)
+            releaseBlocks();
     }
 
     Node* findNode(CellAddress key) const
@@ -415,6 +420,45 @@ private:
         m_cursorBucket = 0;
     }
 
+    // Nodes come from blocks the map owns, so that a sheet of a million cells
+    // costs a few dozen allocations, not a million; freed nodes are reused.
+    union Slot {
+        Slot* nextFree;
+        alignas(Node) unsigned char bytes[sizeof(Node)];
+    };
+    static constexpr quint32 kFirstBlockNodes = 8;
+    static constexpr quint32 kLargestBlockNodes = 65536;
+
+    Node* newNode(Node* next, T&& element, CellAddress key)
+    {
+        if (!m_freeSlots)
+            addBlock();
+        Slot* slot = m_freeSlots;
+        m_freeSlots = slot->nextFree;
+        return new (slot->bytes) Node{next, std::move(element), key};
+    }
+
+    void freeNode(Node* n)
+    {
+        n->~Node();
+        Slot* slot = reinterpret_cast<Slot*>(n);
+        slot->nextFree = m_freeSlots;
+        m_freeSlots = slot;
+    }
+
+    // Each block as large as the map already is, within bounds: the blocks
+    // stay few and a small map stays small.
+    void addBlock()
+    {
+        const quint32 size = qBound(kFirstBlockNodes, qMax(m_count, m_reservedNodes), kLargestBlockNodes);
+        m_reservedNodes = 0;
+        m_blocks.emplace_back(new Slot[size]);
+        Slot* block = m_blocks.back().get();
+        for (quint32 i = 0; i < size; ++i)
+            block[i].nextFree = i + 1 < size ? &block[i + 1] : m_freeSlots;
+        m_freeSlots = block;
+    }
+
     void freeNodes()
     {
         for (quint32 b = 0; b < m_bucketCount; ++b) {
@@ -422,13 +466,23 @@ private:
             while (n) {
                 Node* next = n->next;
                 Policy::destroy(n->element);
-                delete n;
+                n->~Node();
                 n = next;
             }
         }
+        releaseBlocks();
+    }
+
+    void releaseBlocks()
+    {
+        m_blocks.clear();
+        m_freeSlots = nullptr;
     }
 
     Node** m_buckets = nullptr;
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    Slot* m_freeSlots = nullptr;
+    quint32 m_reservedNodes = 0;
     Node* m_cursor = nullptr;
     quint32 m_bucketCount = 0;
     int m_primeIndex = kInitialPrimeIndex;

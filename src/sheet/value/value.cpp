@@ -20,7 +20,9 @@ QString compact(QString&& text)
 {
     if (text.isEmpty())
         return QString();
-    if (text.isDetached() && text.capacity() == text.size())
+    // A buffer without slack is kept even when shared: the cells read from one
+    // shared string hold one buffer between them.
+    if (text.capacity() == text.size())
         return std::move(text);
     return QString(text.constData(), text.size());
 }

@@ -87,6 +87,8 @@ private slots:
     void cellTextFollowsTheElementRules_data();
     void cellTextFollowsTheElementRules();
     void rowBrokenOffByBadXmlLeavesNoCell();
+    void dimensionOnlySizesTheRoom_data();
+    void dimensionOnlySizesTheRoom();
 
     void sheetView_data();
     void sheetView();
@@ -331,6 +333,55 @@ void TestXlsxWorksheet::rowBrokenOffByBadXmlLeavesNoCell()
     QVERIFY(readPackage(package, workbook) != 0);
     QCOMPARE(valueAt(workbook, "A1").number(), 1.0);
     QVERIFY(valueAt(workbook, "A2").isEmpty());
+}
+
+// The dimension a file states only sizes the room made for the values: a
+// wrong or absurd one reads the same cells and never makes room for millions.
+void TestXlsxWorksheet::dimensionOnlySizesTheRoom_data()
+{
+    QTest::addColumn<QByteArray>("dimension");
+    QTest::addColumn<bool>("fast");
+    // clang-format off
+    QTest::newRow("absent")                    << QByteArray()                                     << true;
+    QTest::newRow("right")                     << QByteArray("<dimension ref=\"A1:C3000\"/>")      << true;
+    QTest::newRow("smaller")                   << QByteArray("<dimension ref=\"A1:B10\"/>")        << true;
+    QTest::newRow("larger")                    << QByteArray("<dimension ref=\"A1:FZ900000\"/>")   << true;
+    QTest::newRow("whole grid")                << QByteArray("<dimension ref=\"A1:XFD1048576\"/>") << true;
+    QTest::newRow("largest the grid holds")    << QByteArray("<dimension ref=\"A1:FAM1048575\"/>") << true;
+    QTest::newRow("largest, XML reader")       << QByteArray("<dimension ref=\"A1:FAM1048575\"/>") << false;
+    QTest::newRow("not a range")               << QByteArray("<dimension ref=\"nonsense\"/>")      << true;
+    // clang-format on
+}
+
+void TestXlsxWorksheet::dimensionOnlySizesTheRoom()
+{
+    QFETCH(QByteArray, dimension);
+    QFETCH(bool, fast);
+    QByteArray rows;
+    for (int r = 1; r <= 3000; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c><c r=\"B" + n +
+                "\" t=\"inlineStr\"><is><t>t" + n + "</t></is></c><c r=\"C" + n +
+                "\" t=\"b\"><v>1</v></c></row>";
+    }
+    PackageBuilder package = oneSheet(rows, dimension);
+    QByteArray bytes = package.bytes();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoggingWorkbook workbook;
+    {
+        CXLSXReader reader(&workbook);
+        reader.fastRows = fast;
+        QCOMPARE(reader.read(&buffer, CXLSXReader::ReadWorkbook), 0);
+        QCOMPARE(reader.scannedRows, fast ? qint64(3000) : qint64(0));
+    }
+    const KS::CCellMap<CValue>& values = workbook.sheet(0)->store().values;
+    QCOMPARE(values.count(), 9000u);
+    QCOMPARE(valueAt(workbook, "A1").number(), 1.0);
+    QCOMPARE(valueAt(workbook, "B1500").text(), QStringLiteral("t1500"));
+    QCOMPARE(valueAt(workbook, "C3000").boolean(), true);
+    // Some 360 KB of rows cannot hold more than 24,000 value cells.
+    QVERIFY2(values.bucketCount() < 65536u, qPrintable(QString::number(values.bucketCount())));
 }
 
 void TestXlsxWorksheet::sheetView_data()

@@ -305,6 +305,40 @@ private slots:
         QCOMPARE(b.maxRow(), 7);
     }
 
+    // Entries erased, taken or moved leave room that later entries reuse;
+    // emptying the map and filling it again, or reserving ahead, keeps every
+    // text whole.
+    void erasedRoomIsReusedWithTextsIntact()
+    {
+        CCellMap<CValue> map;
+        auto textOf = [](int row, int round) { return QStringLiteral("r%1 round %2").arg(row).arg(round); };
+        for (int round = 0; round < 3; ++round) {
+            if (round == 2)
+                map.reserve(5000);
+            for (int row = 1; row <= 3000; ++row)
+                map.set(2, row, CValue(textOf(row, round)));
+            for (int row = 1; row <= 3000; row += 2)
+                map.set(2, row, CValue());
+            QCOMPARE(map.take(2, 2).text(), textOf(2, round));
+            map.moveEntry(makeCellAddress(2, 4), makeCellAddress(2, 6));
+            for (int row = 1; row <= 3000; row += 3)
+                map.set(2, row, CValue(textOf(row, round + 10)));
+            QCOMPARE(map.count(), 1999u);
+            QCOMPARE(map.find(2, 6).text(), textOf(4, round));
+            QCOMPARE(map.find(2, 7).text(), textOf(7, round + 10));
+            QCOMPARE(map.find(2, 8).text(), textOf(8, round));
+            QVERIFY(map.find(2, 3).isEmpty());
+            for (CellAddress key : map.keys())
+                map.set(cellColumn(key), cellRow(key), CValue());
+            QCOMPARE(map.count(), 0u);
+        }
+        map.set(1, 1, CValue(QStringLiteral("last")));
+        CCellMap<CValue> copy;
+        copy = map;
+        map.clear();
+        QCOMPARE(copy.find(1, 1).text(), QStringLiteral("last"));
+    }
+
     void pivotCellsDoNotCountInExtents()
     {
         CWorkbook book;
