@@ -17,7 +17,7 @@ namespace KSUI {
 namespace {
 
 // The makers of a view's cards still waiting, keyed by their row: a list or
-// tree item, or a stand-in. A row gets its card once it is within half a
+// tree item, or the layout item holding a card's room. A row gets its card once it is within half a
 // screen of the view: after the view is laid out, scrolled, resized or painted.
 class LazyCards : public QObject
 {
