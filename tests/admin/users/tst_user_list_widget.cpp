@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(respondents->childCount(), n - 1);
         QVERIFY(respondents->isExpanded());
 
-        const auto expectedName = [respondents](QTreeWidgetItem* item) {
+        const auto expectedName = [&respondents](QTreeWidgetItem* item) {
             const int index = respondents->indexOfChild(item);
             if (index < 0)
                 return QStringLiteral("max");
@@ -215,8 +215,8 @@ private slots:
         list.clear();
         list.scrollToTop();
         list.fillFromEntity(5);
-        QCOMPARE(list.topLevelItem(1)->childCount(), n - 1);
         respondents = list.topLevelItem(1);
+        QCOMPARE(respondents->childCount(), n - 1);
         QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
     }
 
