@@ -1,29 +1,40 @@
 // Lists of cards filled from a data vault holding N projects and N
-// notifications: the home page's two lists and the projects page; and the
-// action, trigger and message lists of a model of N of each. Each from the fill
-// to the first paint of the shown page, its pending layout done and the cards
-// of the rows in view made. Argument: N.
+// notifications: the home page's two lists and the projects page; the action,
+// trigger and message lists of a model of N of each; the templates list and the
+// publications mosaic of a project of N models with a campaign each; and the
+// people of an entity of N users. Each from the fill to the first paint of the
+// shown page, its pending layout done and the cards of the rows in view made.
+// Argument: N.
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "admin/messages/messages_list_widget.h"
+#include "admin/users/user_list_widget.h"
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 #include "model/action/ks_action.h"
+#include "model/group/groups.h"
 #include "model/message/ks_message.h"
 #include "model/model/ks_model.h"
 #include "model/notification/notification.h"
 #include "model/project/ks_project.h"
+#include "model/publication/ks_publication.h"
 #include "model/trigger/ks_trigger.h"
 #include "model/vault/data_vault.h"
 #include "pages/pages.h"
 #include "pages/projects/project_list_page.h"
+#include "pages/publications/publication_widget.h"
+#include "pages/publications/publications_page.h"
+#include "pages/templates/templates_page.h"
+#include "protocol/session/session_manager.h"
+#include "protocol/user/ks_user.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QListWidget>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -218,6 +229,130 @@ void messagesList(benchmark::State& state)
         state, [](KSUI::MessagesListWidget& pane, ModelItems& items) { pane.setModel(items.model); });
 }
 
+// A vault holding one project of n models, each with its details and one campaign.
+KS::CKsProject* vaultWithModels(int n)
+{
+    KS::DataVault* vault = KS::createDataVault(nullptr, nullptr);
+    auto* project = new KS::CKsProject(7, QStringLiteral("Survey"), QString(), QImage(), 1);
+    vault->projects().insert(7, project);
+    for (int i = 0; i < n; ++i) {
+        const KS::KsId id = 100000 + i;
+        auto* model = new KS::CKsModel(id);
+        model->setName(QStringLiteral("Model %1").arg((i * 7919) % n));
+        model->setDescription(QStringLiteral("Description of model %1").arg(i));
+        model->setProjectId(7);
+        model->setProject(project);
+        model->setDetailsLoaded(true);
+        auto* campaign = new KS::CKsPublication(200000 + i);
+        campaign->modelId = id;
+        campaign->statementDate = QDate(2026, 1, 1).addDays(i % 300);
+        campaign->nbQstSent = 10;
+        campaign->nbReponse = i % 10;
+        model->publications().insert(campaign->id(), campaign);
+        model->rebuildPublicationLists();
+        project->models().insert(id, model);
+    }
+    return project;
+}
+
+void templatesPage(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    KS::CKsProject* project = vaultWithModels(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<KSUI::TemplatesPage>();
+        page->resize(1400, 900);
+        page->show();
+        page->setCurrentProject(project);
+        settle();
+        state.ResumeTiming();
+        emit project->modelListUpdated(false);
+        page->repaint();
+        settle();
+        state.PauseTiming();
+        if (page->templateList()->count() != n)
+            state.SkipWithError("the templates list misses models");
+        if (!page->templateList()->itemWidget(page->templateList()->item(0)))
+            state.SkipWithError("the first row shows no card");
+        page.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    KS::destroyDataVault();
+}
+
+void publicationsPage(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    KS::CKsProject* project = vaultWithModels(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = std::make_unique<KSUI::PublicationsPage>();
+        page->resize(1400, 900);
+        page->show();
+        page->setCurrentProject(project);
+        settle();
+        state.ResumeTiming();
+        emit project->modelListUpdated(false);
+        page->repaint();
+        settle();
+        state.PauseTiming();
+        if (int(page->cards().size()) != n)
+            state.SkipWithError("the mosaic misses cards");
+        if (!page->cards().front() || !page->cards().front()->isVisible())
+            state.SkipWithError("the first card is not shown");
+        page.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    KS::destroyDataVault();
+}
+
+// The people of an entity: n addresses under five roles, each a user of the session.
+void entityUsers(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    KS::CKsUserList users;
+    KS::CKsChatUserList entity;
+    QImage photo(60, 60, QImage::Format_RGB32);
+    photo.fill(QColor(QStringLiteral("#4080c0")));
+    for (int i = 0; i < n; ++i) {
+        const QString address = QStringLiteral("user%1@example.org").arg(i);
+        KS::CKsUser user;
+        user.setLogin(QStringLiteral("user%1").arg(i));
+        user.setEMail(address);
+        user.setPhoto(photo);
+        users.users.append(user);
+        entity.users.push_back(KS::ChatUser{address, i % 5});
+    }
+    CSessionManager::instance()->setUsers(users);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<KSUI::UserListWidget>();
+        list->resize(300, 900);
+        list->show();
+        settle();
+        state.ResumeTiming();
+        list->addUsers(entity);
+        list->repaint();
+        settle();
+        state.PauseTiming();
+        int rows = 0;
+        for (int g = 0; g < list->topLevelItemCount(); ++g)
+            rows += list->topLevelItem(g)->childCount();
+        if (rows != n)
+            state.SkipWithError("the list misses people");
+        if (!list->itemWidget(list->topLevelItem(0)->child(0), 0))
+            state.SkipWithError("the first row shows no card");
+        list.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    KS::CKsUserList none;
+    CSessionManager::instance()->setUsers(none);
+}
+
 } // namespace
 
 BENCHMARK(homeProjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -226,6 +361,9 @@ BENCHMARK(projectsPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(actionsPane)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(triggersPane)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(messagesList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(templatesPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(publicationsPage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(entityUsers)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

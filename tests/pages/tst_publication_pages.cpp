@@ -4,6 +4,7 @@
 
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
+#include "model/publication/ks_publication.h"
 #include "pages/publications/publication_chart_view.h"
 #include "pages/publications/publication_table_model.h"
 #include "pages/publications/publication_widget.h"
@@ -18,12 +19,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QtCharts/QChart>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
+
+#include <algorithm>
 
 using KSTest::CannedReply;
 
@@ -284,6 +288,100 @@ private slots:
         QCOMPARE(actions.at(0).at(1).toLongLong(), 201);
         // Below the last row there is no publication and no menu.
         QVERIFY(!page.createContextMenu(QPoint(10, page.table()->viewport()->height() - 2)));
+    }
+
+    // A long mosaic makes the cards near the view only; the others come as
+    // they scroll into view, each in its own place of the grid. A resize and a
+    // refill keep every place right.
+    void longMosaicMakesCardsAsTheyShow()
+    {
+        m_fixture->login(4);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        // The page asks for the projects.
+        auto page_ = std::make_unique<KSUI::PublicationsPage>();
+        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 2, 10000);
+        KS::CKsProject* project = vault->projects().value(102);
+        const int n = 300;
+        for (int i = 0; i < n; ++i) {
+            auto* model = new KS::CKsModel(5000 + i);
+            model->setName(QStringLiteral("Model %1").arg(i, 3, 10, QLatin1Char('0')));
+            model->setProjectId(102);
+            model->setProject(project);
+            model->setDetailsLoaded(true);
+            auto* campaign = new KS::CKsPublication(7000 + i);
+            campaign->modelId = model->id();
+            campaign->statementDate = QDate(2026, 1, 1).addDays(i);
+            model->publications().insert(campaign->id(), campaign);
+            model->rebuildPublicationLists();
+            project->models().insert(model->id(), model);
+        }
+        {
+            KSUI::PublicationsPage& page = *page_;
+            page.resize(1200, 800);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            page.setCurrentProject(project);
+            QTRY_VERIFY_WITH_TIMEOUT(int(page.cards().size()) == n && page.projectCombo()->isEnabled(),
+                                     10000);
+            QCOMPARE(page.tableModel()->rowCount(), n);
+
+            // Every place of the grid in view holds its own model's card.
+            const auto checkInView = [&page]() {
+                const int columns = page.mosaicColumns();
+                QGridLayout* grid = page.gridLayout();
+                QWidget* viewport = page.scrollArea()->viewport();
+                const QPoint offset = page.scrollArea()->widget()->mapTo(viewport, QPoint(0, 0));
+                int shown = 0;
+                for (int k = 0; k < grid->count(); ++k) {
+                    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+                    grid->getItemPosition(k, &row, &column, &rowSpan, &columnSpan);
+                    const int place = row * columns + column;
+                    if (!grid->itemAt(k)->geometry().translated(offset).intersects(viewport->rect()))
+                        continue;
+                    auto* card = qobject_cast<KSUI::PublicationWidget*>(grid->itemAt(k)->widget());
+                    if (!card)
+                        return QStringLiteral("place %1 in view without a card").arg(place);
+                    if (page.cards().at(place) != card || !card->isVisible())
+                        return QStringLiteral("place %1 shows a card out of place").arg(place);
+                    if (card->nameLabel()->text() !=
+                        QStringLiteral("Model %1").arg(place, 3, 10, QLatin1Char('0')))
+                        return QStringLiteral("place %1 shows %2").arg(place).arg(card->nameLabel()->text());
+                    ++shown;
+                }
+                return shown > 0 ? QString() : QStringLiteral("no card in view");
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+            const auto made = [&page] {
+                return int(std::count_if(page.cards().begin(), page.cards().end(),
+                                         [](const KSUI::PublicationWidget* card) { return card; }));
+            };
+            QVERIFY2(made() < n / 4, qPrintable(QString::number(made())));
+            QVERIFY(!page.cards().back());
+
+            // Scrolled to the end.
+            QScrollBar* bar = page.scrollArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            QTRY_VERIFY_WITH_TIMEOUT(page.cards().back(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+            QCOMPARE(page.cards().back()->model()->name(), QStringLiteral("Model 299"));
+            QVERIFY(made() < n / 2);
+
+            // Wider: three cards a row, each place where it belongs.
+            page.resize(1700, 800);
+            QTRY_COMPARE_WITH_TIMEOUT(page.mosaicColumns(), 3, 5000);
+            bar->setValue(bar->maximum() / 2);
+            QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+
+            // Refilled while places still wait: the old cards go, the new places fill as before.
+            QPointer<KSUI::PublicationWidget> last = page.cards().back();
+            page.refresh(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!last, 10000);
+            QCOMPARE(int(page.cards().size()), n);
+            QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+            KSTest::savePageScreenshot(&page, QStringLiteral("publications_long_mosaic"));
+        }
+        page_.reset();
+        project->models().clear();
     }
 
     void cards()

@@ -9,6 +9,7 @@
 #include "ui/kit/widgets/card_list_fill.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
@@ -85,11 +86,20 @@ void UserListWidget::addUsers(const KS::CKsChatUserList& list)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const KS::ChatUser& a, const KS::ChatUser& b) { return a.privilege > b.privilege; });
     const QVector<KS::CKsUser> users = CSessionManager::instance()->users();
+    // The first user of each address, as a search from the start finds it.
+    QHash<QString, int> userByEmail;
+    userByEmail.reserve(users.size());
+    for (int i = 0; i < users.size(); ++i) {
+        if (!userByEmail.contains(users[i].email()))
+            userByEmail.insert(users[i].email(), i);
+    }
     static const QRegularExpression separators(QStringLiteral("(,|;)"));
     QSet<QString> shown;
-    // The rows go in group by group once all are made: one insertion per group.
-    using Rows = QList<QPair<QTreeWidgetItem*, QWidget*>>;
-    QList<QPair<QTreeWidgetItem*, Rows>> pending;
+    // Every row goes in, one insertion per group, before any card is made; a
+    // long list makes its cards as they come into view.
+    CardTreeFill fill(this, 0);
+    fill.makeCardsWhenShown();
+    QList<QTreeWidgetItem*> groups;
     for (const KS::ChatUser& entry : entries) {
         const QString title = roleTitle(entry.privilege);
         for (const QString& address : entry.email.split(separators)) {
@@ -97,7 +107,9 @@ void UserListWidget::addUsers(const KS::CKsChatUserList& list)
                 continue;
             shown.insert(address);
             // An empty part is nobody, not a user whose e-mail is empty too.
-            const KS::CKsUser* user = address.isEmpty() ? nullptr : KS::findUserByEmail(users, address);
+            const int found = address.isEmpty() ? -1 : userByEmail.value(address, -1);
+            const QImage photo = found >= 0 ? users[found].photo() : respondentPicture();
+            const QString name = found >= 0 ? users[found].login() : address;
 
             QTreeWidgetItem* group = nullptr;
             for (int i = 0; i < topLevelItemCount() && !group; ++i) {
@@ -111,30 +123,28 @@ void UserListWidget::addUsers(const KS::CKsChatUserList& list)
                 group->setTextAlignment(0, Qt::AlignCenter);
                 group->setSizeHint(0, QSize(200, 50));
             }
-            if (pending.isEmpty() || pending.last().first != group)
-                pending.append(qMakePair(group, Rows()));
-            auto* child = new QTreeWidgetItem;
-
-            auto* row = new QWidget;
-            auto* layout = new QHBoxLayout(row);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(
-                new UserPhotoWidget(user ? user->photo() : respondentPicture(), kPhotoSize, row));
-            auto* name = new QLabel(user ? user->login() : address, row);
-            name->setTextFormat(Qt::PlainText);
-            name->setWordWrap(true);
-            name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            name->setStyleSheet(QStringLiteral("font-weight: bold; color: #4e4e4e;"));
-            layout->addWidget(name, 1);
-            if (row->sizeHint().isValid())
-                child->setSizeHint(0, row->sizeHint());
-            pending.last().second.append(qMakePair(child, row));
+            if (!groups.contains(group))
+                groups.append(group);
+            fill.add(group, new QTreeWidgetItem, [photo, name](QTreeWidgetItem* child) -> QWidget* {
+                auto* row = new QWidget;
+                auto* layout = new QHBoxLayout(row);
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->addWidget(new UserPhotoWidget(photo, kPhotoSize, row));
+                auto* label = new QLabel(name, row);
+                label->setTextFormat(Qt::PlainText);
+                label->setWordWrap(true);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                label->setStyleSheet(QStringLiteral("font-weight: bold; color: #4e4e4e;"));
+                layout->addWidget(label, 1);
+                if (row->sizeHint().isValid())
+                    child->setSizeHint(0, row->sizeHint());
+                return row;
+            });
         }
     }
-    for (const auto& rows : qAsConst(pending)) {
-        addTreeCardRows(rows.first, rows.second, 0);
-        rows.first->setExpanded(true);
-    }
+    fill.finish();
+    for (QTreeWidgetItem* group : qAsConst(groups))
+        group->setExpanded(true);
     resizeColumnToContents(0);
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/user/ks_user.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
@@ -33,6 +34,8 @@ namespace {
 const char* const kSelectedStyle = "QPushButton {background-color:#a3a3a3;}";
 const char* const kOtherStyle = "QPushButton {background-color:#f4f4f4;}";
 constexpr int kGridSpacing = 10;
+// Mosaics of more cards make them as they come into view.
+constexpr int kEagerCards = 24;
 
 QGridLayout* newGrid()
 {
@@ -170,7 +173,12 @@ KS::DataVault* PublicationsPage::followVault()
 PublicationsPage::~PublicationsPage()
 {
     m_awaited.clear();
+    // The rooms leave the grid before they go: the grid would delete them again.
+    takeGridItems();
+    forgetCardPlaces(m_scroll);
+    qDeleteAll(m_rooms);
     m_cards.clear();
+    m_rooms.clear();
     m_publications.clear();
 }
 
@@ -315,6 +323,49 @@ void PublicationsPage::onModelPublicationsLoaded()
         fillListWidget();
 }
 
+PublicationWidget* PublicationsPage::makeCard(KS::CKsModel* model, bool restitution)
+{
+    auto* card = new PublicationWidget(model, restitution, this);
+    if (restitution) {
+        connect(card, &PublicationWidget::shouldGoToRestitution, this,
+                &PublicationsPage::shouldGoToRestitution);
+        connect(card, &PublicationWidget::openRestitutionStreamRequested, this,
+                &PublicationsPage::openRestitutionStreamRequested);
+    } else {
+        connect(card, &PublicationWidget::shouldGoToReplies, this, &PublicationsPage::shouldGoToReplies);
+    }
+    connect(card, &PublicationWidget::refreshRequest, this, [this] {
+        notifyRefreshStarted();
+        refresh(true);
+        notifyRefreshFinished();
+    });
+    connect(card, &PublicationWidget::shouldGoToActions, this, &PublicationsPage::shouldGoToActions);
+    connect(card, &PublicationWidget::shouldGoToActionPreview, this,
+            &PublicationsPage::shouldGoToActionPreview);
+    return card;
+}
+
+PublicationWidget* PublicationsPage::placeCard(int index, QSpacerItem* room, KS::CKsModel* model,
+                                               bool restitution)
+{
+    // A room of an earlier fill is gone with its list.
+    if (index >= int(m_rooms.size()) || m_rooms[index] != room)
+        return nullptr;
+    PublicationWidget* card = makeCard(model, restitution);
+    m_cards[index] = card;
+    m_rooms[index] = nullptr;
+    const int at = m_grid->indexOf(room);
+    if (at >= 0) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        m_grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+        m_grid->takeAt(at);
+        m_grid->addWidget(card, row, column);
+        card->show();
+    }
+    delete room;
+    return card;
+}
+
 void PublicationsPage::fillListWidget()
 {
     if (!m_project) {
@@ -325,36 +376,42 @@ void PublicationsPage::fillListWidget()
     }
     m_publications.clear();
     KS::DataVault* vault = pageVault();
+    // The cards in mosaic order: a model's campaigns, then its restitutions.
+    QList<QPair<KS::CKsModel*, bool>> kinds;
     for (KS::CKsModel* model : m_project->models().sortedByName(Qt::CaseInsensitive, true)) {
-        const auto relayRefresh = [this](PublicationWidget* card) {
-            connect(card, &PublicationWidget::refreshRequest, this, [this] {
-                notifyRefreshStarted();
-                refresh(true);
-                notifyRefreshFinished();
-            });
-            connect(card, &PublicationWidget::shouldGoToActions, this, &PublicationsPage::shouldGoToActions);
-            connect(card, &PublicationWidget::shouldGoToActionPreview, this,
-                    &PublicationsPage::shouldGoToActionPreview);
-        };
         if (!model->campaigns().isEmpty()) {
             m_publications += model->campaigns();
-            auto* card = new PublicationWidget(model, false, this);
-            m_cards.push_back(card);
-            connect(card, &PublicationWidget::shouldGoToReplies, this, &PublicationsPage::shouldGoToReplies);
-            relayRefresh(card);
+            kinds.append(qMakePair(model, false));
         }
         if (!model->restitutions().isEmpty()) {
             m_publications += model->restitutions();
-            auto* card = new PublicationWidget(model, true, this);
-            m_cards.push_back(card);
-            connect(card, &PublicationWidget::shouldGoToRestitution, this,
-                    &PublicationsPage::shouldGoToRestitution);
-            connect(card, &PublicationWidget::openRestitutionStreamRequested, this,
-                    &PublicationsPage::openRestitutionStreamRequested);
-            relayRefresh(card);
+            kinds.append(qMakePair(model, true));
         }
         if (!model->detailsLoaded() && vault)
             vault->pullModelDetails(model, true, false);
+    }
+    // A long mosaic makes its first card, then the others as they come into
+    // view: until then, spacers sized like the first card hold their room.
+    const bool lazy = kinds.size() > kEagerCards;
+    for (const auto& kind : qAsConst(kinds)) {
+        if (!lazy || m_cards.empty()) {
+            m_cards.push_back(makeCard(kind.first, kind.second));
+            m_rooms.push_back(nullptr);
+            continue;
+        }
+        const PublicationWidget* first = m_cards.front();
+        const QSize size =
+            first->sizeHint().expandedTo(first->minimumSizeHint()).expandedTo(first->minimumSize());
+        auto* room = new QSpacerItem(size.width(), size.height(), first->sizePolicy().horizontalPolicy(),
+                                     first->sizePolicy().verticalPolicy());
+        const int index = int(m_cards.size());
+        QPointer<KS::CKsModel> model(kind.first);
+        const bool restitution = kind.second;
+        addCardPlace(m_scroll, room, [this, index, room, model, restitution]() -> QWidget* {
+            return placeCard(index, room, model, restitution);
+        });
+        m_cards.push_back(nullptr);
+        m_rooms.push_back(room);
     }
     m_tableModel->setPublications(m_publications);
     m_wrapper->resetColumnWidths();
@@ -368,19 +425,19 @@ void PublicationsPage::clearPublications()
     for (KS::CKsModel* model : qAsConst(m_awaited))
         disconnect(model, nullptr, this, nullptr);
     m_awaited.clear();
-    while (QLayoutItem* item = m_grid->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    // Cards not yet placed (a width too narrow for one) go too.
+    takeGridItems();
+    // Every card goes, placed or not (a width too narrow for one), and the
+    // rooms of those still waiting.
     for (PublicationWidget* card : m_cards) {
-        card->hide();
-        card->deleteLater();
+        if (card) {
+            card->hide();
+            card->deleteLater();
+        }
     }
+    forgetCardPlaces(m_scroll);
+    qDeleteAll(m_rooms);
     m_cards.clear();
+    m_rooms.clear();
     m_publications.clear();
     // The rows point at publications the next list may delete.
     m_tableModel->setPublications({});
@@ -395,15 +452,29 @@ int PublicationsPage::mosaicColumns() const
     return (w - b - 2 * kGridSpacing) / (card.width() + kGridSpacing);
 }
 
+void PublicationsPage::takeGridItems()
+{
+    // From the end: each removal from the front would move all the others.
+    for (int i = m_grid->count() - 1; i >= 0; --i) {
+        QLayoutItem* item = m_grid->takeAt(i);
+        // The rooms of waiting cards are the page's.
+        if (item && !item->spacerItem())
+            delete item;
+    }
+}
+
 void PublicationsPage::layoutCards()
 {
-    while (QLayoutItem* item = m_grid->takeAt(0))
-        delete item;
+    takeGridItems();
     QGridLayout* grid = newGrid();
     if (!m_cards.empty()) {
         const int columns = mosaicColumns();
         if (columns >= 1) {
             for (int i = 0; i < int(m_cards.size()); ++i) {
+                if (m_rooms[i]) {
+                    grid->addItem(m_rooms[i], i / columns, i % columns);
+                    continue;
+                }
                 grid->addWidget(m_cards[i], i / columns, i % columns);
                 m_cards[i]->show();
             }
@@ -412,8 +483,15 @@ void PublicationsPage::layoutCards()
             for (int c = 0; c < columns; ++c)
                 grid->setColumnStretch(c, 1);
         } else {
-            for (PublicationWidget* card : m_cards)
-                card->hide();
+            for (PublicationWidget* card : m_cards) {
+                if (card)
+                    card->hide();
+            }
+            // Out of the grid, a room is nowhere.
+            for (QSpacerItem* room : m_rooms) {
+                if (room)
+                    room->setGeometry(QRect());
+            }
         }
         const QSize card = PublicationWidget::cardMinimumSize();
         const double rowsThatFit =

@@ -11,6 +11,7 @@ class QGridLayout;
 class QMenu;
 class QPushButton;
 class QScrollArea;
+class QSpacerItem;
 class QStackedWidget;
 class QTableView;
 class QVBoxLayout;
@@ -44,6 +45,7 @@ public:
     KS::CKsProject* currentProject() const { return m_project; }
     // Columns the mosaic has at the scroll area's current width.
     int mosaicColumns() const;
+    // The cards in mosaic order; null for one still waiting to come into view.
     const std::vector<PublicationWidget*>& cards() const { return m_cards; }
     QGridLayout* gridLayout() const { return m_grid; }
     HorizontalPaddingComboBox* projectCombo() const { return m_projectCombo; }
@@ -75,6 +77,11 @@ private:
     void selectProjectInCombo(qint64 id);
     void fillListWidget();
     void layoutCards();
+    // Empties the grid, the cards and rooms kept.
+    void takeGridItems();
+    PublicationWidget* makeCard(KS::CKsModel* model, bool restitution);
+    // Puts the card of mosaic place `index` where its room was.
+    PublicationWidget* placeCard(int index, QSpacerItem* room, KS::CKsModel* model, bool restitution);
     void clearPublications();
     void setListMode(bool list);
     void connectProject();
@@ -91,6 +98,8 @@ private:
     QVBoxLayout* m_gridBox = nullptr;
     QGridLayout* m_grid = nullptr;
     std::vector<PublicationWidget*> m_cards;
+    // The room each place waiting for its card holds in the grid; null once it has its card.
+    std::vector<QSpacerItem*> m_rooms;
     HorizontalPaddingComboBox* m_projectCombo = nullptr;
     QPushButton* m_mosaicButton = nullptr;
     QPushButton* m_listButton = nullptr;

@@ -146,6 +146,80 @@ private slots:
         QVERIFY(list.sizeHint().width() > 66 + 20);
     }
 
+    // A long list makes the cards of the rows near the view only; the others
+    // come as they scroll into view, each showing its own person.
+    void longListMakesCardsAsRowsShow()
+    {
+        const int n = 600;
+        QList<QPair<QString, int>> entries{{"max@example.org", 4}};
+        for (int i = 0; i < n - 2; ++i)
+            entries.append({QStringLiteral("p%1@x").arg(i, 3, 10, QLatin1Char('0')), 0});
+        entries.append({"vera@example.org", 0});
+        m_server.script(1141, usersReply(entries));
+        UserListWidget list;
+        list.resize(260, 520);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.fillFromEntity(5);
+        QCOMPARE(list.topLevelItemCount(), 2);
+        QTreeWidgetItem* respondents = list.topLevelItem(1);
+        QCOMPARE(respondents->text(0), QStringLiteral("Répondant"));
+        QCOMPARE(respondents->childCount(), n - 1);
+        QVERIFY(respondents->isExpanded());
+
+        const auto expectedName = [&respondents](QTreeWidgetItem* item) {
+            const int index = respondents->indexOfChild(item);
+            if (index < 0)
+                return QStringLiteral("max");
+            return index == respondents->childCount() - 1
+                       ? QStringLiteral("vera")
+                       : QStringLiteral("p%1@x").arg(index, 3, 10, QLatin1Char('0'));
+        };
+        // Every row in view shows its own person's card in its place.
+        const auto checkInView = [&]() {
+            int shown = 0;
+            for (QTreeWidgetItem* item = list.topLevelItem(0); item; item = list.itemBelow(item)) {
+                if (!item->parent())
+                    continue;
+                const QRect rect = list.visualItemRect(item);
+                if (!rect.intersects(list.viewport()->rect()))
+                    continue;
+                QWidget* card = list.itemWidget(item, 0);
+                if (!card)
+                    return QStringLiteral("%1 in view without a card").arg(expectedName(item));
+                if (card->findChild<QLabel*>()->text() != expectedName(item))
+                    return QStringLiteral("%1 shows %2")
+                        .arg(expectedName(item), card->findChild<QLabel*>()->text());
+                if (!card->isVisible() || !rect.contains(card->geometry().center()))
+                    return QStringLiteral("the card of %1 is out of place").arg(expectedName(item));
+                ++shown;
+            }
+            return shown > 0 ? QString() : QStringLiteral("no row in view");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+        int made = 0;
+        for (int c = 0; c < respondents->childCount(); ++c)
+            made += list.itemWidget(respondents->child(c), 0) ? 1 : 0;
+        QVERIFY2(made < n / 4, qPrintable(QString::number(made)));
+        QTreeWidgetItem* last = respondents->child(n - 2);
+        QVERIFY(!list.itemWidget(last, 0));
+
+        // Scrolled to the end: the last person, a user of the session, by login.
+        list.scrollToBottom();
+        QTRY_VERIFY_WITH_TIMEOUT(list.itemWidget(last, 0), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+        QCOMPARE(list.itemWidget(last, 0)->findChild<QLabel*>()->text(), QStringLiteral("vera"));
+        QCOMPARE(list.itemWidget(last, 0)->findChild<KSUI::UserPhotoWidget*>()->diameter(), 60);
+
+        // Cleared and filled again while rows still wait: the new rows fill as before.
+        list.clear();
+        list.scrollToTop();
+        list.fillFromEntity(5);
+        respondents = list.topLevelItem(1);
+        QCOMPARE(respondents->childCount(), n - 1);
+        QTRY_COMPARE_WITH_TIMEOUT(checkInView(), QString(), 10000);
+    }
+
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
     KSTest::StandInServer m_server;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QList>
-#include <QPair>
 
 #include <functional>
 
+class QLayoutItem;
 class QListWidget;
 class QListWidgetItem;
+class QScrollArea;
+class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
@@ -67,9 +69,51 @@ private:
     int m_eagerRows = -1;
 };
 
-// The same for the rows of a tree: the children, then their cards in column
-// `column`, added to `parent` in one insertion.
-void addTreeCardRows(QTreeWidgetItem* parent, const QList<QPair<QTreeWidgetItem*, QWidget*>>& rows,
-                     int column);
+// The same for the rows of a tree: every child goes in first, one insertion
+// per parent, then the cards in column `column`.
+class CardTreeFill
+{
+public:
+    // Makes the card of a row already in the tree, without parent; null leaves
+    // the row without a card.
+    using CardMaker = std::function<QWidget*(QTreeWidgetItem* item)>;
+
+    CardTreeFill(QTreeWidget* tree, int column);
+    ~CardTreeFill();
+    CardTreeFill(const CardTreeFill&) = delete;
+    CardTreeFill& operator=(const CardTreeFill&) = delete;
+
+    // A child of `parent` (already in the tree), after the children added before it.
+    void add(QTreeWidgetItem* parent, QTreeWidgetItem* item, CardMaker maker);
+    // As for a list: beyond `eagerRows` rows, the cards come as rows come into view.
+    void makeCardsWhenShown(int eagerRows = 200);
+    void finish();
+
+    // The card of a row, made now if the row was still waiting for it.
+    static QWidget* cardOf(QTreeWidget* tree, QTreeWidgetItem* item, int column);
+
+private:
+    struct Row
+    {
+        QTreeWidgetItem* parent = nullptr;
+        QTreeWidgetItem* item = nullptr;
+        CardMaker maker;
+    };
+
+    QTreeWidget* m_tree;
+    int m_column;
+    QList<Row> m_rows;
+    int m_eagerRows = -1;
+};
+
+// Cards their owner lays out in a scroll area's widget, a mosaic say. A place
+// without its card yet holds room in the owner's layout with a layout item, a
+// spacer sized like a card: many widgets would cost each other at every show
+// and paint. The place's card is made when its room comes within half a
+// screen of the view; the maker puts it in the room's place.
+using PlaceCardMaker = std::function<QWidget*()>;
+void addCardPlace(QScrollArea* area, QLayoutItem* room, PlaceCardMaker maker);
+// Before the owner deletes the rooms of places still waiting.
+void forgetCardPlaces(QScrollArea* area);
 
 } // namespace KSUI
