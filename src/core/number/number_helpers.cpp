@@ -188,8 +188,8 @@ namespace {
 
 // Writes the ungrouped text of doubleToString into `buf` and returns where it
 // starts; it ends at buf.size(). sepPos gets the decimal separator's index or -1.
-int writeDouble(double value, int kind, int decimals, QChar decimalSeparator, bool eraseTrailingZeros,
-                DoubleBuffer& buf, int& sepPos, bool& expForm)
+Q_ALWAYS_INLINE int writeDouble(double value, int kind, int decimals, QChar decimalSeparator,
+                                bool eraseTrailingZeros, DoubleBuffer& buf, int& sepPos, bool& expForm)
 {
     sepPos = -1;
     expForm = false;
