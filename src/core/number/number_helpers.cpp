@@ -1,7 +1,5 @@
 #include "core/number/number_helpers.h"
 
-#include <QVarLengthArray>
-
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -186,13 +184,22 @@ double parseDoubleC(const char* text, bool* ok)
     return value;
 }
 
-QString doubleToString(double value, int kind, int decimals, QChar decimalSeparator, const int* grouping,
-                       QChar groupSeparator, bool eraseTrailingZeros)
+namespace {
+
+// Writes the ungrouped text of doubleToString into `buf` and returns where it
+// starts; it ends at buf.size(). sepPos gets the decimal separator's index or -1.
+Q_ALWAYS_INLINE int writeDouble(double value, int kind, int decimals, QChar decimalSeparator,
+                                bool eraseTrailingZeros, DoubleBuffer& buf, int& sepPos, bool& expForm)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return QStringLiteral("INF");
+    sepPos = -1;
+    expForm = false;
+    if (std::isnan(value) || std::isinf(value)) {
+        const char* word = std::isnan(value) ? "NaN" : "INF";
+        buf.resize(3);
+        for (int i = 0; i < 3; ++i)
+            buf[i] = ushort(word[i]);
+        return 0;
+    }
 
     const double a = std::fabs(value);
     int e = 0;
@@ -210,7 +217,6 @@ QString doubleToString(double value, int kind, int decimals, QChar decimalSepara
         }
     }
 
-    bool expForm;
     int expDigits = 3;
     int c;
     switch (kind) {
@@ -264,10 +270,9 @@ QString doubleToString(double value, int kind, int decimals, QChar decimalSepara
     // Slot 0 holds the sign and slot 1 a '1' carried out of all-nines digits.
     const int bodyStart = 2;
     const int capacity = bodyStart + (expForm ? 1 : qMax(e, 0) + 1) + 1 + c + 8;
-    QVarLengthArray<ushort, 96> buf(capacity);
+    buf.resize(capacity);
     ushort* const b = buf.data();
     int pos = bodyStart;
-    int sepPos = -1;
     const ushort sep = decimalSeparator.unicode();
 
     // Digits before the decimal separator in the planned layout.
@@ -364,11 +369,37 @@ QString doubleToString(double value, int kind, int decimals, QChar decimalSepara
         b[--start] = '1';
     if (value < 0)
         b[--start] = '-';
+    buf.resize(pos);
+    return start;
+}
 
+} // namespace
+
+int doubleToBuffer(double value, int kind, int decimals, QChar decimalSeparator, DoubleBuffer& buffer,
+                   bool eraseTrailingZeros)
+{
+    int sepPos;
+    bool expForm;
+    return writeDouble(value, kind, decimals, decimalSeparator, eraseTrailingZeros, buffer, sepPos, expForm);
+}
+
+QString doubleToString(double value, int kind, int decimals, QChar decimalSeparator, const int* grouping,
+                       QChar groupSeparator, bool eraseTrailingZeros)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return QStringLiteral("INF");
+    DoubleBuffer buf;
+    int sepPos;
+    bool expForm;
+    const int start =
+        writeDouble(value, kind, decimals, decimalSeparator, eraseTrailingZeros, buf, sepPos, expForm);
+    const ushort* const b = buf.constData();
+    const int pos = buf.size();
     const bool group = grouping && grouping[0] > 0 && !groupSeparator.isNull() && !expForm;
     if (!group)
         return QString(reinterpret_cast<const QChar*>(b + start), pos - start);
-
     // Integer digits run from the first digit to the separator (or the end).
     const int digitsStart = value < 0 ? start + 1 : start;
     const int digitsEnd = sepPos >= 0 && sepPos < pos ? sepPos : pos;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 // Number text for machines and for display. Nothing here depends on the process
@@ -59,6 +60,15 @@ enum DoubleKind
 QString doubleToString(double value, int kind, int decimals, QChar decimalSeparator,
                        const int* grouping = nullptr, QChar groupSeparator = QChar(),
                        bool eraseTrailingZeros = true);
+
+// Room for the text of doubleToBuffer; longer texts spill to the heap.
+using DoubleBuffer = QVarLengthArray<ushort, 96>;
+
+// The text of doubleToString without grouping, written into `buffer` so that
+// renderers building text in place need no string: it runs from the returned
+// index to buffer.size().
+int doubleToBuffer(double value, int kind, int decimals, QChar decimalSeparator, DoubleBuffer& buffer,
+                   bool eraseTrailingZeros = true);
 
 // Number text for XML and other machine-read places: '.', no grouping, at most
 // 15 significant digits, trailing zeros removed.

@@ -9,6 +9,7 @@
 
 namespace KS {
 
+class CFormatText;
 class CNumberFormatTable;
 class CSAXElement;
 
@@ -83,25 +84,27 @@ public:
     unsigned type = NUMBERFORMAT_UNDEFINED;
 
 private:
-    bool formatNumber(int s, double x, QString& text) const;
-    bool formatScientific(int s, double x, QString& text) const;
-    bool formatFraction(int s, double x, QString& text) const;
-    bool formatDate(int s, double x, QString& text) const;
-    bool formatTime(int s, double x, QString& text) const;
-    bool formatDateTime(int s, double x, QString& text) const;
-    bool formatLiteral(int s, QString& text) const;
-    void fillDecimals(int s, double value, QString& digits, bool integral, int& symbol, int& k) const;
-    void insertLiteral(const Symbol& sym, double value, QString& text, int k) const;
-    void fillInteger(int s, QString& text, int symbol, int k, int places, double value) const;
-    int fillPart(int s, QString& part, int start, int stopType, int lowest) const;
+    bool formatSection(int s, double x, CFormatText& text) const;
+    bool formatNumber(int s, double x, CFormatText& text) const;
+    bool formatScientific(int s, double x, CFormatText& text) const;
+    bool formatFraction(int s, double x, CFormatText& text) const;
+    bool formatDate(int s, double x, CFormatText& text) const;
+    bool formatTime(int s, double x, CFormatText& text) const;
+    bool formatDateTime(int s, double x, CFormatText& text) const;
+    bool formatLiteral(int s, CFormatText& text) const;
+    void fillDecimals(int s, double value, CFormatText& digits, bool integral, int& symbol, int& k) const;
+    void insertLiteral(const Symbol& sym, double value, CFormatText& text, int k) const;
+    void fillInteger(int s, CFormatText& text, int symbol, int k, int places, double value) const;
+    int fillPart(int s, CFormatText& part, int start, int stopType, int lowest) const;
 
 public:
     static void approximateFraction(double f, quint64 maxDenominator, quint64& num, quint64& den);
 
+protected:
+    static void appendGeneral(CFormatText& text, double value, QChar decimalSeparator);
+
 private:
-    void appendDatePart(int type, double serial, QString& text) const;
-    QString monthText(int type, double serial) const;
-    static void insertBlanks(QString& text, int k, const QString& blank);
+    static void insertBlanks(CFormatText& text, int k, const QString& blank);
     static int blankWidth(const QString& blank);
 };
 

@@ -1,4 +1,5 @@
 #include "core/number/number_helpers.h"
+#include "sheet/numfmt/format_text.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_scanner.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -15,12 +16,21 @@ namespace {
 
 const double kMaxUInt32 = 4294967295.0;
 
-QString fixed(double value, int decimals)
+// Appends doubleToString's text without grouping.
+void appendDouble(CFormatText& text, double value, int kind, int decimals, QChar decimalSeparator,
+                  bool eraseTrailingZeros)
 {
-    return doubleToString(value, DoubleFixed, decimals, QLatin1Char('.'), nullptr, QChar(), false);
+    DoubleBuffer buffer;
+    const int start = doubleToBuffer(value, kind, decimals, decimalSeparator, buffer, eraseTrailingZeros);
+    text.append(reinterpret_cast<const QChar*>(buffer.constData() + start), buffer.size() - start);
 }
 
-void removeLeadingZeros(QString& text)
+void appendFixed(CFormatText& text, double value, int decimals)
+{
+    appendDouble(text, value, DoubleFixed, decimals, QLatin1Char('.'), false);
+}
+
+void removeLeadingZeros(CFormatText& text)
 {
     int k = 0;
     while (k < text.size() && text.at(k) == QLatin1Char('0'))
@@ -28,9 +38,31 @@ void removeLeadingZeros(QString& text)
     text.remove(0, k);
 }
 
-QString padded(qint64 value, int width)
+// QString::number(value).rightJustified(width, '0'), written in place.
+void appendPadded(CFormatText& text, qint64 value, int width)
 {
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+    quint64 u = value < 0 ? 0 - quint64(value) : quint64(value);
+    int n = 1;
+    for (quint64 v = u; v >= 10; v /= 10)
+        ++n;
+    if (value < 0)
+        ++n;
+    const int length = qMax(n, width);
+    ushort* out = text.appendSpace(length);
+    ushort* p = out + length;
+    do {
+        *--p = ushort('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (value < 0)
+        *--p = '-';
+    while (p > out)
+        *--p = '0';
+}
+
+void appendNumber(CFormatText& text, qint64 value)
+{
+    appendPadded(text, value, 0);
 }
 
 // Day, month and year texts in the culture's language, never the machine's.
@@ -38,21 +70,6 @@ QString datePattern(const QLocale& locale, const QDate& date, const char* patter
 {
     if (!date.isValid())
         return QString();
-    if (locale.zeroDigit() == QLatin1Char('0')) {
-        const QLatin1String p(pattern);
-        if (p == QLatin1String("d"))
-            return QString::number(date.day());
-        if (p == QLatin1String("dd"))
-            return padded(date.day(), 2);
-        if (p == QLatin1String("M"))
-            return QString::number(date.month());
-        if (p == QLatin1String("MM"))
-            return padded(date.month(), 2);
-        if (p == QLatin1String("yyyy") && date.year() >= 0)
-            return padded(date.year(), 4);
-        if (p == QLatin1String("yy"))
-            return padded(date.year() % 100, 2);
-    }
     return locale.toString(date, QLatin1String(pattern));
 }
 
@@ -89,11 +106,82 @@ const char* datePatternOf(int keyword)
     }
 }
 
-QDate decodedDate(double serial)
+// A serial's calendar date; not valid before year 1. Throws beyond the date range.
+struct CivilDate
 {
-    int y = 0, m = 0, d = 0, dow = 0;
-    decodeSerialDate(serial, y, m, d, dow);
-    return y > 0 ? QDate(y, m, d) : QDate();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    bool isValid() const { return year > 0; }
+    QDate toDate() const { return isValid() ? QDate(year, month, day) : QDate(); }
+};
+
+CivilDate civilDate(double serial)
+{
+    CivilDate c;
+    int dow = 0;
+    decodeSerialDate(serial, c.year, c.month, c.day, dow);
+    return c;
+}
+
+// Appends the text of a date keyword; nothing for other keywords. Digits are
+// written directly where the culture writes ASCII digits, and names come from
+// the table, which read them once from the culture's locale.
+void appendDatePart(CFormatText& text, int keyword, const CivilDate& date, const CNumberFormatTable& table)
+{
+    const char* pattern = datePatternOf(keyword);
+    if (!pattern || !date.isValid())
+        return;
+    switch (keyword) {
+    case NF_KEY_MMM:
+        text.append(table.monthName(date.month, false));
+        return;
+    case NF_KEY_MMMM:
+        text.append(table.monthName(date.month, true));
+        return;
+    case NF_KEY_MMMMM:
+        text.append(table.monthName(date.month, true).left(1));
+        return;
+    case NF_KEY_DDD:
+    case NF_KEY_NN:
+    case NF_KEY_AAA:
+        text.append(table.dayName(date.toDate().dayOfWeek(), false));
+        return;
+    case NF_KEY_DDDD:
+    case NF_KEY_NNN:
+    case NF_KEY_AAAA:
+        text.append(table.dayName(date.toDate().dayOfWeek(), true));
+        return;
+    default:
+        break;
+    }
+    if (!table.writesAsciiDigits()) {
+        text.append(datePattern(table.culture().m_Locale, date.toDate(), pattern));
+        return;
+    }
+    switch (keyword) {
+    case NF_KEY_D:
+        appendNumber(text, date.day);
+        break;
+    case NF_KEY_DD:
+        appendPadded(text, date.day, 2);
+        break;
+    case NF_KEY_M:
+        appendNumber(text, date.month);
+        break;
+    case NF_KEY_MM:
+        appendPadded(text, date.month, 2);
+        break;
+    case NF_KEY_YYYY:
+        appendPadded(text, date.year, 4);
+        break;
+    case NF_KEY_YY:
+        appendPadded(text, date.year % 100, 2);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -120,9 +208,9 @@ int CNumberFormat::blankWidth(const QString& blank)
     return 2;
 }
 
-void CNumberFormat::insertBlanks(QString& text, int k, const QString& blank)
+void CNumberFormat::insertBlanks(CFormatText& text, int k, const QString& blank)
 {
-    text.insert(k, QString(blankWidth(blank), QLatin1Char(' ')));
+    text.insert(k, blankWidth(blank), QLatin1Char(' '));
 }
 
 int CNumberFormat::matchesCondition(int op, double value, double limit)
@@ -147,21 +235,36 @@ int CNumberFormat::matchesCondition(int op, double value, double limit)
     }
 }
 
-QString CNumberFormat::generalText(double value, QChar decimalSeparator)
+void CNumberFormat::appendGeneral(CFormatText& text, double value, QChar decimalSeparator)
 {
-    if (value == 0)
-        return QStringLiteral("0");
-    if (!std::isfinite(value))
-        return doubleToString(value, DoubleGeneral, 10, decimalSeparator);
+    if (value == 0) {
+        text.append(QLatin1Char('0'));
+        return;
+    }
+    if (!std::isfinite(value)) {
+        appendDouble(text, value, DoubleGeneral, 10, decimalSeparator, true);
+        return;
+    }
     const double a = std::fabs(value);
     if (a > 1e-5 && a < 1e10) {
-        QString t = doubleToString(value, DoubleGeneral, 10, decimalSeparator);
-        if (a < 1 && t.size() >= 10)
-            t = doubleToString(value, DoubleGeneral, int(std::floor(std::log10(a))) + 10, decimalSeparator);
-        return t;
+        const int from = text.size();
+        appendDouble(text, value, DoubleGeneral, 10, decimalSeparator, true);
+        if (a < 1 && text.size() - from >= 10) {
+            text.remove(from, text.size() - from);
+            appendDouble(text, value, DoubleGeneral, int(std::floor(std::log10(a))) + 10, decimalSeparator,
+                         true);
+        }
+        return;
     }
     const int decimals = (a >= 1e100 || a <= 1e-100) ? 4 : 5;
-    return doubleToString(value, DoubleExponent2, decimals, decimalSeparator);
+    appendDouble(text, value, DoubleExponent2, decimals, decimalSeparator, true);
+}
+
+QString CNumberFormat::generalText(double value, QChar decimalSeparator)
+{
+    CFormatText text;
+    appendGeneral(text, value, decimalSeparator);
+    return QString(text.data(), text.size());
 }
 
 QString CNumberFormat::formatGeneral(double value) const
@@ -171,7 +274,6 @@ QString CNumberFormat::formatGeneral(double value) const
 
 bool CNumberFormat::format(double value, QString& text, QColor& color) const
 {
-    text.clear();
     double x = value;
     int s;
     const int r1 = matchesCondition(op1, x, limit1);
@@ -186,46 +288,52 @@ bool CNumberFormat::format(double value, QString& text, QColor& color) const
     }
     const SubFormat& sub = subFormats[s];
     color = sub.color;
+    CFormatText out;
+    bool ok = false;
     if (sub.symbols.isEmpty()) {
-        if (sub.eST == NUMBERFORMAT_UNDEFINED)
-            return false;
-        text = formatGeneral(x);
-        return false;
-    }
-    // No section can show NaN or an infinity with its places.
-    if (!std::isfinite(x)) {
-        text = CNumberFormatScanner::overflowText();
-        return false;
-    }
-    try {
-        switch (sub.eST) {
-        case NUMBERFORMAT_DEFINED:
-        case NUMBERFORMAT_TEXT:
-            return formatLiteral(s, text);
-        case NUMBERFORMAT_DATE:
-            return formatDate(s, x, text);
-        case NUMBERFORMAT_TIME:
-            return formatTime(s, x, text);
-        case NUMBERFORMAT_DATETIME:
-            return formatDateTime(s, x, text);
-        case NUMBERFORMAT_CURRENCY:
-        case NUMBERFORMAT_NUMBER:
-        case NUMBERFORMAT_PERCENT:
-            return formatNumber(s, x, text);
-        case NUMBERFORMAT_SCIENTIFIC:
-            return formatScientific(s, x, text);
-        case NUMBERFORMAT_FRACTION:
-            return formatFraction(s, x, text);
-        default:
-            return false;
+        if (sub.eST != NUMBERFORMAT_UNDEFINED)
+            appendGeneral(out, x, table->culture().m_DecimalSeparator);
+    } else if (!std::isfinite(x)) {
+        // No section can show NaN or an infinity with its places.
+        out.assign(CNumberFormatScanner::overflowText());
+    } else {
+        try {
+            ok = formatSection(s, x, out);
+        } catch (const EDateTimeException&) {
+            out.assign(CNumberFormatScanner::overflowText());
+            ok = false;
         }
-    } catch (const EDateTimeException&) {
-        text = CNumberFormatScanner::overflowText();
+    }
+    out.copyTo(text);
+    return ok;
+}
+
+bool CNumberFormat::formatSection(int s, double x, CFormatText& text) const
+{
+    switch (subFormats[s].eST) {
+    case NUMBERFORMAT_DEFINED:
+    case NUMBERFORMAT_TEXT:
+        return formatLiteral(s, text);
+    case NUMBERFORMAT_DATE:
+        return formatDate(s, x, text);
+    case NUMBERFORMAT_TIME:
+        return formatTime(s, x, text);
+    case NUMBERFORMAT_DATETIME:
+        return formatDateTime(s, x, text);
+    case NUMBERFORMAT_CURRENCY:
+    case NUMBERFORMAT_NUMBER:
+    case NUMBERFORMAT_PERCENT:
+        return formatNumber(s, x, text);
+    case NUMBERFORMAT_SCIENTIFIC:
+        return formatScientific(s, x, text);
+    case NUMBERFORMAT_FRACTION:
+        return formatFraction(s, x, text);
+    default:
         return false;
     }
 }
 
-bool CNumberFormat::formatLiteral(int s, QString& text) const
+bool CNumberFormat::formatLiteral(int s, CFormatText& text) const
 {
     const SubFormat& sub = subFormats[s];
     const CCultureSettings& cs = table->culture();
@@ -233,11 +341,11 @@ bool CNumberFormat::formatLiteral(int s, QString& text) const
         switch (sym.nType) {
         case NF_SYMBOLTYPE_STRING:
         case NF_SYMBOLTYPE_CURRENCY:
-            text += sym.sStr;
+            text.append(sym.sStr);
             break;
         case NF_SYMBOLTYPE_THSEP:
             if (sub.nT == 0)
-                text += cs.m_ThousandSeparator;
+                text.append(cs.m_ThousandSeparator);
             break;
         case NF_SYMBOLTYPE_BLANK:
             insertBlanks(text, text.size(), sym.sStr);
@@ -249,19 +357,19 @@ bool CNumberFormat::formatLiteral(int s, QString& text) const
     return true;
 }
 
-bool CNumberFormat::formatNumber(int s, double x, QString& text) const
+bool CNumberFormat::formatNumber(int s, double x, CFormatText& text) const
 {
     const SubFormat& sub = subFormats[s];
     double a = std::fabs(x);
     bool minus = x < 0 && s == 0;
     if (sub.eST == NUMBERFORMAT_PERCENT) {
         if (a >= 1.7e306) {
-            text = CNumberFormatScanner::overflowText();
+            text.assign(CNumberFormatScanner::overflowText());
             return false;
         }
         a *= 100;
     }
-    QString digits;
+    // The digits, without a decimal point, are written straight into the text.
     bool integral = true;
     if (sub.nT != 1000) {
         for (int k = 0; k < sub.nT; ++k)
@@ -285,28 +393,29 @@ bool CNumberFormat::formatNumber(int s, double x, QString& text) const
         }
         const int p = sub.nPost;
         if (p > 0) {
-            if (n > 14 || n + p < 16)
-                digits = fixed(a, p);
-            else
-                digits = fixed(a, 15 - n) + QString(p - (15 - n), QLatin1Char('0'));
-            removeLeadingZeros(digits);
+            if (n > 14 || n + p < 16) {
+                appendFixed(text, a, p);
+            } else {
+                appendFixed(text, a, 15 - n);
+                text.append(p - (15 - n), QLatin1Char('0'));
+            }
+            removeLeadingZeros(text);
         } else if (a != 0) {
-            digits = fixed(a, 0);
-            removeLeadingZeros(digits);
+            appendFixed(text, a, 0);
+            removeLeadingZeros(text);
         }
-        const int point = digits.indexOf(QLatin1Char('.'));
+        const int point = text.indexOf(QLatin1Char('.'));
         if (point >= 0) {
-            for (int k = point + 1; k < digits.size() && integral; ++k)
-                integral = digits.at(k) == QLatin1Char('0');
-            digits.remove(point, 1);
+            for (int k = point + 1; k < text.size() && integral; ++k)
+                integral = text.at(k) == QLatin1Char('0');
+            text.remove(point, 1);
         }
         bool allZero = true;
-        for (const QChar c : qAsConst(digits))
-            allZero = allZero && c == QLatin1Char('0');
-        if (digits.isEmpty() || allZero)
+        for (int k = 0; k < text.size() && allZero; ++k)
+            allZero = text.at(k) == QLatin1Char('0');
+        if (text.isEmpty() || allZero)
             minus = false;
     }
-    text = digits;
     int symbol = sub.symbols.size() - 1;
     int k = text.size();
     if (sub.nPost > 0)
@@ -318,7 +427,7 @@ bool CNumberFormat::formatNumber(int s, double x, QString& text) const
 }
 
 // Literal symbols read the same on both sides of the decimal separator.
-void CNumberFormat::insertLiteral(const Symbol& sym, double value, QString& text, int k) const
+void CNumberFormat::insertLiteral(const Symbol& sym, double value, CFormatText& text, int k) const
 {
     switch (sym.nType) {
     case NF_SYMBOLTYPE_STRING:
@@ -329,9 +438,13 @@ void CNumberFormat::insertLiteral(const Symbol& sym, double value, QString& text
     case NF_KEY_CCC:
         text.insert(k, table->scanner()->currencySymbol());
         break;
-    case NF_KEY_GENERAL:
-        text.insert(k, generalText(value, table->culture().m_DecimalSeparator).remove(QLatin1Char('-')));
+    case NF_KEY_GENERAL: {
+        CFormatText general;
+        appendGeneral(general, value, table->culture().m_DecimalSeparator);
+        general.removeAll(QLatin1Char('-'));
+        text.insert(k, general);
         break;
+    }
     case NF_SYMBOLTYPE_BLANK:
         insertBlanks(text, k, sym.sStr);
         break;
@@ -340,7 +453,8 @@ void CNumberFormat::insertLiteral(const Symbol& sym, double value, QString& text
     }
 }
 
-void CNumberFormat::fillDecimals(int s, double value, QString& text, bool integral, int& symbol, int& k) const
+void CNumberFormat::fillDecimals(int s, double value, CFormatText& text, bool integral, int& symbol,
+                                 int& k) const
 {
     const SubFormat& sub = subFormats[s];
     const CCultureSettings& cs = table->culture();
@@ -363,11 +477,11 @@ void CNumberFormat::fillDecimals(int s, double value, QString& text, bool integr
                     if (place == QLatin1Char('0')) {
                         kept = true;
                     } else if (place == QLatin1Char('?')) {
-                        text[k] = QLatin1Char(' ');
+                        text.set(k, QLatin1Char(' '));
                         kept = true;
                     } else if (place == QLatin1Char('-')) {
                         if (integral)
-                            text[k] = QLatin1Char('-');
+                            text.set(k, QLatin1Char('-'));
                         kept = true;
                     } else if (!kept) {
                         text.remove(k, 1);
@@ -384,7 +498,7 @@ void CNumberFormat::fillDecimals(int s, double value, QString& text, bool integr
     }
 }
 
-void CNumberFormat::fillInteger(int s, QString& text, int symbol, int k, int places, double value) const
+void CNumberFormat::fillInteger(int s, CFormatText& text, int symbol, int k, int places, double value) const
 {
     const SubFormat& sub = subFormats[s];
     const CCultureSettings& cs = table->culture();
@@ -449,7 +563,7 @@ void CNumberFormat::fillInteger(int s, QString& text, int symbol, int k, int pla
     groupRemaining();
 }
 
-int CNumberFormat::fillPart(int s, QString& part, int start, int stopType, int lowest) const
+int CNumberFormat::fillPart(int s, CFormatText& part, int start, int stopType, int lowest) const
 {
     const SubFormat& sub = subFormats[s];
     const CCultureSettings& cs = table->culture();
@@ -497,25 +611,30 @@ int CNumberFormat::fillPart(int s, QString& part, int start, int stopType, int l
     return -1;
 }
 
-bool CNumberFormat::formatScientific(int s, double x, QString& text) const
+bool CNumberFormat::formatScientific(int s, double x, CFormatText& text) const
 {
     const SubFormat& sub = subFormats[s];
     const bool minus = x < 0 && s == 0;
     const double a = std::fabs(x);
     const int places = sub.nPre + sub.nPost;
-    const QString t =
-        doubleToString(a, DoubleExponent, qMax(0, places - 1), QLatin1Char('.'), nullptr, QChar(), false);
+    CFormatText t;
+    appendDouble(t, a, DoubleExponent, qMax(0, places - 1), QLatin1Char('.'), false);
     const int e = t.indexOf(QLatin1Char('E'));
-    QString mantissa = t.left(e).remove(QLatin1Char('.'));
-    QString exponent = t.mid(e + 1);
+    CFormatText mantissa;
+    mantissa.append(t.data(), e);
+    mantissa.removeAll(QLatin1Char('.'));
+    CFormatText exponent;
+    exponent.append(t.data() + e + 1, t.size() - e - 1);
     bool negativeExponent = false;
     if (!exponent.isEmpty() && (exponent.at(0) == QLatin1Char('+') || exponent.at(0) == QLatin1Char('-'))) {
         negativeExponent = exponent.at(0) == QLatin1Char('-');
         exponent.remove(0, 1);
     }
     if (sub.nPre != 1) {
-        const int value = (negativeExponent ? -1 : 1) * exponent.toInt() - sub.nPre + 1;
-        exponent = QString::number(std::abs(value));
+        const int value =
+            (negativeExponent ? -1 : 1) * parseInt(exponent.data(), exponent.size()) - sub.nPre + 1;
+        exponent.clear();
+        appendNumber(exponent, std::abs(value));
         negativeExponent = value < 0;
     }
     const int last = sub.symbols.size() - 1;
@@ -528,8 +647,8 @@ bool CNumberFormat::formatScientific(int s, double x, QString& text) const
     }
     {
         int digits = 0;
-        for (const QChar c : qAsConst(exponent))
-            digits += c.isDigit() ? 1 : 0;
+        for (int k = 0; k < exponent.size(); ++k)
+            digits += exponent.at(k).isDigit() ? 1 : 0;
         int strip = qMax(0, digits - covered);
         int k = 0;
         while (strip > 0 && k < exponent.size() && exponent.at(k) == QLatin1Char('0')) {
@@ -537,7 +656,6 @@ bool CNumberFormat::formatScientific(int s, double x, QString& text) const
             --strip;
         }
     }
-    QString expPart;
     if (expAt >= 0) {
         const QString& mark = sub.symbols[expAt].sStr;
         if (negativeExponent)
@@ -547,12 +665,14 @@ bool CNumberFormat::formatScientific(int s, double x, QString& text) const
         if (!mark.isEmpty())
             exponent.prepend(mark.at(0));
     }
-    expPart = exponent;
     if (expAt > 0)
         fillInteger(s, mantissa, expAt - 1, mantissa.size(), places, a);
     else
         mantissa.clear();
-    text = (minus ? QStringLiteral("-") : QString()) + mantissa + expPart;
+    if (minus)
+        text.append(QLatin1Char('-'));
+    text.append(mantissa);
+    text.append(exponent);
     return true;
 }
 
@@ -585,7 +705,7 @@ void CNumberFormat::approximateFraction(double f, quint64 maxDenominator, quint6
     }
 }
 
-bool CNumberFormat::formatFraction(int s, double x, QString& text) const
+bool CNumberFormat::formatFraction(int s, double x, CFormatText& text) const
 {
     const SubFormat& sub = subFormats[s];
     const bool negative = x < 0;
@@ -593,7 +713,7 @@ bool CNumberFormat::formatFraction(int s, double x, QString& text) const
     const double whole = std::floor(a);
     const double f = a - whole;
     if (whole > kMaxUInt32 || sub.nExp >= 10) {
-        text = CNumberFormatScanner::overflowText();
+        text.assign(CNumberFormatScanner::overflowText());
         return false;
     }
     if (sub.nExp <= 0)
@@ -604,23 +724,23 @@ bool CNumberFormat::formatFraction(int s, double x, QString& text) const
     quint64 num = 0, den = 1;
     approximateFraction(f, maxDen - 1, num, den);
     const quint64 I = quint64(whole);
-    QString integer;
+    CFormatText integer;
     if (sub.nPre > 0) {
         if (I != 0 || num == 0)
-            integer = QString::number(I);
+            appendNumber(integer, qint64(I));
     } else {
         const double total = double(den) * whole + double(num);
         if (total > kMaxUInt32) {
-            text = CNumberFormatScanner::overflowText();
+            text.assign(CNumberFormatScanner::overflowText());
             return false;
         }
         num = den * I + num;
     }
-    QString numerator, denominator;
+    CFormatText numerator, denominator;
     const bool noFraction = sub.nPre > 0 && num == 0;
     if (!noFraction) {
-        numerator = QString::number(num);
-        denominator = QString::number(den);
+        appendNumber(numerator, qint64(num));
+        appendNumber(denominator, qint64(den));
     }
     const int last = sub.symbols.size() - 1;
     const int fracAt = fillPart(s, denominator, last, NF_SYMBOLTYPE_FRAC, 1);
@@ -637,7 +757,7 @@ bool CNumberFormat::formatFraction(int s, double x, QString& text) const
         const int lowest = sub.nPre > 0 ? 1 : 0;
         const int blankAt = fillPart(s, numerator, fracAt - 1, NF_SYMBOLTYPE_FRACBLANK, lowest);
         if (blankAt >= 0)
-            numerator.prepend(sub.symbols[blankAt].sStr);
+            numerator.insert(0, sub.symbols[blankAt].sStr);
         integerFrom = (blankAt >= 0 ? blankAt : lowest) - 1;
     } else {
         numerator.clear();
@@ -647,57 +767,39 @@ bool CNumberFormat::formatFraction(int s, double x, QString& text) const
     else
         integer.clear();
     const bool minus = negative && s == 0 && (num != 0 || I != 0);
-    text = (minus ? QStringLiteral("-") : QString()) + integer + numerator + denominator;
+    if (minus)
+        text.append(QLatin1Char('-'));
+    text.append(integer);
+    text.append(numerator);
+    text.append(denominator);
     return true;
 }
 
-void CNumberFormat::appendDatePart(int type, double serial, QString& text) const
-{
-    const char* pattern = datePatternOf(type);
-    if (!pattern || type == NF_KEY_M || type == NF_KEY_MM || type == NF_KEY_MMM || type == NF_KEY_MMMM ||
-        type == NF_KEY_MMMMM)
-        return;
-    text += datePattern(table->culture().m_Locale, decodedDate(serial), pattern);
-}
-
-QString CNumberFormat::monthText(int type, double serial) const
-{
-    const char* pattern = datePatternOf(type);
-    if (!pattern)
-        return QString();
-    const QString t = datePattern(table->culture().m_Locale, decodedDate(serial), pattern);
-    return type == NF_KEY_MMMMM ? t.left(1) : t;
-}
-
-bool CNumberFormat::formatDate(int s, double x, QString& text) const
+bool CNumberFormat::formatDate(int s, double x, CFormatText& text) const
 {
     const SubFormat& sub = subFormats[s];
     const CCultureSettings& cs = table->culture();
-    const QDate date = decodedDate(x); // throws beyond the date range
+    const CivilDate date = civilDate(x); // throws beyond the date range
     for (const Symbol& sym : sub.symbols) {
         const int t = sym.nType;
         if (t >= 0) {
-            const char* pattern = datePatternOf(t);
-            if (pattern) {
-                const QString part = datePattern(cs.m_Locale, date, pattern);
-                text += t == NF_KEY_MMMMM ? part.left(1) : part;
-            }
+            appendDatePart(text, t, date, *table);
             continue;
         }
         switch (t) {
         case NF_SYMBOLTYPE_DATESEP:
-            text += cs.m_DateSeparator;
+            text.append(cs.m_DateSeparator);
             break;
         case NF_SYMBOLTYPE_TIMESEP:
-            text += cs.m_TimeSeparator;
+            text.append(cs.m_TimeSeparator);
             break;
         case NF_SYMBOLTYPE_TIME100SECSEP:
             if (!table->hundredthSecondSeparator().isNull())
-                text += table->hundredthSecondSeparator();
+                text.append(table->hundredthSecondSeparator());
             break;
         case NF_SYMBOLTYPE_STRING:
         case NF_SYMBOLTYPE_CURRENCY:
-            text += sym.sStr;
+            text.append(sym.sStr);
             break;
         case NF_SYMBOLTYPE_BLANK:
             insertBlanks(text, text.size(), sym.sStr);
@@ -717,20 +819,21 @@ struct ClockParts
     qint64 minutes = 0;
     qint64 seconds = 0;
     bool pm = false;
-    QString fraction;
+    CFormatText fraction;
 };
 
-ClockParts clockParts(double seconds, const CNumberFormat::SubFormat& sub)
+void clockParts(double seconds, const CNumberFormat::SubFormat& sub, ClockParts& c)
 {
-    ClockParts c;
     const double whole = std::floor(seconds);
     const qint64 S = qint64(whole);
-    QString q =
-        doubleToString(seconds - whole, DoubleFixed, sub.nPost, QLatin1Char('.'), nullptr, QChar(), false);
-    removeLeadingZeros(q);
-    if (q.startsWith(QLatin1Char('.')))
-        q.remove(0, 1);
-    c.fraction = q;
+    // Without decimal places the seconds are whole and there is no fraction.
+    if (sub.nPost > 0) {
+        CFormatText& q = c.fraction;
+        appendDouble(q, seconds - whole, DoubleFixed, sub.nPost, QLatin1Char('.'), false);
+        removeLeadingZeros(q);
+        if (!q.isEmpty() && q.at(0) == QLatin1Char('.'))
+            q.remove(0, 1);
+    }
     if (!sub.bT) {
         c.hours = (S / 3600) % 24;
         c.minutes = (S % 3600) / 60;
@@ -755,61 +858,62 @@ ClockParts clockParts(double seconds, const CNumberFormat::SubFormat& sub)
             c.pm = true;
         }
     }
-    return c;
 }
 
 // Appends a time symbol; false when the symbol is not one of the time symbols.
 bool appendTimeSymbol(const CNumberFormat::Symbol& sym, const ClockParts& c,
                       const CNumberFormat::SubFormat& sub, const CNumberFormatTable& table, int& fractionUsed,
-                      QString& text)
+                      CFormatText& text)
 {
     const CCultureSettings& cs = table.culture();
     switch (sym.nType) {
     case NF_KEY_H:
-        text += QString::number(c.hours);
+        appendNumber(text, c.hours);
         return true;
     case NF_KEY_HH:
-        text += padded(c.hours, 2);
+        appendPadded(text, c.hours, 2);
         return true;
     case NF_KEY_MI:
-        text += QString::number(c.minutes);
+        appendNumber(text, c.minutes);
         return true;
     case NF_KEY_MMI:
-        text += padded(c.minutes, 2);
+        appendPadded(text, c.minutes, 2);
         return true;
     case NF_KEY_S:
-        text += QString::number(c.seconds);
+        appendNumber(text, c.seconds);
         return true;
     case NF_KEY_SS:
-        text += padded(c.seconds, 2);
+        appendPadded(text, c.seconds, 2);
         return true;
     case NF_KEY_AMPM:
-        text += c.pm ? cs.m_TimePMString : cs.m_TimeAMString;
+        text.append(c.pm ? cs.m_TimePMString : cs.m_TimeAMString);
         return true;
     case NF_KEY_AP:
-        text += c.pm ? QLatin1Char('P') : QLatin1Char('A');
+        text.append(c.pm ? QLatin1Char('P') : QLatin1Char('A'));
         return true;
     case NF_SYMBOLTYPE_DIGIT: {
         const int want = qMin(sym.sStr.size(), sub.nPost - fractionUsed);
         if (want > 0) {
-            text += c.fraction.mid(fractionUsed, want);
+            // QString::mid: what is left of the fraction, at most `want` characters.
+            const int from = qMin(fractionUsed, c.fraction.size());
+            text.append(c.fraction.data() + from, qMin(want, c.fraction.size() - from));
             fractionUsed += want;
         }
         return true;
     }
     case NF_SYMBOLTYPE_TIMESEP:
-        text += cs.m_TimeSeparator;
+        text.append(cs.m_TimeSeparator);
         return true;
     case NF_SYMBOLTYPE_DATESEP:
-        text += cs.m_DateSeparator;
+        text.append(cs.m_DateSeparator);
         return true;
     case NF_SYMBOLTYPE_TIME100SECSEP:
         if (!table.hundredthSecondSeparator().isNull())
-            text += table.hundredthSecondSeparator();
+            text.append(table.hundredthSecondSeparator());
         return true;
     case NF_SYMBOLTYPE_STRING:
     case NF_SYMBOLTYPE_CURRENCY:
-        text += sym.sStr;
+        text.append(sym.sStr);
         return true;
     default:
         return false;
@@ -818,20 +922,21 @@ bool appendTimeSymbol(const CNumberFormat::Symbol& sym, const ClockParts& c,
 
 } // namespace
 
-bool CNumberFormat::formatTime(int s, double x, QString& text) const
+bool CNumberFormat::formatTime(int s, double x, CFormatText& text) const
 {
     const SubFormat& sub = subFormats[s];
     const double a = std::fabs(x);
     const bool elapsed = sub.bT;
     if (elapsed && a > 1e10) {
-        text = CNumberFormatScanner::overflowText();
+        text.assign(CNumberFormatScanner::overflowText());
         return false;
     }
     double f = elapsed ? a : a - std::floor(a);
     if (!elapsed && x < 0 && s == 0)
         f = 1 - f;
     const double seconds = roundToDigits(f * 86400, sub.nPost);
-    const ClockParts c = clockParts(seconds, sub);
+    ClockParts c;
+    clockParts(seconds, sub, c);
     int used = 0;
     for (const Symbol& sym : sub.symbols) {
         if (sym.nType == NF_SYMBOLTYPE_BLANK)
@@ -844,7 +949,7 @@ bool CNumberFormat::formatTime(int s, double x, QString& text) const
     return true;
 }
 
-bool CNumberFormat::formatDateTime(int s, double x, QString& text) const
+bool CNumberFormat::formatDateTime(int s, double x, CFormatText& text) const
 {
     const SubFormat& sub = subFormats[s];
     double seconds = roundToDigits((x - std::floor(x)) * 86400, sub.nPost);
@@ -854,9 +959,9 @@ bool CNumberFormat::formatDateTime(int s, double x, QString& text) const
         seconds = 0;
         dateValue = std::floor(x) + 1;
     }
-    const ClockParts c = clockParts(seconds, sub);
-    const QDate date = decodedDate(dateValue); // throws beyond the date range
-    const QLocale& locale = table->culture().m_Locale;
+    ClockParts c;
+    clockParts(seconds, sub, c);
+    const CivilDate date = civilDate(dateValue); // throws beyond the date range
     int used = 0;
     for (const Symbol& sym : sub.symbols) {
         if (sym.nType == NF_SYMBOLTYPE_BLANK) {
@@ -865,51 +970,49 @@ bool CNumberFormat::formatDateTime(int s, double x, QString& text) const
         }
         if (appendTimeSymbol(sym, c, sub, *table, used, text))
             continue;
-        if (sym.nType >= 0) {
-            const char* pattern = datePatternOf(sym.nType);
-            if (pattern) {
-                const QString part = datePattern(locale, date, pattern);
-                text += sym.nType == NF_KEY_MMMMM ? part.left(1) : part;
-            }
-        }
+        if (sym.nType >= 0)
+            appendDatePart(text, sym.nType, date, *table);
     }
     return true;
 }
 
 bool CNumberFormat::formatText(const QString& value, QString& text, QColor& color) const
 {
-    text.clear();
     int s;
-    if (type & NUMBERFORMAT_TEXT)
+    if (type & NUMBERFORMAT_TEXT) {
         s = 0;
-    else if (!subFormats[3].symbols.isEmpty() || subFormats[3].color.isValid())
+    } else if (!subFormats[3].symbols.isEmpty() || subFormats[3].color.isValid()) {
         s = 3;
-    else
+    } else {
+        text.clear();
         return false;
+    }
     const SubFormat& sub = subFormats[s];
     color = sub.color;
     if (s == 3 && sub.symbols.isEmpty()) {
         text = value;
         return true;
     }
-    if (sub.eST != NUMBERFORMAT_TEXT)
-        return true;
-    for (const Symbol& sym : sub.symbols) {
-        switch (sym.nType) {
-        case NF_SYMBOLTYPE_DEL:
-        case NF_KEY_GENERAL:
-            text += value;
-            break;
-        case NF_SYMBOLTYPE_BLANK:
-            insertBlanks(text, text.size(), sym.sStr);
-            break;
-        case NF_SYMBOLTYPE_STAR:
-            break;
-        default:
-            text += sym.sStr;
-            break;
+    CFormatText out;
+    if (sub.eST == NUMBERFORMAT_TEXT) {
+        for (const Symbol& sym : sub.symbols) {
+            switch (sym.nType) {
+            case NF_SYMBOLTYPE_DEL:
+            case NF_KEY_GENERAL:
+                out.append(value);
+                break;
+            case NF_SYMBOLTYPE_BLANK:
+                insertBlanks(out, out.size(), sym.sStr);
+                break;
+            case NF_SYMBOLTYPE_STAR:
+                break;
+            default:
+                out.append(sym.sStr);
+                break;
+            }
         }
     }
+    out.copyTo(text);
     return true;
 }
 
@@ -918,7 +1021,9 @@ CNumberFormatStd::CNumberFormatStd(CNumberFormatTable* owner) : CNumberFormat(ow
 bool CNumberFormatStd::format(double value, QString& text, QColor& color) const
 {
     color = QColor();
-    text = formatGeneral(value);
+    CFormatText out;
+    appendGeneral(out, value, table->culture().m_DecimalSeparator);
+    out.copyTo(text);
     return true;
 }
 

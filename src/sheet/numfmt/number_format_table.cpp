@@ -7,6 +7,7 @@
 #include "sheet/value/value.h"
 #include "sheet/value/value_text.h"
 
+#include <QDate>
 #include <QLocale>
 #include <cmath>
 
@@ -19,6 +20,7 @@ CNumberFormatTable::CNumberFormatTable(CWorkbook* owner, const QString& cultureN
         name = QLocale::system().name();
     name.replace(QLatin1Char('_'), QLatin1Char('-'));
     m_culture.setCulture(name);
+    readDateNames();
     m_scanner = std::make_unique<CNumberFormatScanner>(this);
     addBuiltIns(true);
     m_general = std::make_unique<CNumberFormatStd>(this);
@@ -30,6 +32,23 @@ CNumberFormatTable::~CNumberFormatTable()
     m_formats.clear();
     m_general.reset();
     m_scanner.reset();
+}
+
+void CNumberFormatTable::readDateNames()
+{
+    const QLocale& locale = m_culture.m_Locale;
+    m_asciiDigits = locale.zeroDigit() == QLatin1Char('0');
+    for (int month = 1; month <= 12; ++month) {
+        const QDate date(2001, month, 1);
+        m_monthNames[0][month - 1] = locale.toString(date, QLatin1String("MMM"));
+        m_monthNames[1][month - 1] = locale.toString(date, QLatin1String("MMMM"));
+    }
+    // 2001-01-01 was a Monday.
+    for (int day = 1; day <= 7; ++day) {
+        const QDate date(2001, 1, day);
+        m_dayNames[0][day - 1] = locale.toString(date, QLatin1String("ddd"));
+        m_dayNames[1][day - 1] = locale.toString(date, QLatin1String("dddd"));
+    }
 }
 
 CNumberFormat* CNumberFormatTable::format(int id) const

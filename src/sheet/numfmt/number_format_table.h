@@ -66,6 +66,12 @@ public:
     CNumberFormatScanner* scanner() const { return m_scanner.get(); }
     const CCultureSettings& culture() const { return m_culture; }
     QChar hundredthSecondSeparator() const { return m_hundredthSecondSeparator; }
+    // Month (1-12) and weekday (1-7, Monday first) names as the culture's locale
+    // writes them in date codes, read once: dates take them per value.
+    const QString& monthName(int month, bool longForm) const { return m_monthNames[longForm][month - 1]; }
+    const QString& dayName(int dayOfWeek, bool longForm) const { return m_dayNames[longForm][dayOfWeek - 1]; }
+    // Whether the locale writes numbers with the digits 0-9.
+    bool writesAsciiDigits() const { return m_asciiDigits; }
     CNumberFormatStd* general() const { return m_general.get(); }
     int count() const { return int(m_formats.size()); }
     CNumberFormat* format(int id) const;
@@ -73,6 +79,7 @@ public:
 
 private:
     void addBuiltIns(bool extended);
+    void readDateNames();
     // The value as text, in the owner's value context.
     QString plainText(const CValue& value, bool& ok) const;
     QString formatWithChosen(const CValue& value, const CNumberFormat* format, const QString& textSource,
@@ -86,6 +93,9 @@ private:
     std::unique_ptr<CNumberFormatScanner> m_scanner;
     CCultureSettings m_culture;
     QChar m_hundredthSecondSeparator = QChar(0);
+    QString m_monthNames[2][12];
+    QString m_dayNames[2][7];
+    bool m_asciiDigits = true;
     std::unique_ptr<CNumberFormatStd> m_general;
     std::vector<std::unique_ptr<CNumberFormat>> m_formats;
 };

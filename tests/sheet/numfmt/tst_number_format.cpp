@@ -1,3 +1,4 @@
+#include "sheet/numfmt/format_settings_repository.h"
 #include "sheet/numfmt/number_format.h"
 #include "sheet/numfmt/number_format_scanner.h"
 #include "sheet/numfmt/number_format_table.h"
@@ -348,6 +349,79 @@ private slots:
         QColor color;
         f->format(value, out, color);
         QCOMPARE(out, text);
+    }
+
+    // Month and day names are read once per table and digits written directly;
+    // in every culture each date keyword must still read as the culture's
+    // locale writes that date.
+    void datePartsReadAsTheLocaleWrites()
+    {
+        const QStringList names = formatSettingsRepository().cultureNames();
+        QVERIFY(names.size() > 200);
+        const struct
+        {
+            int keyword;
+            const char* pattern;
+        } parts[] = {{NF_KEY_D, "d"},        {NF_KEY_DD, "dd"},     {NF_KEY_DDD, "ddd"},
+                     {NF_KEY_DDDD, "dddd"},  {NF_KEY_NN, "ddd"},    {NF_KEY_NNN, "dddd"},
+                     {NF_KEY_AAA, "ddd"},    {NF_KEY_AAAA, "dddd"}, {NF_KEY_M, "M"},
+                     {NF_KEY_MM, "MM"},      {NF_KEY_MMM, "MMM"},   {NF_KEY_MMMM, "MMMM"},
+                     {NF_KEY_MMMMM, "MMMM"}, {NF_KEY_YY, "yy"},     {NF_KEY_YYYY, "yyyy"}};
+        // Every month and weekday of 1900-1901, then years up to 9999.
+        QVector<int> serials;
+        for (int serial = 1; serial < 430; serial += 11)
+            serials << serial;
+        for (int serial = 430; serial < 2958466; serial += 199999)
+            serials << serial;
+        const QDate epoch(1899, 12, 30);
+        for (const QString& name : names) {
+            CNumberFormatTable table(nullptr, name);
+            const QLocale& locale = table.culture().m_Locale;
+            for (const auto& part : parts) {
+                QString code = table.scanner()->keyword(part.keyword);
+                bool ok = false;
+                auto f = parsed(table, code, &ok);
+                QVERIFY2(ok, qPrintable(name + QLatin1Char(' ') + code));
+                QCOMPARE(f->subFormats[0].symbols.size(), 1);
+                QCOMPARE(f->subFormats[0].symbols[0].nType, part.keyword);
+                QString out;
+                QColor color;
+                for (const int serial : qAsConst(serials)) {
+                    QString expected = locale.toString(epoch.addDays(serial), QLatin1String(part.pattern));
+                    if (part.keyword == NF_KEY_MMMMM)
+                        expected = expected.left(1);
+                    QVERIFY(f->format(serial + 0.25, out, color));
+                    QVERIFY2(out == expected,
+                             qPrintable(name + QLatin1Char(' ') + code + QLatin1Char(' ') + out));
+                }
+            }
+        }
+    }
+
+    // Renderings reuse the caller's string; a copy taken before must keep its
+    // text and a shorter text must not keep the tail of a longer one.
+    void reusedTextKeepsNothingBehind()
+    {
+        CNumberFormatTable table(nullptr, QStringLiteral("en-US"));
+        QString code = QStringLiteral("#,##0.00;-#,##0.00;\"zero\";\"<\"@\">\"");
+        auto f = parsed(table, code);
+        QString out;
+        QColor color;
+        QVERIFY(f->format(-1234567.891, out, color));
+        const QString kept = out;
+        QVERIFY(f->format(5, out, color));
+        QCOMPARE(out, QStringLiteral("5.00"));
+        QCOMPARE(kept, QStringLiteral("-1,234,567.89"));
+        QVERIFY(f->formatText(QStringLiteral("abcdefghijklmnop"), out, color));
+        QCOMPARE(out, QStringLiteral("<abcdefghijklmnop>"));
+        QVERIFY(f->format(0, out, color));
+        QCOMPARE(out, QStringLiteral("zero"));
+        QString empty = QStringLiteral("#,###");
+        auto g = parsed(table, empty);
+        QVERIFY(g->format(0, out, color));
+        QVERIFY(out.isEmpty());
+        QVERIFY(table.general()->format(0.5, out, color));
+        QCOMPARE(out, QStringLiteral("0.5"));
     }
 
     void generalText_data()
