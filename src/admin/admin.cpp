@@ -1,5 +1,6 @@
 #include "admin/admin.h"
 
+#include "admin/admin_resources.h"
 #include "admin/projects/project_dialog.h"
 #include "admin/transfer/export_dialog.h"
 #include "admin/transfer/import_dialog.h"
@@ -10,6 +11,7 @@ namespace KS {
 
 void installAdmin()
 {
+    KSUI::initAdminResources();
     AdminDialogHooks hooks;
     hooks.insertProject = [](QWidget* parent) {
         ProjectDialog dialog(parent);

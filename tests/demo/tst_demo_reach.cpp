@@ -16,7 +16,7 @@
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/models/xlfrl_table_editor.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_data_dialog.h"
 #include "admin/admin.h"
 #include "answer/answer.h"
 #include "answer/page/answer_page.h"

@@ -1,10 +1,10 @@
 #include "actions/filters/model_filters_model.h"
 
-#include "actions/filters/axes_selection_dialog.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/db_table_pickers.h"
-#include "actions/tables/stored_tables.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/axes_selection_dialog.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/db_table_pickers.h"
+#include "admin/tables/stored_tables.h"
+#include "admin/tables/table_data_dialog.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "ui/kit/filters/filterable_header_view.h"
@@ -12,7 +12,7 @@
 #include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/delegates/tool_buttons_item_delegate.h"
 
-#include "actions/models/models_resources.h"
+#include "admin/admin_resources.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -48,7 +48,7 @@ QStringList distinctFilterColumns(const KS::Table& table)
 ModelFiltersModel::ModelFiltersModel(const std::vector<KS::GroupFilterRow>& rows, QObject* parent)
     : QAbstractTableModel(parent), m_rows(rows)
 {
-    initActionModelResources();
+    initAdminResources();
 }
 
 int ModelFiltersModel::rowCount(const QModelIndex& parent) const
@@ -240,7 +240,7 @@ void selectFilteringColumns(const QModelIndex& index)
 ModelFiltersPage createModelFilterView(QWidget* dialog, const KS::CKsGroupList& list, int groupRow)
 {
     ModelFiltersPage page;
-    initActionModelResources();
+    initAdminResources();
     std::vector<KS::GroupFilterRow> rows;
     if (groupRow >= 0 && size_t(groupRow) < list.groups.size())
         rows = KS::groupFilterRows(list, groupRow);

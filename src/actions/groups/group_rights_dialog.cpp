@@ -1,7 +1,7 @@
 #include "actions/groups/group_rights_dialog.h"
 
 #include "actions/groups/group_rights_list_widget.h"
-#include "actions/models/models_resources.h"
+#include "admin/admin_resources.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -150,7 +150,7 @@ int GroupRightsDialog::GroupNameDialog::privilege() const
 
 GroupRightsDialog::GroupRightsDialog() : QDialog(nullptr)
 {
-    initActionModelResources();
+    initAdminResources();
     initRightCategories();
     setMinimumSize(KS::scaleFrom96Dpi(850), KS::scaleFrom96Dpi(700));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);

@@ -1,10 +1,10 @@
 #include "actions/integration/table_integration_dialog.h"
 
-#include "actions/filters/axes_selection_dialog.h"
+#include "admin/tables/axes_selection_dialog.h"
 #include "actions/models/models_resources.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/stored_tables.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/stored_tables.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 

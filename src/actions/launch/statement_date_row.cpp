@@ -1,8 +1,8 @@
 #include "actions/launch/statement_date_row.h"
 
 #include "actions/launch/kernel_panel.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/compartment/table_column_ref.h"

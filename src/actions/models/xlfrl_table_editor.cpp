@@ -2,8 +2,9 @@
 
 #include "actions/integration/sort_info_edit_dialog.h"
 #include "actions/models/models_resources.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/admin_resources.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
 #include "ui/kit/delegates/center_decoration_delegate.h"
@@ -30,6 +31,7 @@ XLFrlTableModel::XLFrlTableModel(const std::vector<KS::XLFrlTableEntry>& entries
     : QAbstractTableModel(parent), m_entries(entries), m_tables(tables)
 {
     initActionModelResources();
+    initAdminResources();
     initKitResources();
 }
 

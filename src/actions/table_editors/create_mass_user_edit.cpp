@@ -2,9 +2,9 @@
 
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/launch/kernel_panel.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/db_table_pickers.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/db_table_pickers.h"
+#include "admin/tables/table_data_dialog.h"
 #include "admin/messages/message_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

@@ -1,7 +1,7 @@
 #include "actions/table_editors/open_close_qst_edit_widget.h"
 
 #include "actions/launch/kernel_panel.h"
-#include "actions/tables/db_table_pickers.h"
+#include "admin/tables/db_table_pickers.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"

@@ -1,9 +1,9 @@
 #include "actions/table_editors/remove_answer_rights_edit.h"
 
 #include "actions/launch/kernel_panel.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/db_table_pickers.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/db_table_pickers.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"

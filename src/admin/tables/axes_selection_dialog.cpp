@@ -1,4 +1,4 @@
-#include "actions/filters/axes_selection_dialog.h"
+#include "admin/tables/axes_selection_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QListView>

@@ -1,7 +1,7 @@
-#include "actions/tables/db_table_pickers.h"
+#include "admin/tables/db_table_pickers.h"
 
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/table_data_dialog.h"
 #include "model/vault/data_vault.h"
 #include "ui/kit/widgets/right_aligned_label.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"

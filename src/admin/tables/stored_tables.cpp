@@ -1,4 +1,4 @@
-#include "actions/tables/stored_tables.h"
+#include "admin/tables/stored_tables.h"
 
 #include "model/vault/data_vault.h"
 

@@ -1,6 +1,6 @@
-#include "actions/models/table_combo_models.h"
+#include "admin/tables/table_combo_models.h"
 
-#include "actions/models/models_resources.h"
+#include "admin/admin_resources.h"
 
 #include <QIcon>
 
@@ -8,7 +8,7 @@ namespace KSUI {
 
 QIcon tableTypeIcon(KS::TableType type)
 {
-    initActionModelResources();
+    initAdminResources();
     if (type == KS::TableTypeTable)
         return QIcon(QStringLiteral(":/icons/table"));
     if (type == KS::TableTypeView)
@@ -19,7 +19,7 @@ QIcon tableTypeIcon(KS::TableType type)
 TableComboBoxItemModel::TableComboBoxItemModel(const std::vector<KS::Table>& tables, QObject* parent)
     : QAbstractListModel(parent)
 {
-    initActionModelResources();
+    initAdminResources();
     m_tables.reserve(tables.size() + 1);
     m_tables.push_back(KS::Table());
     m_tables.insert(m_tables.end(), tables.begin(), tables.end());

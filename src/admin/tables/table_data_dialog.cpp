@@ -1,7 +1,7 @@
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_data_dialog.h"
 
-#include "actions/models/models_resources.h"
-#include "actions/tables/table_data_model.h"
+#include "admin/admin_resources.h"
+#include "admin/tables/table_data_model.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -115,7 +115,7 @@ void TableDataDialog::updateTitle()
 
 TableDataButton::TableDataButton(QWidget* parent) : QToolButton(parent)
 {
-    initActionModelResources();
+    initAdminResources();
     static const QIcon icon(QStringLiteral(":/icons/search"));
     setIcon(icon);
     setToolTip(tr("Show the table's data"));

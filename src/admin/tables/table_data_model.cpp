@@ -1,4 +1,4 @@
-#include "actions/tables/table_data_model.h"
+#include "admin/tables/table_data_model.h"
 
 #include <QBrush>
 #include <QColor>

@@ -2,7 +2,7 @@
 // each type preloads and shows, who may save, the refusals and their box, the
 // common fields, the follow-up, closing and SQL editors, and the new and edit
 // roads that save through the server.
-#include "../action_editor_env.h"
+#include "support/action_editor_env.h"
 #include "actions/editors/action_editing.h"
 #include "actions/editors/base_edit_action_widget.h"
 #include "actions/editors/close_campaign_edit_widget.h"

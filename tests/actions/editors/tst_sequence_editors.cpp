@@ -1,7 +1,7 @@
 // The entry parameters dialog and the combined action editor: what each step
 // type shows and stores, the statement date choice, the checks of the sequence
 // and their order, the Edit button road, and a real drag from the tree.
-#include "../action_editor_env.h"
+#include "support/action_editor_env.h"
 #include "actions/combined/combined_edit_widget.h"
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/editors/edit_action_dialog.h"

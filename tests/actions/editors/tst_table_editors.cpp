@@ -1,12 +1,12 @@
 // The editors driven by client tables: open or close questionnaires, removal of
 // answer rights and mass user creation. What they load, the order of their
 // checks with the messages shown, and what they write.
-#include "../action_editor_env.h"
+#include "support/action_editor_env.h"
 #include "actions/editors/edit_action_dialog.h"
 #include "actions/table_editors/create_mass_user_edit.h"
 #include "actions/table_editors/open_close_qst_edit_widget.h"
 #include "actions/table_editors/remove_answer_rights_edit.h"
-#include "actions/tables/db_table_pickers.h"
+#include "admin/tables/db_table_pickers.h"
 #include "core/localization/translations.h"
 #include "model/action/combined_actions.h"
 #include "model/model/ks_model.h"

@@ -2,7 +2,7 @@
 // the project's actions (1148), the source action and the Filter flags decide
 // the axes offered, the user choice, the refusals, and the new and edit roads
 // that save through the server on a copy of the cached trigger.
-#include "../action_editor_env.h"
+#include "support/action_editor_env.h"
 #include "actions/models/sequence_entry_model.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "actions/triggers/edit_trigger_dialog.h"

@@ -3,8 +3,8 @@
 // What the integration dialog tests share: the stand-in's table list (1135)
 // through the editor environment, a catcher of the boxes a dialog shows, and
 // the screenshots folder.
-#include "../action_editor_env.h"
-#include "actions/filters/axes_selection_dialog.h"
+#include "support/action_editor_env.h"
+#include "admin/tables/axes_selection_dialog.h"
 #include "core/ui/error_box.h"
 
 #include <QAbstractButton>

@@ -6,7 +6,7 @@
 #include "actions/integration/axes_column_match_dialog.h"
 #include "actions/integration/sort_info_edit_dialog.h"
 #include "actions/integration/table_integration_dialog.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/localization/translations.h"
 #include "integration_test_env.h"
 #include "model/action/action_config.h"

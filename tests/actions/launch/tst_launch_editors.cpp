@@ -4,7 +4,7 @@
 // synchronisation choice, the compartment merge box, the send, store and
 // format options of the restitutions, Ok and Cancel through the editor
 // dialog, and a screenshot of each editor.
-#include "../action_editor_env.h"
+#include "support/action_editor_env.h"
 #include "actions/editors/edit_action_dialog.h"
 #include "actions/launch/campaign_diffusion_panel.h"
 #include "actions/launch/kernel_panel.h"

@@ -3,7 +3,7 @@
 // and a screenshot.
 #include "actions/integration/sort_info_edit_dialog.h"
 #include "actions/models/xlfrl_table_editor.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_data_dialog.h"
 #include "support/widget_env.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
 // The table and view choosers: the empty first entry, icons and roles, lookups
 // by name, and the proxy's filtering, on the list the stand-in's table list
 // command gives.
-#include "actions/models/table_combo_models.h"
+#include "admin/tables/table_combo_models.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/ks_session.h"
 #include "support/protocol_env.h"

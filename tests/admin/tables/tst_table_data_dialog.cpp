@@ -1,9 +1,9 @@
 // The table data dialog and its button against the stand-in's table-data
 // replies: columns, NULL cells, sorting and filtering, paging, and the button
 // that only ever asks for a table of the cached list.
-#include "../action_editor_env.h"
-#include "actions/tables/table_data_dialog.h"
-#include "actions/tables/table_data_model.h"
+#include "support/action_editor_env.h"
+#include "admin/tables/table_data_dialog.h"
+#include "admin/tables/table_data_model.h"
 #include "core/ui/error_box.h"
 #include "ui/kit/filters/filterable_header_view.h"
 
