@@ -1,6 +1,7 @@
 #include "admin/admin.h"
 
 #include "admin/admin_resources.h"
+#include "admin/groups/group_rights_dialog.h"
 #include "admin/projects/project_dialog.h"
 #include "admin/transfer/export_dialog.h"
 #include "admin/transfer/import_dialog.h"
@@ -39,6 +40,10 @@ void installAdmin()
         auto* dialog = new KSUI::UsersDialog(nullptr);
         dialog->exec();
         delete dialog;
+    };
+    hooks.openGroupRights = [] {
+        KSUI::GroupRightsDialog dialog;
+        return dialog.exec() == QDialog::Accepted;
     };
     setAdminDialogHooks(std::move(hooks));
 }

@@ -1,6 +1,6 @@
-#include "actions/groups/group_rights_dialog.h"
+#include "admin/groups/group_rights_dialog.h"
 
-#include "actions/groups/group_rights_list_widget.h"
+#include "admin/groups/group_rights_list_widget.h"
 #include "admin/admin_resources.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/filters/model_filters_model.h"
+#include "admin/groups/model_filters_model.h"
 #include "model/group/groups.h"
 
 #include <QDialog>

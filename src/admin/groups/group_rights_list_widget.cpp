@@ -1,4 +1,4 @@
-#include "actions/groups/group_rights_list_widget.h"
+#include "admin/groups/group_rights_list_widget.h"
 
 #include <QContextMenuEvent>
 #include <QGestureEvent>

@@ -1,4 +1,4 @@
-#include "actions/filters/model_filters_model.h"
+#include "admin/groups/model_filters_model.h"
 
 #include "admin/tables/axes_selection_dialog.h"
 #include "admin/tables/table_combo_models.h"

@@ -2,7 +2,7 @@
 // and table data (1049): the axes and columns match, the sort criteria, the
 // integration settings of a destination table, the model filters and the
 // axes picker they share.
-#include "actions/filters/model_filters_model.h"
+#include "admin/groups/model_filters_model.h"
 #include "actions/integration/axes_column_match_dialog.h"
 #include "actions/integration/sort_info_edit_dialog.h"
 #include "actions/integration/table_integration_dialog.h"

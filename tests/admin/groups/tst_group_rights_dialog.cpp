@@ -1,8 +1,8 @@
 // The group rights dialog against the loopback stand-in: the rights tree, what
 // OK sends, adding, renaming and deleting groups, and what Cancel or a refusal leaves.
-#include "actions/actions.h"
-#include "actions/groups/group_rights_dialog.h"
-#include "actions/groups/group_rights_list_widget.h"
+#include "admin/admin.h"
+#include "admin/groups/group_rights_dialog.h"
+#include "admin/groups/group_rights_list_widget.h"
 #include "app/dialogs/admin_dialogs.h"
 #include "app/shell/ks_main_window.h"
 #include "model/vault/data_vault.h"
@@ -146,7 +146,7 @@ private slots:
 
     void theShellOpensTheDialogThroughItsHook()
     {
-        KS::installActions();
+        KS::installAdmin();
         QVERIFY(KS::adminDialogHooks().openGroupRights);
     }
 
