@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/lists/model_card_pane.h"
+#include "admin/templates/model_card_pane.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "actions/lists/model_card_pane.h"
+#include "admin/templates/model_card_pane.h"
 
 #include "app/ks_application.h"
 #include "model/model/ks_model.h"

@@ -1,9 +1,9 @@
-#include "admin/models/template_dialog.h"
+#include "admin/templates/template_dialog.h"
 
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/message_table_model.h"
 #include "admin/messages/messages_resources.h"
-#include "admin/models/template_preview.h"
+#include "admin/templates/template_preview.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/file/file_helpers.h"
@@ -39,7 +39,7 @@
 
 static void registerModelResources()
 {
-    Q_INIT_RESOURCE(models);
+    Q_INIT_RESOURCE(templates);
 }
 
 namespace KS {

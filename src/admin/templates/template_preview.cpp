@@ -1,4 +1,4 @@
-#include "admin/models/template_preview.h"
+#include "admin/templates/template_preview.h"
 
 #include <QBuffer>
 #include <QByteArray>

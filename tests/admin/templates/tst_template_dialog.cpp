@@ -2,8 +2,8 @@
 // model send, file choices, the description limit, message deletion, and the
 // Excel download.
 #include "admin/messages/message_table_model.h"
-#include "admin/models/template_dialog.h"
-#include "admin/models/template_preview.h"
+#include "admin/templates/template_dialog.h"
+#include "admin/templates/template_preview.h"
 #include "core/settings/settings.h"
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
