@@ -1,4 +1,4 @@
-#include "actions/table_editors/create_mass_user_edit.h"
+#include "actions/access/create_mass_user_edit.h"
 
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/launch/kernel_panel.h"

@@ -1,4 +1,4 @@
-#include "actions/table_editors/open_close_qst_edit_widget.h"
+#include "actions/access/open_close_qst_edit_widget.h"
 
 #include "actions/launch/kernel_panel.h"
 #include "admin/tables/db_table_pickers.h"

@@ -1,4 +1,4 @@
-#include "actions/table_editors/remove_answer_rights_edit.h"
+#include "actions/access/remove_answer_rights_edit.h"
 
 #include "actions/launch/kernel_panel.h"
 #include "admin/tables/table_combo_models.h"

@@ -1,4 +1,4 @@
-#include "actions/editors/base_edit_action_widget.h"
+#include "actions/base/base_edit_action_widget.h"
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

@@ -1,4 +1,4 @@
-#include "actions/editors/config_copy.h"
+#include "actions/base/config_copy.h"
 
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"

@@ -1,7 +1,7 @@
-#include "actions/editors/action_editing.h"
+#include "actions/editing/action_editing.h"
 
-#include "actions/editors/config_copy.h"
-#include "actions/editors/edit_action_dialog.h"
+#include "actions/base/config_copy.h"
+#include "actions/editing/edit_action_dialog.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

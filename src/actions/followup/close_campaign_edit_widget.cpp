@@ -1,6 +1,6 @@
-#include "actions/editors/close_campaign_edit_widget.h"
+#include "actions/followup/close_campaign_edit_widget.h"
 
-#include "actions/editors/config_copy.h"
+#include "actions/base/config_copy.h"
 #include "model/action/ks_action.h"
 
 #include <QCheckBox>

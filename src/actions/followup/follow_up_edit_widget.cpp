@@ -1,6 +1,6 @@
-#include "actions/editors/follow_up_edit_widget.h"
+#include "actions/followup/follow_up_edit_widget.h"
 
-#include "actions/editors/config_copy.h"
+#include "actions/base/config_copy.h"
 #include "model/action/ks_action.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "actions/launch/launch_edit_widgets.h"
 
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/editors/config_copy.h"
+#include "actions/base/config_copy.h"
 #include "actions/launch/campaign_diffusion_panel.h"
 #include "actions/launch/compartment_merge.h"
 #include "actions/launch/publication_page.h"

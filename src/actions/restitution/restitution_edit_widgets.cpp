@@ -1,7 +1,7 @@
 #include "actions/restitution/restitution_edit_widgets.h"
 
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/editors/config_copy.h"
+#include "actions/base/config_copy.h"
 #include "actions/launch/compartment_merge.h"
 #include "actions/models/xlfrl_table_editor.h"
 #include "actions/restitution/restitution_diffusion_panels.h"

@@ -1,4 +1,4 @@
-#include "actions/editors/execute_sql_edit_widget.h"
+#include "actions/sql/execute_sql_edit_widget.h"
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

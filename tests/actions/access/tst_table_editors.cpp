@@ -2,10 +2,10 @@
 // answer rights and mass user creation. What they load, the order of their
 // checks with the messages shown, and what they write.
 #include "support/action_editor_env.h"
-#include "actions/editors/edit_action_dialog.h"
-#include "actions/table_editors/create_mass_user_edit.h"
-#include "actions/table_editors/open_close_qst_edit_widget.h"
-#include "actions/table_editors/remove_answer_rights_edit.h"
+#include "actions/editing/edit_action_dialog.h"
+#include "actions/access/create_mass_user_edit.h"
+#include "actions/access/open_close_qst_edit_widget.h"
+#include "actions/access/remove_answer_rights_edit.h"
 #include "admin/tables/db_table_pickers.h"
 #include "core/localization/translations.h"
 #include "model/action/combined_actions.h"

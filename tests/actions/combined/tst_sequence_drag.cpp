@@ -7,7 +7,7 @@
 #include "actions/combined/combined_edit_widget.h"
 #include "actions/models/sequence_entry_model.h"
 #include "model/action/combined_actions.h"
-#include "project_fixture.h"
+#include "../project_fixture.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 #include "support/action_editor_env.h"
 #include "actions/combined/combined_edit_widget.h"
 #include "actions/combined/sequence_entry_params_dialog.h"
-#include "actions/editors/edit_action_dialog.h"
+#include "actions/editing/edit_action_dialog.h"
 #include "actions/models/entry_tree_model.h"
 #include "actions/models/sequence_entry_model.h"
 #include "model/action/combined_actions.h"
-#include "project_fixture.h"
+#include "../project_fixture.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QCheckBox>

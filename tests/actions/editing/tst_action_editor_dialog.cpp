@@ -3,12 +3,12 @@
 // common fields, the follow-up, closing and SQL editors, and the new and edit
 // roads that save through the server.
 #include "support/action_editor_env.h"
-#include "actions/editors/action_editing.h"
-#include "actions/editors/base_edit_action_widget.h"
-#include "actions/editors/close_campaign_edit_widget.h"
-#include "actions/editors/edit_action_dialog.h"
-#include "actions/editors/execute_sql_edit_widget.h"
-#include "actions/editors/follow_up_edit_widget.h"
+#include "actions/editing/action_editing.h"
+#include "actions/base/base_edit_action_widget.h"
+#include "actions/followup/close_campaign_edit_widget.h"
+#include "actions/editing/edit_action_dialog.h"
+#include "actions/sql/execute_sql_edit_widget.h"
+#include "actions/followup/follow_up_edit_widget.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "app/shell/ks_main_window.h"
 #include "core/localization/translations.h"

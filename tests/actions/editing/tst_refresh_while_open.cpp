@@ -5,7 +5,7 @@
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "admin/messages/select_message_dialog.h"
-#include "project_fixture.h"
+#include "../project_fixture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -5,7 +5,7 @@
 // format options of the restitutions, Ok and Cancel through the editor
 // dialog, and a screenshot of each editor.
 #include "support/action_editor_env.h"
-#include "actions/editors/edit_action_dialog.h"
+#include "actions/editing/edit_action_dialog.h"
 #include "actions/launch/campaign_diffusion_panel.h"
 #include "actions/launch/kernel_panel.h"
 #include "actions/launch/launch_edit_widgets.h"

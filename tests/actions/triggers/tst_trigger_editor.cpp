@@ -10,7 +10,7 @@
 #include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
 #include "model/trigger/ks_trigger.h"
-#include "project_fixture.h"
+#include "../project_fixture.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
