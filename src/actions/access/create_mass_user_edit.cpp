@@ -1,7 +1,7 @@
 #include "actions/access/create_mass_user_edit.h"
 
 #include "actions/combined/sequence_entry_params_dialog.h"
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
 #include "admin/tables/table_data_dialog.h"

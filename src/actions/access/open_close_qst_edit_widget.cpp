@@ -1,6 +1,6 @@
 #include "actions/access/open_close_qst_edit_widget.h"
 
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "admin/tables/db_table_pickers.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

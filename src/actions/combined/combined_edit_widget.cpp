@@ -2,7 +2,7 @@
 
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/base/config_copy.h"
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "actions/models/entry_tree_model.h"
 #include "actions/models/sequence_entry_model.h"
 #include "admin/tables/table_combo_models.h"

@@ -1,4 +1,4 @@
-#include "actions/launch/campaign_diffusion_panel.h"
+#include "actions/kernel/campaign_diffusion_panel.h"
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/launch/diffusion_panel.h"
+#include "actions/kernel/diffusion_panel.h"
 
 class QListView;
 class QStandardItemModel;

@@ -1,4 +1,4 @@
-#include "actions/launch/compartment_merge.h"
+#include "actions/kernel/compartment_merge.h"
 
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"

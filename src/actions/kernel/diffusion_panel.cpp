@@ -1,6 +1,6 @@
-#include "actions/launch/diffusion_panel.h"
+#include "actions/kernel/diffusion_panel.h"
 
-#include "actions/launch/statement_date_row.h"
+#include "actions/kernel/statement_date_row.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"

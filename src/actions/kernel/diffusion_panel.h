@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "admin/variables/variable_menus.h"
 
 #include <functional>

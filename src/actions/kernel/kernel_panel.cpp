@@ -1,4 +1,4 @@
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"

@@ -1,4 +1,4 @@
-#include "actions/restitution/restitution_diffusion_panels.h"
+#include "actions/kernel/restitution_diffusion_panels.h"
 
 #include "admin/variables/variable_menus.h"
 #include "core/app_context.h"

@@ -1,6 +1,6 @@
-#include "actions/launch/statement_date_row.h"
+#include "actions/kernel/statement_date_row.h"
 
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"

@@ -1,4 +1,4 @@
-#include "actions/launch/publication_page.h"
+#include "actions/launch/delivery_options_panel.h"
 
 #include "model/action/action_config.h"
 #include "model/action/ks_action.h"
@@ -31,7 +31,7 @@ QGroupBox* helpGroup(const QString& title, const QString& help, QWidget* parent)
 
 } // namespace
 
-PublicationPage::PublicationPage(bool campaign, QWidget* parent)
+DeliveryOptionsPanel::DeliveryOptionsPanel(bool campaign, QWidget* parent)
     : QWidget(parent),
       m_httpCheck(helpGroup(
           tr("HTTP check"),
@@ -92,7 +92,7 @@ PublicationPage::PublicationPage(bool campaign, QWidget* parent)
     });
 }
 
-void PublicationPage::load(KS::ActionLaunchPublicationConfig* config, const KS::CKsAction* action)
+void DeliveryOptionsPanel::load(KS::ActionLaunchPublicationConfig* config, const KS::CKsAction* action)
 {
     // Without any model context nothing says the server cannot publish over
     // HTTP: the stored flags stay as they are.
@@ -107,7 +107,7 @@ void PublicationPage::load(KS::ActionLaunchPublicationConfig* config, const KS::
         if (!group.first)
             continue;
         group.first->setChecked(stored & group.second);
-        connect(group.first, &QGroupBox::toggled, this, &PublicationPage::flagsChanged);
+        connect(group.first, &QGroupBox::toggled, this, &DeliveryOptionsPanel::flagsChanged);
     }
     const QList<QPair<QCheckBox*, QPair<QGroupBox*, quint32>>> boxes{
         {m_mailFallback, {m_httpSubmission, MailFallback}},
@@ -118,7 +118,7 @@ void PublicationPage::load(KS::ActionLaunchPublicationConfig* config, const KS::
         if (!box.first)
             continue;
         box.first->setChecked(box.second.first->isChecked() && (stored & box.second.second));
-        connect(box.first, &QCheckBox::toggled, this, &PublicationPage::flagsChanged);
+        connect(box.first, &QCheckBox::toggled, this, &DeliveryOptionsPanel::flagsChanged);
     }
 
     m_syncAction->clear();
@@ -137,7 +137,7 @@ void PublicationPage::load(KS::ActionLaunchPublicationConfig* config, const KS::
     }
 }
 
-quint32 PublicationPage::flags() const
+quint32 DeliveryOptionsPanel::flags() const
 {
     quint32 flags = 0;
     if (m_httpCheck->isChecked())
@@ -161,7 +161,7 @@ quint32 PublicationPage::flags() const
     return flags;
 }
 
-qint64 PublicationPage::syncActionId() const
+qint64 DeliveryOptionsPanel::syncActionId() const
 {
     if (!m_descending->isChecked() || !m_useOther->isChecked())
         return 0;

@@ -19,7 +19,7 @@ namespace KSUI {
 // and the descending synchronisation, as bits of the publication flags. The
 // restitution launch has no data submission and no synchronisation before
 // submission.
-class PublicationPage : public QWidget
+class DeliveryOptionsPanel : public QWidget
 {
     Q_OBJECT
 public:
@@ -35,7 +35,7 @@ public:
         FullSync = 0x100
     };
 
-    PublicationPage(bool campaign, QWidget* parent = nullptr);
+    DeliveryOptionsPanel(bool campaign, QWidget* parent = nullptr);
 
     // Shows the configuration's flags and the action's synchronisation choice;
     // the widgets then write the flags back at every change.

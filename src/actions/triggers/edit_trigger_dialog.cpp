@@ -1,6 +1,6 @@
 #include "actions/triggers/edit_trigger_dialog.h"
 
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "actions/models/sequence_entry_model.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"

@@ -1,7 +1,7 @@
 // The Output tab of the trigger editor: the actions a trigger runs, their
 // statement date and the user recorded for them.
 #include "actions/combined/sequence_entry_params_dialog.h"
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "actions/models/entry_tree_model.h"
 #include "actions/models/sequence_entry_model.h"
 #include "admin/tables/table_combo_models.h"
