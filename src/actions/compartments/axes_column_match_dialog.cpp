@@ -1,4 +1,4 @@
-#include "actions/integration/axes_column_match_dialog.h"
+#include "actions/compartments/axes_column_match_dialog.h"
 
 #include "core/number/units.h"
 #include "model/action/action_config.h"

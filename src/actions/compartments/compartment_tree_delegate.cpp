@@ -1,8 +1,8 @@
 #include "actions/compartments/compartment_tree_delegate.h"
 
-#include "actions/integration/axes_column_match_dialog.h"
-#include "actions/integration/sort_info_edit_dialog.h"
-#include "actions/integration/table_integration_dialog.h"
+#include "actions/compartments/axes_column_match_dialog.h"
+#include "actions/compartments/sort_info_edit_dialog.h"
+#include "actions/compartments/table_integration_dialog.h"
 
 #include "actions/compartments/compartment_tree_model.h"
 #include "actions/models/models_resources.h"

@@ -1,4 +1,4 @@
-#include "actions/integration/sort_info_edit_dialog.h"
+#include "actions/compartments/sort_info_edit_dialog.h"
 
 #include "ui/kit/delegates/combo_box_item_delegate.h"
 

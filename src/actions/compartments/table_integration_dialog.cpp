@@ -1,4 +1,4 @@
-#include "actions/integration/table_integration_dialog.h"
+#include "actions/compartments/table_integration_dialog.h"
 
 #include "admin/tables/axes_selection_dialog.h"
 #include "actions/models/models_resources.h"

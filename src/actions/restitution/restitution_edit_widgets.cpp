@@ -3,7 +3,7 @@
 #include "actions/compartments/compartment_tree_widget.h"
 #include "actions/base/config_copy.h"
 #include "actions/kernel/compartment_merge.h"
-#include "actions/models/xlfrl_table_editor.h"
+#include "actions/restitution/xlfrl_table_editor.h"
 #include "actions/kernel/restitution_diffusion_panels.h"
 #include "admin/messages/message_panel.h"
 #include "model/action/kernel_actions.h"

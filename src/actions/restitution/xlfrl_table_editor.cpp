@@ -1,6 +1,6 @@
-#include "actions/models/xlfrl_table_editor.h"
+#include "actions/restitution/xlfrl_table_editor.h"
 
-#include "actions/integration/sort_info_edit_dialog.h"
+#include "actions/compartments/sort_info_edit_dialog.h"
 #include "actions/models/models_resources.h"
 #include "admin/admin_resources.h"
 #include "admin/tables/table_combo_models.h"

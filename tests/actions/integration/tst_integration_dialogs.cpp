@@ -3,9 +3,9 @@
 // integration settings of a destination table, the model filters and the
 // axes picker they share.
 #include "admin/groups/model_filters_model.h"
-#include "actions/integration/axes_column_match_dialog.h"
-#include "actions/integration/sort_info_edit_dialog.h"
-#include "actions/integration/table_integration_dialog.h"
+#include "actions/compartments/axes_column_match_dialog.h"
+#include "actions/compartments/sort_info_edit_dialog.h"
+#include "actions/compartments/table_integration_dialog.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/localization/translations.h"
 #include "integration_test_env.h"

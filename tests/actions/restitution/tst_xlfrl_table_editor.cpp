@@ -1,8 +1,8 @@
 // The table entries editor of Excel restitutions: its model's cells, adding and
 // removing rows, the sort colour, clicks that open editors or ask for dialogs,
 // and a screenshot.
-#include "actions/integration/sort_info_edit_dialog.h"
-#include "actions/models/xlfrl_table_editor.h"
+#include "actions/compartments/sort_info_edit_dialog.h"
+#include "actions/restitution/xlfrl_table_editor.h"
 #include "admin/tables/table_data_dialog.h"
 #include "support/widget_env.h"
 
