@@ -1,6 +1,6 @@
 #include "admin/admin.h"
 
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 #include "admin/groups/group_rights_dialog.h"
 #include "admin/projects/project_dialog.h"
 #include "admin/transfer/export_dialog.h"

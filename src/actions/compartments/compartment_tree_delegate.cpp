@@ -6,7 +6,7 @@
 
 #include "actions/compartments/compartment_tree_model.h"
 #include "actions/models/models_resources.h"
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "app/dialogs/message_dialogs.h"

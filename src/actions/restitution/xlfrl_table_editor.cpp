@@ -2,7 +2,7 @@
 
 #include "actions/compartments/sort_info_edit_dialog.h"
 #include "actions/models/models_resources.h"
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/number/units.h"

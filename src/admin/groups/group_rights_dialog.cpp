@@ -1,7 +1,7 @@
 #include "admin/groups/group_rights_dialog.h"
 
 #include "admin/groups/group_rights_list_widget.h"
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"

@@ -12,7 +12,7 @@
 #include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/delegates/tool_buttons_item_delegate.h"
 
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "admin/tables/table_combo_models.h"
 
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
 #include "admin/tables/table_data_dialog.h"
 
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 #include "admin/tables/table_data_model.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

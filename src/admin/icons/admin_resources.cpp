@@ -1,4 +1,4 @@
-#include "admin/admin_resources.h"
+#include "admin/icons/admin_resources.h"
 
 #include <QtGlobal>
 
