@@ -1,7 +1,7 @@
 #include "actions/combined/combined_edit_widget.h"
 
+#include "admin/tables/stored_tables.h"
 #include "actions/combined/sequence_entry_params_dialog.h"
-#include "actions/base/config_copy.h"
 #include "actions/kernel/kernel_panel.h"
 #include "actions/models/entry_tree_model.h"
 #include "actions/models/sequence_entry_model.h"

@@ -1,6 +1,5 @@
 #include "actions/followup/close_campaign_edit_widget.h"
 
-#include "actions/base/config_copy.h"
 #include "model/action/ks_action.h"
 
 #include <QCheckBox>
@@ -58,7 +57,7 @@ bool CloseCampaignEditWidget::applyChanges()
         m_config.AttachQst = m_attachQst->isChecked();
         m_config.AttachHisto = m_attachHisto->isChecked();
     }
-    copyConfig(m_config, *target);
+    target->copyFrom(m_config);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "actions/followup/follow_up_edit_widget.h"
 
-#include "actions/base/config_copy.h"
 #include "model/action/ks_action.h"
 
 #include <QCheckBox>
@@ -38,7 +37,7 @@ bool CampaignFollowUpEditWidget::applyChanges()
         return false;
     m_config.AttachQst = m_attachQst->isChecked();
     m_config.AttachHisto = m_attachHisto->isChecked();
-    copyConfig(m_config, *target);
+    target->copyFrom(m_config);
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "actions/launch/launch_edit_widgets.h"
 
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/base/config_copy.h"
 #include "actions/kernel/campaign_diffusion_panel.h"
 #include "actions/kernel/compartment_merge.h"
 #include "actions/launch/delivery_options_panel.h"
@@ -41,7 +40,7 @@ bool applyLaunchTabs(KS::ActionLaunchPublicationConfig& config, KS::CKsActionLau
     config.Compartments = tree->model()->compartmentList();
     messages->saveMessages();
     target.setSyncActionId(publication->syncActionId());
-    copyConfig(config, *target.launchConfig());
+    target.launchConfig()->copyFrom(config);
     return true;
 }
 

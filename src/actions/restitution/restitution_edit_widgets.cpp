@@ -1,7 +1,7 @@
 #include "actions/restitution/restitution_edit_widgets.h"
 
+#include "admin/tables/stored_tables.h"
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/base/config_copy.h"
 #include "actions/kernel/compartment_merge.h"
 #include "actions/restitution/xlfrl_table_editor.h"
 #include "actions/kernel/restitution_diffusion_panels.h"
@@ -54,7 +54,7 @@ bool RestitutionQstEditWidget::applyChanges()
         return false;
     m_config.Compartments = m_tree->model()->compartmentList();
     m_messages->saveMessages();
-    copyConfig(m_config, *target);
+    target->copyFrom(m_config);
     return true;
 }
 
@@ -87,7 +87,7 @@ bool RestitutionXlsEditWidget::applyChanges()
     m_diffusion->applyFormat();
     m_messages->saveMessages();
     m_config.Tables = m_tables->entries();
-    copyConfig(m_config, *target);
+    target->copyFrom(m_config);
     return true;
 }
 

@@ -52,8 +52,11 @@ class IActionConfig
 public:
     IActionConfig() = default;
     IActionConfig(const IActionConfig&) = default;
-    IActionConfig& operator=(const IActionConfig&) = delete;
     virtual ~IActionConfig() = default;
+
+    // Takes every field of a configuration of the same type, the model
+    // context's messages as fresh copies; nothing when the types differ.
+    virtual void copyFrom(const IActionConfig& other) = 0;
 
     // Reads the "Action" element; the model context must be loaded first.
     virtual void read(const CSAXElement& element) = 0;
@@ -66,11 +69,16 @@ public:
     bool isEmpty() const;
 
     ActionMetada metadata;
+
+protected:
+    // Only through copyFrom, which checks that both are of the same type.
+    IActionConfig& operator=(const IActionConfig&) = default;
 };
 
 class BaseActionConfig : public IActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void write(CXmlWriter& writer) const final;
     void writeOwn(CXmlWriter&) const override {}
@@ -83,6 +91,7 @@ public:
 class ActionConfigWithKernel : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
 
@@ -94,6 +103,7 @@ public:
 class ActionLaunchPublicationConfig : public ActionConfigWithKernel
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 0; }
@@ -125,6 +135,7 @@ class ActionIntCampConfig : public BaseActionConfig
 public:
     static constexpr int FerlonColumnCount = 16;
 
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 1; }
@@ -151,6 +162,7 @@ private:
 class ActionXLFrlSimpleConfig : public ActionConfigWithKernel
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 2; }
@@ -167,6 +179,7 @@ public:
 class ActionRelanceConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 3; }
@@ -178,6 +191,7 @@ public:
 class ActionCampaignCloseConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 4; }
@@ -190,6 +204,7 @@ public:
 class ActionExecSQLConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 5; }
@@ -201,6 +216,7 @@ public:
 class ActionRestitutionQstConfig : public ActionConfigWithKernel
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 6; }
@@ -219,6 +235,7 @@ public:
 class ActionCombinedConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 8; }
@@ -233,7 +250,9 @@ public:
     ActionCreateMassUserConfig() = default;
     // The message is a QObject: copies take its fields.
     ActionCreateMassUserConfig(const ActionCreateMassUserConfig& other);
+    ActionCreateMassUserConfig& operator=(const ActionCreateMassUserConfig& other);
 
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 9; }
@@ -249,6 +268,7 @@ public:
 class ActionRemoveAnswerRightsConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 10; }
@@ -260,6 +280,7 @@ public:
 class ActionOpenCloseQstConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 11; }
