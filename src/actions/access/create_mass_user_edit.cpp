@@ -1,5 +1,6 @@
 #include "actions/access/create_mass_user_edit.h"
 
+#include "admin/tables/stored_tables.h"
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/kernel/kernel_panel.h"
 #include "admin/tables/table_combo_models.h"

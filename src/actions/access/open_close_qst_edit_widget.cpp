@@ -1,5 +1,6 @@
 #include "actions/access/open_close_qst_edit_widget.h"
 
+#include "admin/tables/stored_tables.h"
 #include "actions/kernel/kernel_panel.h"
 #include "admin/tables/db_table_pickers.h"
 #include "core/app_context.h"
@@ -19,26 +20,6 @@
 namespace KSUI {
 
 namespace {
-
-const KS::Table* openCloseTableNamed(const QString& name)
-{
-    if (name.isEmpty())
-        return nullptr;
-    const std::vector<KS::Table>& tables = cachedClientTables();
-    auto it = KS::findTableByName(tables, name);
-    return it == tables.end() ? nullptr : &*it;
-}
-
-// The table's column names in order, each once.
-QStringList openCloseColumns(const KS::Table& table)
-{
-    QStringList out;
-    for (const QString& name : table.columnNames()) {
-        if (!out.contains(name))
-            out << name;
-    }
-    return out;
-}
 
 QSet<QString> openCloseColumnSet(const KS::Table& table)
 {
@@ -81,12 +62,12 @@ OpenCloseQstEditWidget::OpenCloseQstEditWidget(KS::CKsActionOpenCloseQst* action
     editorLayout()->addWidget(container, 1);
 
     connect(m_addressBook, &DBTableColumnSelection::tableChanged, this, [this](const QString& text) {
-        if (const KS::Table* table = openCloseTableNamed(text))
+        if (const KS::Table* table = cachedTable(text))
             m_assignment->setColumnFilter(openCloseColumnSet(*table));
     });
     connect(m_assignment, &DBTableColumnSelection::tableChanged, this, [this](const QString& text) {
-        if (const KS::Table* table = openCloseTableNamed(text))
-            fillDiffusionAxis(openCloseColumns(*table), QStringList());
+        if (const KS::Table* table = cachedTable(text))
+            fillDiffusionAxis(table->distinctColumnNames(), QStringList());
         else
             m_axisModel->clear();
     });
@@ -95,7 +76,7 @@ OpenCloseQstEditWidget::OpenCloseQstEditWidget(KS::CKsActionOpenCloseQst* action
     const KS::ActionOpenCloseQstConfig config = stored ? *stored : KS::ActionOpenCloseQstConfig();
     m_addressBook->setTable(config.AddressBook.TableName);
     m_addressBook->setColumn(config.AddressBook.AxeEMail);
-    if (const KS::Table* table = openCloseTableNamed(m_addressBook->table()))
+    if (const KS::Table* table = cachedTable(m_addressBook->table()))
         m_assignment->setColumnFilter(openCloseColumnSet(*table));
     m_assignment->setTable(config.AffectationRuleTable.TableName);
     m_assignment->setColumn(config.AffectationRuleTable.AxeLinkAddrBook);
@@ -106,8 +87,8 @@ OpenCloseQstEditWidget::OpenCloseQstEditWidget(KS::CKsActionOpenCloseQst* action
     else
         m_open->setChecked(true);
     m_pastAndFuture->setChecked(config.PastAndFuture);
-    if (const KS::Table* table = openCloseTableNamed(config.AffectationRuleTable.TableName))
-        fillDiffusionAxis(openCloseColumns(*table), config.AffectationRuleTable.DiffusionAxis);
+    if (const KS::Table* table = cachedTable(config.AffectationRuleTable.TableName))
+        fillDiffusionAxis(table->distinctColumnNames(), config.AffectationRuleTable.DiffusionAxis);
 }
 
 void OpenCloseQstEditWidget::fillDiffusionAxis(const QStringList& value, const QStringList& selected)
@@ -177,8 +158,8 @@ void OpenCloseQstEditWidget::refreshClientDB()
     m_addressBook->refreshTables();
     m_assignment->refreshTables();
     m_statementDate->refreshTables();
-    if (const KS::Table* table = openCloseTableNamed(assignment))
-        fillDiffusionAxis(openCloseColumns(*table), axes);
+    if (const KS::Table* table = cachedTable(assignment))
+        fillDiffusionAxis(table->distinctColumnNames(), axes);
     else
         m_axisModel->clear();
 }

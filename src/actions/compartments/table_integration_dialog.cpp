@@ -248,7 +248,7 @@ void TableIntegrationDialog::buildForm()
 
 void TableIntegrationDialog::initCombos()
 {
-    const std::vector<KS::Table> cached = cachedDbTables();
+    const std::vector<KS::Table> cached = cachedClientTables();
     const QStringList storedTables{m_table.IntermediateTableName, m_table.KeyTableName};
     auto* tables = new TableComboBoxProxyModel(withStoredTables(cached, storedTables, KS::TableTypeTable),
                                                true, false, this);
@@ -264,7 +264,7 @@ void TableIntegrationDialog::initCombos()
 
 QStringList TableIntegrationDialog::selectableColumns(const QStringList& leftOut) const
 {
-    const std::vector<KS::Table> tables = cachedDbTables();
+    const std::vector<KS::Table> tables = cachedClientTables();
     const auto found = KS::findTableByName(tables, m_table.TableName);
     if (found == tables.end())
         return {};
@@ -339,7 +339,7 @@ bool TableIntegrationDialog::validate(QString& message) const
     else if (!pivot)
         typed = splitAxes(m_keyAxesEdit->text()) + splitAxes(m_updatedAxesEdit->text());
     const QStringList destination = selectableColumns({});
-    if (isCachedDbTable(m_table.TableName))
+    if (cachedTable(m_table.TableName))
         for (const QString& axis : typed)
             if (!destination.contains(axis)) {
                 message = tr("Does not contain Axis : \"%1\"").arg(axis);
@@ -359,7 +359,7 @@ bool TableIntegrationDialog::validate(QString& message) const
         return false;
     }
     // A kept table the server no longer lists has no known columns to check.
-    if (!isCachedDbTable(t.name))
+    if (!cachedTable(t.name))
         return true;
     const QStringList columns = t.columnNames();
     for (const QString& axis : typed)

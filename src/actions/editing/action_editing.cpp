@@ -1,44 +1,19 @@
 #include "actions/editing/action_editing.h"
 
+#include "actions/base/save_loop.h"
 #include "actions/base/config_copy.h"
 #include "actions/editing/edit_action_dialog.h"
 #include "actions/pickers/select_action_dialog.h"
-#include "core/app_context.h"
-#include "core/error/error_manager.h"
 #include "model/action/ks_action.h"
 #include "model/commands/model_edit_commands.h"
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
-#include "protocol/session/session_manager.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
 
 namespace KSUI {
-
-namespace {
-
-QString editActionError()
-{
-    return QCoreApplication::translate("KSUI::ActionWidget", "Edit action error");
-}
-
-// Runs the dialog until the command succeeds or the user cancels.
-template <typename Command> bool runUntilSaved(CDlgEditAction& dialog)
-{
-    while (dialog.exec() == QDialog::Accepted) {
-        const KS::CKsSession* session = CSessionManager::instance()->session();
-        Command command(dialog.action());
-        if (session && command.exec(*session, false, -1) && command.isOk())
-            return true;
-        KS::AppContext::errorManager()->reportWarnings(editActionError(), nullptr);
-    }
-    return false;
-}
-
-} // namespace
 
 bool addAction(KS::CKsModel* model, QWidget* parent)
 {
@@ -49,7 +24,7 @@ bool addAction(KS::CKsModel* model, QWidget* parent)
     CDlgEditAction dialog(type, model, parent);
     if (!dialog.action())
         return false;
-    const bool saved = runUntilSaved<KS::CKsCommandInsertAction>(dialog);
+    const bool saved = runUntilSaved<KS::CKsCommandInsertAction>(dialog, dialog.action());
     if (saved && guard && KS::hasDataVault())
         KS::dataVault().pullActions(guard, true);
     return saved;
@@ -65,7 +40,7 @@ bool editAction(KS::CKsAction* action, QWidget* parent)
     copyAction(*action, *copy);
     QPointer<KS::CKsAction> cached(action);
     CDlgEditAction dialog(copy.get(), parent);
-    if (!runUntilSaved<KS::CKsCommandEditAction>(dialog) || !cached)
+    if (!runUntilSaved<KS::CKsCommandEditAction>(dialog, dialog.action()) || !cached)
         return false;
     emit cached->aboutToBeUpdated();
     copyAction(*copy, *cached);

@@ -2,6 +2,7 @@
 
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
+#include "admin/tables/stored_tables.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -22,26 +23,7 @@
 
 namespace KSUI {
 
-const std::vector<KS::Table>& cachedClientTables()
-{
-    static const std::vector<KS::Table> none;
-    if (!KS::hasDataVault())
-        return none;
-    return KS::dataVault().dbTables(false).tables;
-}
-
 namespace {
-
-// The table's column names once each, in the table's order.
-QStringList orderedColumns(const KS::Table& table)
-{
-    QStringList out;
-    for (const QString& name : table.columnNames()) {
-        if (!out.contains(name))
-            out << name;
-    }
-    return out;
-}
 
 void warn(const QString& title, const QString& text, QWidget* parent = nullptr)
 {
@@ -49,15 +31,6 @@ void warn(const QString& title, const QString& text, QWidget* parent = nullptr)
 }
 
 } // namespace
-
-const KS::Table* KernelPanel::findTable(const QString& name)
-{
-    if (name.isEmpty())
-        return nullptr;
-    const std::vector<KS::Table>& tables = cachedClientTables();
-    auto it = KS::findTableByName(tables, name);
-    return it == tables.end() ? nullptr : &*it;
-}
 
 CopyPasteComboBox* KernelPanel::newTableCombo()
 {
@@ -112,9 +85,9 @@ KernelPanel::KernelPanel(const KS::CKsActionWithKernel* action, KS::ActionConfig
 
     const QString bookName = m_config->AddressBook.TableName;
     if (!bookName.isEmpty()) {
-        if (const KS::Table* table = findTable(bookName)) {
+        if (const KS::Table* table = cachedTable(bookName)) {
             m_addressBook->setCurrentText(bookName);
-            const QStringList columns = orderedColumns(*table);
+            const QStringList columns = table->distinctColumnNames();
             m_emailAxis->addItems(columns);
             if (columns.contains(m_config->AddressBook.AxeEMail))
                 m_emailAxis->setCurrentText(m_config->AddressBook.AxeEMail);
@@ -128,11 +101,11 @@ KernelPanel::KernelPanel(const KS::CKsActionWithKernel* action, KS::ActionConfig
         }
     }
     const QString ruleName = m_config->AffectationRuleTable.TableName;
-    const KS::Table* rule = findTable(ruleName);
+    const KS::Table* rule = cachedTable(ruleName);
     if (!ruleName.isEmpty()) {
         if (rule) {
             m_assignment->setCurrentText(ruleName);
-            const QStringList columns = orderedColumns(*rule);
+            const QStringList columns = rule->distinctColumnNames();
             m_linkAxis->addItems(columns);
             if (columns.contains(m_config->AffectationRuleTable.AxeLinkAddrBook))
                 m_linkAxis->setCurrentText(m_config->AffectationRuleTable.AxeLinkAddrBook);
@@ -155,7 +128,7 @@ KernelPanel::KernelPanel(const KS::CKsActionWithKernel* action, KS::ActionConfig
     m_redirection->setChecked(m_config->AuthEMailRedirecting);
 
     if (rule) {
-        const QStringList columns = orderedColumns(*rule);
+        const QStringList columns = rule->distinctColumnNames();
         fillItemModel(m_axisModel, columns, m_config->AffectationRuleTable.DiffusionAxis);
         QStringList missing;
         for (const QString& axis : m_config->AffectationRuleTable.DiffusionAxis) {
@@ -204,8 +177,8 @@ void KernelPanel::onAddressBookActivated(const QString& text)
 {
     m_emailAxis->clear();
     m_config->AddressBook.TableName.clear();
-    if (const KS::Table* table = findTable(text)) {
-        m_emailAxis->addItems(orderedColumns(*table));
+    if (const KS::Table* table = cachedTable(text)) {
+        m_emailAxis->addItems(table->distinctColumnNames());
         m_config->AddressBook.TableName = text;
     }
 }
@@ -214,14 +187,14 @@ void KernelPanel::fillLinkAxes(const QString& assignment)
 {
     m_linkAxis->clear();
     m_config->AffectationRuleTable.TableName.clear();
-    const KS::Table* rule = findTable(assignment);
+    const KS::Table* rule = cachedTable(assignment);
     if (!rule)
         return;
-    const KS::Table* book = findTable(m_addressBook->currentText());
-    const QStringList bookColumns = book ? orderedColumns(*book) : QStringList();
+    const KS::Table* book = cachedTable(m_addressBook->currentText());
+    const QStringList bookColumns = book ? book->distinctColumnNames() : QStringList();
     // The shared columns, in the assignment table's order.
     QStringList shared;
-    for (const QString& column : orderedColumns(*rule)) {
+    for (const QString& column : rule->distinctColumnNames()) {
         if (bookColumns.contains(column))
             shared << column;
     }
@@ -236,9 +209,9 @@ void KernelPanel::onAssignmentActivated(const QString& text)
 
 void KernelPanel::onAssignmentTextChanged(const QString& text)
 {
-    const KS::Table* table = findTable(text);
+    const KS::Table* table = cachedTable(text);
     if (table)
-        fillItemModel(m_axisModel, orderedColumns(*table), {});
+        fillItemModel(m_axisModel, table->distinctColumnNames(), {});
     else
         m_axisModel->clear();
     // Axes of the previous table never stay behind in the configuration.
@@ -267,8 +240,8 @@ void KernelPanel::refreshFromClientDB()
 
     m_emailAxis->clear();
     m_config->AddressBook.TableName.clear();
-    if (const KS::Table* table = findTable(book)) {
-        m_emailAxis->addItems(orderedColumns(*table));
+    if (const KS::Table* table = cachedTable(book)) {
+        m_emailAxis->addItems(table->distinctColumnNames());
         m_config->AddressBook.TableName = book;
     }
     m_emailAxis->setCurrentText(email);
@@ -276,8 +249,8 @@ void KernelPanel::refreshFromClientDB()
     fillLinkAxes(rule);
     m_linkAxis->setCurrentText(link);
 
-    if (const KS::Table* table = findTable(rule))
-        fillItemModel(m_axisModel, orderedColumns(*table), checked);
+    if (const KS::Table* table = cachedTable(rule))
+        fillItemModel(m_axisModel, table->distinctColumnNames(), checked);
     else
         m_axisModel->clear();
     onDiffusionAxisClicked(QModelIndex());

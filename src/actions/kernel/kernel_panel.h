@@ -54,8 +54,6 @@ protected:
 
     QGridLayout* grid() const { return m_grid; }
     const KS::CKsActionWithKernel* kernelAction() const { return m_action; }
-    // The table of that exact name in the cached client-database list; null when none.
-    static const KS::Table* findTable(const QString& name);
     // An editable table combo over the cached list, with a wide popup.
     CopyPasteComboBox* newTableCombo();
 
@@ -80,8 +78,5 @@ private:
     QGridLayout* m_grid;
     bool m_loading = true;
 };
-
-// The cached client-database tables, loaded once when the cache is empty.
-const std::vector<KS::Table>& cachedClientTables();
 
 } // namespace KSUI

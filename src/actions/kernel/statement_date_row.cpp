@@ -1,5 +1,6 @@
 #include "actions/kernel/statement_date_row.h"
 
+#include "admin/tables/stored_tables.h"
 #include "actions/kernel/kernel_panel.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
@@ -18,25 +19,6 @@
 namespace KSUI {
 
 namespace {
-
-const KS::Table* tableNamed(const QString& name)
-{
-    if (name.isEmpty())
-        return nullptr;
-    const std::vector<KS::Table>& tables = cachedClientTables();
-    auto it = KS::findTableByName(tables, name);
-    return it == tables.end() ? nullptr : &*it;
-}
-
-QStringList columnsOf(const KS::Table& table)
-{
-    QStringList out;
-    for (const QString& name : table.columnNames()) {
-        if (!out.contains(name))
-            out << name;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -59,7 +41,7 @@ void StatementDateRow::load()
     const QString name = m_ref->Table;
     if (name.isEmpty())
         return;
-    const KS::Table* table = tableNamed(name);
+    const KS::Table* table = cachedTable(name);
     if (!table) {
         KS::AppContext::errorManager()->reportWarning(
             tr("Unknown statement date table"),
@@ -68,7 +50,7 @@ void StatementDateRow::load()
         return;
     }
     m_table->setCurrentText(name);
-    const QStringList columns = columnsOf(*table);
+    const QStringList columns = table->distinctColumnNames();
     m_column->addItems(columns);
     if (columns.contains(m_ref->Column))
         m_column->setCurrentText(m_ref->Column);
@@ -89,9 +71,9 @@ void StatementDateRow::onTableActivated(const QString& text)
     m_column->clear();
     m_ref->Table.clear();
     m_ref->Column.clear();
-    if (const KS::Table* table = tableNamed(text)) {
+    if (const KS::Table* table = cachedTable(text)) {
         m_ref->Table = text;
-        m_column->addItems(columnsOf(*table));
+        m_column->addItems(table->distinctColumnNames());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "admin/groups/model_filters_model.h"
 
+#include "admin/icons/admin_resources.h"
 #include "admin/tables/axes_selection_dialog.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
@@ -12,38 +13,11 @@
 #include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/delegates/tool_buttons_item_delegate.h"
 
-#include "admin/icons/admin_resources.h"
-
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableView>
 
 namespace KSUI {
-
-namespace {
-
-// The table of that name in the cached list; false when it is not there.
-bool cachedFilterTable(const QString& name, KS::Table& table)
-{
-    const std::vector<KS::Table> tables = cachedDbTables();
-    const auto found = KS::findTableByName(tables, name);
-    if (found == tables.end())
-        return false;
-    table = *found;
-    return true;
-}
-
-// The table's column names, each once, in the table's order.
-QStringList distinctFilterColumns(const KS::Table& table)
-{
-    QStringList names;
-    for (const QString& name : table.columnNames())
-        if (!names.contains(name))
-            names << name;
-    return names;
-}
-
-} // namespace
 
 ModelFiltersModel::ModelFiltersModel(const std::vector<KS::GroupFilterRow>& rows, QObject* parent)
     : QAbstractTableModel(parent), m_rows(rows)
@@ -106,10 +80,10 @@ QVariant ModelFiltersModel::data(const QModelIndex& index, int role) const
         if (index.column() == ViewTableColumn || index.column() == SelectColumnsColumn)
             return QVariant::fromValue(QVector<bool>{hasTable});
         if (index.column() == IdentifyingColumn && hasTable) {
-            KS::Table table;
-            if (!cachedFilterTable(f.tableName, table))
+            const KS::Table* table = cachedTable(f.tableName);
+            if (!table)
                 return {};
-            return QStringList{QString()} + distinctFilterColumns(table);
+            return QStringList{QString()} + table->distinctColumnNames();
         }
         return {};
     case TableNameRole:
@@ -171,10 +145,11 @@ bool ModelFiltersModel::setData(const QModelIndex& index, const QVariant& value,
     const QString text = value.toString();
     if (index.column() == IdentifyingColumn) {
         // A name typed or pasted in is taken only when the table has that column.
-        KS::Table table;
-        if (!text.isEmpty() &&
-            (!cachedFilterTable(f.tableName, table) || !table.columnNames().contains(text)))
-            return false;
+        if (!text.isEmpty()) {
+            const KS::Table* table = cachedTable(f.tableName);
+            if (!table || !table->columnNames().contains(text))
+                return false;
+        }
         if (text != f.identifyingColumn)
             f.filteringColumns.clear();
         f.identifyingColumn = text;
@@ -182,8 +157,7 @@ bool ModelFiltersModel::setData(const QModelIndex& index, const QVariant& value,
         return true;
     }
     if (index.column() == TableColumn) {
-        KS::Table table;
-        if (!text.isEmpty() && !cachedFilterTable(text, table))
+        if (!text.isEmpty() && !cachedTable(text))
             return false;
         if (text != f.tableName) {
             f.identifyingColumn = QString();
@@ -226,10 +200,10 @@ void selectFilteringColumns(const QModelIndex& index)
     const QString name = index.data(ModelFiltersModel::TableNameRole).toString();
     if (name.isEmpty())
         return;
-    KS::Table table;
-    if (!cachedFilterTable(name, table))
+    const KS::Table* table = cachedTable(name);
+    if (!table)
         return;
-    AxesSelectionDialog dialog(distinctFilterColumns(table),
+    AxesSelectionDialog dialog(table->distinctColumnNames(),
                                index.data(ModelFiltersModel::FilteringColumnsRole).toStringList(), nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -4,17 +4,21 @@
 
 namespace KSUI {
 
-std::vector<KS::Table> cachedDbTables()
+const std::vector<KS::Table>& cachedClientTables()
 {
+    static const std::vector<KS::Table> none;
     if (!KS::hasDataVault())
-        return {};
+        return none;
     return KS::dataVault().dbTables(false).tables;
 }
 
-bool isCachedDbTable(const QString& name)
+const KS::Table* cachedTable(const QString& name)
 {
-    const std::vector<KS::Table> tables = cachedDbTables();
-    return KS::findTableByName(tables, name) != tables.end();
+    if (name.isEmpty())
+        return nullptr;
+    const std::vector<KS::Table>& tables = cachedClientTables();
+    const auto found = KS::findTableByName(tables, name);
+    return found == tables.end() ? nullptr : &*found;
 }
 
 std::vector<KS::Table> withStoredTables(std::vector<KS::Table> tables, const QStringList& names,
