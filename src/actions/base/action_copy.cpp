@@ -1,4 +1,4 @@
-#include "actions/base/config_copy.h"
+#include "actions/base/action_copy.h"
 
 #include "model/action/ks_action.h"
 

@@ -2,7 +2,7 @@
 // a copy keeps every field, also those that reading a configuration checks
 // against the client database (a table the server no longer lists, a format
 // the server does not offer).
-#include "actions/base/config_copy.h"
+#include "actions/base/action_copy.h"
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
 #include "model/action/action_config.h"
