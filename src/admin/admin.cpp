@@ -1,7 +1,7 @@
 #include "admin/admin.h"
 
-#include "admin/icons/admin_resources.h"
 #include "admin/groups/group_rights_dialog.h"
+#include "admin/icons/admin_resources.h"
 #include "admin/projects/project_dialog.h"
 #include "admin/transfer/export_dialog.h"
 #include "admin/transfer/import_dialog.h"

@@ -8,16 +8,16 @@
 // opened, and the synchronization wizard with its merge view. Each is saved
 // under screenshots/demo_reach/.
 #include "actions/actions.h"
+#include "actions/compartments/axes_column_match_dialog.h"
 #include "actions/compartments/compartment_tree_delegate.h"
 #include "actions/compartments/compartment_tree_model.h"
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/compartments/axes_column_match_dialog.h"
 #include "actions/compartments/sort_info_edit_dialog.h"
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/restitution/xlfrl_table_editor.h"
-#include "admin/tables/table_data_dialog.h"
 #include "admin/admin.h"
+#include "admin/tables/table_data_dialog.h"
 #include "answer/answer.h"
 #include "answer/page/answer_page.h"
 #include "app/ks_application.h"

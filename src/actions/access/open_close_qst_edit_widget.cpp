@@ -1,8 +1,8 @@
 #include "actions/access/open_close_qst_edit_widget.h"
 
-#include "admin/tables/stored_tables.h"
 #include "actions/kernel/kernel_panel.h"
 #include "admin/tables/db_table_pickers.h"
+#include "admin/tables/stored_tables.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/action/action_config.h"

@@ -1,9 +1,9 @@
 #include "actions/access/remove_answer_rights_edit.h"
 
-#include "admin/tables/stored_tables.h"
 #include "actions/kernel/kernel_panel.h"
-#include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
+#include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

@@ -1,9 +1,9 @@
 #include "actions/compartments/table_integration_dialog.h"
 
-#include "admin/tables/axes_selection_dialog.h"
 #include "actions/models/models_resources.h"
-#include "admin/tables/table_combo_models.h"
+#include "admin/tables/axes_selection_dialog.h"
 #include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

@@ -1,7 +1,7 @@
 #include "actions/editing/action_editing.h"
 
-#include "actions/base/save_loop.h"
 #include "actions/base/action_copy.h"
+#include "actions/base/save_loop.h"
 #include "actions/editing/edit_action_dialog.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "model/action/ks_action.h"

@@ -1,11 +1,11 @@
 #include "actions/integration/integration_campaign_edit_widget.h"
 
 #include "actions/compartments/compartment_tree_widget.h"
-#include "admin/tables/axes_selection_dialog.h"
 #include "actions/integration/column_export_model.h"
-#include "admin/tables/table_combo_models.h"
+#include "admin/tables/axes_selection_dialog.h"
 #include "admin/tables/db_table_pickers.h"
 #include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

@@ -1,8 +1,8 @@
 #include "actions/kernel/kernel_panel.h"
 
-#include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
 #include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -10,8 +10,8 @@
 #include "model/action/kernel_actions.h"
 #include "model/database/table.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/widgets/right_aligned_label.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
+#include "ui/kit/widgets/right_aligned_label.h"
 
 #include <QCheckBox>
 #include <QComboBox>

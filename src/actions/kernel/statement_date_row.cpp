@@ -1,7 +1,7 @@
 #include "actions/kernel/statement_date_row.h"
 
-#include "admin/tables/stored_tables.h"
 #include "actions/kernel/kernel_panel.h"
+#include "admin/tables/stored_tables.h"
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"

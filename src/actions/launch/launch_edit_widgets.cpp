@@ -3,8 +3,8 @@
 #include "actions/compartments/compartment_tree_widget.h"
 #include "actions/kernel/campaign_diffusion_panel.h"
 #include "actions/kernel/compartment_merge.h"
-#include "actions/launch/delivery_options_panel.h"
 #include "actions/kernel/restitution_diffusion_panels.h"
+#include "actions/launch/delivery_options_panel.h"
 #include "admin/messages/message_panel.h"
 #include "model/action/kernel_actions.h"
 
@@ -82,7 +82,8 @@ LaunchCampaignEditWidget::LaunchCampaignEditWidget(KS::CKsActionLaunchCampaign* 
     editorLayout()->addWidget(m_tabs, 1);
 
     m_publication->load(&m_config, action);
-    connect(m_publication, &DeliveryOptionsPanel::flagsChanged, this, [this] { updatePublicationFlags(true); });
+    connect(m_publication, &DeliveryOptionsPanel::flagsChanged, this,
+            [this] { updatePublicationFlags(true); });
 }
 
 void LaunchCampaignEditWidget::updatePublicationFlags(bool)

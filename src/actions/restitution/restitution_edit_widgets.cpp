@@ -1,11 +1,11 @@
 #include "actions/restitution/restitution_edit_widgets.h"
 
-#include "admin/tables/stored_tables.h"
 #include "actions/compartments/compartment_tree_widget.h"
 #include "actions/kernel/compartment_merge.h"
-#include "actions/restitution/xlfrl_table_editor.h"
 #include "actions/kernel/restitution_diffusion_panels.h"
+#include "actions/restitution/xlfrl_table_editor.h"
 #include "admin/messages/message_panel.h"
+#include "admin/tables/stored_tables.h"
 #include "model/action/kernel_actions.h"
 
 #include <QTabWidget>

@@ -1,10 +1,10 @@
 #include "actions/triggers/edit_trigger_dialog.h"
 
-#include "admin/tables/stored_tables.h"
 #include "actions/kernel/kernel_panel.h"
 #include "actions/models/sequence_entry_model.h"
-#include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
+#include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -297,10 +297,10 @@ bool CDlgEditTrigger::reportUnknownActions()
     }
     if (unknown.isEmpty())
         return false;
-    KS::AppContext::errorManager()->reportWarning(tr("Unknown Action(s)", nullptr, unknown.size()),
-                                                  tr("Unknown action for id(s) : %1", nullptr, unknown.size())
-                                                      .arg(unknown.join(QStringLiteral(", "))),
-                                                  this);
+    KS::AppContext::errorManager()->reportWarning(
+        tr("Unknown Action(s)", nullptr, unknown.size()),
+        tr("Unknown action for id(s) : %1", nullptr, unknown.size()).arg(unknown.join(QStringLiteral(", "))),
+        this);
     return true;
 }
 

@@ -2,16 +2,16 @@
 
 #include "admin/icons/admin_resources.h"
 #include "admin/tables/axes_selection_dialog.h"
-#include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
 #include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/filters/filterable_header_view.h"
-#include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/delegates/combo_box_item_delegate.h"
 #include "ui/kit/delegates/tool_buttons_item_delegate.h"
+#include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -3,8 +3,8 @@
 #include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
 #include "model/vault/data_vault.h"
-#include "ui/kit/widgets/right_aligned_label.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
+#include "ui/kit/widgets/right_aligned_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 // The editors driven by client tables: open or close questionnaires, removal of
 // answer rights and mass user creation. What they load, the order of their
 // checks with the messages shown, and what they write.
-#include "support/action_editor_env.h"
-#include "actions/editing/edit_action_dialog.h"
 #include "actions/access/create_mass_user_edit.h"
 #include "actions/access/open_close_qst_edit_widget.h"
 #include "actions/access/remove_answer_rights_edit.h"
+#include "actions/editing/edit_action_dialog.h"
 #include "admin/tables/db_table_pickers.h"
 #include "core/localization/translations.h"
 #include "model/action/combined_actions.h"
 #include "model/model/ks_model.h"
+#include "support/action_editor_env.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QCheckBox>

@@ -115,7 +115,9 @@ private slots:
     void aCopyKeepsEveryField()
     {
         QFETCH(int, kind);
-        const std::unique_ptr<KS::CKsAction> original = kind == 0 ? integration() : kind == 1 ? excelRestitution() : launch();
+        const std::unique_ptr<KS::CKsAction> original = kind == 0   ? integration()
+                                                        : kind == 1 ? excelRestitution()
+                                                                    : launch();
         original->setName(QStringLiteral("Copied"));
         std::unique_ptr<KS::CKsAction> copy(KS::CKsAction::create(original->type(), original->id()));
         QVERIFY(copy);

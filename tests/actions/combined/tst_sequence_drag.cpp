@@ -3,11 +3,11 @@
 // extension: the pointer moves, presses, travels and releases as a user's
 // would, and Qt's own drag and drop carries the step. Offscreen a drag ends at
 // once, so this runs under xvfb-run (its ctest variant) and skips elsewhere.
-#include "support/action_editor_env.h"
+#include "../project_fixture.h"
 #include "actions/combined/combined_edit_widget.h"
 #include "actions/models/sequence_entry_model.h"
 #include "model/action/combined_actions.h"
-#include "../project_fixture.h"
+#include "support/action_editor_env.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,14 +1,14 @@
 // The entry parameters dialog and the combined action editor: what each step
 // type shows and stores, the statement date choice, the checks of the sequence
 // and their order, the Edit button road, and a real drag from the tree.
-#include "support/action_editor_env.h"
+#include "../project_fixture.h"
 #include "actions/combined/combined_edit_widget.h"
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/editing/edit_action_dialog.h"
 #include "actions/models/entry_tree_model.h"
 #include "actions/models/sequence_entry_model.h"
 #include "model/action/combined_actions.h"
-#include "../project_fixture.h"
+#include "support/action_editor_env.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QCheckBox>

@@ -2,14 +2,13 @@
 // each type preloads and shows, who may save, the refusals and their box, the
 // common fields, the follow-up, closing and SQL editors, and the new and edit
 // roads that save through the server.
-#include "support/action_editor_env.h"
-#include "actions/editing/action_editing.h"
 #include "actions/base/base_edit_action_widget.h"
-#include "actions/followup/close_campaign_edit_widget.h"
+#include "actions/editing/action_editing.h"
 #include "actions/editing/edit_action_dialog.h"
-#include "actions/sql/execute_sql_edit_widget.h"
+#include "actions/followup/close_campaign_edit_widget.h"
 #include "actions/followup/follow_up_edit_widget.h"
 #include "actions/pickers/select_action_dialog.h"
+#include "actions/sql/execute_sql_edit_widget.h"
 #include "app/shell/ks_main_window.h"
 #include "core/localization/translations.h"
 #include "core/ui/error_box.h"
@@ -17,6 +16,7 @@
 #include "model/action/integration_actions.h"
 #include "model/commands/model_view_commands.h"
 #include "model/model/ks_model.h"
+#include "support/action_editor_env.h"
 #include "support/modal_steps.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // Dialogs that list a model's messages or actions stay sound when a refresh of
 // the data vault deletes the listed objects while they are open: what they hand
 // back is then nothing, never a freed object.
-#include "support/action_editor_env.h"
+#include "../project_fixture.h"
 #include "actions/combined/sequence_entry_params_dialog.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "admin/messages/select_message_dialog.h"
-#include "../project_fixture.h"
+#include "support/action_editor_env.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

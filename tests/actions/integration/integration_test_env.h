@@ -3,9 +3,9 @@
 // What the integration dialog tests share: the stand-in's table list (1135)
 // through the editor environment, a catcher of the boxes a dialog shows, and
 // the screenshots folder.
-#include "support/action_editor_env.h"
 #include "admin/tables/axes_selection_dialog.h"
 #include "core/ui/error_box.h"
+#include "support/action_editor_env.h"
 
 #include <QAbstractButton>
 #include <QListView>

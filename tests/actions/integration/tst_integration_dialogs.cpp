@@ -2,10 +2,10 @@
 // and table data (1049): the axes and columns match, the sort criteria, the
 // integration settings of a destination table, the model filters and the
 // axes picker they share.
-#include "admin/groups/model_filters_model.h"
 #include "actions/compartments/axes_column_match_dialog.h"
 #include "actions/compartments/sort_info_edit_dialog.h"
 #include "actions/compartments/table_integration_dialog.h"
+#include "admin/groups/model_filters_model.h"
 #include "admin/tables/table_data_dialog.h"
 #include "core/localization/translations.h"
 #include "integration_test_env.h"

@@ -4,14 +4,13 @@
 // synchronisation choice, the compartment merge box, the send, store and
 // format options of the restitutions, Ok and Cancel through the editor
 // dialog, and a screenshot of each editor.
-#include "support/action_editor_env.h"
 #include "actions/editing/edit_action_dialog.h"
 #include "actions/kernel/campaign_diffusion_panel.h"
 #include "actions/kernel/kernel_panel.h"
-#include "actions/launch/launch_edit_widgets.h"
-#include "actions/launch/delivery_options_panel.h"
-#include "actions/kernel/statement_date_row.h"
 #include "actions/kernel/restitution_diffusion_panels.h"
+#include "actions/kernel/statement_date_row.h"
+#include "actions/launch/delivery_options_panel.h"
+#include "actions/launch/launch_edit_widgets.h"
 #include "actions/restitution/restitution_edit_widgets.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -19,6 +18,7 @@
 #include "core/ui/error_box.h"
 #include "model/action/kernel_actions.h"
 #include "model/model/ks_model.h"
+#include "support/action_editor_env.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 #include "ui/kit/widgets/model_name_line_edit.h"
 

@@ -2,7 +2,7 @@
 // the project's actions (1148), the source action and the Filter flags decide
 // the axes offered, the user choice, the refusals, and the new and edit roads
 // that save through the server on a copy of the cached trigger.
-#include "support/action_editor_env.h"
+#include "../project_fixture.h"
 #include "actions/models/sequence_entry_model.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "actions/triggers/edit_trigger_dialog.h"
@@ -10,7 +10,7 @@
 #include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
 #include "model/trigger/ks_trigger.h"
-#include "../project_fixture.h"
+#include "support/action_editor_env.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

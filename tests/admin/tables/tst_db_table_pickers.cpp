@@ -1,9 +1,9 @@
 // The table pickers over the cached client-database list: the three combo
 // model factories and the table-and-column selection with its column filter.
-#include "support/action_editor_env.h"
-#include "admin/tables/table_combo_models.h"
 #include "admin/tables/db_table_pickers.h"
+#include "admin/tables/table_combo_models.h"
 #include "admin/tables/table_data_dialog.h"
+#include "support/action_editor_env.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 
 #include <QComboBox>

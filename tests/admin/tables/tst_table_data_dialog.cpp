@@ -1,10 +1,10 @@
 // The table data dialog and its button against the stand-in's table-data
 // replies: columns, NULL cells, sorting and filtering, paging, and the button
 // that only ever asks for a table of the cached list.
-#include "support/action_editor_env.h"
 #include "admin/tables/table_data_dialog.h"
 #include "admin/tables/table_data_model.h"
 #include "core/ui/error_box.h"
+#include "support/action_editor_env.h"
 #include "ui/kit/filters/filterable_header_view.h"
 
 #include <QAbstractItemModelTester>
