@@ -40,7 +40,7 @@ bool applyLaunchTabs(KS::ActionLaunchPublicationConfig& config, KS::CKsActionLau
     config.Compartments = tree->model()->compartmentList();
     messages->saveMessages();
     target.setSyncActionId(publication->syncActionId());
-    target.launchConfig()->copyFrom(config);
+    target.launchConfig()->storeFrom(config);
     return true;
 }
 

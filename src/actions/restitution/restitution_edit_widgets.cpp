@@ -54,7 +54,7 @@ bool RestitutionQstEditWidget::applyChanges()
         return false;
     m_config.Compartments = m_tree->model()->compartmentList();
     m_messages->saveMessages();
-    target->copyFrom(m_config);
+    target->storeFrom(m_config);
     return true;
 }
 
@@ -87,7 +87,7 @@ bool RestitutionXlsEditWidget::applyChanges()
     m_diffusion->applyFormat();
     m_messages->saveMessages();
     m_config.Tables = m_tables->entries();
-    target->copyFrom(m_config);
+    target->storeFrom(m_config);
     return true;
 }
 

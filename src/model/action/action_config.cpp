@@ -4,6 +4,7 @@
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
 #include "model/action/xml_fields.h"
+#include "protocol/command/reply_reader.h"
 
 #include <algorithm>
 
@@ -111,6 +112,16 @@ void readCompartmentList(const CSAXElement& element, std::vector<Compartment>& c
         readCompartments(*e, compartments, tables, sortCheck);
 }
 
+struct ConfigLoader
+{
+    IActionConfig* config;
+    void loadFromXml(const CSAXElement& root)
+    {
+        if (const CSAXElement* action = root.findChild(XmlName::Action))
+            config->read(*action);
+    }
+};
+
 // Assignment as the most derived class both share, for configurations of the same type.
 template <typename Config> void assignSame(Config& to, const IActionConfig& from)
 {
@@ -120,6 +131,20 @@ template <typename Config> void assignSame(Config& to, const IActionConfig& from
 }
 
 } // namespace
+
+void IActionConfig::storeFrom(const IActionConfig& edited)
+{
+    if (&edited == this || edited.type() != type())
+        return;
+    copyFrom(edited);
+    const QString document = writeRootDocument([&](CXmlWriter& writer) {
+        writer.writeStartElement(XmlName::Action);
+        edited.write(writer);
+        writer.writeEndElement();
+    });
+    ConfigLoader loader{this};
+    readReplyDocument(document, &loader, 0);
+}
 
 bool IActionConfig::isEmpty() const
 {

@@ -57,6 +57,11 @@ public:
     // Takes every field of a configuration of the same type, the model
     // context's messages as fresh copies; nothing when the types differ.
     virtual void copyFrom(const IActionConfig& other) = 0;
+    // Takes an edited configuration of the same type as the server stores it:
+    // written and read back, so that what reading drops against the model
+    // context (a compartment without a table, a table the client database
+    // lacks) is dropped here too.
+    void storeFrom(const IActionConfig& edited);
 
     // Reads the "Action" element; the model context must be loaded first.
     virtual void read(const CSAXElement& element) = 0;
