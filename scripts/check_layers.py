@@ -13,6 +13,10 @@ A source file at a library's root is a concept: a header and the source of the
 same name count once, so that a class is one file whatever its split. Beyond the
 limit, concepts go into a subfolder each (app/shell/, qst/patterns/).
 
+In the libraries of LADDER_LIBRARIES the folders form a ladder: a folder (the
+library's root counts as one) includes only folders below it, so no two of them
+include each other, directly or around a loop of folders.
+
 A class's members are defined in the folder of the header that declares it, so
 that a reader finds a class in one room. The cases where a member needs a higher
 folder than its class are named in MEMBER_EXCEPTIONS with the reason.
@@ -95,6 +99,10 @@ MEMBER_EXCEPTIONS = {
 }
 
 ROOT_LIMIT = 10
+
+# Library folders (under src/) whose subfolders may not include each other in a
+# loop: a family's base sits below the folders of its members, its factory above.
+LADDER_LIBRARIES = ["admin", "actions"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 CLASS_DECL = re.compile(r"^\s*(?:class|struct)\s+(\w+)(?:\s+final)?\s*(?::[^;{]*)?\{?\s*$", re.M)
@@ -235,6 +243,65 @@ def strayed_members(src):
     return problems
 
 
+def folder_of(path, library):
+    """The first folder below the library's folder, "" for its root."""
+    rest = path[len(library) + 1:].split("/")
+    return rest[0] if len(rest) > 1 else ""
+
+
+def include_loops(src, library):
+    """One line per loop of folders of the library that include each other."""
+    edges = {}  # folder -> {included folder: first "path:line"}
+    for dirpath, _, files in os.walk(os.path.join(src, library)):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            rel = os.path.relpath(os.path.join(dirpath, name), src)
+            mine = folder_of(rel, library)
+            with open(os.path.join(src, rel), encoding="utf-8") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m or not m.group(1).startswith(library + "/"):
+                        continue
+                    theirs = folder_of(m.group(1), library)
+                    if theirs != mine:
+                        edges.setdefault(mine, {}).setdefault(theirs, "src/%s:%d" % (rel, number))
+    # Strongly connected components (Tarjan), each loop reported once.
+    index, low, stack, on_stack, loops = {}, {}, [], set(), []
+
+    def visit(node):
+        index[node] = low[node] = len(index)
+        stack.append(node)
+        on_stack.add(node)
+        for nxt in sorted(edges.get(node, {})):
+            if nxt not in index:
+                visit(nxt)
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], index[nxt])
+        if low[node] == index[node]:
+            component = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                component.append(member)
+                if member == node:
+                    break
+            if len(component) > 1:
+                loops.append(sorted(component))
+
+    for node in sorted(set(edges) | {t for targets in edges.values() for t in targets}):
+        if node not in index:
+            visit(node)
+    problems = []
+    for component in loops:
+        names = ["%s/%s" % (library, c) if c else library + " (root)" for c in component]
+        lines = sorted(edges[a][b] for a in component for b in edges.get(a, {}) if b in component)
+        problems.append("src/%s/: the folders %s include each other (%s); each folder may include only "
+                        "folders below it" % (library, ", ".join(names), ", ".join(lines)))
+    return problems
+
+
 def check(root):
     src = os.path.join(root, "src")
     with open(os.path.join(src, "CMakeLists.txt"), encoding="utf-8") as f:
@@ -242,6 +309,8 @@ def check(root):
     below = closure(layers)
     folders = {folder: lib for lib, (folder, _) in layers.items()}
     problems = crowded_roots(src, folders) + strayed_members(src)
+    for library in LADDER_LIBRARIES:
+        problems += include_loops(src, library)
     for dirpath, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):

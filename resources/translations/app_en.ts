@@ -1541,7 +1541,7 @@
     </message>
 </context>
 <context>
-    <name>KSUI::PublicationPage</name>
+    <name>KSUI::DeliveryOptionsPanel</name>
     <message>
         <source>Descending synchronization of inert patterns</source>
         <translation>Descending synchronization</translation>

@@ -4280,7 +4280,7 @@ Sécurisé : %4</translation>
     </message>
 </context>
 <context>
-    <name>KSUI::PublicationPage</name>
+    <name>KSUI::DeliveryOptionsPanel</name>
     <message>
         <source>HTTP check</source>
         <translation>Vérification HTTP</translation>

@@ -3,9 +3,9 @@
 namespace KS {
 
 // Plugs the action library into the application: the result type that crosses
-// from the waiting threads, the editors' resources and the group rights dialog. The action lists and
+// from the waiting threads and the editors' resources. The action lists and
 // cards create and edit actions through KSUI::addAction and KSUI::editAction
-// (actions/editors/action_editing.h).
+// (actions/editing/action_editing.h).
 void installActions();
 
 } // namespace KS

@@ -1,5 +1,7 @@
 #include "admin/admin.h"
 
+#include "admin/groups/group_rights_dialog.h"
+#include "admin/icons/admin_resources.h"
 #include "admin/projects/project_dialog.h"
 #include "admin/transfer/export_dialog.h"
 #include "admin/transfer/import_dialog.h"
@@ -10,6 +12,7 @@ namespace KS {
 
 void installAdmin()
 {
+    KSUI::initAdminResources();
     AdminDialogHooks hooks;
     hooks.insertProject = [](QWidget* parent) {
         ProjectDialog dialog(parent);
@@ -37,6 +40,10 @@ void installAdmin()
         auto* dialog = new KSUI::UsersDialog(nullptr);
         dialog->exec();
         delete dialog;
+    };
+    hooks.openGroupRights = [] {
+        KSUI::GroupRightsDialog dialog;
+        return dialog.exec() == QDialog::Accepted;
     };
     setAdminDialogHooks(std::move(hooks));
 }

@@ -1,6 +1,6 @@
 #include "pages/pages.h"
 
-#include "admin/models/template_preview.h"
+#include "admin/templates/template_preview.h"
 #include "app/pages/home_lists.h"
 #include "app/shell/page_factory.h"
 #include "model/action/ks_action.h"

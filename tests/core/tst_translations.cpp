@@ -153,7 +153,7 @@ private slots:
         QTest::newRow("wait dialog") << "KSUI::WaitFinishedDialog" << "Cancel the wait" << "Cancel waiting" << "Annuler l'attente";
         QTest::newRow("integration editor") << "KSUI::IntegrationCampaignEditWidget" << "Differential Integraton" << "Differential Integration" << "Intégration différentielle";
         QTest::newRow("column export") << "KSUI::ColumnExportModel" << "Destination Column Name" << "Destination colum name" << "Nom de la colonne de destination";
-        QTest::newRow("publication settings") << "KSUI::PublicationPage" << "Descending synchronization of inert patterns" << "Descending synchronization" << "Synchronisation descendante des motifs inertes";
+        QTest::newRow("publication settings") << "KSUI::DeliveryOptionsPanel" << "Descending synchronization of inert patterns" << "Descending synchronization" << "Synchronisation descendante des motifs inertes";
         QTest::newRow("sequence entry") << "KSUI::SequenceEntryParamsEditDialog" << "Configure Entry" << "Configure entry" << "Configurer l'étape";
         QTest::newRow("sql script") << "SqlCreationDialog" << "Dialog" << "SQL script" << "Script SQL";
         QTest::newRow("excel import wizard") << "KS::ImportInfoPage" << "Excel Import Assistant" << "Excel import wizard" << "Assistant d'import Excel";

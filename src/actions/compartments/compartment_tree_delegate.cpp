@@ -1,13 +1,14 @@
 #include "actions/compartments/compartment_tree_delegate.h"
 
-#include "actions/integration/axes_column_match_dialog.h"
-#include "actions/integration/sort_info_edit_dialog.h"
-#include "actions/integration/table_integration_dialog.h"
+#include "actions/compartments/axes_column_match_dialog.h"
+#include "actions/compartments/sort_info_edit_dialog.h"
+#include "actions/compartments/table_integration_dialog.h"
 
 #include "actions/compartments/compartment_tree_model.h"
 #include "actions/models/models_resources.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/icons/admin_resources.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/table_data_dialog.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/number/units.h"
 #include "model/vault/data_vault.h"
@@ -85,6 +86,7 @@ CompartmentTreeItemDelegate::CompartmentTreeItemDelegate(qint64 modelId,
       m_launchConfig(launchConfig)
 {
     initActionModelResources();
+    initAdminResources();
     std::vector<KS::Table> tables;
     if (KS::hasDataVault())
         tables = KS::dataVault().dbTables(false).tables;

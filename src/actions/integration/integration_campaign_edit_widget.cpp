@@ -1,12 +1,12 @@
 #include "actions/integration/integration_campaign_edit_widget.h"
 
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/filters/axes_selection_dialog.h"
 #include "actions/integration/column_export_model.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/db_table_pickers.h"
-#include "actions/tables/stored_tables.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/axes_selection_dialog.h"
+#include "admin/tables/db_table_pickers.h"
+#include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/message_box.h"
@@ -178,7 +178,7 @@ void IntegrationCampaignEditWidget::buildAnswerTab(QWidget* tab)
     m_dateTable->setView(popup);
     m_dateTables = newTableComboModel(this);
     m_dateTables->setTables(
-        withStoredTables(cachedDbTables(), {m_config.DateArrete.Table}, KS::TableTypeTable));
+        withStoredTables(cachedClientTables(), {m_config.DateArrete.Table}, KS::TableTypeTable));
     m_dateTable->setModel(m_dateTables);
     m_dateTable->setMinimumContentsLength(12);
     m_dateTable->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -232,7 +232,7 @@ void IntegrationCampaignEditWidget::buildAnswerTab(QWidget* tab)
 void IntegrationCampaignEditWidget::fillDateColumns(const QString& table)
 {
     m_dateColumn->clear();
-    const std::vector<KS::Table> tables = cachedDbTables();
+    const std::vector<KS::Table> tables = cachedClientTables();
     const auto found = KS::findTableByName(tables, table);
     if (found != tables.end()) {
         // Each column once, in the table's order.
@@ -368,23 +368,7 @@ bool IntegrationCampaignEditWidget::applyChanges()
         m_config.DateArrete.Table.clear();
         m_config.DateArrete.Column.clear();
     }
-    // Field by field: a copy through the configuration's XML would check the
-    // names again and drop a kept table the server no longer lists.
-    KS::ActionIntCampConfig& target = *intCamp->intCampConfig();
-    target.CommandTimeout = m_config.CommandTimeout;
-    target.Mode = m_config.Mode;
-    target.ValidationStatus = m_config.ValidationStatus;
-    target.UseValidationAxes = m_config.UseValidationAxes;
-    target.ExportQstSentWithoutAnswer = m_config.ExportQstSentWithoutAnswer;
-    target.Axes = m_config.Axes;
-    target.FerlonColumns = m_config.FerlonColumns;
-    target.RootPath = m_config.RootPath;
-    target.PurgePath = m_config.PurgePath;
-    target.AddDateArreteToPath = m_config.AddDateArreteToPath;
-    target.AddActionNameToPath = m_config.AddActionNameToPath;
-    target.Compartments = m_config.Compartments;
-    target.Differential = m_config.Differential;
-    target.DateArrete = m_config.DateArrete;
+    intCamp->intCampConfig()->copyFrom(m_config);
     return true;
 }
 
@@ -393,7 +377,7 @@ void IntegrationCampaignEditWidget::refreshClientDB()
     const QString table = m_dateTable->currentText();
     const QString column = m_dateColumn->currentText();
     m_dateTables->setTables(
-        withStoredTables(cachedDbTables(), {m_config.DateArrete.Table}, KS::TableTypeTable));
+        withStoredTables(cachedClientTables(), {m_config.DateArrete.Table}, KS::TableTypeTable));
     m_dateTable->setCurrentText(table);
     fillDateColumns(m_dateTable->currentText());
     m_dateColumn->setCurrentText(column);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/editors/base_edit_action_widget.h"
+#include "actions/base/base_edit_action_widget.h"
 #include "model/action/action_config.h"
 
 class QCheckBox;

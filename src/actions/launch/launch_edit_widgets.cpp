@@ -1,11 +1,10 @@
 #include "actions/launch/launch_edit_widgets.h"
 
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/editors/config_copy.h"
-#include "actions/launch/campaign_diffusion_panel.h"
-#include "actions/launch/compartment_merge.h"
-#include "actions/launch/publication_page.h"
-#include "actions/restitution/restitution_diffusion_panels.h"
+#include "actions/kernel/campaign_diffusion_panel.h"
+#include "actions/kernel/compartment_merge.h"
+#include "actions/kernel/restitution_diffusion_panels.h"
+#include "actions/launch/delivery_options_panel.h"
 #include "admin/messages/message_panel.h"
 #include "model/action/kernel_actions.h"
 
@@ -34,14 +33,14 @@ qint64 modelIdOf(const KS::CKsAction* action)
 // messages, the synchronization action and the configuration itself.
 bool applyLaunchTabs(KS::ActionLaunchPublicationConfig& config, KS::CKsActionLaunchPublication& target,
                      CompartmentTreeWidget* tree, DiffusionPanel* diffusion, MessagePanel* messages,
-                     PublicationPage* publication)
+                     DeliveryOptionsPanel* publication)
 {
     if (!tree->model()->checkValidity(1) || !diffusion->checkValidity())
         return false;
     config.Compartments = tree->model()->compartmentList();
     messages->saveMessages();
     target.setSyncActionId(publication->syncActionId());
-    copyConfig(config, *target.launchConfig());
+    target.launchConfig()->storeFrom(config);
     return true;
 }
 
@@ -59,7 +58,7 @@ LaunchCampaignEditWidget::LaunchCampaignEditWidget(KS::CKsActionLaunchCampaign* 
     m_tabs->addTab(m_tree, tr("Data"));
     m_messages = new MessagePanel(action, &m_config, this);
     m_tabs->addTab(m_messages, tr("Model Messages"));
-    m_publication = new PublicationPage(true, this);
+    m_publication = new DeliveryOptionsPanel(true, this);
     m_tabs->addTab(m_publication, tr("Publication"));
 
     auto* authentication = new QWidget(this);
@@ -83,7 +82,8 @@ LaunchCampaignEditWidget::LaunchCampaignEditWidget(KS::CKsActionLaunchCampaign* 
     editorLayout()->addWidget(m_tabs, 1);
 
     m_publication->load(&m_config, action);
-    connect(m_publication, &PublicationPage::flagsChanged, this, [this] { updatePublicationFlags(true); });
+    connect(m_publication, &DeliveryOptionsPanel::flagsChanged, this,
+            [this] { updatePublicationFlags(true); });
 }
 
 void LaunchCampaignEditWidget::updatePublicationFlags(bool)
@@ -117,12 +117,12 @@ LaunchRestitutionEditWidget::LaunchRestitutionEditWidget(KS::CKsActionLaunchRest
     m_tabs->addTab(m_tree, tr("Data"));
     m_messages = new MessagePanel(action, &m_config, this);
     m_tabs->addTab(m_messages, tr("Model Messages"));
-    m_publication = new PublicationPage(false, this);
+    m_publication = new DeliveryOptionsPanel(false, this);
     m_tabs->addTab(m_publication, tr("Publication"));
     editorLayout()->addWidget(m_tabs, 1);
 
     m_publication->load(&m_config, action);
-    connect(m_publication, &PublicationPage::flagsChanged, this,
+    connect(m_publication, &DeliveryOptionsPanel::flagsChanged, this,
             [this] { m_config.PublicationFlags = m_publication->flags(); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/editors/base_edit_action_widget.h"
+#include "actions/base/base_edit_action_widget.h"
 #include "model/action/action_config.h"
 
 class QButtonGroup;
@@ -16,7 +16,7 @@ namespace KSUI {
 class CampaignDiffusionPanel;
 class CompartmentTreeWidget;
 class MessagePanel;
-class PublicationPage;
+class DeliveryOptionsPanel;
 class RestitutionDiffusionPanel;
 
 // The editor of a campaign launch: diffusion, data (compartments), messages,
@@ -33,7 +33,7 @@ public:
     CampaignDiffusionPanel* diffusionPanel() const { return m_diffusion; }
     CompartmentTreeWidget* compartmentTree() const { return m_tree; }
     MessagePanel* messagePanel() const { return m_messages; }
-    PublicationPage* publicationPage() const { return m_publication; }
+    DeliveryOptionsPanel* deliveryOptionsPanel() const { return m_publication; }
     QButtonGroup* authenticationGroup() const { return m_authentication; }
 
 public slots:
@@ -46,7 +46,7 @@ private:
     CompartmentTreeWidget* m_tree;
     CampaignDiffusionPanel* m_diffusion;
     MessagePanel* m_messages;
-    PublicationPage* m_publication;
+    DeliveryOptionsPanel* m_publication;
     QButtonGroup* m_authentication;
 };
 
@@ -64,7 +64,7 @@ public:
     RestitutionDiffusionPanel* diffusionPanel() const { return m_diffusion; }
     CompartmentTreeWidget* compartmentTree() const { return m_tree; }
     MessagePanel* messagePanel() const { return m_messages; }
-    PublicationPage* publicationPage() const { return m_publication; }
+    DeliveryOptionsPanel* deliveryOptionsPanel() const { return m_publication; }
 
 public slots:
     void refreshClientDB() override;
@@ -75,7 +75,7 @@ private:
     CompartmentTreeWidget* m_tree;
     RestitutionDiffusionPanel* m_diffusion;
     MessagePanel* m_messages;
-    PublicationPage* m_publication;
+    DeliveryOptionsPanel* m_publication;
 };
 
 } // namespace KSUI

@@ -1,6 +1,6 @@
 #include "actions/lists/actions_list_widget.h"
 
-#include "actions/editors/action_editing.h"
+#include "actions/editing/action_editing.h"
 #include "actions/run/execute_action_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"

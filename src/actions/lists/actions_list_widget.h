@@ -1,6 +1,7 @@
 #pragma once
 
-#include "actions/lists/model_card_pane.h"
+#include "admin/templates/model_card_pane.h"
+#include "model/action/ks_action.h"
 
 #include <QPointer>
 
@@ -10,7 +11,6 @@ class QMenu;
 class QPushButton;
 
 namespace KS {
-class CKsAction;
 class CKsPublication;
 } // namespace KS
 

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "actions/lists/model_card_pane.h"
+#include "admin/templates/model_card_pane.h"
+#include "model/trigger/ks_trigger.h"
 
 #include <QPointer>
 
 class QLabel;
 class QMenu;
-
-namespace KS {
-class CKsTrigger;
-} // namespace KS
 
 namespace KSUI {
 

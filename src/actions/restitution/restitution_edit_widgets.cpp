@@ -1,11 +1,11 @@
 #include "actions/restitution/restitution_edit_widgets.h"
 
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/editors/config_copy.h"
-#include "actions/launch/compartment_merge.h"
-#include "actions/models/xlfrl_table_editor.h"
-#include "actions/restitution/restitution_diffusion_panels.h"
+#include "actions/kernel/compartment_merge.h"
+#include "actions/kernel/restitution_diffusion_panels.h"
+#include "actions/restitution/xlfrl_table_editor.h"
 #include "admin/messages/message_panel.h"
+#include "admin/tables/stored_tables.h"
 #include "model/action/kernel_actions.h"
 
 #include <QTabWidget>
@@ -54,7 +54,7 @@ bool RestitutionQstEditWidget::applyChanges()
         return false;
     m_config.Compartments = m_tree->model()->compartmentList();
     m_messages->saveMessages();
-    copyConfig(m_config, *target);
+    target->storeFrom(m_config);
     return true;
 }
 
@@ -87,7 +87,7 @@ bool RestitutionXlsEditWidget::applyChanges()
     m_diffusion->applyFormat();
     m_messages->saveMessages();
     m_config.Tables = m_tables->entries();
-    copyConfig(m_config, *target);
+    target->storeFrom(m_config);
     return true;
 }
 

@@ -1,10 +1,11 @@
 #include "actions/triggers/edit_trigger_dialog.h"
 
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "actions/models/sequence_entry_model.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/db_table_pickers.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/db_table_pickers.h"
+#include "admin/tables/stored_tables.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -46,15 +47,6 @@ QStringList checkedItemTexts(const QStandardItemModel* model)
 }
 
 namespace {
-
-const KS::Table* triggerTableNamed(const QString& name)
-{
-    if (name.isEmpty())
-        return nullptr;
-    const std::vector<KS::Table>& tables = cachedClientTables();
-    auto it = KS::findTableByName(tables, name);
-    return it == tables.end() ? nullptr : &*it;
-}
 
 QSet<QString> axisSet(const QStringList& list)
 {
@@ -226,7 +218,7 @@ QWidget* CDlgEditTrigger::buildInputTab()
     KS::ErrorManager* errors = KS::AppContext::errorManager();
     const QString filterTable = m_trigger->source().table;
     if (!filterTable.isEmpty()) {
-        if (triggerTableNamed(filterTable))
+        if (cachedTable(filterTable))
             m_filterTable->setCurrentText(filterTable);
         else
             errors->reportWarning(tr("Unknown filtering values table"),
@@ -235,7 +227,7 @@ QWidget* CDlgEditTrigger::buildInputTab()
     }
     const KS::TableColumnRef& date = m_trigger->source().statementDateColumn;
     if (!date.Table.isEmpty()) {
-        const KS::Table* table = triggerTableNamed(date.Table);
+        const KS::Table* table = cachedTable(date.Table);
         if (!table) {
             errors->reportWarning(tr("Unknown statement date table"),
                                   tr("Statement date table %1 does not exist in database").arg(date.Table),
@@ -256,10 +248,12 @@ QWidget* CDlgEditTrigger::buildInputTab()
 
     connect(m_filterTable, &QComboBox::textActivated, this, [this](const QString& text) {
         m_trigger->source().table.clear();
-        if (triggerTableNamed(text))
+        if (cachedTable(text))
             m_trigger->source().table = text;
     });
-    connect(m_inputDateTable, &QComboBox::textActivated, this, &CDlgEditTrigger::onInputDateTableChosen);
+    connect(m_inputDateTable, &QComboBox::textActivated, this, [this](const QString& text) {
+        chooseDateTable(m_trigger->source().statementDateColumn, m_inputDateColumn, text);
+    });
     connect(m_inputDateColumn, &QComboBox::textActivated, this,
             [this](const QString& text) { m_trigger->source().statementDateColumn.Column = text; });
     connect(m_sourceAction, QOverload<int>::of(&QComboBox::activated), this,
@@ -275,42 +269,39 @@ void CDlgEditTrigger::onSourceActionChosen(int index)
     refreshDiffusionAxes();
 }
 
-void CDlgEditTrigger::onInputDateTableChosen(const QString& text)
+void CDlgEditTrigger::chooseDateTable(KS::TableColumnRef& ref, QComboBox* columns, const QString& text)
 {
-    KS::TableColumnRef& ref = m_trigger->source().statementDateColumn;
-    m_inputDateColumn->clear();
+    columns->clear();
     if (text.isEmpty()) {
         ref.Table.clear();
         ref.Column.clear();
         return;
     }
-    const KS::Table* table = triggerTableNamed(text);
+    const KS::Table* table = cachedTable(text);
     if (!table)
         return;
     ref.Table = text;
     ref.Column.clear();
-    m_inputDateColumn->addItems(table->columnNames());
-    if (m_inputDateColumn->count() > 0)
-        ref.Column = m_inputDateColumn->itemText(0);
+    columns->addItems(table->columnNames());
+    if (columns->count() > 0)
+        ref.Column = columns->itemText(0);
 }
 
-void CDlgEditTrigger::onOutputDateTableChosen(const QString& text)
+bool CDlgEditTrigger::reportUnknownActions()
 {
-    KS::TableColumnRef& ref = m_trigger->statementDateColumn();
-    m_outputDateColumn->clear();
-    if (text.isEmpty()) {
-        ref.Table.clear();
-        ref.Column.clear();
-        return;
+    KS::CKsProject* project = m_trigger->model() ? m_trigger->model()->project() : nullptr;
+    QStringList unknown;
+    for (const KS::SequenceEntry& entry : m_trigger->triggeredActions()) {
+        if (entry.Type == 0 && !(project && project->findAction(entry.AId)))
+            unknown << QString::number(entry.AId);
     }
-    const KS::Table* table = triggerTableNamed(text);
-    if (!table)
-        return;
-    ref.Table = text;
-    ref.Column.clear();
-    m_outputDateColumn->addItems(table->columnNames());
-    if (m_outputDateColumn->count() > 0)
-        ref.Column = m_outputDateColumn->itemText(0);
+    if (unknown.isEmpty())
+        return false;
+    KS::AppContext::errorManager()->reportWarning(
+        tr("Unknown Action(s)", nullptr, unknown.size()),
+        tr("Unknown action for id(s) : %1", nullptr, unknown.size()).arg(unknown.join(QStringLiteral(", "))),
+        this);
+    return true;
 }
 
 void CDlgEditTrigger::refreshDiffusionAxes()
@@ -396,19 +387,8 @@ bool CDlgEditTrigger::validateAndStore()
         return false;
     }
     m_trigger->triggeredActions() = m_actionsModel->entries();
-    KS::CKsProject* project = m_trigger->model() ? m_trigger->model()->project() : nullptr;
-    QStringList unknown;
-    for (const KS::SequenceEntry& entry : m_trigger->triggeredActions()) {
-        if (entry.Type == 0 && !(project && project->findAction(entry.AId)))
-            unknown << QString::number(entry.AId);
-    }
-    if (!unknown.isEmpty()) {
-        errors->reportWarning(tr("Unknown Action(s)", nullptr, unknown.size()),
-                              tr("Unknown action for id(s) : %1", nullptr, unknown.size())
-                                  .arg(unknown.join(QStringLiteral(", "))),
-                              this);
+    if (reportUnknownActions())
         return false;
-    }
     m_trigger->setName(m_name->text());
     m_trigger->setDescription(m_description->text());
     m_trigger->source().actionId = m_sourceAction->currentData().toLongLong();

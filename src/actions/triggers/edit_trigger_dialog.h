@@ -20,6 +20,7 @@ class QTreeView;
 namespace KS {
 class CKsModel;
 class CKsTrigger;
+struct TableColumnRef;
 } // namespace KS
 
 namespace KSUI {
@@ -82,8 +83,10 @@ private:
     void onAccept();
     void onRefresh();
     void onSourceActionChosen(int index);
-    void onInputDateTableChosen(const QString& text);
-    void onOutputDateTableChosen(const QString& text);
+    // Points the statement date at the chosen table and its first column.
+    void chooseDateTable(KS::TableColumnRef& ref, QComboBox* columns, const QString& text);
+    // Warns about triggered actions the project does not have; true when there are any.
+    bool reportUnknownActions();
 
     KS::CKsTrigger* m_trigger = nullptr;
     std::unique_ptr<KS::CKsTrigger> m_ownTrigger;

@@ -1,42 +1,18 @@
 #include "actions/triggers/trigger_editing.h"
 
+#include "actions/base/save_loop.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "actions/triggers/edit_trigger_dialog.h"
-#include "core/app_context.h"
-#include "core/error/error_manager.h"
 #include "model/commands/model_edit_commands.h"
 #include "model/model/ks_model.h"
 #include "model/trigger/ks_trigger.h"
 #include "model/vault/data_vault.h"
-#include "protocol/session/session_manager.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
 
 namespace KSUI {
-
-namespace {
-
-QString editActionError()
-{
-    return QCoreApplication::translate("KSUI::ActionWidget", "Edit action error");
-}
-
-template <typename Command> bool runUntilSaved(CDlgEditTrigger& dialog)
-{
-    while (dialog.exec() == QDialog::Accepted) {
-        const KS::CKsSession* session = CSessionManager::instance()->session();
-        Command command(dialog.trigger());
-        if (session && command.exec(*session, false, -1) && command.isOk())
-            return true;
-        KS::AppContext::errorManager()->reportWarnings(editActionError(), nullptr);
-    }
-    return false;
-}
-
-} // namespace
 
 void copyTrigger(const KS::CKsTrigger& from, KS::CKsTrigger& to)
 {
@@ -63,7 +39,7 @@ bool addTrigger(KS::CKsModel* model, QWidget* parent)
         return false;
     QPointer<KS::CKsModel> guard(model);
     CDlgEditTrigger dialog(type, model, parent);
-    const bool saved = runUntilSaved<KS::CKsCommandInsertTrigger>(dialog);
+    const bool saved = runUntilSaved<KS::CKsCommandInsertTrigger>(dialog, dialog.trigger());
     if (saved && guard && KS::hasDataVault())
         KS::dataVault().pullModelTriggers(guard, true);
     return saved;
@@ -80,7 +56,7 @@ bool editTrigger(KS::CKsTrigger* trigger, QWidget* parent)
     if (KS::hasDataVault())
         KS::dataVault().refreshTrigger(copy.get());
     CDlgEditTrigger dialog(copy.get(), parent);
-    if (!runUntilSaved<KS::CKsCommandEditTrigger>(dialog) || !cached)
+    if (!runUntilSaved<KS::CKsCommandEditTrigger>(dialog, dialog.trigger()) || !cached)
         return false;
     emit cached->aboutToBeUpdated();
     copyTrigger(*copy, *cached);

@@ -1,13 +1,13 @@
 // The Output tab of the trigger editor: the actions a trigger runs, their
 // statement date and the user recorded for them.
 #include "actions/combined/sequence_entry_params_dialog.h"
-#include "actions/launch/kernel_panel.h"
+#include "actions/kernel/kernel_panel.h"
 #include "actions/models/entry_tree_model.h"
 #include "actions/models/sequence_entry_model.h"
-#include "actions/models/table_combo_models.h"
-#include "actions/tables/db_table_pickers.h"
-#include "actions/tables/table_data_dialog.h"
 #include "actions/triggers/edit_trigger_dialog.h"
+#include "admin/tables/db_table_pickers.h"
+#include "admin/tables/table_combo_models.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -23,6 +23,7 @@
 #include "ui/kit/widgets/dragable_items_tree_view.h"
 #include "ui/kit/widgets/right_aligned_label.h"
 
+#include "admin/tables/stored_tables.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -95,9 +96,8 @@ QWidget* CDlgEditTrigger::buildOutputTab()
     KS::ErrorManager* errors = KS::AppContext::errorManager();
     const KS::TableColumnRef date = m_trigger->statementDateColumn();
     if (!date.Table.isEmpty()) {
-        const std::vector<KS::Table>& tables = cachedClientTables();
-        auto table = KS::findTableByName(tables, date.Table);
-        if (table == tables.end()) {
+        const KS::Table* table = cachedTable(date.Table);
+        if (!table) {
             errors->reportWarning(
                 tr("Unknown triggered actions statement date table"),
                 tr("Triggered actions statement date table %1 does not exist in database").arg(date.Table),
@@ -116,7 +116,9 @@ QWidget* CDlgEditTrigger::buildOutputTab()
                     this);
         }
     }
-    connect(m_outputDateTable, &QComboBox::textActivated, this, &CDlgEditTrigger::onOutputDateTableChosen);
+    connect(m_outputDateTable, &QComboBox::textActivated, this, [this](const QString& text) {
+        chooseDateTable(m_trigger->statementDateColumn(), m_outputDateColumn, text);
+    });
     connect(m_outputDateColumn, &QComboBox::textActivated, this,
             [this](const QString& text) { m_trigger->statementDateColumn().Column = text; });
 
@@ -138,17 +140,7 @@ QWidget* CDlgEditTrigger::buildOutputTab()
     splitter->addWidget(m_tree);
     splitter->setCollapsible(0, false);
 
-    QStringList unknown;
-    for (const KS::SequenceEntry& entry : m_trigger->triggeredActions()) {
-        if (entry.Type == 0 && !(project && project->findAction(entry.AId)))
-            unknown << QString::number(entry.AId);
-    }
-    if (!unknown.isEmpty()) {
-        errors->reportWarning(tr("Unknown Action(s)", nullptr, unknown.size()),
-                              tr("Unknown action for id(s) : %1", nullptr, unknown.size())
-                                  .arg(unknown.join(QStringLiteral(", "))),
-                              this);
-    }
+    reportUnknownActions();
 
     m_actionsModel = new SequenceEntryModel(project, m_trigger->triggeredActions(), this);
     m_actions = new QTableView(splitter);

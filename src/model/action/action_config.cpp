@@ -4,6 +4,7 @@
 #include "core/xml/server_vocabulary.h"
 #include "core/xml/xml_writer.h"
 #include "model/action/xml_fields.h"
+#include "protocol/command/reply_reader.h"
 
 #include <algorithm>
 
@@ -111,11 +112,108 @@ void readCompartmentList(const CSAXElement& element, std::vector<Compartment>& c
         readCompartments(*e, compartments, tables, sortCheck);
 }
 
+struct ConfigLoader
+{
+    IActionConfig* config;
+    void loadFromXml(const CSAXElement& root)
+    {
+        if (const CSAXElement* action = root.findChild(XmlName::Action))
+            config->read(*action);
+    }
+};
+
+// Assignment as the most derived class both share, for configurations of the same type.
+template <typename Config> void assignSame(Config& to, const IActionConfig& from)
+{
+    auto* same = dynamic_cast<const Config*>(&from);
+    if (same && same != &to && from.type() == to.type())
+        to = *same;
+}
+
 } // namespace
+
+void IActionConfig::storeFrom(const IActionConfig& edited)
+{
+    if (&edited == this || edited.type() != type())
+        return;
+    copyFrom(edited);
+    const QString document = writeRootDocument([&](CXmlWriter& writer) {
+        writer.writeStartElement(XmlName::Action);
+        edited.write(writer);
+        writer.writeEndElement();
+    });
+    ConfigLoader loader{this};
+    readReplyDocument(document, &loader, 0);
+}
 
 bool IActionConfig::isEmpty() const
 {
     return metadata.clientTables.empty() && metadata.model.name.isEmpty() && metadata.model.project.isEmpty();
+}
+
+void BaseActionConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionConfigWithKernel::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionLaunchPublicationConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionIntCampConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionXLFrlSimpleConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionRelanceConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionCampaignCloseConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionExecSQLConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionRestitutionQstConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionCombinedConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionCreateMassUserConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionRemoveAnswerRightsConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
+}
+
+void ActionOpenCloseQstConfig::copyFrom(const IActionConfig& other)
+{
+    assignSame(*this, other);
 }
 
 void BaseActionConfig::read(const CSAXElement& element)
@@ -452,6 +550,20 @@ ActionCreateMassUserConfig::ActionCreateMassUserConfig(const ActionCreateMassUse
       Lastname(other.Lastname), Firstname(other.Firstname)
 {
     Message.assign(other.Message);
+}
+
+ActionCreateMassUserConfig& ActionCreateMassUserConfig::operator=(const ActionCreateMassUserConfig& other)
+{
+    if (this == &other)
+        return *this;
+    BaseActionConfig::operator=(other);
+    Message.assign(other.Message);
+    Table = other.Table;
+    Login = other.Login;
+    EMail = other.EMail;
+    Lastname = other.Lastname;
+    Firstname = other.Firstname;
+    return *this;
 }
 
 void ActionCreateMassUserConfig::read(const CSAXElement& element)

@@ -52,8 +52,16 @@ class IActionConfig
 public:
     IActionConfig() = default;
     IActionConfig(const IActionConfig&) = default;
-    IActionConfig& operator=(const IActionConfig&) = delete;
     virtual ~IActionConfig() = default;
+
+    // Takes every field of a configuration of the same type, the model
+    // context's messages as fresh copies; nothing when the types differ.
+    virtual void copyFrom(const IActionConfig& other) = 0;
+    // Takes an edited configuration of the same type as the server stores it:
+    // written and read back, so that what reading drops against the model
+    // context (a compartment without a table, a table the client database
+    // lacks) is dropped here too.
+    void storeFrom(const IActionConfig& edited);
 
     // Reads the "Action" element; the model context must be loaded first.
     virtual void read(const CSAXElement& element) = 0;
@@ -66,11 +74,16 @@ public:
     bool isEmpty() const;
 
     ActionMetada metadata;
+
+protected:
+    // Only through copyFrom, which checks that both are of the same type.
+    IActionConfig& operator=(const IActionConfig&) = default;
 };
 
 class BaseActionConfig : public IActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void write(CXmlWriter& writer) const final;
     void writeOwn(CXmlWriter&) const override {}
@@ -83,6 +96,7 @@ public:
 class ActionConfigWithKernel : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
 
@@ -94,6 +108,7 @@ public:
 class ActionLaunchPublicationConfig : public ActionConfigWithKernel
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 0; }
@@ -125,6 +140,7 @@ class ActionIntCampConfig : public BaseActionConfig
 public:
     static constexpr int FerlonColumnCount = 16;
 
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 1; }
@@ -151,6 +167,7 @@ private:
 class ActionXLFrlSimpleConfig : public ActionConfigWithKernel
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 2; }
@@ -167,6 +184,7 @@ public:
 class ActionRelanceConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 3; }
@@ -178,6 +196,7 @@ public:
 class ActionCampaignCloseConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 4; }
@@ -190,6 +209,7 @@ public:
 class ActionExecSQLConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 5; }
@@ -201,6 +221,7 @@ public:
 class ActionRestitutionQstConfig : public ActionConfigWithKernel
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 6; }
@@ -219,6 +240,7 @@ public:
 class ActionCombinedConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 8; }
@@ -233,7 +255,9 @@ public:
     ActionCreateMassUserConfig() = default;
     // The message is a QObject: copies take its fields.
     ActionCreateMassUserConfig(const ActionCreateMassUserConfig& other);
+    ActionCreateMassUserConfig& operator=(const ActionCreateMassUserConfig& other);
 
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 9; }
@@ -249,6 +273,7 @@ public:
 class ActionRemoveAnswerRightsConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 10; }
@@ -260,6 +285,7 @@ public:
 class ActionOpenCloseQstConfig : public BaseActionConfig
 {
 public:
+    void copyFrom(const IActionConfig& other) override;
     void read(const CSAXElement& element) override;
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 11; }

@@ -28,6 +28,16 @@ QStringList Table::columnNames() const
     return names;
 }
 
+QStringList Table::distinctColumnNames() const
+{
+    QStringList names;
+    for (const TableColumn& c : columns) {
+        if (!names.contains(c.name))
+            names << c.name;
+    }
+    return names;
+}
+
 void readTables(std::vector<Table>& tables, const CSAXElement& element)
 {
     tables.clear();

@@ -34,6 +34,8 @@ struct Table
     // Appends the element's `Column` children to the columns already read.
     void read(const CSAXElement& element);
     QStringList columnNames() const;
+    // The column names once each, in the table's order.
+    QStringList distinctColumnNames() const;
     bool hasNoName() const { return name.isEmpty(); }
 };
 

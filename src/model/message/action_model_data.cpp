@@ -27,6 +27,20 @@ ActionModelData::ActionModelData(const ActionModelData& other)
     }
 }
 
+ActionModelData& ActionModelData::operator=(const ActionModelData& other)
+{
+    if (this == &other)
+        return *this;
+    ActionModelData copy(other);
+    // Messages held for another owner are let go, not deleted.
+    if (!ownsMessages)
+        messages.takeAll();
+    assignMessageOptions(*this, copy);
+    messages.setAppendMode(other.messages.appendMode());
+    ownsMessages = true;
+    return *this;
+}
+
 ActionModelData::~ActionModelData()
 {
     if (ownsMessages)

@@ -15,7 +15,8 @@ public:
     ActionModelData() = default;
     // Copies every message (same ids) and every other field.
     ActionModelData(const ActionModelData& other);
-    ActionModelData& operator=(const ActionModelData&) = delete;
+    // The same as a copy: fresh messages, owned, in place of the ones held.
+    ActionModelData& operator=(const ActionModelData& other);
     // Deletes the messages only when it owns them.
     ~ActionModelData();
 

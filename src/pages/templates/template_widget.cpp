@@ -1,6 +1,6 @@
 #include "pages/templates/template_widget.h"
 
-#include "admin/models/template_dialog.h"
+#include "admin/templates/template_dialog.h"
 
 #include "admin/projects/move_to_another_project_dialog.h"
 #include "core/error/error_manager.h"

@@ -1,7 +1,7 @@
 #include "pages/templates/templates_page.h"
 
 #include "admin/messages/messages_list_widget.h"
-#include "admin/models/template_dialog.h"
+#include "admin/templates/template_dialog.h"
 
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"

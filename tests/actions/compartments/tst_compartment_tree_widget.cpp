@@ -3,7 +3,7 @@
 // script from the stand-in, the database check, and a screenshot.
 #include "actions/compartments/compartment_tree_delegate.h"
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/tables/table_data_dialog.h"
+#include "admin/tables/table_data_dialog.h"
 #include "app/dialogs/message_dialogs.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/ks_session.h"

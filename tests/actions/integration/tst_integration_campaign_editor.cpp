@@ -4,8 +4,8 @@
 // road through the action editor dialog.
 #include "actions/compartments/compartment_tree_model.h"
 #include "actions/compartments/compartment_tree_widget.h"
-#include "actions/editors/action_editing.h"
-#include "actions/editors/edit_action_dialog.h"
+#include "actions/editing/action_editing.h"
+#include "actions/editing/edit_action_dialog.h"
 #include "actions/integration/column_export_model.h"
 #include "actions/integration/integration_campaign_edit_widget.h"
 #include "core/localization/translations.h"

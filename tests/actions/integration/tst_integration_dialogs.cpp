@@ -1,12 +1,10 @@
 // The table dialogs of integration against the stand-in's table list (1135)
-// and table data (1049): the axes and columns match, the sort criteria, the
-// integration settings of a destination table, the model filters and the
-// axes picker they share.
-#include "actions/filters/model_filters_model.h"
-#include "actions/integration/axes_column_match_dialog.h"
-#include "actions/integration/sort_info_edit_dialog.h"
-#include "actions/integration/table_integration_dialog.h"
-#include "actions/tables/table_data_dialog.h"
+// and table data (1049): the axes and columns match, the sort criteria and the
+// integration settings of a destination table.
+#include "actions/compartments/axes_column_match_dialog.h"
+#include "actions/compartments/sort_info_edit_dialog.h"
+#include "actions/compartments/table_integration_dialog.h"
+#include "admin/tables/table_data_dialog.h"
 #include "core/localization/translations.h"
 #include "integration_test_env.h"
 #include "model/action/action_config.h"
@@ -25,7 +23,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTranslator>
-#include <QVBoxLayout>
 
 using KSTest::table;
 
@@ -73,17 +70,6 @@ KS::Compartment salesCompartment(const KS::CompartmentTable& record)
     KS::Compartment c = compartment({QStringLiteral("Id"), QStringLiteral("Shop")});
     c.tables.push_back(record);
     return c;
-}
-
-KS::GroupFilterRow filterRow(qint64 modelId, const QString& name, int type,
-                             const QString& tableName = QString())
-{
-    KS::GroupFilterRow row;
-    row.filter.modelId = modelId;
-    row.filter.name = name;
-    row.filter.modelType = type;
-    row.filter.tableName = tableName;
-    return row;
 }
 
 } // namespace
@@ -497,133 +483,6 @@ private slots:
         QCOMPARE(dialog.buttonBox()->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
     }
 
-    // ---- model filters and the axes picker
-
-    void axesPicker()
-    {
-        KSUI::AxesSelectionDialog dialog({"Id", "Shop", "Amount"}, {"Amount", "shop", "Gone", "Id"});
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Axis selection"));
-        QCOMPARE(dialog.selectedAxes(), (QStringList{"Id", "Amount"}));
-        QCOMPARE(dialog.itemModel()->item(0)->flags(),
-                 Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        dialog.itemModel()->item(1)->setCheckState(Qt::Checked);
-        QCOMPARE(dialog.selectedAxes(), (QStringList{"Id", "Shop", "Amount"}));
-        QCOMPARE(KSUI::splitAxes(";A;;B;"), (QStringList{"A", "B"}));
-        QCOMPARE(KSUI::splitAxes(""), QStringList());
-    }
-
-    void filterEdits()
-    {
-        KSUI::ModelFiltersModel model({filterRow(1, "Orders", 0), filterRow(2, "Budget", 1, "Gone")});
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const QModelIndex table = model.index(0, KSUI::ModelFiltersModel::TableColumn);
-        const QModelIndex ident = model.index(0, KSUI::ModelFiltersModel::IdentifyingColumn);
-        const QModelIndex filtering = model.index(0, KSUI::ModelFiltersModel::FilteringColumn);
-        // Without a table: nothing to pick, no buttons, not in the filters.
-        QCOMPARE(model.data(model.index(0, 3), Qt::UserRole).value<QVector<bool>>(), QVector<bool>{false});
-        QVERIFY(!(model.flags(ident) & Qt::ItemIsEditable));
-        QVERIFY(model.flags(table) & Qt::ItemIsEditable);
-        QCOMPARE(model.groupFilters().size(), size_t(1));
-
-        QVERIFY(model.setData(table, "Sales"));
-        QCOMPARE(model.data(model.index(0, 6), Qt::UserRole).value<QVector<bool>>(), QVector<bool>{true});
-        QCOMPARE(model.data(ident, Qt::UserRole).toStringList(), (QStringList{"", "Id", "Shop", "Amount"}));
-        QVERIFY(model.setData(ident, "Id"));
-        QVERIFY(model.setData(filtering, QStringList{"Shop", "Amount"},
-                              KSUI::ModelFiltersModel::FilteringColumnsRole));
-        QCOMPARE(filtering.data().toString(), QStringLiteral("Shop;Amount"));
-        // The same table again keeps the columns; a table or column the list lacks is refused.
-        QVERIFY(model.setData(table, "Sales"));
-        QVERIFY(!model.setData(table, "Nowhere"));
-        QVERIFY(!model.setData(ident, "City"));
-        QCOMPARE(ident.data().toString(), QStringLiteral("Id"));
-        QCOMPARE(filtering.data().toString(), QStringLiteral("Shop;Amount"));
-        // Another identifying column clears the filtering ones; another table clears both.
-        QVERIFY(model.setData(ident, "Shop"));
-        QCOMPARE(filtering.data().toString(), QString());
-        QVERIFY(model.setData(filtering, QStringList{"Id"}, KSUI::ModelFiltersModel::FilteringColumnsRole));
-        QVERIFY(model.setData(table, "Shops"));
-        QCOMPARE(ident.data().toString(), QString());
-        QCOMPARE(filtering.data().toString(), QString());
-        QVERIFY(!model.setData(table, QVariant()));
-
-        const std::vector<KS::ModelFilter> filters = model.groupFilters();
-        QCOMPARE(filters.size(), size_t(2));
-        QCOMPARE(filters[0].tableName, QStringLiteral("Shops"));
-        QCOMPARE(filters[1].tableName, QStringLiteral("Gone"));
-        // A table the list no longer has offers no columns.
-        QCOMPARE(model.data(model.index(1, 4), Qt::UserRole), QVariant());
-        QVERIFY(model.data(model.index(0, 0), Qt::DecorationRole).isValid());
-        QCOMPARE(model.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
-                 QStringLiteral("Filtering Table/View"));
-        QCOMPARE(model.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QString());
-    }
-
-    void filterTypeIcons_data()
-    {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<bool>("icon");
-        QTest::newRow("questionnaire") << 0 << true;
-        QTest::newRow("Excel") << 1 << true;
-        QTest::newRow("other") << 2 << false;
-    }
-    void filterTypeIcons()
-    {
-        QFETCH(int, type);
-        QFETCH(bool, icon);
-        KSUI::ModelFiltersModel model({filterRow(1, "M", type)});
-        QCOMPARE(model.data(model.index(0, 0), Qt::DecorationRole).isValid(), icon);
-        QCOMPARE(model.data(model.index(0, 1), Qt::DecorationRole).isValid(), false);
-    }
-
-    void filterPageActions()
-    {
-        KS::CKsGroupList list;
-        KS::CKsGroup group(7);
-        KS::ModelFilter f;
-        f.modelId = 2;
-        f.name = QStringLiteral("Budget");
-        f.tableName = QStringLiteral("Sales");
-        f.identifyingColumn = QStringLiteral("Id");
-        f.filteringColumns = QStringList{"Gone", "Amount"};
-        group.filters.push_back(f);
-        list.groups.push_back(group);
-        list.models.push_back({QStringLiteral("Orders"), 1, 10, 0});
-        list.models.push_back({QStringLiteral("Budget"), 2, 10, 1});
-        QWidget owner;
-        const KSUI::ModelFiltersPage page = KSUI::createModelFilterView(&owner, list, 0);
-        QCOMPARE(page.model->rowCount(), 2);
-        QVERIFY(page.header->isFilterEnabled(0));
-        QVERIFY(page.header->isFilterEnabled(1));
-        QVERIFY(!page.header->isFilterEnabled(2));
-        QCOMPARE(page.view->selectionMode(), QAbstractItemView::NoSelection);
-        QCOMPARE(KSUI::createModelFilterView(&owner, list, 3).model->rowCount(), 0);
-
-        // Sorted by model name: Budget first.
-        const QModelIndex budget = page.proxy->index(0, KSUI::ModelFiltersModel::SelectColumnsColumn);
-        QCOMPARE(page.proxy->index(0, 0).data().toString(), QStringLiteral("Budget"));
-        KSTest::BoxCatcher boxes;
-        // A stale name is not offered; the choice comes back in the table's order.
-        boxes.tick = QStringList{"Amount", "Id"};
-        KSUI::selectFilteringColumns(budget);
-        QCOMPARE(boxes.listed, (QStringList{"Id", "Shop", "Amount"}));
-        QCOMPARE(page.proxy->index(0, KSUI::ModelFiltersModel::FilteringColumn).data().toString(),
-                 QStringLiteral("Id;Amount"));
-        // Orders has no table: neither action opens anything.
-        KSUI::selectFilteringColumns(page.proxy->index(1, 6));
-        KSUI::viewFilterTable(page.proxy->index(1, 3));
-        QCOMPARE(boxes.titles, QStringList());
-
-        // The table's data: 100 lines of Sales from the stand-in.
-        m_env->server.script(1049, "OK\t1\t<R><Table><Column Name=\"Id\" Type=\"System.Int32\"/></Table>"
-                                   "<Lines><L><C>1</C></L></Lines></R>");
-        KSUI::viewFilterTable(page.proxy->index(0, 3));
-        QCOMPARE(boxes.titles.size(), 1);
-        const auto sent = m_env->server.requestsOf(1049);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].fields.mid(2), (QStringList{"100", "Sales"}));
-    }
-
     // ---- what a new user sees
 
     void screenshots()
@@ -656,34 +515,6 @@ private slots:
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             QVERIFY(KSTest::saveIntegrationScreenshot(&dialog, QStringLiteral("table_sort")));
-        }
-        {
-            KSUI::AxesSelectionDialog dialog({"Id", "Shop", "Amount"}, {"Shop"});
-            dialog.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            QVERIFY(KSTest::saveIntegrationScreenshot(&dialog, QStringLiteral("axes_selection")));
-        }
-        {
-            KS::CKsGroupList list;
-            KS::CKsGroup group(7);
-            KS::ModelFilter f;
-            f.modelId = 2;
-            f.name = QStringLiteral("Budget");
-            f.tableName = QStringLiteral("Sales");
-            f.identifyingColumn = QStringLiteral("Id");
-            f.filteringColumns = QStringList{"Shop", "Amount"};
-            group.filters.push_back(f);
-            list.groups.push_back(group);
-            list.models.push_back({QStringLiteral("Orders"), 1, 10, 0});
-            list.models.push_back({QStringLiteral("Budget"), 2, 10, 1});
-            QWidget window;
-            auto* layout = new QVBoxLayout(&window);
-            const KSUI::ModelFiltersPage page = KSUI::createModelFilterView(&window, list, 0);
-            layout->addWidget(page.view);
-            window.resize(900, 200);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QVERIFY(KSTest::saveIntegrationScreenshot(&window, QStringLiteral("model_filters")));
         }
     }
 

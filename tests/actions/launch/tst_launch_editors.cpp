@@ -4,14 +4,13 @@
 // synchronisation choice, the compartment merge box, the send, store and
 // format options of the restitutions, Ok and Cancel through the editor
 // dialog, and a screenshot of each editor.
-#include "../action_editor_env.h"
-#include "actions/editors/edit_action_dialog.h"
-#include "actions/launch/campaign_diffusion_panel.h"
-#include "actions/launch/kernel_panel.h"
+#include "actions/editing/edit_action_dialog.h"
+#include "actions/kernel/campaign_diffusion_panel.h"
+#include "actions/kernel/kernel_panel.h"
+#include "actions/kernel/restitution_diffusion_panels.h"
+#include "actions/kernel/statement_date_row.h"
+#include "actions/launch/delivery_options_panel.h"
 #include "actions/launch/launch_edit_widgets.h"
-#include "actions/launch/publication_page.h"
-#include "actions/launch/statement_date_row.h"
-#include "actions/restitution/restitution_diffusion_panels.h"
 #include "actions/restitution/restitution_edit_widgets.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -19,6 +18,7 @@
 #include "core/ui/error_box.h"
 #include "model/action/kernel_actions.h"
 #include "model/model/ks_model.h"
+#include "support/action_editor_env.h"
 #include "ui/kit/widgets/copy_paste_combo_box.h"
 #include "ui/kit/widgets/model_name_line_edit.h"
 
@@ -448,7 +448,7 @@ void TestLaunchEditors::publicationFlags()
 
     BoxRecorder boxes;
     CDlgEditAction dialog(action);
-    auto* page = dialog.findChild<KSUI::PublicationPage*>();
+    auto* page = dialog.findChild<KSUI::DeliveryOptionsPanel*>();
     QVERIFY(page);
     QCOMPARE(page->httpSubmissionBox() == nullptr, restitution);
     // Both editors offer the launches of both kinds, never the edited one.
@@ -475,7 +475,7 @@ void TestLaunchEditors::synchronisationCombo()
     action->setSyncActionId(5000000000LL);
     {
         CDlgEditAction dialog(action);
-        auto* page = dialog.findChild<KSUI::PublicationPage*>();
+        auto* page = dialog.findChild<KSUI::DeliveryOptionsPanel*>();
         // Launches of both kinds, by id, never the edited one.
         QCOMPARE(itemTexts(page->syncActionCombo()), (QStringList{"", "Other launch", "Results"}));
         QVERIFY(page->useOtherActionButton()->isChecked());
@@ -487,7 +487,7 @@ void TestLaunchEditors::synchronisationCombo()
     action->setSyncActionId(77);
     {
         CDlgEditAction dialog(action);
-        auto* page = dialog.findChild<KSUI::PublicationPage*>();
+        auto* page = dialog.findChild<KSUI::DeliveryOptionsPanel*>();
         QVERIFY(page->useOtherActionButton()->isChecked());
         QCOMPARE(page->syncActionCombo()->currentIndex(), 0);
         dialog.buttonBox()->button(QDialogButtonBox::Ok)->click();
@@ -496,7 +496,7 @@ void TestLaunchEditors::synchronisationCombo()
     action->setSyncActionId(5);
     {
         CDlgEditAction dialog(action);
-        auto* page = dialog.findChild<KSUI::PublicationPage*>();
+        auto* page = dialog.findChild<KSUI::DeliveryOptionsPanel*>();
         page->useThisActionButton()->setChecked(true);
         QVERIFY(!page->syncActionCombo()->isEnabled());
         QCOMPARE(page->syncActionCombo()->currentIndex(), 0);

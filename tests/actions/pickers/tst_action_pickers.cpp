@@ -1,9 +1,9 @@
 // The "New Action" and "New Trigger" type pickers and the action choice dialog:
 // what each offers, and that the answer is always the type the user chose.
-#include "../action_editor_env.h"
 #include "actions/pickers/select_action_dialog.h"
 #include "model/action/integration_actions.h"
 #include "model/model/ks_model.h"
+#include "support/action_editor_env.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
