@@ -4,9 +4,27 @@
 #include "sheet/value/cell_address.h"
 #include "sheet/value/value.h"
 
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// Released nodes stay poisoned under AddressSanitizer, as freed ones would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define KS_CELL_MAP_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KS_CELL_MAP_ASAN 1
+#endif
+#endif
+#ifdef KS_CELL_MAP_ASAN
+#include <sanitizer/asan_interface.h>
+#define KS_POISON_NODES(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define KS_UNPOISON_NODES(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define KS_POISON_NODES(address, size) ((void)(address), (void)(size))
+#define KS_UNPOISON_NODES(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace KS {
 
@@ -94,11 +112,12 @@ public:
         m_bucketCount = other.m_bucketCount;
         m_primeIndex = other.m_primeIndex;
         m_count = other.m_count;
+        m_columnBits = other.m_columnBits;
         m_buckets = new Node*[m_bucketCount]();
         for (quint32 b = 0; b < m_bucketCount; ++b) {
             Node** tail = &m_buckets[b];
             for (const Node* n = other.m_buckets[b]; n; n = n->next) {
-                *tail = new Node{nullptr, n->element, n->key};
+                *tail = newNode(nullptr, T(n->element), n->key);
                 tail = &(*tail)->next;
             }
         }
@@ -123,6 +142,10 @@ public:
     static quint32 hashKey(CellAddress key) { return (key & 0xFFFu) + 83u * (key >> 12); }
 
     const T& find(int column, int row) const { return findKey(makeKey(column, row)); }
+    // False when no entry was ever made in the column (a bit per column modulo
+    // 64, cleared only with the map): a column of plain values is passed over
+    // without a lookup in the map of formulas.
+    bool mayHoldColumn(int column) const { return m_columnBits & columnBit(column); }
     const T& findKey(CellAddress key) const
     {
         for (const Node* n = m_buckets[hashKey(key) % m_bucketCount]; n; n = n->next) {
@@ -151,7 +174,7 @@ public:
         Node* n = *link;
         T element = std::move(n->element);
         *link = n->next;
-        delete n;
+        releaseNode(n);
         --m_count;
         if (m_columnValid)
             m_columnValid = m_maxColumn > cellColumn(key);
@@ -184,13 +207,14 @@ public:
             if (Policy::owns && !(target->element == source->element))
                 Policy::destroy(target->element);
             target->element = std::move(source->element);
-            delete source;
+            releaseNode(source);
             --m_count;
             return;
         }
         // The node itself moves, relinked at the head of its new chain.
         Node*& head = m_buckets[hashKey(to) % m_bucketCount];
         source->key = to;
+        m_columnBits |= columnBit(cellColumn(to));
         source->next = head;
         head = source;
     }
@@ -198,6 +222,7 @@ public:
     void clear()
     {
         freeNodes();
+        m_columnBits = 0;
         for (quint32 b = 0; b < m_bucketCount; ++b)
             m_buckets[b] = nullptr;
         m_count = 0;
@@ -348,7 +373,8 @@ private:
             return;
         }
         Node*& head = m_buckets[hashKey(key) % m_bucketCount];
-        head = new Node{head, std::move(element), key};
+        head = newNode(head, std::move(element), key);
+        m_columnBits |= columnBit(c);
         ++m_count;
     }
 
@@ -360,7 +386,7 @@ private:
         Node* n = *link;
         *link = n->next;
         Policy::destroy(n->element);
-        delete n;
+        releaseNode(n);
         --m_count;
     }
 
@@ -415,6 +441,50 @@ private:
         m_cursorBucket = 0;
     }
 
+    // Nodes come from chunks the map owns, handed out in the order entries are
+    // made: cells made together sit together in memory, and a new entry costs
+    // no allocation of its own. Released nodes are reused first.
+    struct Chunk
+    {
+        Chunk* previous;
+        quint32 nodes;
+    };
+    static constexpr size_t kChunkHeader =
+        (sizeof(Chunk) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+    static constexpr quint32 kFirstChunkNodes = 16;
+    static constexpr quint32 kLastChunkNodes = 4096;
+
+    Node* newNode(Node* next, T&& element, CellAddress key)
+    {
+        void* place;
+        if (m_released) {
+            place = m_released;
+            KS_UNPOISON_NODES(place, sizeof(Node));
+            m_released = *static_cast<void**>(place);
+        } else {
+            if (m_chunkUsed == m_chunkNodes)
+                addChunk();
+            place = reinterpret_cast<char*>(m_chunks) + kChunkHeader + sizeof(Node) * m_chunkUsed++;
+        }
+        return new (place) Node{next, std::move(element), key};
+    }
+    void releaseNode(Node* n)
+    {
+        n->~Node();
+        *reinterpret_cast<void**>(n) = m_released;
+        m_released = n;
+        KS_POISON_NODES(n, sizeof(Node));
+    }
+    void addChunk()
+    {
+        m_chunkNodes = m_chunks ? qMin(m_chunkNodes * 2, kLastChunkNodes) : kFirstChunkNodes;
+        auto* chunk = static_cast<Chunk*>(::operator new(kChunkHeader + sizeof(Node) * m_chunkNodes));
+        chunk->previous = m_chunks;
+        chunk->nodes = m_chunkNodes;
+        m_chunks = chunk;
+        m_chunkUsed = 0;
+    }
+
     void freeNodes()
     {
         for (quint32 b = 0; b < m_bucketCount; ++b) {
@@ -422,13 +492,29 @@ private:
             while (n) {
                 Node* next = n->next;
                 Policy::destroy(n->element);
-                delete n;
+                n->~Node();
                 n = next;
             }
         }
+        while (m_chunks) {
+            Chunk* previous = m_chunks->previous;
+            KS_UNPOISON_NODES(m_chunks, kChunkHeader + sizeof(Node) * m_chunks->nodes);
+            ::operator delete(m_chunks);
+            m_chunks = previous;
+        }
+        m_chunkNodes = 0;
+        m_chunkUsed = 0;
+        m_released = nullptr;
     }
 
     Node** m_buckets = nullptr;
+    static quint64 columnBit(int column) { return quint64(1) << (column & 63); }
+
+    Chunk* m_chunks = nullptr;
+    quint64 m_columnBits = 0;
+    void* m_released = nullptr;
+    quint32 m_chunkNodes = 0;
+    quint32 m_chunkUsed = 0;
     Node* m_cursor = nullptr;
     quint32 m_bucketCount = 0;
     int m_primeIndex = kInitialPrimeIndex;
