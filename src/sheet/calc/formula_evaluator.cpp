@@ -508,6 +508,30 @@ void rangesRead(CFormula* f, std::vector<OrderRange>& ranges)
     }
 }
 
+// False only when the range is small and holds no pending formula, self
+// included: then no walk of this pass will find one there.
+template <typename FormulaMap> bool holdsPendingFormula(const FormulaMap& formulas, const OrderRange& range)
+{
+    constexpr qint64 kSmallRange = 16;
+    const int c1 = cellColumn(range.first), r1 = cellRow(range.first);
+    const int c2 = qMin(cellColumn(range.last), formulas.maxColumn());
+    const int r2 = qMin(cellRow(range.last), formulas.maxRow());
+    if (c2 < c1 || r2 < r1)
+        return false;
+    if ((qint64(c2) - c1 + 1) * (qint64(r2) - r1 + 1) > kSmallRange)
+        return true;
+    for (int c = c1; c <= c2; ++c) {
+        if (!formulas.mayHoldColumn(c))
+            continue;
+        for (int r = r1; r <= r2; ++r) {
+            const CFormula* g = formulas.find(c, r);
+            if (g && g->evaluationState() == CFormula::StatePending)
+                return true;
+        }
+    }
+    return false;
+}
+
 CFormula* pendingFormulaAt(CSheet* sheet, int column, int row, const CFormula* self)
 {
     CFormula* g = sheet->store().formulas.find(column, row);
@@ -539,6 +563,11 @@ void orderFrom(CFormula* start, CCalcOrder& order)
                     frame.inRange = false;
                     continue;
                 }
+                if (!frame.sheet->store().formulas.mayHoldColumn(frame.column)) {
+                    frame.row = frame.firstRow;
+                    ++frame.column;
+                    continue;
+                }
                 next = pendingFormulaAt(frame.sheet, frame.column, frame.row, frame.formula);
                 if (++frame.row > frame.lastRow) {
                     frame.row = frame.firstRow;
@@ -551,21 +580,28 @@ void orderFrom(CFormula* start, CCalcOrder& order)
             const OrderRange range = ranges[frame.next++];
             if (!range.sheet)
                 continue;
+            const auto& formulas = range.sheet->store().formulas;
             if (range.first == range.last) {
                 // A cell without a formula still to order never will have one in this
-                // pass: it needs no mark, and most references are such cells.
+                // pass: it needs no mark, and most references are such cells. The
+                // mark of a pending one is kept on the formula, not in a table.
+                const int column = cellColumn(range.first);
                 CFormula* g =
-                    range.sheet->store().formulas.find(cellColumn(range.first), cellRow(range.first));
-                if (!g || (g != frame.formula && g->evaluationState() != CFormula::StatePending))
+                    formulas.mayHoldColumn(column) ? formulas.find(column, cellRow(range.first)) : nullptr;
+                if (!g || (g != frame.formula && g->evaluationState() != CFormula::StatePending) ||
+                    g->isOrderMarked())
                     continue;
-                if (order.visited.insert(RangeRef(range.sheet, range.first, range.last)) &&
-                    g != frame.formula)
+                g->setOrderMarked();
+                if (g != frame.formula)
                     next = g;
                 continue;
             }
+            // Likewise a small range without a formula still to order: most
+            // ranges are short rows or columns of plain values.
+            if (!holdsPendingFormula(formulas, range))
+                continue;
             if (!order.visited.insert(RangeRef(range.sheet, range.first, range.last)))
                 continue;
-            const auto& formulas = range.sheet->store().formulas;
             frame.sheet = range.sheet;
             frame.column = cellColumn(range.first);
             frame.firstRow = frame.row = cellRow(range.first);

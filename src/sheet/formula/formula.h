@@ -145,8 +145,12 @@ public:
     bool isValid() const { return m_valid; }
     quint8 flags() const { return m_flags; }
     void setFlags(quint8 flags) { m_flags = flags; }
-    quint8 evaluationState() const { return m_state; }
+    quint8 evaluationState() const { return quint8(m_state & ~kOrderMark); }
     void setEvaluationState(quint8 state) { m_state = state; }
+    // Set by the ordering walk on a pending formula whose cell it has reached;
+    // any new state clears it.
+    bool isOrderMarked() const { return m_state & kOrderMark; }
+    void setOrderMarked() { m_state |= kOrderMark; }
     quint8 reentryCount() const { return m_reentryCount; }
     void setReentryCount(quint8 count) { m_reentryCount = count; }
     CMultitabGroup* multitabGroup() const { return m_multitabGroup; }
@@ -235,6 +239,8 @@ private:
     friend class CFormulaCompiler;
 
     void copyContentTo(CFormula& copy) const;
+
+    static constexpr quint8 kOrderMark = 0x80;
 
     std::vector<quint16> m_codes;
     std::vector<FormulaReference> m_references;

@@ -4,12 +4,27 @@
 #include "sheet/value/cell_address.h"
 #include "sheet/value/value.h"
 
-#include <algorithm>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// Released nodes stay poisoned under AddressSanitizer, as freed ones would be.
+#if defined(__SANITIZE_ADDRESS__)
+#define KS_CELL_MAP_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KS_CELL_MAP_ASAN 1
+#endif
+#endif
+#ifdef KS_CELL_MAP_ASAN
+#include <sanitizer/asan_interface.h>
+#define KS_POISON_NODES(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define KS_UNPOISON_NODES(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define KS_POISON_NODES(address, size) ((void)(address), (void)(size))
+#define KS_UNPOISON_NODES(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace KS {
 
@@ -97,6 +112,7 @@ public:
         m_bucketCount = other.m_bucketCount;
         m_primeIndex = other.m_primeIndex;
         m_count = other.m_count;
+        m_columnBits = other.m_columnBits;
         m_buckets = new Node*[m_bucketCount]();
         for (quint32 b = 0; b < m_bucketCount; ++b) {
             Node** tail = &m_buckets[b];
@@ -126,6 +142,10 @@ public:
     static quint32 hashKey(CellAddress key) { return (key & 0xFFFu) + 83u * (key >> 12); }
 
     const T& find(int column, int row) const { return findKey(makeKey(column, row)); }
+    // False when no entry was ever made in the column (a bit per column modulo
+    // 64, cleared only with the map): a column of plain values is passed over
+    // without a lookup in the map of formulas.
+    bool mayHoldColumn(int column) const { return m_columnBits & columnBit(column); }
     const T& findKey(CellAddress key) const
     {
         for (const Node* n = m_buckets[hashKey(key) % m_bucketCount]; n; n = n->next) {
@@ -154,9 +174,8 @@ public:
         Node* n = *link;
         T element = std::move(n->element);
         *link = n->next;
-        freeNode(n);
-        if (--m_count == 0)
-            releaseBlocks();
+        releaseNode(n);
+        --m_count;
         if (m_columnValid)
             m_columnValid = m_maxColumn > cellColumn(key);
         if (m_rowValid)
@@ -188,13 +207,14 @@ public:
             if (Policy::owns && !(target->element == source->element))
                 Policy::destroy(target->element);
             target->element = std::move(source->element);
-            freeNode(source);
+            releaseNode(source);
             --m_count;
             return;
         }
         // The node itself moves, relinked at the head of its new chain.
         Node*& head = m_buckets[hashKey(to) % m_bucketCount];
         source->key = to;
+        m_columnBits |= columnBit(cellColumn(to));
         source->next = head;
         head = source;
     }
@@ -202,7 +222,9 @@ public:
     void clear()
     {
         freeNodes();
-        std::fill(m_buckets, m_buckets + m_bucketCount, nullptr);
+        m_columnBits = 0;
+        for (quint32 b = 0; b < m_bucketCount; ++b)
+            m_buckets[b] = nullptr;
         m_count = 0;
         m_cursor = nullptr;
         m_cursorBucket = 0;
@@ -301,7 +323,6 @@ public:
             ++index;
         if (index > m_primeIndex)
             rehash(index);
-        m_reservedNodes = count > m_count ? count - m_count : 0;
     }
     quint32 bucketCount() const { return m_bucketCount; }
     int primeIndex() const { return m_primeIndex; }
@@ -353,6 +374,7 @@ private:
         }
         Node*& head = m_buckets[hashKey(key) % m_bucketCount];
         head = newNode(head, std::move(element), key);
+        m_columnBits |= columnBit(c);
         ++m_count;
     }
 
@@ -364,9 +386,8 @@ private:
         Node* n = *link;
         *link = n->next;
         Policy::destroy(n->element);
-        freeNode(n);
-        if (--m_count == 0)
-            releaseBlocks();
+        releaseNode(n);
+        --m_count;
     }
 
     Node* findNode(CellAddress key) const
@@ -420,43 +441,48 @@ private:
         m_cursorBucket = 0;
     }
 
-    // Nodes come from blocks the map owns, so that a sheet of a million cells
-    // costs a few dozen allocations, not a million; freed nodes are reused.
-    union Slot {
-        Slot* nextFree;
-        alignas(Node) unsigned char bytes[sizeof(Node)];
+    // Nodes come from chunks the map owns, handed out in the order entries are
+    // made: cells made together sit together in memory, and a new entry costs
+    // no allocation of its own. Released nodes are reused first.
+    struct Chunk
+    {
+        Chunk* previous;
+        quint32 nodes;
     };
-    static constexpr quint32 kFirstBlockNodes = 8;
-    static constexpr quint32 kLargestBlockNodes = 65536;
+    static constexpr size_t kChunkHeader =
+        (sizeof(Chunk) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+    static constexpr quint32 kFirstChunkNodes = 16;
+    static constexpr quint32 kLastChunkNodes = 4096;
 
     Node* newNode(Node* next, T&& element, CellAddress key)
     {
-        if (!m_freeSlots)
-            addBlock();
-        Slot* slot = m_freeSlots;
-        m_freeSlots = slot->nextFree;
-        return new (slot->bytes) Node{next, std::move(element), key};
+        void* place;
+        if (m_released) {
+            place = m_released;
+            KS_UNPOISON_NODES(place, sizeof(Node));
+            m_released = *static_cast<void**>(place);
+        } else {
+            if (m_chunkUsed == m_chunkNodes)
+                addChunk();
+            place = reinterpret_cast<char*>(m_chunks) + kChunkHeader + sizeof(Node) * m_chunkUsed++;
+        }
+        return new (place) Node{next, std::move(element), key};
     }
-
-    void freeNode(Node* n)
+    void releaseNode(Node* n)
     {
         n->~Node();
-        Slot* slot = reinterpret_cast<Slot*>(n);
-        slot->nextFree = m_freeSlots;
-        m_freeSlots = slot;
+        *reinterpret_cast<void**>(n) = m_released;
+        m_released = n;
+        KS_POISON_NODES(n, sizeof(Node));
     }
-
-    // Each block as large as the map already is, within bounds: the blocks
-    // stay few and a small map stays small.
-    void addBlock()
+    void addChunk()
     {
-        const quint32 size = qBound(kFirstBlockNodes, qMax(m_count, m_reservedNodes), kLargestBlockNodes);
-        m_reservedNodes = 0;
-        m_blocks.emplace_back(new Slot[size]);
-        Slot* block = m_blocks.back().get();
-        for (quint32 i = 0; i < size; ++i)
-            block[i].nextFree = i + 1 < size ? &block[i + 1] : m_freeSlots;
-        m_freeSlots = block;
+        m_chunkNodes = m_chunks ? qMin(m_chunkNodes * 2, kLastChunkNodes) : kFirstChunkNodes;
+        auto* chunk = static_cast<Chunk*>(::operator new(kChunkHeader + sizeof(Node) * m_chunkNodes));
+        chunk->previous = m_chunks;
+        chunk->nodes = m_chunkNodes;
+        m_chunks = chunk;
+        m_chunkUsed = 0;
     }
 
     void freeNodes()
@@ -470,19 +496,25 @@ private:
                 n = next;
             }
         }
-        releaseBlocks();
-    }
-
-    void releaseBlocks()
-    {
-        m_blocks.clear();
-        m_freeSlots = nullptr;
+        while (m_chunks) {
+            Chunk* previous = m_chunks->previous;
+            KS_UNPOISON_NODES(m_chunks, kChunkHeader + sizeof(Node) * m_chunks->nodes);
+            ::operator delete(m_chunks);
+            m_chunks = previous;
+        }
+        m_chunkNodes = 0;
+        m_chunkUsed = 0;
+        m_released = nullptr;
     }
 
     Node** m_buckets = nullptr;
-    std::vector<std::unique_ptr<Slot[]>> m_blocks;
-    Slot* m_freeSlots = nullptr;
-    quint32 m_reservedNodes = 0;
+    static quint64 columnBit(int column) { return quint64(1) << (column & 63); }
+
+    Chunk* m_chunks = nullptr;
+    quint64 m_columnBits = 0;
+    void* m_released = nullptr;
+    quint32 m_chunkNodes = 0;
+    quint32 m_chunkUsed = 0;
     Node* m_cursor = nullptr;
     quint32 m_bucketCount = 0;
     int m_primeIndex = kInitialPrimeIndex;

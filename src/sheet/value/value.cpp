@@ -39,30 +39,24 @@ CValue::CValue(QString&& text) : CValue()
     storeText(std::move(text));
 }
 
-CValue::CValue(const CValue& other) : m_type(other.m_type), m_kind(other.m_kind), m_flags(other.m_flags)
+void CValue::shareText()
 {
-    std::memcpy(m_payload, other.m_payload, sizeof m_payload);
-    if (m_type == TypeString) {
-        // Share the text: one more reference to the same buffer.
-        TextSlot slot;
-        std::memcpy(slot.bytes, other.m_payload, sizeof(QString));
-        TextSlot copy;
-        new (copy.bytes) QString(*reinterpret_cast<const QString*>(slot.bytes));
-        std::memcpy(m_payload, copy.bytes, sizeof(QString));
-    }
+    // The payload holds the other value's text: one more reference to its buffer.
+    TextSlot slot;
+    std::memcpy(slot.bytes, m_payload, sizeof(QString));
+    TextSlot copy;
+    new (copy.bytes) QString(*reinterpret_cast<const QString*>(slot.bytes));
+    std::memcpy(m_payload, copy.bytes, sizeof(QString));
 }
 
-CValue::CValue(CValue&& other) noexcept : m_type(other.m_type), m_kind(other.m_kind), m_flags(other.m_flags)
+void CValue::emptyMovedText()
 {
-    std::memcpy(m_payload, other.m_payload, sizeof m_payload);
-    if (m_type == TypeString) {
-        TextSlot empty;
-        new (empty.bytes) QString();
-        std::memcpy(other.m_payload, empty.bytes, sizeof(QString));
-    }
+    TextSlot empty;
+    new (empty.bytes) QString();
+    std::memcpy(m_payload, empty.bytes, sizeof(QString));
 }
 
-CValue& CValue::operator=(const CValue& other)
+CValue& CValue::assignText(const CValue& other)
 {
     if (this != &other) {
         CValue copy(other);
@@ -71,7 +65,7 @@ CValue& CValue::operator=(const CValue& other)
     return *this;
 }
 
-CValue& CValue::operator=(CValue&& other) noexcept
+CValue& CValue::moveText(CValue&& other) noexcept
 {
     if (this == &other)
         return *this;
@@ -85,21 +79,10 @@ CValue& CValue::operator=(CValue&& other) noexcept
         return *this;
     }
     releaseText();
-    std::memcpy(m_payload, other.m_payload, sizeof m_payload);
-    m_type = other.m_type;
-    m_kind = other.m_kind;
-    m_flags = other.m_flags;
-    if (m_type == TypeString) {
-        TextSlot empty;
-        new (empty.bytes) QString();
-        std::memcpy(other.m_payload, empty.bytes, sizeof(QString));
-    }
+    copyPlain(other);
+    if (m_type == TypeString)
+        other.emptyMovedText();
     return *this;
-}
-
-CValue::~CValue()
-{
-    releaseText();
 }
 
 void CValue::releaseText()
@@ -167,13 +150,6 @@ CValue makeBoolean(bool value)
     return v;
 }
 
-CValue makeNumber(double value)
-{
-    CValue v;
-    v.setNumber(value);
-    return v;
-}
-
 CValue CValue::fromSerial(double serial)
 {
     CValue v;
@@ -209,15 +185,6 @@ void CValue::clear()
     std::memset(m_payload, 0, sizeof m_payload);
     m_type = TypeEmpty;
     m_kind = KindNone;
-}
-
-void CValue::setNumber(double number)
-{
-    releaseText();
-    std::memset(m_payload, 0, sizeof m_payload);
-    std::memcpy(m_payload, &number, sizeof number);
-    m_type = TypeNumber;
-    m_kind = KindNumber;
 }
 
 void CValue::setDateTime(double serial)

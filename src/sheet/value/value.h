@@ -46,11 +46,40 @@ public:
     CValue() { std::memset(m_payload, 0, sizeof m_payload); }
     CValue(const QString& text);
     CValue(QString&& text);
-    CValue(const CValue& other);
-    CValue(CValue&& other) noexcept;
-    CValue& operator=(const CValue& other);
-    CValue& operator=(CValue&& other) noexcept;
-    ~CValue();
+    // Inline for the plain types, which results are made of; texts go out of line.
+    CValue(const CValue& other) : m_type(other.m_type), m_kind(other.m_kind), m_flags(other.m_flags)
+    {
+        std::memcpy(m_payload, other.m_payload, sizeof m_payload);
+        if (m_type == TypeString)
+            shareText();
+    }
+    CValue(CValue&& other) noexcept : m_type(other.m_type), m_kind(other.m_kind), m_flags(other.m_flags)
+    {
+        std::memcpy(m_payload, other.m_payload, sizeof m_payload);
+        if (m_type == TypeString)
+            other.emptyMovedText();
+    }
+    CValue& operator=(const CValue& other)
+    {
+        if (m_type == TypeString || other.m_type == TypeString)
+            return assignText(other);
+        if (this != &other)
+            copyPlain(other);
+        return *this;
+    }
+    CValue& operator=(CValue&& other) noexcept
+    {
+        if (m_type == TypeString || other.m_type == TypeString)
+            return moveText(std::move(other));
+        if (this != &other)
+            copyPlain(other);
+        return *this;
+    }
+    ~CValue()
+    {
+        if (m_type == TypeString)
+            releaseText();
+    }
 
     static CValue fromSerial(double serial);
     static CValue fromCell(CSheet* sheet, CellAddress address);
@@ -70,7 +99,15 @@ public:
     static const QString& emptyString();
 
     void clear();
-    void setNumber(double number);
+    void setNumber(double number)
+    {
+        if (m_type == TypeString)
+            releaseText();
+        std::memset(m_payload, 0, sizeof m_payload);
+        std::memcpy(m_payload, &number, sizeof number);
+        m_type = TypeNumber;
+        m_kind = KindNumber;
+    }
     void setNumber(int number) { setNumber(double(number)); }
     void setDateTime(double serial);
     void setBoolean(bool value);
@@ -134,6 +171,17 @@ public:
 private:
     void releaseText();
     void storeText(QString&& text);
+    void shareText();
+    void emptyMovedText();
+    CValue& assignText(const CValue& other);
+    CValue& moveText(CValue&& other) noexcept;
+    void copyPlain(const CValue& other)
+    {
+        std::memcpy(m_payload, other.m_payload, sizeof m_payload);
+        m_type = other.m_type;
+        m_kind = other.m_kind;
+        m_flags = other.m_flags;
+    }
 
     unsigned char m_payload[16];
     quint8 m_type = TypeEmpty;
@@ -155,6 +203,11 @@ int errorTypeNumber(const CValue& error);
 // Fresh values of one type, for results built on the fly.
 CValue makeError(int code);
 CValue makeBoolean(bool value);
-CValue makeNumber(double value);
+inline CValue makeNumber(double value)
+{
+    CValue v;
+    v.setNumber(value);
+    return v;
+}
 
 } // namespace KS

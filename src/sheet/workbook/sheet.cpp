@@ -408,6 +408,8 @@ const CValue& CSheet::computedValue(int column, int row)
     if (row > maxContentRow())
         return CValue::emptyValue();
     // A formula not yet evaluated in this pass is evaluated first.
+    if (!m_store.formulas.mayHoldColumn(column))
+        return m_store.values.find(column, row);
     if (CFormula* formula = m_store.formulas.find(column, row)) {
         if (formula->evaluationState() != CFormula::StateSettled)
             m_store.values.set(column, row, formula->evaluate(nullptr, false, 0, 0));

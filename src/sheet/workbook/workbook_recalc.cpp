@@ -47,17 +47,51 @@ void reachFromCells(const CDependencyIndex& index, const std::vector<Cell>& cell
     reachDependents(index, std::move(queries), seen, formulas);
 }
 
+// The formulas of a sheet in row order, sorted by their map keys (row above
+// column) in three radix passes: cells side by side are evaluated together,
+// and a chain down a column is ordered without a deep walk.
+void appendInRowOrder(CCellMap<CFormula*, CellMapOwned>& formulas, std::vector<CFormula*>& list)
+{
+    struct Entry
+    {
+        CellAddress key;
+        CFormula* formula;
+    };
+    std::vector<Entry> entries, sorted;
+    entries.reserve(formulas.count());
+    CellAddress key = 0;
+    CFormula** formula = nullptr;
+    for (bool more = formulas.firstEntry(key, formula); more; more = formulas.nextEntry(key, formula))
+        entries.push_back({key, *formula});
+    formulas.finishIteration();
+    sorted.resize(entries.size());
+    constexpr int kDigitBits = 11;
+    constexpr size_t kDigits = size_t(1) << kDigitBits;
+    for (int shift = 0; shift < 32; shift += kDigitBits) {
+        size_t counts[kDigits] = {};
+        for (const Entry& e : entries)
+            ++counts[(e.key >> shift) & (kDigits - 1)];
+        size_t position = 0;
+        for (size_t& c : counts) {
+            const size_t n = c;
+            c = position;
+            position += n;
+        }
+        for (const Entry& e : entries)
+            sorted[counts[(e.key >> shift) & (kDigits - 1)]++] = e;
+        entries.swap(sorted);
+    }
+    for (const Entry& e : entries)
+        list.push_back(e.formula);
+}
+
 std::vector<CFormula*> allFormulas(CWorkbook& workbook)
 {
     std::vector<CFormula*> list;
     for (int i = 0; i < workbook.sheetCount(); ++i) {
         auto& formulas = workbook.sheet(i)->store().formulas;
         list.reserve(list.size() + formulas.count());
-        CellAddress key = 0;
-        CFormula** formula = nullptr;
-        for (bool more = formulas.firstEntry(key, formula); more; more = formulas.nextEntry(key, formula))
-            list.push_back(*formula);
-        formulas.finishIteration();
+        appendInRowOrder(formulas, list);
     }
     return list;
 }
@@ -72,14 +106,13 @@ void bringIndexUpToDate(CDependencyIndex& index, const std::vector<CFormula*>& l
     index.rebuild(list);
 }
 
-// The walk marks the ranges it follows and the cells of formulas still to
-// order: at most one per formula and the multi-cell keys, which a full pass
-// takes from the index so that the marks never grow mid-pass.
-CCalcOrder buildOrder(const std::vector<CFormula*>& list, size_t multiCellKeys)
+// The walk marks the pending formulas it reaches on the formulas themselves,
+// and in a table only the ranges that hold some: few enough to let the table
+// grow as it goes.
+CCalcOrder buildOrder(const std::vector<CFormula*>& list)
 {
     CCalcOrder order;
     order.formulas.reserve(list.size());
-    order.visited.reserve(list.size() + multiCellKeys);
     for (CFormula* f : list)
         f->setEvaluationState(CFormula::StatePending);
     for (CFormula* f : list)
@@ -221,10 +254,8 @@ double CWorkbook::evaluatePass(const std::vector<CFormula*>& formulas, bool trac
     clearEvaluationCaches();
     QElapsedTimer timer;
     timer.start();
-    const bool full = wholeWorkbook && m_dependencyIndex->isComplete();
-    const CCalcOrder order =
-        buildOrder(formulas, full ? size_t(m_dependencyIndex->multiCellKeyCount()) : size_t(0));
-    if (full)
+    const CCalcOrder order = buildOrder(formulas);
+    if (wholeWorkbook && m_dependencyIndex->isComplete())
         reserveResults();
     log(LogTime, QStringLiteral("Order took(%2): %1 ms.").arg(timer.elapsed()).arg(order.formulas.size()));
     if (trackCallDepth)
