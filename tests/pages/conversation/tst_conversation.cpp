@@ -1,7 +1,7 @@
 // The conversation of an entity: reply and validation cards, follow-up
 // message cards and the popup that orders them and sends follow-ups, against
 // the loopback stand-in.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "admin/users/user_list_widget.h"

@@ -1,8 +1,8 @@
 // Committing and rolling back a prepared run against the loopback stand-in:
 // the commit's parameters, its wait (a run still prepared is waited for
 // again), the ends of the run, and a wait the user closes.
-#include "page_flow_driver.h"
-#include "pages_fixture.h"
+#include "pages/page_flow_driver.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/commit/prepared_run.h"
 #include "actions/wait/wait_action.h"

@@ -2,8 +2,8 @@
 // its columns, fetching an item's file (a workbook written privately and handed
 // to the desktop's opener, a questionnaire handed to the answer window), and
 // the commit with its wait and the rollback, with their exact parameters.
-#include "page_flow_driver.h"
-#include "pages_fixture.h"
+#include "pages/page_flow_driver.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "model/action/ks_action.h"

@@ -1,7 +1,7 @@
 // The sent restitutions page against the loopback stand-in: its rows and
 // kernel columns, the date combo, opening a document, and the reopen, close and
 // delete commands with their exact parameters.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"

@@ -3,7 +3,7 @@
 // sorting), the conversation hook after the entity check, the polling, the
 // commands on the checked entities with their exact parameters, the filters
 // kept for one publication, and the page reached from the main window.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"

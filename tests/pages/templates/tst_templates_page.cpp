@@ -2,7 +2,7 @@
 // model cards, a click fills the action and trigger panes, the panes' filters,
 // a refused trigger switch, the card menu per privilege, the export of a
 // model's file, the first-sheet screenshot and the notification list.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
