@@ -2258,6 +2258,10 @@
 <context>
     <name>KSUI::PublicationCommands</name>
     <message>
+        <source>The model has no follow-up action.</source>
+        <translation>The model has no follow-up action.</translation>
+    </message>
+    <message>
         <source>Publication reponening</source>
         <translation>Publication reopening</translation>
     </message>

@@ -4243,6 +4243,10 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::PublicationCommands</name>
     <message>
+        <source>The model has no follow-up action.</source>
+        <translation>Le modèle n&apos;a pas d&apos;action de relance.</translation>
+    </message>
+    <message>
         <source>The server did not close the publication.</source>
         <translation>Le serveur n'a pas fermé la publication.</translation>
     </message>

@@ -78,18 +78,14 @@ private slots:
     {
         QTest::addColumn<QString>("resource");
         QTest::addColumn<QString>("file");
-        QTest::newRow("follow-up") << ":/svgicons/follow-up"
-                                   << "svgicons/follow-up.svg";
-        QTest::newRow("publication-1") << ":/svgicons/publication-1"
-                                       << "svgicons/publication-1.svg";
-        QTest::newRow("integration-action") << ":/svgicons/integration-action"
-                                            << "svgicons/integration-action.svg";
-        QTest::newRow("actions") << ":/svgicons/actions"
-                                 << "svgicons/actions.svg";
-        QTest::newRow("messages") << ":/svgicons/messages"
-                                  << "svgicons/messages.svg";
-        QTest::newRow("create-new-project-white") << ":/svgicons/create-new-project-white"
-                                                  << "svgicons/create-new-project-white.svg";
+        // clang-format off
+        QTest::newRow("follow-up") << ":/svgicons/follow-up" << "svgicons/follow-up.svg";
+        QTest::newRow("publication-1") << ":/svgicons/publication-1" << "svgicons/publication-1.svg";
+        QTest::newRow("integration-action") << ":/svgicons/integration-action" << "svgicons/integration-action.svg";
+        QTest::newRow("actions") << ":/svgicons/actions" << "svgicons/actions.svg";
+        QTest::newRow("messages") << ":/svgicons/messages" << "svgicons/messages.svg";
+        QTest::newRow("create-new-project-white") << ":/svgicons/create-new-project-white" << "svgicons/create-new-project-white.svg";
+        // clang-format on
     }
     void buttonIconsAreThePageDrawings()
     {

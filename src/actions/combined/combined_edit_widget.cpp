@@ -203,15 +203,15 @@ bool CombinedEditWidget::checkEntries()
         }
         bool configured = true;
         switch (entry.ActType) {
-        case 0:
-        case 2:
-        case 4:
-        case 6:
-        case 7:
+        case KS::LaunchCampaign:
+        case KS::XLFrlSimple:
+        case KS::CloseCamp:
+        case KS::RestitutionQst:
+        case KS::LaunchRestitution:
             configured = !entry.message.isEmpty();
             break;
-        case 3:
-            configured = !entry.message.isEmpty() && entry.AutoSelect != -1;
+        case KS::Relance:
+            configured = !entry.message.isEmpty() && entry.AutoSelect != KS::AutoSelectNone;
             break;
         default:
             break;

@@ -116,13 +116,13 @@ SequenceEntryParamsEditDialog::SequenceEntryParamsEditDialog(const KS::SequenceE
     m_messageBtn->setEnabled(m_messageCombo->count() > 0);
 
     switch (m_entry.AutoSelect) {
-    case 0:
+    case KS::AutoSelectNoAnswer:
         m_noAnswer->setChecked(true);
         break;
-    case 1:
+    case KS::AutoSelectPending:
         m_pending->setChecked(true);
         break;
-    case 2:
+    case KS::AutoSelectInvalidated:
         m_invalidated->setChecked(true);
         break;
     default:
@@ -148,21 +148,21 @@ void SequenceEntryParamsEditDialog::updateParamVisibility()
     m_doCrypt->hide();
     m_autoSelect->hide();
     switch (m_entry.ActType) {
-    case 0: // launch campaign
-    case 2: // Excel restitution
-    case 6: // questionnaire restitution
-    case 7: // launch restitution
+    case KS::LaunchCampaign:
+    case KS::XLFrlSimple:
+    case KS::RestitutionQst:
+    case KS::LaunchRestitution:
         m_messageCombo->show();
         m_messageBtn->show();
         m_doSign->show();
         m_doCrypt->show();
         break;
-    case 3: // follow-up
+    case KS::Relance:
         m_messageCombo->show();
         m_messageBtn->show();
         m_autoSelect->show();
         break;
-    case 4: // close publication
+    case KS::CloseCamp:
         m_messageCombo->show();
         m_messageBtn->show();
         break;
@@ -195,13 +195,13 @@ void SequenceEntryParamsEditDialog::store()
     }
     m_entry.DoSign = m_doSign->isChecked();
     m_entry.DoCryptAnswer = m_doCrypt->isChecked();
-    m_entry.AutoSelect = -1;
+    m_entry.AutoSelect = KS::AutoSelectNone;
     if (m_pending->isChecked())
-        m_entry.AutoSelect = 1;
+        m_entry.AutoSelect = KS::AutoSelectPending;
     else if (m_noAnswer->isChecked())
-        m_entry.AutoSelect = 0;
+        m_entry.AutoSelect = KS::AutoSelectNoAnswer;
     else if (m_invalidated->isChecked())
-        m_entry.AutoSelect = 2;
+        m_entry.AutoSelect = KS::AutoSelectInvalidated;
 }
 
 } // namespace KSUI

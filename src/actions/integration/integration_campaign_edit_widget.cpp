@@ -199,20 +199,23 @@ void IntegrationCampaignEditWidget::buildAnswerTab(QWidget* tab)
         m_validationStatus->addItem(tr(statuses[i]), i);
     m_validationStatus->setCurrentIndex(m_validationStatus->findData(int(m_config.ValidationStatus)));
 
-    m_answersSelection->addItem(tr("all answers"), 1);
-    m_answersSelection->addItem(tr("last by validation axes combination"), 0);
-    m_answersSelection->addItem(tr("last by custom axes combination"), 2);
+    m_answersSelection->addItem(tr("all answers"), KS::IntegrationAllAnswers);
+    m_answersSelection->addItem(tr("last by validation axes combination"), KS::IntegrationByValidationAxes);
+    m_answersSelection->addItem(tr("last by custom axes combination"), KS::IntegrationByCustomAxes);
+    const auto customAxesChosen = [this] {
+        return m_answersSelection->currentData().toInt() == KS::IntegrationByCustomAxes;
+    };
     connect(m_answersSelection, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { m_customAxes->setEnabled(m_answersSelection->currentData().toInt() == 2); });
-    if (m_config.Mode == 1) {
-        m_answersSelection->setCurrentIndex(m_answersSelection->findData(1));
+            [this, customAxesChosen] { m_customAxes->setEnabled(customAxesChosen()); });
+    if (m_config.Mode == KS::IntegrationAllAnswers) {
+        m_answersSelection->setCurrentIndex(m_answersSelection->findData(KS::IntegrationAllAnswers));
     } else if (m_config.UseValidationAxes) {
-        m_answersSelection->setCurrentIndex(m_answersSelection->findData(0));
+        m_answersSelection->setCurrentIndex(m_answersSelection->findData(KS::IntegrationByValidationAxes));
     } else {
-        m_answersSelection->setCurrentIndex(m_answersSelection->findData(2));
+        m_answersSelection->setCurrentIndex(m_answersSelection->findData(KS::IntegrationByCustomAxes));
         m_customAxes->setText(joinAxes(m_config.Axes));
     }
-    m_customAxes->setEnabled(m_answersSelection->currentData().toInt() == 2);
+    m_customAxes->setEnabled(customAxesChosen());
     m_customAxesAction =
         m_customAxes->addAction(QIcon(QStringLiteral(":/icons/ellipsis")), QLineEdit::TrailingPosition);
     connect(m_customAxesAction, &QAction::triggered, this, &IntegrationCampaignEditWidget::selectCustomAxes);
@@ -320,15 +323,15 @@ bool IntegrationCampaignEditWidget::applyChanges()
     m_config.UseValidationAxes = false;
     m_config.Axes.clear();
     switch (m_answersSelection->currentData().toInt()) {
-    case 0:
+    case KS::IntegrationByValidationAxes:
         m_config.UseValidationAxes = true;
-        m_config.Mode = 0;
+        m_config.Mode = KS::IntegrationByValidationAxes;
         break;
-    case 1:
-        m_config.Mode = 1;
+    case KS::IntegrationAllAnswers:
+        m_config.Mode = KS::IntegrationAllAnswers;
         break;
     default:
-        m_config.Mode = 2;
+        m_config.Mode = KS::IntegrationByCustomAxes;
         m_config.Axes = splitAxes(m_customAxes->text());
         if (m_config.Axes.isEmpty()) {
             refuseIntegration(tr("strKsEmptyCustomAxes"));

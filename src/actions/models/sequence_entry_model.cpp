@@ -27,11 +27,11 @@ bool hasStepParameters(const KS::SequenceEntry& e)
     if (isPolling(e))
         return false;
     switch (e.ActType) {
-    case 1:  // Integration
-    case 5:  // SQL
-    case 9:  // Create user
-    case 10: // Remove answer rights
-    case 11: // Open or Close Qst
+    case KS::IntCamp:
+    case KS::ExecSQL:
+    case KS::CreateMassUser:
+    case KS::RemoveAnswerRights:
+    case KS::OpenCloseQst:
         return false;
     default:
         return true;

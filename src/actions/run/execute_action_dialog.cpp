@@ -55,9 +55,9 @@ int completeExecution(KS::CKsAction* action, QWidget* parent,
 {
     const KS::CKsSession session = currentSession();
     switch (r.status) {
-    case 2:
+    case KS::ActionSucceeded:
         return ExecuteActionDialog::Executed;
-    case 4: {
+    case KS::ActionPreviewed: {
         auto* withKernel = qobject_cast<KS::CKsActionWithKernel*>(action);
         if (!withKernel || !withKernel->isPreview())
             return ExecuteActionDialog::Executed;
@@ -69,7 +69,7 @@ int completeExecution(KS::CKsAction* action, QWidget* parent,
             preview(withKernel, executionId);
         return ExecuteActionDialog::Executed;
     }
-    case 5: {
+    case KS::ActionEndedWithLog: {
         KS::CKsCommandViewActionLog command(executionId);
         if (!command.exec(session, true, -1) || !command.isOk())
             return ExecuteActionDialog::Failed;
@@ -77,7 +77,7 @@ int completeExecution(KS::CKsAction* action, QWidget* parent,
         dialog.exec();
         return ExecuteActionDialog::NothingToReport;
     }
-    case 6:
+    case KS::ActionWithWarnings:
         if (action->type() == KS::Combined) {
             PartialyExecutedCombinedActionDialog dialog(r.message, action, nullptr);
             dialog.exec();

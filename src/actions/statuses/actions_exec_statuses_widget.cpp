@@ -46,11 +46,11 @@ enum StatusesOperation
 StatusesOperation statusesOperationFor(int status)
 {
     switch (status) {
-    case 3:
+    case KS::ActionFailed:
         return ViewErrorOperation;
-    case 4:
+    case KS::ActionPreviewed:
         return PreviewOperation;
-    case 5:
+    case KS::ActionEndedWithLog:
         // A diagnostic run sends nothing: its log is what it produced.
         return ViewLogOperation;
     default:

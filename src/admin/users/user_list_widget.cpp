@@ -56,13 +56,13 @@ UserListWidget::UserListWidget(QWidget* parent) : QTreeWidget(parent)
 QString UserListWidget::roleTitle(int role)
 {
     switch (role) {
-    case 1:
+    case KS::PrivilegeValidator:
         return tr("Valideur");
-    case 2:
+    case KS::PrivilegeManager:
         return tr("Gestionnaire");
-    case 3:
+    case KS::PrivilegeDeveloper:
         return tr("Développeur");
-    case 4:
+    case KS::PrivilegeAdministrator:
         return tr("Admin");
     default:
         return tr("Répondant");

@@ -51,33 +51,47 @@ QMessageBox::StandardButton showInformationBox(QWidget* parent, const QString& t
     return box.standardButton(box.clickedButton());
 }
 
-bool askYesNo(QWidget* parent, const QString& text)
+QMessageBox::StandardButton ask(QWidget* parent, const Question& question)
 {
     COverrideCursorGuard arrow(Qt::ArrowCursor);
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageBoxTitle), text,
-                    QMessageBox::Yes | QMessageBox::No, parent, kBoxFlags);
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (question.withCancel)
+        buttons |= QMessageBox::Cancel;
+    const QString title = question.title.isEmpty() ? QString::fromLatin1(kMessageBoxTitle) : question.title;
+    QMessageBox box(QMessageBox::Question, title, question.text, buttons, parent, kBoxFlags);
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(KS::loadString("strYes"));
-    box.button(QMessageBox::No)->setText(KS::loadString("strNo"));
-    fitMessageBoxWidth(&box, text);
+    const auto label = [](const QString& given, const char* key) {
+        return given.isEmpty() ? KS::loadString(key) : given;
+    };
+    box.button(QMessageBox::Yes)->setText(label(question.yes, "strYes"));
+    box.button(QMessageBox::No)->setText(label(question.no, "strNo"));
+    if (question.withCancel) {
+        box.button(QMessageBox::Cancel)->setText(label(question.cancel, "strCancel"));
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
+    if (question.defaultNo)
+        box.setDefaultButton(QMessageBox::No);
+    fitMessageBoxWidth(&box, question.text);
     box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Yes);
+    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    if (clicked != QMessageBox::NoButton)
+        return clicked;
+    return question.withCancel ? QMessageBox::Cancel : QMessageBox::No;
+}
+
+bool askYesNo(QWidget* parent, const QString& text)
+{
+    Question question;
+    question.text = text;
+    return ask(parent, question) == QMessageBox::Yes;
 }
 
 QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text)
 {
-    COverrideCursorGuard arrow(Qt::ArrowCursor);
-    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageBoxTitle), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent, kBoxFlags);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(KS::loadString("strYes"));
-    box.button(QMessageBox::No)->setText(KS::loadString("strNo"));
-    box.button(QMessageBox::Cancel)->setText(KS::loadString("strCancel"));
-    box.setEscapeButton(QMessageBox::Cancel);
-    fitMessageBoxWidth(&box, text);
-    box.exec();
-    const QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
-    return clicked == QMessageBox::NoButton ? QMessageBox::Cancel : clicked;
+    Question question;
+    question.text = text;
+    question.withCancel = true;
+    return ask(parent, question);
 }
 
 void fitMessageBoxWidth(QMessageBox* box, const QString& text)

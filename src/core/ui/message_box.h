@@ -15,6 +15,18 @@ extern const char* const kMessageBoxTitle;
 int showErrorBox(QWidget* parent, const QString& text);
 int showWarningBox(QWidget* parent, const QString& text);
 QMessageBox::StandardButton showInformationBox(QWidget* parent, const QString& text);
+
+// The program's one question box: Yes and No, and Cancel when asked for.
+struct Question
+{
+    QString text;
+    QString title; // empty: the program's title
+    bool withCancel = false;
+    bool defaultNo = false;  // for what cannot be undone: Return must not confirm it
+    QString yes, no, cancel; // empty: the string table's texts
+};
+// Yes, No or Cancel; closing the box answers Cancel, or No without Cancel.
+QMessageBox::StandardButton ask(QWidget* parent, const Question& question);
 // True only when Yes was clicked; closing the box answers No.
 bool askYesNo(QWidget* parent, const QString& text);
 // Yes, No or Cancel; closing the box answers Cancel.

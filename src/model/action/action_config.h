@@ -135,6 +135,15 @@ public:
     int type() const override { return 7; }
 };
 
+// Which answers an integration takes ("Mode"): the last one by validation
+// axes, all of them, or the last one by an explicit axis list (sent as 0).
+enum IntegrationMode : int
+{
+    IntegrationByValidationAxes = 0,
+    IntegrationAllAnswers = 1,
+    IntegrationByCustomAxes = 2
+};
+
 class ActionIntCampConfig : public BaseActionConfig
 {
 public:
@@ -145,8 +154,7 @@ public:
     void writeOwn(CXmlWriter& writer) const override;
     int type() const override { return 1; }
 
-    // 0 validation axes, 1 none, 2 an explicit axis list (sent as 0).
-    int Mode = 0;
+    int Mode = IntegrationByValidationAxes;
     qint8 ValidationStatus = 0;
     bool UseValidationAxes = true;
     bool ExportQstSentWithoutAnswer = false;

@@ -23,6 +23,15 @@ struct SequenceEntryKey
     bool Filters = false;
 };
 
+// The recipients a follow-up step picks by itself ("AutoSelect").
+enum SequenceAutoSelect : int
+{
+    AutoSelectNone = -1,
+    AutoSelectNoAnswer = 0,
+    AutoSelectPending = 1,
+    AutoSelectInvalidated = 2
+};
+
 // One step of a combined action or of a trigger's action list ("Item").
 struct SequenceEntry
 {

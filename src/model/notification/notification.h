@@ -11,6 +11,20 @@ namespace KS {
 
 class CKsCommand;
 
+// What a notification tells, as the server numbers it.
+enum KsNotificationKind : int
+{
+    NotificationNewAnswer = 0,
+    NotificationNewPublication = 1,
+    NotificationValidatedAnswer = 2,
+    NotificationInvalidatedAnswer = 3,
+    NotificationNewDraft = 4,
+    NotificationPublicationClosed = 5,
+    NotificationNewRestitution = 6,
+    NotificationAllAnswersValidated = 7,
+    NotificationFollowUp = 8
+};
+
 // Something that happened to a model or publication of the user's.
 class CKsNotification : public QObject, public CKsObject
 {
@@ -50,6 +64,16 @@ private:
     KsId m_projectId = 0;
     QString m_modelName;
     QDateTime m_statementDate;
+};
+
+// How a run of the server's polling ended, or that it still runs.
+enum KsPollingStatus : int
+{
+    PollingOk = 0,
+    PollingStopped = 1,
+    PollingFailed = 2,
+    PollingWarning = 3,
+    PollingRunning = 4
 };
 
 // One run of the server's polling.

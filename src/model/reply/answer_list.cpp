@@ -7,6 +7,7 @@
 #include "core/xml/sax_element.h"
 #include "core/xml/server_vocabulary.h"
 #include "protocol/command/reply_reader.h"
+#include "protocol/commands/answer_status.h"
 
 #include <QHash>
 #include <QLocale>
@@ -14,24 +15,6 @@
 #include <algorithm>
 
 namespace KS {
-
-namespace {
-
-// Statuses other than 3 (draft), by answer date ascending; stable.
-std::vector<ReplyRecord> eligibleByAnswerDate(const ReplyEntity& entity)
-{
-    std::vector<ReplyRecord> list;
-    for (const ReplyRecord& r : entity.records) {
-        if (r.validationStatus != 3)
-            list.push_back(r);
-    }
-    std::stable_sort(list.begin(), list.end(), [](const ReplyRecord& a, const ReplyRecord& b) {
-        return a.answerSentDate < b.answerSentDate;
-    });
-    return list;
-}
-
-} // namespace
 
 void CKsChatItem::read(const CSAXElement& e)
 {
@@ -108,19 +91,40 @@ void CKsAnswerList::load(const CSAXElement& root)
     }
 }
 
+int latestReplyIndex(const ReplyEntity& entity)
+{
+    const std::vector<ReplyRecord>& records = entity.records;
+    int latest = -1;
+    for (int i = 0; i < int(records.size()); ++i) {
+        const ReplyRecord& r = records[size_t(i)];
+        if (r.validationStatus == ValidationDraft)
+            continue;
+        if (latest < 0 || !(r.answerSentDate < records[size_t(latest)].answerSentDate))
+            latest = i;
+    }
+    return latest;
+}
+
+int referenceReplyIndex(const ReplyEntity& entity)
+{
+    const std::vector<ReplyRecord>& records = entity.records;
+    for (int i = 0; i < int(records.size()); ++i) {
+        if (records[size_t(i)].answerId > 0 && records[size_t(i)].validationStatus == ValidationValidated)
+            return i;
+    }
+    return latestReplyIndex(entity);
+}
+
 ReplyRecord referenceReply(const ReplyEntity& entity)
 {
-    for (const ReplyRecord& r : entity.records) {
-        if (r.answerId > 0 && r.validationStatus == 1)
-            return r;
-    }
-    return latestReply(entity);
+    const int index = referenceReplyIndex(entity);
+    return index < 0 ? ReplyRecord() : entity.records[size_t(index)];
 }
 
 ReplyRecord latestReply(const ReplyEntity& entity)
 {
-    const std::vector<ReplyRecord> list = eligibleByAnswerDate(entity);
-    return list.empty() ? ReplyRecord() : list.back();
+    const int index = latestReplyIndex(entity);
+    return index < 0 ? ReplyRecord() : entity.records[size_t(index)];
 }
 
 qint8 entityValidationStatus(const ReplyEntity& entity)

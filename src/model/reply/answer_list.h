@@ -120,7 +120,12 @@ bool readReplyBytes(const QByteArray& bytes, CKsAnswerList* target, AnswerListRe
 // The same without the scanner.
 bool readReplyBytesStreamed(const QByteArray& bytes, CKsAnswerList* target, AnswerListReader* used = nullptr);
 
-// A default record when the entity has no eligible one.
+// Indexes into the entity's records, -1 when none is eligible. The latest: the
+// latest answer that is not a draft, of equal dates the last one listed. The
+// reference: the first validated answer listed, else the latest.
+int latestReplyIndex(const ReplyEntity& entity);
+int referenceReplyIndex(const ReplyEntity& entity);
+// The same records; a default record when the entity has no eligible one.
 ReplyRecord referenceReply(const ReplyEntity& entity);
 ReplyRecord latestReply(const ReplyEntity& entity);
 qint8 entityValidationStatus(const ReplyEntity& entity);

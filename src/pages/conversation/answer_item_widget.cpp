@@ -6,6 +6,7 @@
 #include "pages/conversation/conversation_commands.h"
 #include "pages/page_common.h"
 #include "protocol/commands/answer_commands.h"
+#include "protocol/commands/answer_status.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
@@ -80,20 +81,20 @@ AnswerItemWidget::AnswerItemWidget(const ConversationEntry& entry, bool canValid
     const KS::ReplyRecord& record = entry.record;
     if (entry.isValidation) {
         const QString margins = QStringLiteral("margin-left: 100px; margin-right: 200px;");
-        if (record.validationStatus == 1)
+        if (record.validationStatus == KS::ValidationValidated)
             setBubbleStyle(QStringLiteral("2px solid #78C094"), QStringLiteral("#E1F5E9"), margins);
         else
             setBubbleStyle(QStringLiteral("2px solid red"), QStringLiteral("#E27170"), margins);
     } else {
         const QString margins = QStringLiteral("margin-right: 100px; margin-left: 200px;");
         switch (record.validationStatus) {
-        case 1:
+        case KS::ValidationValidated:
             setBubbleStyle(QStringLiteral("2px solid #78C094"), QStringLiteral("#E1F5E9"), margins);
             break;
-        case 2:
+        case KS::ValidationInvalidated:
             setBubbleStyle(QStringLiteral("2px solid red"), QStringLiteral("#E27170"), margins);
             break;
-        case 3:
+        case KS::ValidationDraft:
             setBubbleStyle(QStringLiteral("2px dashed #875425"), QStringLiteral("#EBC77D"), margins);
             break;
         default:

@@ -1,19 +1,17 @@
 #include "pages/conversation/conversation_popup_frame.h"
 
-#include "actions/wait/wait_for_execution.h"
 #include "admin/users/user_list_widget.h"
 #include "admin/variables/variable_menus.h"
 #include "app/shell_resources.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
-#include "model/action/followup_actions.h"
 #include "model/action/kernel_actions.h"
-#include "model/commands/action_commands.h"
 #include "model/publication/ks_publication.h"
 #include "pages/conversation/answer_item_widget.h"
 #include "pages/conversation/chat_item_widget.h"
 #include "pages/conversation/conversation_commands.h"
 #include "pages/page_common.h"
+#include "pages/publications/publication_commands.h"
 #include "ui/kit/text/message_edits.h"
 
 #include <QCheckBox>
@@ -39,7 +37,6 @@ namespace KSUI {
 namespace {
 const char kHeaderButtonStyle[] =
     "background: #20afd0; color: white; border-radius: 5px; font-weight: bold; padding: 2px;";
-const int kFollowUpActionType = 3;
 
 // A white cross: the style's title-bar icon is drawn dark and small on the blue button.
 QIcon closeIcon()
@@ -288,58 +285,20 @@ void ConversationPopupFrame::sendFollowUp()
     }
     if (!publication)
         return;
-    const KS::KsId modelId = publication->modelId;
-    const QDate statementDate = publication->statementDate;
-    const QStringList axisValues = entity.axisValues;
-    const KS::CKsSession session = pageSession();
-
-    KS::CKsCommandGetFirstAction first(modelId, kFollowUpActionType);
-    const bool found = first.exec(session, false, -1) && first.isOk();
-    std::shared_ptr<KS::CKsAction> action = found ? first.actionFromResponse() : nullptr;
-    auto* followUp = action && action->id() > 0 ? dynamic_cast<KS::CKsActionRelance*>(action.get()) : nullptr;
-    if (!self)
-        return;
-    if (!followUp) {
-        if (found)
-            pageErrors().addMessage(tr("The model has no follow-up action."), 1, false);
-        pageErrors().reportWarnings(errorTitle, nullptr);
-        return;
-    }
-    followUp->setStatementDate(statementDate);
-    KS::CKsCommandPrepareAction prepare(followUp);
-    if (!prepare.exec(session, false, -1) || !prepare.isOk()) {
-        pageErrors().reportWarnings(errorTitle, nullptr);
-        return;
-    }
-    if (!self)
-        return;
-    followUp->readPrepareResponse(prepare.responseText());
-    followUp->setStatementDate(statementDate);
-
+    const KS::KsPublicationId id = publication->publicationId();
     followUpMessage.setSubject(tr("Follow up message"));
     followUpMessage.setBodyText(messageEdit->toPlainText());
     followUpMessage.setAutoTo(1);
-    followUp->setSelectedMessage(&followUpMessage);
-    followUp->autoSelect = false;
-    followUp->relanceConfig()->AttachQst = attachQstCheckBox->isChecked();
-    for (KS::FollowUpValueSet& row : followUp->followUpRows) {
-        if (KS::matchesKeys(row, axisValues, true))
-            row.selected = true;
-    }
-
-    KS::CKsCommandExecuteAction execute(followUp);
-    const bool started = execute.exec(session, false, -1) && execute.isOk();
-    followUp->setSelectedMessage(nullptr);
-    if (!started) {
+    const PublicationCommands::FollowUpRun run =
+        PublicationCommands::followUp(id, &followUpMessage, attachQstCheckBox->isChecked(),
+                                      {entity.axisValues}, true, errorTitle, nullptr, this);
+    if (run.end == PublicationCommands::FollowUpEnd::NotStarted)
         pageErrors().reportWarnings(errorTitle, nullptr);
-        return;
-    }
     // The run is followed in the wait dialog, which lets the user go.
-    KS::ActionResult result;
-    const bool delivered = waitForExecution(execute.executionId(), followUp->name(), nullptr, &result);
-    if (!delivered || !self)
+    if (run.end != PublicationCommands::FollowUpEnd::Finished || !self)
         return;
-    if (result.status == 2) {
+    const KS::ActionResult& result = run.result;
+    if (result.status == KS::ActionSucceeded) {
         pageErrors().showInformation(tr("Action execution"), tr("Action resulted in success"), nullptr);
         if (!self)
             return;

@@ -2,6 +2,7 @@
 
 #include "model/model/ks_model.h"
 #include "pages/page_common.h"
+#include "protocol/commands/answer_status.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,14 +31,14 @@ CampaignHistoryWidget::CampaignHistoryWidget(const HistoryEntry& entry, QWidget*
 QString CampaignHistoryWidget::styleSheetFor(int validationStatus)
 {
     switch (validationStatus) {
-    case 1:
+    case KS::ValidationValidated:
         return QStringLiteral(
             "QFrame#CampaignHistoryWidget { border: 1px solid #78C094; background: #E1F5E9; "
             "margin: 5px;  border-radius: 5px; }");
-    case 2:
+    case KS::ValidationInvalidated:
         return QStringLiteral("QFrame#CampaignHistoryWidget { border: 1px solid red; background: #E27170; "
                               "margin: 5px;  border-radius: 5px; }");
-    case 3:
+    case KS::ValidationDraft:
         return QStringLiteral(
             "QFrame#CampaignHistoryWidget { border: 1px solid #875425; background: #EBC77D; "
             "margin: 5px;  border-radius: 5px; }");

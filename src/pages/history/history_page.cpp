@@ -132,6 +132,27 @@ void HistoryPage::hideConversation()
     m_conversation->hidePopup(true);
 }
 
+namespace {
+// The project's models, then model by model its publications and, when asked,
+// its actions. Guarded: each pull may replace the objects listed before it.
+void pullModelsAndPublications(KS::DataVault* vault, const QPointer<KS::CKsProject>& project,
+                               bool withActions, bool actionsFromServer)
+{
+    vault->pullModels(project, false);
+    QList<QPointer<KS::CKsModel>> models;
+    if (project) {
+        for (KS::CKsModel* model : project->models().values())
+            models.append(model);
+    }
+    for (const QPointer<KS::CKsModel>& model : qAsConst(models)) {
+        if (model)
+            vault->pullPublications(model, false);
+        if (model && withActions)
+            vault->pullActions(model, actionsFromServer);
+    }
+}
+} // namespace
+
 void HistoryPage::refresh(bool fromServer)
 {
     KS::DataVault* vault = pageVault();
@@ -143,20 +164,8 @@ void HistoryPage::refresh(bool fromServer)
     vault->pullProjects();
     fillProjectCombo();
     selectProjectInCombo(true);
-    if (QPointer<KS::CKsProject> project = m_project) {
-        vault->pullModels(project, false);
-        QList<QPointer<KS::CKsModel>> models;
-        if (project) {
-            for (KS::CKsModel* model : project->models().values())
-                models.append(model);
-        }
-        for (const QPointer<KS::CKsModel>& model : qAsConst(models)) {
-            if (model)
-                vault->pullPublications(model, false);
-            if (model)
-                vault->pullActions(model, fromServer);
-        }
-    }
+    if (QPointer<KS::CKsProject> project = m_project)
+        pullModelsAndPublications(vault, project, true, fromServer);
     buildHistory();
 }
 
@@ -185,16 +194,7 @@ void HistoryPage::buildOnce()
         notifyRefreshFinished();
         return;
     }
-    vault->pullModels(project, false);
-    QList<QPointer<KS::CKsModel>> models;
-    if (project) {
-        for (KS::CKsModel* model : project->models().values())
-            models.append(model);
-    }
-    for (const QPointer<KS::CKsModel>& model : qAsConst(models)) {
-        if (model)
-            vault->pullPublications(model, false);
-    }
+    pullModelsAndPublications(vault, project, false, false);
     // One request per model and statement date: a restitution shares its
     // campaign's pair, and the server would list the same replies again.
     QList<QPointer<KS::CKsPublication>> publications;

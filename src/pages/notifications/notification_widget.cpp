@@ -115,7 +115,7 @@ QIcon NotificationWidget::kindIcon() const
                                         ":/svgicons/answer-validated",
                                         ":/legend/follow-up"};
     const int kind = m_notification ? m_notification->type() : -1;
-    if (kind < 0 || kind > 8)
+    if (kind < KS::NotificationNewAnswer || kind > KS::NotificationFollowUp)
         return QIcon();
     return QIcon(QString::fromLatin1(icons[kind]));
 }
@@ -123,23 +123,23 @@ QIcon NotificationWidget::kindIcon() const
 QString NotificationWidget::kindTitle() const
 {
     switch (m_notification ? m_notification->type() : -1) {
-    case 0:
+    case KS::NotificationNewAnswer:
         return tr("New answer");
-    case 1:
+    case KS::NotificationNewPublication:
         return tr("New publication");
-    case 2:
+    case KS::NotificationValidatedAnswer:
         return tr("Validated answer");
-    case 3:
+    case KS::NotificationInvalidatedAnswer:
         return tr("Invalidated answer");
-    case 4:
+    case KS::NotificationNewDraft:
         return tr("New draft");
-    case 5:
+    case KS::NotificationPublicationClosed:
         return tr("Publication closed");
-    case 6:
+    case KS::NotificationNewRestitution:
         return tr("New restitution");
-    case 7:
+    case KS::NotificationAllAnswersValidated:
         return tr("Validated all answers");
-    case 8:
+    case KS::NotificationFollowUp:
         return tr("Follow up");
     default:
         return QString();
@@ -153,28 +153,28 @@ QString NotificationWidget::messageText() const
     const QString model = m_notification->modelName();
     const QString date = m_notification->statementDate().toString(QStringLiteral("dd/MM/yyyy"));
     switch (m_notification->type()) {
-    case 0:
+    case KS::NotificationNewAnswer:
         return tr("A new answer for the publication %1 with the following statement date %2 has been "
                   "received.")
             .arg(model, date);
-    case 1:
+    case KS::NotificationNewPublication:
         return tr("A new publication %1 with the following statement date %2 has been launched.")
             .arg(model, date);
-    case 2:
+    case KS::NotificationValidatedAnswer:
         return tr("Your answer has been validated.");
-    case 3:
+    case KS::NotificationInvalidatedAnswer:
         return tr("Your answer has been invalidated.");
-    case 4:
+    case KS::NotificationNewDraft:
         return tr("A new draft for the publication %1 with the following statement date %2 has been written.")
             .arg(model, date);
-    case 5:
+    case KS::NotificationPublicationClosed:
         return tr("The publication %1 with the following statement date %2 has been closed").arg(model, date);
-    case 6:
+    case KS::NotificationNewRestitution:
         return tr("A new restitution %1 with the following statement date %2 has been executed.")
             .arg(model, date);
-    case 7:
+    case KS::NotificationAllAnswersValidated:
         return tr("Validated all answers");
-    case 8:
+    case KS::NotificationFollowUp:
         return tr("You've received a follow up for the publication %1 with the following statement date %2.")
             .arg(model, date);
     default:
@@ -222,19 +222,19 @@ void NotificationWidget::openTarget()
     const KS::KsPublicationId id{m_notification->modelId(), m_notification->statementDate().date()};
     const qint64 project = m_notification->projectId();
     switch (m_notification->type()) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 8:
+    case KS::NotificationNewAnswer:
+    case KS::NotificationNewPublication:
+    case KS::NotificationValidatedAnswer:
+    case KS::NotificationInvalidatedAnswer:
+    case KS::NotificationNewDraft:
+    case KS::NotificationFollowUp:
         emit shouldGoToReplies(project, id, m_notification->qId());
         break;
-    case 5:
-    case 7:
+    case KS::NotificationPublicationClosed:
+    case KS::NotificationAllAnswersValidated:
         emit shouldGoToReplies(project, id, 0);
         break;
-    case 6:
+    case KS::NotificationNewRestitution:
         emit shouldGoToRestitution(project, id, m_notification->qId());
         break;
     default:

@@ -16,15 +16,15 @@ void PollingInfoModel::setPollings(const KS::PollingInfoList& pollings)
 QString PollingInfoModel::statusText(int status)
 {
     switch (status) {
-    case 0:
+    case KS::PollingOk:
         return tr("Ok");
-    case 1:
+    case KS::PollingStopped:
         return tr("Stopped");
-    case 2:
+    case KS::PollingFailed:
         return tr("Failed");
-    case 3:
+    case KS::PollingWarning:
         return tr("Warning");
-    case 4:
+    case KS::PollingRunning:
         return tr("Running");
     default:
         return QString();

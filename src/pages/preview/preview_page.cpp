@@ -4,6 +4,7 @@
 #include "app/dialogs/message_dialogs.h"
 #include "core/error/error_manager.h"
 #include "core/ui/disable_widget_guard.h"
+#include "core/ui/message_box.h"
 #include "model/commands/action_commands.h"
 #include "model/commands/model_view_commands.h"
 #include "model/model/ks_model.h"
@@ -143,12 +144,12 @@ void PreviewPage::onValidate()
 
 void PreviewPage::afterSuccessfulCommit(int type)
 {
-    QMessageBox box(QMessageBox::Question, tr("Action execution"),
-                    tr("The publication was successful, would you like to go to the replies page ?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
-    if (box.exec() != QMessageBox::Yes) {
+    Question question;
+    question.title = tr("Action execution");
+    question.text = tr("The publication was successful, would you like to go to the replies page ?");
+    question.yes = tr("Yes");
+    question.no = tr("No");
+    if (ask(this, question) != QMessageBox::Yes) {
         emit shouldGoToPrevious();
         return;
     }

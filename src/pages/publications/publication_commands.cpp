@@ -31,7 +31,7 @@ KS::CKsMessage* emptyClosingMessage()
 {
     static const std::unique_ptr<KS::CKsMessage> message = [] {
         auto m = std::make_unique<KS::CKsMessage>(0);
-        m->setType(4);
+        m->setType(KS::MessageCampaignClosing);
         return m;
     }();
     return message.get();
@@ -55,12 +55,12 @@ QString notClosedText()
 KS::CKsMessage* closingMessage(KS::CKsModel* model, bool choose, QWidget* parent)
 {
     const QList<KS::CKsMessage*> messages =
-        model ? model->messages().messagesOfType(4) : QList<KS::CKsMessage*>();
+        model ? model->messages().messagesOfType(KS::MessageCampaignClosing) : QList<KS::CKsMessage*>();
     if (messages.isEmpty())
         return emptyClosingMessage();
     if (!choose || messages.size() == 1)
         return messages.first();
-    SelectMessageDialog dialog(4, tr("Select closing campaign message"),
+    SelectMessageDialog dialog(KS::MessageCampaignClosing, tr("Select closing campaign message"),
                                tr("Your have more than one closing campaign message. <br> Please select a "
                                   "specific one."),
                                model);
@@ -121,7 +121,7 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
 {
     QPointer<KS::CKsModel> guardedModel(model);
     const KS::CKsSession session = pageSession();
-    KS::CKsCommandGetFirstAction first(id.modelId, 4);
+    KS::CKsCommandGetFirstAction first(id.modelId, KS::CloseCamp);
     const bool found = first.exec(session, false, -1) && first.isOk();
     std::shared_ptr<KS::CKsAction> action = found ? first.actionFromResponse() : nullptr;
     // A reply without an action names id 0.
@@ -157,7 +157,7 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
     KS::ActionResult result;
     if (!waitForExecution(execute.executionId(), closeAction->name(), parent, &result))
         return State::Unknown;
-    if (result.status == 2)
+    if (result.status == KS::ActionSucceeded)
         return State::Closed;
     reportRefusal(tr("Error closing publication"),
                   result.message.isEmpty() ? notClosedText() : result.message, parent);
@@ -171,6 +171,66 @@ bool remove(const KS::KsPublicationId& id, bool deleteHistory, bool restitution,
         return true;
     pageErrors().reportWarnings(tr("Error deleting publication"), parent);
     return false;
+}
+
+FollowUpRun followUp(const KS::KsPublicationId& id, KS::CKsMessage* message, bool attachQst,
+                     const QList<QStringList>& entityKeys, bool tolerateEmail, const QString& failureTitle,
+                     QWidget* parent, const QObject* guard)
+{
+    const QPointer<const QObject> guarded(guard);
+    const auto gone = [&guarded, guard] { return guard && !guarded; };
+    FollowUpRun run;
+    const KS::CKsSession session = pageSession();
+    KS::CKsCommandGetFirstAction first(id.modelId, KS::Relance);
+    const bool found = first.exec(session, false, -1) && first.isOk();
+    std::shared_ptr<KS::CKsAction> action = found ? first.actionFromResponse() : nullptr;
+    auto* followUp = action && action->id() > 0 ? dynamic_cast<KS::CKsActionRelance*>(action.get()) : nullptr;
+    if (gone()) {
+        run.end = FollowUpEnd::Stopped;
+        return run;
+    }
+    if (!followUp) {
+        if (found)
+            pageErrors().addMessage(tr("The model has no follow-up action."), 1, false);
+        pageErrors().reportWarnings(failureTitle, parent);
+        return run;
+    }
+    followUp->setStatementDate(id.statementDate);
+    KS::CKsCommandPrepareAction prepare(followUp);
+    if (!prepare.exec(session, false, -1) || !prepare.isOk()) {
+        pageErrors().reportWarnings(failureTitle, parent);
+        return run;
+    }
+    if (gone()) {
+        run.end = FollowUpEnd::Stopped;
+        return run;
+    }
+    followUp->readPrepareResponse(prepare.responseText());
+    followUp->setStatementDate(id.statementDate);
+    followUp->setSelectedMessage(message);
+    followUp->autoSelect = false;
+    followUp->relanceConfig()->AttachQst = attachQst;
+    for (KS::FollowUpValueSet& row : followUp->followUpRows) {
+        for (const QStringList& keys : entityKeys) {
+            if (KS::matchesKeys(row, keys, tolerateEmail)) {
+                row.selected = true;
+                break;
+            }
+        }
+    }
+
+    KS::CKsCommandExecuteAction execute(followUp);
+    const bool started = execute.exec(session, false, -1) && execute.isOk();
+    // The message stays the caller's: the action must not keep it.
+    followUp->setSelectedMessage(nullptr);
+    if (!started) {
+        run.end = FollowUpEnd::NotStarted;
+        return run;
+    }
+    run.end = waitForExecution(execute.executionId(), followUp->name(), parent, &run.result)
+                  ? FollowUpEnd::Finished
+                  : FollowUpEnd::Stopped;
+    return run;
 }
 
 } // namespace KSUI::PublicationCommands

@@ -17,7 +17,8 @@ class StyledCheckBox;
 
 // The side panel of the replies and sent-restitutions pages: chart, dates,
 // state and the publication's commands. It shows state and raises signals; the
-// page runs the commands.
+// page runs the commands, its switch and delete button through
+// PublicationPanelCommands.
 class PublicationRightPanel : public QFrame
 {
     Q_OBJECT

@@ -5,7 +5,6 @@
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
 #include "pages/page_common.h"
-#include "pages/publications/publication_commands.h"
 #include "pages/publications/publication_right_panel.h"
 #include "pages/publications/restitution_model.h"
 #include "protocol/commands/file_commands.h"
@@ -17,8 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -81,6 +78,18 @@ RestitutionPage::RestitutionPage(QWidget* parent) : RestitutionPageBase(parent)
         if (m_publication && m_publication->model())
             emit shouldGoToPublications(m_publication->model()->project());
     });
+    PublicationPanelCommands::Setup setup;
+    setup.reopenTitle = tr("Publication reponening");
+    setup.reopenText = tr("Are your sure about reopening the publication ?");
+    setup.closeTitle = tr("Publication closing");
+    setup.closeText = tr("Are you sure about closing the publication ?");
+    setup.deleteTitle = tr("Delete publication");
+    setup.deleteText = tr("Are your sure about deleting this publication ?");
+    setup.historyTitle = tr("Delete history");
+    setup.historyText = tr("Are your sure about deleting this publication's history ?");
+    setup.yes = tr("Yes");
+    setup.no = tr("No");
+    m_panelCommands = std::make_unique<PublicationPanelCommands>(m_panel, setup);
     connect(m_panel, &PublicationRightPanel::statusCheckBoxClicked, this, &RestitutionPage::onStatusClicked);
     connect(m_panel, &PublicationRightPanel::deleteButtonClicked, this, &RestitutionPage::onDeleteClicked);
 }
@@ -199,61 +208,25 @@ void RestitutionPage::onRowDoubleClicked(const QModelIndex& proxyIndex)
     emit openRestitutionStreamRequested(fileName, bytes, id, markAsRead);
 }
 
-bool RestitutionPage::askYesNo(const QString& title, const QString& text)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
-    box.setDefaultButton(box.addButton(tr("No"), QMessageBox::NoRole));
-    box.setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    box.exec();
-    return box.clickedButton() == yes;
-}
-
 void RestitutionPage::onStatusClicked(bool checked)
 {
-    if (!m_publication)
-        return;
-    const KS::KsPublicationId id = m_publication->publicationId();
-    const bool restitution = m_publication->restitution;
-    QPointer<KS::CKsModel> model = m_publication->model();
-    using PublicationCommands::State;
-    State state;
-    if (checked) {
-        if (!askYesNo(tr("Publication reponening"), tr("Are your sure about reopening the publication ?"))) {
-            m_panel->setCampaignOpened(false);
-            return;
-        }
-        state = PublicationCommands::reopen(id, restitution, this);
-    } else {
-        if (!askYesNo(tr("Publication closing"), tr("Are you sure about closing the publication ?"))) {
-            m_panel->setCampaignOpened(true);
-            return;
-        }
-        state = PublicationCommands::close(model, id, restitution, this);
-    }
-    if (state == State::Unknown) {
-        // The server's state is known only after a reload.
-        notifyRefreshStarted();
-        refresh(true);
-        notifyRefreshFinished();
-        return;
-    }
-    m_panel->setCampaignOpened(state == State::Opened);
+    follow(m_panelCommands->changeState(m_publication, checked, this));
 }
 
 void RestitutionPage::onDeleteClicked()
 {
-    if (!m_publication)
-        return;
-    const KS::KsPublicationId id = m_publication->publicationId();
-    const bool restitution = m_publication->restitution;
-    if (!askYesNo(tr("Delete publication"), tr("Are your sure about deleting this publication ?")))
-        return;
-    const bool history =
-        askYesNo(tr("Delete history"), tr("Are your sure about deleting this publication's history ?"));
-    if (PublicationCommands::remove(id, history, restitution, this))
+    follow(m_panelCommands->remove(m_publication, this));
+}
+
+void RestitutionPage::follow(PublicationPanelCommands::Then then)
+{
+    if (then == PublicationPanelCommands::Then::Reload) {
+        notifyRefreshStarted();
+        refresh(true);
+        notifyRefreshFinished();
+    } else if (then == PublicationPanelCommands::Then::GoBack) {
         emit shouldGoToPrevious();
+    }
 }
 
 } // namespace KSUI

@@ -2,8 +2,11 @@
 
 #include "app/shell/shell_pages.h"
 #include "model/publication/ks_publication.h"
+#include "pages/publications/publication_panel_commands.h"
 
 #include <QPointer>
+
+#include <memory>
 #include <vector>
 
 class QTableView;
@@ -44,10 +47,11 @@ public slots:
 
 private:
     void updateView();
-    bool askYesNo(const QString& title, const QString& text);
+    void follow(PublicationPanelCommands::Then then);
 
     QPointer<KS::CKsPublication> m_publication;
     PublicationRightPanel* m_panel = nullptr;
+    std::unique_ptr<PublicationPanelCommands> m_panelCommands;
     RestitutionModel* m_model = nullptr;
     CGenericFilterProxyModel* m_proxy = nullptr;
     FilterableHeaderView* m_header = nullptr;

@@ -1,16 +1,12 @@
-// The replies page's commands on the checked entities and on its publication.
-#include "pages/replies/replies_page.h"
+#include "pages/replies/replies_commands.h"
 
 #include "actions/pickers/select_action_dialog.h"
 #include "actions/wait/wait_for_execution.h"
 #include "admin/messages/message_dialog.h"
-#include "admin/variables/variable_menus.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/error/error_manager.h"
 #include "core/ui/message_box.h"
-#include "model/action/followup_actions.h"
 #include "model/action/integration_actions.h"
-#include "model/action/kernel_actions.h"
 #include "model/commands/action_commands.h"
 #include "model/commands/model_view_commands.h"
 #include "model/message/ks_message.h"
@@ -19,43 +15,52 @@
 #include "pages/page_common.h"
 #include "pages/publications/publication_commands.h"
 #include "pages/publications/publication_right_panel.h"
+#include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "protocol/commands/answer_commands.h"
+#include "protocol/commands/answer_status.h"
 #include "protocol/commands/edit_commands.h"
-#include "protocol/commands/file_commands.h"
-
-#include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <memory>
 
 namespace KSUI {
 
-void RepliesPage::showActionLog(qint64 executionId)
+namespace {
+QString tr(const char* text)
+{
+    return RepliesPage::tr(text);
+}
+} // namespace
+
+RepliesCommands::RepliesCommands(RepliesProxyTableModel* proxy, PublicationRightPanel* panel, QWidget* page)
+    : m_proxy(proxy), m_panel(panel), m_page(page)
+{
+}
+
+void RepliesCommands::showActionLog(qint64 executionId)
 {
     KS::CKsCommandViewActionLog log(executionId);
     if (log.exec(pageSession(), true, -1) && log.isOk()) {
-        LogsViewDialog dialog(KS::logEntriesFromCommand(log), this);
+        LogsViewDialog dialog(KS::logEntriesFromCommand(log), m_page);
         dialog.exec();
     }
 }
 
-void RepliesPage::onIntegrateReplies()
+void RepliesCommands::integrate(KS::CKsPublication* publication)
 {
-    if (!m_publication || !m_publication->model())
+    if (!publication || !publication->model())
         return;
     m_panel->setIntegrateRepliesEnabled(false);
-    QPointer<KS::CKsModel> model = m_publication->model();
-    const QDate statementDate = m_publication->statementDate;
+    QPointer<KS::CKsModel> model = publication->model();
+    const QDate statementDate = publication->statementDate;
     if (model->actions().size() == 0)
         pageVault()->pullActions(model, false);
     // Guarded: a refresh while the choice is open may delete the actions.
     QPointer<KS::CKsAction> action;
     const QList<KS::CKsAction*> integrations =
-        model ? model->actions().actionsOfType(1) : QList<KS::CKsAction*>();
+        model ? model->actions().actionsOfType(KS::IntCamp) : QList<KS::CKsAction*>();
     if (integrations.size() >= 2) {
-        SelectLaunchActionDialog dialog(integrations, this);
+        SelectLaunchActionDialog dialog(integrations, m_page);
         if (dialog.exec() == QDialog::Accepted)
             action = dialog.selectedAction();
     } else if (integrations.size() == 1) {
@@ -69,7 +74,7 @@ void RepliesPage::onIntegrateReplies()
     const std::vector<KS::ReplyEntity> entities = m_proxy->checkedEntities();
     KS::CKsCommandPrepareAction prepare(integration);
     if (!prepare.exec(pageSession(), false, -1) || !prepare.isOk() || !action) {
-        pageErrors().reportWarnings(tr("Integration preparation failed"), this);
+        pageErrors().reportWarnings(tr("Integration preparation failed"), m_page);
         m_panel->setIntegrateRepliesEnabled(true);
         return;
     }
@@ -84,242 +89,124 @@ void RepliesPage::onIntegrateReplies()
     }
     KS::CKsCommandExecuteAction execute(integration);
     if (!execute.exec(pageSession(), false, -1) || !execute.isOk()) {
-        pageErrors().reportErrors(tr("Integration failed"), this);
+        pageErrors().reportErrors(tr("Integration failed"), m_page);
     } else {
         KS::ActionResult result;
-        if (waitForExecution(execute.executionId(), tr("Integration"), this, &result)) {
-            if (result.status == 2) {
-                pageErrors().showInformation(tr("Action execution"), tr("Action resulted in success"), this);
-            } else if (result.status == 5) {
+        if (waitForExecution(execute.executionId(), tr("Integration"), m_page, &result)) {
+            if (result.status == KS::ActionSucceeded) {
+                pageErrors().showInformation(tr("Action execution"), tr("Action resulted in success"),
+                                             m_page);
+            } else if (result.status == KS::ActionEndedWithLog) {
                 showActionLog(execute.executionId());
             } else {
                 pageErrors().addMessage(result.message, 1, false);
-                pageErrors().reportErrors(tr("Integration failed"), this);
+                pageErrors().reportErrors(tr("Integration failed"), m_page);
             }
         }
     }
     m_panel->setIntegrateRepliesEnabled(true);
 }
 
-void RepliesPage::onFollowUp()
+RepliesCommands::Then RepliesCommands::followUp(KS::CKsPublication* publication)
 {
-    if (!m_publication || !m_publication->model())
-        return;
+    QPointer<KS::CKsPublication> shown(publication);
+    if (!shown || !shown->model())
+        return Then::Nothing;
     const int count = m_proxy->checkedCount();
     if (count < 1) {
         pageErrors().reportWarning(tr("No entity selected"), tr("You must select at least one entity."),
-                                   this);
-        return;
+                                   m_page);
+        return Then::Nothing;
     }
-    const KS::KsPublicationId id = m_publication->publicationId();
-    const std::vector<KS::ReplyEntity> entities = m_proxy->checkedEntities();
+    const KS::KsPublicationId id = shown->publicationId();
+    QList<QStringList> entityKeys;
+    for (const KS::ReplyEntity& entity : m_proxy->checkedEntities())
+        entityKeys.append(entity.axisValues);
     // The model's messages come with its details, which no other page may have read yet.
     if (KS::DataVault* vault = pageVault())
-        vault->loadModelDetails(m_publication->model());
-    if (!m_publication || !m_publication->model())
-        return;
-    MessageDialog dialog(this);
-    std::unique_ptr<KS::CKsMessage> message(dialog.followUp(m_publication->model(), count));
+        vault->loadModelDetails(shown->model());
+    if (!shown || !shown->model())
+        return Then::Nothing;
+    MessageDialog dialog(m_page);
+    std::unique_ptr<KS::CKsMessage> message(dialog.followUp(shown->model(), count));
     if (!message)
-        return;
-    const bool attachQst = dialog.attachQst();
+        return Then::Nothing;
     const QString failure = tr("Error while sending follow-up message");
-
-    KS::CKsCommandGetFirstAction first(id.modelId, 3);
-    const bool found = first.exec(pageSession(), false, -1) && first.isOk();
-    std::shared_ptr<KS::CKsAction> action = found ? first.actionFromResponse() : nullptr;
-    auto* followUp = action && action->id() > 0 ? dynamic_cast<KS::CKsActionRelance*>(action.get()) : nullptr;
-    if (!followUp) {
-        if (found)
-            pageErrors().addMessage(tr("The model has no follow-up action."), 1, false);
-        pageErrors().reportWarnings(failure, this);
-        return;
-    }
-    followUp->setStatementDate(id.statementDate);
-    KS::CKsCommandPrepareAction prepare(followUp);
-    if (!prepare.exec(pageSession(), false, -1) || !prepare.isOk()) {
-        pageErrors().reportWarnings(failure, this);
-        return;
-    }
-    followUp->readPrepareResponse(prepare.responseText());
-    followUp->setStatementDate(id.statementDate);
-    followUp->setSelectedMessage(message.get());
-    followUp->autoSelect = false;
-    followUp->relanceConfig()->AttachQst = attachQst;
-    for (KS::FollowUpValueSet& row : followUp->followUpRows) {
-        for (const KS::ReplyEntity& entity : entities) {
-            if (KS::matchesKeys(row, entity.axisValues, false)) {
-                row.selected = true;
-                break;
-            }
+    const PublicationCommands::FollowUpRun run = PublicationCommands::followUp(
+        id, message.get(), dialog.attachQst(), entityKeys, false, failure, m_page);
+    using PublicationCommands::FollowUpEnd;
+    if (run.end == FollowUpEnd::NotPrepared)
+        return Then::Nothing;
+    if (run.end == FollowUpEnd::NotStarted) {
+        pageErrors().reportErrors(failure, m_page);
+    } else if (run.end == FollowUpEnd::Finished) {
+        const int status = run.result.status;
+        if (status == KS::ActionSucceeded || status == KS::ActionPreviewed ||
+            status == KS::ActionEndedWithLog) {
+            pageErrors().showInformation(tr("Action execution"), tr("Action resulted in success"), m_page);
+        } else {
+            pageErrors().addMessage(run.result.message, 1, false);
+            pageErrors().reportErrors(failure, m_page);
         }
     }
-
-    KS::CKsCommandExecuteAction execute(followUp);
-    if (!execute.exec(pageSession(), false, -1) || !execute.isOk()) {
-        pageErrors().reportErrors(failure, this);
-    } else {
-        KS::ActionResult result;
-        if (waitForExecution(execute.executionId(), followUp->name(), this, &result)) {
-            if (result.status == 2 || result.status == 4 || result.status == 5) {
-                pageErrors().showInformation(tr("Action execution"), tr("Action resulted in success"), this);
-            } else {
-                pageErrors().addMessage(result.message, 1, false);
-                pageErrors().reportErrors(failure, this);
-            }
-        }
-    }
-    // The message goes with this handler: the action must not keep it.
-    followUp->setSelectedMessage(nullptr);
-    followUp->resetPrepared();
-    reloadNow();
+    return Then::Reload;
 }
 
-void RepliesPage::onValidate()
+RepliesCommands::Then RepliesCommands::validate()
 {
     const int count = m_proxy->checkedCount();
     if (count < 1) {
         pageErrors().reportWarning(tr("No entity selected"), tr("You must select at least one entity."),
-                                   this);
-        return;
+                                   m_page);
+        return Then::Nothing;
     }
     const std::vector<KS::ReplyEntity> answered = m_proxy->checkedEntitiesWithResponse();
     if (answered.empty()) {
         pageErrors().reportWarning(tr("No entity selected with responses"),
-                                   tr("At least one entity with a response must be selected !"), this);
-        return;
+                                   tr("At least one entity with a response must be selected !"), m_page);
+        return Then::Nothing;
     }
     std::vector<const KS::ReplyEntity*> toValidate;
     std::vector<const KS::ReplyEntity*> toInvalidate;
     for (const KS::ReplyEntity& entity : answered) {
-        if (entity.validationStatus != 1)
+        if (entity.validationStatus != KS::ValidationValidated)
             toValidate.push_back(&entity);
-        if (entity.validationStatus != 2)
+        if (entity.validationStatus != KS::ValidationInvalidated)
             toInvalidate.push_back(&entity);
     }
     ValidationDialog dialog(count, int(toValidate.size()), int(toInvalidate.size()),
-                            count - int(answered.size()), this);
+                            count - int(answered.size()), m_page);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return Then::Nothing;
     const QString comment = dialog.getComment();
     const bool validate = dialog.isValidate();
     std::vector<qint64> ids;
     for (const KS::ReplyEntity* entity : validate ? toValidate : toInvalidate)
         ids.push_back(KS::latestReply(*entity).answerId);
-    KS::CKsCommandManyValidationStatus command(validate ? 1 : 2, &ids, &comment);
+    KS::CKsCommandManyValidationStatus command(validate ? KS::ValidationValidated : KS::ValidationInvalidated,
+                                               &ids, &comment);
     if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
-        pageErrors().reportWarnings(tr("Error setting enitities validation status"), this);
-        return;
+        pageErrors().reportWarnings(tr("Error setting enitities validation status"), m_page);
+        return Then::Nothing;
     }
-    refresh(true);
+    return Then::Refresh;
 }
 
-void RepliesPage::onClearValidations()
+RepliesCommands::Then RepliesCommands::clearValidations(KS::CKsPublication* publication)
 {
-    if (!m_publication)
-        return;
-    if (!askYesNo(this, tr("Are you sure about clearing all validations ?")))
-        return;
-    if (!m_publication)
-        return;
-    KS::CKsCommandDeleteValidationsForCamp command(m_publication->modelId, m_publication->statementDate);
+    QPointer<KS::CKsPublication> shown(publication);
+    if (!shown)
+        return Then::Nothing;
+    if (!askYesNo(m_page, tr("Are you sure about clearing all validations ?")))
+        return Then::Nothing;
+    if (!shown)
+        return Then::Nothing;
+    KS::CKsCommandDeleteValidationsForCamp command(shown->modelId, shown->statementDate);
     if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
-        pageErrors().reportWarnings(tr("Error clearing validations"), this);
-        return;
+        pageErrors().reportWarnings(tr("Error clearing validations"), m_page);
+        return Then::Nothing;
     }
-    reloadNow();
-}
-
-namespace {
-QMessageBox::ButtonRole ask(QWidget* parent, const QString& title, const QString& text, bool withCancel)
-{
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* yes = box.addButton(RepliesPage::tr("Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(RepliesPage::tr("No"), QMessageBox::NoRole);
-    QPushButton* cancel =
-        withCancel ? box.addButton(RepliesPage::tr("Cancel"), QMessageBox::RejectRole) : nullptr;
-    // Every question here leads to something that cannot be undone: Return must not confirm it.
-    box.setDefaultButton(no);
-    box.exec();
-    if (box.clickedButton() == yes)
-        return QMessageBox::YesRole;
-    if (box.clickedButton() == no || !cancel)
-        return QMessageBox::NoRole;
-    return QMessageBox::RejectRole;
-}
-} // namespace
-
-void RepliesPage::executeCampaignStatusChange(bool checked)
-{
-    if (!m_publication)
-        return;
-    const KS::KsPublicationId id = m_publication->publicationId();
-    const bool restitution = m_publication->restitution;
-    QPointer<KS::CKsModel> model = m_publication->model();
-    using PublicationCommands::State;
-    State state;
-    if (checked) {
-        if (ask(this, tr("Publication reopening"), tr("Are you sure about reopening the publication ?"),
-                false) != QMessageBox::YesRole) {
-            m_panel->setCampaignOpened(false);
-            return;
-        }
-        state = PublicationCommands::reopen(id, restitution, this);
-    } else {
-        if (ask(this, tr("Publication closing"), tr("Are you sure about closing the publication ?"), false) !=
-            QMessageBox::YesRole) {
-            m_panel->setCampaignOpened(true);
-            return;
-        }
-        state = PublicationCommands::close(model, id, restitution, this, true);
-        if (state == State::Closed) {
-            reloadNow();
-            return;
-        }
-    }
-    if (state == State::Unknown) {
-        // What the server keeps is known only after a reload.
-        reloadNow();
-        return;
-    }
-    m_panel->setCampaignOpened(state == State::Opened);
-}
-
-void RepliesPage::executeDelete()
-{
-    if (!m_publication)
-        return;
-    const KS::KsPublicationId id = m_publication->publicationId();
-    const bool restitution = m_publication->restitution;
-    if (ask(this, tr("Delete publication"), tr("Are your sure about deleting this publication ?"), false) !=
-        QMessageBox::YesRole)
-        return;
-    const QMessageBox::ButtonRole history =
-        ask(this, tr("Delete history"), tr("Do you want to delete the publication's history ?"), true);
-    if (history == QMessageBox::RejectRole)
-        return;
-    if (PublicationCommands::remove(id, history == QMessageBox::YesRole, restitution, this))
-        emit shouldGoToPrevious();
-}
-
-void RepliesPage::showMenu(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot)
-{
-    if (!menu)
-        return;
-    const WidgetUtils::InsertCallback insert = [slot](const QString& token) {
-        if (slot)
-            slot(token);
-    };
-    WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
-    WidgetUtils::addAnswerVariablesMenu(menu, 5, insert);
-    if (m_publication && m_publication->model()) {
-        WidgetUtils::addRootColumnsMenu(menu, m_publication->model(), insert);
-        if (KS::CKsActionLaunchCampaign* launch = m_publication->launchAction())
-            WidgetUtils::addKernelColumnsMenu(menu, m_publication->model(), launch->launchConfig(), insert);
-    }
-    menu->exec(globalPos);
-    menu->deleteLater();
+    return Then::Reload;
 }
 
 } // namespace KSUI

@@ -4,8 +4,10 @@
 
 #include "actions/wait/wait_finished_dialog.h"
 #include "actions/wait/wait_polling.h"
+#include "admin/variables/variable_menus.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/error/error_manager.h"
+#include "model/action/kernel_actions.h"
 #include "model/commands/model_view_commands.h"
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
@@ -154,6 +156,23 @@ RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
     connect(m_header, &QHeaderView::sectionClicked, this, &RepliesPage::onSortColumn);
     connect(m_table, &QAbstractItemView::doubleClicked, this, &RepliesPage::onRowDoubleClicked);
 
+    m_commands = std::make_unique<RepliesCommands>(m_proxy, m_panel, this);
+    PublicationPanelCommands::Setup setup;
+    setup.reopenTitle = tr("Publication reopening");
+    setup.reopenText = tr("Are you sure about reopening the publication ?");
+    setup.closeTitle = tr("Publication closing");
+    setup.closeText = tr("Are you sure about closing the publication ?");
+    setup.deleteTitle = tr("Delete publication");
+    setup.deleteText = tr("Are your sure about deleting this publication ?");
+    setup.historyTitle = tr("Delete history");
+    setup.historyText = tr("Do you want to delete the publication's history ?");
+    setup.yes = tr("Yes");
+    setup.no = tr("No");
+    setup.cancel = tr("Cancel");
+    setup.historyMayCancel = true;
+    setup.chooseClosingMessage = true;
+    setup.reloadWhenClosed = true;
+    m_panelCommands = std::make_unique<PublicationPanelCommands>(m_panel, setup);
     connect(m_panel, &PublicationRightPanel::integrateRepliesBtnClicked, this,
             &RepliesPage::onIntegrateReplies);
     connect(m_panel, &PublicationRightPanel::followUpBtnClicked, this, &RepliesPage::onFollowUp);
@@ -374,6 +393,71 @@ void RepliesPage::reloadNow()
     notifyRefreshStarted();
     refresh(true);
     notifyRefreshFinished();
+}
+
+void RepliesPage::onIntegrateReplies()
+{
+    m_commands->integrate(m_publication);
+}
+
+void RepliesPage::onFollowUp()
+{
+    follow(m_commands->followUp(m_publication));
+}
+
+void RepliesPage::onValidate()
+{
+    follow(m_commands->validate());
+}
+
+void RepliesPage::onClearValidations()
+{
+    follow(m_commands->clearValidations(m_publication));
+}
+
+void RepliesPage::executeCampaignStatusChange(bool checked)
+{
+    follow(m_panelCommands->changeState(m_publication, checked, this));
+}
+
+void RepliesPage::executeDelete()
+{
+    follow(m_panelCommands->remove(m_publication, this));
+}
+
+void RepliesPage::follow(RepliesCommands::Then then)
+{
+    if (then == RepliesCommands::Then::Refresh)
+        refresh(true);
+    else if (then == RepliesCommands::Then::Reload)
+        reloadNow();
+}
+
+void RepliesPage::follow(PublicationPanelCommands::Then then)
+{
+    if (then == PublicationPanelCommands::Then::Reload)
+        reloadNow();
+    else if (then == PublicationPanelCommands::Then::GoBack)
+        emit shouldGoToPrevious();
+}
+
+void RepliesPage::showMenu(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot)
+{
+    if (!menu)
+        return;
+    const WidgetUtils::InsertCallback insert = [slot](const QString& token) {
+        if (slot)
+            slot(token);
+    };
+    WidgetUtils::addSystemVariablesMenu(menu, insert, -1);
+    WidgetUtils::addAnswerVariablesMenu(menu, 5, insert);
+    if (m_publication && m_publication->model()) {
+        WidgetUtils::addRootColumnsMenu(menu, m_publication->model(), insert);
+        if (KS::CKsActionLaunchCampaign* launch = m_publication->launchAction())
+            WidgetUtils::addKernelColumnsMenu(menu, m_publication->model(), launch->launchConfig(), insert);
+    }
+    menu->exec(globalPos);
+    menu->deleteLater();
 }
 
 void RepliesPage::onConversationRefreshRequested()

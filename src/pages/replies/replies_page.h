@@ -3,6 +3,8 @@
 #include "app/shell/shell_pages.h"
 #include "model/publication/ks_publication.h"
 #include "model/reply/answer_list.h"
+#include "pages/publications/publication_panel_commands.h"
+#include "pages/replies/replies_commands.h"
 
 #include <QMap>
 #include <QPointer>
@@ -10,16 +12,12 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QFrame;
 class QMenu;
 class QModelIndex;
-
-namespace KS {
-class CKsAction;
-struct ActionResult;
-} // namespace KS
 
 namespace KSUI {
 
@@ -35,8 +33,8 @@ class ResizeTableWrapperWidget;
 // The replies of one publication: the filterable table of its entities, the
 // statement dates of the model, the publication's side panel and the
 // conversation of one entity. Reloading first runs the collection of incoming
-// replies when the server asks for it. Its commands on the checked entities are
-// defined in replies_commands.cpp.
+// replies when the server asks for it. Its commands are RepliesCommands and,
+// from the side panel, PublicationPanelCommands.
 class RepliesPage : public RepliesPageBase
 {
     Q_OBJECT
@@ -97,7 +95,8 @@ private:
     void reloadNow();
     void fitFixedColumns();
     void openConversation(const KS::ReplyEntity& entity, bool canValidate);
-    void showActionLog(qint64 executionId);
+    void follow(RepliesCommands::Then then);
+    void follow(PublicationPanelCommands::Then then);
 
     QPointer<KS::CKsPublication> m_publication;
     QFrame* m_topFrame = nullptr;
@@ -110,6 +109,8 @@ private:
     QFrame* m_rightFrame = nullptr;
     HorizontalPaddingComboBox* m_rightCombo = nullptr;
     PublicationRightPanel* m_panel = nullptr;
+    std::unique_ptr<RepliesCommands> m_commands;
+    std::unique_ptr<PublicationPanelCommands> m_panelCommands;
     ConversationPopupFrame* m_conversation = nullptr;
     KS::KsPublicationId m_currentId{-1, QDate()};
     QSet<int> m_filteredColumns;

@@ -99,22 +99,8 @@ RepliesTableModel::RowFacts RepliesTableModel::factsOf(const KS::ReplyEntity& en
 {
     RowFacts facts;
     const std::vector<KS::ReplyRecord>& records = entity.records;
-    // The latest answer that is not a draft; of equal dates the last one listed.
-    for (int i = 0; i < int(records.size()); ++i) {
-        const KS::ReplyRecord& r = records[size_t(i)];
-        if (r.validationStatus == 3)
-            continue;
-        if (facts.latest < 0 || !(r.answerSentDate < records[size_t(facts.latest)].answerSentDate))
-            facts.latest = i;
-    }
-    // The most recent validated answer, else the latest one.
-    facts.reference = facts.latest;
-    for (int i = 0; i < int(records.size()); ++i) {
-        if (records[size_t(i)].answerId > 0 && records[size_t(i)].validationStatus == 1) {
-            facts.reference = i;
-            break;
-        }
-    }
+    facts.latest = KS::latestReplyIndex(entity);
+    facts.reference = KS::referenceReplyIndex(entity);
     facts.aggregate = KS::entityValidationStatus(entity);
     const KS::ReplyRecord& reference = facts.reference < 0 ? noRecord() : records[size_t(facts.reference)];
     const KS::ReplyRecord& latest = facts.latest < 0 ? noRecord() : records[size_t(facts.latest)];

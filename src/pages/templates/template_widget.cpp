@@ -6,6 +6,7 @@
 #include "core/error/error_manager.h"
 #include "core/file/file_helpers.h"
 #include "core/settings/settings.h"
+#include "core/ui/message_box.h"
 #include "model/model/ks_model.h"
 #include "model/vault/data_vault.h"
 #include "pages/page_common.h"
@@ -316,14 +317,13 @@ void TemplateWidget::onDeleteModel()
 {
     if (!m_model)
         return;
-    QMessageBox box(QMessageBox::Question, tr("Delete template"),
-                    tr("Are your sure about deleting template %1").arg(m_model->name()),
-                    QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box.setTextFormat(Qt::PlainText);
-    box.setButtonText(QMessageBox::Yes, tr("Yes"));
-    box.setButtonText(QMessageBox::No, tr("No"));
-    box.setDefaultButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes || !m_model)
+    Question question;
+    question.title = tr("Delete template");
+    question.text = tr("Are your sure about deleting template %1").arg(m_model->name());
+    question.yes = tr("Yes");
+    question.no = tr("No");
+    question.defaultNo = true;
+    if (ask(this, question) != QMessageBox::Yes || !m_model)
         return;
     KS::CKsCommandDeleteModel command(m_model->id());
     if (command.exec(pageSession(), false, -1) && command.isOk())

@@ -7,10 +7,23 @@
 
 namespace KS {
 
+// Final statuses of an execution as the client tells them apart; 0 and 1 mean
+// that it is still running.
+enum KsActionStatus : int
+{
+    ActionStatusRefused = -1, // the status request came back without OK or ACK
+    ActionSucceeded = 2,
+    ActionFailed = 3,
+    ActionPreviewed = 4,    // the generated items wait for a commit or a rollback
+    ActionEndedWithLog = 5, // what it did is in its execution log
+    ActionWithWarnings = 6, // the warnings are the result's message
+    ActionStatusUnread = 7  // no final status was read
+};
+
 // The outcome of one action execution as the server reports it.
 struct ActionResult
 {
-    int status = 7;
+    int status = ActionStatusUnread;
     int errorCode = -1;
     QString message;
     bool warning = false;

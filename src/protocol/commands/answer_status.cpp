@@ -7,11 +7,11 @@ namespace KS {
 QString validationStatusText(qint8 status)
 {
     switch (status) {
-    case 1:
+    case ValidationValidated:
         return QObject::tr("Validated");
-    case 2:
+    case ValidationInvalidated:
         return QObject::tr("Invalidated");
-    case 3:
+    case ValidationDraft:
         return QObject::tr("Draft");
     default:
         return QObject::tr("Waiting");

@@ -116,26 +116,18 @@ private slots:
     {
         QTest::addColumn<QString>("blank");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("complete") << ""
-                                  << "";
-        QTest::newRow("address book") << "book"
-                                      << "You must select an adress book";
-        QTest::newRow("email axis") << "email"
-                                    << "You must select an email axis";
-        QTest::newRow("statement date column") << "dateColumn"
-                                               << "Missing statement date column";
-        QTest::newRow("assignment table") << "rule"
-                                          << "You must select an affectation rule";
-        QTest::newRow("link column") << "link"
-                                     << "You must link an adress book to your affectation rule";
-        QTest::newRow("no axis") << "axes"
-                                 << "You must select at least one diffusion axis";
-        QTest::newRow("no statement date at all") << "date"
-                                                  << "";
-        QTest::newRow("book before link") << "book+link"
-                                          << "You must select an adress book";
-        QTest::newRow("date column before rule") << "dateColumn+rule"
-                                                 << "Missing statement date column";
+        // clang-format off
+        QTest::newRow("complete") << "" << "";
+        QTest::newRow("address book") << "book" << "You must select an adress book";
+        QTest::newRow("email axis") << "email" << "You must select an email axis";
+        QTest::newRow("statement date column") << "dateColumn" << "Missing statement date column";
+        QTest::newRow("assignment table") << "rule" << "You must select an affectation rule";
+        QTest::newRow("link column") << "link" << "You must link an adress book to your affectation rule";
+        QTest::newRow("no axis") << "axes" << "You must select at least one diffusion axis";
+        QTest::newRow("no statement date at all") << "date" << "";
+        QTest::newRow("book before link") << "book+link" << "You must select an adress book";
+        QTest::newRow("date column before rule") << "dateColumn+rule" << "Missing statement date column";
+        // clang-format on
     }
     void openCloseCheckOrder()
     {
@@ -179,26 +171,13 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("complete") << "Named"
-                                  << "Shops"
-                                  << "City"
-                                  << "";
-        QTest::newRow("name first") << ""
-                                    << ""
-                                    << ""
-                                    << "Empty action name";
-        QTest::newRow("no table") << "Named"
-                                  << ""
-                                  << ""
-                                  << "Missing source table";
-        QTest::newRow("empty first column") << "Named"
-                                            << "Shops"
-                                            << ""
-                                            << "Missing email";
-        QTest::newRow("unknown table") << "Named"
-                                       << "Nowhere"
-                                       << "City"
-                                       << "Missing email";
+        // clang-format off
+        QTest::newRow("complete") << "Named" << "Shops" << "City" << "";
+        QTest::newRow("name first") << "" << "" << "" << "Empty action name";
+        QTest::newRow("no table") << "Named" << "" << "" << "Missing source table";
+        QTest::newRow("empty first column") << "Named" << "Shops" << "" << "Missing email";
+        QTest::newRow("unknown table") << "Named" << "Nowhere" << "City" << "Missing email";
+        // clang-format on
     }
     void rightsRemovalCheckOrder()
     {
@@ -238,26 +217,18 @@ private slots:
     {
         QTest::addColumn<QString>("blank");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("complete") << ""
-                                  << "";
-        QTest::newRow("name") << "name"
-                              << "Empty action name";
-        QTest::newRow("table") << "table"
-                               << "Missing source table";
-        QTest::newRow("email") << "email"
-                               << "Missing email";
-        QTest::newRow("login") << "login"
-                               << "Missing username";
-        QTest::newRow("last name") << "last"
-                                   << "Missing last name";
-        QTest::newRow("first name") << "first"
-                                    << "Missing first name";
-        QTest::newRow("message") << "message"
-                                 << "Missing message";
-        QTest::newRow("login before message") << "login+message"
-                                              << "Missing username";
-        QTest::newRow("email before first name") << "first+email"
-                                                 << "Missing email";
+        // clang-format off
+        QTest::newRow("complete") << "" << "";
+        QTest::newRow("name") << "name" << "Empty action name";
+        QTest::newRow("table") << "table" << "Missing source table";
+        QTest::newRow("email") << "email" << "Missing email";
+        QTest::newRow("login") << "login" << "Missing username";
+        QTest::newRow("last name") << "last" << "Missing last name";
+        QTest::newRow("first name") << "first" << "Missing first name";
+        QTest::newRow("message") << "message" << "Missing message";
+        QTest::newRow("login before message") << "login+message" << "Missing username";
+        QTest::newRow("email before first name") << "first+email" << "Missing email";
+        // clang-format on
     }
     void massUserCheckOrder()
     {

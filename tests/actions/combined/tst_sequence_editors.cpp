@@ -184,28 +184,17 @@ private slots:
         QTest::addColumn<std::vector<KS::SequenceEntry>>("steps");
         QTest::addColumn<QString>("refusal");
         const QString msg = QStringLiteral("Hello");
-        QTest::newRow("pollings only")
-            << std::vector<KS::SequenceEntry>{sequenceStep(-1, -1, 1, 1), sequenceStep(-1, -1, 2, 1)} << "";
-        QTest::newRow("integration and SQL need nothing")
-            << std::vector<KS::SequenceEntry>{sequenceStep(12, 1, 1), sequenceStep(15, 5, 2)} << "";
-        QTest::newRow("open or close of another model")
-            << std::vector<KS::SequenceEntry>{sequenceStep(22, 11, 1)} << "";
-        QTest::newRow("configured launch of another model")
-            << std::vector<KS::SequenceEntry>{configured(sequenceStep(21, 0, 1), msg)} << "";
-        QTest::newRow("launch without message")
-            << std::vector<KS::SequenceEntry>{sequenceStep(12, 1, 1), sequenceStep(11, 0, 2)}
-            << "Entry 2 \"Launch spring\" is not configured";
-        QTest::newRow("follow-up without auto select")
-            << std::vector<KS::SequenceEntry>{configured(sequenceStep(13, 3, 1), msg)}
-            << "Entry 1 \"Remind\" is not configured";
-        QTest::newRow("follow-up configured")
-            << std::vector<KS::SequenceEntry>{configured(sequenceStep(13, 3, 1), msg, 0)} << "";
-        QTest::newRow("close without message") << std::vector<KS::SequenceEntry>{sequenceStep(14, 4, 1)}
-                                               << "Entry 1 \"Close spring\" is not configured";
-        QTest::newRow("deleted action first")
-            << std::vector<KS::SequenceEntry>{sequenceStep(12, 1, 1), sequenceStep(99, 0, 2),
-                                              sequenceStep(11, 0, 3)}
-            << "Unknow Action for entry number \"2\"";
+        // clang-format off
+        QTest::newRow("pollings only") << std::vector<KS::SequenceEntry>{sequenceStep(-1, -1, 1, 1), sequenceStep(-1, -1, 2, 1)} << "";
+        QTest::newRow("integration and SQL need nothing") << std::vector<KS::SequenceEntry>{sequenceStep(12, 1, 1), sequenceStep(15, 5, 2)} << "";
+        QTest::newRow("open or close of another model") << std::vector<KS::SequenceEntry>{sequenceStep(22, 11, 1)} << "";
+        QTest::newRow("configured launch of another model") << std::vector<KS::SequenceEntry>{configured(sequenceStep(21, 0, 1), msg)} << "";
+        QTest::newRow("launch without message") << std::vector<KS::SequenceEntry>{sequenceStep(12, 1, 1), sequenceStep(11, 0, 2)} << "Entry 2 \"Launch spring\" is not configured";
+        QTest::newRow("follow-up without auto select") << std::vector<KS::SequenceEntry>{configured(sequenceStep(13, 3, 1), msg)} << "Entry 1 \"Remind\" is not configured";
+        QTest::newRow("follow-up configured") << std::vector<KS::SequenceEntry>{configured(sequenceStep(13, 3, 1), msg, 0)} << "";
+        QTest::newRow("close without message") << std::vector<KS::SequenceEntry>{sequenceStep(14, 4, 1)} << "Entry 1 \"Close spring\" is not configured";
+        QTest::newRow("deleted action first") << std::vector<KS::SequenceEntry>{sequenceStep(12, 1, 1), sequenceStep(99, 0, 2), sequenceStep(11, 0, 3)} << "Unknow Action for entry number \"2\"";
+        // clang-format on
     }
     void checkEntries()
     {

@@ -148,42 +148,17 @@ private slots:
             return c;
         };
         const QString prefix = QStringLiteral("Error in compartment configuration %1, %2, %3 : ");
-        QTest::newRow("pivot on last answers, mode 0")
-            << true << 0
-            << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, true, {}, {}, {}, "")})}
-            << QStringList();
-        QTest::newRow("pivot on last answers, mode 1")
-            << true << 1
-            << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, true, {}, {}, {}, "")})}
-            << QStringList{prefix.arg("Root", "A", "0") + "pivot use last response"};
-        QTest::newRow("custom pivot without axis")
-            << true << 0
-            << std::vector<KS::Compartment>{with(comp("G", "", ""), {table("A", 0, false, {}, {}, {}, "")})}
-            << QStringList{prefix.arg("G", "A", "0") + "pivot custom axes empty"};
-        QTest::newRow("key fields without key")
-            << true << 0
-            << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 1, false, {}, {}, {"x"}, "")})}
-            << QStringList{prefix.arg("Root", "A", "1") + "empty key axes"};
-        QTest::newRow("key fields without update")
-            << true << 0
-            << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 1, false, {}, {"k"}, {}, "")})}
-            << QStringList{prefix.arg("Root", "A", "1") + "empty axes to be modified"};
+        // clang-format off
+        QTest::newRow("pivot on last answers, mode 0") << true << 0 << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, true, {}, {}, {}, "")})} << QStringList();
+        QTest::newRow("pivot on last answers, mode 1") << true << 1 << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, true, {}, {}, {}, "")})} << QStringList{prefix.arg("Root", "A", "0") + "pivot use last response"};
+        QTest::newRow("custom pivot without axis") << true << 0 << std::vector<KS::Compartment>{with(comp("G", "", ""), {table("A", 0, false, {}, {}, {}, "")})} << QStringList{prefix.arg("G", "A", "0") + "pivot custom axes empty"};
+        QTest::newRow("key fields without key") << true << 0 << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 1, false, {}, {}, {"x"}, "")})} << QStringList{prefix.arg("Root", "A", "1") + "empty key axes"};
+        QTest::newRow("key fields without update") << true << 0 << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 1, false, {}, {"k"}, {}, "")})} << QStringList{prefix.arg("Root", "A", "1") + "empty axes to be modified"};
         // The second use of an intermediate name is refused and its node's later tables skipped.
-        QTest::newRow("duplicate intermediate table")
-            << true << 0
-            << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, true, {}, {}, {}, "tmp")}),
-                                            with(comp("G", "", ""), {table("B", 0, true, {}, {}, {}, "tmp"),
-                                                                     table("C", 0, false, {}, {}, {}, "")}),
-                                            with(comp("H", "", ""), {table("D", 0, false, {}, {}, {}, "")})}
-            << QStringList{"Duplicate Intermadiate Table \"tmp\"",
-                           prefix.arg("H", "D", "0") + "pivot custom axes empty"};
-        QTest::newRow("outside integration the pivot rules do not apply")
-            << false << 1
-            << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, false, {}, {}, {}, "")})}
-            << QStringList();
-        QTest::newRow("no named table anywhere")
-            << false << 0 << std::vector<KS::Compartment>{comp("", "", ""), comp("G", "", "")}
-            << QStringList{"At least one compartment should have a table"};
+        QTest::newRow("duplicate intermediate table") << true << 0 << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, true, {}, {}, {}, "tmp")}), with(comp("G", "", ""), {table("B", 0, true, {}, {}, {}, "tmp"), table("C", 0, false, {}, {}, {}, "")}), with(comp("H", "", ""), {table("D", 0, false, {}, {}, {}, "")})} << QStringList{"Duplicate Intermadiate Table \"tmp\"", prefix.arg("H", "D", "0") + "pivot custom axes empty"};
+        QTest::newRow("outside integration the pivot rules do not apply") << false << 1 << std::vector<KS::Compartment>{with(comp("", "", ""), {table("A", 0, false, {}, {}, {}, "")})} << QStringList();
+        QTest::newRow("no named table anywhere") << false << 0 << std::vector<KS::Compartment>{comp("", "", ""), comp("G", "", "")} << QStringList{"At least one compartment should have a table"};
+        // clang-format on
     }
     void validity()
     {

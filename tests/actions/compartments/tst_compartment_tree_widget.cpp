@@ -301,13 +301,12 @@ private slots:
         QTest::addColumn<bool>("integration");
         QTest::addColumn<int>("zone");
         QTest::addColumn<QString>("dialog");
+        // clang-format off
         QTest::newRow("axes") << false << int(KSUI::CompartmentZone::Axes) << "KSUI::AxesColumnMatchDialog";
-        QTest::newRow("sort") << false << int(KSUI::CompartmentZone::OrderOrSort)
-                              << "KSUI::SortInfoEditDialog";
-        QTest::newRow("integration settings")
-            << true << int(KSUI::CompartmentZone::IntegrationType) << "KSUI::TableIntegrationDialog";
-        QTest::newRow("axes, integration")
-            << true << int(KSUI::CompartmentZone::Axes) << "KSUI::AxesColumnMatchDialog";
+        QTest::newRow("sort") << false << int(KSUI::CompartmentZone::OrderOrSort) << "KSUI::SortInfoEditDialog";
+        QTest::newRow("integration settings") << true << int(KSUI::CompartmentZone::IntegrationType) << "KSUI::TableIntegrationDialog";
+        QTest::newRow("axes, integration") << true << int(KSUI::CompartmentZone::Axes) << "KSUI::AxesColumnMatchDialog";
+        // clang-format on
     }
     void zonesOpenTheIntegrationDialogs()
     {

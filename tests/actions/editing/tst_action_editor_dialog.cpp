@@ -125,19 +125,20 @@ private slots:
         QTest::addColumn<int>("tableLoads");
         QTest::addColumn<bool>("refresh");
         QTest::addColumn<QString>("editorClass");
+        // clang-format off
         QTest::newRow("0 launch campaign") << 0 << 1 << 0 << true << "KSUI::LaunchCampaignEditWidget";
         QTest::newRow("1 integration") << 1 << 1 << 0 << true << "KSUI::IntegrationCampaignEditWidget";
         QTest::newRow("2 Excel restitution") << 2 << 1 << 0 << true << "KSUI::RestitutionXlsEditWidget";
         QTest::newRow("3 follow-up") << 3 << 0 << 0 << false << "KSUI::CampaignFollowUpEditWidget";
         QTest::newRow("4 close") << 4 << 0 << 0 << false << "KSUI::CloseCampaignEditWidget";
         QTest::newRow("5 SQL") << 5 << 0 << 0 << false << "KSUI::ExecuteSQlEditWidget";
-        QTest::newRow("6 questionnaire restitution")
-            << 6 << 1 << 0 << true << "KSUI::RestitutionQstEditWidget";
+        QTest::newRow("6 questionnaire restitution") << 6 << 1 << 0 << true << "KSUI::RestitutionQstEditWidget";
         QTest::newRow("7 launch restitution") << 7 << 1 << 0 << true << "KSUI::LaunchRestitutionEditWidget";
         QTest::newRow("8 combined") << 8 << 0 << 1 << true << "KSUI::CombinedEditWidget";
         QTest::newRow("9 user creation") << 9 << 0 << 1 << true << "KSUI::CreateMassUserEdit";
         QTest::newRow("10 answer rights removal") << 10 << 0 << 1 << true << "KSUI::RemoveAnswerRightsEdit";
         QTest::newRow("11 open or close") << 11 << 0 << 1 << true << "KSUI::OpenCloseQstEditWidget";
+        // clang-format on
     }
     void newDialogPerType()
     {
@@ -214,12 +215,13 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty name, SQL") << 5 << QString() << "SELECT 1"
-                                         << "Empty Action Name";
+        // clang-format off
+        QTest::newRow("empty name, SQL") << 5 << QString() << "SELECT 1" << "Empty Action Name";
         QTest::newRow("empty name comes alone") << 5 << QString() << QString() << "Empty Action Name";
         QTest::newRow("empty SQL") << 5 << "Nightly" << QString() << "Empty SQL query";
         QTest::newRow("empty name, follow-up") << 3 << QString() << QString() << "Empty Action Name";
         QTest::newRow("empty name, other type") << 8 << QString() << QString() << "Empty Action Name";
+        // clang-format on
     }
     void refusedFieldsShowTheInvalidConfigurationBox()
     {
@@ -408,8 +410,9 @@ private slots:
         same("only blanks", " \n\t ");
         same("HTML document", "<html><body><p>SELECT 1</p></body></html>");
         // A text editor knows one line break: CR LF and CR come back as LF.
-        QTest::newRow("CR LF line ends") << "SELECT 1\r\nFROM t\r"
-                                         << "SELECT 1\nFROM t\n";
+        // clang-format off
+        QTest::newRow("CR LF line ends") << "SELECT 1\r\nFROM t\r" << "SELECT 1\nFROM t\n";
+        // clang-format on
     }
     void sqlTextRoundTripsThroughTheServer()
     {

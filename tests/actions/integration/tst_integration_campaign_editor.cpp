@@ -138,12 +138,13 @@ private slots:
         QTest::addColumn<bool>("validationAxes");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("refusal");
+        // clang-format off
         QTest::newRow("all answers") << 1 << "Id" << 1 << false << QStringList() << "";
         QTest::newRow("validation axes") << 0 << "" << 0 << true << QStringList() << "";
         QTest::newRow("custom axes") << 2 << "Shop;;Id;" << 2 << false << QStringList{"Shop", "Id"} << "";
         QTest::newRow("custom axes empty") << 2 << "" << 2 << false << QStringList() << "Empty custom axes";
-        QTest::newRow("custom axes only separators")
-            << 2 << ";;" << 2 << false << QStringList() << "Empty custom axes";
+        QTest::newRow("custom axes only separators") << 2 << ";;" << 2 << false << QStringList() << "Empty custom axes";
+        // clang-format on
     }
     void answersSelection()
     {
@@ -193,30 +194,16 @@ private slots:
         QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("preview");
-        QTest::newRow("Unix") << "/srv/x"
-                              << ""
-                              << "/srv/x/Sales/[[Statement date]]";
-        QTest::newRow("drive") << "C:\\KS"
-                               << ""
-                               << "C:\\KS\\Sales\\[[Statement date]]";
-        QTest::newRow("drive, slash") << "D:/KS"
-                                      << ""
-                                      << "D:/KS\\Sales\\[[Statement date]]";
-        QTest::newRow("share") << "\\\\srv\\share"
-                               << ""
-                               << "\\\\srv\\share\\Sales\\[[Statement date]]";
-        QTest::newRow("relative") << "files\\x"
-                                  << "File path must be absolute"
-                                  << "files\\x\\Sales\\[[Statement date]]";
-        QTest::newRow("relative, dot") << "./x"
-                                       << "File path must be absolute"
-                                       << "./x\\Sales\\[[Statement date]]";
-        QTest::newRow("drive without separator") << "C:KS"
-                                                 << "File path must be absolute"
-                                                 << "C:KS\\Sales\\[[Statement date]]";
-        QTest::newRow("none") << ""
-                              << ""
-                              << "";
+        // clang-format off
+        QTest::newRow("Unix") << "/srv/x" << "" << "/srv/x/Sales/[[Statement date]]";
+        QTest::newRow("drive") << "C:\\KS" << "" << "C:\\KS\\Sales\\[[Statement date]]";
+        QTest::newRow("drive, slash") << "D:/KS" << "" << "D:/KS\\Sales\\[[Statement date]]";
+        QTest::newRow("share") << "\\\\srv\\share" << "" << "\\\\srv\\share\\Sales\\[[Statement date]]";
+        QTest::newRow("relative") << "files\\x" << "File path must be absolute" << "files\\x\\Sales\\[[Statement date]]";
+        QTest::newRow("relative, dot") << "./x" << "File path must be absolute" << "./x\\Sales\\[[Statement date]]";
+        QTest::newRow("drive without separator") << "C:KS" << "File path must be absolute" << "C:KS\\Sales\\[[Statement date]]";
+        QTest::newRow("none") << "" << "" << "";
+        // clang-format on
     }
     void rootPaths()
     {

@@ -100,18 +100,14 @@ private slots:
         QTest::addColumn<QStringList>("diffusion");
         QTest::addColumn<QString>("rows");
         const KS::Table abc = table("T", KS::TableTypeTable, {"A", "B", "C"});
-        QTest::newRow("matched first, then columns, then axes")
-            << abc << QStringList{"D", "C", "B"} << QStringList() << "B|B #fff1ac, C|C #fff1ac, A| -, |D -";
-        QTest::newRow("matched in column order")
-            << abc << QStringList{"C", "A"} << QStringList() << "A|A #fff1ac, C|C #fff1ac, B| -";
-        QTest::newRow("diffusion axes win") << abc << QStringList{"B", "C", "D"} << QStringList{"B", "A"}
-                                            << "B|B #daf1f9, C|C #fff1ac, A| #daf1f9, |D -";
-        QTest::newRow("case matters") << table("T", KS::TableTypeTable, {"Name"}) << QStringList{"NAME"}
-                                      << QStringList() << "Name| -, |NAME -";
-        QTest::newRow("duplicate column once")
-            << KSTest::cachedTable("Sales") << QStringList{"Shop", "Date"} << QStringList()
-            << "Shop|Shop #fff1ac, Id| -, Amount| -, |Date -";
+        // clang-format off
+        QTest::newRow("matched first, then columns, then axes") << abc << QStringList{"D", "C", "B"} << QStringList() << "B|B #fff1ac, C|C #fff1ac, A| -, |D -";
+        QTest::newRow("matched in column order") << abc << QStringList{"C", "A"} << QStringList() << "A|A #fff1ac, C|C #fff1ac, B| -";
+        QTest::newRow("diffusion axes win") << abc << QStringList{"B", "C", "D"} << QStringList{"B", "A"} << "B|B #daf1f9, C|C #fff1ac, A| #daf1f9, |D -";
+        QTest::newRow("case matters") << table("T", KS::TableTypeTable, {"Name"}) << QStringList{"NAME"} << QStringList() << "Name| -, |NAME -";
+        QTest::newRow("duplicate column once") << KSTest::cachedTable("Sales") << QStringList{"Shop", "Date"} << QStringList() << "Shop|Shop #fff1ac, Id| -, Amount| -, |Date -";
         QTest::newRow("empty") << table("T", KS::TableTypeTable, {}) << QStringList() << QStringList() << "";
+        // clang-format on
     }
     void matchRows()
     {
@@ -133,12 +129,10 @@ private slots:
         QTest::addColumn<QString>("tr");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("compartment");
-        QTest::newRow("table, root") << 1 << ""
-                                     << "Table : Sales"
-                                     << "Compartment : Root";
-        QTest::newRow("view, transposition") << 2 << "Months"
-                                             << "View : Sales"
-                                             << "Compartment : Months";
+        // clang-format off
+        QTest::newRow("table, root") << 1 << "" << "Table : Sales" << "Compartment : Root";
+        QTest::newRow("view, transposition") << 2 << "Months" << "View : Sales" << "Compartment : Months";
+        // clang-format on
     }
     void matchHeaders()
     {

@@ -200,40 +200,14 @@ void TestLaunchEditors::kernelLoadWarnings_data()
     QTest::addColumn<QString>("emailAfter");
     QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("all found") << "Shops"
-                               << "City"
-                               << "Sales" << QStringList{"Shop"} << QStringList() << QStringList() << "City"
-                               << "";
-    QTest::newRow("address book gone")
-        << "Gone"
-        << "City"
-        << "Sales" << QStringList{"Shop"} << QStringList{"Unknown address book table"}
-        << QStringList{"Address book table Gone does not exist in database"} << ""
-        << "You must select an email axis";
-    QTest::newRow("e-mail column gone")
-        << "Shops"
-        << "Mail"
-        << "Sales" << QStringList{"Shop"} << QStringList{"Unknown column name for address book table"}
-        << QStringList{"Column Mail does not exist in address book table Shops"} << "Id"
-        << "";
-    QTest::newRow("assignment table gone")
-        << "Shops"
-        << "City"
-        << "Lost" << QStringList{"Shop"} << QStringList{"Unknown affection rule table"}
-        << QStringList{"Affection rule table Lost does not exist in database"} << "City"
-        << "You must link an adress book to your affectation rule";
-    QTest::newRow("one axis missing")
-        << "Shops"
-        << "City"
-        << "Sales" << QStringList{"Gone", "Shop"} << QStringList{"Axis not found"}
-        << QStringList{"missing diffusion axis : Gone"} << "City"
-        << "";
-    QTest::newRow("two of three axes missing")
-        << "Shops"
-        << "City"
-        << "Sales" << QStringList{"Gone", "Shop", "Lost"} << QStringList{"Axis not found"}
-        << QStringList{"missing diffusion axes : Gone, Lost"} << "City"
-        << "";
+    // clang-format off
+    QTest::newRow("all found") << "Shops" << "City" << "Sales" << QStringList{"Shop"} << QStringList() << QStringList() << "City" << "";
+    QTest::newRow("address book gone") << "Gone" << "City" << "Sales" << QStringList{"Shop"} << QStringList{"Unknown address book table"} << QStringList{"Address book table Gone does not exist in database"} << "" << "You must select an email axis";
+    QTest::newRow("e-mail column gone") << "Shops" << "Mail" << "Sales" << QStringList{"Shop"} << QStringList{"Unknown column name for address book table"} << QStringList{"Column Mail does not exist in address book table Shops"} << "Id" << "";
+    QTest::newRow("assignment table gone") << "Shops" << "City" << "Lost" << QStringList{"Shop"} << QStringList{"Unknown affection rule table"} << QStringList{"Affection rule table Lost does not exist in database"} << "City" << "You must link an adress book to your affectation rule";
+    QTest::newRow("one axis missing") << "Shops" << "City" << "Sales" << QStringList{"Gone", "Shop"} << QStringList{"Axis not found"} << QStringList{"missing diffusion axis : Gone"} << "City" << "";
+    QTest::newRow("two of three axes missing") << "Shops" << "City" << "Sales" << QStringList{"Gone", "Shop", "Lost"} << QStringList{"Axis not found"} << QStringList{"missing diffusion axes : Gone, Lost"} << "City" << "";
+    // clang-format on
 }
 
 void TestLaunchEditors::kernelLoadWarnings()

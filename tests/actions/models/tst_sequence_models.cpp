@@ -303,6 +303,7 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QList<qint64>>("after");
         const int copy = Qt::CopyAction, move = Qt::MoveAction;
+        // clang-format off
         QTest::newRow("tree step at row 2") << -1 << copy << 2 << QList<qint64>{1, 2, 9, 3};
         QTest::newRow("tree step at the end") << -1 << copy << -1 << QList<qint64>{1, 2, 3, 9};
         QTest::newRow("tree step past the end") << -1 << copy << 7 << QList<qint64>{1, 2, 3, 9};
@@ -315,8 +316,8 @@ private slots:
         QTest::newRow("order 0 moves nothing") << 0 << move << 1 << QList<qint64>{1, 2, 3};
         QTest::newRow("source past the end") << 4 << copy << 0 << QList<qint64>{1, 2, 3};
         QTest::newRow("tree step with the move action") << -1 << move << 0 << QList<qint64>{1, 2, 3};
-        QTest::newRow("link action changes nothing")
-            << -1 << int(Qt::LinkAction) << 0 << QList<qint64>{1, 2, 3};
+        QTest::newRow("link action changes nothing") << -1 << int(Qt::LinkAction) << 0 << QList<qint64>{1, 2, 3};
+        // clang-format on
     }
     void drops()
     {
@@ -400,12 +401,12 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<bool>("moved");
         QTest::addColumn<QList<qint64>>("after");
+        // clang-format off
         QTest::newRow("first to last") << 0 << 1 << 4 << true << QList<qint64>{2, 3, 4, 5, 1};
         QTest::newRow("last to first") << 4 << 1 << 0 << true << QList<qint64>{5, 1, 2, 3, 4};
         QTest::newRow("block down keeps its order") << 0 << 2 << 4 << true << QList<qint64>{3, 4, 5, 1, 2};
         QTest::newRow("block up keeps its order") << 3 << 2 << 1 << true << QList<qint64>{1, 4, 5, 2, 3};
-        QTest::newRow("target clamped to the last row")
-            << 1 << 1 << 40 << true << QList<qint64>{1, 3, 4, 5, 2};
+        QTest::newRow("target clamped to the last row") << 1 << 1 << 40 << true << QList<qint64>{1, 3, 4, 5, 2};
         QTest::newRow("clamped onto itself") << 4 << 1 << 40 << false << QList<qint64>{1, 2, 3, 4, 5};
         QTest::newRow("onto itself") << 2 << 1 << 2 << false << QList<qint64>{1, 2, 3, 4, 5};
         QTest::newRow("inside its own block") << 1 << 3 << 2 << false << QList<qint64>{1, 2, 3, 4, 5};
@@ -414,6 +415,7 @@ private slots:
         QTest::newRow("negative source") << -1 << 1 << 0 << false << QList<qint64>{1, 2, 3, 4, 5};
         QTest::newRow("negative target") << 1 << 1 << -1 << false << QList<qint64>{1, 2, 3, 4, 5};
         QTest::newRow("no row") << 1 << 0 << 3 << false << QList<qint64>{1, 2, 3, 4, 5};
+        // clang-format on
     }
     void moveRows()
     {

@@ -224,18 +224,12 @@ private slots:
         const QStringList signing{"Root/DoSign=1", "Root/DoCryptAnswer=1", "Root/DiagMode=0",
                                   "Root/Preview=0"};
         const QString today = QDate::currentDate().toString(Qt::ISODate);
-        QTest::newRow("0 launch campaign")
-            << 0 << "KSUI::ExecuteActionWithKernelDialog"
-            << QStringList{"Root/DateArrete=" + today} + signing + message + kernel;
-        QTest::newRow("6 questionnaire restitution")
-            << 6 << "KSUI::ExecuteActionWithKernelDialog"
-            << QStringList{"Root/DateArrete=" + today} + signing + message + kernel;
-        QTest::newRow("7 launch restitution")
-            << 7 << "KSUI::ExecuteActionWithKernelDialog"
-            << QStringList{"Root/DateArrete=" + today} + signing + message + kernel;
-        QTest::newRow("2 Excel restitution")
-            << 2 << "KSUI::ExecuteXLFrlSimpleDialog"
-            << QStringList{"Root/DiagMode=0", "Root/Preview=0"} + message + kernel;
+        // clang-format off
+        QTest::newRow("0 launch campaign") << 0 << "KSUI::ExecuteActionWithKernelDialog" << QStringList{"Root/DateArrete=" + today} + signing + message + kernel;
+        QTest::newRow("6 questionnaire restitution") << 6 << "KSUI::ExecuteActionWithKernelDialog" << QStringList{"Root/DateArrete=" + today} + signing + message + kernel;
+        QTest::newRow("7 launch restitution") << 7 << "KSUI::ExecuteActionWithKernelDialog" << QStringList{"Root/DateArrete=" + today} + signing + message + kernel;
+        QTest::newRow("2 Excel restitution") << 2 << "KSUI::ExecuteXLFrlSimpleDialog" << QStringList{"Root/DiagMode=0", "Root/Preview=0"} + message + kernel;
+        // clang-format on
     }
     void kernelRunSendsTheChosenParameters()
     {
@@ -357,12 +351,11 @@ private slots:
         QTest::addColumn<bool>("redirect");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("no row") << false << false << ""
-                                << "strKsKernelNoSelected";
-        QTest::newRow("redirect without address") << true << true << ""
-                                                  << "strKsNoGlobalRedirectAddr";
-        QTest::newRow("domain without dot") << true << true << "ops@localhost"
-                                            << "strKsInvalidRedirectAddr";
+        // clang-format off
+        QTest::newRow("no row") << false << false << "" << "strKsKernelNoSelected";
+        QTest::newRow("redirect without address") << true << true << "" << "strKsNoGlobalRedirectAddr";
+        QTest::newRow("domain without dot") << true << true << "ops@localhost" << "strKsInvalidRedirectAddr";
+        // clang-format on
     }
     void refusedInputsKeepTheDialogOpen()
     {

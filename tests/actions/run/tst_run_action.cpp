@@ -208,32 +208,17 @@ private slots:
         QTest::addColumn<QString>("boxText");
         const QStringList waitOnly{QStringLiteral("wait")};
         const QStringList waitBox{QStringLiteral("wait"), QStringLiteral("box")};
-        QTest::newRow("2 executed") << QByteArray("OK\t2\t0\t0\t") << kLog << 0 << waitOnly << QString()
-                                    << QString();
-        QTest::newRow("3 failed with text") << QByteArray("OK\t3\t12\t0\tTable <b>Sales</b> locked") << kLog
-                                            << 1 << waitBox << "Action Execution Failed"
-                                            << "Table <b>Sales</b> locked";
-        QTest::newRow("7 no answer shows a client text")
-            << QByteArray("OK\t7\t-1\t0\t") << kLog << 1 << waitBox << "Action Execution Failed"
-            << "The action ended without a final status from the server (status 7).";
-        QTest::newRow("status request refused")
-            << QByteArray("ERR\t1003\tSession expired") << kLog << 1 << waitBox << "Action Execution Failed"
-            << "";
-        QTest::newRow("4 without preview flag")
-            << QByteArray("OK\t4\t0\t0\t") << kLog << 0 << waitOnly << QString() << QString();
-        QTest::newRow("5 shows the log")
-            << QByteArray("OK\t5\t0\t0\t") << kLog << 2
-            << QStringList{QStringLiteral("wait"), QStringLiteral("log")} << QString() << QString();
-        QTest::newRow("5 log refused") << QByteArray("OK\t5\t0\t0\t") << QByteArray("ERR\t12\tNo log") << 1
-                                       << waitBox << "Action Execution Failed"
-                                       << "";
-        QTest::newRow("6 not combined warns")
-            << QByteArray("OK\t6\t0\t1\tTwo rows skipped") << kLog << 0 << waitBox << "KSAnswer"
-            << "Action has been partialy executed with the following warnings:\n"
-               "Two rows skipped";
-        QTest::newRow("other status")
-            << QByteArray("OK\t9\t3\t0\tUnknown") << kLog << 1 << waitBox << "Action Execution Failed"
-            << "Unknown";
+        // clang-format off
+        QTest::newRow("2 executed") << QByteArray("OK\t2\t0\t0\t") << kLog << 0 << waitOnly << QString() << QString();
+        QTest::newRow("3 failed with text") << QByteArray("OK\t3\t12\t0\tTable <b>Sales</b> locked") << kLog << 1 << waitBox << "Action Execution Failed" << "Table <b>Sales</b> locked";
+        QTest::newRow("7 no answer shows a client text") << QByteArray("OK\t7\t-1\t0\t") << kLog << 1 << waitBox << "Action Execution Failed" << "The action ended without a final status from the server (status 7).";
+        QTest::newRow("status request refused") << QByteArray("ERR\t1003\tSession expired") << kLog << 1 << waitBox << "Action Execution Failed" << "";
+        QTest::newRow("4 without preview flag") << QByteArray("OK\t4\t0\t0\t") << kLog << 0 << waitOnly << QString() << QString();
+        QTest::newRow("5 shows the log") << QByteArray("OK\t5\t0\t0\t") << kLog << 2 << QStringList{QStringLiteral("wait"), QStringLiteral("log")} << QString() << QString();
+        QTest::newRow("5 log refused") << QByteArray("OK\t5\t0\t0\t") << QByteArray("ERR\t12\tNo log") << 1 << waitBox << "Action Execution Failed" << "";
+        QTest::newRow("6 not combined warns") << QByteArray("OK\t6\t0\t1\tTwo rows skipped") << kLog << 0 << waitBox << "KSAnswer" << "Action has been partialy executed with the following warnings:\n" "Two rows skipped";
+        QTest::newRow("other status") << QByteArray("OK\t9\t3\t0\tUnknown") << kLog << 1 << waitBox << "Action Execution Failed" << "Unknown";
+        // clang-format on
     }
     void finalStatusGivesItsResult()
     {
@@ -353,9 +338,10 @@ private slots:
         QTest::addColumn<QByteArray>("prepare");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QDate>("shown");
-        QTest::newRow("prepared date fixed")
-            << QByteArray("OK\t<R><DateArrete>2024-05-31</DateArrete></R>") << false << QDate(2024, 5, 31);
+        // clang-format off
+        QTest::newRow("prepared date fixed") << QByteArray("OK\t<R><DateArrete>2024-05-31</DateArrete></R>") << false << QDate(2024, 5, 31);
         QTest::newRow("today to choose") << QByteArray("OK\t<R/>") << true << QDate::currentDate();
+        // clang-format on
     }
     void combinedDialogTakesTheDate()
     {

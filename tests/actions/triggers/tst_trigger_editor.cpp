@@ -202,14 +202,12 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QString>("shown");
         const QList<QPair<int, int>> mixed{{12, 4}, {13, 2}, {14, 3}, {15, 4}, {16, 3}};
-        QTest::newRow("stored user") << mixed << qint64(14)
-                                     << QStringList({"user12", "user14", "user15", "user16"}) << "user14";
-        QTest::newRow("unknown: the last admin")
-            << mixed << qint64(99) << QStringList({"user12", "user14", "user15", "user16"}) << "user15";
-        QTest::newRow("a manager is not offered")
-            << mixed << qint64(13) << QStringList({"user12", "user14", "user15", "user16"}) << "user15";
-        QTest::newRow("no admin: the first") << QList<QPair<int, int>>{{12, 3}, {14, 3}} << qint64(99)
-                                             << QStringList({"user12", "user14"}) << "user12";
+        // clang-format off
+        QTest::newRow("stored user") << mixed << qint64(14) << QStringList({"user12", "user14", "user15", "user16"}) << "user14";
+        QTest::newRow("unknown: the last admin") << mixed << qint64(99) << QStringList({"user12", "user14", "user15", "user16"}) << "user15";
+        QTest::newRow("a manager is not offered") << mixed << qint64(13) << QStringList({"user12", "user14", "user15", "user16"}) << "user15";
+        QTest::newRow("no admin: the first") << QList<QPair<int, int>>{{12, 3}, {14, 3}} << qint64(99) << QStringList({"user12", "user14"}) << "user12";
+        // clang-format on
     }
     void userChoice()
     {
@@ -240,18 +238,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty name") << ""
-                                    << ""
-                                    << "Empty trigger name";
+        // clang-format off
+        QTest::newRow("empty name") << "" << "" << "Empty trigger name";
+        // clang-format on
         const QString breaks =
             QStringLiteral("The name and the description cannot hold a tab or a line break");
-        QTest::newRow("tab in the name") << "a\tb"
-                                         << "" << breaks;
-        QTest::newRow("line feed in the name") << "a\nb"
-                                               << "" << breaks;
-        QTest::newRow("carriage return in the description") << "ok"
-                                                            << "x\r\ny" << breaks;
+        // clang-format off
+        QTest::newRow("tab in the name") << "a\tb" << "" << breaks;
+        QTest::newRow("line feed in the name") << "a\nb" << "" << breaks;
+        QTest::newRow("carriage return in the description") << "ok" << "x\r\ny" << breaks;
         QTest::newRow("paragraph separator in the description") << "ok" << QString(QChar(0x2029)) << breaks;
+        // clang-format on
     }
     void refusalsKeepTheDialogOpen()
     {

@@ -93,16 +93,13 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("delays");
-        QTest::newRow("done at the third request") << QList<QByteArray>{"OK\t1", "OK\t0", "OK\t2\t0\t0\t"}
-                                                   << 2 << 0 << QString() << QList<int>{1, 2, 3};
-        QTest::newRow("failure with its text") << QList<QByteArray>{"OK\t3\t17\t0\tDisk full"} << 3 << 17
-                                               << QStringLiteral("Disk full") << QList<int>{1};
-        QTest::newRow("partial with warnings") << QList<QByteArray>{"OK\t1", "OK\t6\t0\t1\t<R/>"} << 6 << 0
-                                               << QStringLiteral("<R/>") << QList<int>{1, 2};
-        QTest::newRow("error reply ends it as -1")
-            << QList<QByteArray>{"ERR\t1003\tno"} << -1 << -1 << QString() << QList<int>{1};
-        QTest::newRow("never final: 18 requests, then the client's value")
-            << QList<QByteArray>{"OK\t1"} << 7 << -1 << QString() << kFullSchedule;
+        // clang-format off
+        QTest::newRow("done at the third request") << QList<QByteArray>{"OK\t1", "OK\t0", "OK\t2\t0\t0\t"} << 2 << 0 << QString() << QList<int>{1, 2, 3};
+        QTest::newRow("failure with its text") << QList<QByteArray>{"OK\t3\t17\t0\tDisk full"} << 3 << 17 << QStringLiteral("Disk full") << QList<int>{1};
+        QTest::newRow("partial with warnings") << QList<QByteArray>{"OK\t1", "OK\t6\t0\t1\t<R/>"} << 6 << 0 << QStringLiteral("<R/>") << QList<int>{1, 2};
+        QTest::newRow("error reply ends it as -1") << QList<QByteArray>{"ERR\t1003\tno"} << -1 << -1 << QString() << QList<int>{1};
+        QTest::newRow("never final: 18 requests, then the client's value") << QList<QByteArray>{"OK\t1"} << 7 << -1 << QString() << kFullSchedule;
+        // clang-format on
     }
     void finalStatusEndsTheWait()
     {

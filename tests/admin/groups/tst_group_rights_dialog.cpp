@@ -257,14 +257,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("box");
-        QTest::newRow("new name") << "Drafts"
-                                  << "";
-        QTest::newRow("empty") << ""
-                               << "Invalid configuration: Group name cannot be empty";
-        QTest::newRow("taken") << "Sales"
-                               << "Invalid configuration: Group Sales already exists.";
-        QTest::newRow("other case") << "sales"
-                                    << "";
+        // clang-format off
+        QTest::newRow("new name") << "Drafts" << "";
+        QTest::newRow("empty") << "" << "Invalid configuration: Group name cannot be empty";
+        QTest::newRow("taken") << "Sales" << "Invalid configuration: Group Sales already exists.";
+        QTest::newRow("other case") << "sales" << "";
+        // clang-format on
     }
     void addingAGroup()
     {
@@ -353,12 +351,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("box");
-        QTest::newRow("new name") << "Sellers"
-                                  << "";
-        QTest::newRow("own name") << "Sales"
-                                  << "Invalid configuration: Group Sales already exists.";
-        QTest::newRow("empty") << ""
-                               << "Invalid configuration: Group name can't be empty.";
+        // clang-format off
+        QTest::newRow("new name") << "Sellers" << "";
+        QTest::newRow("own name") << "Sales" << "Invalid configuration: Group Sales already exists.";
+        QTest::newRow("empty") << "" << "Invalid configuration: Group name can't be empty.";
+        // clang-format on
     }
     void renamingFindsTheGroupByItsRow()
     {

@@ -380,12 +380,12 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("subject");
         QTest::addColumn<QStringList>("sections");
-        QTest::newRow("publication subject")
-            << 0 << true << QStringList{"# System's variables", "# Root", "# Kernel"};
+        // clang-format off
+        QTest::newRow("publication subject") << 0 << true << QStringList{"# System's variables", "# Root", "# Kernel"};
         QTest::newRow("publication CC") << 0 << false << QStringList{"# Root", "# Kernel"};
-        QTest::newRow("send XLS subject: no system variables")
-            << 6 << true << QStringList{"# Root", "# Kernel"};
+        QTest::newRow("send XLS subject: no system variables") << 6 << true << QStringList{"# Root", "# Kernel"};
         QTest::newRow("account created: no model menus") << 8 << true << QStringList{"# System's variables"};
+        // clang-format on
     }
     void menusFollowTheTypeAndTheAction()
     {
@@ -441,9 +441,10 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("titles");
+        // clang-format off
         QTest::newRow("accepted") << QByteArray("OK") << 1 << QStringList();
-        QTest::newRow("refused") << QByteArray("ERR\t4100\tName <b>taken</b>") << 0
-                                 << QStringList{QStringLiteral("Insert new message error")};
+        QTest::newRow("refused") << QByteArray("ERR\t4100\tName <b>taken</b>") << 0 << QStringList{QStringLiteral("Insert new message error")};
+        // clang-format on
     }
     void insertOnTheServer()
     {

@@ -242,10 +242,11 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<int>("pulls");
+        // clang-format off
         QTest::newRow("yes") << true << QByteArray("OK") << QStringList() << 1;
         QTest::newRow("no") << false << QByteArray("OK") << QStringList() << 0;
-        QTest::newRow("refused") << true << QByteArray("ERR\t4102\tIn use")
-                                 << QStringList{"Error deleting template: In use"} << 0;
+        QTest::newRow("refused") << true << QByteArray("ERR\t4102\tIn use") << QStringList{"Error deleting template: In use"} << 0;
+        // clang-format on
     }
     void deletionAsksThenRefreshes()
     {

@@ -167,8 +167,7 @@ private slots:
         QTest::newRow("file without browse") << -1 << QStringList()                          << "0" << QSize() << QStringList();
         QTest::newRow("file chosen")         << -1 << QStringList{"shop.jpg"}                << "0" << QSize(40, 30) << QStringList();
         QTest::newRow("second choice cancelled keeps the first") << -1 << QStringList{"shop.jpg", ""} << "0" << QSize(40, 30) << QStringList();
-        QTest::newRow("unreadable file")     << -1 << QStringList{"broken.jpg"}              << "0" << QSize()
-                                             << QStringList{"Select project's image: The picture \"" + m_dir.filePath("broken.jpg") + "\" cannot be read."};
+        QTest::newRow("unreadable file")     << -1 << QStringList{"broken.jpg"}              << "0" << QSize() << QStringList{"Select project's image: The picture \"" + m_dir.filePath("broken.jpg") + "\" cannot be read."};
         // clang-format on
     }
     void insertSendsTheChosenPicture()

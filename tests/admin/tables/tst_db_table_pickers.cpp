@@ -67,13 +67,13 @@ private slots:
         QTest::addColumn<QStringList>("filter");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("columns");
-        QTest::newRow("no filter, duplicate name once")
-            << QStringList() << "Sales" << QStringList{"Id", "Shop", "Amount"};
-        QTest::newRow("filter keeps common names")
-            << QStringList{"Shop", "Total", "Zip"} << "Sales" << QStringList{"Shop"};
+        // clang-format off
+        QTest::newRow("no filter, duplicate name once") << QStringList() << "Sales" << QStringList{"Id", "Shop", "Amount"};
+        QTest::newRow("filter keeps common names") << QStringList{"Shop", "Total", "Zip"} << "Sales" << QStringList{"Shop"};
         QTest::newRow("filter sharing nothing") << QStringList{"Zip"} << "Sales" << QStringList();
         QTest::newRow("typed name not in the list") << QStringList() << "Sale" << QStringList();
         QTest::newRow("other case is another name") << QStringList() << "sales" << QStringList();
+        // clang-format on
     }
     void columnsFollowTheTable()
     {

@@ -204,8 +204,7 @@ private slots:
         QTest::addColumn<QString>("lastFolder");
         // clang-format off
         QTest::newRow("cancelled at once")        << QStringList{""}                        << "" << QByteArray() << "";
-        QTest::newRow("chosen then cancelled")    << QStringList{"survey.v2.qstx", ""}      << "survey.v2.qstx"
-                                                  << QByteArray("PK\x03\x04 questionnaire \x00\xff", 20) << "dir";
+        QTest::newRow("chosen then cancelled")    << QStringList{"survey.v2.qstx", ""}      << "survey.v2.qstx" << QByteArray("PK\x03\x04 questionnaire \x00\xff", 20) << "dir";
         // clang-format on
     }
     void fileChoiceKeepsThePreviousOnCancel()
@@ -443,12 +442,11 @@ private slots:
         QTest::addColumn<QString>("serverName");
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<bool>("writable");
-        QTest::newRow("plain name") << "figures.xlsx"
-                                    << "figures.xlsx" << true;
-        QTest::newRow("path from the server") << "../../etc/figures.xlsx"
-                                              << "______etc_figures.xlsx" << true;
-        QTest::newRow("folder gone") << "figures.xlsx"
-                                     << "figures.xlsx" << false;
+        // clang-format off
+        QTest::newRow("plain name") << "figures.xlsx" << "figures.xlsx" << true;
+        QTest::newRow("path from the server") << "../../etc/figures.xlsx" << "______etc_figures.xlsx" << true;
+        QTest::newRow("folder gone") << "figures.xlsx" << "figures.xlsx" << false;
+        // clang-format on
     }
     void excelDownloadWritesASafeName()
     {

@@ -224,13 +224,9 @@ private slots:
             "<ModelMessages>0</ModelMessages><ModelTriggers>1</ModelTriggers>"
             "<List><MId>202</MId><MId>301</MId></List>";
         // clang-format off
-        QTest::newRow("models") << QByteArray() << false << models << QByteArray("ksexport")
-                                << QStringList{"Export: File \"out.ksexport\" has been successfully exported."};
-        QTest::newRow("only default messages") << QByteArray() << true
-                                << "<DefaultMessages>1</DefaultMessages><Models>0</Models>" << QByteArray("ksexport")
-                                << QStringList{"Export: File \"out.ksexport\" has been successfully exported."};
-        QTest::newRow("refused leaves the file") << QByteArray("ERR\t5\tno export right") << false << models
-                                << QByteArray("former") << QStringList();
+        QTest::newRow("models") << QByteArray() << false << models << QByteArray("ksexport") << QStringList{"Export: File \"out.ksexport\" has been successfully exported."};
+        QTest::newRow("only default messages") << QByteArray() << true << "<DefaultMessages>1</DefaultMessages><Models>0</Models>" << QByteArray("ksexport") << QStringList{"Export: File \"out.ksexport\" has been successfully exported."};
+        QTest::newRow("refused leaves the file") << QByteArray("ERR\t5\tno export right") << false << models << QByteArray("former") << QStringList();
         // clang-format on
     }
     void exportWritesTheServerFile()
@@ -342,10 +338,10 @@ private slots:
     {
         QTest::addColumn<QString>("catalogue");
         QTest::addColumn<QString>("title");
-        QTest::newRow("English") << ":/translations/app_en.qm"
-                                 << "Choose templates to import";
-        QTest::newRow("French") << ":/translations/app_fr.qm"
-                                << "Choix des modèles à importer";
+        // clang-format off
+        QTest::newRow("English") << ":/translations/app_en.qm" << "Choose templates to import";
+        QTest::newRow("French") << ":/translations/app_fr.qm" << "Choix des modèles à importer";
+        // clang-format on
     }
     void importDialogTitleFollowsTheCatalogue()
     {

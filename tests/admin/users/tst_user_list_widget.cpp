@@ -81,21 +81,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("highest role first, known users by login")
-            << usersReply({{"r1@example.org", 0}, {"vera@example.org", 1}, {"max@example.org", 4}})
-            << "Admin: max | Valideur: vera | Répondant: r1@example.org";
-        QTest::newRow("every role title") << usersReply({{"a@x", 2}, {"b@x", 3}, {"c@x", 7}, {"d@x", -1}})
-                                          << "Répondant: c@x, d@x | Développeur: b@x | Gestionnaire: a@x";
-        QTest::newRow("addresses split at commas and semicolons")
-            << usersReply({{"a@x,b@x;c@x", 0}}) << "Répondant: a@x, b@x, c@x";
-        QTest::newRow("an address listed twice stays under its highest role")
-            << usersReply({{"a@x;vera@example.org", 0}, {"vera@example.org", 1}, {"a@x,a@x", 2}})
-            << "Gestionnaire: a@x | Valideur: vera";
+        // clang-format off
+        QTest::newRow("highest role first, known users by login") << usersReply({{"r1@example.org", 0}, {"vera@example.org", 1}, {"max@example.org", 4}}) << "Admin: max | Valideur: vera | Répondant: r1@example.org";
+        QTest::newRow("every role title") << usersReply({{"a@x", 2}, {"b@x", 3}, {"c@x", 7}, {"d@x", -1}}) << "Répondant: c@x, d@x | Développeur: b@x | Gestionnaire: a@x";
+        QTest::newRow("addresses split at commas and semicolons") << usersReply({{"a@x,b@x;c@x", 0}}) << "Répondant: a@x, b@x, c@x";
+        QTest::newRow("an address listed twice stays under its highest role") << usersReply({{"a@x;vera@example.org", 0}, {"vera@example.org", 1}, {"a@x,a@x", 2}}) << "Gestionnaire: a@x | Valideur: vera";
         QTest::newRow("empty parts shown once") << usersReply({{"a@x;;b@x,", 0}}) << "Répondant: a@x, , b@x";
-        QTest::newRow("addresses are plain text")
-            << usersReply({{"&lt;b&gt;x&lt;/b&gt;", 0}}) << "Répondant: <b>x</b>";
+        QTest::newRow("addresses are plain text") << usersReply({{"&lt;b&gt;x&lt;/b&gt;", 0}}) << "Répondant: <b>x</b>";
         QTest::newRow("nobody") << QByteArray("OK\t0\t<Users/>") << "";
         QTest::newRow("refused") << QByteArray("ERR\t10090\tNo entity") << "";
+        // clang-format on
     }
     void groupsByRole()
     {

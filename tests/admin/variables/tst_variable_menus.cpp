@@ -79,10 +79,11 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         const QStringList all{"# System's variables",     "Model's name",   "Model's filename", "Launch date",
                               "URL to instance's params", "URL to sent Qst"};
+        // clang-format off
         QTest::newRow("all (-1)") << -1 << all;
         QTest::newRow("publication") << 0 << all;
-        QTest::newRow("account created")
-            << 8 << QStringList{"# System's variables", "URL to instance's params"};
+        QTest::newRow("account created") << 8 << QStringList{"# System's variables", "URL to instance's params"};
+        // clang-format on
     }
     void systemSection()
     {
@@ -99,21 +100,18 @@ private slots:
     {
         QTest::addColumn<int>("context");
         QTest::addColumn<QStringList>("entries");
+        // clang-format off
         QTest::newRow("0 publication") << 0 << QStringList{"Statement date", "Publication URL"} + kPrivileges;
         QTest::newRow("8 account created") << 8 << QStringList{"User Name", "User Password"} + kPrivileges;
-        QTest::newRow("5 follow-up") << 5
-                                     << QStringList{"Answer's sending date", "Answer's reception date",
-                                                    "Statement date"} +
-                                            kValidation + kPrivileges;
+        QTest::newRow("5 follow-up") << 5 << QStringList{"Answer's sending date", "Answer's reception date", "Statement date"} + kValidation + kPrivileges;
         QTest::newRow("4 closing") << 4 << kDates + QStringList{"Statement date"} + kValidation + kPrivileges;
-        QTest::newRow("9 validated") << 9
-                                     << kDates + QStringList{"Statement date"} + kValidation + kPrivileges;
-        QTest::newRow("10 invalidated")
-            << 10 << kDates + QStringList{"Statement date"} + kValidation + kPrivileges;
+        QTest::newRow("9 validated") << 9 << kDates + QStringList{"Statement date"} + kValidation + kPrivileges;
+        QTest::newRow("10 invalidated") << 10 << kDates + QStringList{"Statement date"} + kValidation + kPrivileges;
         QTest::newRow("1 first answer") << 1 << kDates + QStringList{"Statement date"} + kPrivileges;
         QTest::newRow("11 draft") << 11 << kDates + QStringList{"Statement date"} + kPrivileges;
         QTest::newRow("12 unknown") << 12 << kDates + QStringList{"Statement date"} + kPrivileges;
         QTest::newRow("-1 none") << -1 << kDates + QStringList{"Statement date"} + kPrivileges;
+        // clang-format on
     }
     void answerSection()
     {
@@ -148,17 +146,12 @@ private slots:
         QTest::addColumn<QStringList>("kernel");
         QTest::addColumn<QStringList>("restitution");
         // Root axes B, C, D, listed in that order; the table's columns are C, A, B.
-        QTest::newRow("table columns that are root axes, in the table's order")
-            << "Kernel" << QStringList() << true << QStringList{"B", "C", "D"} << QStringList{"C", "B"}
-            << QStringList{"C", "B"};
-        QTest::newRow("a validation axis that is a root axis")
-            << "Kernel" << QStringList{"D", "E", "C"} << true << QStringList{"B", "C", "D"}
-            << QStringList{"C", "B", "D"} << QStringList{"C", "B"};
-        QTest::newRow("unknown table: validation axes only")
-            << "Missing" << QStringList{"D"} << true << QStringList{"B", "C", "D"} << QStringList{"D"}
-            << QStringList();
-        QTest::newRow("no root compartment: headers alone")
-            << "Kernel" << QStringList{"D"} << false << QStringList() << QStringList() << QStringList();
+        // clang-format off
+        QTest::newRow("table columns that are root axes, in the table's order") << "Kernel" << QStringList() << true << QStringList{"B", "C", "D"} << QStringList{"C", "B"} << QStringList{"C", "B"};
+        QTest::newRow("a validation axis that is a root axis") << "Kernel" << QStringList{"D", "E", "C"} << true << QStringList{"B", "C", "D"} << QStringList{"C", "B", "D"} << QStringList{"C", "B"};
+        QTest::newRow("unknown table: validation axes only") << "Missing" << QStringList{"D"} << true << QStringList{"B", "C", "D"} << QStringList{"D"} << QStringList();
+        QTest::newRow("no root compartment: headers alone") << "Kernel" << QStringList{"D"} << false << QStringList() << QStringList() << QStringList();
+        // clang-format on
     }
     void columnSections()
     {

@@ -2,9 +2,9 @@
 // filled from the data of `scripts/run --demo`, saved under
 // screenshots/history/. The preview is reached as a manager reaches it: running
 // "Launch the campaign" with Preview checked, then executing it.
-#include "demo_session.h"
-#include "page_flow_driver.h"
-#include "pages_fixture.h"
+#include "pages/demo_session.h"
+#include "pages/page_flow_driver.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/run/execute_action_dialog.h"
 #include "actions/wait/wait_action.h"

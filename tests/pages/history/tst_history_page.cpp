@@ -1,8 +1,8 @@
 // The history page against the loopback stand-in: the user's own replies to a
 // project's publications as coloured cards in their order, one build per show
 // and never one inside another, the project combo, and the conversation.
-#include "page_flow_driver.h"
-#include "pages_fixture.h"
+#include "pages/page_flow_driver.h"
+#include "pages/pages_fixture.h"
 
 #include "app/shell/ks_main_window.h"
 #include "model/model/ks_model.h"

@@ -1,8 +1,8 @@
 // The polling history page against the loopback stand-in: the runs with their
 // times and outcome, sorting and filtering, the log of a run, and deleting runs
 // where the server refuses some.
-#include "page_flow_driver.h"
-#include "pages_fixture.h"
+#include "pages/page_flow_driver.h"
+#include "pages/pages_fixture.h"
 
 #include "pages/page_common.h"
 #include "pages/polling/polling_history_page.h"

@@ -1,6 +1,6 @@
 // The publications page, its table model, the publication card and the charts
 // against the loopback stand-in.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"

@@ -2,7 +2,7 @@
 // the table and its order, the toolbar's enabling, preview, error, log and
 // deletion of history rows, and the page that hangs one table under every
 // model of a project.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/statuses/actions_exec_statuses_model.h"
 #include "actions/statuses/actions_exec_statuses_widget.h"

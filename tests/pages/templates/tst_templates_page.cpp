@@ -2,7 +2,7 @@
 // model cards, a click fills the action and trigger panes, the panes' filters,
 // a refused trigger switch, the card menu per privilege, the export of a
 // model's file, the first-sheet screenshot and the notification list.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
@@ -269,19 +269,16 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         // Fillers sorting first, so that the other rows wait for their cards.
         QTest::addColumn<int>("fillers");
+        // clang-format off
         QTest::newRow("nothing") << QString() << false << QStringList({"Launch", "Remind"}) << 0;
-        QTest::newRow("switch") << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"})
-                                << 0;
-        QTest::newRow("match hides hidden")
-            << QStringLiteral("LAUNCH") << false << QStringList({"Launch"}) << 0;
-        QTest::newRow("match with switch")
-            << QStringLiteral("launch") << true << QStringList({"Hidden launch", "Launch"}) << 0;
+        QTest::newRow("switch") << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"}) << 0;
+        QTest::newRow("match hides hidden") << QStringLiteral("LAUNCH") << false << QStringList({"Launch"}) << 0;
+        QTest::newRow("match with switch") << QStringLiteral("launch") << true << QStringList({"Hidden launch", "Launch"}) << 0;
         QTest::newRow("no match") << QStringLiteral("zzz") << true << QStringList() << 0;
         QTest::newRow("long, nothing") << QString() << false << QStringList({"Launch", "Remind"}) << 400;
-        QTest::newRow("long, switch")
-            << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"}) << 400;
-        QTest::newRow("long, match hides hidden")
-            << QStringLiteral("LAUNCH") << false << QStringList({"Launch"}) << 400;
+        QTest::newRow("long, switch") << QString() << true << QStringList({"Hidden launch", "Launch", "Remind"}) << 400;
+        QTest::newRow("long, match hides hidden") << QStringLiteral("LAUNCH") << false << QStringList({"Launch"}) << 400;
+        // clang-format on
     }
     void actionFilterAndHiddenSwitch()
     {
@@ -395,10 +392,10 @@ private slots:
         QTest::addColumn<QByteArray>("status");
         QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("box");
-        QTest::newRow("terminated") << QByteArray("OK\t2\t0\t0\t") << true
-                                    << QStringLiteral("Action execution");
-        QTest::newRow("error") << QByteArray("OK\t3\t12\t0\tTable locked") << false
-                               << QStringLiteral("Action execution failed");
+        // clang-format off
+        QTest::newRow("terminated") << QByteArray("OK\t2\t0\t0\t") << true << QStringLiteral("Action execution");
+        QTest::newRow("error") << QByteArray("OK\t3\t12\t0\tTable locked") << false << QStringLiteral("Action execution failed");
+        // clang-format on
     }
     void runOutcomes()
     {

@@ -2,7 +2,7 @@
 // loopback stand-in: order, one card per project, pictures, menus per privilege,
 // filtering, expanding, the publication table and its double click, and a list
 // answer arriving while a card's delete flow waits.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"

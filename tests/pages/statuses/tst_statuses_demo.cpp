@@ -1,8 +1,8 @@
 // The manager of `scripts/run --demo` opens the action execution statuses from
 // the user menu of the top bar: the page filled from the demo's data, a run's
 // error and log, saved under screenshots/statuses/.
-#include "demo_session.h"
-#include "pages_fixture.h"
+#include "pages/demo_session.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/statuses/actions_exec_statuses_widget.h"
 #include "app/dialogs/message_dialogs.h"

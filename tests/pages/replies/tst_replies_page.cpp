@@ -3,7 +3,7 @@
 // sorting), the conversation hook after the entity check, the polling, the
 // commands on the checked entities with their exact parameters, the filters
 // kept for one publication, and the page reached from the main window.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
@@ -563,12 +563,11 @@ private slots:
         QTest::addColumn<QStringList>("questions");
         QTest::addColumn<QStringList>("dialogs");
         QTest::addColumn<QString>("error");
-        QTest::newRow("terminated") << QByteArray("OK\t2\t0\t0\t") << QStringList{"Action execution"}
-                                    << QStringList() << QString();
-        QTest::newRow("diagnostic") << QByteArray("OK\t5\t0\t0\t") << QStringList() << QStringList{"Logs"}
-                                    << QString();
-        QTest::newRow("error") << QByteArray("OK\t3\t12\t0\tTable locked") << QStringList() << QStringList()
-                               << "Integration failed";
+        // clang-format off
+        QTest::newRow("terminated") << QByteArray("OK\t2\t0\t0\t") << QStringList{"Action execution"} << QStringList() << QString();
+        QTest::newRow("diagnostic") << QByteArray("OK\t5\t0\t0\t") << QStringList() << QStringList{"Logs"} << QString();
+        QTest::newRow("error") << QByteArray("OK\t3\t12\t0\tTable locked") << QStringList() << QStringList() << "Integration failed";
+        // clang-format on
     }
     void integrationOfTheCheckedEntities()
     {
@@ -670,13 +669,12 @@ private slots:
         QTest::addColumn<QStringList>("checked");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("document");
-        QTest::newRow("validate") << QStringList{"Brest", "Nice"} << "Validate"
-                                  << "<Status>1</Status><List><Item>803</Item></List>";
-        QTest::newRow("invalidate") << QStringList{"Brest", "Nice"} << "Invalidate"
-                                    << "<Status>2</Status><List><Item>804</Item><Item>803</Item></List>";
+        // clang-format off
+        QTest::newRow("validate") << QStringList{"Brest", "Nice"} << "Validate" << "<Status>1</Status><List><Item>803</Item></List>";
+        QTest::newRow("invalidate") << QStringList{"Brest", "Nice"} << "Invalidate" << "<Status>2</Status><List><Item>804</Item><Item>803</Item></List>";
         // Paris: its latest answer is the waiting one after the validation.
-        QTest::newRow("after validation") << QStringList{"Paris", "Geneva"} << "Invalidate"
-                                          << "<Status>2</Status><List><Item>805</Item></List>";
+        QTest::newRow("after validation") << QStringList{"Paris", "Geneva"} << "Invalidate" << "<Status>2</Status><List><Item>805</Item></List>";
+        // clang-format on
     }
     void validationSendsTheLatestAnswers()
     {
@@ -747,12 +745,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("answers");
         QTest::addColumn<QStringList>("sent");
+        // clang-format off
         QTest::newRow("no") << QStringList{"No"} << QStringList();
         QTest::newRow("cancel the history") << QStringList{"Yes", "Cancel"} << QStringList();
-        QTest::newRow("keep the history")
-            << QStringList{"Yes", "No"} << QStringList{"201", "2026-01-31", "0", "0"};
-        QTest::newRow("with the history")
-            << QStringList{"Yes", "Yes"} << QStringList{"201", "2026-01-31", "1", "0"};
+        QTest::newRow("keep the history") << QStringList{"Yes", "No"} << QStringList{"201", "2026-01-31", "0", "0"};
+        QTest::newRow("with the history") << QStringList{"Yes", "Yes"} << QStringList{"201", "2026-01-31", "1", "0"};
+        // clang-format on
     }
     void deletionAsksTwice()
     {

@@ -1,8 +1,8 @@
 // Committing and rolling back a prepared run against the loopback stand-in:
 // the commit's parameters, its wait (a run still prepared is waited for
 // again), the ends of the run, and a wait the user closes.
-#include "page_flow_driver.h"
-#include "pages_fixture.h"
+#include "pages/page_flow_driver.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/commit/prepared_run.h"
 #include "actions/wait/wait_action.h"
@@ -71,17 +71,13 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<int>("polls");
         QTest::addColumn<QString>("queued");
-        QTest::newRow("terminated") << QList<QByteArray>{"OK\t2\t0\t0\t"} << int(PreparedRun::RunSucceeded)
-                                    << 1 << "";
-        QTest::newRow("prepared, then terminated")
-            << QList<QByteArray>{"OK\t4\t0\t0\t", "OK\t4\t0\t0\t", "OK\t2\t0\t0\t"}
-            << int(PreparedRun::RunSucceeded) << 3 << "";
-        QTest::newRow("error") << QList<QByteArray>{"OK\t3\t12\t0\tSMTP server unreachable"}
-                               << int(PreparedRun::RunFailed) << 1 << "SMTP server unreachable";
-        QTest::newRow("partialy executed") << QList<QByteArray>{"OK\t6\t0\t1\t2 mails refused"}
-                                           << int(PreparedRun::RunFailed) << 1 << "2 mails refused";
-        QTest::newRow("no answer") << QList<QByteArray>{"ERR\t10130\tGone"} << int(PreparedRun::RunFailed)
-                                   << 1 << "(status -1)";
+        // clang-format off
+        QTest::newRow("terminated") << QList<QByteArray>{"OK\t2\t0\t0\t"} << int(PreparedRun::RunSucceeded) << 1 << "";
+        QTest::newRow("prepared, then terminated") << QList<QByteArray>{"OK\t4\t0\t0\t", "OK\t4\t0\t0\t", "OK\t2\t0\t0\t"} << int(PreparedRun::RunSucceeded) << 3 << "";
+        QTest::newRow("error") << QList<QByteArray>{"OK\t3\t12\t0\tSMTP server unreachable"} << int(PreparedRun::RunFailed) << 1 << "SMTP server unreachable";
+        QTest::newRow("partialy executed") << QList<QByteArray>{"OK\t6\t0\t1\t2 mails refused"} << int(PreparedRun::RunFailed) << 1 << "2 mails refused";
+        QTest::newRow("no answer") << QList<QByteArray>{"ERR\t10130\tGone"} << int(PreparedRun::RunFailed) << 1 << "(status -1)";
+        // clang-format on
     }
     void commitEnds()
     {

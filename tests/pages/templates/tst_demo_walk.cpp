@@ -2,8 +2,8 @@
 // on the templates page, through the whole road: prepare, the run dialog of the
 // type, execute, the wait dialog, the final status and what it shows. Every
 // dialog and box is saved under screenshots/demo_walk/ as the user sees it.
-#include "demo_session.h"
-#include "pages_fixture.h"
+#include "pages/demo_session.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/lists/actions_list_widget.h"
 #include "actions/models/kernel_models.h"

@@ -1,7 +1,7 @@
 // The sent restitutions page against the loopback stand-in: its rows and
 // kernel columns, the date combo, opening a document, and the reopen, close and
 // delete commands with their exact parameters.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
@@ -326,13 +326,11 @@ private slots:
         QTest::addColumn<bool>("executed");
         QTest::addColumn<bool>("opened");
         QTest::addColumn<QString>("error");
-        QTest::newRow("terminated") << QByteArray("OK\t406\t<Action><Name>Close</Name></Action>")
-                                    << QByteArray("OK\t2\t0\t0\t") << true << false << QString();
-        QTest::newRow("error status") << QByteArray("OK\t406\t<Action><Name>Close</Name></Action>")
-                                      << QByteArray("OK\t3\t55\t0\tThe mail server refused") << true << true
-                                      << QString("Error closing publication: The mail server refused");
-        QTest::newRow("no close action")
-            << QByteArray("OK\t0") << QByteArray() << false << true << QString("Error closing publication");
+        // clang-format off
+        QTest::newRow("terminated") << QByteArray("OK\t406\t<Action><Name>Close</Name></Action>") << QByteArray("OK\t2\t0\t0\t") << true << false << QString();
+        QTest::newRow("error status") << QByteArray("OK\t406\t<Action><Name>Close</Name></Action>") << QByteArray("OK\t3\t55\t0\tThe mail server refused") << true << true << QString("Error closing publication: The mail server refused");
+        QTest::newRow("no close action") << QByteArray("OK\t0") << QByteArray() << false << true << QString("Error closing publication");
+        // clang-format on
     }
     void close()
     {
@@ -427,11 +425,12 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("history");
         QTest::addColumn<bool>("back");
+        // clang-format off
         QTest::newRow("not confirmed") << QStringList{"No"} << QByteArray("OK") << QString() << false;
         QTest::newRow("with history") << QStringList{"Yes", "Yes"} << QByteArray("OK") << "1" << true;
         QTest::newRow("without history") << QStringList{"Yes", "No"} << QByteArray("OK") << "0" << true;
-        QTest::newRow("refused") << QStringList{"Yes", "No"} << QByteArray("ERR\t10060\tIn use") << "0"
-                                 << false;
+        QTest::newRow("refused") << QStringList{"Yes", "No"} << QByteArray("ERR\t10060\tIn use") << "0" << false;
+        // clang-format on
     }
     void deletePublication()
     {

@@ -1,7 +1,7 @@
 // The conversation of an entity: reply and validation cards, follow-up
 // message cards and the popup that orders them and sends follow-ups, against
 // the loopback stand-in.
-#include "pages_fixture.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "admin/users/user_list_widget.h"
@@ -186,47 +186,20 @@ private slots:
         QTest::addColumn<QStringList>("menu");
         const QString blue = "2px solid #63B7C8", green = "2px solid #78C094", red = "2px solid red";
         const QStringList closeEntries{"Close qstx", "Close qstx and its answers"};
-        QTest::newRow("waiting-reply") << 0 << qint64(10) << "right,tiles,integrated" << blue << "#D5F2F8"
-                                       << "V I O"
-                                       << "Open" << closeEntries;
-        QTest::newRow("validated-reply") << 1 << qint64(11) << "right,tiles" << green << "#E1F5E9"
-                                         << "I O"
-                                         << "Open" << (QStringList{"Clear validation status"} + closeEntries);
-        QTest::newRow("invalidated-reply")
-            << 2 << qint64(12) << "right,tiles" << red << "#E27170"
-            << "V O"
-            << "Open" << (QStringList{"Clear validation status"} + closeEntries);
-        QTest::newRow("draft") << 3 << qint64(13) << "right,tiles"
-                               << "2px dashed #875425"
-                               << "#EBC77D"
-                               << ""
-                               << "Open draft" << closeEntries;
-        QTest::newRow("validation-card") << 1 << qint64(14) << "right,tiles,validation" << green << "#E1F5E9"
-                                         << "O"
-                                         << "Open" << (QStringList{"Clear validation status"} + closeEntries);
-        QTest::newRow("invalidation-card")
-            << 2 << qint64(15) << "right,tiles,validation" << red << "#E27170"
-            << "O"
-            << "Open" << (QStringList{"Clear validation status"} + closeEntries);
-        QTest::newRow("no-tile-column") << 0 << qint64(16) << "right" << blue << "#D5F2F8"
-                                        << "O"
-                                        << "Open" << closeEntries;
-        QTest::newRow("no-validation-right") << 0 << qint64(17) << "tiles" << blue << "#D5F2F8"
-                                             << ""
-                                             << "Open" << closeEntries;
-        QTest::newRow("refused-reply") << 0 << qint64(18) << "tiles,refused,accept" << blue << "#D5F2F8"
-                                       << ""
-                                       << "Refused answer" << (QStringList{"Accept answer"} + closeEntries);
-        QTest::newRow("sent-without-reply") << 0 << qint64(0) << "right,tiles" << blue << "#D5F2F8"
-                                            << "V I"
-                                            << "Open" << closeEntries;
-        QTest::newRow("closed-questionnaire")
-            << 0 << qint64(19) << "closed,noclose-right-kept" << blue << "#D5F2F8"
-            << ""
-            << "Open" << QStringList{"Open qstx", "Open qstx and its answers"};
-        QTest::newRow("no-close-right") << 0 << qint64(20) << "noclose" << blue << "#D5F2F8"
-                                        << ""
-                                        << "Open" << QStringList();
+        // clang-format off
+        QTest::newRow("waiting-reply") << 0 << qint64(10) << "right,tiles,integrated" << blue << "#D5F2F8" << "V I O" << "Open" << closeEntries;
+        QTest::newRow("validated-reply") << 1 << qint64(11) << "right,tiles" << green << "#E1F5E9" << "I O" << "Open" << (QStringList{"Clear validation status"} + closeEntries);
+        QTest::newRow("invalidated-reply") << 2 << qint64(12) << "right,tiles" << red << "#E27170" << "V O" << "Open" << (QStringList{"Clear validation status"} + closeEntries);
+        QTest::newRow("draft") << 3 << qint64(13) << "right,tiles" << "2px dashed #875425" << "#EBC77D" << "" << "Open draft" << closeEntries;
+        QTest::newRow("validation-card") << 1 << qint64(14) << "right,tiles,validation" << green << "#E1F5E9" << "O" << "Open" << (QStringList{"Clear validation status"} + closeEntries);
+        QTest::newRow("invalidation-card") << 2 << qint64(15) << "right,tiles,validation" << red << "#E27170" << "O" << "Open" << (QStringList{"Clear validation status"} + closeEntries);
+        QTest::newRow("no-tile-column") << 0 << qint64(16) << "right" << blue << "#D5F2F8" << "O" << "Open" << closeEntries;
+        QTest::newRow("no-validation-right") << 0 << qint64(17) << "tiles" << blue << "#D5F2F8" << "" << "Open" << closeEntries;
+        QTest::newRow("refused-reply") << 0 << qint64(18) << "tiles,refused,accept" << blue << "#D5F2F8" << "" << "Refused answer" << (QStringList{"Accept answer"} + closeEntries);
+        QTest::newRow("sent-without-reply") << 0 << qint64(0) << "right,tiles" << blue << "#D5F2F8" << "V I" << "Open" << closeEntries;
+        QTest::newRow("closed-questionnaire") << 0 << qint64(19) << "closed,noclose-right-kept" << blue << "#D5F2F8" << "" << "Open" << QStringList{"Open qstx", "Open qstx and its answers"};
+        QTest::newRow("no-close-right") << 0 << qint64(20) << "noclose" << blue << "#D5F2F8" << "" << "Open" << QStringList();
+        // clang-format on
     }
     void cardStates()
     {
@@ -359,30 +332,18 @@ private slots:
         QTest::addColumn<qint64>("emittedId"); // -1: nothing emitted
         QTest::addColumn<bool>("showDraft");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("member gets the modifiable reply") << qint64(10) << "" << QByteArray("OK\t1\t1") << ""
-                                                          << QList<int>{1102} << qint64(10) << true << false;
-        QTest::newRow("closed questionnaire gives the read-only reply")
-            << qint64(10) << "closed" << QByteArray("OK\t1\t0") << "" << QList<int>{1027} << qint64(10)
-            << false << false;
-        QTest::newRow("modifiable copy refused falls back silently")
-            << qint64(10) << "modif" << QByteArray("OK\t0\t0") << "1102" << QList<int>{1102, 1027}
-            << qint64(10) << false << false;
-        QTest::newRow("both refused warn") << qint64(10) << "modif" << QByteArray("OK\t0\t0") << "1102,1027"
-                                           << QList<int>{1102, 1027} << qint64(-1) << false << true;
-        QTest::newRow("reader outside the entity") << qint64(10) << "" << QByteArray("OK\t0\t0") << ""
-                                                   << QList<int>{1027} << qint64(10) << false << false;
-        QTest::newRow("failed membership check falls back to the rights")
-            << qint64(10) << "" << QByteArray("ERR\t10060\tNo entity") << "" << QList<int>{1027} << qint64(10)
-            << false << true;
-        QTest::newRow("no right fetches nothing") << qint64(10) << "noview" << QByteArray("OK\t0\t0") << ""
-                                                  << QList<int>() << qint64(-1) << false << false;
-        QTest::newRow("sent questionnaire for a member") << qint64(0) << "" << QByteArray("OK\t1\t1") << ""
-                                                         << QList<int>{1103} << qint64(0) << true << false;
-        QTest::newRow("sent questionnaire refused for modification")
-            << qint64(0) << "qmodif" << QByteArray("OK\t0\t0") << "1103" << QList<int>{1103, 1044}
-            << qint64(0) << false << false;
-        QTest::newRow("sent questionnaire read-only") << qint64(0) << "qview" << QByteArray("OK\t0\t0") << ""
-                                                      << QList<int>{1044} << qint64(0) << false << false;
+        // clang-format off
+        QTest::newRow("member gets the modifiable reply") << qint64(10) << "" << QByteArray("OK\t1\t1") << "" << QList<int>{1102} << qint64(10) << true << false;
+        QTest::newRow("closed questionnaire gives the read-only reply") << qint64(10) << "closed" << QByteArray("OK\t1\t0") << "" << QList<int>{1027} << qint64(10) << false << false;
+        QTest::newRow("modifiable copy refused falls back silently") << qint64(10) << "modif" << QByteArray("OK\t0\t0") << "1102" << QList<int>{1102, 1027} << qint64(10) << false << false;
+        QTest::newRow("both refused warn") << qint64(10) << "modif" << QByteArray("OK\t0\t0") << "1102,1027" << QList<int>{1102, 1027} << qint64(-1) << false << true;
+        QTest::newRow("reader outside the entity") << qint64(10) << "" << QByteArray("OK\t0\t0") << "" << QList<int>{1027} << qint64(10) << false << false;
+        QTest::newRow("failed membership check falls back to the rights") << qint64(10) << "" << QByteArray("ERR\t10060\tNo entity") << "" << QList<int>{1027} << qint64(10) << false << true;
+        QTest::newRow("no right fetches nothing") << qint64(10) << "noview" << QByteArray("OK\t0\t0") << "" << QList<int>() << qint64(-1) << false << false;
+        QTest::newRow("sent questionnaire for a member") << qint64(0) << "" << QByteArray("OK\t1\t1") << "" << QList<int>{1103} << qint64(0) << true << false;
+        QTest::newRow("sent questionnaire refused for modification") << qint64(0) << "qmodif" << QByteArray("OK\t0\t0") << "1103" << QList<int>{1103, 1044} << qint64(0) << false << false;
+        QTest::newRow("sent questionnaire read-only") << qint64(0) << "qview" << QByteArray("OK\t0\t0") << "" << QList<int>{1044} << qint64(0) << false << false;
+        // clang-format on
     }
     void openQuestionnaire()
     {
@@ -494,13 +455,13 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("params");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("clear") << "Clear validation status" << 1055 << QStringList{"40"}
-                               << "Error clearing validation status";
+        // clang-format off
+        QTest::newRow("clear") << "Clear validation status" << 1055 << QStringList{"40"} << "Error clearing validation status";
         QTest::newRow("delete") << "Delete answer" << 1076 << QStringList{"40"} << "Error deleting answer";
         QTest::newRow("accept") << "Accept answer" << 1070 << QStringList{"40"} << "Error accepting answer";
         QTest::newRow("close") << "Close qstx" << 1082 << QStringList{"540", "0"} << "Error closing qstx";
-        QTest::newRow("close with answers") << "Close qstx and its answers" << 1082 << QStringList{"540", "1"}
-                                            << "Error closing qstx and its answers";
+        QTest::newRow("close with answers") << "Close qstx and its answers" << 1082 << QStringList{"540", "1"} << "Error closing qstx and its answers";
+        // clang-format on
     }
     void menuCommands()
     {
@@ -803,12 +764,11 @@ private slots:
     {
         QTest::addColumn<QString>("replyFile");
         QTest::addColumn<QString>("title");
-        QTest::newRow("suffix cut") << "Visit <b>x</b>.qstx"
-                                    << "<b>Visit &lt;b&gt;x&lt;/b&gt;</b>";
-        QTest::newRow("upper-case suffix kept") << "Visit.QSTX"
-                                                << "<b>Visit.QSTX</b>";
-        QTest::newRow("no file name") << ""
-                                      << "<b></b>";
+        // clang-format off
+        QTest::newRow("suffix cut") << "Visit <b>x</b>.qstx" << "<b>Visit &lt;b&gt;x&lt;/b&gt;</b>";
+        QTest::newRow("upper-case suffix kept") << "Visit.QSTX" << "<b>Visit.QSTX</b>";
+        QTest::newRow("no file name") << "" << "<b></b>";
+        // clang-format on
     }
     void titleComesFromTheNewestFile()
     {

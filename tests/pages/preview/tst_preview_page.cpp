@@ -2,8 +2,8 @@
 // its columns, fetching an item's file (a workbook written privately and handed
 // to the desktop's opener, a questionnaire handed to the answer window), and
 // the commit with its wait and the rollback, with their exact parameters.
-#include "page_flow_driver.h"
-#include "pages_fixture.h"
+#include "pages/page_flow_driver.h"
+#include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
 #include "model/action/ks_action.h"
@@ -172,23 +172,12 @@ private slots:
         const auto store = [](const QString& s) { return value(QStringLiteral("Store"), s, 2); };
         const auto mail = [](const QString& s) { return value(QStringLiteral("EMail"), s, 1); };
         const auto manager = [](const QString& s) { return value(QStringLiteral("Manager"), s, 0); };
+        // clang-format off
         QTest::newRow("no item") << KS::CKsActionPreviewData{} << QStringList{} << -1 << QStringList{};
-        QTest::newRow("no redirection")
-            << KS::CKsActionPreviewData{item(1, "a.xlsx",
-                                             {store("Paris"), mail("c@x.org"), manager("Claire")})}
-            << QStringList{"Filename", "Store", "EMail", "Manager"} << -1
-            << QStringList{"a.xlsx", "Paris", "c@x.org", "Claire"};
-        QTest::newRow("redirection after the second value")
-            << KS::CKsActionPreviewData{item(1, "a.xlsx",
-                                             {store("Paris"), mail("c@x.org"), manager("Claire")}),
-                                        item(2, "b.xlsx", {store("Lyon"), mail("p@x.org"), manager("Paul")},
-                                             "audit@x.org")}
-            << QStringList{"Filename", "Store", "EMail", "Email redirection", "Manager"} << 3
-            << QStringList{"a.xlsx", "Paris", "c@x.org", "", "Claire"};
-        QTest::newRow("a row shorter than the first")
-            << KS::CKsActionPreviewData{item(1, "a.xlsx", {store("Paris"), manager("Claire")}),
-                                        item(2, "b.xlsx", {store("Lyon")})}
-            << QStringList{"Filename", "Store", "Manager"} << -1 << QStringList{"a.xlsx", "Paris", "Claire"};
+        QTest::newRow("no redirection") << KS::CKsActionPreviewData{item(1, "a.xlsx", {store("Paris"), mail("c@x.org"), manager("Claire")})} << QStringList{"Filename", "Store", "EMail", "Manager"} << -1 << QStringList{"a.xlsx", "Paris", "c@x.org", "Claire"};
+        QTest::newRow("redirection after the second value") << KS::CKsActionPreviewData{item(1, "a.xlsx", {store("Paris"), mail("c@x.org"), manager("Claire")}), item(2, "b.xlsx", {store("Lyon"), mail("p@x.org"), manager("Paul")}, "audit@x.org")} << QStringList{"Filename", "Store", "EMail", "Email redirection", "Manager"} << 3 << QStringList{"a.xlsx", "Paris", "c@x.org", "", "Claire"};
+        QTest::newRow("a row shorter than the first") << KS::CKsActionPreviewData{item(1, "a.xlsx", {store("Paris"), manager("Claire")}), item(2, "b.xlsx", {store("Lyon")})} << QStringList{"Filename", "Store", "Manager"} << -1 << QStringList{"a.xlsx", "Paris", "Claire"};
+        // clang-format on
     }
     void columns()
     {
@@ -330,23 +319,15 @@ private slots:
         QTest::addColumn<int>("logViewers");
         const QByteArray done("OK\t2\t0\t0\t");
         const QByteArray prepared("OK\t4\t0\t0\t");
-        QTest::newRow("terminated") << qint64(402) << QList<QByteArray>{done} << QStringList{} << 1 << 0 << 0
-                                    << QString() << 0;
-        QTest::newRow("prepared, then terminated")
-            << qint64(402) << QList<QByteArray>{prepared, prepared, done} << QStringList{} << 1 << 0 << 0
-            << QString() << 0;
-        QTest::newRow("launch, to the replies")
-            << qint64(401) << QList<QByteArray>{done} << QStringList{"Yes"} << 0 << 1 << 0 << QString() << 0;
-        QTest::newRow("launch, back")
-            << qint64(401) << QList<QByteArray>{done} << QStringList{"No"} << 1 << 0 << 0 << QString() << 0;
-        QTest::newRow("restitution launch, no restitution yet")
-            << qint64(407) << QList<QByteArray>{done} << QStringList{"Yes"} << 0 << 0 << 0 << QString() << 0;
-        QTest::newRow("error status")
-            << qint64(402) << QList<QByteArray>{QByteArray("OK\t3\t55\t0\tThe mail server refused")}
-            << QStringList{} << 1 << 0 << 0 << QString("Action Execution Failed: The mail server refused")
-            << 0;
-        QTest::newRow("diagnostic") << qint64(402) << QList<QByteArray>{QByteArray("OK\t5\t0\t0\t")}
-                                    << QStringList{} << 1 << 0 << 0 << QString() << 1;
+        // clang-format off
+        QTest::newRow("terminated") << qint64(402) << QList<QByteArray>{done} << QStringList{} << 1 << 0 << 0 << QString() << 0;
+        QTest::newRow("prepared, then terminated") << qint64(402) << QList<QByteArray>{prepared, prepared, done} << QStringList{} << 1 << 0 << 0 << QString() << 0;
+        QTest::newRow("launch, to the replies") << qint64(401) << QList<QByteArray>{done} << QStringList{"Yes"} << 0 << 1 << 0 << QString() << 0;
+        QTest::newRow("launch, back") << qint64(401) << QList<QByteArray>{done} << QStringList{"No"} << 1 << 0 << 0 << QString() << 0;
+        QTest::newRow("restitution launch, no restitution yet") << qint64(407) << QList<QByteArray>{done} << QStringList{"Yes"} << 0 << 0 << 0 << QString() << 0;
+        QTest::newRow("error status") << qint64(402) << QList<QByteArray>{QByteArray("OK\t3\t55\t0\tThe mail server refused")} << QStringList{} << 1 << 0 << 0 << QString("Action Execution Failed: The mail server refused") << 0;
+        QTest::newRow("diagnostic") << qint64(402) << QList<QByteArray>{QByteArray("OK\t5\t0\t0\t")} << QStringList{} << 1 << 0 << 0 << QString() << 1;
+        // clang-format on
     }
     void commit()
     {
