@@ -93,4 +93,13 @@ PageRefreshGuard::~PageRefreshGuard()
         app->pageRefreshRunning = false;
 }
 
+QString pageComboStyleSheet(bool framed)
+{
+    return QStringLiteral("QComboBox { background: white; border: ") +
+           (framed ? QStringLiteral("1px solid lightgrey") : QStringLiteral("none")) +
+           QStringLiteral(
+               "; }QComboBox::drop-down { background: #20afd0; width: 30px; }QComboBox::down-arrow { "
+               "image: url(:/icons/chevron_down_white); width: 16px; height: 16px; }");
+}
+
 } // namespace KSUI

@@ -55,6 +55,10 @@ private:
     bool m_taken = false;
 };
 
+// The pages' top combos: white, a teal drop-down with a white chevron;
+// `framed` draws the light grey border the lists' combos have.
+QString pageComboStyleSheet(bool framed = true);
+
 void initPagesResources();
 
 } // namespace KSUI

@@ -36,10 +36,7 @@ HistoryPage::HistoryPage(QWidget* parent) : HistoryPageBase(parent)
     auto* top = new QVBoxLayout;
     top->setContentsMargins(15, 15, 15, 15);
     m_projects = new HorizontalPaddingComboBox(20, 30, 30, this);
-    m_projects->setStyleSheet(QStringLiteral(
-        "QComboBox { background: white; border: 1px solid lightgrey; }QComboBox::drop-down { background: "
-        "#20afd0; width: 30px; }QComboBox::down-arrow { image: url(:/icons/chevron_down_white); width: 16px; "
-        "height: 16px; }"));
+    m_projects->setStyleSheet(pageComboStyleSheet());
     top->addWidget(m_projects);
     layout->addLayout(top);
 

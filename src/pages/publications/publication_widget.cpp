@@ -62,10 +62,7 @@ PublicationWidget::PublicationWidget(KS::CKsModel* model, bool restitution, QWid
     m_dates = new QComboBox(top);
     m_dates->setFixedHeight(30);
     m_dates->setFixedWidth(200);
-    m_dates->setStyleSheet(QStringLiteral(
-        "QComboBox { background: white; border: none; }QComboBox::drop-down { background: #20afd0; width: "
-        "30px; }QComboBox::down-arrow { image: url(:/icons/chevron_down_white); width: 16px; height: 16px; "
-        "}"));
+    m_dates->setStyleSheet(pageComboStyleSheet(false));
     topLayout->addWidget(m_dates, 1, Qt::AlignRight);
     connect(m_dates, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &PublicationWidget::onDateChanged);

@@ -51,10 +51,7 @@ PublicationsPage::PublicationsPage(QWidget* parent) : PublicationsPageBase(paren
     initPagesResources();
     setCaption(QStringLiteral("Publications"));
     m_projectCombo = new HorizontalPaddingComboBox(20, 30, 30, this);
-    m_projectCombo->setStyleSheet(QStringLiteral(
-        "QComboBox { background: white; border: 1px solid lightgrey; }QComboBox::drop-down { background: "
-        "#20afd0; width: 30px; }QComboBox::down-arrow { image: url(:/icons/chevron_down_white); width: 16px; "
-        "height: 16px; }"));
+    m_projectCombo->setStyleSheet(pageComboStyleSheet());
 
     m_mosaicButton = new QPushButton(sharedIcon(QStringLiteral(":/icons/view_blocks")), QString(), this);
     m_listButton = new QPushButton(sharedIcon(QStringLiteral(":/icons/view_list")), QString(), this);

@@ -32,10 +32,7 @@ RestitutionPage::RestitutionPage(QWidget* parent) : RestitutionPageBase(parent)
     auto* top = new QVBoxLayout;
     top->setContentsMargins(15, 15, 15, 15);
     m_dates = new HorizontalPaddingComboBox(20, 30, 30, this);
-    m_dates->setStyleSheet(QStringLiteral(
-        "QComboBox { background: white; border: 1px solid lightgrey; }QComboBox::drop-down { background: "
-        "#20afd0; width: 30px; }QComboBox::down-arrow { image: url(:/icons/chevron_down_white); width: 16px; "
-        "height: 16px; }"));
+    m_dates->setStyleSheet(pageComboStyleSheet());
     connect(m_dates, QOverload<int>::of(&QComboBox::activated), this, &RestitutionPage::onDateActivated);
     top->addWidget(m_dates);
     layout->addLayout(top);

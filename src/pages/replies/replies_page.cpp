@@ -42,11 +42,6 @@ namespace KSUI {
 
 namespace {
 
-const char* const kComboStyle = "QComboBox { background: white; border: 1px solid lightgrey; "
-                                "}QComboBox::drop-down { background: #20afd0; "
-                                "width: 30px; }QComboBox::down-arrow { image: "
-                                "url(:/icons/chevron_down_white); width: 16px; height: 16px; }";
-
 bool grantsConversation(const KS::ReplyRecord& record)
 {
     return record.hasValidationRight || record.hasQuestionnaireViewRight || record.hasAnswerViewRight ||
@@ -65,7 +60,7 @@ RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
 
     const auto makeCombo = [this](QWidget* parent) {
         auto* combo = new HorizontalPaddingComboBox(20, 30, 30, parent);
-        combo->setStyleSheet(QLatin1String(kComboStyle));
+        combo->setStyleSheet(pageComboStyleSheet());
         connect(combo, QOverload<int>::of(&QComboBox::activated), this,
                 &RepliesPage::onStatementDateActivated);
         return combo;

@@ -47,10 +47,7 @@ TemplatesPage::TemplatesPage(QWidget* parent) : TemplatesPageBase(parent)
     auto* top = new QVBoxLayout;
     top->setContentsMargins(15, 15, 15, 15);
     m_combo = new HorizontalPaddingComboBox(20, 45, 30, this);
-    m_combo->setStyleSheet(QStringLiteral("QComboBox { background: white; border: 1px solid lightgrey; }\n"
-                                          "QComboBox::drop-down { background: #20afd0; width: 30px; }\n"
-                                          "QComboBox::down-arrow { image: url(:/icons/chevron_down_white); "
-                                          "width: 16px; height: 16px; }"));
+    m_combo->setStyleSheet(pageComboStyleSheet());
     top->addWidget(m_combo);
     outer->addLayout(top);
 
