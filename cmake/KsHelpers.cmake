@@ -23,6 +23,11 @@ function(ks_add_library target folder)
   # Sources are compiled in batches: each batch reads the precompiled header and
   # our own headers once, which halves the library compile time.
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${KS_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  # The sanitized test build compiles at -O0, which halves its compile time;
+  # the libraries the tests run hardest (named by scripts/test) stay optimized.
+  if(target IN_LIST KS_DEBUG_OPTIMIZED)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1>)
+  endif()
 endfunction()
 
 # ks_add_test(<source tst_x.cpp> [LIBS <libs...>] [SOURCES <extra...>]
@@ -45,6 +50,7 @@ function(ks_add_test source)
     target_link_libraries(${exe} PRIVATE ${KS_TEST_QT})
     target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_precompile_headers(${exe} REUSE_FROM ks_test_pch)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ${KS_UNITY} UNITY_BUILD_BATCH_SIZE 4)
     target_compile_options(${exe} PRIVATE ${KS_TEST_OPT})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests")
     # Tests include their own moc output, so this file is empty: loading the
@@ -80,6 +86,9 @@ function(ks_add_test source)
     set_source_files_properties("${source}" TARGET_DIRECTORY ${exe} PROPERTIES
       SKIP_AUTOMOC ON OBJECT_DEPENDS "${moc_out}")
   endif()
+  if(name IN_LIST KS_TESTS_ALONE OR ARG_DEFINITIONS)
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${exe} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   if(ARG_LIBS)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
   endif()
@@ -87,6 +96,9 @@ function(ks_add_test source)
     set_property(SOURCE "${source}" TARGET_DIRECTORY ${exe} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
   endif()
   add_test(NAME ${test} COMMAND ${exe} ${test})
+  if(test IN_LIST KS_LONG_TESTS)
+    set_tests_properties(${test} PROPERTIES COST 100)
+  endif()
   # Tests run in parallel: each gets its own home, settings, data and cache
   # folders, so that one test's settings or log files never reach another (Qt's
   # test mode keeps its settings under the home folder).
@@ -118,12 +130,11 @@ endfunction()
 function(ks_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SHORT_RUN" ${ARGN})
   set(corpus "${CMAKE_CURRENT_SOURCE_DIR}/corpus")
-  add_executable(fuzz_${name}_replay ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
-  target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
-  set_target_properties(fuzz_${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
-  add_test(NAME fuzz_${name} COMMAND fuzz_${name}_replay "${corpus}")
-  set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
+  # The replay driver has no dependency: compiled once for every harness.
+  if(NOT TARGET ks_fuzz_replay_main)
+    add_library(ks_fuzz_replay_main OBJECT "${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp")
+    set_target_properties(ks_fuzz_replay_main PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  endif()
   set(short_run OFF)
   if(KS_FUZZ_SHORT_RUNS AND ARG_SHORT_RUN)
     set(short_run ON)
@@ -131,20 +142,39 @@ function(ks_add_fuzz_target name)
     foreach(src IN LISTS ARG_SHORT_RUN)
       # Instrumented alone, outside the library's batches and its precompiled
       # header (built without coverage), so that the rest of the build stays as it is.
+      # Optimized like a library named in KS_DEBUG_OPTIMIZED: the readers carry
+      # the tests' large inputs, and a short run tries more inputs.
       set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/${src}" TARGET_DIRECTORY ${library}
-        APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+        APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link $<$<CONFIG:Debug>:-O1>)
       set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/${src}" TARGET_DIRECTORY ${library}
         PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
       set_property(SOURCE "${PROJECT_SOURCE_DIR}/src/${src}" TARGET_DIRECTORY ${library}
         PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
   endif()
+  # The harness is compiled once and linked by both the replay and the
+  # libFuzzer binary; its coverage hooks fall back to the sanitizers' no-op
+  # ones in the replay.
+  add_library(fuzz_${name}_harness OBJECT ${ARG_SOURCES})
+  target_link_libraries(fuzz_${name}_harness PRIVATE ${ARG_LIBS})
+  # Harnesses declare no Qt objects: a moc pass per target would find nothing.
+  set_target_properties(fuzz_${name}_harness PROPERTIES AUTOMOC OFF AUTORCC OFF)
   if(KS_BUILD_FUZZERS OR short_run)
-    add_executable(fuzz_${name} ${ARG_SOURCES})
+    target_compile_options(fuzz_${name}_harness PRIVATE -fsanitize=fuzzer-no-link $<$<CONFIG:Debug>:-O1>)
+  endif()
+  add_executable(fuzz_${name}_replay $<TARGET_OBJECTS:fuzz_${name}_harness> $<TARGET_OBJECTS:ks_fuzz_replay_main>)
+  target_link_libraries(fuzz_${name}_replay PRIVATE ${ARG_LIBS})
+  set_target_properties(fuzz_${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz"
+    AUTOMOC OFF AUTORCC OFF)
+  add_test(NAME fuzz_${name} COMMAND fuzz_${name}_replay "${corpus}")
+  set(env "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${env}")
+  if(KS_BUILD_FUZZERS OR short_run)
+    add_executable(fuzz_${name} $<TARGET_OBJECTS:fuzz_${name}_harness>)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
-    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz")
+    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/fuzz"
+      AUTOMOC OFF AUTORCC OFF)
   endif()
   if(short_run)
     # New inputs go to a scratch folder; the committed corpus is only read.

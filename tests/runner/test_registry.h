@@ -13,10 +13,13 @@ bool registerTest(const char* sourceFile, TestMain main);
 
 // `KS_TEST_CUSTOM_MAIN { ... }` stands where a test that sets up its process
 // itself would write `int main(int argc, char** argv) { ... }`.
-#define KS_TEST_CUSTOM_MAIN                                                                                  \
-    static int ksTestMain(int argc, char** argv);                                                            \
-    static const bool ksTestRegistered = ::KSTest::registerTest(__FILE__, &ksTestMain);                      \
-    static int ksTestMain(int argc, char** argv)
+#define KS_TEST_CUSTOM_MAIN KS_TEST_CUSTOM_MAIN_N(__COUNTER__)
+// The counter keeps the names apart when several test files share a compile unit.
+#define KS_TEST_CUSTOM_MAIN_N(n) KS_TEST_CUSTOM_MAIN_NAMED(n)
+#define KS_TEST_CUSTOM_MAIN_NAMED(n)                                                                         \
+    static int ksTestMain##n(int argc, char** argv);                                                         \
+    static const bool ksTestRegistered##n = ::KSTest::registerTest(__FILE__, &ksTestMain##n);                \
+    static int ksTestMain##n(int argc, char** argv)
 
 #undef QTEST_MAIN
 #define QTEST_MAIN(TestObject)                                                                               \
