@@ -25,6 +25,7 @@ import tempfile
 import time
 
 import uno  # noqa: F401  (sets up the com.sun.star imports)
+from com.sun.star.beans import PropertyValue
 from com.sun.star.connection import NoConnectException
 
 CONDITIONAL = 1000
@@ -92,7 +93,11 @@ def build(doc, rows, decimals):
 
 def measure(context, pid, rows, decimals):
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, ())
+    # Hidden, as the other scripts open theirs: a headless office aborts on a
+    # new visible sheet.
+    hidden = PropertyValue()
+    hidden.Name, hidden.Value = "Hidden", True
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (hidden,))
     try:
         doc.enableAutomaticCalculation(False)
         sheet = build(doc, rows, decimals)

@@ -42,9 +42,15 @@ void FilterWidget::setColor(const QColor& color)
 
 void FilterWidget::setText(const QString& text)
 {
+    // The legend sets every chip after each decision and most keep their text,
+    // which needs no new measure.
+    if (m_measured && text == m_text->text() && m_text->font() == m_measuredFont)
+        return;
     m_text->setText(text);
+    m_measuredFont = m_text->font();
+    m_measured = true;
     // The chip never clips its text, bold (the active filter) or not.
-    QFont bold = m_text->font();
+    QFont bold = m_measuredFont;
     bold.setWeight(QFont::Bold);
     m_text->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text) + 2 * m_text->margin());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 class QLabel;
@@ -35,6 +36,8 @@ protected:
 private:
     QLabel* m_icon;
     QLabel* m_text;
+    QFont m_measuredFont; // the font the text's minimum width was measured in
+    bool m_measured = false;
     bool m_cursorPushed = false;
 };
 
