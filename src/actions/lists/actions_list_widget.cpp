@@ -5,6 +5,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/disable_widget_guard.h"
+#include "core/ui/message_box.h"
 #include "model/action/kernel_actions.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
@@ -52,11 +53,10 @@ KS::ErrorManager* actionErrors()
 
 bool confirmAction(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setButtonText(QMessageBox::Yes, QObject::tr("Yes"));
-    box.setButtonText(QMessageBox::No, QObject::tr("No"));
-    return box.exec() == QMessageBox::Yes;
+    KSUI::Question question;
+    question.title = title;
+    question.text = text;
+    return KSUI::ask(parent, question) == QMessageBox::Yes;
 }
 
 // Every type name an action card may show: the type column fits the widest word.

@@ -1,6 +1,7 @@
 #include "actions/lists/triggers_list_widget.h"
 
 #include "actions/triggers/trigger_editing.h"
+#include "core/ui/message_box.h"
 
 #include "actions/lists/actions_list_widget.h"
 #include "actions/pickers/select_action_dialog.h"
@@ -135,13 +136,10 @@ void TriggerWidget::onDelete()
 {
     if (!m_trigger)
         return;
-    QMessageBox box(QMessageBox::Question, tr("Delete trigger"),
-                    tr("Are your sure about deleting trigger %1").arg(m_trigger->name()),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setButtonText(QMessageBox::Yes, tr("Yes"));
-    box.setButtonText(QMessageBox::No, tr("No"));
-    if (box.exec() != QMessageBox::Yes || !m_trigger)
+    KSUI::Question question;
+    question.title = tr("Delete trigger");
+    question.text = tr("Are your sure about deleting trigger %1").arg(m_trigger->name());
+    if (KSUI::ask(this, question) != QMessageBox::Yes || !m_trigger)
         return;
     const KS::CKsSession* session = CSessionManager::instance()->session();
     KS::CKsCommandDeleteTrigger command(m_trigger->id());

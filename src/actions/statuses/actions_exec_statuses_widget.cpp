@@ -5,6 +5,7 @@
 #include "app/ks_application.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/ui/message_box.h"
 #include "model/action/kernel_actions.h"
 #include "model/commands/action_commands.h"
 #include "model/commands/model_view_commands.h"
@@ -279,12 +280,10 @@ void ActionsExecStatusesWidget::deleteHistory()
     const QModelIndexList rows = selectedRows();
     if (rows.isEmpty())
         return;
-    QMessageBox box(QMessageBox::Question, tr("Delete action execution history"),
-                    tr("Are you sure about deleting these %Ln rows", nullptr, rows.size()),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setButtonText(QMessageBox::Yes, tr("Yes"));
-    box.setButtonText(QMessageBox::No, tr("No"));
-    if (box.exec() != QMessageBox::Yes)
+    KSUI::Question question;
+    question.title = tr("Delete action execution history");
+    question.text = tr("Are you sure about deleting these %Ln rows", nullptr, rows.size());
+    if (KSUI::ask(this, question) != QMessageBox::Yes)
         return;
     QList<qint64> ids;
     for (const QModelIndex& row : rows) {

@@ -6,6 +6,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
+#include "core/ui/message_box.h"
 #include "core/ui/safe_text_document.h"
 #include "model/model/ks_model.h"
 #include "protocol/commands/edit_commands.h"
@@ -177,13 +178,10 @@ void MessageWidget::onDelete()
 {
     const KS::KsId id = m_message.id();
     QPointer<MessageWidget> self(this);
-    QMessageBox box(QMessageBox::Question, tr("Delete Message"),
-                    tr("Are your sure about deleting message %1").arg(m_message.name()),
-                    QMessageBox::Yes | QMessageBox::No, window());
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
-    if (box.exec() != QMessageBox::Yes)
+    KSUI::Question question;
+    question.title = tr("Delete Message");
+    question.text = tr("Are your sure about deleting message %1").arg(m_message.name());
+    if (KSUI::ask(window(), question) != QMessageBox::Yes)
         return;
     KS::CKsCommandDeleteMessage command(id);
     const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);

@@ -8,6 +8,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
+#include "core/ui/message_box.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/instances/ks_instance.h"
@@ -42,16 +43,14 @@ bool confirmUserAdministrationTransport(QWidget* parent)
 {
     if (KS::isConfidentialTransport(CSessionManager::instance()->sessionCopy().instance))
         return true;
-    QMessageBox box(QMessageBox::Warning, UsersDialog::tr("Users"),
-                    UsersDialog::tr("This server is reached over an unencrypted connection: the user "
+    KSUI::Question question;
+    question.title = UsersDialog::tr("Users");
+    question.text = UsersDialog::tr("This server is reached over an unencrypted connection: the user "
                                     "accounts you see and change can be read on the way. Passwords "
-                                    "cannot be set over it.\nContinue?"),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(UsersDialog::tr("Yes"));
-    box.button(QMessageBox::No)->setText(UsersDialog::tr("No"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+                                    "cannot be set over it.\nContinue?");
+    question.icon = QMessageBox::Warning;
+    question.defaultNo = true;
+    return KSUI::ask(parent, question) == QMessageBox::Yes;
 }
 
 UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
@@ -196,13 +195,10 @@ void UsersDialog::addUser()
 void UsersDialog::removeRow(const QModelIndex& index)
 {
     const KS::CKsUser user = index.data(Qt::UserRole).value<KS::CKsUser>();
-    QMessageBox box(QMessageBox::Question, tr("Confirmation"),
-                    tr("Are you sure you want to delete the user : %1").arg(user.login()),
-                    QMessageBox::Yes | QMessageBox::No, this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
-    if (box.exec() != QMessageBox::Yes)
+    KSUI::Question question;
+    question.title = tr("Confirmation");
+    question.text = tr("Are you sure you want to delete the user : %1").arg(user.login());
+    if (KSUI::ask(this, question) != QMessageBox::Yes)
         return;
     KS::CKsCommandDeleteUser command(user.id());
     if (serverAccepted(command))

@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/crypto/rc4_cipher.h"
 #include "core/error/error_manager.h"
+#include "core/ui/message_box.h"
 #include "protocol/session/session_manager.h"
 #include "ui/kit/delegates/tool_buttons_item_delegate.h"
 #include "ui/kit/filters/filterable_header_view.h"
@@ -443,11 +444,10 @@ void InstancePage::warnDuplicate(const QString& name)
 
 bool InstancePage::confirm(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, tr("Confirm"), text, QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(tr("Yes"));
-    box.button(QMessageBox::No)->setText(tr("No"));
-    return box.exec() == QMessageBox::Yes;
+    KSUI::Question question;
+    question.title = tr("Confirm");
+    question.text = text;
+    return KSUI::ask(this, question) == QMessageBox::Yes;
 }
 
 void InstancePage::onAddInstance()

@@ -58,7 +58,7 @@ QMessageBox::StandardButton ask(QWidget* parent, const Question& question)
     if (question.withCancel)
         buttons |= QMessageBox::Cancel;
     const QString title = question.title.isEmpty() ? QString::fromLatin1(kMessageBoxTitle) : question.title;
-    QMessageBox box(QMessageBox::Question, title, question.text, buttons, parent, kBoxFlags);
+    QMessageBox box(question.icon, title, question.text, buttons, parent, kBoxFlags);
     box.setTextFormat(Qt::PlainText);
     const auto label = [](const QString& given, const char* key) {
         return given.isEmpty() ? KS::loadString(key) : given;

@@ -23,6 +23,7 @@ struct Question
     QString title; // empty: the program's title
     bool withCancel = false;
     bool defaultNo = false;  // for what cannot be undone: Return must not confirm it
+    QMessageBox::Icon icon = QMessageBox::Question; // Warning where the question carries a risk
     QString yes, no, cancel; // empty: the string table's texts
 };
 // Yes, No or Cancel; closing the box answers Cancel, or No without Cancel.

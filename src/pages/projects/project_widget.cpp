@@ -2,6 +2,7 @@
 
 #include "admin/projects/project_dialog.h"
 #include "core/error/error_manager.h"
+#include "core/ui/message_box.h"
 #include "model/project/ks_project.h"
 #include "pages/page_common.h"
 #include "pages/projects/project_image_widget.h"
@@ -126,11 +127,12 @@ void ProjectWidget::deleteProject()
     // which a list answer may delete the project and this card.
     const KS::KsId id = m_project->id();
     QPointer<ProjectWidget> self(this);
-    QMessageBox box(QMessageBox::Warning, tr("Delete project"),
-                    tr("Are you sur you want to delete this projet ?"), QMessageBox::Yes | QMessageBox::No,
-                    dialogParent(this));
-    box.setDefaultButton(QMessageBox::NoButton);
-    if (box.exec() != QMessageBox::Yes)
+    KSUI::Question question;
+    question.title = tr("Delete project");
+    question.text = tr("Are you sur you want to delete this projet ?");
+    question.icon = QMessageBox::Warning;
+    question.defaultNo = true;
+    if (KSUI::ask(dialogParent(this), question) != QMessageBox::Yes)
         return;
     KS::CKsCommandDeleteProject command(id);
     const bool exchanged = command.exec(pageSession(), false, -1);
