@@ -277,6 +277,27 @@ private slots:
                  QWIDGETSIZE_MAX);
     }
 
+    // A line longer than the screen is wide wraps within two thirds of the
+    // screen: the whole box stays on the screen.
+    void longLineWrapsWithinTheScreen()
+    {
+        const QString line = QString("an unencrypted connection can be read on the way ").repeated(8);
+        QMessageBox box(QMessageBox::Warning, "KS", line + "\nContinue?", QMessageBox::Yes | QMessageBox::No);
+        KSUI::fitMessageBoxWidth(&box, box.text());
+        auto* label =
+            qobject_cast<QLabel*>(qobject_cast<QGridLayout*>(box.layout())->itemAtPosition(0, 2)->widget());
+        QVERIFY(label);
+        const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+        QVERIFY(box.fontMetrics().boundingRect(line).width() > screenWidth);
+        QVERIFY(label->wordWrap());
+        QCOMPARE(label->maximumWidth(), screenWidth * 2 / 3);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY2(box.frameGeometry().width() <= screenWidth,
+                 qPrintable(QString("%1 > %2").arg(box.frameGeometry().width()).arg(screenWidth)));
+        QVERIFY(label->height() > 2 * box.fontMetrics().height());
+    }
+
     void disableWidgetGuard()
     {
         QPushButton button;

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace KSUI {
@@ -108,8 +111,21 @@ void fitMessageBoxWidth(QMessageBox* box, const QString& text)
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (QLayoutItem* icon = grid->itemAtPosition(0, 0); icon && icon->widget())
         widest += icon->widget()->width();
-    if (QLayoutItem* label = grid->itemAtPosition(0, 2); label && label->widget())
-        label->widget()->setFixedWidth(widest);
+    QLabel* label = nullptr;
+    if (QLayoutItem* item = grid->itemAtPosition(0, 2))
+        label = qobject_cast<QLabel*>(item->widget());
+    if (!label)
+        return;
+    // A line wider than two thirds of the screen wraps there instead of
+    // running past the screen's edge.
+    const QScreen* screen =
+        box->parentWidget() ? box->parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int limit = screen ? screen->availableGeometry().width() * 2 / 3 : widest;
+    if (widest > limit) {
+        label->setWordWrap(true);
+        widest = limit;
+    }
+    label->setFixedWidth(widest);
 }
 
 } // namespace KSUI
