@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/number/number_helpers.h"
+#include "core/system/heap_policy.h"
 #include "sheet/value/cell_address.h"
 #include "sheet/value/value.h"
 
+#include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -27,6 +29,13 @@
 #endif
 
 namespace KS {
+
+// Every program that uses cell maps keeps the pages of freed ones: big maps
+// are freed and built again, and faulting the pages in anew costs more than
+// filling the map.
+namespace CellMapDetail {
+inline const bool kFreedPagesKept = keepFreedHeapPages();
+}
 
 // What a map does with the elements it drops. The value form and the pointer
 // maps that only refer to their objects do nothing; owning maps free them.
@@ -85,18 +94,18 @@ public:
     explicit CCellMap(const T& defaultEntry) : m_default(defaultEntry)
     {
         m_bucketCount = quint32(primeBelowPowerOfTwo(m_primeIndex));
-        m_buckets = new Node*[m_bucketCount]();
+        m_buckets = newBuckets(m_bucketCount);
     }
     ~CCellMap()
     {
         clear();
-        delete[] m_buckets;
+        std::free(m_buckets);
     }
 
     CCellMap(const CCellMap& other) : m_default(other.m_default)
     {
         m_bucketCount = quint32(primeBelowPowerOfTwo(m_primeIndex));
-        m_buckets = new Node*[m_bucketCount]();
+        m_buckets = newBuckets(m_bucketCount);
         *this = other;
     }
 
@@ -108,12 +117,12 @@ public:
         if (this == &other)
             return *this;
         freeNodes();
-        delete[] m_buckets;
+        std::free(m_buckets);
         m_bucketCount = other.m_bucketCount;
         m_primeIndex = other.m_primeIndex;
         m_count = other.m_count;
         m_columnBits = other.m_columnBits;
-        m_buckets = new Node*[m_bucketCount]();
+        m_buckets = newBuckets(m_bucketCount);
         for (quint32 b = 0; b < m_bucketCount; ++b) {
             Node** tail = &m_buckets[b];
             for (const Node* n = other.m_buckets[b]; n; n = n->next) {
@@ -407,6 +416,16 @@ private:
         return nullptr;
     }
 
+    // calloc: pages fresh from the system are zero already and are not
+    // cleared again.
+    static Node** newBuckets(quint32 count)
+    {
+        auto* buckets = static_cast<Node**>(std::calloc(count, sizeof(Node*)));
+        if (!buckets)
+            throw std::bad_alloc();
+        return buckets;
+    }
+
     void growIfNeeded()
     {
         if (m_primeIndex >= kLastPrimeIndex || m_count < m_bucketCount)
@@ -418,23 +437,26 @@ private:
     {
         m_primeIndex = primeIndex;
         const quint32 newCount = quint32(primeBelowPowerOfTwo(m_primeIndex));
-        Node** buckets = new Node*[newCount]();
-        std::vector<Node**> tails(newCount);
-        for (quint32 b = 0; b < newCount; ++b)
-            tails[b] = &buckets[b];
-        // Appending node by node keeps each run of equal hashes in its order.
-        for (quint32 b = 0; b < m_bucketCount; ++b) {
-            Node* n = m_buckets[b];
-            while (n) {
+        Node** buckets = newBuckets(newCount);
+        // Pushing every node at its new head from the last to the first keeps
+        // each run of equal hashes in its order without a table of tails.
+        for (quint32 b = m_bucketCount; b-- > 0;) {
+            Node* reversed = nullptr;
+            for (Node* n = m_buckets[b]; n;) {
                 Node* next = n->next;
-                const quint32 nb = hashKey(n->key) % newCount;
-                n->next = nullptr;
-                *tails[nb] = n;
-                tails[nb] = &n->next;
+                n->next = reversed;
+                reversed = n;
                 n = next;
             }
+            while (reversed) {
+                Node* next = reversed->next;
+                Node*& head = buckets[hashKey(reversed->key) % newCount];
+                reversed->next = head;
+                head = reversed;
+                reversed = next;
+            }
         }
-        delete[] m_buckets;
+        std::free(m_buckets);
         m_buckets = buckets;
         m_bucketCount = newCount;
         m_cursor = nullptr;

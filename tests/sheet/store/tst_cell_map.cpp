@@ -135,6 +135,32 @@ private slots:
         QCOMPARE(map.maxRow(), 0);
     }
 
+    // Keys of one hash keep their visiting order through every growth step.
+    void growthKeepsOrderOfEqualHashes()
+    {
+        CCellMap<quint8> map(quint8(0));
+        // (c, r) and (c + 83, r - 1) hash alike.
+        QVector<CellAddress> same;
+        for (int i = 0; i < 6; ++i) {
+            map.set(10 + 83 * i, 40 - i, quint8(1));
+            same << CCellMap<quint8>::makeKey(10 + 83 * i, 40 - i);
+        }
+        auto order = [&]() {
+            QVector<CellAddress> seen;
+            for (CellAddress key : map.keys())
+                if (same.contains(key))
+                    seen << key;
+            return seen;
+        };
+        const QVector<CellAddress> before = order();
+        QCOMPARE(before.size(), 6);
+        for (int r = 1; r <= 30; ++r)
+            for (int c = 1; c <= 100; ++c)
+                map.set(c, r, quint8(2));
+        QVERIFY(map.bucketCount() > 2000u);
+        QCOMPARE(order(), before);
+    }
+
     void sharedHashToldApartByKey()
     {
         CCellMap<CValue> map;
