@@ -416,8 +416,12 @@ public:
     QString legacyDrawingId;
     QString drawingId;
 
-    int readCell(const StreamedCell& c, Cell cell, bool quotePrefix);
-    CValue readCellValue(const QString& text, Cell cell, int kind, bool quotePrefix);
+    // With `formatKnown`, `format` is the cell's number format (storeRow just
+    // gave it, or null for none); otherwise the cell's own is looked up.
+    int readCell(const StreamedCell& c, Cell cell, bool quotePrefix, const CNumberFormat* format,
+                 bool formatKnown);
+    CValue readCellValue(const QString& text, Cell cell, int kind, bool quotePrefix,
+                         const CNumberFormat* format, bool formatKnown);
     int readSharedFormula(const QString& text, int si, Cell cell, bool master);
     void readSheetView(const CSAXElement& element);
     void readSheetFormat(const CSAXElement& element);
@@ -443,6 +447,11 @@ protected:
 
 private:
     bool workbookMode() const { return reader->mode == CXLSXReader::ReadWorkbook; }
+    // The number format of a style index, found once per index.
+    CNumberFormat* styleNumberFormat(int s);
+    std::vector<CNumberFormat*> m_styleFormats;
+    std::vector<bool> m_styleFormatKnown;
+    int m_highestStoredRow = 0;
     // The cells of the row being read; kept between rows, so that their
     // buffers are reused.
     std::vector<StreamedCell> m_cells;
@@ -477,7 +486,8 @@ private:
     static constexpr qint64 kMaxPresizedCells = qint64(1) << 23;
     static constexpr int kFirstProjectedRow = 1024;
     void readDimension(const CSAXElement& element);
-    void presizeValues(double cells);
+    // Room for `cells` entries in a map, within what the part's size allows.
+    template <typename Map> void presize(Map& map, double cells);
     void projectValues();
     qint64 m_partBytes = 0;
     qint64 m_dimensionRows = 0;
@@ -723,13 +733,12 @@ void CSAXSheetReader::readDimension(const CSAXElement& element)
     m_dimensionCells = m_dimensionRows * (qAbs(cellColumn(range.last) - cellColumn(range.first)) + 1);
 }
 
-void CSAXSheetReader::presizeValues(double cells)
+template <typename Map> void CSAXSheetReader::presize(Map& map, double cells)
 {
-    CCellMap<CValue>& values = sheet->store().values;
     const double bound = double(qMin(m_partBytes / kMinValueCellBytes, kMaxPresizedCells));
     cells = qMin(cells, bound);
-    if (cells > double(values.count()) && !values.isIterating())
-        values.reserve(quint32(cells));
+    if (cells > double(map.count()) && !map.isIterating())
+        map.reserve(quint32(cells));
 }
 
 void CSAXSheetReader::projectValues()
@@ -739,15 +748,21 @@ void CSAXSheetReader::projectValues()
         rows = double(m_dimensionRows);
     else if (m_contentRead > 0)
         rows = double(m_storedRows) * double(m_contentSize) / double(m_contentRead);
-    if (rows > m_storedRows)
-        presizeValues(double(sheet->store().values.count()) * rows / m_storedRows);
+    if (rows <= m_storedRows)
+        return;
+    // The styles and number formats read so far grow with the rows as well.
+    const double growth = rows / m_storedRows;
+    CCellStore& store = sheet->store();
+    presize(store.values, double(store.values.count()) * growth);
+    presize(cellStyles, double(cellStyles.count()) * growth);
+    presize(store.numberFormats, double(store.numberFormats.count()) * growth);
 }
 
 bool CSAXSheetReader::readContent(QXmlStreamReader& xml, CSAXElement&)
 {
     if (states.empty() || states.back() != StateSheetData)
         return false;
-    presizeValues(double(m_dimensionCells));
+    presize(sheet->store().values, double(m_dimensionCells));
     if (m_scanPending) {
         // The first sheetData, its content cut out of the document the XML
         // reader sees.
@@ -1191,6 +1206,10 @@ void CSAXSheetReader::readRow(QXmlStreamReader& xml)
 void CSAXSheetReader::storeRow(int rowNumber, const StreamedCell* cells, size_t count)
 {
     m_lastRow = rowNumber;
+    // A new workbook's cells have no number format but the one given here,
+    // as long as no cell comes twice: rows and columns only go up.
+    const bool freshRow = workbookMode() && rowNumber > m_highestStoredRow;
+    m_highestStoredRow = qMax(m_highestStoredRow, rowNumber);
     int lastColumn = 0;
     for (size_t i = 0; i < count; ++i) {
         const StreamedCell& c = cells[i];
@@ -1207,24 +1226,41 @@ void CSAXSheetReader::storeRow(int rowNumber, const StreamedCell* cells, size_t 
             column = c.column;
             row = c.row;
         }
+        const bool fresh = freshRow && row == rowNumber && column > lastColumn;
         lastColumn = column;
         Cell cell{sheet, makeCellAddress(column, row)};
         const int s = c.style;
         bool quotePrefix = false;
+        CNumberFormat* format = nullptr;
         if (const StyleXf* xf = reader->cellXf(s)) {
             quotePrefix = xf->quotePrefix;
             cellStyles.set(column, row, s);
-            const auto style = reader->xfStyles.constFind(s);
-            if (style != reader->xfStyles.constEnd() && style->numFmtId >= 0) {
-                if (CNumberFormat* format = reader->numberFormatsById.value(style->numFmtId, nullptr))
-                    cell.setNumberFormat(format);
-            }
+            format = styleNumberFormat(s);
+            if (format)
+                cell.setNumberFormat(format);
         }
-        readCell(c, cell, quotePrefix);
+        readCell(c, cell, quotePrefix, format, fresh || format);
     }
     ++m_storedRows;
     if (m_storedRows >= kFirstProjectedRow && (m_storedRows & (m_storedRows - 1)) == 0)
         projectValues();
+}
+
+CNumberFormat* CSAXSheetReader::styleNumberFormat(int s)
+{
+    if (s < 0)
+        return nullptr;
+    if (size_t(s) >= m_styleFormatKnown.size()) {
+        m_styleFormats.resize(size_t(s) + 1, nullptr);
+        m_styleFormatKnown.resize(size_t(s) + 1, false);
+    }
+    if (!m_styleFormatKnown[size_t(s)]) {
+        const auto style = reader->xfStyles.constFind(s);
+        if (style != reader->xfStyles.constEnd() && style->numFmtId >= 0)
+            m_styleFormats[size_t(s)] = reader->numberFormatsById.value(style->numFmtId, nullptr);
+        m_styleFormatKnown[size_t(s)] = true;
+    }
+    return m_styleFormats[size_t(s)];
 }
 
 void CSAXSheetReader::storeFormula(Cell cell, const QString& text, CFormula** created)
@@ -1237,7 +1273,8 @@ void CSAXSheetReader::storeFormula(Cell cell, const QString& text, CFormula** cr
     cell.setFormula(formula);
 }
 
-int CSAXSheetReader::readCell(const StreamedCell& c, Cell cell, bool quotePrefix)
+int CSAXSheetReader::readCell(const StreamedCell& c, Cell cell, bool quotePrefix, const CNumberFormat* format,
+                              bool formatKnown)
 {
     const int kind = c.kind;
     if (workbookMode() && c.hasFormula) {
@@ -1254,7 +1291,7 @@ int CSAXSheetReader::readCell(const StreamedCell& c, Cell cell, bool quotePrefix
     } else {
         if (!c.hasValue)
             return 0;
-        value = readCellValue(c.value.value(), cell, kind, quotePrefix);
+        value = readCellValue(c.value.value(), cell, kind, quotePrefix, format, formatKnown);
     }
     cell.setValue(std::move(value));
     CFormula* none = nullptr;
@@ -1263,11 +1300,11 @@ int CSAXSheetReader::readCell(const StreamedCell& c, Cell cell, bool quotePrefix
     return 0;
 }
 
-CValue CSAXSheetReader::readCellValue(const QString& text, Cell cell, int kind, bool quotePrefix)
+CValue CSAXSheetReader::readCellValue(const QString& text, Cell cell, int kind, bool quotePrefix,
+                                      const CNumberFormat* format, bool formatKnown)
 {
-    // The cell's number format, looked up once: most cells ask for it twice.
-    const CNumberFormat* format = nullptr;
-    bool formatKnown = false;
+    // The cell's number format, looked up at most once: most cells ask for it
+    // twice.
     auto numberFormat = [&]() {
         if (!formatKnown) {
             format = cell.numberFormat();

@@ -143,6 +143,8 @@ private slots:
     void bothRoadsGiveTheSameWorkbook();
     void fixturesReadTheSameBothWays_data();
     void fixturesReadTheSameBothWays();
+    void cellMetAgainKeepsItsFormat_data();
+    void cellMetAgainKeepsItsFormat();
     void sharedStringsOfEveryForm();
     void sharedStringItemsBothWays_data();
     void sharedStringItemsBothWays();
@@ -272,6 +274,36 @@ void TestXlsxRowScan::fixturesReadTheSameBothWays()
 // The shared strings are parsed beside the other parts: every form of item
 // reaches the cells as it did, a damaged part keeps the items before the
 // damage and says so in the log.
+void TestXlsxRowScan::cellMetAgainKeepsItsFormat_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    // clang-format off
+    QTest::newRow("same row") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\" s=\"2\"><v>1</v></c><c r=\"A1\"><v>45123</v></c></row>");
+    QTest::newRow("column going back") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\" s=\"2\"><v>1</v></c><c r=\"B1\"><v>2</v></c><c r=\"A1\"><v>45123</v></c></row>");
+    QTest::newRow("row going back") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\" s=\"2\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+        "<row r=\"1\"><c r=\"A1\"><v>45123</v></c></row>");
+    QTest::newRow("cell of an earlier row") << QByteArray(
+        "<row r=\"1\"><c r=\"A1\" s=\"2\"><v>1</v></c></row><row r=\"2\"><c r=\"A1\"><v>45123</v></c></row>");
+    // clang-format on
+}
+
+// A cell that comes twice takes the later value, read with the date format
+// the first one gave it, on either road.
+void TestXlsxRowScan::cellMetAgainKeepsItsFormat()
+{
+    QFETCH(QByteArray, rows);
+    for (bool fast : {false, true}) {
+        const Reading reading = readWith(package(worksheet(rows)), fast);
+        QVERIFY2(reading.facts.contains(QStringLiteral("value A1 type %1 kind %2 flags 0 [45123]")
+                                            .arg(int(KS::CValue::TypeNumber))
+                                            .arg(int(KS::CValue::KindDate))),
+                 qPrintable(reading.facts.join(QLatin1Char('\n'))));
+    }
+}
+
 void TestXlsxRowScan::sharedStringsOfEveryForm()
 {
     const QByteArray sheet =
