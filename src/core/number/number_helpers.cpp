@@ -187,17 +187,20 @@ double parseDoubleC(const char* text, bool* ok)
 namespace {
 
 // Writes the ungrouped text of doubleToString into `buf` and returns where it
-// starts; it ends at buf.size(). sepPos gets the decimal separator's index or -1.
+// starts; it ends at `end` (buf's size is left as room). sepPos gets the
+// decimal separator's index or -1.
 Q_ALWAYS_INLINE int writeDouble(double value, int kind, int decimals, QChar decimalSeparator,
-                                bool eraseTrailingZeros, DoubleBuffer& buf, int& sepPos, bool& expForm)
+                                bool eraseTrailingZeros, DoubleBuffer& buf, int& end, int& sepPos,
+                                bool& expForm)
 {
     sepPos = -1;
     expForm = false;
     if (std::isnan(value) || std::isinf(value)) {
         const char* word = std::isnan(value) ? "NaN" : "INF";
-        buf.resize(3);
+        buf.reserve(3);
         for (int i = 0; i < 3; ++i)
-            buf[i] = ushort(word[i]);
+            buf.data()[i] = ushort(word[i]);
+        end = 3;
         return 0;
     }
 
@@ -270,7 +273,8 @@ Q_ALWAYS_INLINE int writeDouble(double value, int kind, int decimals, QChar deci
     // Slot 0 holds the sign and slot 1 a '1' carried out of all-nines digits.
     const int bodyStart = 2;
     const int capacity = bodyStart + (expForm ? 1 : qMax(e, 0) + 1) + 1 + c + 8;
-    buf.resize(capacity);
+    // Room only: the size is the caller's to set from `end`.
+    buf.reserve(capacity);
     ushort* const b = buf.data();
     int pos = bodyStart;
     const ushort sep = decimalSeparator.unicode();
@@ -369,7 +373,7 @@ Q_ALWAYS_INLINE int writeDouble(double value, int kind, int decimals, QChar deci
         b[--start] = '1';
     if (value < 0)
         b[--start] = '-';
-    buf.resize(pos);
+    end = pos;
     return start;
 }
 
@@ -378,9 +382,13 @@ Q_ALWAYS_INLINE int writeDouble(double value, int kind, int decimals, QChar deci
 int doubleToBuffer(double value, int kind, int decimals, QChar decimalSeparator, DoubleBuffer& buffer,
                    bool eraseTrailingZeros)
 {
+    int end;
     int sepPos;
     bool expForm;
-    return writeDouble(value, kind, decimals, decimalSeparator, eraseTrailingZeros, buffer, sepPos, expForm);
+    const int start = writeDouble(value, kind, decimals, decimalSeparator, eraseTrailingZeros, buffer, end,
+                                  sepPos, expForm);
+    buffer.resize(end);
+    return start;
 }
 
 QString doubleToString(double value, int kind, int decimals, QChar decimalSeparator, const int* grouping,
@@ -391,12 +399,12 @@ QString doubleToString(double value, int kind, int decimals, QChar decimalSepara
     if (std::isinf(value))
         return QStringLiteral("INF");
     DoubleBuffer buf;
+    int pos;
     int sepPos;
     bool expForm;
     const int start =
-        writeDouble(value, kind, decimals, decimalSeparator, eraseTrailingZeros, buf, sepPos, expForm);
+        writeDouble(value, kind, decimals, decimalSeparator, eraseTrailingZeros, buf, pos, sepPos, expForm);
     const ushort* const b = buf.constData();
-    const int pos = buf.size();
     const bool group = grouping && grouping[0] > 0 && !groupSeparator.isNull() && !expForm;
     if (!group)
         return QString(reinterpret_cast<const QChar*>(b + start), pos - start);
