@@ -45,8 +45,9 @@ public:
         std::vector<Row> rows;
         std::vector<quint8> coverage;
         // The box blended in a colour over a plain background, for the last
-        // two pairs asked: most texts are drawn over their cell's plain fill,
-        // where the pixels are then only copied.
+        // two pairs asked: most texts are drawn over their cell's plain fill
+        // (and a text overflowing its cell over the neighbour's), where the
+        // pixels are then only copied.
         struct Composed
         {
             quint32 colour = 0;
@@ -96,6 +97,10 @@ public:
     const Mask* mask(const Line& line, const QPointF& origin, QImage::Format format);
     // The mask's box blended in colour (premultiplied) over background.
     const quint32* composed(const Mask& mask, quint32 colour, quint32 background);
+    // The box over each of two backgrounds, both kept: the pointers stay
+    // valid until the next call.
+    void composedPair(const Mask& mask, quint32 colour, quint32 background, quint32 otherBackground,
+                      const quint32*& pixels, const quint32*& otherPixels);
     void clear();
     int size() const { return m_widths.size() + m_lines.size(); }
     qint64 maskBytes() const { return m_maskBytes; }

@@ -5,6 +5,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KS_BLEND_AVX2 1
+#endif
 
 namespace KS {
 
@@ -98,29 +102,137 @@ void blendCoverage(quint32* pixels, const quint8* coverage, int count, quint32 c
         blendPixel(pixels[i], coverage[i], colour);
 }
 
+namespace {
+
+// The pixels from i on, one at a time.
+inline void blendOverTail(quint32* pixels, const quint8* coverage, int i, int count, quint32 colour,
+                          const quint32* composed, quint32 background, const quint32* otherComposed,
+                          quint32 otherBackground)
+{
+    for (; i < count; ++i) {
+        if (pixels[i] == background)
+            pixels[i] = composed[i];
+        else if (pixels[i] == otherBackground)
+            pixels[i] = otherComposed[i];
+        else
+            blendPixel(pixels[i], coverage[i], colour);
+    }
+}
+
+#ifdef KS_BLEND_AVX2
+// Eight pixels a step: a text mostly lies on plain fills, whose steps are
+// a compare and a copy.
+__attribute__((target("avx2"))) void blendSpansAvx2(const CoverageSpan* spans, int spanCount,
+                                                    const quint8* coverage, quint32 colour,
+                                                    const quint32* composed, quint32 background,
+                                                    const quint32* otherComposed, quint32 otherBackground)
+{
+    const __m128i solid = _mm_set1_epi32(int(colour));
+    const __m128i colour16 = _mm_unpacklo_epi8(solid, _mm_setzero_si128());
+    const __m256i plain = _mm256_set1_epi32(int(background));
+    const __m256i otherPlain = _mm256_set1_epi32(int(otherBackground));
+    const __m128i plain4 = _mm256_castsi256_si128(plain);
+    const __m128i otherPlain4 = _mm256_castsi256_si128(otherPlain);
+    const bool opaque = (colour >> 24) == 255;
+    auto load = [](const quint32* p) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    };
+    auto store = [](quint32* p, __m256i v) __attribute__((target("avx2"))) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    };
+    for (int s = 0; s < spanCount; ++s) {
+        quint32* pixels = spans[s].pixels;
+        const int count = spans[s].count;
+        const size_t offset = size_t(spans[s].offset);
+        const quint8* cover = coverage + offset;
+        const quint32* over = composed + offset;
+        const quint32* otherOver = otherComposed + offset;
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m256i eight = load(pixels + i);
+            if (_mm256_testz_si256(_mm256_sub_epi32(eight, plain), _mm256_sub_epi32(eight, plain))) {
+                store(pixels + i, load(over + i));
+            } else if (_mm256_testz_si256(_mm256_sub_epi32(eight, otherPlain),
+                                          _mm256_sub_epi32(eight, otherPlain))) {
+                store(pixels + i, load(otherOver + i));
+            } else {
+                blendFour(pixels + i, cover + i, solid, colour16, opaque);
+                blendFour(pixels + i + 4, cover + i + 4, solid, colour16, opaque);
+            }
+        }
+        if (i + 4 <= count) {
+            __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+            const __m128i four = _mm_loadu_si128(at);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, plain4)) == 0xFFFF)
+                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)));
+            else if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, otherPlain4)) == 0xFFFF)
+                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(otherOver + i)));
+            else
+                blendFour(pixels + i, cover + i, solid, colour16, opaque);
+            i += 4;
+        }
+        if (i < count)
+            blendOverTail(pixels, cover, i, count, colour, over, background, otherOver, otherBackground);
+    }
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
 void blendCoverageOver(quint32* pixels, const quint8* coverage, int count, quint32 colour,
                        const quint32* composed, quint32 background)
 {
-    int i = 0;
+    blendCoverageOver(pixels, coverage, count, colour, composed, background, composed, background);
+}
+
+void blendCoverageOver(quint32* pixels, const quint8* coverage, int count, quint32 colour,
+                       const quint32* composed, quint32 background, const quint32* otherComposed,
+                       quint32 otherBackground)
+{
+    const CoverageSpan span{pixels, 0, count};
+    blendCoverageSpans(&span, 1, coverage, colour, composed, background, otherComposed, otherBackground);
+}
+
+void blendCoverageSpans(const CoverageSpan* spans, int spanCount, const quint8* coverage, quint32 colour,
+                        const quint32* composed, quint32 background, const quint32* otherComposed,
+                        quint32 otherBackground)
+{
+#ifdef KS_BLEND_AVX2
+    if (kHasAvx2) {
+        blendSpansAvx2(spans, spanCount, coverage, colour, composed, background, otherComposed, otherBackground);
+        return;
+    }
+#endif
 #ifdef __SSE2__
     const __m128i solid = _mm_set1_epi32(int(colour));
     const __m128i colour16 = _mm_unpacklo_epi8(solid, _mm_setzero_si128());
     const __m128i plain = _mm_set1_epi32(int(background));
+    const __m128i otherPlain = _mm_set1_epi32(int(otherBackground));
     const bool opaque = (colour >> 24) == 255;
-    for (; i + 4 <= count; i += 4) {
-        __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
-        const __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128(at), plain);
-        if (_mm_movemask_epi8(same) == 0xFFFF)
-            _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(composed + i)));
-        else
-            blendFour(pixels + i, coverage + i, solid, colour16, opaque);
-    }
 #endif
-    for (; i < count; ++i) {
-        if (pixels[i] == background)
-            pixels[i] = composed[i];
-        else
-            blendPixel(pixels[i], coverage[i], colour);
+    for (int s = 0; s < spanCount; ++s) {
+        quint32* pixels = spans[s].pixels;
+        const int count = spans[s].count;
+        const size_t offset = size_t(spans[s].offset);
+        const quint8* cover = coverage + offset;
+        const quint32* over = composed + offset;
+        const quint32* otherOver = otherComposed + offset;
+        int i = 0;
+#ifdef __SSE2__
+        for (; i + 4 <= count; i += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+            const __m128i four = _mm_loadu_si128(at);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, plain)) == 0xFFFF)
+                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)));
+            else if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, otherPlain)) == 0xFFFF)
+                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(otherOver + i)));
+            else
+                blendFour(pixels + i, cover + i, solid, colour16, opaque);
+        }
+#endif
+        blendOverTail(pixels, cover, i, count, colour, over, background, otherOver, otherBackground);
     }
 }
 

@@ -668,23 +668,35 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         const QRect r = meet(kept, part);
         if (r.isEmpty())
             continue;
-        // The box's corner is most often bare, over the plain fill the
-        // whole text sits on: where the pixels are that fill, the text
+        // The box's corners are most often bare, over the plain fill the
+        // text sits on, or at its right over the fill of the neighbour it
+        // overflows into: where the pixels are either fill, the text
         // blended over it is copied.
-        const quint32 background = reinterpret_cast<const quint32*>(bits + r.top() * stride)[r.left()];
-        const quint32* composed = m_textRuns->composed(*mask, colour, background);
+        const quint32* top = reinterpret_cast<const quint32*>(bits + r.top() * stride);
+        const quint32 background = top[r.left()];
+        const quint32 rightBackground = top[r.right()];
+        const quint32* composed = nullptr;
+        const quint32* rightComposed = nullptr;
+        m_textRuns->composedPair(*mask, colour, background, rightBackground, composed, rightComposed);
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const int row = y - at.y();
             const CCellTextRuns::Mask::Row& extent = mask->rows[size_t(row)];
-            const int from = qMax(at.x() + extent.first, r.left());
-            const int to = qMin(at.x() + extent.end - 1, r.right());
+            int from = qMax(at.x() + extent.first, r.left());
+            int to = qMin(at.x() + extent.end - 1, r.right());
             if (to < from)
                 continue;
-            const size_t index = size_t(row) * size_t(mask->width) + size_t(from - at.x());
-            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
-            blendCoverageOver(pixel, mask->coverage.data() + index, to - from + 1, colour, composed + index,
-                              background);
+            // Widened over bare pixels of the box to whole steps of eight,
+            // which the blend takes in one go: bare pixels stay as they are.
+            const int spare = (8 - (to - from + 1) % 8) % 8;
+            const int right = qMin(to + spare, qMin(at.x() + mask->width - 1, r.right()));
+            from = qMax(from - (spare - (right - to)), qMax(at.x(), r.left()));
+            to = right;
+            m_spans.push_back(CoverageSpan{reinterpret_cast<quint32*>(bits + y * stride) + from,
+                                           row * mask->width + (from - at.x()), to - from + 1});
         }
+        blendCoverageSpans(m_spans.data(), int(m_spans.size()), mask->coverage.data(), colour, composed,
+                           background, rightComposed, rightBackground);
+        m_spans.clear();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/sheetview/painting/cell_text_runs.h"
+#include "ui/sheetview/painting/coverage_blend.h"
 #include "ui/sheetview/sheet_pane.h"
 
 #include <QBrush>
@@ -133,6 +134,8 @@ private:
     QImage* m_target = nullptr;
     bool m_targetChecked = false;
     QVector<QRect> m_deviceClip;
+    // The row stretches of the text being drawn, kept for their storage.
+    std::vector<CoverageSpan> m_spans;
 };
 
 } // namespace KS
