@@ -212,6 +212,8 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         unclip();
         return;
     }
+    m_directBatch = true;
+    m_directKnown = false;
     if (sheet->showGridLines) {
         // One call for the pane's grid lines: they are all one colour and
         // come before anything else in the cells.
@@ -237,6 +239,8 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         }
         drawLines(m_lines);
     }
+    // What draws through the painter's own paths (controls, icons, bars,
+    // marks) may leave its state otherwise: direct drawing asks again after.
     auto marks = [&](const CellPaintRecord& r) {
         if (r.flags & CellPaintRecord::HasComment)
             drawCommentMark(r.cellRect);
@@ -244,6 +248,8 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
             drawCellMark(r.cellRect);
         if (r.flags & CellPaintRecord::HasDropDown)
             drawDropDownMark(r.cellRect);
+        if (r.flags & (CellPaintRecord::HasComment | CellPaintRecord::CellMark | CellPaintRecord::HasDropDown))
+            forgetDirect();
     };
     for (const CellPaintRecord& m : pane.mergedRecords) {
         fillCell(m, background, onScreen);
@@ -252,13 +258,17 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         drawMergedCellControl(m, sheet);
         drawIcon(m);
         marks(m);
+        forgetDirect();
     }
     for (int mr = 1; mr < pane.rowCount; ++mr) {
         for (int mc = 1; mc < pane.columnCount; ++mc) {
             const CellPaintRecord& r = *pane.record(mc, mr);
             if (r.mergeIndex == -1) {
                 fillCell(r, background, onScreen);
-                drawDataBar(r);
+                if (r.dataBarFlag) {
+                    drawDataBar(r);
+                    forgetDirect();
+                }
             }
         }
         for (int mc = 1; mc < pane.columnCount; ++mc) {
@@ -266,8 +276,14 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
             if (r.mergeIndex != -1)
                 continue;
             drawCellText(r);
-            drawCellControl(r, sheet);
-            drawIcon(r);
+            if (r.control != CellPaintRecord::ControlNone) {
+                drawCellControl(r, sheet);
+                forgetDirect();
+            }
+            if (r.iconFlag) {
+                drawIcon(r);
+                forgetDirect();
+            }
             marks(r);
         }
     }
@@ -275,6 +291,7 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         for (int mc = 1; mc < pane.columnCount; ++mc)
             drawCellBorders(*pane.record(mc, mr));
     }
+    m_directBatch = false;
     settleFont();
     unclip();
 }
@@ -284,9 +301,10 @@ void CGridPainter::fillGridLines(const SheetPane& pane)
     // One colour, opaque, before anything else in the cells: the lines
     // that meet end to end along a row or down a column are one fill.
     QRect run;
+    const quint32 value = m_gridColour.rgba();
     auto flush = [&] {
         if (!run.isNull())
-            fillSolid(run, m_gridColour);
+            fillSolidValue(run, value);
         run = QRect();
     };
     for (int mr = 1; mr < pane.rowCount; ++mr) {
@@ -344,6 +362,7 @@ void CGridPainter::clipToPane(const QRect& rect)
     // The engine keeps the clip where it lay when it was set.
     QPoint offset;
     m_paneClipDevice = deviceOffset(offset) ? rect.translated(offset) : QRect();
+    m_directKnown = false;
 }
 
 void CGridPainter::unclip()
@@ -351,6 +370,7 @@ void CGridPainter::unclip()
     setClipping(false);
     m_paneClip = QRect();
     m_paneClipDevice = QRect();
+    m_directKnown = false;
 }
 
 void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen)
@@ -412,6 +432,7 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
         m_fontPending = true;
         return;
     }
+    forgetDirect();
     setFontNow(r.font);
     const int wrap = (r.flags & CellPaintRecord::Wrap) ? Qt::TextWordWrap : Qt::TextSingleLine;
     if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.textWidth >= 0 && r.hAlign <= 3) {
@@ -553,6 +574,7 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
 
 void CGridPainter::drawTextRuns(const CCellTextRuns::Line& line, const QPointF& origin, const QRectF* clip)
 {
+    forgetDirect();
     for (const QGlyphRun& run : line.runs) {
         if (!clip) {
             drawGlyphRun(origin, run);
@@ -614,6 +636,9 @@ QImage* CGridPainter::blitTarget()
             m_deviceClip.append(r & bounds);
     }
     m_target = image;
+    // The engine writes through the buffer it found at the start of painting.
+    m_bits = const_cast<uchar*>(image->constBits());
+    m_stride = image->bytesPerLine();
     return m_target;
 }
 
@@ -623,30 +648,60 @@ bool CGridPainter::canDrawDirect(QPoint& offset)
            compositionMode() == QPainter::CompositionMode_SourceOver && deviceOffset(offset);
 }
 
-bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
+bool CGridPainter::directNow(QPoint& offset)
 {
-    QPoint offset;
-    if (colour.alpha() != 255 || !canDrawDirect(offset))
-        return false;
-    const QRect kept = meet(rect.normalized().translated(offset), m_paneClipDevice);
-    if (kept.isEmpty())
-        return true;
-    const quint32 value = colour.rgba();
-    uchar* bits = const_cast<uchar*>(m_target->constBits());
-    const qsizetype stride = m_target->bytesPerLine();
+    if (!m_directBatch)
+        return canDrawDirect(offset);
+    if (!m_directKnown) {
+        m_direct = canDrawDirect(m_directOffset);
+        m_directKnown = true;
+    }
+    offset = m_directOffset;
+    return m_direct;
+}
+
+void CGridPainter::fillDevice(const QRect& kept, quint32 value)
+{
     for (const QRect& part : qAsConst(m_deviceClip)) {
         const QRect r = meet(kept, part);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + r.left(), r.width(), value);
+        if (r.isEmpty())
+            continue;
+        quint32* row = reinterpret_cast<quint32*>(m_bits + r.top() * m_stride) + r.left();
+        const int width = r.width();
+        const int height = r.height();
+        if (width == 1) {
+            // A vertical line: one pixel a row.
+            for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+                *row = value;
+            continue;
+        }
+        for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+            std::fill_n(row, width, value);
     }
+}
+
+bool CGridPainter::fillSolidValue(const QRect& rect, quint32 value)
+{
+    QPoint offset;
+    if (!directNow(offset))
+        return false;
+    const QRect upright = rect.width() > 0 && rect.height() > 0 ? rect : rect.normalized();
+    const QRect kept = meet(upright.translated(offset), m_paneClipDevice);
+    if (!kept.isEmpty())
+        fillDevice(kept, value);
     return true;
+}
+
+bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
+{
+    return colour.alpha() == 255 && fillSolidValue(rect, colour.rgba());
 }
 
 bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& origin, const QRect& clip)
 {
     const QPen& textPen = pen();
     QPoint offset;
-    if (!textPen.isSolid() || !canDrawDirect(offset))
+    if (!textPen.isSolid() || !directNow(offset))
         return false;
     QImage* target = m_target;
     const QPointF device = origin + QPointF(offset);
@@ -662,8 +717,8 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         return true;
     const quint32 colour = qPremultiply(textPen.color().rgba());
     // The painter's own buffer, written in place as the engine writes it.
-    uchar* bits = const_cast<uchar*>(target->constBits());
-    const qsizetype stride = target->bytesPerLine();
+    uchar* bits = m_bits;
+    const qsizetype stride = m_stride;
     for (const QRect& part : qAsConst(m_deviceClip)) {
         const QRect r = meet(kept, part);
         if (r.isEmpty())
@@ -820,6 +875,13 @@ void CGridPainter::drawCellBorders(const CellPaintRecord& r)
 {
     auto side = [&](const PaintBorderSide& s, const QRect* lines, bool horizontal) {
         if (s.style == 0 || s.style == BorderNotSet || lines[0].isNull())
+            return;
+        // Solid lines of an opaque colour are fills of their rectangle.
+        const QRgb value = s.hasColour ? s.colour : qRgb(0, 0, 0);
+        if (qAlpha(value) == 255 &&
+            ((s.style == BorderThin && (horizontal ? lines[0].height() : lines[0].width()) == 1) ||
+             s.style == BorderMedium || s.style == BorderThick) &&
+            fillSolidValue(lines[0], value))
             return;
         const QColor colour = s.hasColour ? QColor::fromRgba(s.colour) : QColor(Qt::black);
         if (s.style == BorderDouble) {

@@ -103,6 +103,14 @@ private:
     // Whether direct drawing may write into the target now (raster image,
     // pane clip set, plain composition, whole-pixel move), and the move.
     bool canDrawDirect(QPoint& offset);
+    // canDrawDirect, asked once while the cells of a pane are painted: only
+    // drawing that may leave the painter's state changed asks again.
+    bool directNow(QPoint& offset);
+    void forgetDirect() { m_directKnown = false; }
+    // Fills a rectangle of device pixels inside the pane's clip with a value.
+    void fillDevice(const QRect& rect, quint32 value);
+    // fillSolid with an opaque value.
+    bool fillSolidValue(const QRect& rect, quint32 value);
     // The image under the painter when texts can be written into it directly.
     QImage* blitTarget();
     // The pane's clip rectangle, known while one is set.
@@ -136,6 +144,13 @@ private:
     QVector<QRect> m_deviceClip;
     // The row stretches of the text being drawn, kept for their storage.
     std::vector<CoverageSpan> m_spans;
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    // What directNow answered, while a pane's cells are painted.
+    bool m_directBatch = false;
+    bool m_directKnown = false;
+    bool m_direct = false;
+    QPoint m_directOffset;
 };
 
 } // namespace KS
