@@ -905,10 +905,32 @@ void CGridPainter::fillHeaderCell(const CellPaintRecord& r)
         return;
     const QColor base = r.fillColour.isValid() ? r.fillColour : kOutlineGrey;
     const QColor colour = selected ? selectionTint(base) : base;
-    setPen(QPen(orBlack(r.patternColour), 0));
-    setBrush(m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, orBlack(r.patternColour))
-                        : QBrush(colour));
-    drawRect(r.cellRect.adjusted(0, 0, -1, -1));
+    const QColor frameColour = orBlack(r.patternColour);
+    const QPen framePen(frameColour, 0);
+    // The header text is drawn in the frame's pen.
+    if (pen() != framePen)
+        setPen(framePen);
+    const QBrush brush = m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, frameColour)
+                                    : QBrush(colour);
+    // A solid header is its colour inside a one-pixel frame, as the
+    // rectangle one pixel smaller draws it with the pen.
+    const QRect& c = r.cellRect;
+    QPoint offset;
+    if (brush.style() == Qt::SolidPattern && brush.transform().isIdentity() && brush.color().alpha() == 255 &&
+        frameColour.alpha() == 255 && c.width() >= 3 && c.height() >= 3 &&
+        !testRenderHint(QPainter::Antialiasing) && directNow(offset)) {
+        const quint32 frame = frameColour.rgba();
+        fillSolidValue(QRect(c.left(), c.top(), c.width(), 1), frame);
+        fillSolidValue(QRect(c.left(), c.bottom(), c.width(), 1), frame);
+        fillSolidValue(QRect(c.left(), c.top() + 1, 1, c.height() - 2), frame);
+        fillSolidValue(QRect(c.right(), c.top() + 1, 1, c.height() - 2), frame);
+        fillSolidValue(c.adjusted(1, 1, -1, -1), brush.color().rgba());
+        if (this->brush().style() != Qt::NoBrush)
+            setBrush(m_emptyBrush);
+        return;
+    }
+    setBrush(brush);
+    drawRect(c.adjusted(0, 0, -1, -1));
     setBrush(m_emptyBrush);
 }
 
@@ -920,6 +942,8 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
     QFont font = m_workbook ? m_workbook->defaultFont() : QFont();
     font.setPointSizeF(font.pointSizeF() * sheet->zoomFactor());
     setFont(font);
+    m_directBatch = true;
+    m_directKnown = false;
     if (pane.showColumnHeader) {
         for (int mc = 1; mc < pane.columnCount; ++mc) {
             const CellPaintRecord& r = *pane.record(mc, 0);
@@ -938,6 +962,7 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
             drawHeaderText(r, font);
         }
     }
+    m_directBatch = false;
 }
 
 void CGridPainter::drawHeaderText(const CellPaintRecord& r, const QFont& font)
@@ -945,6 +970,7 @@ void CGridPainter::drawHeaderText(const CellPaintRecord& r, const QFont& font)
     if (r.text.isEmpty())
         return;
     if (!drawTextLine(r.textRect, 2, 1, r.text, font, -1)) {
+        forgetDirect();
         setFont(font);
         drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
     }
