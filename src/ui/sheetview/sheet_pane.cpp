@@ -214,12 +214,27 @@ bool borderWins(const PaintBorderSide& a, const PaintBorderSide& b)
 
 namespace {
 
-// The text margins at a zoom: the same for every cell of one layout.
+// The text margins at a zoom and where texts are measured: the same for
+// every cell of one layout.
 struct TextMargins
 {
-    explicit TextMargins(double zoom) : h(scaledMargin(3, zoom)), v(scaledMargin(2, zoom)) {}
+    explicit TextMargins(double zoom)
+        : h(scaledMargin(3, zoom)), v(scaledMargin(2, zoom)), runs(CCellTextRuns::instance())
+    {
+        if (runs) {
+            dpiX = CCellTextRuns::defaultDpiX();
+            dpiY = CCellTextRuns::defaultDpiY();
+        }
+    }
+    int advance(const QString& text, const QFont& font) const
+    {
+        return runs ? runs->width(text, font, dpiX, dpiY) : QFontMetrics(font).horizontalAdvance(text);
+    }
     int h;
     int v;
+    CCellTextRuns* runs;
+    int dpiX = 0;
+    int dpiY = 0;
 };
 
 void layoutCellTextWithin(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
@@ -310,7 +325,7 @@ void layoutCellTextWithin(CellPaintRecord& r, const CSheet* sheet, int valueType
                   (r.hAlign == 2 && leftHasText && rightHasText);
     }
     // Measured once here; the painter reuses it to place single lines.
-    r.textWidth = r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : textAdvance(r.text, r.font);
+    r.textWidth = r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : margins.advance(r.text, r.font);
     if (mayOverflow && !blocked && r.textWidth >= 0) {
         double width = r.textWidth;
         if (rotated)

@@ -262,9 +262,24 @@ void CCellTextRuns::usePainterFont(const QFont& initial)
     m_painterFontResolved = initial.resolve();
 }
 
+int CCellTextRuns::defaultDpiX()
+{
+    return qt_defaultDpiX();
+}
+
+int CCellTextRuns::defaultDpiY()
+{
+    return qt_defaultDpiY();
+}
+
 int CCellTextRuns::width(const QString& text, const QFont& font)
 {
-    Key key{text, font, font.resolve(), fontHash(font), qt_defaultDpiX(), qt_defaultDpiY()};
+    return width(text, font, qt_defaultDpiX(), qt_defaultDpiY());
+}
+
+int CCellTextRuns::width(const QString& text, const QFont& font, int dpiX, int dpiY)
+{
+    Key key{text, font, font.resolve(), fontHash(font), dpiX, dpiY};
     const auto found = m_widths.constFind(key);
     if (found != m_widths.constEnd())
         return *found;

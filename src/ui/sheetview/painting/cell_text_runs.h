@@ -88,6 +88,10 @@ public:
     void usePainterFont(const QFont& initial);
     // QFontMetrics(font).horizontalAdvance(text).
     int width(const QString& text, const QFont& font);
+    // The same where the default resolution is known (defaultDpiX, defaultDpiY).
+    int width(const QString& text, const QFont& font, int dpiX, int dpiY);
+    static int defaultDpiX();
+    static int defaultDpiY();
     // The line of a text in the painter's font once the painter's font is set
     // to font; sets it on a miss.
     const Line& line(QPainter& painter, const QString& text, const QFont& font);
