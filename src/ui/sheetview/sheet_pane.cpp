@@ -1016,6 +1016,14 @@ void SheetPane::joinCorners()
             const int UL = U ? U->left.style : 0;
             const int LT = Lr ? Lr->top.style : 0;
             auto w = [](int s) { return borderLineWidth(s); };
+            // Most corners join no double (6) or thick (5) line: there only
+            // two lines two pixels wide meeting move.
+            auto plain = [](int s) { return s != 5 && s != 6; };
+            if (plain(L) && plain(T) && plain(UL) && plain(LT)) {
+                if (w(T) == 2 && w(L) == 2)
+                    moveY1(XL_[0], -1);
+                continue;
+            }
             auto present = [](int s) { return s != 0; };
             const int uT = (w(T) == 3 || w(LT) == 3) ? 2 : 1;
             const int uL = (w(L) == 3 || w(UL) == 3) ? 2 : 1;
