@@ -293,7 +293,13 @@ int CCellTextRuns::width(const QString& text, const QFont& font, int dpiX, int d
 const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font)
 {
     QPaintDevice* device = painter.device();
-    Key key{text, font, font.resolve(), fontHash(font), device->logicalDpiX(), device->logicalDpiY()};
+    return line(painter, text, font, device->logicalDpiX(), device->logicalDpiY());
+}
+
+const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font, int dpiX,
+                                               int dpiY)
+{
+    Key key{text, font, font.resolve(), fontHash(font), dpiX, dpiY};
     const auto found = m_lines.constFind(key);
     if (found != m_lines.constEnd())
         return *found;

@@ -95,6 +95,8 @@ public:
     // The line of a text in the painter's font once the painter's font is set
     // to font; sets it on a miss.
     const Line& line(QPainter& painter, const QString& text, const QFont& font);
+    // The same where the painter's device resolution is known.
+    const Line& line(QPainter& painter, const QString& text, const QFont& font, int dpiX, int dpiY);
     // The line's mask for an origin with that fraction of a pixel, drawn for
     // a target of that format; null when the origin is not on the raster
     // engine's 64th-pixel grid.

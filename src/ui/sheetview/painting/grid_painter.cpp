@@ -515,7 +515,11 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
 {
     if (!canDrawTextRuns())
         return false;
-    const CCellTextRuns::Line& line = m_textRuns->line(*this, text, font);
+    if (m_deviceDpiX == 0) {
+        m_deviceDpiX = device()->logicalDpiX();
+        m_deviceDpiY = device()->logicalDpiY();
+    }
+    const CCellTextRuns::Line& line = m_textRuns->line(*this, text, font, m_deviceDpiX, m_deviceDpiY);
     if (!line.drawable)
         return false;
     // The same placement as drawText: a line that fits from the font metrics,

@@ -144,6 +144,9 @@ private:
     QVector<QRect> m_deviceClip;
     // The row stretches of the text being drawn, kept for their storage.
     std::vector<CoverageSpan> m_spans;
+    // The device's resolution, looked up at the first text.
+    int m_deviceDpiX = 0;
+    int m_deviceDpiY = 0;
     uchar* m_bits = nullptr;
     qsizetype m_stride = 0;
     // What directNow answered, while a pane's cells are painted.
