@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/sheetview/painting/coverage_blend.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -37,11 +39,9 @@ public:
         int height = 0;
         // The coverage box row by row, bare pixels included, so a row is
         // blended in one pass; each row's inked stretch bounds that pass.
-        struct Row
-        {
-            quint16 first = 0; // first covered pixel from the box's left
-            quint16 end = 0;   // one past the last; first == end when bare
-        };
+        // first covered pixel from the box's left, end one past the last;
+        // first == end when bare.
+        using Row = CoverageRow;
         std::vector<Row> rows;
         std::vector<quint8> coverage;
         // The box blended in a colour over a plain background, for the last

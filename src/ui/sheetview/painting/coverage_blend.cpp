@@ -119,42 +119,61 @@ inline void blendOverTail(quint32* pixels, const quint8* coverage, int i, int co
     }
 }
 
+// What one blend holds for every stretch.
+struct BlendState
+{
+    const quint8* coverage;
+    quint32 colour;
+    const quint32* composed;
+    quint32 background;
+    const quint32* otherComposed;
+    quint32 otherBackground;
+};
+
+// The stretch of a box row to blend: its ink cut to the columns left..right,
+// widened over bare pixels of the box to whole steps of eight, which the
+// blend takes in one go (bare pixels stay as they are). False when none.
+inline bool boxStretch(const CoverageRow& extent, int width, int left, int right, int& from, int& count)
+{
+    from = qMax(int(extent.first), left);
+    int to = qMin(int(extent.end) - 1, right);
+    if (to < from)
+        return false;
+    const int spare = -(to - from + 1) & 7;
+    const int end = qMin(to + spare, qMin(width - 1, right));
+    from = qMax(from - (spare - (end - to)), left);
+    count = end - from + 1;
+    return true;
+}
+
 #ifdef KS_BLEND_AVX2
 // Eight pixels a step: a text mostly lies on plain fills, whose steps are
 // a compare and a copy.
-__attribute__((target("avx2"))) void blendSpansAvx2(const CoverageSpan* spans, int spanCount,
-                                                    const quint8* coverage, quint32 colour,
-                                                    const quint32* composed, quint32 background,
-                                                    const quint32* otherComposed, quint32 otherBackground)
+struct Avx2Blend
 {
-    const __m128i solid = _mm_set1_epi32(int(colour));
-    const __m128i colour16 = _mm_unpacklo_epi8(solid, _mm_setzero_si128());
-    const __m256i plain = _mm256_set1_epi32(int(background));
-    const __m256i otherPlain = _mm256_set1_epi32(int(otherBackground));
-    const __m128i plain4 = _mm256_castsi256_si128(plain);
-    const __m128i otherPlain4 = _mm256_castsi256_si128(otherPlain);
-    const bool opaque = (colour >> 24) == 255;
-    auto load = [](const quint32* p) __attribute__((target("avx2"))) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    };
-    auto store = [](quint32* p, __m256i v) __attribute__((target("avx2"))) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-    };
-    for (int s = 0; s < spanCount; ++s) {
-        quint32* pixels = spans[s].pixels;
-        const int count = spans[s].count;
-        const size_t offset = size_t(spans[s].offset);
-        const quint8* cover = coverage + offset;
-        const quint32* over = composed + offset;
-        const quint32* otherOver = otherComposed + offset;
+    __attribute__((target("avx2"))) explicit Avx2Blend(const BlendState& s)
+        : state(s), solid(_mm_set1_epi32(int(s.colour))), colour16(_mm_unpacklo_epi8(solid, _mm_setzero_si128())),
+          plain(_mm256_set1_epi32(int(s.background))), otherPlain(_mm256_set1_epi32(int(s.otherBackground))),
+          opaque((s.colour >> 24) == 255)
+    {
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline void operator()(quint32* pixels, size_t offset,
+                                                                          int count) const
+    {
+        const quint8* cover = state.coverage + offset;
+        const quint32* over = state.composed + offset;
+        const quint32* otherOver = state.otherComposed + offset;
         int i = 0;
         for (; i + 8 <= count; i += 8) {
-            const __m256i eight = load(pixels + i);
-            if (_mm256_testz_si256(_mm256_sub_epi32(eight, plain), _mm256_sub_epi32(eight, plain))) {
-                store(pixels + i, load(over + i));
-            } else if (_mm256_testz_si256(_mm256_sub_epi32(eight, otherPlain),
-                                          _mm256_sub_epi32(eight, otherPlain))) {
-                store(pixels + i, load(otherOver + i));
+            __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
+            const __m256i eight = _mm256_loadu_si256(at);
+            const __m256i fromPlain = _mm256_sub_epi32(eight, plain);
+            const __m256i fromOther = _mm256_sub_epi32(eight, otherPlain);
+            if (_mm256_testz_si256(fromPlain, fromPlain)) {
+                _mm256_storeu_si256(at, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over + i)));
+            } else if (_mm256_testz_si256(fromOther, fromOther)) {
+                _mm256_storeu_si256(at, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(otherOver + i)));
             } else {
                 blendFour(pixels + i, cover + i, solid, colour16, opaque);
                 blendFour(pixels + i + 4, cover + i + 4, solid, colour16, opaque);
@@ -163,21 +182,96 @@ __attribute__((target("avx2"))) void blendSpansAvx2(const CoverageSpan* spans, i
         if (i + 4 <= count) {
             __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
             const __m128i four = _mm_loadu_si128(at);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, plain4)) == 0xFFFF)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm256_castsi256_si128(plain))) == 0xFFFF)
                 _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)));
-            else if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, otherPlain4)) == 0xFFFF)
+            else if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm256_castsi256_si128(otherPlain))) == 0xFFFF)
                 _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(otherOver + i)));
             else
                 blendFour(pixels + i, cover + i, solid, colour16, opaque);
             i += 4;
         }
         if (i < count)
-            blendOverTail(pixels, cover, i, count, colour, over, background, otherOver, otherBackground);
+            blendOverTail(pixels, cover, i, count, state.colour, over, state.background, otherOver,
+                          state.otherBackground);
+    }
+
+    const BlendState& state;
+    __m128i solid;
+    __m128i colour16;
+    __m256i plain;
+    __m256i otherPlain;
+    bool opaque;
+};
+
+__attribute__((target("avx2"))) void blendSpansAvx2(const CoverageSpan* spans, int spanCount,
+                                                    const BlendState& state)
+{
+    const Avx2Blend blend(state);
+    for (int s = 0; s < spanCount; ++s)
+        blend(spans[s].pixels, size_t(spans[s].offset), spans[s].count);
+}
+
+__attribute__((target("avx2"))) void blendBoxAvx2(uchar* bits, qsizetype stride, int x, int y, int width,
+                                                  const CoverageRow* rows, int top, int bottom, int left,
+                                                  int right, const BlendState& state)
+{
+    const Avx2Blend blend(state);
+    for (int row = top; row <= bottom; ++row) {
+        int from = 0, count = 0;
+        if (boxStretch(rows[row], width, left, right, from, count))
+            blend(reinterpret_cast<quint32*>(bits + qsizetype(y + row) * stride) + x + from,
+                  size_t(row) * size_t(width) + size_t(from), count);
     }
 }
 
 const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 #endif
+
+// Four pixels a step.
+struct Sse2Blend
+{
+    explicit Sse2Blend(const BlendState& s) : state(s)
+    {
+#ifdef __SSE2__
+        solid = _mm_set1_epi32(int(s.colour));
+        colour16 = _mm_unpacklo_epi8(solid, _mm_setzero_si128());
+        plain = _mm_set1_epi32(int(s.background));
+        otherPlain = _mm_set1_epi32(int(s.otherBackground));
+        opaque = (s.colour >> 24) == 255;
+#endif
+    }
+
+    void operator()(quint32* pixels, size_t offset, int count) const
+    {
+        const quint8* cover = state.coverage + offset;
+        const quint32* over = state.composed + offset;
+        const quint32* otherOver = state.otherComposed + offset;
+        int i = 0;
+#ifdef __SSE2__
+        for (; i + 4 <= count; i += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+            const __m128i four = _mm_loadu_si128(at);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, plain)) == 0xFFFF)
+                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)));
+            else if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, otherPlain)) == 0xFFFF)
+                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(otherOver + i)));
+            else
+                blendFour(pixels + i, cover + i, solid, colour16, opaque);
+        }
+#endif
+        blendOverTail(pixels, cover, i, count, state.colour, over, state.background, otherOver,
+                      state.otherBackground);
+    }
+
+    const BlendState& state;
+#ifdef __SSE2__
+    __m128i solid;
+    __m128i colour16;
+    __m128i plain;
+    __m128i otherPlain;
+    bool opaque = true;
+#endif
+};
 
 } // namespace
 
@@ -199,40 +293,36 @@ void blendCoverageSpans(const CoverageSpan* spans, int spanCount, const quint8* 
                         const quint32* composed, quint32 background, const quint32* otherComposed,
                         quint32 otherBackground)
 {
+    const BlendState state{coverage, colour, composed, background, otherComposed, otherBackground};
 #ifdef KS_BLEND_AVX2
     if (kHasAvx2) {
-        blendSpansAvx2(spans, spanCount, coverage, colour, composed, background, otherComposed, otherBackground);
+        blendSpansAvx2(spans, spanCount, state);
         return;
     }
 #endif
-#ifdef __SSE2__
-    const __m128i solid = _mm_set1_epi32(int(colour));
-    const __m128i colour16 = _mm_unpacklo_epi8(solid, _mm_setzero_si128());
-    const __m128i plain = _mm_set1_epi32(int(background));
-    const __m128i otherPlain = _mm_set1_epi32(int(otherBackground));
-    const bool opaque = (colour >> 24) == 255;
+    const Sse2Blend blend(state);
+    for (int s = 0; s < spanCount; ++s)
+        blend(spans[s].pixels, size_t(spans[s].offset), spans[s].count);
+}
+
+void blendCoverageBox(uchar* bits, qsizetype stride, int x, int y, int width, const CoverageRow* rows, int top,
+                      int bottom, int left, int right, const quint8* coverage, quint32 colour,
+                      const quint32* composed, quint32 background, const quint32* otherComposed,
+                      quint32 otherBackground)
+{
+    const BlendState state{coverage, colour, composed, background, otherComposed, otherBackground};
+#ifdef KS_BLEND_AVX2
+    if (kHasAvx2) {
+        blendBoxAvx2(bits, stride, x, y, width, rows, top, bottom, left, right, state);
+        return;
+    }
 #endif
-    for (int s = 0; s < spanCount; ++s) {
-        quint32* pixels = spans[s].pixels;
-        const int count = spans[s].count;
-        const size_t offset = size_t(spans[s].offset);
-        const quint8* cover = coverage + offset;
-        const quint32* over = composed + offset;
-        const quint32* otherOver = otherComposed + offset;
-        int i = 0;
-#ifdef __SSE2__
-        for (; i + 4 <= count; i += 4) {
-            __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
-            const __m128i four = _mm_loadu_si128(at);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, plain)) == 0xFFFF)
-                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(over + i)));
-            else if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, otherPlain)) == 0xFFFF)
-                _mm_storeu_si128(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(otherOver + i)));
-            else
-                blendFour(pixels + i, cover + i, solid, colour16, opaque);
-        }
-#endif
-        blendOverTail(pixels, cover, i, count, colour, over, background, otherOver, otherBackground);
+    const Sse2Blend blend(state);
+    for (int row = top; row <= bottom; ++row) {
+        int from = 0, count = 0;
+        if (boxStretch(rows[row], width, left, right, from, count))
+            blend(reinterpret_cast<quint32*>(bits + qsizetype(y + row) * stride) + x + from,
+                  size_t(row) * size_t(width) + size_t(from), count);
     }
 }
 

@@ -32,6 +32,22 @@ struct CoverageSpan
     int count = 0;
 };
 
+// The inked stretch [first, end) of one row of a coverage box.
+struct CoverageRow
+{
+    quint16 first = 0;
+    quint16 end = 0;
+};
+
+// blendCoverageOver over the rows top..bottom of a box width pixels wide
+// whose pixel (0, 0) is the target's (x, y) (rows stride bytes apart): each
+// row's inked stretch cut to the box columns left..right (which stay inside
+// the target), widened over bare pixels to whole steps of eight.
+void blendCoverageBox(uchar* bits, qsizetype stride, int x, int y, int width, const CoverageRow* rows, int top,
+                      int bottom, int left, int right, const quint8* coverage, quint32 colour,
+                      const quint32* composed, quint32 background, const quint32* otherComposed,
+                      quint32 otherBackground);
+
 // blendCoverageOver over each stretch of a box in turn.
 void blendCoverageSpans(const CoverageSpan* spans, int spanCount, const quint8* coverage, quint32 colour,
                         const quint32* composed, quint32 background, const quint32* otherComposed,

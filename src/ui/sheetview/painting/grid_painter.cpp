@@ -737,25 +737,9 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         const quint32* composed = nullptr;
         const quint32* rightComposed = nullptr;
         m_textRuns->composedPair(*mask, colour, background, rightBackground, composed, rightComposed);
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const int row = y - at.y();
-            const CCellTextRuns::Mask::Row& extent = mask->rows[size_t(row)];
-            int from = qMax(at.x() + extent.first, r.left());
-            int to = qMin(at.x() + extent.end - 1, r.right());
-            if (to < from)
-                continue;
-            // Widened over bare pixels of the box to whole steps of eight,
-            // which the blend takes in one go: bare pixels stay as they are.
-            const int spare = (8 - (to - from + 1) % 8) % 8;
-            const int right = qMin(to + spare, qMin(at.x() + mask->width - 1, r.right()));
-            from = qMax(from - (spare - (right - to)), qMax(at.x(), r.left()));
-            to = right;
-            m_spans.push_back(CoverageSpan{reinterpret_cast<quint32*>(bits + y * stride) + from,
-                                           row * mask->width + (from - at.x()), to - from + 1});
-        }
-        blendCoverageSpans(m_spans.data(), int(m_spans.size()), mask->coverage.data(), colour, composed,
-                           background, rightComposed, rightBackground);
-        m_spans.clear();
+        blendCoverageBox(bits, stride, at.x(), at.y(), mask->width, mask->rows.data(), r.top() - at.y(),
+                         r.bottom() - at.y(), r.left() - at.x(), r.right() - at.x(), mask->coverage.data(), colour,
+                         composed, background, rightComposed, rightBackground);
     }
     return true;
 }

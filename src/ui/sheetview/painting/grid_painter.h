@@ -142,8 +142,6 @@ private:
     QImage* m_target = nullptr;
     bool m_targetChecked = false;
     QVector<QRect> m_deviceClip;
-    // The row stretches of the text being drawn, kept for their storage.
-    std::vector<CoverageSpan> m_spans;
     // The device's resolution, looked up at the first text.
     int m_deviceDpiX = 0;
     int m_deviceDpiY = 0;
