@@ -148,7 +148,7 @@ QString Cell::renderText(CellRenderStyle& renderStyle) const
         }
     }
     // A font colour changed by a table style or a rule wins over the format's.
-    if (styleColor != own.textColor) {
+    if (&styleColor != &own.textColor && styleColor != own.textColor) {
         renderStyle.textColor = styleColor.rgba();
         renderStyle.textColorSet = styleColor.isValid();
     }
