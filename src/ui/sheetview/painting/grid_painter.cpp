@@ -91,6 +91,28 @@ Q_ALWAYS_INLINE QRect meet(const QRect& a, const QRect& b)
     return QRect(QPoint(qMax(l1, l2), qMax(t1, t2)), QPoint(qMin(r1, r2), qMin(b1, b2)));
 }
 
+// QRectF::contains(QRectF) as the library computes it, inline: every text
+// drawn from its runs asks whether its line fits its rectangle.
+bool containsRect(const QRectF& outer, const QRectF& inner)
+{
+    auto span = [](qreal at, qreal size, qreal& low, qreal& high) {
+        low = high = at;
+        if (size < 0)
+            low += size;
+        else
+            high += size;
+        return low != high;
+    };
+    qreal l1, r1, l2, r2, t1, b1, t2, b2;
+    if (!span(outer.x(), outer.width(), l1, r1) || !span(inner.x(), inner.width(), l2, r2))
+        return false;
+    if (l2 < l1 || r2 > r1)
+        return false;
+    if (!span(outer.y(), outer.height(), t1, b1) || !span(inner.y(), inner.height(), t2, b2))
+        return false;
+    return !(t2 < t1 || b2 > b1);
+}
+
 void fillTriangle(QPainter& p, const QColor& colour, const QPoint& a, const QPoint& b, const QPoint& c)
 {
     p.save();
@@ -213,7 +235,7 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         return;
     }
     m_directBatch = true;
-    m_directKnown = false;
+    forgetDirect();
     if (sheet->showGridLines) {
         // One call for the pane's grid lines: they are all one colour and
         // come before anything else in the cells.
@@ -362,7 +384,7 @@ void CGridPainter::clipToPane(const QRect& rect)
     // The engine keeps the clip where it lay when it was set.
     QPoint offset;
     m_paneClipDevice = deviceOffset(offset) ? rect.translated(offset) : QRect();
-    m_directKnown = false;
+    forgetDirect();
 }
 
 void CGridPainter::unclip()
@@ -370,7 +392,7 @@ void CGridPainter::unclip()
     setClipping(false);
     m_paneClip = QRect();
     m_paneClipDevice = QRect();
-    m_directKnown = false;
+    forgetDirect();
 }
 
 void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen)
@@ -500,6 +522,17 @@ void CGridPainter::setTextPen(const QColor& colour)
         setPen(m_textPen);
 }
 
+bool CGridPainter::textRunsNow()
+{
+    if (!m_directBatch)
+        return canDrawTextRuns();
+    if (!m_runsKnown) {
+        m_runs = canDrawTextRuns();
+        m_runsKnown = true;
+    }
+    return m_runs;
+}
+
 bool CGridPainter::canDrawTextRuns() const
 {
     if (!m_textRuns || paintEngine()->type() != QPaintEngine::Raster || layoutDirection() == Qt::RightToLeft)
@@ -513,7 +546,7 @@ bool CGridPainter::canDrawTextRuns() const
 bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QString& text,
                                 const QFont& font, int measuredWidth)
 {
-    if (!canDrawTextRuns())
+    if (!textRunsNow())
         return false;
     if (m_deviceDpiX == 0) {
         m_deviceDpiX = device()->logicalDpiX();
@@ -542,7 +575,7 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     const qreal boundsX = hAlign == 3   ? r.width() - line.naturalWidth
                           : hAlign == 2 ? (r.width() - line.naturalWidth) / 2
                                         : 0;
-    const bool clip = !r.contains(QRectF(r.x() + boundsX, r.y() + yoff, line.naturalWidth, height));
+    const bool clip = !containsRect(r, QRectF(r.x() + boundsX, r.y() + yoff, line.naturalWidth, height));
     const qreal xoff = hAlign == 3   ? r.width() - line.advance
                        : hAlign == 2 ? (r.width() - line.advance) / 2
                                      : 0;
@@ -566,7 +599,9 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     // back clips the same pixels as a saved and restored painter, for less.
     // The engine clips to the rectangle made upright, a text rectangle turned
     // inside out by a narrow cell included.
-    const QRect narrowed = r.normalized().toAlignedRect() & m_paneClip;
+    // A rectangle of whole pixels the right way out is its own aligned one.
+    const QRect narrowed =
+        t.width() > 0 && t.height() > 0 ? meet(t, m_paneClip) : r.normalized().toAlignedRect() & m_paneClip;
     if (!narrowed.isEmpty() && !blitTextLine(line, origin, narrowed)) {
         setClipRect(narrowed);
         const QRectF kept(narrowed);
@@ -931,7 +966,7 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
     font.setPointSizeF(font.pointSizeF() * sheet->zoomFactor());
     setFont(font);
     m_directBatch = true;
-    m_directKnown = false;
+    forgetDirect();
     if (pane.showColumnHeader) {
         for (int mc = 1; mc < pane.columnCount; ++mc) {
             const CellPaintRecord& r = *pane.record(mc, 0);

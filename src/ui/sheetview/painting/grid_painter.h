@@ -106,7 +106,9 @@ private:
     // canDrawDirect, asked once while the cells of a pane are painted: only
     // drawing that may leave the painter's state changed asks again.
     bool directNow(QPoint& offset);
-    void forgetDirect() { m_directKnown = false; }
+    void forgetDirect() { m_directKnown = m_runsKnown = false; }
+    // canDrawTextRuns, asked once alike.
+    bool textRunsNow();
     // Fills a rectangle of device pixels inside the pane's clip with a value.
     void fillDevice(const QRect& rect, quint32 value);
     // fillSolid with an opaque value.
@@ -151,6 +153,8 @@ private:
     bool m_directBatch = false;
     bool m_directKnown = false;
     bool m_direct = false;
+    bool m_runsKnown = false;
+    bool m_runs = false;
     QPoint m_directOffset;
 };
 
