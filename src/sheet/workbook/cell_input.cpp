@@ -132,7 +132,7 @@ QString Cell::renderText(CellRenderStyle& renderStyle) const
     CWorkbook* workbook = sheet->workbook();
     bool ruleApplied = false;
     if (!evaluateConditionalFormats(*this, workbook, renderStyle, ruleApplied) && !table)
-        renderStyle.reset(*this);
+        renderStyle.reset(own);
     const QColor& styleColor = renderStyle.style->textColor;
     renderStyle.textColor = styleColor.rgba();
     renderStyle.textColorSet = styleColor.isValid();
