@@ -989,22 +989,16 @@ void SheetPane::joinCorners()
     for (int mr = 1; mr < rowCount; ++mr) {
         for (int mc = 1; mc < columnCount; ++mc) {
             CellPaintRecord& X = *record(mc, mr);
-            for (int side = 0; side < 4; ++side) {
-                const int s = side == 0   ? X.left.style
-                              : side == 1 ? X.top.style
-                              : side == 2 ? X.right.style
-                                          : X.bottom.style;
-                if (s == 3 || s == 4 || s == 7) {
-                    if (side == 0)
-                        X.cellRect.setLeft(X.cellRect.left() + 1);
-                    else if (side == 1)
-                        X.cellRect.setTop(X.cellRect.top() + 1);
-                    else if (side == 2)
-                        X.cellRect.setRight(X.cellRect.right() - 1);
-                    else
-                        X.cellRect.setBottom(X.cellRect.bottom() - 1);
-                }
-            }
+            // Sides of styles 3, 4 and 7 take a pixel off the cell.
+            auto inset = [](int s) { return s == 3 || s == 4 || s == 7; };
+            if (inset(X.left.style))
+                X.cellRect.setLeft(X.cellRect.left() + 1);
+            if (inset(X.top.style))
+                X.cellRect.setTop(X.cellRect.top() + 1);
+            if (inset(X.right.style))
+                X.cellRect.setRight(X.cellRect.right() - 1);
+            if (inset(X.bottom.style))
+                X.cellRect.setBottom(X.cellRect.bottom() - 1);
             CellPaintRecord* U = mr > 1 ? record(mc, mr - 1) : nullptr;
             CellPaintRecord* Lr = mc > 1 ? record(mc - 1, mr) : nullptr;
             QRect dummy[2];
@@ -1020,7 +1014,8 @@ void SheetPane::joinCorners()
             // two lines two pixels wide meeting move.
             auto plain = [](int s) { return s != 5 && s != 6; };
             if (plain(L) && plain(T) && plain(UL) && plain(LT)) {
-                if (w(T) == 2 && w(L) == 2)
+                // No line (0) is one pixel wide and an unset one (14) none.
+                if (T != 0 && T != kNoLine && L != 0 && L != kNoLine && w(T) == 2 && w(L) == 2)
                     moveY1(XL_[0], -1);
                 continue;
             }
