@@ -694,28 +694,36 @@ bool CGridPainter::directNow(QPoint& offset)
     if (!m_directKnown) {
         m_direct = canDrawDirect(m_directOffset);
         m_directKnown = true;
+        // Under one system clip rectangle a fill keeps to one bound.
+        m_fillBounded = m_direct && m_deviceClip.size() == 1;
+        if (m_fillBounded)
+            m_fillBound = meet(m_paneClipDevice, m_deviceClip.front());
     }
     offset = m_directOffset;
     return m_direct;
+}
+
+void CGridPainter::fillPixels(const QRect& r, quint32 value)
+{
+    quint32* row = reinterpret_cast<quint32*>(m_bits + r.top() * m_stride) + r.left();
+    const int width = r.width();
+    const int height = r.height();
+    if (width == 1) {
+        // A vertical line: one pixel a row.
+        for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+            *row = value;
+        return;
+    }
+    for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+        std::fill_n(row, width, value);
 }
 
 void CGridPainter::fillDevice(const QRect& kept, quint32 value)
 {
     for (const QRect& part : qAsConst(m_deviceClip)) {
         const QRect r = meet(kept, part);
-        if (r.isEmpty())
-            continue;
-        quint32* row = reinterpret_cast<quint32*>(m_bits + r.top() * m_stride) + r.left();
-        const int width = r.width();
-        const int height = r.height();
-        if (width == 1) {
-            // A vertical line: one pixel a row.
-            for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
-                *row = value;
-            continue;
-        }
-        for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
-            std::fill_n(row, width, value);
+        if (!r.isEmpty())
+            fillPixels(r, value);
     }
 }
 
@@ -724,6 +732,17 @@ bool CGridPainter::fillSolidValue(const QRect& rect, quint32 value)
     QPoint offset;
     if (!directNow(offset))
         return false;
+    if (m_directBatch && m_fillBounded && rect.width() > 0 && rect.height() > 0) {
+        // A rectangle the right way out within the one bound.
+        const QRect& b = m_fillBound;
+        const int left = qMax(rect.left() + offset.x(), b.left());
+        const int right = qMin(rect.right() + offset.x(), b.right());
+        const int top = qMax(rect.top() + offset.y(), b.top());
+        const int bottom = qMin(rect.bottom() + offset.y(), b.bottom());
+        if (left <= right && top <= bottom)
+            fillPixels(QRect(QPoint(left, top), QPoint(right, bottom)), value);
+        return true;
+    }
     const QRect upright = rect.width() > 0 && rect.height() > 0 ? rect : rect.normalized();
     const QRect kept = meet(upright.translated(offset), m_paneClipDevice);
     if (!kept.isEmpty())

@@ -111,6 +111,8 @@ private:
     bool textRunsNow();
     // Fills a rectangle of device pixels inside the pane's clip with a value.
     void fillDevice(const QRect& rect, quint32 value);
+    // Fills device pixels known to be inside every clip.
+    void fillPixels(const QRect& rect, quint32 value);
     // fillSolid with an opaque value.
     bool fillSolidValue(const QRect& rect, quint32 value);
     // The image under the painter when texts can be written into it directly.
@@ -153,6 +155,8 @@ private:
     bool m_directBatch = false;
     bool m_directKnown = false;
     bool m_direct = false;
+    bool m_fillBounded = false;
+    QRect m_fillBound;
     bool m_runsKnown = false;
     bool m_runs = false;
     QPoint m_directOffset;
