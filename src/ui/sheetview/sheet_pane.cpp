@@ -325,7 +325,8 @@ void layoutCellTextWithin(CellPaintRecord& r, const CSheet* sheet, int valueType
                   (r.hAlign == 2 && leftHasText && rightHasText);
     }
     // Measured once here; the painter reuses it to place single lines.
-    r.textWidth = r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : margins.advance(r.text, r.font);
+    r.textWidth =
+        r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : margins.advance(r.text, r.font);
     if (mayOverflow && !blocked && r.textWidth >= 0) {
         double width = r.textWidth;
         if (rotated)

@@ -110,8 +110,8 @@ const quint32* CCellTextRuns::composed(const Mask& mask, quint32 colour, quint32
     return pixels;
 }
 
-void CCellTextRuns::composedPair(const Mask& mask, quint32 colour, quint32 background, quint32 otherBackground,
-                                 const quint32*& pixels, const quint32*& otherPixels)
+void CCellTextRuns::composedPair(const Mask& mask, quint32 colour, quint32 background,
+                                 quint32 otherBackground, const quint32*& pixels, const quint32*& otherPixels)
 {
     auto find = [&mask, colour](quint32 fill) -> const quint32* {
         for (const Mask::Composed& c : mask.composed) {
@@ -296,8 +296,8 @@ const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString&
     return line(painter, text, font, device->logicalDpiX(), device->logicalDpiY());
 }
 
-const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font, int dpiX,
-                                               int dpiY)
+const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font,
+                                               int dpiX, int dpiY)
 {
     Key key{text, font, font.resolve(), fontHash(font), dpiX, dpiY};
     const auto found = m_lines.constFind(key);

@@ -152,7 +152,8 @@ inline bool boxStretch(const CoverageRow& extent, int width, int left, int right
 struct Avx2Blend
 {
     __attribute__((target("avx2"))) explicit Avx2Blend(const BlendState& s)
-        : state(s), solid(_mm_set1_epi32(int(s.colour))), colour16(_mm_unpacklo_epi8(solid, _mm_setzero_si128())),
+        : state(s), solid(_mm_set1_epi32(int(s.colour))),
+          colour16(_mm_unpacklo_epi8(solid, _mm_setzero_si128())),
           plain(_mm256_set1_epi32(int(s.background))), otherPlain(_mm256_set1_epi32(int(s.otherBackground))),
           opaque((s.colour >> 24) == 255)
     {
@@ -305,8 +306,8 @@ void blendCoverageSpans(const CoverageSpan* spans, int spanCount, const quint8* 
         blend(spans[s].pixels, size_t(spans[s].offset), spans[s].count);
 }
 
-void blendCoverageBox(uchar* bits, qsizetype stride, int x, int y, int width, const CoverageRow* rows, int top,
-                      int bottom, int left, int right, const quint8* coverage, quint32 colour,
+void blendCoverageBox(uchar* bits, qsizetype stride, int x, int y, int width, const CoverageRow* rows,
+                      int top, int bottom, int left, int right, const quint8* coverage, quint32 colour,
                       const quint32* composed, quint32 background, const quint32* otherComposed,
                       quint32 otherBackground)
 {

@@ -43,8 +43,8 @@ struct CoverageRow
 // whose pixel (0, 0) is the target's (x, y) (rows stride bytes apart): each
 // row's inked stretch cut to the box columns left..right (which stay inside
 // the target), widened over bare pixels to whole steps of eight.
-void blendCoverageBox(uchar* bits, qsizetype stride, int x, int y, int width, const CoverageRow* rows, int top,
-                      int bottom, int left, int right, const quint8* coverage, quint32 colour,
+void blendCoverageBox(uchar* bits, qsizetype stride, int x, int y, int width, const CoverageRow* rows,
+                      int top, int bottom, int left, int right, const quint8* coverage, quint32 colour,
                       const quint32* composed, quint32 background, const quint32* otherComposed,
                       quint32 otherBackground);
 

@@ -270,7 +270,8 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
             drawCellMark(r.cellRect);
         if (r.flags & CellPaintRecord::HasDropDown)
             drawDropDownMark(r.cellRect);
-        if (r.flags & (CellPaintRecord::HasComment | CellPaintRecord::CellMark | CellPaintRecord::HasDropDown))
+        if (r.flags &
+            (CellPaintRecord::HasComment | CellPaintRecord::CellMark | CellPaintRecord::HasDropDown))
             forgetDirect();
     };
     for (const CellPaintRecord& m : pane.mergedRecords) {
@@ -710,11 +711,13 @@ void CGridPainter::fillPixels(const QRect& r, quint32 value)
     const int height = r.height();
     if (width == 1) {
         // A vertical line: one pixel a row.
-        for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+        for (int y = 0; y < height;
+             ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
             *row = value;
         return;
     }
-    for (int y = 0; y < height; ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+    for (int y = 0; y < height;
+         ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
         std::fill_n(row, width, value);
 }
 
@@ -792,8 +795,8 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         const quint32* rightComposed = nullptr;
         m_textRuns->composedPair(*mask, colour, background, rightBackground, composed, rightComposed);
         blendCoverageBox(bits, stride, at.x(), at.y(), mask->width, mask->rows.data(), r.top() - at.y(),
-                         r.bottom() - at.y(), r.left() - at.x(), r.right() - at.x(), mask->coverage.data(), colour,
-                         composed, background, rightComposed, rightBackground);
+                         r.bottom() - at.y(), r.left() - at.x(), r.right() - at.x(), mask->coverage.data(),
+                         colour, composed, background, rightComposed, rightBackground);
     }
     return true;
 }
@@ -952,8 +955,8 @@ void CGridPainter::fillHeaderCell(const CellPaintRecord& r)
     // The header text is drawn in the frame's pen.
     if (pen() != framePen)
         setPen(framePen);
-    const QBrush brush = m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, frameColour)
-                                    : QBrush(colour);
+    const QBrush brush =
+        m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, frameColour) : QBrush(colour);
     // A solid header is its colour inside a one-pixel frame, as the
     // rectangle one pixel smaller draws it with the pen.
     const QRect& c = r.cellRect;

@@ -185,8 +185,8 @@ private slots:
                     const int half = count / 2;
                     const CoverageSpan spans[2] = {{copied.data(), 0, half},
                                                    {copied.data() + half, half, count - half}};
-                    blendCoverageSpans(spans, 2, cover.data(), colour, overYellow.data(), yellow, overWhite.data(),
-                                       white);
+                    blendCoverageSpans(spans, 2, cover.data(), colour, overYellow.data(), yellow,
+                                       overWhite.data(), white);
                     blendCoverageScalar(blended.data(), cover.data(), count, colour);
                     QVERIFY2(copied == blended,
                              qPrintable(QStringLiteral("%1 pixels, yellow to %2, stray at %3")
