@@ -23,6 +23,9 @@ bool sameValue(const CValue& a, const CValue& b)
 bool CSheetConditionalFormats::evaluateCell(const Cell& cell, const CWorkbookConditionalFormats& service,
                                             CellRenderStyle& record, bool& applied) const
 {
+    // A sheet without any rule, the most common, answers at once.
+    if (m_results.isEmpty() && m_largeRanges.empty() && m_sheet->store().conditionalFormats.count() == 0)
+        return false;
     const CellAddress at = cell.address;
     const auto kept = m_results.constFind(at);
     // A cell merged away since counts its large ranges no more: asked again below.

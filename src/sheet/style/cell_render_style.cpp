@@ -6,7 +6,12 @@ namespace KS {
 
 void CellRenderStyle::reset(const Cell& cell)
 {
-    style = &cell.style();
+    reset(cell.style());
+}
+
+void CellRenderStyle::reset(const CellStyle& own)
+{
+    style = &own;
     textColorSet = false;
     dataBar.axisPosition = 0;
     dataBar.barEnd = 0;

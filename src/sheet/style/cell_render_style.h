@@ -50,6 +50,8 @@ struct CellRenderStyle
     // Back to the cell's own style with no extras; the data-bar colours and the
     // flag bits above bit 2 are left as they are.
     void reset(const Cell& cell);
+    // The same with the cell's own style already looked up.
+    void reset(const CellStyle& own);
 };
 
 } // namespace KS

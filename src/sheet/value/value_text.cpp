@@ -62,26 +62,37 @@ bool fixedGeneralNumber(double x, const QLocale& locale, QString& out)
         return false;
     const bool group = !(options & QLocale::OmitGroupSeparator);
     const QChar separator = locale.groupSeparator();
-    out.clear();
-    out.reserve(count + 24);
+    // Written into a buffer, then made a string once: at most 15 digits, 4
+    // leading zeros, 4 separators, the sign and the point.
+    QChar text[32];
+    int length = 0;
+    QString sign;
     if (x < 0)
-        out += locale.negativeSign();
+        sign = locale.negativeSign();
     const int integerDigits = exponent + 1;
     if (integerDigits <= 0) {
-        out += QLatin1Char('0');
+        text[length++] = QLatin1Char('0');
     } else {
         for (int i = 0; i < integerDigits; ++i) {
             if (group && i > 0 && (integerDigits - i) % 3 == 0)
-                out += separator;
-            out += QLatin1Char(i < count ? digits[i] : '0');
+                text[length++] = separator;
+            text[length++] = QLatin1Char(i < count ? digits[i] : '0');
         }
     }
     if (count > integerDigits) {
-        out += locale.decimalPoint();
+        text[length++] = locale.decimalPoint();
         for (int i = integerDigits; i < 0; ++i)
-            out += QLatin1Char('0');
+            text[length++] = QLatin1Char('0');
         for (int i = qMax(0, integerDigits); i < count; ++i)
-            out += QLatin1Char(digits[i]);
+            text[length++] = QLatin1Char(digits[i]);
+    }
+    if (sign.isEmpty()) {
+        out = QString(text, length);
+    } else {
+        out.clear();
+        out.reserve(sign.size() + length);
+        out += sign;
+        out.append(text, length);
     }
     return true;
 }

@@ -309,6 +309,9 @@ QString CNumberFormatTable::formatCellValue(const Cell& cell, const CNumberForma
         if ((value.isNumber() && value.number() == 0) || (value.isBoolean() && !value.boolean()))
             return QString();
     }
+    // A text without a format of its own shows as it is.
+    if (!format && value.isString())
+        return value.text();
     const CNumberFormat* chosen = format ? format : implicitFormat(value);
     bool ok = false;
     if (!chosen)

@@ -132,7 +132,7 @@ QString Cell::renderText(CellRenderStyle& renderStyle) const
     CWorkbook* workbook = sheet->workbook();
     bool ruleApplied = false;
     if (!evaluateConditionalFormats(*this, workbook, renderStyle, ruleApplied) && !table)
-        renderStyle.reset(*this);
+        renderStyle.reset(own);
     const QColor& styleColor = renderStyle.style->textColor;
     renderStyle.textColor = styleColor.rgba();
     renderStyle.textColorSet = styleColor.isValid();
@@ -148,7 +148,7 @@ QString Cell::renderText(CellRenderStyle& renderStyle) const
         }
     }
     // A font colour changed by a table style or a rule wins over the format's.
-    if (styleColor != own.textColor) {
+    if (&styleColor != &own.textColor && styleColor != own.textColor) {
         renderStyle.textColor = styleColor.rgba();
         renderStyle.textColorSet = styleColor.isValid();
     }

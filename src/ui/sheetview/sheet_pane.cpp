@@ -214,12 +214,27 @@ bool borderWins(const PaintBorderSide& a, const PaintBorderSide& b)
 
 namespace {
 
-// The text margins at a zoom: the same for every cell of one layout.
+// The text margins at a zoom and where texts are measured: the same for
+// every cell of one layout.
 struct TextMargins
 {
-    explicit TextMargins(double zoom) : h(scaledMargin(3, zoom)), v(scaledMargin(2, zoom)) {}
+    explicit TextMargins(double zoom)
+        : h(scaledMargin(3, zoom)), v(scaledMargin(2, zoom)), runs(CCellTextRuns::instance())
+    {
+        if (runs) {
+            dpiX = CCellTextRuns::defaultDpiX();
+            dpiY = CCellTextRuns::defaultDpiY();
+        }
+    }
+    int advance(const QString& text, const QFont& font) const
+    {
+        return runs ? runs->width(text, font, dpiX, dpiY) : QFontMetrics(font).horizontalAdvance(text);
+    }
     int h;
     int v;
+    CCellTextRuns* runs;
+    int dpiX = 0;
+    int dpiY = 0;
 };
 
 void layoutCellTextWithin(CellPaintRecord& r, const CSheet* sheet, int valueType, bool leftHasText,
@@ -310,7 +325,8 @@ void layoutCellTextWithin(CellPaintRecord& r, const CSheet* sheet, int valueType
                   (r.hAlign == 2 && leftHasText && rightHasText);
     }
     // Measured once here; the painter reuses it to place single lines.
-    r.textWidth = r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : textAdvance(r.text, r.font);
+    r.textWidth =
+        r.text.isEmpty() || r.text.contains(QLatin1Char('\n')) ? -1 : margins.advance(r.text, r.font);
     if (mayOverflow && !blocked && r.textWidth >= 0) {
         double width = r.textWidth;
         if (rotated)
@@ -974,22 +990,16 @@ void SheetPane::joinCorners()
     for (int mr = 1; mr < rowCount; ++mr) {
         for (int mc = 1; mc < columnCount; ++mc) {
             CellPaintRecord& X = *record(mc, mr);
-            for (int side = 0; side < 4; ++side) {
-                const int s = side == 0   ? X.left.style
-                              : side == 1 ? X.top.style
-                              : side == 2 ? X.right.style
-                                          : X.bottom.style;
-                if (s == 3 || s == 4 || s == 7) {
-                    if (side == 0)
-                        X.cellRect.setLeft(X.cellRect.left() + 1);
-                    else if (side == 1)
-                        X.cellRect.setTop(X.cellRect.top() + 1);
-                    else if (side == 2)
-                        X.cellRect.setRight(X.cellRect.right() - 1);
-                    else
-                        X.cellRect.setBottom(X.cellRect.bottom() - 1);
-                }
-            }
+            // Sides of styles 3, 4 and 7 take a pixel off the cell.
+            auto inset = [](int s) { return s == 3 || s == 4 || s == 7; };
+            if (inset(X.left.style))
+                X.cellRect.setLeft(X.cellRect.left() + 1);
+            if (inset(X.top.style))
+                X.cellRect.setTop(X.cellRect.top() + 1);
+            if (inset(X.right.style))
+                X.cellRect.setRight(X.cellRect.right() - 1);
+            if (inset(X.bottom.style))
+                X.cellRect.setBottom(X.cellRect.bottom() - 1);
             CellPaintRecord* U = mr > 1 ? record(mc, mr - 1) : nullptr;
             CellPaintRecord* Lr = mc > 1 ? record(mc - 1, mr) : nullptr;
             QRect dummy[2];
@@ -1001,6 +1011,15 @@ void SheetPane::joinCorners()
             const int UL = U ? U->left.style : 0;
             const int LT = Lr ? Lr->top.style : 0;
             auto w = [](int s) { return borderLineWidth(s); };
+            // Most corners join no double (6) or thick (5) line: there only
+            // two lines two pixels wide meeting move.
+            auto plain = [](int s) { return s != 5 && s != 6; };
+            if (plain(L) && plain(T) && plain(UL) && plain(LT)) {
+                // No line (0) is one pixel wide and an unset one (14) none.
+                if (T != 0 && T != kNoLine && L != 0 && L != kNoLine && w(T) == 2 && w(L) == 2)
+                    moveY1(XL_[0], -1);
+                continue;
+            }
             auto present = [](int s) { return s != 0; };
             const int uT = (w(T) == 3 || w(LT) == 3) ? 2 : 1;
             const int uL = (w(L) == 3 || w(UL) == 3) ? 2 : 1;

@@ -105,26 +105,55 @@ void CCellTextRuns::dropComposed()
 
 const quint32* CCellTextRuns::composed(const Mask& mask, quint32 colour, quint32 background)
 {
-    for (const Mask::Composed& c : mask.composed) {
-        if (c.colour == colour && c.background == background)
-            return c.pixels.data();
-    }
+    const quint32* pixels = nullptr;
+    composedPair(mask, colour, background, background, pixels, pixels);
+    return pixels;
+}
+
+void CCellTextRuns::composedPair(const Mask& mask, quint32 colour, quint32 background,
+                                 quint32 otherBackground, const quint32*& pixels, const quint32*& otherPixels)
+{
+    auto find = [&mask, colour](quint32 fill) -> const quint32* {
+        for (const Mask::Composed& c : mask.composed) {
+            if (c.colour == colour && c.background == fill)
+                return c.pixels.data();
+        }
+        return nullptr;
+    };
+    pixels = find(background);
+    otherPixels = otherBackground == background ? pixels : find(otherBackground);
+    if (pixels && otherPixels)
+        return;
+    const int missing = (pixels ? 0 : 1) + (otherPixels || otherBackground == background ? 0 : 1);
     const qint64 bytes = qint64(mask.coverage.size() * sizeof(quint32));
-    if (m_composedBytes + bytes > kMaxComposedBytes)
+    if (m_composedBytes + missing * bytes > kMaxComposedBytes)
         dropComposed();
-    // The older of the pair gives way.
-    if (mask.composed.size() >= kComposedPerMask) {
-        m_composedBytes -= qint64(mask.composed.front().pixels.size() * sizeof(quint32));
-        mask.composed.erase(mask.composed.begin());
+    // The oldest boxes of neither background give way.
+    auto wanted = [&](const Mask::Composed& c) {
+        return c.colour == colour && (c.background == background || c.background == otherBackground);
+    };
+    for (auto it = mask.composed.begin();
+         it != mask.composed.end() && mask.composed.size() + size_t(missing) > kComposedPerMask;) {
+        if (wanted(*it)) {
+            ++it;
+            continue;
+        }
+        m_composedBytes -= qint64(it->pixels.size() * sizeof(quint32));
+        it = mask.composed.erase(it);
     }
-    Mask::Composed c;
-    c.colour = colour;
-    c.background = background;
-    c.pixels.assign(mask.coverage.size(), background);
-    blendCoverage(c.pixels.data(), mask.coverage.data(), int(c.pixels.size()), colour);
-    m_composedBytes += bytes;
-    mask.composed.push_back(std::move(c));
-    return mask.composed.back().pixels.data();
+    for (quint32 fill : {background, otherBackground}) {
+        if (find(fill))
+            continue;
+        Mask::Composed c;
+        c.colour = colour;
+        c.background = fill;
+        c.pixels.assign(mask.coverage.size(), fill);
+        blendCoverage(c.pixels.data(), mask.coverage.data(), int(c.pixels.size()), colour);
+        m_composedBytes += bytes;
+        mask.composed.push_back(std::move(c));
+    }
+    pixels = find(background);
+    otherPixels = find(otherBackground);
 }
 
 const CCellTextRuns::Mask* CCellTextRuns::mask(const Line& line, const QPointF& origin, QImage::Format format)
@@ -233,9 +262,24 @@ void CCellTextRuns::usePainterFont(const QFont& initial)
     m_painterFontResolved = initial.resolve();
 }
 
+int CCellTextRuns::defaultDpiX()
+{
+    return qt_defaultDpiX();
+}
+
+int CCellTextRuns::defaultDpiY()
+{
+    return qt_defaultDpiY();
+}
+
 int CCellTextRuns::width(const QString& text, const QFont& font)
 {
-    Key key{text, font, font.resolve(), fontHash(font), qt_defaultDpiX(), qt_defaultDpiY()};
+    return width(text, font, qt_defaultDpiX(), qt_defaultDpiY());
+}
+
+int CCellTextRuns::width(const QString& text, const QFont& font, int dpiX, int dpiY)
+{
+    Key key{text, font, font.resolve(), fontHash(font), dpiX, dpiY};
     const auto found = m_widths.constFind(key);
     if (found != m_widths.constEnd())
         return *found;
@@ -249,7 +293,13 @@ int CCellTextRuns::width(const QString& text, const QFont& font)
 const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font)
 {
     QPaintDevice* device = painter.device();
-    Key key{text, font, font.resolve(), fontHash(font), device->logicalDpiX(), device->logicalDpiY()};
+    return line(painter, text, font, device->logicalDpiX(), device->logicalDpiY());
+}
+
+const CCellTextRuns::Line& CCellTextRuns::line(QPainter& painter, const QString& text, const QFont& font,
+                                               int dpiX, int dpiY)
+{
+    Key key{text, font, font.resolve(), fontHash(font), dpiX, dpiY};
     const auto found = m_lines.constFind(key);
     if (found != m_lines.constEnd())
         return *found;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/sheetview/painting/coverage_blend.h"
+
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
@@ -37,16 +39,15 @@ public:
         int height = 0;
         // The coverage box row by row, bare pixels included, so a row is
         // blended in one pass; each row's inked stretch bounds that pass.
-        struct Row
-        {
-            quint16 first = 0; // first covered pixel from the box's left
-            quint16 end = 0;   // one past the last; first == end when bare
-        };
+        // first covered pixel from the box's left, end one past the last;
+        // first == end when bare.
+        using Row = CoverageRow;
         std::vector<Row> rows;
         std::vector<quint8> coverage;
         // The box blended in a colour over a plain background, for the last
-        // two pairs asked: most texts are drawn over their cell's plain fill,
-        // where the pixels are then only copied.
+        // two pairs asked: most texts are drawn over their cell's plain fill
+        // (and a text overflowing its cell over the neighbour's), where the
+        // pixels are then only copied.
         struct Composed
         {
             quint32 colour = 0;
@@ -87,15 +88,25 @@ public:
     void usePainterFont(const QFont& initial);
     // QFontMetrics(font).horizontalAdvance(text).
     int width(const QString& text, const QFont& font);
+    // The same where the default resolution is known (defaultDpiX, defaultDpiY).
+    int width(const QString& text, const QFont& font, int dpiX, int dpiY);
+    static int defaultDpiX();
+    static int defaultDpiY();
     // The line of a text in the painter's font once the painter's font is set
     // to font; sets it on a miss.
     const Line& line(QPainter& painter, const QString& text, const QFont& font);
+    // The same where the painter's device resolution is known.
+    const Line& line(QPainter& painter, const QString& text, const QFont& font, int dpiX, int dpiY);
     // The line's mask for an origin with that fraction of a pixel, drawn for
     // a target of that format; null when the origin is not on the raster
     // engine's 64th-pixel grid.
     const Mask* mask(const Line& line, const QPointF& origin, QImage::Format format);
     // The mask's box blended in colour (premultiplied) over background.
     const quint32* composed(const Mask& mask, quint32 colour, quint32 background);
+    // The box over each of two backgrounds, both kept: the pointers stay
+    // valid until the next call.
+    void composedPair(const Mask& mask, quint32 colour, quint32 background, quint32 otherBackground,
+                      const quint32*& pixels, const quint32*& otherPixels);
     void clear();
     int size() const { return m_widths.size() + m_lines.size(); }
     qint64 maskBytes() const { return m_maskBytes; }

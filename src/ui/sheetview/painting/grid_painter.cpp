@@ -91,6 +91,28 @@ Q_ALWAYS_INLINE QRect meet(const QRect& a, const QRect& b)
     return QRect(QPoint(qMax(l1, l2), qMax(t1, t2)), QPoint(qMin(r1, r2), qMin(b1, b2)));
 }
 
+// QRectF::contains(QRectF) as the library computes it, inline: every text
+// drawn from its runs asks whether its line fits its rectangle.
+bool containsRect(const QRectF& outer, const QRectF& inner)
+{
+    auto span = [](qreal at, qreal size, qreal& low, qreal& high) {
+        low = high = at;
+        if (size < 0)
+            low += size;
+        else
+            high += size;
+        return low != high;
+    };
+    qreal l1, r1, l2, r2, t1, b1, t2, b2;
+    if (!span(outer.x(), outer.width(), l1, r1) || !span(inner.x(), inner.width(), l2, r2))
+        return false;
+    if (l2 < l1 || r2 > r1)
+        return false;
+    if (!span(outer.y(), outer.height(), t1, b1) || !span(inner.y(), inner.height(), t2, b2))
+        return false;
+    return !(t2 < t1 || b2 > b1);
+}
+
 void fillTriangle(QPainter& p, const QColor& colour, const QPoint& a, const QPoint& b, const QPoint& c)
 {
     p.save();
@@ -212,6 +234,8 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         unclip();
         return;
     }
+    m_directBatch = true;
+    forgetDirect();
     if (sheet->showGridLines) {
         // One call for the pane's grid lines: they are all one colour and
         // come before anything else in the cells.
@@ -237,6 +261,8 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         }
         drawLines(m_lines);
     }
+    // What draws through the painter's own paths (controls, icons, bars,
+    // marks) may leave its state otherwise: direct drawing asks again after.
     auto marks = [&](const CellPaintRecord& r) {
         if (r.flags & CellPaintRecord::HasComment)
             drawCommentMark(r.cellRect);
@@ -244,6 +270,9 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
             drawCellMark(r.cellRect);
         if (r.flags & CellPaintRecord::HasDropDown)
             drawDropDownMark(r.cellRect);
+        if (r.flags &
+            (CellPaintRecord::HasComment | CellPaintRecord::CellMark | CellPaintRecord::HasDropDown))
+            forgetDirect();
     };
     for (const CellPaintRecord& m : pane.mergedRecords) {
         fillCell(m, background, onScreen);
@@ -252,13 +281,17 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         drawMergedCellControl(m, sheet);
         drawIcon(m);
         marks(m);
+        forgetDirect();
     }
     for (int mr = 1; mr < pane.rowCount; ++mr) {
         for (int mc = 1; mc < pane.columnCount; ++mc) {
             const CellPaintRecord& r = *pane.record(mc, mr);
             if (r.mergeIndex == -1) {
                 fillCell(r, background, onScreen);
-                drawDataBar(r);
+                if (r.dataBarFlag) {
+                    drawDataBar(r);
+                    forgetDirect();
+                }
             }
         }
         for (int mc = 1; mc < pane.columnCount; ++mc) {
@@ -266,8 +299,14 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
             if (r.mergeIndex != -1)
                 continue;
             drawCellText(r);
-            drawCellControl(r, sheet);
-            drawIcon(r);
+            if (r.control != CellPaintRecord::ControlNone) {
+                drawCellControl(r, sheet);
+                forgetDirect();
+            }
+            if (r.iconFlag) {
+                drawIcon(r);
+                forgetDirect();
+            }
             marks(r);
         }
     }
@@ -275,6 +314,7 @@ void CGridPainter::paintPaneCells(const SheetPane& pane, bool onScreen)
         for (int mc = 1; mc < pane.columnCount; ++mc)
             drawCellBorders(*pane.record(mc, mr));
     }
+    m_directBatch = false;
     settleFont();
     unclip();
 }
@@ -284,9 +324,10 @@ void CGridPainter::fillGridLines(const SheetPane& pane)
     // One colour, opaque, before anything else in the cells: the lines
     // that meet end to end along a row or down a column are one fill.
     QRect run;
+    const quint32 value = m_gridColour.rgba();
     auto flush = [&] {
         if (!run.isNull())
-            fillSolid(run, m_gridColour);
+            fillSolidValue(run, value);
         run = QRect();
     };
     for (int mr = 1; mr < pane.rowCount; ++mr) {
@@ -344,6 +385,7 @@ void CGridPainter::clipToPane(const QRect& rect)
     // The engine keeps the clip where it lay when it was set.
     QPoint offset;
     m_paneClipDevice = deviceOffset(offset) ? rect.translated(offset) : QRect();
+    forgetDirect();
 }
 
 void CGridPainter::unclip()
@@ -351,6 +393,7 @@ void CGridPainter::unclip()
     setClipping(false);
     m_paneClip = QRect();
     m_paneClipDevice = QRect();
+    forgetDirect();
 }
 
 void CGridPainter::fillCell(const CellPaintRecord& r, const QColor& paneBackground, bool onScreen)
@@ -412,6 +455,7 @@ void CGridPainter::drawCellText(const CellPaintRecord& r)
         m_fontPending = true;
         return;
     }
+    forgetDirect();
     setFontNow(r.font);
     const int wrap = (r.flags & CellPaintRecord::Wrap) ? Qt::TextWordWrap : Qt::TextSingleLine;
     if (r.rotation == 0 && !(r.flags & CellPaintRecord::Wrap) && r.textWidth >= 0 && r.hAlign <= 3) {
@@ -479,6 +523,17 @@ void CGridPainter::setTextPen(const QColor& colour)
         setPen(m_textPen);
 }
 
+bool CGridPainter::textRunsNow()
+{
+    if (!m_directBatch)
+        return canDrawTextRuns();
+    if (!m_runsKnown) {
+        m_runs = canDrawTextRuns();
+        m_runsKnown = true;
+    }
+    return m_runs;
+}
+
 bool CGridPainter::canDrawTextRuns() const
 {
     if (!m_textRuns || paintEngine()->type() != QPaintEngine::Raster || layoutDirection() == Qt::RightToLeft)
@@ -492,9 +547,13 @@ bool CGridPainter::canDrawTextRuns() const
 bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QString& text,
                                 const QFont& font, int measuredWidth)
 {
-    if (!canDrawTextRuns())
+    if (!textRunsNow())
         return false;
-    const CCellTextRuns::Line& line = m_textRuns->line(*this, text, font);
+    if (m_deviceDpiX == 0) {
+        m_deviceDpiX = device()->logicalDpiX();
+        m_deviceDpiY = device()->logicalDpiY();
+    }
+    const CCellTextRuns::Line& line = m_textRuns->line(*this, text, font, m_deviceDpiX, m_deviceDpiY);
     if (!line.drawable)
         return false;
     // The same placement as drawText: a line that fits from the font metrics,
@@ -517,7 +576,7 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     const qreal boundsX = hAlign == 3   ? r.width() - line.naturalWidth
                           : hAlign == 2 ? (r.width() - line.naturalWidth) / 2
                                         : 0;
-    const bool clip = !r.contains(QRectF(r.x() + boundsX, r.y() + yoff, line.naturalWidth, height));
+    const bool clip = !containsRect(r, QRectF(r.x() + boundsX, r.y() + yoff, line.naturalWidth, height));
     const qreal xoff = hAlign == 3   ? r.width() - line.advance
                        : hAlign == 2 ? (r.width() - line.advance) / 2
                                      : 0;
@@ -541,7 +600,9 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
     // back clips the same pixels as a saved and restored painter, for less.
     // The engine clips to the rectangle made upright, a text rectangle turned
     // inside out by a narrow cell included.
-    const QRect narrowed = r.normalized().toAlignedRect() & m_paneClip;
+    // A rectangle of whole pixels the right way out is its own aligned one.
+    const QRect narrowed =
+        t.width() > 0 && t.height() > 0 ? meet(t, m_paneClip) : r.normalized().toAlignedRect() & m_paneClip;
     if (!narrowed.isEmpty() && !blitTextLine(line, origin, narrowed)) {
         setClipRect(narrowed);
         const QRectF kept(narrowed);
@@ -553,6 +614,7 @@ bool CGridPainter::drawTextLine(const QRect& t, int hAlign, int vAlign, const QS
 
 void CGridPainter::drawTextRuns(const CCellTextRuns::Line& line, const QPointF& origin, const QRectF* clip)
 {
+    forgetDirect();
     for (const QGlyphRun& run : line.runs) {
         if (!clip) {
             drawGlyphRun(origin, run);
@@ -614,6 +676,9 @@ QImage* CGridPainter::blitTarget()
             m_deviceClip.append(r & bounds);
     }
     m_target = image;
+    // The engine writes through the buffer it found at the start of painting.
+    m_bits = const_cast<uchar*>(image->constBits());
+    m_stride = image->bytesPerLine();
     return m_target;
 }
 
@@ -623,30 +688,81 @@ bool CGridPainter::canDrawDirect(QPoint& offset)
            compositionMode() == QPainter::CompositionMode_SourceOver && deviceOffset(offset);
 }
 
-bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
+bool CGridPainter::directNow(QPoint& offset)
 {
-    QPoint offset;
-    if (colour.alpha() != 255 || !canDrawDirect(offset))
-        return false;
-    const QRect kept = meet(rect.normalized().translated(offset), m_paneClipDevice);
-    if (kept.isEmpty())
-        return true;
-    const quint32 value = colour.rgba();
-    uchar* bits = const_cast<uchar*>(m_target->constBits());
-    const qsizetype stride = m_target->bytesPerLine();
+    if (!m_directBatch)
+        return canDrawDirect(offset);
+    if (!m_directKnown) {
+        m_direct = canDrawDirect(m_directOffset);
+        m_directKnown = true;
+        // Under one system clip rectangle a fill keeps to one bound.
+        m_fillBounded = m_direct && m_deviceClip.size() == 1;
+        if (m_fillBounded)
+            m_fillBound = meet(m_paneClipDevice, m_deviceClip.front());
+    }
+    offset = m_directOffset;
+    return m_direct;
+}
+
+void CGridPainter::fillPixels(const QRect& r, quint32 value)
+{
+    quint32* row = reinterpret_cast<quint32*>(m_bits + r.top() * m_stride) + r.left();
+    const int width = r.width();
+    const int height = r.height();
+    if (width == 1) {
+        // A vertical line: one pixel a row.
+        for (int y = 0; y < height;
+             ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+            *row = value;
+        return;
+    }
+    for (int y = 0; y < height;
+         ++y, row = reinterpret_cast<quint32*>(reinterpret_cast<uchar*>(row) + m_stride))
+        std::fill_n(row, width, value);
+}
+
+void CGridPainter::fillDevice(const QRect& kept, quint32 value)
+{
     for (const QRect& part : qAsConst(m_deviceClip)) {
         const QRect r = meet(kept, part);
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            std::fill_n(reinterpret_cast<quint32*>(bits + y * stride) + r.left(), r.width(), value);
+        if (!r.isEmpty())
+            fillPixels(r, value);
     }
+}
+
+bool CGridPainter::fillSolidValue(const QRect& rect, quint32 value)
+{
+    QPoint offset;
+    if (!directNow(offset))
+        return false;
+    if (m_directBatch && m_fillBounded && rect.width() > 0 && rect.height() > 0) {
+        // A rectangle the right way out within the one bound.
+        const QRect& b = m_fillBound;
+        const int left = qMax(rect.left() + offset.x(), b.left());
+        const int right = qMin(rect.right() + offset.x(), b.right());
+        const int top = qMax(rect.top() + offset.y(), b.top());
+        const int bottom = qMin(rect.bottom() + offset.y(), b.bottom());
+        if (left <= right && top <= bottom)
+            fillPixels(QRect(QPoint(left, top), QPoint(right, bottom)), value);
+        return true;
+    }
+    const QRect upright = rect.width() > 0 && rect.height() > 0 ? rect : rect.normalized();
+    const QRect kept = meet(upright.translated(offset), m_paneClipDevice);
+    if (!kept.isEmpty())
+        fillDevice(kept, value);
     return true;
+}
+
+bool CGridPainter::fillSolid(const QRect& rect, const QColor& colour)
+{
+    return colour.alpha() == 255 && fillSolidValue(rect, colour.rgba());
 }
 
 bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& origin, const QRect& clip)
 {
     const QPen& textPen = pen();
     QPoint offset;
-    if (!textPen.isSolid() || !canDrawDirect(offset))
+    if (!textPen.isSolid() || !directNow(offset))
         return false;
     QImage* target = m_target;
     const QPointF device = origin + QPointF(offset);
@@ -662,29 +778,25 @@ bool CGridPainter::blitTextLine(const CCellTextRuns::Line& line, const QPointF& 
         return true;
     const quint32 colour = qPremultiply(textPen.color().rgba());
     // The painter's own buffer, written in place as the engine writes it.
-    uchar* bits = const_cast<uchar*>(target->constBits());
-    const qsizetype stride = target->bytesPerLine();
+    uchar* bits = m_bits;
+    const qsizetype stride = m_stride;
     for (const QRect& part : qAsConst(m_deviceClip)) {
         const QRect r = meet(kept, part);
         if (r.isEmpty())
             continue;
-        // The box's corner is most often bare, over the plain fill the
-        // whole text sits on: where the pixels are that fill, the text
+        // The box's corners are most often bare, over the plain fill the
+        // text sits on, or at its right over the fill of the neighbour it
+        // overflows into: where the pixels are either fill, the text
         // blended over it is copied.
-        const quint32 background = reinterpret_cast<const quint32*>(bits + r.top() * stride)[r.left()];
-        const quint32* composed = m_textRuns->composed(*mask, colour, background);
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const int row = y - at.y();
-            const CCellTextRuns::Mask::Row& extent = mask->rows[size_t(row)];
-            const int from = qMax(at.x() + extent.first, r.left());
-            const int to = qMin(at.x() + extent.end - 1, r.right());
-            if (to < from)
-                continue;
-            const size_t index = size_t(row) * size_t(mask->width) + size_t(from - at.x());
-            quint32* pixel = reinterpret_cast<quint32*>(bits + y * stride) + from;
-            blendCoverageOver(pixel, mask->coverage.data() + index, to - from + 1, colour, composed + index,
-                              background);
-        }
+        const quint32* top = reinterpret_cast<const quint32*>(bits + r.top() * stride);
+        const quint32 background = top[r.left()];
+        const quint32 rightBackground = top[r.right()];
+        const quint32* composed = nullptr;
+        const quint32* rightComposed = nullptr;
+        m_textRuns->composedPair(*mask, colour, background, rightBackground, composed, rightComposed);
+        blendCoverageBox(bits, stride, at.x(), at.y(), mask->width, mask->rows.data(), r.top() - at.y(),
+                         r.bottom() - at.y(), r.left() - at.x(), r.right() - at.x(), mask->coverage.data(),
+                         colour, composed, background, rightComposed, rightBackground);
     }
     return true;
 }
@@ -809,6 +921,13 @@ void CGridPainter::drawCellBorders(const CellPaintRecord& r)
     auto side = [&](const PaintBorderSide& s, const QRect* lines, bool horizontal) {
         if (s.style == 0 || s.style == BorderNotSet || lines[0].isNull())
             return;
+        // Solid lines of an opaque colour are fills of their rectangle.
+        const QRgb value = s.hasColour ? s.colour : qRgb(0, 0, 0);
+        if (qAlpha(value) == 255 &&
+            ((s.style == BorderThin && (horizontal ? lines[0].height() : lines[0].width()) == 1) ||
+             s.style == BorderMedium || s.style == BorderThick) &&
+            fillSolidValue(lines[0], value))
+            return;
         const QColor colour = s.hasColour ? QColor::fromRgba(s.colour) : QColor(Qt::black);
         if (s.style == BorderDouble) {
             setPen(QPen(colour, 0));
@@ -831,10 +950,32 @@ void CGridPainter::fillHeaderCell(const CellPaintRecord& r)
         return;
     const QColor base = r.fillColour.isValid() ? r.fillColour : kOutlineGrey;
     const QColor colour = selected ? selectionTint(base) : base;
-    setPen(QPen(orBlack(r.patternColour), 0));
-    setBrush(m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, orBlack(r.patternColour))
-                        : QBrush(colour));
-    drawRect(r.cellRect.adjusted(0, 0, -1, -1));
+    const QColor frameColour = orBlack(r.patternColour);
+    const QPen framePen(frameColour, 0);
+    // The header text is drawn in the frame's pen.
+    if (pen() != framePen)
+        setPen(framePen);
+    const QBrush brush =
+        m_workbook ? m_workbook->styleCache().patternBrush(r.pattern, colour, frameColour) : QBrush(colour);
+    // A solid header is its colour inside a one-pixel frame, as the
+    // rectangle one pixel smaller draws it with the pen.
+    const QRect& c = r.cellRect;
+    QPoint offset;
+    if (brush.style() == Qt::SolidPattern && brush.transform().isIdentity() && brush.color().alpha() == 255 &&
+        frameColour.alpha() == 255 && c.width() >= 3 && c.height() >= 3 &&
+        !testRenderHint(QPainter::Antialiasing) && directNow(offset)) {
+        const quint32 frame = frameColour.rgba();
+        fillSolidValue(QRect(c.left(), c.top(), c.width(), 1), frame);
+        fillSolidValue(QRect(c.left(), c.bottom(), c.width(), 1), frame);
+        fillSolidValue(QRect(c.left(), c.top() + 1, 1, c.height() - 2), frame);
+        fillSolidValue(QRect(c.right(), c.top() + 1, 1, c.height() - 2), frame);
+        fillSolidValue(c.adjusted(1, 1, -1, -1), brush.color().rgba());
+        if (this->brush().style() != Qt::NoBrush)
+            setBrush(m_emptyBrush);
+        return;
+    }
+    setBrush(brush);
+    drawRect(c.adjusted(0, 0, -1, -1));
     setBrush(m_emptyBrush);
 }
 
@@ -846,6 +987,8 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
     QFont font = m_workbook ? m_workbook->defaultFont() : QFont();
     font.setPointSizeF(font.pointSizeF() * sheet->zoomFactor());
     setFont(font);
+    m_directBatch = true;
+    forgetDirect();
     if (pane.showColumnHeader) {
         for (int mc = 1; mc < pane.columnCount; ++mc) {
             const CellPaintRecord& r = *pane.record(mc, 0);
@@ -864,6 +1007,7 @@ void CGridPainter::paintHeaders(const SheetPane& pane)
             drawHeaderText(r, font);
         }
     }
+    m_directBatch = false;
 }
 
 void CGridPainter::drawHeaderText(const CellPaintRecord& r, const QFont& font)
@@ -871,6 +1015,7 @@ void CGridPainter::drawHeaderText(const CellPaintRecord& r, const QFont& font)
     if (r.text.isEmpty())
         return;
     if (!drawTextLine(r.textRect, 2, 1, r.text, font, -1)) {
+        forgetDirect();
         setFont(font);
         drawText(r.textRect, Qt::AlignHCenter | Qt::AlignVCenter, r.text);
     }

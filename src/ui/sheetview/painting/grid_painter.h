@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/sheetview/painting/cell_text_runs.h"
+#include "ui/sheetview/painting/coverage_blend.h"
 #include "ui/sheetview/sheet_pane.h"
 
 #include <QBrush>
@@ -102,6 +103,18 @@ private:
     // Whether direct drawing may write into the target now (raster image,
     // pane clip set, plain composition, whole-pixel move), and the move.
     bool canDrawDirect(QPoint& offset);
+    // canDrawDirect, asked once while the cells of a pane are painted: only
+    // drawing that may leave the painter's state changed asks again.
+    bool directNow(QPoint& offset);
+    void forgetDirect() { m_directKnown = m_runsKnown = false; }
+    // canDrawTextRuns, asked once alike.
+    bool textRunsNow();
+    // Fills a rectangle of device pixels inside the pane's clip with a value.
+    void fillDevice(const QRect& rect, quint32 value);
+    // Fills device pixels known to be inside every clip.
+    void fillPixels(const QRect& rect, quint32 value);
+    // fillSolid with an opaque value.
+    bool fillSolidValue(const QRect& rect, quint32 value);
     // The image under the painter when texts can be written into it directly.
     QImage* blitTarget();
     // The pane's clip rectangle, known while one is set.
@@ -133,6 +146,20 @@ private:
     QImage* m_target = nullptr;
     bool m_targetChecked = false;
     QVector<QRect> m_deviceClip;
+    // The device's resolution, looked up at the first text.
+    int m_deviceDpiX = 0;
+    int m_deviceDpiY = 0;
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    // What directNow answered, while a pane's cells are painted.
+    bool m_directBatch = false;
+    bool m_directKnown = false;
+    bool m_direct = false;
+    bool m_fillBounded = false;
+    QRect m_fillBound;
+    bool m_runsKnown = false;
+    bool m_runs = false;
+    QPoint m_directOffset;
 };
 
 } // namespace KS

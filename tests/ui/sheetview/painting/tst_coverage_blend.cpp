@@ -149,6 +149,54 @@ private slots:
             QVERIFY2(copied == blended, qPrintable(QString::number(count)));
         }
     }
+
+    // A text overflowing its cell lies over two fills: each fill takes its
+    // own composed text, a stray pixel anywhere (before, inside or after a
+    // step of eight) is blended, and stretches of rows are taken one by one.
+    void twoFillsAreEachCopied_data()
+    {
+        QTest::addColumn<quint32>("colour");
+        QTest::addColumn<int>("stray");
+        QTest::newRow("black over yellow then white") << 0xFF000000u << -1;
+        QTest::newRow("a stray pixel at each place") << 0xFF000000u << 0;
+        QTest::newRow("translucent ink, stray pixels") << 0x80402010u << 0;
+    }
+
+    void twoFillsAreEachCopied()
+    {
+        QFETCH(quint32, colour);
+        QFETCH(int, stray);
+        const quint32 yellow = 0xFFFFF2CCu, white = 0xFFFFFFFFu;
+        QRandomGenerator random(0x2f111);
+        for (int count = 0; count <= 80; ++count) {
+            const std::vector<quint8> cover = coverageOf(random, count, QStringLiteral("mixed"));
+            std::vector<quint32> overYellow(size_t(count), yellow), overWhite(size_t(count), white);
+            blendCoverageScalar(overYellow.data(), cover.data(), count, colour);
+            blendCoverageScalar(overWhite.data(), cover.data(), count, colour);
+            for (int split = 0; split <= count; split += qMax(1, count / 7)) {
+                for (int at = stray < 0 ? -1 : 0; at < (stray < 0 ? 0 : count); ++at) {
+                    std::vector<quint32> pixels(size_t(count), white);
+                    std::fill_n(pixels.begin(), split, yellow);
+                    if (at >= 0)
+                        pixels[size_t(at)] = 0xFF102030u;
+                    std::vector<quint32> copied = pixels;
+                    std::vector<quint32> blended = pixels;
+                    // Two stretches of the same row, as a box's rows are given.
+                    const int half = count / 2;
+                    const CoverageSpan spans[2] = {{copied.data(), 0, half},
+                                                   {copied.data() + half, half, count - half}};
+                    blendCoverageSpans(spans, 2, cover.data(), colour, overYellow.data(), yellow,
+                                       overWhite.data(), white);
+                    blendCoverageScalar(blended.data(), cover.data(), count, colour);
+                    QVERIFY2(copied == blended,
+                             qPrintable(QStringLiteral("%1 pixels, yellow to %2, stray at %3")
+                                            .arg(count)
+                                            .arg(split)
+                                            .arg(at)));
+                }
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestCoverageBlend)
