@@ -6,7 +6,10 @@ of each case on either side with their ratio (new / old).
 Executables are spread over the given cores; both builds of one executable run
 on the same core, one after the other, so that a change of load hits both.
 Usage: compare_builds.py <old bench dir> <new bench dir> [--cores 0,1,2]
-                         [--rounds 3] [--only bench_a,bench_b] [--json out.json]
+                         [--rounds 3] [--only bench_a,bench_b] [--exclude REGEX]
+                         [--json out.json]
+--exclude leaves out the cases it matches (an old build may take minutes on a
+case that a later one made fast).
 A bench dir is the folder holding bench_* (build/bench/bench).
 """
 import argparse
@@ -21,9 +24,11 @@ import subprocess
 import threading
 
 
-def run(binary, core, env):
-    out = subprocess.run(['taskset', '-c', str(core), binary, '--benchmark_format=csv'],
-                         capture_output=True, text=True, env=env).stdout
+def run(binary, core, env, exclude):
+    command = ['taskset', '-c', str(core), binary, '--benchmark_format=csv']
+    if exclude:
+        command.append('--benchmark_filter=-' + exclude)
+    out = subprocess.run(command, capture_output=True, text=True, env=env).stdout
     rows = {}
     lines = [l for l in out.splitlines() if l.startswith('name,') or l.startswith('"')]
     for row in csv.DictReader(io.StringIO('\n'.join(lines))):
@@ -40,6 +45,7 @@ def main():
     parser.add_argument('--cores', default='0')
     parser.add_argument('--rounds', type=int, default=3)
     parser.add_argument('--only')
+    parser.add_argument('--exclude')
     parser.add_argument('--json')
     args = parser.parse_args()
     names = sorted(n for n in os.listdir(args.new)
@@ -67,7 +73,7 @@ def main():
                     binary = os.path.join(folder, name)
                     if not os.path.exists(binary):
                         continue
-                    for case, (cpu, unit) in run(binary, core, env).items():
+                    for case, (cpu, unit) in run(binary, core, env, args.exclude).items():
                         with lock:
                             results[(name, case, side)].append(cpu)
                             units[(name, case)] = unit
