@@ -14,8 +14,6 @@ A bench dir is the folder holding bench_* (build/bench/bench).
 """
 import argparse
 import collections
-import csv
-import io
 import json
 import os
 import queue
@@ -25,16 +23,20 @@ import threading
 
 
 def run(binary, core, env, exclude):
-    command = ['taskset', '-c', str(core), binary, '--benchmark_format=csv']
+    # JSON: the CSV form drops the cases whose counters differ from the first's.
+    command = ['taskset', '-c', str(core), binary, '--benchmark_format=json']
     if exclude:
         command.append('--benchmark_filter=-' + exclude)
     out = subprocess.run(command, capture_output=True, text=True, env=env).stdout
     rows = {}
-    lines = [l for l in out.splitlines() if l.startswith('name,') or l.startswith('"')]
-    for row in csv.DictReader(io.StringIO('\n'.join(lines))):
-        if row.get('error_occurred') == 'true':
+    try:
+        report = json.loads(out)
+    except ValueError:
+        return rows
+    for b in report.get('benchmarks', []):
+        if b.get('error_occurred') or b.get('run_type') == 'aggregate':
             continue
-        rows[row['name']] = (float(row['cpu_time']), row['time_unit'])
+        rows[b['name']] = (float(b['cpu_time']), b.get('time_unit', 'ns'))
     return rows
 
 

@@ -47,12 +47,35 @@ void FilterWidget::setText(const QString& text)
     if (m_measured && text == m_text->text() && m_text->font() == m_measuredFont)
         return;
     m_text->setText(text);
-    m_measuredFont = m_text->font();
-    m_measured = true;
     // The chip never clips its text, bold (the active filter) or not.
-    QFont bold = m_measuredFont;
+    QFont bold = m_text->font();
     bold.setWeight(QFont::Bold);
-    m_text->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(text) + 2 * m_text->margin());
+    const QFontMetrics metrics(bold);
+    if (!m_measured || m_text->font() != m_measuredFont) {
+        m_measuredFont = m_text->font();
+        m_measured = true;
+        m_measuredShape.clear();
+        m_widestDigit = QLatin1Char('0');
+        int widest = -1;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            const int width = metrics.horizontalAdvance(QLatin1Char(digit));
+            if (width > widest) {
+                widest = width;
+                m_widestDigit = QLatin1Char(digit);
+            }
+        }
+    }
+    // Counts change with every decision: measured with each digit at its
+    // widest, a count of as many digits fits the width already set.
+    QString shape = text;
+    for (QChar& c : shape) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            c = m_widestDigit;
+    }
+    if (shape == m_measuredShape)
+        return;
+    m_measuredShape = shape;
+    m_text->setMinimumWidth(metrics.horizontalAdvance(shape) + 2 * m_text->margin());
 }
 
 QString FilterWidget::text() const

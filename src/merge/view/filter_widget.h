@@ -36,7 +36,9 @@ protected:
 private:
     QLabel* m_icon;
     QLabel* m_text;
-    QFont m_measuredFont; // the font the text's minimum width was measured in
+    QFont m_measuredFont;    // the font the text's minimum width was measured in
+    QString m_measuredShape; // the text measured, its digits made the widest
+    QChar m_widestDigit;
     bool m_measured = false;
     bool m_cursorPushed = false;
 };

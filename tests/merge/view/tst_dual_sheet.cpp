@@ -198,21 +198,33 @@ private slots:
             dialog.resize(dialog.minimumSize());
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-            for (int chip = 0; chip < DualSheet::ChipCount; ++chip) {
-                QLabel* text = nullptr;
-                for (QLabel* label : dialog.chip(chip)->findChildren<QLabel*>()) {
-                    if (!label->text().isEmpty())
-                        text = label;
+            auto checkChips = [&]() {
+                for (int chip = 0; chip < DualSheet::ChipCount; ++chip) {
+                    QLabel* text = nullptr;
+                    for (QLabel* label : dialog.chip(chip)->findChildren<QLabel*>()) {
+                        if (!label->text().isEmpty())
+                            text = label;
+                    }
+                    QVERIFY(text);
+                    QFont bold = text->font();
+                    bold.setWeight(QFont::Bold);
+                    QVERIFY2(text->width() >= QFontMetrics(bold).horizontalAdvance(text->text()),
+                             qPrintable(QString("%1: %2 < %3")
+                                            .arg(text->text())
+                                            .arg(text->width())
+                                            .arg(QFontMetrics(bold).horizontalAdvance(text->text()))));
                 }
-                QVERIFY(text);
-                QFont bold = text->font();
-                bold.setWeight(QFont::Bold);
-                QVERIFY2(text->width() >= QFontMetrics(bold).horizontalAdvance(text->text()),
-                         qPrintable(QString("%1: %2 < %3")
-                                        .arg(text->text())
-                                        .arg(text->width())
-                                        .arg(QFontMetrics(bold).horizontalAdvance(text->text()))));
-            }
+            };
+            checkChips();
+            // Decisions change the counts: the chips still fit, in a layout
+            // brought to the new minimum.
+            const QString before = dialog.chip(DualSheet::UndecidedChip)->text();
+            for (int line = 1; line <= 3; ++line)
+                dialog.setDecision(dialog.localSheet()->cell(1, line), DecisionState::AcceptRemote);
+            QVERIFY(dialog.chip(DualSheet::UndecidedChip)->text() != before);
+            dialog.resize(dialog.minimumSize());
+            QCoreApplication::processEvents();
+            checkChips();
         }
         QCoreApplication::removeTranslator(&translator);
         QVERIFY(installTranslations("en", &m_translator, nullptr));
