@@ -84,6 +84,16 @@ def rels_item(i, t, target):
     return ("rId%d" % i, REL, t, target)
 
 
+def dimension_short_of_rows():
+    # 2,000 styled rows under a dimension that names 1,000: the row scanner
+    # projects the values map from the dimension, the XML road does not, so
+    # the two maps end at different sizes (and visiting orders).
+    cell = '<c r="%s%d" s="%d"><v>%d</v></c>'
+    rows = "".join('<row r="%d">%s%s</row>' % (r, cell % ("A", r, 1 + r % 2, r * 10), cell % ("B", r, 2 - r % 2, r * 10 + 1))
+                   for r in range(1, 2001))
+    write("dimension_short_of_rows.xlsx", base(["D"], [sheet(rows, '<dimension ref="A1:B1000"/>')]))
+
+
 def main():
     write("values.xlsx", base(["Data", "Other"], [
         sheet('<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s" s="2"><v>1</v></c><c r="C1" t="b"><v>1</v></c>'
@@ -119,6 +129,7 @@ def main():
                            ("xl/s2.xml", sheet(''))])
     write("dtd.xlsx", base(["D"], ['<?xml version="1.0"?><!DOCTYPE w [<!ENTITY e "x">]>' + sheet('')]))
     write("drawing.xlsx", drawing_parts())
+    dimension_short_of_rows()
 
 
 # A 1x1 PNG, used by the pictures of the drawing seed.

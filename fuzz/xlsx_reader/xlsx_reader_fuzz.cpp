@@ -1,7 +1,9 @@
 // Package bytes into the XLSX reader in workbook mode, then in import mode:
 // whatever the bytes, the read ends with a code and no fault. The workbook
 // mode read is done a second time with every row through the XML reader: the
-// two must give the same code, values, formulas and rows.
+// two must give the same code, values, formulas and rows. The cell maps are
+// compared as sets: the two reads size their stores differently, and a hash
+// map's visiting order follows its size.
 #include "office/xlsx/xlsx_reader.h"
 #include "sheet/formula/formula.h"
 #include "sheet/style/cell_render_style.h"
@@ -23,11 +25,12 @@ QStringList cellFacts(KS::CWorkbook& workbook)
     for (int i = 0; i < workbook.sheetCount(); ++i) {
         KS::CSheet* sheet = workbook.sheet(i);
         facts << sheet->name();
+        QStringList cells;
         sheet->store().values.forEach([&](KS::CellAddress key, const KS::CValue& v) {
             double number = v.isNumber() ? v.number() : 0;
             quint64 bits = 0;
             std::memcpy(&bits, &number, sizeof bits);
-            facts << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            cells << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                          .arg(key)
                          .arg(int(v.type()))
                          .arg(int(v.flags()))
@@ -39,11 +42,13 @@ QStringList cellFacts(KS::CWorkbook& workbook)
                          .arg(v.text());
         });
         sheet->store().formulas.forEach([&](KS::CellAddress key, KS::CFormula* const& formula) {
-            facts << QString::number(key) + formula->toString(workbook.invariantCulture(), 0, true);
+            cells << QString::number(key) + formula->toString(workbook.invariantCulture(), 0, true);
         });
         sheet->store().styles.forEach([&](KS::CellAddress key, const KS::CellStyle* style) {
-            facts << QStringLiteral("s%1").arg(key) + (style ? "+" : "-");
+            cells << QStringLiteral("s%1").arg(key) + (style ? "+" : "-");
         });
+        cells.sort();
+        facts << cells;
         const KS::CHeaderModel& rows = sheet->rows();
         for (int r = 1; r < rows.storedCount(); ++r) {
             const KS::HeaderEntry& e = rows.entry(r);

@@ -4,7 +4,9 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 using namespace KS;
 
@@ -286,6 +288,45 @@ private slots:
             QCOMPARE(KS::doubleToString(back), text);
             QVERIFY(qAbs(back - v) <= qAbs(v) * 1e-14);
         }
+    }
+
+    // The round-trip text reads back as the same double; where 15 digits hold
+    // the value it is the automatic text, so files that lost nothing before
+    // are written byte for byte as before.
+    void roundTripText()
+    {
+        std::mt19937_64 random(20261216);
+        std::uniform_int_distribution<int> exponent(-330, 310);
+        int sameAsAutomatic = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const quint64 bits = random();
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            if (!std::isfinite(v))
+                continue;
+            if (i % 2 == 0) // values of 15 digits or fewer, at every magnitude
+                v = KS::parseDoubleC(QByteArray::number(std::ldexp(0.5 + double(bits % 1000003) / 2000006.0,
+                                                                   exponent(random) / 3),
+                                                        'g', 1 + int(bits % 15))
+                                         .constData());
+            const QString text = KS::doubleToRoundTripString(v);
+            bool ok = false;
+            const double back = KS::parseDoubleC(text.toLatin1().constData(), &ok);
+            QVERIFY2(ok && back == v, qPrintable(text));
+            const QString automatic = KS::doubleToString(v);
+            if (KS::parseDoubleC(automatic.toLatin1().constData()) == v && v != 0) {
+                QCOMPARE(text, automatic);
+                ++sameAsAutomatic;
+            }
+        }
+        QVERIFY(sameAsAutomatic > 50000);
+        QCOMPARE(KS::doubleToRoundTripString(-0.0), QStringLiteral("0"));
+        QCOMPARE(KS::doubleToRoundTripString(std::nan("")), QStringLiteral("NaN"));
+        // The longest layouts fit the buffer.
+        QCOMPARE(KS::doubleToRoundTripString(-1.2345678901234567e-14),
+                 QStringLiteral("-0.000000000000012345678901234567"));
+        QCOMPARE(KS::doubleToRoundTripString(-2.2250738585072014e-308),
+                 QStringLiteral("-2.2250738585072014E-308"));
     }
 
     void doubleToStringGrouping()

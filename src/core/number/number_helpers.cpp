@@ -1,10 +1,12 @@
 #include "core/number/number_helpers.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace KS {
@@ -389,6 +391,86 @@ int doubleToBuffer(double value, int kind, int decimals, QChar decimalSeparator,
                                   sepPos, expForm);
     buffer.resize(end);
     return start;
+}
+
+int doubleToRoundTripBuffer(double value, char* out)
+{
+    if (std::isnan(value) || std::isinf(value)) {
+        const char* word = std::isnan(value) ? "NaN" : "INF";
+        std::memcpy(out, word, 3);
+        return 3;
+    }
+    if (value == 0) {
+        out[0] = '0';
+        return 1;
+    }
+    // Shortest scientific form: "d[.ddd]e[+-]xx"; its digits and exponent are
+    // then laid out as the automatic kind does.
+    char sci[RoundTripBufferSize];
+    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char* p = sci;
+    const char* const end = result.ptr;
+    char digits[20];
+    int count = 0;
+    int len = 0;
+    if (*p == '-') {
+        out[len++] = '-';
+        ++p;
+    }
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    int e = 0;
+    {
+        ++p; // 'e'
+        const bool negative = *p == '-';
+        for (++p; p < end; ++p)
+            e = e * 10 + (*p - '0');
+        if (negative)
+            e = -e;
+    }
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    if (e < -14 || e > 14) {
+        out[len++] = digits[0];
+        if (count > 1) {
+            out[len++] = '.';
+            std::memcpy(out + len, digits + 1, count - 1);
+            len += count - 1;
+        }
+        out[len++] = 'E';
+        out[len++] = e < 0 ? '-' : '+';
+        const int a = std::abs(e);
+        out[len++] = char('0' + a / 100);
+        out[len++] = char('0' + a / 10 % 10);
+        out[len++] = char('0' + a % 10);
+        return len;
+    }
+    if (e < 0) {
+        out[len++] = '0';
+        out[len++] = '.';
+        for (int i = 0; i < -e - 1; ++i)
+            out[len++] = '0';
+        std::memcpy(out + len, digits, count);
+        return len + count;
+    }
+    // e + 1 integer digits, padded with zeros when the digits run out.
+    for (int i = 0; i <= e; ++i)
+        out[len++] = i < count ? digits[i] : '0';
+    if (count > e + 1) {
+        out[len++] = '.';
+        std::memcpy(out + len, digits + e + 1, count - e - 1);
+        len += count - e - 1;
+    }
+    return len;
+}
+
+QString doubleToRoundTripString(double value)
+{
+    char text[RoundTripBufferSize];
+    return QString::fromLatin1(text, doubleToRoundTripBuffer(value, text));
 }
 
 QString doubleToString(double value, int kind, int decimals, QChar decimalSeparator, const int* grouping,

@@ -77,6 +77,17 @@ inline QString doubleToString(double value)
     return doubleToString(value, DoubleAutomatic, -1, QLatin1Char('.'));
 }
 
+// Room for the text of doubleToRoundTripBuffer.
+constexpr int RoundTripBufferSize = 40;
+
+// The shortest decimal text that reads back as the same double, laid out as
+// doubleToString's automatic kind (fixed between 1E-014 and 1E+014, else
+// d.dddE+ddd): where 15 digits hold the value the two texts are the same.
+// Zero is "0" whatever its sign; NaN and infinities give "NaN" and "INF".
+// Writes ASCII into `out` (RoundTripBufferSize bytes) and returns the length.
+int doubleToRoundTripBuffer(double value, char* out);
+QString doubleToRoundTripString(double value);
+
 // Thomas Wang's 64-to-32-bit hash of key >> 3.
 quint32 hashKey(quint64 key);
 

@@ -509,7 +509,7 @@ void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress addres
                 break;
             case CValue::TypeNumber:
                 if (std::isfinite(cached->number())) {
-                    cachedText = doubleToString(cached->number());
+                    cachedText = doubleToRoundTripString(cached->number());
                 } else {
                     type = "e";
                     cachedText = localizedName(ErrorNum, LanguageEN);
@@ -575,7 +575,9 @@ void CXLSXWriter::writeCell(RawXmlBuffer& out, CSheet* sheet, CellAddress addres
     case CValue::TypeNumber:
         if (std::isfinite(value.number())) {
             out.append("><v>");
-            out.appendAscii(doubleToString(value.number()));
+            // Every digit the value needs, so that it reads back unchanged.
+            char text[RoundTripBufferSize];
+            out.append(text, doubleToRoundTripBuffer(value.number(), text));
         } else {
             // No reader takes "NaN" or "INF" as a number.
             out.append(" t=\"e\"><v>");

@@ -258,6 +258,8 @@ private slots:
     void stylesPart();
     void cellKinds_data();
     void cellKinds();
+    void numbersReadBackExactly_data();
+    void numbersReadBackExactly();
     void escapedTextsReadBack();
     void sheetSelection();
     void definedNamesAndPrintAreas();
@@ -506,6 +508,56 @@ void TestXlsxWriter::cellKinds()
         zipEntries(writeToTemp(workbook, dir, QStringLiteral("c.xlsx")));
     const QString xml = part(entries, QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY2(xml.contains(cell), qPrintable(xml));
+}
+
+// A number saved and read again is the same double, bit for bit, whether it
+// is a value or a formula's cached result; 15 digits hold none of these.
+void TestXlsxWriter::numbersReadBackExactly_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("0.1+0.2")            << 0.1 + 0.2                << "0.30000000000000004";
+    QTest::newRow("1/3")                << 1.0 / 3                  << "0.3333333333333333";
+    QTest::newRow("-2/3")               << -2.0 / 3                 << "-0.6666666666666666";
+    QTest::newRow("2^53-1")             << 9007199254740991.0       << "9.007199254740991E+015";
+    QTest::newRow("2^53+2")             << 9007199254740994.0       << "9.007199254740994E+015";
+    QTest::newRow("16 digits")          << 1.000000000000001        << "1.000000000000001";
+    QTest::newRow("17 digits")          << 0.12345678901234568      << "0.12345678901234568";
+    QTest::newRow("14 integer digits")  << 12345678901234.56        << "12345678901234.56";
+    QTest::newRow("1e-300")             << 1e-300                   << "1E-300";
+    QTest::newRow("next after 1e-300")  << 1.0000000000000002e-300  << "1.0000000000000002E-300";
+    QTest::newRow("next after 0.1")     << 0.10000000000000002      << "0.10000000000000002";
+    QTest::newRow("largest double")     << 1.7976931348623157e308   << "1.7976931348623157E+308";
+    QTest::newRow("smallest subnormal") << 4.9406564584124654e-324  << "5E-324";
+    QTest::newRow("15 digits as before")<< 0.1                      << "0.1";
+    // clang-format on
+}
+
+void TestXlsxWriter::numbersReadBackExactly()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    LoggingWorkbook workbook;
+    KS::CSheet* sheet = workbook.insertSheet(QStringLiteral("S"), 0);
+    setValue(sheet, "A1", number(value));
+    setValue(sheet, "B1", number(value));
+    sheet->setCellInput(QStringLiteral("=B1"), 1, 2);
+    const QString path = writeToTemp(workbook, dir, QStringLiteral("n.xlsx"));
+    const QString xml = part(zipEntries(path), QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY2(xml.contains(QStringLiteral("<c r=\"A1\"><v>%1</v></c>").arg(text)), qPrintable(xml));
+    QVERIFY2(xml.contains(QStringLiteral("<f>B1</f><v>%1</v>").arg(text)), qPrintable(xml));
+
+    LoggingWorkbook back;
+    QCOMPARE(back.load(path), 0);
+    const KS::CValue read = back.sheet(0)->store().values.findKey(at("A1"));
+    QCOMPARE(read.type(), KS::CValue::TypeNumber);
+    // Exact: QCOMPARE on doubles is fuzzy.
+    QVERIFY2(read.number() == value, qPrintable(QString::number(read.number(), 'g', 17)));
+    // What the cell shows does not depend on the digits written.
+    QColor colour;
+    QCOMPARE(back.sheet(0)->cell(1, 1).formattedText(colour), sheet->cell(1, 1).formattedText(colour));
 }
 
 void TestXlsxWriter::escapedTextsReadBack()
@@ -849,7 +901,7 @@ void TestXlsxWriter::formulaValuesForPeers()
     QProcess convert;
     convert.start(office, {"-env:UserInstallation=file://" + dir.filePath(QStringLiteral("profile")),
                            "--headless", "--convert-to", "csv", "--outdir", dir.path(), path});
-    QVERIFY(convert.waitForFinished(180000));
+    QVERIFY(convert.waitForFinished(600000));
     QFile csv(dir.filePath(QStringLiteral("values.csv")));
     QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(convert.readAllStandardError())));
     compareLines(QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
