@@ -111,8 +111,10 @@ function(ks_add_test source)
   string(SUBSTRING "${tree}" 0 8 tree)
   set(temp "/tmp/ks-test-${tree}/${test}")
   file(MAKE_DIRECTORY "${temp}")
+  # The time-out only catches a hung test: on a machine loaded two or three
+  # times over its cores the longest tests run for several minutes.
   set_tests_properties(${test} PROPERTIES
-    TIMEOUT 300
+    TIMEOUT 1200
     ENVIRONMENT "HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 

@@ -215,7 +215,7 @@ private slots:
         KS::CKsCommandUserList command;
         QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
         QVERIFY(command.execAsync(&manager, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http)), false, -1));
-        QTRY_VERIFY_WITH_TIMEOUT(m_http.bytesSent() > 2 * 1024 * 1024, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_http.bytesSent() > 2 * 1024 * 1024, 120000);
 
         // The thread does not return to its event loop: what the server manages
         // to send meanwhile is what the client buffers (kernel buffers included).
@@ -235,7 +235,8 @@ private slots:
         const qint64 buffered = m_http.bytesSent() - before;
         QVERIFY2(buffered <= kBound, qPrintable(QStringLiteral("%1 bytes buffered").arg(buffered)));
 
-        QVERIFY(done.wait(60000));
+        // 64 MB through the sanitized build: minutes on a loaded machine.
+        QVERIFY(done.wait(600000));
         QCOMPARE(command.responseText(),
                  QStringLiteral("The server reply is larger than 67108864 bytes; it was not read."));
     }

@@ -28,7 +28,7 @@ bool CertificateKit::run(const QStringList& args, QString* error)
             *error = QStringLiteral("openssl did not start");
         return false;
     }
-    if (!p.waitForFinished(60000)) {
+    if (!p.waitForFinished(600000)) {
         p.kill();
         p.waitForFinished(5000);
         if (error)

@@ -284,7 +284,7 @@ QByteArray openpyxlPackageWithOleSize(const QString& ref)
              "  dst.writestr(i,d)\n"
              "dst.close()"),
          path, ref});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    if (!python.waitForFinished(600000) || python.exitCode() != 0)
         return QByteArray();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -16,7 +16,7 @@ struct PythonRun
     bool missingModule() const { return err.contains(QLatin1String("No module named")); }
 };
 
-PythonRun runPython(const QStringList& arguments, int timeoutMs = 60000);
+PythonRun runPython(const QStringList& arguments, int timeoutMs = 600000);
 
 } // namespace KSTest
 

@@ -54,7 +54,7 @@ QList<int> pagesHolding(const QString& path, const QString& word)
 {
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!text.waitForFinished(60000))
+    if (!text.waitForFinished(600000))
         return {-1};
     const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
     const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(word));
@@ -321,7 +321,7 @@ private slots:
         raster.start(QStringLiteral("pdftoppm"),
                      {"-png", "-r", "60", "-f", number, "-l", number, "-singlefile", path,
                       shots + QStringLiteral("/answer_print_probe_%1dpi").arg(dpi)});
-        QVERIFY(raster.waitForFinished(60000));
+        QVERIFY(raster.waitForFinished(600000));
         QCOMPARE(raster.exitCode(), 0);
     }
 

@@ -73,7 +73,7 @@ QString throughLibreOffice(const QTemporaryDir& dir, const QString& file, QStrin
     QProcess process;
     process.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
                             "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", out, file});
-    if (!process.waitForFinished(180000)) {
+    if (!process.waitForFinished(600000)) {
         process.kill();
         process.waitForFinished();
         error = "soffice did not end";

@@ -252,7 +252,7 @@ void TestXlsxDeflate::largeSheetPackage()
             QVERIFY(lint.waitForStarted(10000));
             lint.write(entries.value(name));
             lint.closeWriteChannel();
-            QVERIFY(lint.waitForFinished(60000));
+            QVERIFY(lint.waitForFinished(600000));
             QVERIFY2(lint.exitCode() == 0, qPrintable(name + QLatin1Char(' ') + lint.readAllStandardError()));
         }
     }
@@ -268,7 +268,7 @@ void TestXlsxDeflate::largeSheetPackage()
                                           "ws = openpyxl.load_workbook(sys.argv[1], read_only=True)['Data']\n"
                                           "rows = list(ws.iter_rows(values_only=True))\n"
                                           "print(len(rows), rows[0], rows[-1])\n");
-    const PythonRun python = runPython({QStringLiteral("-c"), script, path}, 120000);
+    const PythonRun python = runPython({QStringLiteral("-c"), script, path}, 600000);
     KS_VERIFY_PYTHON(python);
     const QStringList lines = python.out.trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);

@@ -513,7 +513,7 @@ private slots:
         FlowDriver driver({});
         openPage(page);
         QCOMPARE(driver.waits, 1);
-        QVERIFY(server.requestsOf(16).first().fields.contains(QStringLiteral("42")));
+        QVERIFY(server.requestsOf(16).value(0).fields.contains(QStringLiteral("42")));
         QCOMPARE(m_fixture->paramsOf(1079).size(), logs);
         QCOMPARE(driver.dialogs.count(QStringLiteral("Logs")), logs);
         QCOMPARE(good.size(), ok ? 1 : 0);
@@ -531,21 +531,24 @@ private slots:
     {
         KSUI::RepliesPage page;
         openPage(page);
-        FlowDriver none({});
-        page.onFollowUp();
-        QTRY_COMPARE(none.errors.size(), 1);
-        QVERIFY(none.errors.at(0).startsWith(QStringLiteral("No entity selected")));
+        {
+            // Gone before the next driver starts: two drivers would race for one modal.
+            FlowDriver none({});
+            page.onFollowUp();
+            QTRY_COMPARE(none.errors.size(), 1);
+            QVERIFY(none.errors.at(0).startsWith(QStringLiteral("No entity selected")));
+        }
         check(page, {"Paris", "Nice"});
         m_fixture->server.clearLog();
         FlowDriver driver({});
         page.onFollowUp();
-        QCOMPARE(driver.dialogs.first(), QStringLiteral("Follow up (2 selected entities)"));
+        QCOMPARE(driver.dialogs.value(0), QStringLiteral("Follow up (2 selected entities)"));
         QCOMPARE(m_fixture->paramsOf(1051), (QList<QStringList>{{"201", "3"}}));
         QCOMPARE(m_fixture->paramsOf(1034).size(), 1);
         QCOMPARE(driver.waits, 1);
-        QCOMPARE(m_fixture->paramsOf(1053).first().value(0), QStringLiteral("77"));
+        QCOMPARE(m_fixture->paramsOf(1053).value(0).value(0), QStringLiteral("77"));
         // The prepared rows of the checked entities only, with the chosen message.
-        const QString execute = m_fixture->paramsOf(1026).first().join(QLatin1Char('|'));
+        const QString execute = m_fixture->paramsOf(1026).value(0).join(QLatin1Char('|'));
         QVERIFY2(execute.contains(QStringLiteral(">Paris<")) && execute.contains(QStringLiteral(">Nice<")) &&
                      !execute.contains(QStringLiteral(">Lyon<")),
                  qPrintable(execute));
@@ -639,7 +642,7 @@ private slots:
         QCOMPARE(driver.questions.size(), 1);
         QCOMPARE(m_fixture->paramsOf(1054).size(), sent);
         if (sent) {
-            QCOMPARE(m_fixture->paramsOf(1054).first(), (QStringList{"201", "2026-01-31"}));
+            QCOMPARE(m_fixture->paramsOf(1054).value(0), (QStringList{"201", "2026-01-31"}));
             QCOMPARE(m_fixture->paramsOf(1040).size(), 1);
         }
     }

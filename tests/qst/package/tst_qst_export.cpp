@@ -37,7 +37,7 @@ QStringList readBack(const QString& path, const QStringList& cells = QStringList
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), QStringList{"-c", kReadBack, path} + cells);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    if (!python.waitForFinished(600000) || python.exitCode() != 0)
         return {QStringLiteral("python failed: ") + QString::fromUtf8(python.readAllStandardError())};
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
@@ -152,7 +152,7 @@ private slots:
         QProcess office;
         office.start(soffice, {"-env:UserInstallation=file://" + dir.filePath("profile"), "--headless",
                                "--convert-to", "csv", "--outdir", dir.path(), path});
-        QVERIFY(office.waitForFinished(180000));
+        QVERIFY(office.waitForFinished(600000));
         QFile csv(dir.filePath("values.csv"));
         QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(office.readAllStandardError())));
         const QStringList rows =

@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     }
     QProcess child;
     child.start(app.applicationFilePath(), {QStringLiteral("--register")});
-    if (!child.waitForFinished(60000))
+    if (!child.waitForFinished(600000))
         return 2;
     const QByteArray output = child.readAllStandardError();
     const bool loud = output.contains("No function class CFuncABS is registered for id 1");

@@ -46,7 +46,7 @@ QByteArray olefileStream(const QByteArray& file, const QString& name)
                                       "import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
                                       "sys.stdout.buffer.write(o.openstream(sys.argv[2]).read())",
                                       out.fileName(), name});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    if (!python.waitForFinished(600000) || python.exitCode() != 0)
         return "olefile failed: " + python.readAllStandardError();
     return python.readAllStandardOutput();
 }

@@ -78,7 +78,7 @@ private slots:
         child.setProcessChannelMode(QProcess::MergedChannels);
         const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
         child.start(xvfbRun, {"-a", "-s", "-nolisten tcp", self, QCoreApplication::applicationName()});
-        QVERIFY(child.waitForFinished(180000));
+        QVERIFY(child.waitForFinished(600000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitCode() == 0, output.constData());
         QVERIFY2(output.contains("Totals: 3 passed, 0 failed"), output.constData());
