@@ -162,6 +162,14 @@ private slots:
         QTest::newRow("appimage")          << "tool.AppImage" << QByteArray() << true;
         QTest::newRow("run installer")     << "setup.run" << QByteArray() << true;
         QTest::newRow("bash")              << "x.bash" << QByteArray() << true;
+        QTest::newRow("Java archive")      << "tool.jar" << QByteArray("PK\x03\x04") << true;
+        QTest::newRow("Windows installer") << "setup.MSI" << QByteArray() << true;
+        QTest::newRow("batch file")        << "go.bat" << QByteArray("@echo off") << true;
+        QTest::newRow("command script")    << "go.cmd" << QByteArray("@echo off") << true;
+        QTest::newRow("exe, no PE header") << "tool.exe" << QByteArray("MZ") << true;
+        QTest::newRow("flatpak reference") << "app.flatpakref" << QByteArray("[Flatpak Ref]") << true;
+        QTest::newRow("Debian package")    << "tool.deb" << QByteArray("!<arch>\n") << true;
+        QTest::newRow("macOS command")     << "start.command" << QByteArray("echo") << true;
         QTest::newRow("ELF renamed")       << "photo.jpg" << QByteArray("\x7f" "ELF\x02\x01") << true;
         QTest::newRow("shebang renamed")   << "data.csv" << QByteArray("#!/bin/sh\n") << true;
         QTest::newRow("PE renamed")        << "doc.docx" << pe << true;
@@ -316,6 +324,10 @@ private slots:
         QTest::newRow("backslash and control") << QString("a\\b\nc") << "a_b_c";
         QTest::newRow("hidden file")           << "../../.bashrc" << "______.bashrc";
         QTest::newRow("leading dot")           << ".bashrc" << "_bashrc";
+        QTest::newRow("resource path")         << ":/res" << "__res";
+        QTest::newRow("leading colon")         << ":x.xlsx" << "_x.xlsx";
+        QTest::newRow("two leading colons")    << "::x" << "_:x";
+        QTest::newRow("colon inside kept")     << "a:b.xlsx" << "a:b.xlsx";
         QTest::newRow("absolute")              << "/etc/cron.d/x" << "_etc_cron.d_x";
         QTest::newRow("climbs midway")         << "a/../../b" << "a_______b";
         QTest::newRow("NUL")                   << QString::fromUtf8("a\0b", 3) << "a_b";
@@ -340,6 +352,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, base);
         QCOMPARE(KS::safeBaseName(name), base);
+        // Whatever the name, the file stays in the folder it is put in.
+        if (!base.isEmpty())
+            QCOMPARE(QDir(QStringLiteral("/tmp/folder")).filePath(base),
+                     QStringLiteral("/tmp/folder/") + base);
     }
 
     void machineSerialNumber()

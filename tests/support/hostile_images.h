@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 
 #include <atomic>
 #include <fcntl.h>
@@ -159,6 +161,57 @@ inline QStringList HostileImages::touched()
     if (!m_previousDir.isEmpty())
         QDir::setCurrent(m_previousDir);
     return m_touched;
+}
+
+// A PNG picture of one colour, side × side pixels of palette index 0, written by
+// hand: its pixel data is the same whatever the colour, so that the large
+// pictures of a hostile text cost one compression and no encoding.
+inline QByteArray flatPng(int side, QRgb color, const QByteArray& compressedRows)
+{
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xffffffffu;
+        for (const char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        return crc ^ 0xffffffffu;
+    };
+    const auto chunk = [&crc32](const char* type, const QByteArray& data) {
+        QByteArray typed = QByteArray(type) + data;
+        char length[4];
+        char crc[4];
+        qToBigEndian<quint32>(quint32(data.size()), length);
+        qToBigEndian<quint32>(crc32(typed), crc);
+        return QByteArray(length, 4) + typed + QByteArray(crc, 4);
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(side), header.data());
+    qToBigEndian<quint32>(quint32(side), header.data() + 4);
+    header[8] = 8; // bits per index
+    header[9] = 3; // palette colours
+    QByteArray palette;
+    palette.append(char(qRed(color))).append(char(qGreen(color))).append(char(qBlue(color)));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("PLTE", palette) +
+           chunk("IDAT", compressedRows) + chunk("IEND", QByteArray());
+}
+
+// Rich text holding `count` different side × side pictures as data: URLs, each
+// shown at shown × shown. Ten of 4096 shown at 32 took seconds at every paint
+// when each size query and paint decoded them again.
+inline QString largePicturesHtml(int count, int side, int shown)
+{
+    // Each row: no filter, then one index byte per pixel. qCompress puts the
+    // length before the zlib stream a PNG holds.
+    const QByteArray rows = qCompress(QByteArray(side * (side + 1), '\0')).mid(4);
+    QString html = QStringLiteral("<p>Pictures</p>");
+    for (int i = 0; i < count; ++i) {
+        const QRgb color = qRgb(40 + 20 * (i % 10), 200 - 15 * (i % 13), (37 * i) % 256);
+        html += QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%2\">")
+                    .arg(QString::fromLatin1(flatPng(side, color, rows).toBase64()))
+                    .arg(shown);
+    }
+    return html + QStringLiteral("<p>after them</p>");
 }
 
 } // namespace KSTest

@@ -48,8 +48,15 @@ bool isScriptSuffix(const QString& suffix)
 
 bool hasExecutableSuffix(const QString& name)
 {
-    static const QStringList launchers{QStringLiteral("desktop"), QStringLiteral("appimage"),
-                                       QStringLiteral("run"), QStringLiteral("bash")};
+    // What a desktop runs or installs when asked to open it, whatever the content:
+    // a Windows program is run by a compatibility layer even without a PE header.
+    static const QStringList launchers{
+        QStringLiteral("desktop"), QStringLiteral("appimage"),    QStringLiteral("run"),
+        QStringLiteral("bash"),    QStringLiteral("command"),     QStringLiteral("jar"),
+        QStringLiteral("exe"),     QStringLiteral("com"),         QStringLiteral("scr"),
+        QStringLiteral("bat"),     QStringLiteral("cmd"),         QStringLiteral("msi"),
+        QStringLiteral("deb"),     QStringLiteral("rpm"),         QStringLiteral("flatpakref"),
+        QStringLiteral("flatpak"), QStringLiteral("flatpakrepo"), QStringLiteral("snap")};
     const QString suffix = lowerSuffix(name);
     return isScriptSuffix(suffix) || launchers.contains(suffix);
 }
@@ -143,8 +150,9 @@ QString safeBaseName(const QString& name)
             c = QLatin1Char('_');
     }
     out.replace(QStringLiteral(".."), QStringLiteral("__"));
-    // A leading dot would hide the file.
-    if (out.startsWith(QLatin1Char('.')))
+    // A leading dot would hide the file; a leading colon makes a resource path,
+    // which QDir::filePath takes whole, dropping the folder.
+    if (out.startsWith(QLatin1Char('.')) || out.startsWith(QLatin1Char(':')))
         out[0] = QLatin1Char('_');
     // Nothing but what was replaced, dots and spaces is no name.
     bool usable = false;

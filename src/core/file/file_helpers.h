@@ -22,7 +22,7 @@ bool isWindowsExecutable(const QByteArray& content);
 // (empty when only the name is known).
 bool isRefusedExecutable(const QString& name, const QByteArray& head);
 // A name from outside reduced to a safe file base name: no separators, no "..", no
-// control characters, no leading dot, no device name, at most 200 UTF-8 bytes (the
+// control characters, no leading dot or colon, no device name, at most 200 UTF-8 bytes (the
 // suffix kept). Empty when nothing usable is left (only dots, spaces or separators).
 QString safeBaseName(const QString& name);
 // At most `maxBytes` of an open device, in memory only as large as what it

@@ -44,23 +44,31 @@ QByteArray imageDataBytes(const QUrl& name)
     return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
 }
 
-QImage readImage(QIODevice* device)
+// Decodes the picture when it takes at most `room` pixels; null otherwise.
+QImage readImage(QIODevice* device, qint64 room, int* decodes)
 {
     QImageReader reader(device);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide))
+    if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
+                           qint64(size.width()) * size.height() > room))
         return QImage();
-    return reader.read();
+    ++*decodes;
+    const QImage image = reader.read();
+    // A format that does not tell its size before decoding is measured after.
+    if (image.width() > kMaxImageSide || image.height() > kMaxImageSide ||
+        qint64(image.width()) * image.height() > room)
+        return QImage();
+    return image;
 }
 
-QImage loadImage(const QUrl& name)
+QImage loadImage(const QUrl& name, qint64 room, int* decodes)
 {
     if (isResource(name)) {
         QFile file(resourcePath(name));
         // The resource engine answers for ":/" names only: nothing on disk is read.
         if (!file.fileName().startsWith(QLatin1String(":/")) || !file.open(QIODevice::ReadOnly))
             return QImage();
-        return readImage(&file);
+        return readImage(&file, room, decodes);
     }
     QByteArray bytes = imageDataBytes(name);
     if (bytes.isEmpty())
@@ -68,10 +76,27 @@ QImage loadImage(const QUrl& name)
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
-    return readImage(&buffer);
+    return readImage(&buffer, room, decodes);
 }
 
 } // namespace
+
+SafeTextDocument::SafeTextDocument(QObject* parent) : QTextDocument(parent)
+{
+    // New content (setHtml, setPlainText, clear) first empties the document:
+    // the old content's pictures and the pixels they took go with it.
+    connect(this, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        if (from == 0 && added == 0 && isEmpty())
+            forgetPictures();
+    });
+}
+
+void SafeTextDocument::forgetPictures()
+{
+    m_pictures.clear();
+    m_pixels = 0;
+    m_decodes = 0;
+}
 
 bool SafeTextDocument::isAllowed(const QUrl& name)
 {
@@ -92,8 +117,16 @@ QVariant SafeTextDocument::loadResource(int type, const QUrl& name)
 {
     // Qt's own loader is never asked: it reads files and follows base URLs.
     if (type == QTextDocument::ImageResource) {
-        const QImage image = isAllowed(name) ? loadImage(name) : QImage();
-        return image.isNull() ? placeholderImage() : image;
+        const auto kept = m_pictures.constFind(name);
+        if (kept != m_pictures.cend())
+            return *kept;
+        QImage image = isAllowed(name) ? loadImage(name, kMaxPixels - m_pixels, &m_decodes) : QImage();
+        if (image.isNull())
+            image = placeholderImage();
+        else
+            m_pixels += qint64(image.width()) * image.height();
+        m_pictures.insert(name, image);
+        return image;
     }
     if (type == QTextDocument::StyleSheetResource && isResource(name)) {
         QFile file(resourcePath(name));

@@ -78,8 +78,13 @@ int CQstAnswersWriter::saveFile(const QString& path, bool draft)
     buffer.close();
     if (result != 0)
         return result;
+    // Answers are the respondent's alone, as the answers file sent is: the saved
+    // questionnaire is never readable by others, whatever the umask or the mode
+    // of the file it replaces.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit())
         return 1;
     return 0;
 }

@@ -218,11 +218,12 @@ private slots:
         QVERIFY(!a.component(1)->checkFile(program, false, reason));
         QCOMPARE(reason, QString("Executable files are not allowed in attachments."));
         QVERIFY(!a.component(1)->checkFile(a.doc.dir.path(), false, reason));
-        QCOMPARE(reason,
-                 "Unable to open file: " + a.doc.dir.path() + "\n\nPlease check that it is not used by another process.");
+        QCOMPARE(reason, "Unable to open file: " + a.doc.dir.path() +
+                             "\n\nPlease check that it is not used by another process.");
         const QString missing = a.doc.dir.filePath("missing.pdf");
         QVERIFY(!a.component(1)->checkFile(missing, false, reason));
-        QCOMPARE(reason, "Unable to open file: " + missing + "\n\nPlease check that it is not used by another process.");
+        QCOMPARE(reason, "Unable to open file: " + missing +
+                             "\n\nPlease check that it is not used by another process.");
         // A script or launcher is refused by its name, whether or not it can be read.
         for (const QString& name : {QStringLiteral("missing.sh"), QStringLiteral("missing.Desktop")}) {
             QVERIFY(!a.component(1)->checkFile(a.doc.dir.filePath(name), false, reason));
@@ -232,7 +233,8 @@ private slots:
         const QString pipe = a.doc.dir.filePath("pipe.pdf");
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QVERIFY(!a.component(1)->checkFile(pipe, false, reason));
-        QCOMPARE(reason, "Unable to open file: " + pipe + "\n\nPlease check that it is not used by another process.");
+        QCOMPARE(reason,
+                 "Unable to open file: " + pipe + "\n\nPlease check that it is not used by another process.");
         QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return pipe; };
         QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Attach));
         QCOMPARE(m_warnings, QStringList{reason});
@@ -395,6 +397,14 @@ private slots:
         QTest::newRow("with folders")   << "../../etc/x.pdf"  << QByteArray("v1")            << "______etc_x.pdf";
         QTest::newRow("script name")    << "run.sh"           << QByteArray("v1")            << "";
         QTest::newRow("ELF bytes")      << "photo.png"        << QByteArray("\x7f" "ELF..") << "";
+        QTest::newRow("Java archive")   << "tool.jar"         << QByteArray("PK\x03\x04")  << "";
+        QTest::newRow("MSI installer")  << "setup.msi"        << QByteArray("v1")            << "";
+        QTest::newRow("batch file")     << "go.bat"           << QByteArray("@echo off")     << "";
+        QTest::newRow("cmd script")     << "go.CMD"           << QByteArray("@echo off")     << "";
+        QTest::newRow("exe, no PE")     << "tool.exe"         << QByteArray("MZ")            << "";
+        QTest::newRow("flatpakref")     << "app.flatpakref"   << QByteArray("[Flatpak Ref]") << "";
+        QTest::newRow("Debian package") << "tool.deb"         << QByteArray("!<arch>\n")    << "";
+        QTest::newRow("command file")   << "start.command"    << QByteArray("echo")          << "";
         // clang-format on
     }
 

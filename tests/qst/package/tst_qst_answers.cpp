@@ -21,6 +21,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <set>
+#include <sys/stat.h>
 
 using KSTest::QstPackage;
 using namespace KS;
@@ -744,6 +745,32 @@ private slots:
 
         // A folder that does not exist: refused, nothing written.
         QCOMPARE(doc.qst.save(doc.dir.filePath("missing/answers.qstx")), 1);
+    }
+
+    // A saved questionnaire holds answers: the respondent's alone, as the answers
+    // file is, new or rewritten, whatever the umask.
+    void savedFileIsPrivate()
+    {
+        const auto modeOf = [](const QString& path) {
+            struct stat status;
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                             : -1;
+        };
+        struct UmaskGuard
+        {
+            mode_t previous;
+            ~UmaskGuard() { ::umask(previous); }
+        } guard{::umask(022)};
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        const QString path = doc.dir.filePath("answers.qstx");
+        QCOMPARE(doc.qst.save(path), 0);
+        QCOMPARE(modeOf(path), 0600);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QCOMPARE(modeOf(path), 0644);
+        QCOMPARE(doc.qst.save(path), 0);
+        QCOMPARE(modeOf(path), 0600);
     }
 };
 

@@ -225,7 +225,9 @@ QString whitelistHtml(const QString& html)
             const int close = skipElement(html, i, tag.name);
             const int contentEnd = html.lastIndexOf(QLatin1String("</"), close - 1);
             const QString css = html.mid(i, (contentEnd >= i ? contentEnd : close) - i);
-            if (isSafeCss(css) && !css.contains(QLatin1Char('<')))
+            // Qt reads character references inside a style sheet ("&#117;rl(" is
+            // "url("), which the check above cannot see: a sheet with any is dropped.
+            if (isSafeCss(css) && !css.contains(QLatin1Char('<')) && !css.contains(QLatin1Char('&')))
                 out += QStringLiteral("<style>") + css + QStringLiteral("</style>");
             i = close;
             continue;

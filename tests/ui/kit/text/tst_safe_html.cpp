@@ -2,7 +2,10 @@
 
 #include "ui/kit/text/safe_html.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
+#include <QTextDocument>
 
 class TestSafeHtml : public QObject
 {
@@ -55,6 +58,19 @@ private slots:
                                                << "t";
         QTest::newRow("plain style block kept") << "<style>p { color: red; }</style>t"
                                                 << "<style>p { color: red; }</style>t";
+        QTest::newRow("style block, url( by decimal reference")
+            << "<style>body { background: &#117;rl(/etc/passwd); }</style>t"
+            << "t";
+        QTest::newRow("style block, url( by hex reference")
+            << "<style>body { background: u&#x72;l(file:///x.png); }</style>t"
+            << "t";
+        QTest::newRow("style block, named reference") << "<style>p { font-family: a&amp;b; }</style>t"
+                                                      << "t";
+        QTest::newRow("style block, CSS escape") << "<style>p { background: \\75 rl(x.png); }</style>t"
+                                                 << "t";
+        QTest::newRow("style attribute reference stays text")
+            << "<p style=\"background: &#117;rl(x.png)\">t</p>"
+            << "<p style=\"background: &amp;#117;rl(x.png)\">t</p>";
         QTest::newRow("frame and its text") << "<iframe src=\"http://e\">inner</iframe>after"
                                             << "after";
         QTest::newRow("form controls dropped") << "<form action=\"http://e\"><input value=\"v\">x</form>"
@@ -80,6 +96,40 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QString, expected);
         QCOMPARE(KSUI::whitelistHtml(html), expected);
+    }
+
+    // What passes the whitelist, laid out by a plain document (a rich QLabel),
+    // asks the document for no picture or style sheet.
+    void whitelistedTextRequestsNothing_data()
+    {
+        QTest::addColumn<QString>("html");
+        // clang-format off
+        QTest::newRow("decimal reference in a style block") << "<style>p { background-image: &#117;rl(probe.png); }</style><p>t</p>";
+        QTest::newRow("hex reference in a style block")     << "<style>p { background-image: u&#x72;l(probe.png); }</style><p>t</p>";
+        QTest::newRow("import by reference")                << "<style>&#64;import 'probe.css';</style><p>t</p>";
+        QTest::newRow("reference in a style attribute")     << "<p style=\"background-image: &#117;rl(probe.png)\">t</p>";
+        QTest::newRow("table background")                   << "<table background=\"probe.png\"><tr><td>c</td></tr></table>";
+        // clang-format on
+    }
+    void whitelistedTextRequestsNothing()
+    {
+        QFETCH(QString, html);
+        struct Recording : QTextDocument
+        {
+            QStringList requested;
+            QVariant loadResource(int, const QUrl& name) override
+            {
+                requested << name.toString();
+                return QVariant();
+            }
+        } document;
+        document.setHtml(KSUI::whitelistHtml(html));
+        document.setTextWidth(200);
+        document.size();
+        QImage image(200, 100, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        document.drawContents(&painter);
+        QCOMPARE(document.requested, QStringList());
     }
 
     void plainTextIsEscapedWithItsLines()
