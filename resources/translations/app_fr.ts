@@ -2276,6 +2276,10 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::ExecuteActionDialog</name>
     <message>
+        <source>This action no longer exists on the server: it was not run.</source>
+        <translation>Cette action n&apos;existe plus sur le serveur : elle n&apos;a pas été exécutée.</translation>
+    </message>
+    <message>
         <source>The action ended without a final status from the server (status %1).</source>
         <translation>L&apos;action s&apos;est terminée sans statut final du serveur (statut %1).</translation>
     </message>
@@ -3561,6 +3565,10 @@ Sécurisé : %4</translation>
     <message>
         <source>This message is not stored on the server yet.</source>
         <translation>Ce message n&apos;est pas encore enregistré sur le serveur.</translation>
+    </message>
+    <message>
+        <source>This message was deleted while you were editing it: your changes could not be applied.</source>
+        <translation>Ce message a été supprimé pendant que vous le modifiiez : vos modifications n&apos;ont pas pu être appliquées.</translation>
     </message>
     <message>
         <source>Edit message error</source>

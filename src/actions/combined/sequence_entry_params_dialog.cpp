@@ -177,10 +177,21 @@ void SequenceEntryParamsEditDialog::onEditMessage()
     KS::CKsMessage* message = messageOfItem(m_messageCombo, index);
     if (!message)
         return;
-    QPointer<KS::CKsMessage> guard(message);
+    // The editor works on a copy: the model's message stays as the server has
+    // it, and a refresh that deletes it during the modal loop loses no edit.
+    KS::CKsMessage edited;
+    edited.assign(*message);
     MessageDialog dialog(this);
-    if (dialog.edit(message, m_action ? m_action->model() : m_model.data(), m_action) && guard)
-        setMessageOfItem(m_messageCombo, index, message);
+    if (!dialog.edit(&edited, m_action ? m_action->model() : m_model.data(), m_action))
+        return;
+    // The step keeps its own message; one of the model's is replaced by a copy.
+    KS::CKsMessage* kept = messageOfItem(m_messageCombo, index);
+    if (kept != &m_entry.message && (!kept || kept->parent() != this)) {
+        kept = new KS::CKsMessage;
+        kept->setParent(this);
+    }
+    kept->assign(edited);
+    setMessageOfItem(m_messageCombo, index, kept);
 }
 
 void SequenceEntryParamsEditDialog::store()

@@ -101,6 +101,10 @@ ExecuteActionDialog::ExecuteActionDialog(KS::CKsAction* action, QWidget* parent)
     setMinimumSize(KS::scaleFrom96Dpi(600), KS::scaleFrom96Dpi(400));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setWindowTitle(tr("Execute Action : %1").arg(action ? action->name() : QString()));
+    // A refresh that deletes the action closes the dialog before anything is
+    // stored into it; the caller then reports that it was not run.
+    if (action)
+        connect(action, &KS::CKsAction::aboutToBeDeleted, this, &QDialog::reject);
 }
 
 void ExecuteActionDialog::buildLayout()
@@ -196,15 +200,25 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
     action->readPrepareResponse(prepare.responseText());
 
     bool refused = false;
-    ExecuteActionDialog* dialog = createFor(action, parent, &refused);
+    const QPointer<KS::CKsAction> guard(action);
+    // Guarded too: its parent may be a card that a list refresh deletes.
+    const QPointer<ExecuteActionDialog> dialog = createFor(action, parent, &refused);
     if (refused)
         return NothingToReport;
     if (!dialog)
         return executeAction(action, parent, preview);
     waitCursor.reset();
-    const int result =
-        dialog->exec() == QDialog::Accepted ? executeAction(action, parent, preview) : NothingToReport;
-    dialog->deleteLater();
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!guard) {
+        if (dialog)
+            dialog->deleteLater();
+        errors().reportWarning(tr("Action Execution Failed"),
+                               tr("This action no longer exists on the server: it was not run."), nullptr);
+        return Failed;
+    }
+    const int result = accepted && dialog ? executeAction(action, parent, preview) : NothingToReport;
+    if (dialog)
+        dialog->deleteLater();
     return result;
 }
 

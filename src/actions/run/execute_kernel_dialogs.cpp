@@ -214,10 +214,26 @@ void ExecuteKernelDialogBase::onEditMessage()
     KS::CKsMessage* message = currentMessage();
     if (!message)
         return;
+    // The editor works on a copy: a refresh that deletes the action, and its
+    // messages with it, during the modal loop then finds nothing to write into.
+    const int index = m_messages->currentIndex();
+    const QPointer<KS::CKsAction> action(m_kernelAction);
+    KS::CKsMessage edited;
+    edited.assign(*message);
     MessageDialog dialog(nullptr);
-    if (dialog.edit(message, m_kernelAction->model(), m_kernelAction) && currentMessage() == message)
-        m_messages->setItemData(m_messages->currentIndex(),
-                                QVariant::fromValue(QPointer<KS::CKsMessage>(message)));
+    if (!dialog.edit(&edited, m_kernelAction->model(), m_kernelAction))
+        return;
+    // Gone with its action: this dialog was closed, the run is reported by its caller.
+    if (!action)
+        return;
+    // The run's copy lives as long as the action: a preview may still send it.
+    KS::CKsMessage* kept = m_messages->itemData(index).value<QPointer<KS::CKsMessage>>().data();
+    if (!kept || kept->parent() != action.data()) {
+        kept = new KS::CKsMessage;
+        kept->setParent(action.data());
+    }
+    kept->assign(edited);
+    m_messages->setItemData(index, QVariant::fromValue(QPointer<KS::CKsMessage>(kept)));
 }
 
 KS::CKsMessage* ExecuteKernelDialogBase::currentMessage() const

@@ -282,8 +282,12 @@ void MessageDialog::updateInsertButton()
 int MessageDialog::insert(KS::CKsProject& project, const KS::CKsModel* model)
 {
     setWindowTitle(tr("Insert new message"));
+    // The pull waits in a local loop, during which a refresh may delete the project.
+    const QPointer<KS::CKsProject> guard(&project);
     if (KS::hasDataVault())
         KS::dataVault().pullModels(&project, false);
+    if (!guard)
+        return 0;
     for (const KS::CKsModel* m : project.models().values())
         m_publicationCombo->addItem(m->name(), m->id());
     m_publicationLabel->show();
@@ -314,9 +318,18 @@ bool MessageDialog::edit(KS::CKsMessage* message, const KS::CKsModel* model, con
     applyType(message->type());
     m_nameEdit->setText(message->name().isEmpty() ? KS::messageTypeName(message->type()) : message->name());
     loadFields(*message);
+    const int type = message->type();
+    const QPointer<KS::CKsMessage> target(message);
     if (exec() != QDialog::Accepted)
         return false;
-    storeToMessage(message, message->type());
+    if (!target) {
+        KS::AppContext::errorManager()->reportWarning(
+            tr("Edit message"),
+            tr("This message was deleted while you were editing it: your changes could not be applied."),
+            parentWidget());
+        return false;
+    }
+    storeToMessage(target, type);
     return true;
 }
 
@@ -326,6 +339,7 @@ int MessageDialog::edit(const KS::CKsModel& model, KS::CKsMessage* message)
     m_publicationCombo->addItem(model.name());
     m_publicationCombo->setEnabled(false);
     // The cached message changes only once the server has taken the change.
+    const QPointer<KS::CKsMessage> target(message);
     KS::CKsMessage copy;
     copy.assign(*message);
     if (!edit(&copy, &model, nullptr))
@@ -339,7 +353,9 @@ int MessageDialog::edit(const KS::CKsModel& model, KS::CKsMessage* message)
         KS::AppContext::errorManager()->reportWarnings(tr("Edit message error"), nullptr);
         return 0;
     }
-    message->assign(copy);
+    // The cached message may have gone meanwhile; the next refresh brings the change.
+    if (target)
+        target->assign(copy);
     return 1;
 }
 
@@ -376,7 +392,17 @@ bool MessageDialog::attachQst() const
 void MessageDialog::useDefaultMessages(int type)
 {
     applyType(type);
-    m_defaultMessages = m_model ? m_model->messages().messagesOfType(type) : QList<KS::CKsMessage*>();
+    // Copies: a refresh during the modal loop may delete the model's messages.
+    qDeleteAll(m_defaultMessages);
+    m_defaultMessages.clear();
+    const QList<KS::CKsMessage*> listed =
+        m_model ? m_model->messages().messagesOfType(type) : QList<KS::CKsMessage*>();
+    for (const KS::CKsMessage* message : listed) {
+        auto* copy = new KS::CKsMessage;
+        copy->assign(*message);
+        copy->setParent(this);
+        m_defaultMessages << copy;
+    }
     if (m_defaultMessages.isEmpty())
         return;
     if (m_defaultMessages.size() == 1) {
@@ -418,11 +444,12 @@ void MessageDialog::addVariableEntries(QMenu* menu, QObject* source,
         return;
     if (m_model->type() == 0)
         WidgetUtils::addRootColumnsMenu(menu, m_model, callback);
-    if (auto* launch = qobject_cast<const KS::CKsActionLaunchPublication*>(m_action))
+    const KS::CKsAction* action = m_action.data();
+    if (auto* launch = qobject_cast<const KS::CKsActionLaunchPublication*>(action))
         WidgetUtils::addKernelColumnsMenu(menu, m_model, launch->launchConfig(), callback);
-    if (auto* restitution = qobject_cast<const KS::CKsActionRestitutionQst*>(m_action))
+    if (auto* restitution = qobject_cast<const KS::CKsActionRestitutionQst*>(action))
         WidgetUtils::addRestitutionKernelColumnsMenu(menu, m_model, restitution->kernelConfig(), callback);
-    if (auto* excel = qobject_cast<const KS::CKsActionXLFrlSimple*>(m_action))
+    if (auto* excel = qobject_cast<const KS::CKsActionXLFrlSimple*>(action))
         WidgetUtils::addDiffusionAxesMenu(menu, m_model, excel->kernelConfig(), callback);
 }
 

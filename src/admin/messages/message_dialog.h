@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
@@ -51,7 +52,8 @@ public slots:
                 const KS::CKsAction* action = nullptr);
     // On the server, into a model of the project; 1 when accepted and saved.
     int insert(KS::CKsProject& project, const KS::CKsModel* model = nullptr);
-    // The given object; true when accepted.
+    // The given object; true when accepted. Pass an object of the caller's own:
+    // one deleted during the modal loop is left alone and the user is told.
     bool edit(KS::CKsMessage* message, const KS::CKsModel* model = nullptr,
               const KS::CKsAction* action = nullptr);
     // On the server; the message changes only when the server took the change.
@@ -73,9 +75,11 @@ private:
     int currentType() const;
     void updateInsertButton();
 
-    const KS::CKsModel* m_model = nullptr;
-    const KS::CKsAction* m_action = nullptr;
+    // Guarded: a refresh during the modal loop may delete the cached objects.
+    QPointer<const KS::CKsModel> m_model;
+    QPointer<const KS::CKsAction> m_action;
     RichTextEdit* m_editor = nullptr;
+    // Copies of the model's messages, owned by the dialog.
     QList<KS::CKsMessage*> m_defaultMessages;
     int m_defaultIndex = 0;
     QCheckBox* m_attachQst = nullptr;

@@ -78,8 +78,22 @@ void SelectMessageDialog::onEdit()
     KS::CKsMessage* message = selectedMessage();
     if (!message)
         return;
+    // The editor works on a copy: the model's message stays as the server has
+    // it, and a refresh that deletes it during the modal loop loses no edit.
+    KS::CKsMessage edited;
+    edited.assign(*message);
+    const int index = m_combo->currentIndex();
     MessageDialog dialog(nullptr);
-    dialog.edit(message, m_model, nullptr);
+    if (!dialog.edit(&edited, m_model, nullptr))
+        return;
+    // The choice becomes the dialog's own copy, alive as long as the dialog.
+    KS::CKsMessage* kept = m_combo->itemData(index).value<QPointer<KS::CKsMessage>>().data();
+    if (!kept || kept->parent() != this) {
+        kept = new KS::CKsMessage;
+        kept->setParent(this);
+    }
+    kept->assign(edited);
+    m_combo->setItemData(index, QVariant::fromValue(QPointer<KS::CKsMessage>(kept)));
 }
 
 } // namespace KSUI

@@ -20,7 +20,8 @@ class SelectMessageDialog : public QDialog
 public:
     SelectMessageDialog(int type, const QString& title, const QString& text, KS::CKsModel* model);
 
-    // The current message, or null when the model has none of the type.
+    // The current message, or null when the model has none of the type. An
+    // edited message is the dialog's own copy and lives as long as the dialog.
     KS::CKsMessage* selectedMessage() const;
     QComboBox* combo() const { return m_combo; }
     QToolButton* editButton() const { return m_edit; }

@@ -51,15 +51,25 @@ QString notClosedText()
     return tr("The server did not close the publication.");
 }
 
-// Null when the user refused to choose.
-KS::CKsMessage* closingMessage(KS::CKsModel* model, bool choose, QWidget* parent)
+std::unique_ptr<KS::CKsMessage> copyOf(const KS::CKsMessage* message)
+{
+    if (!message)
+        return nullptr;
+    auto copy = std::make_unique<KS::CKsMessage>();
+    copy->assign(*message);
+    return copy;
+}
+
+// A copy of the message to send, which no refresh can delete and which keeps
+// an edit made in the choice; null when the user refused to choose.
+std::unique_ptr<KS::CKsMessage> closingMessage(KS::CKsModel* model, bool choose, QWidget* parent)
 {
     const QList<KS::CKsMessage*> messages =
         model ? model->messages().messagesOfType(KS::MessageCampaignClosing) : QList<KS::CKsMessage*>();
     if (messages.isEmpty())
-        return emptyClosingMessage();
+        return copyOf(emptyClosingMessage());
     if (!choose || messages.size() == 1)
-        return messages.first();
+        return copyOf(messages.first());
     SelectMessageDialog dialog(KS::MessageCampaignClosing, tr("Select closing campaign message"),
                                tr("Your have more than one closing campaign message. <br> Please select a "
                                   "specific one."),
@@ -67,7 +77,7 @@ KS::CKsMessage* closingMessage(KS::CKsModel* model, bool choose, QWidget* parent
     dialog.setParent(parent, dialog.windowFlags());
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
-    return dialog.selectedMessage();
+    return copyOf(dialog.selectedMessage());
 }
 
 // Sends the command while the wait dialog shows; true when a reply came. When
@@ -144,10 +154,10 @@ State close(KS::CKsModel* model, const KS::KsPublicationId& id, bool restitution
     closeAction->setStatementDate(id.statementDate);
     closeAction->setRestitution(restitution);
     // Looked up anew: the model may have left the cache during the exchanges.
-    KS::CKsMessage* message = closingMessage(guardedModel, chooseMessage, parent);
+    const std::unique_ptr<KS::CKsMessage> message = closingMessage(guardedModel, chooseMessage, parent);
     if (!message)
         return State::Opened;
-    closeAction->setSelectedMessage(message);
+    closeAction->setSelectedMessage(message.get());
 
     KS::CKsCommandExecuteAction execute(closeAction);
     if (!execute.exec(session, false, -1) || !execute.isOk()) {

@@ -9,6 +9,7 @@
 #include "model/action/kernel_actions.h"
 #include "protocol/commands/action_status.h"
 #include "protocol/session/session_manager.h"
+#include "support/modal_steps.h"
 #include "support/protocol_env.h"
 #include "support/standin_script.h"
 #include "support/standin_server.h"
@@ -21,6 +22,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -555,6 +557,35 @@ private slots:
         QVERIFY(KSTest::saveScreenshot(dialog.get(),
                                        excel ? QStringLiteral("polish/execute_excel_restitution_dialog")
                                              : QStringLiteral("polish/execute_kernel_dialog")));
+    }
+
+    // The message button edits a copy: the run takes the edited message, which
+    // outlives the dialog (a preview may still send it), while the prepared
+    // messages stay as the server sent them.
+    void editedMessageIsTheRunsOwnCopy()
+    {
+        KS::CKsActionLaunchCampaign action(435);
+        action.readPrepareResponse(QString::fromUtf8(prepareReply(true).mid(3)));
+        auto dialog = std::make_unique<KSUI::ExecuteActionWithKernelDialog>(&action);
+        dialog->messageCombo()->setCurrentIndex(1);
+        {
+            KSTest::ModalSteps steps({[](QWidget* editor) {
+                editor->findChild<QLineEdit*>(QStringLiteral("subjectLineEdit"))
+                    ->setText(QStringLiteral("Edited"));
+                editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            }});
+            emit dialog->editMessageButton()->pressed();
+            QVERIFY(steps.done());
+        }
+        QCOMPARE(dialog->messageCombo()->itemText(1), QStringLiteral("Second wave"));
+        QCOMPARE(action.messages().value(602)->subject(), QStringLiteral("Again"));
+        check(dialog.get(), 0);
+        dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        dialog.reset();
+        QVERIFY(action.selectedMessage());
+        QCOMPARE(action.selectedMessage()->subject(), QStringLiteral("Edited"));
+        QCOMPARE(action.selectedMessage()->id(), KS::KsId(602));
     }
 
     void emptyPreparationWarnsAndStillOpens()

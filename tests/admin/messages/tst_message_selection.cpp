@@ -91,9 +91,13 @@ private slots:
         });
         poll.start(10);
         emit dialog.editButton()->pressed();
-        QCOMPARE(model.messages().value(601)->name(), QStringLiteral("Closed")); // the model's own object
+        // The edit goes to the dialog's own copy; the model keeps the server's message.
+        QCOMPARE(model.messages().value(601)->name(), QStringLiteral("Closing soon"));
         QCOMPARE(dialog.combo()->itemText(0), QStringLiteral("Closing soon"));
-        QCOMPARE(dialog.selectedMessage(), model.messages().value(601));
+        QVERIFY(dialog.selectedMessage());
+        QVERIFY(dialog.selectedMessage() != model.messages().value(601));
+        QCOMPARE(dialog.selectedMessage()->name(), QStringLiteral("Closed"));
+        QCOMPARE(dialog.selectedMessage()->id(), KS::KsId(601));
     }
 
     void richTextDialog_data()

@@ -32,12 +32,14 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 
 using KSTest::CannedReply;
 
@@ -131,6 +133,8 @@ public:
     QString validationSummary;
     int waits = 0;
     bool stopWaiting = false;
+    // When set, the message choice is edited to this subject and accepted.
+    QString editedChoiceSubject;
 
 private:
     QString nextAnswer() { return m_answers.isEmpty() ? QStringLiteral("No") : m_answers.takeFirst(); }
@@ -163,12 +167,23 @@ private:
             QPushButton* button = nextAnswer() == QLatin1String("Invalidate") ? validation->invalidateButton()
                                                                               : validation->validateButton();
             QTimer::singleShot(0, button, &QAbstractButton::click);
+        } else if (auto* choice = qobject_cast<KSUI::SelectMessageDialog*>(modal)) {
+            dialogs << choice->windowTitle();
+            if (editedChoiceSubject.isEmpty()) {
+                QTimer::singleShot(0, choice, &QDialog::reject);
+                return;
+            }
+            // The editor opens nested; the choice is accepted once it closed.
+            QTimer::singleShot(0, choice, [choice] {
+                emit choice->editButton()->pressed();
+                choice->accept();
+            });
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
             dialogs << dialog->windowTitle();
-            if (qobject_cast<KSUI::SelectMessageDialog*>(modal))
-                QTimer::singleShot(0, dialog, &QDialog::reject);
-            else
-                QTimer::singleShot(0, dialog, &QDialog::accept);
+            if (qobject_cast<KSUI::MessageDialog*>(modal) && !editedChoiceSubject.isEmpty())
+                dialog->findChild<QLineEdit*>(QStringLiteral("subjectLineEdit"))
+                    ->setText(editedChoiceSubject);
+            QTimer::singleShot(0, dialog, &QDialog::accept);
         }
     }
     QStringList m_answers;
@@ -783,6 +798,28 @@ private slots:
         QCOMPARE(driver.dialogs, QStringList{"Select closing campaign message"});
         QCOMPARE(m_fixture->server.requestsOf(1026).size(), 0);
         QVERIFY(page.rightPanel()->statusSwitch()->isChecked());
+    }
+
+    // A closing message edited in the choice is sent as edited; the model's
+    // message stays as the server has it.
+    void closingSendsTheMessageEditedInTheChoice()
+    {
+        m_fixture->server.script(1051,
+                                 "OK\t410\t<Action><Name>Close the month</Name><Type>4</Type></Action>");
+        KSUI::RepliesPage page;
+        openPage(page);
+        m_fixture->server.clearLog();
+        FlowDriver driver({"Yes"});
+        driver.editedChoiceSubject = QStringLiteral("Closed for good");
+        page.rightPanel()->statusSwitch()->setChecked(false);
+        page.executeCampaignStatusChange(false);
+        QCOMPARE(driver.dialogs, (QStringList{"Select closing campaign message", "Edit message"}));
+        const QList<KSTest::ReceivedRequest> executed = m_fixture->server.requestsOf(1026);
+        QCOMPARE(executed.size(), 1);
+        const QString sent = executed.value(0).fields.join(QLatin1Char('\t'));
+        QVERIFY2(sent.contains(QStringLiteral("<Subject>Closed for good</Subject>")), qPrintable(sent));
+        KS::CKsModel* model = KS::dataVault().projects().value(101)->models().value(201);
+        QCOMPARE(model->messages().value(602)->subject(), QString());
     }
 
     // Closing takes a question whose default is No; a refusal that brings no
