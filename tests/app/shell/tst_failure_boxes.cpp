@@ -89,23 +89,28 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("serverAway");
+        QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("shown");
         // clang-format off
-        QTest::newRow("wrong password, en") << "en" << false << "Login error|3001 Bad login or password";
-        QTest::newRow("wrong password, fr") << "fr" << false << "Erreur de connexion|3001 Bad login or password";
-        QTest::newRow("server away, en")    << "en" << true  << "Login error|The server of instance test cannot be reached.";
-        QTest::newRow("server away, fr")    << "fr" << true  << "Erreur de connexion|Le serveur de l'instance test est injoignable.";
+        QTest::newRow("wrong password, en") << "en" << false << "nope"  << "Login error|3001 Bad login or password";
+        QTest::newRow("wrong password, fr") << "fr" << false << "nope"  << "Erreur de connexion|3001 Bad login or password";
+        QTest::newRow("server away, en")    << "en" << true  << "nope"  << "Login error|The server of instance test cannot be reached.";
+        QTest::newRow("server away, fr")    << "fr" << true  << "nope"  << "Erreur de connexion|Le serveur de l'instance test est injoignable.";
+        QTest::newRow("unusable token, en") << "en" << false << "right" << "Login error|The server sent an unusable session token; the logon was ended.";
+        QTest::newRow("unusable token, fr") << "fr" << false << "right" << "Erreur de connexion|Le serveur a envoyé un jeton de session inutilisable ; la connexion a été fermée.";
         // clang-format on
     }
     void failedLogonShowsOneBox()
     {
         QFETCH(QString, language);
         QFETCH(bool, serverAway);
+        QFETCH(QString, password);
         QFETCH(QString, shown);
         SessionLanguage language_(language);
         m_server.script(1142, QByteArray("OK\t0"));
+        // The right password gets a token no later request could carry.
         m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
-                            QByteArray("OK\tT1\t1\t2024-05-01T10:00:00\t0"));
+                            QByteArray("OK\tT\n1\t1\t2024-05-01T10:00:00\t0"));
         // A stand-in started then stopped: its port answers nothing any more.
         StandInServer gone;
         if (serverAway) {
@@ -117,7 +122,7 @@ private slots:
         auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
         QVERIFY(login);
         login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
-        login->passwordField()->setText(QStringLiteral("nope"));
+        login->passwordField()->setText(password);
         ShownBoxes boxes;
         login->doLogin();
         QCoreApplication::processEvents();
