@@ -27,6 +27,10 @@
         <translation>Utilisateur déconnecté</translation>
     </message>
     <message>
+        <source>The server of instance %1 cannot be reached.</source>
+        <translation>Le serveur de l&apos;instance %1 est injoignable.</translation>
+    </message>
+    <message>
         <source>No network access manager</source>
         <translation>Pas de gestionnaire d&apos;accès réseau</translation>
     </message>
@@ -5817,6 +5821,10 @@ Continuer ?</translation>
 </context>
 <context>
     <name>KsMainWindow</name>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
     <message>
         <source>Multiple Ssl errors have occured.</source>
         <translation>Plusieurs erreurs SSL se sont produites.</translation>

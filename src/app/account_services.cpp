@@ -11,7 +11,7 @@ namespace KS {
 bool fetchUsers(const CKsSession& session, CKsUserList* users)
 {
     CKsCommandUserList command;
-    if (!command.exec(session, true, -1) || !command.isOk())
+    if (!command.exec(session, false, -1) || !command.isOk())
         return false;
     *users = userListFromCommand(command);
     return true;

@@ -11,7 +11,7 @@ class CKsUserList;
 // The account calls a logon needs beyond the logon itself. Each waits for the
 // server and returns false on any failure, with the errors queued.
 
-// The server's users; errors are shown as they come.
+// The server's users; errors are queued for the caller to show.
 bool fetchUsers(const CKsSession& session, CKsUserList* users);
 // The password rules; errors are queued for the caller to show.
 bool fetchPasswordPolicy(const CKsSession& session, CKsPasswordPolicy* policy);

@@ -4,6 +4,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "model/vault/data_vault.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/command/ks_command.h"
 #include "protocol/session/session_manager.h"
 #include "ui/kit/kit_resources.h"
@@ -36,6 +37,8 @@ KS::CKsSession pageSession()
 
 KS::ErrorManager& pageErrors()
 {
+    // Whatever a page shows next, a server that did not answer is said in one line.
+    KS::explainUnreachableServer(pageSession().instance.name);
     return *KS::AppContext::errorManager();
 }
 

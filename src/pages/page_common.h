@@ -22,6 +22,7 @@ namespace KSUI {
 // Null when nobody is logged in.
 KS::DataVault* pageVault();
 KS::CKsSession pageSession();
+// The queue, its failures to reach the server already put as one message.
 KS::ErrorManager& pageErrors();
 // Null when no user is known.
 const KS::CKsUser* pageUser();

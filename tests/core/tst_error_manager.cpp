@@ -182,6 +182,30 @@ private slots:
         QVERIFY(m.snapshot().isEmpty());
     }
 
+    void repeatedErrorsShownOnce()
+    {
+        ErrorManager m;
+        BoxWatcher w;
+        // The same failure queued by several calls, with one other among them.
+        for (int i = 0; i < 3; ++i) {
+            m.addError(QStringLiteral("Connection refused"), 1, KS::ErrorKindNetwork, false);
+            m.addError(QStringLiteral("User Disconnected"), -1, KS::ErrorKindClient, false);
+        }
+        m.addError(QStringLiteral("Connection refused"), 2, KS::ErrorKindNetwork, false);
+        m.reportWarnings(QStringLiteral("Warn"));
+        QCOMPARE(w.shown.count, 1);
+        QCOMPARE(w.shown.details,
+                 QStringLiteral("1: Connection refused\nUser Disconnected\n2: Connection refused"));
+        // Only repeats: one line, no list.
+        for (int i = 0; i < 5; ++i)
+            m.addError(QStringLiteral("Connection refused"), 1, KS::ErrorKindNetwork, false);
+        m.reportWarnings(QStringLiteral("Warn"));
+        QCOMPARE(w.shown.count, 2);
+        QCOMPARE(w.shown.text, QStringLiteral("1 Connection refused"));
+        QVERIFY(w.shown.details.isEmpty());
+        QVERIFY(m.snapshot().isEmpty());
+    }
+
     void reportSingleAndEmpty()
     {
         ErrorManager m;

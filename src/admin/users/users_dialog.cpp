@@ -10,6 +10,7 @@
 #include "core/number/units.h"
 #include "core/ui/message_box.h"
 #include "model/vault/data_vault.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
@@ -21,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace KSUI {
@@ -110,6 +112,9 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
     // OK sends every listed user back: never a list the server did not give.
     m_okButton = box->button(QDialogButtonBox::Ok);
     m_okButton->setEnabled(m_loaded);
+    // OK stays grey only with the reason said, once the dialog is up.
+    if (KS::hasDataVault() && !m_loaded)
+        QTimer::singleShot(0, this, &UsersDialog::reportFailure);
     layout->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &UsersDialog::save);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::close);
@@ -133,6 +138,8 @@ UsersDialog::~UsersDialog()
 
 void UsersDialog::reportFailure()
 {
+    const QString instance = CSessionManager::instance()->sessionCopy().instance.name;
+    KS::explainUnreachableServer(instance);
     if (KS::ErrorManager* manager = KS::AppContext::errorManager())
         manager->reportWarnings(tr("Error"), nullptr);
 }
@@ -142,6 +149,9 @@ void UsersDialog::reloadUserList()
     if (KS::hasDataVault())
         m_users = KS::dataVault().users(true, &m_loaded).users;
     m_okButton->setEnabled(m_loaded);
+    // OK stays grey only with the reason said.
+    if (!m_loaded)
+        reportFailure();
     m_model->setUsers(&m_users);
     m_header->setFilterEnabled(UsersTableModel::LockedColumn, false);
     m_header->setFilterEnabled(UsersTableModel::RemoveColumn, false);

@@ -185,7 +185,8 @@ void AnswerPage::review(bool validate)
         KSUI::CWaitCursor wait;
         wait.show();
         KS::CKsSession* session = CSessionManager::instance()->session();
-        done = answerId > 0 && session && command->exec(*session, true) &&
+        // Not notified: the failure is shown once, below, under its own title.
+        done = answerId > 0 && session && command->exec(*session, false, -1) &&
                (command->status() == KS::ResponseStatus::OK || command->status() == KS::ResponseStatus::ACK);
     }
     if (!done) {

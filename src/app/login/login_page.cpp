@@ -9,6 +9,7 @@
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
 #include "core/settings/settings.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
@@ -62,6 +63,30 @@ void ensureLogonMessage(KS::ErrorManager* queue)
             return;
     }
     queue->addMessage(LoginPage::tr("The server's reply to the logon could not be read."), 1, false);
+}
+
+// The logon's errors were queued without notification: they are shown here,
+// once, under the page's title.
+void reportLogonFailure(const KS::CKsCommandLogon& logon, const QString& instanceName)
+{
+    KS::ErrorManager* queue = errors();
+    if (!queue)
+        return;
+    KS::explainUnreachableServer(instanceName);
+    if (logon.status() == KS::ResponseStatus::INVALID || logon.errorCode() != 3027) {
+        ensureLogonMessage(queue);
+        queue->reportErrors(LoginPage::tr("Login error"));
+    } else {
+        queue->reportWarning(LoginPage::tr("Login error"), LoginPage::tr("Already logged"));
+    }
+}
+
+bool logonAccepted(const KS::CKsCommandLogon& logon, const KS::CKsSession& session)
+{
+    const KS::ResponseStatus status = logon.status();
+    // A reply without a usable token opened no session, whatever its status.
+    return (status == KS::ResponseStatus::OK || status == KS::ResponseStatus::ACK) &&
+           !session.token.isEmpty();
 }
 } // namespace
 
@@ -368,23 +393,16 @@ void LoginPage::doLogin()
         return;
     }
     KS::CKsCommandLogon logon(true);
+    logon.setNotifyErrors(false);
     logon.setLogin(m_loginCombo->currentText());
     logon.setPassword(m_password->text());
     // The password leaves the field before anything is sent.
     m_password->clear();
     const KS::CKsSession session = logon.runLogon(instance);
     logon.setPassword(QString());
-    const KS::ResponseStatus status = logon.status();
-    if (status != KS::ResponseStatus::OK && status != KS::ResponseStatus::ACK) {
+    if (!logonAccepted(logon, session)) {
         stopSpinner();
-        if (KS::ErrorManager* queue = errors()) {
-            if (status == KS::ResponseStatus::INVALID || logon.errorCode() != 3027) {
-                ensureLogonMessage(queue);
-                queue->reportErrors(tr("Login error"));
-            } else {
-                queue->reportWarning(tr("Login error"), tr("Already logged"));
-            }
-        }
+        reportLogonFailure(logon, instance.name);
         return;
     }
     CSessionManager::instance()->setSession(session);
@@ -407,6 +425,7 @@ void LoginPage::completeLogin(KS::KsInstance& instance, bool mustChangePassword)
     KS::CKsUserList users;
     if (!KS::fetchUsers(*sessions->session(), &users)) {
         stopSpinner();
+        KS::explainUnreachableServer(instance.name);
         if (KS::ErrorManager* queue = errors())
             queue->reportErrors(tr("Login error"));
         sessions->logout();
@@ -463,25 +482,20 @@ void LoginPage::doOIDCLogin()
 void LoginPage::logonWithAccessToken(KS::KsInstance& instance, const QString& token)
 {
     KS::CKsCommandLogonOAuth logon(true);
+    logon.setNotifyErrors(false);
     logon.setOauthToken(token);
     const KS::CKsSession session = logon.runLogon(instance);
     logon.setOauthToken(QString());
-    const KS::ResponseStatus status = logon.status();
-    if (status != KS::ResponseStatus::OK && status != KS::ResponseStatus::ACK) {
+    if (!logonAccepted(logon, session)) {
         stopSpinner();
-        KS::ErrorManager* queue = errors();
-        if (status == KS::ResponseStatus::INVALID || logon.errorCode() != 3027) {
-            if (m_passwordLogonAllowed) {
-                m_loginCombo->setEnabled(true);
-                m_password->setEnabled(true);
-                if (queue)
-                    queue->takeAll();
-            } else if (queue) {
-                ensureLogonMessage(queue);
-                queue->reportErrors(tr("Login error"));
-            }
-        } else if (queue) {
-            queue->reportWarning(tr("Login error"), tr("Already logged"));
+        const bool refused = logon.status() == KS::ResponseStatus::INVALID || logon.errorCode() != 3027;
+        if (refused && m_passwordLogonAllowed) {
+            m_loginCombo->setEnabled(true);
+            m_password->setEnabled(true);
+            if (KS::ErrorManager* queue = errors())
+                queue->takeAll();
+        } else {
+            reportLogonFailure(logon, instance.name);
         }
         return;
     }
@@ -514,7 +528,8 @@ void LoginPage::onForgottenPassword()
     command.login = dialog.userNameEdit->text();
     command.email = dialog.emailEdit->text();
     command.instance = instance;
-    if (command.run()) {
+    // The failure is shown once, below, under its own title.
+    if (command.run(false)) {
         QMessageBox box(QMessageBox::Information, tr("Password has been reset"),
                         tr("An email with a new password has been sent to ") + command.email, QMessageBox::Ok,
                         this);
@@ -523,6 +538,7 @@ void LoginPage::onForgottenPassword()
         return;
     }
     if (KS::ErrorManager* queue = errors()) {
+        KS::explainUnreachableServer(instance.name);
         queue->addMessage(tr("Reset failed, contact your admin"), 1, false);
         queue->reportErrors(tr("Password Reset Failed"));
     }

@@ -17,6 +17,7 @@
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
 #include "model/vault/data_vault.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/command/session_commands.h"
 #include "protocol/commands/file_commands.h"
 #include "protocol/session/session_manager.h"
@@ -580,7 +581,10 @@ bool KsMainWindow::openSentRestitution(qint64 questionnaireId, qint64 restitutio
 {
     const KS::CKsSession* session = CSessionManager::instance()->session();
     KS::CKsCommandViewSentRestitution command(questionnaireId);
-    if (!session || !command.exec(*session) || command.responseText().isEmpty() || !command.isOk()) {
+    // Not notified: the failure is shown once, here, under this road's title.
+    if (!session || !command.exec(*session, false, -1) || command.responseText().isEmpty() ||
+        !command.isOk()) {
+        KS::explainUnreachableServer(session ? session->instance.name : QString());
         if (KS::ErrorManager* errors = KS::AppContext::errorManager())
             errors->reportWarnings(tr("Error getting sent restitution"), nullptr);
         return false;
@@ -732,7 +736,9 @@ bool KsMainWindow::onShowPublication(const QString& instanceName, qint64 project
             if (campaign->statementDate != date)
                 continue;
             KS::CKsCommandViewQstSentForModif command(questionnaireId);
-            if (!command.exec(*session) || command.responseText().isEmpty() || !command.isOk()) {
+            // Not notified: the failure is shown once, here, under this road's title.
+            if (!command.exec(*session, false, -1) || command.responseText().isEmpty() || !command.isOk()) {
+                KS::explainUnreachableServer(session->instance.name);
                 if (KS::ErrorManager* errors = KS::AppContext::errorManager())
                     errors->reportWarnings(tr("Error getting qstx"), nullptr);
                 return false;
@@ -1063,7 +1069,8 @@ void KsMainWindow::onProcessError()
         return;
     if (sessionOpen() && errors->needsLogout())
         emit logoutRequest();
-    errors->reportErrors(QStringLiteral("Error"), nullptr);
+    KS::explainUnreachableServer(CSessionManager::instance()->sessionCopy().instance.name);
+    errors->reportErrors(tr("Error"), nullptr);
 }
 
 void KsMainWindow::onProcessQuestion(int kind)

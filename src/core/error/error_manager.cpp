@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace KS {
 
 namespace {
@@ -68,6 +70,19 @@ void ErrorManager::appendRecord(const ErrorRecord& record)
 {
     QMutexLocker lock(&m_mutex);
     m_records.append(record);
+}
+
+void ErrorManager::notifyLater()
+{
+    if (m_notifyPending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_notifyPending = false;
+            emit errorTriggered();
+        },
+        Qt::QueuedConnection);
 }
 
 void ErrorManager::clear()
@@ -159,7 +174,15 @@ QString ErrorManager::recordLine(const ErrorRecord& record)
 
 void ErrorManager::showErrors(QWidget* parent, const QString& title, bool critical)
 {
-    const QVector<ErrorRecord> records = takeAll();
+    // The same failure queued by several calls is shown once, where it came first.
+    QVector<ErrorRecord> records;
+    for (const ErrorRecord& r : takeAll()) {
+        const bool seen = std::any_of(records.cbegin(), records.cend(), [&r](const ErrorRecord& s) {
+            return s.kind == r.kind && s.code == r.code && s.message == r.message;
+        });
+        if (!seen)
+            records.append(r);
+    }
     if (records.isEmpty())
         return;
     QString text;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <atomic>
 #include <functional>
 
 class QWidget;
@@ -48,6 +49,9 @@ public:
     void addError(const QString& message, int code, int kind, bool notify);
     void addMessage(const QString& message, int kind, bool notify);
     void appendRecord(const ErrorRecord& record);
+    // Emits errorTriggered once control is back in the event loop: failures
+    // queued by one piece of work in the meantime come up together.
+    void notifyLater();
     void clear();
 
     bool hasCode(int code) const;
@@ -81,6 +85,7 @@ private:
 
     mutable QMutex m_mutex;
     QVector<ErrorRecord> m_records;
+    std::atomic_bool m_notifyPending{false};
 };
 
 } // namespace KS

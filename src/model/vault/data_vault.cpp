@@ -1,9 +1,12 @@
 #include "model/vault/data_vault.h"
 
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
 #include "model/commands/action_commands.h"
 #include "model/commands/get_list_command.h"
 #include "model/commands/model_edit_commands.h"
 #include "model/commands/model_view_commands.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/commands/answer_commands.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/commands/file_commands.h"
@@ -47,7 +50,17 @@ bool DataVault::loggedIn() const
 
 bool DataVault::hasSession() const
 {
-    return loggedIn() && CKsCommand::checkSession();
+    if (!loggedIn())
+        return false;
+    if (CKsCommand::checkSession())
+        return true;
+    // The page asking stops its refresh here: the user learns why, once for
+    // every page that stops with it.
+    if (explainUnreachableServer(m_session->instance.name)) {
+        if (ErrorManager* errors = AppContext::errorManager())
+            errors->notifyLater();
+    }
+    return false;
 }
 
 void DataVault::send(CKsCommand* command, QObject* parent, bool waiting)
@@ -350,7 +363,8 @@ bool DataVault::saveUsers(const CKsUserList& users)
         return false;
     for (const CKsUser& user : users.users) {
         CKsCommandEditUser command(user);
-        if (!command.exec(*m_session, true, -1) || !command.isOk())
+        // The dialog shows the refusal under its own title.
+        if (!command.exec(*m_session, false, -1) || !command.isOk())
             return false;
     }
     m_users = users;

@@ -6,6 +6,7 @@
 #include "pages/page_common.h"
 #include "pages/publications/publication_table_model.h"
 #include "pages/publications/publication_widget.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
@@ -269,7 +270,12 @@ void PublicationsPage::onProjectAboutToBeDeleted()
 void PublicationsPage::refresh(bool force)
 {
     KS::DataVault* vault = followVault();
-    if (!vault || !vault->hasSession())
+    if (!vault)
+        return;
+    // What the page lists stays; a list never read is not said to be empty.
+    m_unreachable = !vault->hasSession();
+    update();
+    if (m_unreachable)
         return;
     clearPublications();
     if (!m_project)
@@ -506,7 +512,7 @@ void PublicationsPage::layoutCards()
 bool PublicationsPage::isEmptyMessageShown() const
 {
     // Cards too wide for a narrow page are not placed, but they exist.
-    return m_cards.empty();
+    return m_cards.empty() && !m_unreachable;
 }
 
 bool PublicationsPage::eventFilter(QObject* watched, QEvent* event)
@@ -523,6 +529,12 @@ void PublicationsPage::paintEvent(QPaintEvent* event)
         painter.setPen(QColor(QStringLiteral("#676767")));
         const QRect area(0, 80, width(), height() - 80);
         painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, tr("You don't have any publications"));
+    } else if (m_unreachable && m_cards.empty()) {
+        QPainter painter(this);
+        painter.setPen(QColor(QStringLiteral("#676767")));
+        const QRect area(0, 80, width(), height() - 80);
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
+                         KS::unreachableServerText(pageSession().instance.name));
     }
     PublicationsPageBase::paintEvent(event);
 }

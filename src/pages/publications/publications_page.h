@@ -59,6 +59,8 @@ public:
     // The table's menu for the row at a viewport position; null without a publication there.
     QMenu* createContextMenu(const QPoint& pos);
     bool isEmptyMessageShown() const;
+    // The last refresh could not reach the server: the page says so instead of "empty".
+    bool isUnreachableMessageShown() const { return m_unreachable; }
 
 public slots:
     void onProjectIndexChanged(int index);
@@ -93,6 +95,7 @@ private:
     QPointer<KS::DataVault> m_vault;
     QPointer<KS::CKsProject> m_project;
     QSet<KS::CKsModel*> m_awaited;
+    bool m_unreachable = false;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_gridWidget = nullptr;
     QVBoxLayout* m_gridBox = nullptr;

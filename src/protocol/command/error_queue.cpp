@@ -4,12 +4,50 @@
 #include "core/error/error_manager.h"
 #include "core/log/logger.h"
 
+#include <QAbstractSocket>
+#include <QCoreApplication>
+#include <QNetworkReply>
+
+#include <algorithm>
 #include <utility>
 
 namespace KS {
 
 namespace {
 thread_local ErrorHold* currentHold = nullptr;
+
+// The transports' codes that mean nobody answered: HTTP replies' and TCP sockets'.
+bool unreachableCode(int code)
+{
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    // TCP sockets: refused is 0; an unknown host (2) and a network failure (7)
+    // share their numbers with the HTTP cases above.
+    case QAbstractSocket::ConnectionRefusedError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDisconnection(const ErrorRecord& r)
+{
+    // Queued by the session check, untranslated or in the command's context.
+    return r.kind == ErrorKindClient && r.code == -1 &&
+           (r.message == QLatin1String("User Disconnected") ||
+            r.message == QCoreApplication::translate("KS::CKsCommand", "User Disconnected"));
+}
+
+bool isTcpFailure(const ErrorRecord& r)
+{
+    return r.kind == ErrorKindNetwork && r.code == -1 &&
+           r.message == QCoreApplication::translate("KS::CKsCommand", "TCP Connection Failed");
+}
 } // namespace
 
 void queueError(const QString& message, int code, int kind, bool notify)
@@ -42,6 +80,37 @@ void triggerErrors()
 void logWarning(const QString& message)
 {
     CLogger::log(AppContext::logMutex(), LogWarning, message);
+}
+
+QString unreachableServerText(const QString& instanceName)
+{
+    return QCoreApplication::translate("KS::CKsCommand", "The server of instance %1 cannot be reached.")
+        .arg(instanceName);
+}
+
+bool explainUnreachableServer(const QString& instanceName)
+{
+    ErrorManager* manager = AppContext::errorManager();
+    if (!manager)
+        return false;
+    const QVector<ErrorRecord> records = manager->takeAll();
+    const bool unreachable = std::any_of(records.cbegin(), records.cend(), [](const ErrorRecord& r) {
+        return (r.kind == ErrorKindNetwork && unreachableCode(r.code)) || isTcpFailure(r);
+    });
+    // The queue is put back as it was, each failure of the connection in one message at the first one's
+    // place.
+    bool explained = false;
+    for (const ErrorRecord& r : records) {
+        const bool connection =
+            (r.kind == ErrorKindNetwork && unreachableCode(r.code)) || isTcpFailure(r) || isDisconnection(r);
+        if (!unreachable || !connection) {
+            manager->appendRecord(r);
+        } else if (!explained) {
+            manager->appendRecord(ErrorRecord{unreachableServerText(instanceName), ErrorKindNetwork, -1});
+            explained = true;
+        }
+    }
+    return unreachable;
 }
 
 ErrorHold::ErrorHold() : m_outer(currentHold)

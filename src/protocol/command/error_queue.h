@@ -13,6 +13,13 @@ void triggerErrors();
 // Writes a warning to the log under the application's log mutex.
 void logWarning(const QString& message);
 
+// What the user reads when the server of an instance does not answer at all.
+QString unreachableServerText(const QString& instanceName);
+// Replaces the queued errors that say the server could not be reached (refused,
+// unknown host, dropped connection, and the disconnection they cause) by one
+// message naming the instance; true when there were any.
+bool explainUnreachableServer(const QString& instanceName);
+
 // While it lives, the errors queued on its thread (by the commands it runs)
 // are kept here rather than in the error manager, so that its owner decides
 // whether they reach the user: pass() hands them on as they came, with their

@@ -43,7 +43,8 @@ ExchangeResult runImport(const QByteArray& fileContent, const std::vector<qint64
         ExchangeResult result;
         ImportCommand command(&fileContent, &modelIdsToUpdate);
         const CKsSession session = CSessionManager::instance()->sessionCopy();
-        result.ok = command.exec(session, true, -1) && command.isOk();
+        // Not notified: the caller shows the failure once, under its own title.
+        result.ok = command.exec(session, false, -1) && command.isOk();
         return result;
     });
 }

@@ -20,6 +20,7 @@ struct ExchangeResult
 // thread keeps serving its events and gets the result on itself.
 ExchangeResult runExport(bool defaultMessages, bool models, bool modelActions, bool modelMessages,
                          bool modelTriggers, const std::vector<qint64>& modelIds);
+// Its errors wait in the queue for the caller to show.
 ExchangeResult runImport(const QByteArray& fileContent, const std::vector<qint64>& modelIdsToUpdate);
 
 } // namespace KS

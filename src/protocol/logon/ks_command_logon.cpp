@@ -14,13 +14,13 @@ QStringList replyFields(const QString& text)
 }
 
 // Every later request carries the token as a plain field.
-bool acceptToken(const QString& token)
+bool acceptToken(const QString& token, bool notify)
 {
     if (CKsCommand::isPlainField(token))
         return true;
     queueMessage(QCoreApplication::translate(
                      "KS::CKsCommand", "The server sent an unusable session token; the logon was ended."),
-                 1, true);
+                 1, notify);
     return false;
 }
 } // namespace
@@ -40,7 +40,7 @@ QString CKsCommandLogon::buildRequest(const CKsSession& session)
 bool CKsCommandLogon::runExchange(const KsInstanceParams& instance)
 {
     const CKsSession temporary(m_login, instance);
-    exec(temporary, true, -1);
+    exec(temporary, m_notifyErrors, -1);
     return status() == ResponseStatus::OK;
 }
 
@@ -64,7 +64,7 @@ CKsSession CKsCommandLogon::runLogon(const KsInstanceParams& instance)
             login = f.last();
         }
     }
-    if (!acceptToken(f.at(0)))
+    if (!acceptToken(f.at(0), m_notifyErrors))
         return CKsSession();
     return CKsSession(f.at(0), login, instance, rights, profile);
 }
@@ -88,7 +88,7 @@ CKsSession CKsCommandLogonOAuth::runLogon(const KsInstanceParams& instance)
     m_serverDateTime = QDateTime::fromString(f.at(3), Qt::ISODate);
     m_mustChangePassword = f.at(4).toInt() != 0;
     const QString rights = f.size() >= 6 ? f.at(5) : QString();
-    if (!acceptToken(f.at(0)))
+    if (!acceptToken(f.at(0), m_notifyErrors))
         return CKsSession();
     return CKsSession(f.at(0), m_login, instance, rights, profile);
 }
@@ -122,10 +122,10 @@ QString CKsCommandForgotPassword::buildRequest(const CKsSession& session)
     return (QStringList{QString::number(code())} + params()).join(QLatin1Char('\t'));
 }
 
-bool CKsCommandForgotPassword::run()
+bool CKsCommandForgotPassword::run(bool notify)
 {
     const CKsSession temporary(QString(), instance);
-    exec(temporary, true, -1);
+    exec(temporary, notify, -1);
     return status() == ResponseStatus::OK;
 }
 

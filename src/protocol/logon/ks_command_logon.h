@@ -29,6 +29,8 @@ public:
     void setFlag(quint8 flag) { m_flag = flag; }
     const QDateTime& serverDateTime() const { return m_serverDateTime; }
     bool mustChangePassword() const { return m_mustChangePassword; }
+    // Off: the errors wait in the queue for the caller, who shows them under its own title.
+    void setNotifyErrors(bool notify) { m_notifyErrors = notify; }
 
 protected:
     QStringList plainFields() const override { return {m_login}; }
@@ -39,6 +41,7 @@ protected:
     QString m_login;
     QDateTime m_serverDateTime;
     bool m_mustChangePassword = false;
+    bool m_notifyErrors = true;
 };
 
 // The same logon with a token obtained from the OpenID Connect flow.
@@ -87,7 +90,8 @@ public:
     bool noSessionNeeded() const override { return true; }
     void prepareParams() override;
     QString buildRequest(const CKsSession& session) override;
-    bool run();
+    // notify false: the errors wait in the queue for the caller to show.
+    bool run(bool notify = true);
 
     QString login;
     QString email;

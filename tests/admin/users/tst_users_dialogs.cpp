@@ -30,6 +30,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTableView>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -502,6 +503,37 @@ private slots:
         QVERIFY(!dialog.buttons()->button(QDialogButtonBox::Ok)->isEnabled());
         dialog.accept();
         QCOMPARE(m_server.requestsOf(1065).size(), 0);
+    }
+
+    void aListThatCouldNotBeReadSaysWhy_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en") << "app_en"
+                            << "Error: The server of instance test cannot be reached.";
+        QTest::newRow("fr") << "app_fr"
+                            << "Erreur: Le serveur de l'instance test est injoignable.";
+    }
+    void aListThatCouldNotBeReadSaysWhy()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, shown);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/translations/%1.qm").arg(catalogue)));
+        QCoreApplication::installTranslator(&translator);
+        // A stand-in started then stopped: nobody answers on its port any more.
+        KSTest::StandInServer gone;
+        QVERIFY(gone.start());
+        useInstance(KSTest::ProtocolEnv::httpInstance(gone));
+        gone.stop();
+        KSTest::ModalSteps steps({});
+        KSUI::UsersDialog dialog(nullptr);
+        dialog.show();
+        QTRY_COMPARE_WITH_TIMEOUT(steps.boxes.size(), 1, 10000);
+        QCoreApplication::processEvents();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(steps.boxes, QStringList{shown});
+        QVERIFY(!dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled());
     }
 
     void aRefusedRightsSaveKeepsTheDialogOpen()

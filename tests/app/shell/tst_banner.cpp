@@ -1,5 +1,6 @@
 #include "app/dialogs/admin_dialogs.h"
 #include "app/shell/banner.h"
+#include "app/shell/ks_main_window.h"
 #include "app/shell/user_photo_widget.h"
 #include "core/ui/error_box.h"
 #include "protocol/session/session_manager.h"
@@ -243,6 +244,8 @@ private slots:
         QFETCH(QString, toUpdate);
         QFETCH(QString, box);
         KSTest::WidgetEnv env;
+        // The shell takes notified errors first, as in the application.
+        KsMainWindow shell;
         logIn(m_server, 3);
         m_server.script(1045, prepared);
         m_server.script(1074, imported);

@@ -1,0 +1,199 @@
+// A failure the user caused or met is said in one box, under the title of what
+// failed, in the session's language: a refused or unreachable logon on the
+// login page of a main window, and the two roads of a publication link whose
+// file the server refuses.
+#include "app/ks_application.h"
+#include "app/login/login_page.h"
+#include "app/shell/ks_main_window.h"
+#include "app/shell/page_factory.h"
+#include "app/shell/shell_pages.h"
+#include "core/error/error_manager.h"
+#include "core/settings/settings.h"
+#include "core/ui/error_box.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/session/session_manager.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+#include "support/widget_env.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QtTest>
+
+using KSTest::CannedReply;
+using KSTest::StandInServer;
+
+namespace {
+
+void storeLoginInstance(const QString& name, const QString& url)
+{
+    KS::KsInstanceList list;
+    KS::KsInstance instance;
+    instance.name = name;
+    instance.url = url;
+    instance.useHttp = true;
+    instance.setLogins({QStringLiteral("jdoe")});
+    instance.lastLogin = QStringLiteral("jdoe");
+    list.append(instance);
+    list.save();
+}
+
+// Closes every box and keeps "title|text".
+struct ShownBoxes
+{
+    QStringList seen;
+    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
+        QString text;
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text = box->text();
+        else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
+            text = error->text();
+        seen << modal->windowTitle() + QLatin1Char('|') + text;
+        modal->close();
+    }};
+};
+
+// The application's language for one test; English again afterwards.
+struct SessionLanguage
+{
+    explicit SessionLanguage(const QString& code) { KS::KsApplication::instance()->loadLanguage(code); }
+    ~SessionLanguage() { KS::KsApplication::instance()->loadLanguage(QStringLiteral("en")); }
+};
+
+} // namespace
+
+class TestFailureBoxes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+    void init()
+    {
+        KS::appSettings().clear();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+             QStringLiteral("/Ferlon/Instances"))
+            .removeRecursively();
+        CSessionManager::instance()->setSession(KS::CKsSession());
+        KS::KsApplication::instance()->errorManager()->clear();
+        m_server.clearLog();
+    }
+    void cleanup()
+    {
+        CSessionManager::instance()->logout();
+        if (KS::KsApplication::instance()->hasDataVault())
+            KS::KsApplication::instance()->deleteDataVault();
+    }
+
+    void failedLogonShowsOneBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("serverAway");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("wrong password, en") << "en" << false << "nope"  << "Login error|3001 Bad login or password";
+        QTest::newRow("wrong password, fr") << "fr" << false << "nope"  << "Erreur de connexion|3001 Bad login or password";
+        QTest::newRow("server away, en")    << "en" << true  << "nope"  << "Login error|The server of instance test cannot be reached.";
+        QTest::newRow("server away, fr")    << "fr" << true  << "nope"  << "Erreur de connexion|Le serveur de l'instance test est injoignable.";
+        QTest::newRow("unusable token, en") << "en" << false << "right" << "Login error|The server sent an unusable session token; the logon was ended.";
+        QTest::newRow("unusable token, fr") << "fr" << false << "right" << "Erreur de connexion|Le serveur a envoyé un jeton de session inutilisable ; la connexion a été fermée.";
+        // clang-format on
+    }
+    void failedLogonShowsOneBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, serverAway);
+        QFETCH(QString, password);
+        QFETCH(QString, shown);
+        SessionLanguage language_(language);
+        m_server.script(1142, QByteArray("OK\t0"));
+        // The right password gets a token no later request could carry.
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            QByteArray("OK\tT\n1\t1\t2024-05-01T10:00:00\t0"));
+        // A stand-in started then stopped: its port answers nothing any more.
+        StandInServer gone;
+        if (serverAway) {
+            QVERIFY(gone.start());
+            gone.stop();
+        }
+        storeLoginInstance(QStringLiteral("test"), serverAway ? gone.url() : m_server.url());
+        KsMainWindow window;
+        auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
+        QVERIFY(login);
+        login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
+        login->passwordField()->setText(password);
+        ShownBoxes boxes;
+        login->doLogin();
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.seen, QStringList{shown});
+        QVERIFY(KS::KsApplication::instance()->errorManager()->snapshot().isEmpty());
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+    }
+
+    void refusedPublicationShowsOneBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QDate>("statementDate");
+        QTest::addColumn<QString>("shown");
+        const QDate campaign(2024, 3, 5);
+        const QDate restitution(2024, 4, 1);
+        // clang-format off
+        QTest::newRow("questionnaire, en") << "en" << campaign    << "Error getting qstx|3050 No such questionnaire";
+        QTest::newRow("questionnaire, fr") << "fr" << campaign    << "Erreur lors de la lecture du questionnaire|3050 No such questionnaire";
+        QTest::newRow("restitution, en")   << "en" << restitution << "Error getting sent restitution|3050 No such questionnaire";
+        QTest::newRow("restitution, fr")   << "fr" << restitution << "Erreur lors de la lecture de la restitution envoyée|3050 No such questionnaire";
+        // clang-format on
+    }
+    void refusedPublicationShowsOneBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QDate, statementDate);
+        QFETCH(QString, shown);
+        SessionLanguage language_(language);
+        const QByteArray projects = "OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>";
+        m_server.setFallback(CannedReply::text("OK\t0\t<L/>"));
+        m_server.script(2, QByteArray("OK"));
+        m_server.script(1115, projects);
+        m_server.script(1125, projects);
+        m_server.script(1122, QByteArray("OK\t1\t<L><M><MId>34</MId><Name>Survey</Name></M></L>"));
+        m_server.script(
+            1124, QByteArray("OK\t2\t<L><P><Id>77</Id><MId>34</MId><DateArrete>2024-03-05</DateArrete>"
+                             "<Restitution>0</Restitution></P><P><Id>78</Id><MId>34</MId>"
+                             "<DateArrete>2024-04-01</DateArrete><Restitution>1</Restitution></P></L>"));
+        m_server.script(1103, QByteArray("ERR\t3050\tNo such questionnaire"));
+        m_server.script(1133, QByteArray("ERR\t3050\tNo such questionnaire"));
+        storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        app->buildDataVault(session);
+        KsMainWindow window;
+        app->dataVault()->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(app->dataVault()->projects().size() == 1, 10000);
+        ShownBoxes boxes;
+        const bool opened = window.onShowPublication(QStringLiteral("test"), 12, 34, statementDate, 56);
+        QCOMPARE(opened, statementDate == QDate(2024, 4, 1)); // the restitution road says true either way
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.seen, QStringList{shown});
+        QVERIFY(window.answerWindows().isEmpty());
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        m_server.setFallback(CannedReply::text("ERR\t9999\tNo reply scripted"));
+    }
+
+private:
+    StandInServer m_server;
+};
+
+KS_TEST_CUSTOM_MAIN
+{
+    KSTest::privateHome();
+    qputenv("TMPDIR", QFile::encodeName(KSTest::privateHome()));
+    KS::setLogicalDpiOverride(96);
+    KS::KsApplication app(argc, argv);
+    TestFailureBoxes test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_failure_boxes.moc"
