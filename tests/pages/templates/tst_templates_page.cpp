@@ -173,7 +173,12 @@ private slots:
         server.scriptFor(1150, QStringLiteral("201"), CannedReply::text(kTriggers));
         server.scriptFor(1150, QStringLiteral("202"), CannedReply::text("OK\t0\t<Triggers/>"));
     }
-    void cleanup() { KS::KsApplication::instance()->deleteDataVault(); }
+    void cleanup()
+    {
+        KS::KsApplication::instance()->deleteDataVault();
+        // A test that failed in French leaves the next one in English.
+        KS::KsApplication::instance()->loadLanguage(QStringLiteral("en"));
+    }
 
     // Picking a project loads its models as cards, selects the first and fills
     // the panes; a click on the other card loads its lists.
