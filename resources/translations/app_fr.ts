@@ -1136,6 +1136,10 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::AnswerPage</name>
     <message>
+        <source>The PDF file &quot;%1&quot; has been saved.</source>
+        <translation>Le fichier PDF « %1 » a été enregistré.</translation>
+    </message>
+    <message>
         <source>The questionnaire could not be received.</source>
         <translation>Le questionnaire n'a pas pu être reçu.</translation>
     </message>
@@ -5216,6 +5220,10 @@ Sécurisé : %4</translation>
 </context>
 <context>
     <name>KSUI::TemplateWidget</name>
+    <message>
+        <source>File &quot;%1&quot; has been successfully exported.</source>
+        <translation>Le fichier « %1 » a bien été exporté.</translation>
+    </message>
     <message>
         <source>The template &quot;%1&quot; holds no file: there is nothing to export.</source>
         <translation>Le modèle « %1 » ne contient aucun fichier : il n'y a rien à exporter.</translation>

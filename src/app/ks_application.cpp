@@ -4,6 +4,7 @@
 #include "app/shell/ks_main_window.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/file/file_helpers.h"
 #include "core/file/inflate_budget.h"
 #include "core/localization/localization.h"
 #include "core/localization/translations.h"
@@ -29,7 +30,6 @@
 #include <QLocale>
 #include <QNetworkReply>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <quazip/quazip.h>
@@ -519,11 +519,7 @@ void KsApplication::onOpenLocalDocument(KsMainWindow* window)
     QString startDir;
     if (!m_openDirChosen) {
         m_openDirChosen = true;
-        const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-        const QString fallback = documents.value(0);
-        startDir = appSettings().value(QStringLiteral("AnswerLastOpenDir"), fallback).toString();
-        if (startDir.isEmpty())
-            startDir = fallback;
+        startDir = existingStartFolder(appSettings().value(QStringLiteral("AnswerLastOpenDir")).toString());
     }
     const QString path =
         QFileDialog::getOpenFileName(nullptr, tr("Open..."), startDir, tr("Korvane Questionnaire (*.qstx)"));

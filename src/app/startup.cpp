@@ -15,6 +15,8 @@ void prepareProcess()
     QCoreApplication::setOrganizationName(QStringLiteral("Ferlon"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("ferlon.com"));
     QCoreApplication::setApplicationName(QStringLiteral("ksanswer"));
+    // What window titles show; the settings keep the name above.
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("KSAnswer"));
     registerStreamTypes();
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

@@ -127,7 +127,8 @@ IntegrationCampaignEditWidget::IntegrationCampaignEditWidget(KS::CKsActionIntCam
     });
     // Emptying deletes files on the server: the user confirms it when ticking.
     connect(m_purge, &QCheckBox::clicked, this, [this](bool checked) {
-        if (checked && !askYesNo(this, tr("Every file in the attachments folder will be deleted before each "
+        if (checked &&
+            !askBeforeDestroying(this, tr("Every file in the attachments folder will be deleted before each "
                                           "integration. Empty the folder before integration?")))
             m_purge->setChecked(false);
     });

@@ -51,11 +51,13 @@ KS::ErrorManager* actionErrors()
     return KS::AppContext::errorManager();
 }
 
-bool confirmAction(QWidget* parent, const QString& title, const QString& text)
+// `destroys`: Yes deletes something, so Return must not confirm it.
+bool confirmAction(QWidget* parent, const QString& title, const QString& text, bool destroys = false)
 {
     KSUI::Question question;
     question.title = title;
     question.text = text;
+    question.defaultNo = destroys;
     return KSUI::ask(parent, question) == QMessageBox::Yes;
 }
 
@@ -231,7 +233,7 @@ void ActionWidget::onDelete()
     if (!m_action)
         return;
     if (!confirmAction(this, tr("Delete action"),
-                       tr("Are your sure about deleting action %1").arg(m_action->name())))
+                       tr("Are your sure about deleting action %1").arg(m_action->name()), true))
         return;
     if (!m_action)
         return;

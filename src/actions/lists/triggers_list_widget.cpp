@@ -139,6 +139,7 @@ void TriggerWidget::onDelete()
     KSUI::Question question;
     question.title = tr("Delete trigger");
     question.text = tr("Are your sure about deleting trigger %1").arg(m_trigger->name());
+    question.defaultNo = true;
     if (KSUI::ask(this, question) != QMessageBox::Yes || !m_trigger)
         return;
     const KS::CKsSession* session = CSessionManager::instance()->session();

@@ -283,6 +283,7 @@ void ActionsExecStatusesWidget::deleteHistory()
     KSUI::Question question;
     question.title = tr("Delete action execution history");
     question.text = tr("Are you sure about deleting these %Ln rows", nullptr, rows.size());
+    question.defaultNo = true;
     if (KSUI::ask(this, question) != QMessageBox::Yes)
         return;
     QList<qint64> ids;

@@ -181,6 +181,7 @@ void MessageWidget::onDelete()
     KSUI::Question question;
     question.title = tr("Delete Message");
     question.text = tr("Are your sure about deleting message %1").arg(m_message.name());
+    question.defaultNo = true;
     if (KSUI::ask(window(), question) != QMessageBox::Yes)
         return;
     KS::CKsCommandDeleteMessage command(id);

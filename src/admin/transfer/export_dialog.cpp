@@ -3,6 +3,7 @@
 #include "admin/transfer/check_tree.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/file/file_helpers.h"
 #include "core/settings/settings.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,7 +22,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace KSUI {
@@ -109,13 +110,11 @@ bool ExportDialog::hasFile() const
 
 void ExportDialog::selectFile()
 {
-    QString folder = KS::appSettings().value(QLatin1String(kLastDirKey)).toString();
-    if (folder.isEmpty()) {
-        // The last of the documents locations, the user's own one.
-        const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-        folder = documents.isEmpty() ? QString() : documents.last();
-    }
-    const QString path = QFileDialog::getSaveFileName(this, tr("Select export file"), folder,
+    const QString folder =
+        KS::existingStartFolder(KS::appSettings().value(QLatin1String(kLastDirKey)).toString());
+    // A file name is proposed: a folder alone would be offered as the name.
+    const QString proposed = QDir(folder).filePath(QStringLiteral("export.ksexport"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Select export file"), proposed,
                                                       tr("Korvane export files (*.ksexport)"));
     m_file->setText(path);
     // A cancelled choice leaves the remembered folder as it was.

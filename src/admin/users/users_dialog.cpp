@@ -208,6 +208,7 @@ void UsersDialog::removeRow(const QModelIndex& index)
     KSUI::Question question;
     question.title = tr("Confirmation");
     question.text = tr("Are you sure you want to delete the user : %1").arg(user.login());
+    question.defaultNo = true;
     if (KSUI::ask(this, question) != QMessageBox::Yes)
         return;
     KS::CKsCommandDeleteUser command(user.id());

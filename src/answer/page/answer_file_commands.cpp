@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -38,18 +37,11 @@ namespace {
 
 const char* const kQstFilter = QT_TRANSLATE_NOOP("KSUI::AnswerPage", "Korvane Questionnaire (*.qstx)");
 
-QString documentsFolder()
-{
-    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-    return locations.isEmpty() ? QString() : locations.last();
-}
-
 } // namespace
 
 QString AnswerPage::lastDir(const char* key) const
 {
-    const QString folder = KS::appSettings().value(QLatin1String(key)).toString();
-    return folder.isEmpty() ? documentsFolder() : folder;
+    return KS::existingStartFolder(KS::appSettings().value(QLatin1String(key)).toString());
 }
 
 QString AnswerPage::missingFileText(const QString& path) const

@@ -78,8 +78,8 @@ void AnswerPage::deleteMultitabItem()
     KS::CQstMultitabGroup* group = sheet ? sheet->multitabGroup() : nullptr;
     if (!group || !group->canAddDelete())
         return;
-    if (!askYesNo(this,
-                  tr("Are you sure you want to delete ") + QStringLiteral("'%1' ?").arg(sheet->itemName())))
+    if (!askBeforeDestroying(this, tr("Are you sure you want to delete ") +
+                                       QStringLiteral("'%1' ?").arg(sheet->itemName())))
         return;
     QString errorText;
     bool done;

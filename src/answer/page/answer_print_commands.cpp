@@ -4,6 +4,7 @@
 #include "answer/page/answer_grid_frame.h"
 #include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
+#include "core/ui/message_box.h"
 #include "qst/package/qst_document.h"
 #include "qst/qst_workbook.h"
 #include "sheet/workbook/sheet.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 
@@ -52,7 +54,12 @@ void AnswerPage::print()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
     }
-    printOn(printer);
+    const int pages = printOn(printer);
+    // A printer says when it is done; a PDF file is written without a sign.
+    if (printSettings.toPdf && pages > 0 && QFileInfo::exists(printer.outputFileName()))
+        showInformationBox(
+            this,
+            tr("The PDF file \"%1\" has been saved.").arg(QFileInfo(printer.outputFileName()).fileName()));
 }
 
 // Pixels before header entry index (the sum of entries 1 to index - 1).

@@ -447,6 +447,8 @@ bool InstancePage::confirm(const QString& text)
     KSUI::Question question;
     question.title = tr("Confirm");
     question.text = text;
+    // Both confirmations remove stored data: Return must not confirm them.
+    question.defaultNo = true;
     return KSUI::ask(this, question) == QMessageBox::Yes;
 }
 

@@ -4,6 +4,7 @@
 #include "app/shell/user_photo_widget.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/file/file_helpers.h"
 #include "core/settings/settings.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/answer_commands.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace KSUI {
 
@@ -195,9 +195,8 @@ void ProfilePage::refresh(bool)
 
 void ProfilePage::choosePicture()
 {
-    QString folder = KS::appSettings().value(QLatin1String(kLastPictureDir)).toString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    const QString folder =
+        KS::existingStartFolder(KS::appSettings().value(QLatin1String(kLastPictureDir)).toString());
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Select profile picture"), folder, tr("Images (*.jpg *.jpeg)"));
     KS::appSettings().setValue(QLatin1String(kLastPictureDir), QFileInfo(path).absolutePath());

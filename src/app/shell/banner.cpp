@@ -6,6 +6,7 @@
 #include "app/shell/user_photo_widget.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/file/file_helpers.h"
 #include "core/number/units.h"
 #include "core/settings/settings.h"
 #include "protocol/command/session_commands.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QWidgetAction>
 
 namespace KSUI {
@@ -367,9 +367,8 @@ void Banner::showPollingError()
 
 void Banner::openImportDialog()
 {
-    QString folder = KS::appSettings().value(QLatin1String(kLastImportDir)).toString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    const QString folder =
+        KS::existingStartFolder(KS::appSettings().value(QLatin1String(kLastImportDir)).toString());
     const QString path = QFileDialog::getOpenFileName(this, tr("Select file"), folder,
                                                       tr("Korvane export files (*.ksexport)"));
     if (path.isEmpty())

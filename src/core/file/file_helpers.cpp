@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <algorithm>
@@ -141,6 +142,17 @@ QString boundLength(const QString& name)
 }
 
 } // namespace
+
+QString existingStartFolder(const QString& preferred)
+{
+    if (!preferred.isEmpty() && QFileInfo(preferred).isDir())
+        return QFileInfo(preferred).absoluteFilePath();
+    // The last documents location is the user's own one.
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents.last()).isDir())
+        return documents.last();
+    return QDir::homePath();
+}
 
 QString safeBaseName(const QString& name)
 {

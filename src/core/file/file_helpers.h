@@ -25,6 +25,10 @@ bool isRefusedExecutable(const QString& name, const QByteArray& head);
 // control characters, no leading dot or colon, no device name, at most 200 UTF-8 bytes (the
 // suffix kept). Empty when nothing usable is left (only dots, spaces or separators).
 QString safeBaseName(const QString& name);
+// A folder that exists, for a file dialog to start in: `preferred` when it is
+// one, else the user's documents folder when it exists, else the home folder. A
+// file dialog given a missing folder would offer its last part as a file name.
+QString existingStartFolder(const QString& preferred = QString());
 // At most `maxBytes` of an open device, in memory only as large as what it
 // holds: a cap passed to QIODevice::read is allocated whole before reading.
 QByteArray readAtMost(QIODevice& device, qint64 maxBytes);

@@ -89,6 +89,14 @@ bool askYesNo(QWidget* parent, const QString& text)
     return ask(parent, question) == QMessageBox::Yes;
 }
 
+bool askBeforeDestroying(QWidget* parent, const QString& text)
+{
+    Question question;
+    question.text = text;
+    question.defaultNo = true;
+    return ask(parent, question) == QMessageBox::Yes;
+}
+
 QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text)
 {
     Question question;

@@ -22,9 +22,9 @@ struct Question
     QString text;
     QString title; // empty: the program's title
     bool withCancel = false;
-    bool defaultNo = false;  // for what cannot be undone: Return must not confirm it
+    bool defaultNo = false;                         // for what cannot be undone: Return must not confirm it
     QMessageBox::Icon icon = QMessageBox::Question; // Warning where the question carries a risk
-    QString yes, no, cancel; // empty: the string table's texts
+    QString yes, no, cancel;                        // empty: the string table's texts
 };
 // Yes, No or Cancel; closing the box answers Cancel, or No without Cancel.
 QMessageBox::StandardButton ask(QWidget* parent, const Question& question);
@@ -32,6 +32,9 @@ QMessageBox::StandardButton ask(QWidget* parent, const Question& question);
 bool askYesNo(QWidget* parent, const QString& text);
 // Yes, No or Cancel; closing the box answers Cancel.
 QMessageBox::StandardButton askYesNoCancel(QWidget* parent, const QString& text);
+// For a question whose Yes deletes, removes or discards something: No is the
+// default button, so Return never confirms it. True only when Yes was clicked.
+bool askBeforeDestroying(QWidget* parent, const QString& text);
 
 // Widens the box's text label to the longest line of the text, so that lines
 // are not wrapped.

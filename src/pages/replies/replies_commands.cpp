@@ -197,7 +197,7 @@ RepliesCommands::Then RepliesCommands::clearValidations(KS::CKsPublication* publ
     QPointer<KS::CKsPublication> shown(publication);
     if (!shown)
         return Then::Nothing;
-    if (!askYesNo(m_page, tr("Are you sure about clearing all validations ?")))
+    if (!askBeforeDestroying(m_page, tr("Are you sure about clearing all validations ?")))
         return Then::Nothing;
     if (!shown)
         return Then::Nothing;

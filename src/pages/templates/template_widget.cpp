@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace KSUI {
@@ -263,9 +262,7 @@ void TemplateWidget::onExportModel()
         return;
     }
     QSettings& settings = KS::appSettings();
-    QString dir = settings.value(QStringLiteral("QstxLastOpenDir")).toString();
-    if (dir.isEmpty())
-        dir = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
+    const QString dir = KS::existingStartFolder(settings.value(QStringLiteral("QstxLastOpenDir")).toString());
     const bool excel = m_model->type() != 0;
     const QString proposed = QDir(dir).filePath(exportFileName(*m_model));
     const QString fileName = QFileDialog::getSaveFileName(this, tr("Export Template"), proposed,
@@ -278,7 +275,11 @@ void TemplateWidget::onExportModel()
     if (!file.open(QIODevice::WriteOnly) || file.write(m_model->data()) != m_model->data().size() ||
         !file.commit()) {
         pageErrors().reportError(tr("Error exporting template"), file.errorString(), this);
+        return;
     }
+    pageErrors().showInformation(
+        tr("Export Template"),
+        tr("File \"%1\" has been successfully exported.").arg(QFileInfo(fileName).fileName()), this);
 }
 
 void TemplateWidget::onDuplicateModel()

@@ -270,6 +270,55 @@ private slots:
             !QFile::exists(dir.filePath(QStringLiteral("evil.ksexport")))); // the server's name is not a path
     }
 
+    // The file choice starts in a folder that exists, with a file name: a
+    // missing documents folder is never offered as the name of the file.
+    void exportFileChoiceStartsInAnExistingFolder_data()
+    {
+        QTest::addColumn<QString>("remembered"); // below the home folder; "" for none
+        QTest::addColumn<bool>("documents");     // whether ~/Documents exists
+        QTest::addColumn<QString>("folder");     // below the home folder
+        // clang-format off
+        QTest::newRow("no documents folder")          << ""          << false << "";
+        QTest::newRow("documents folder")             << ""          << true  << "Documents";
+        QTest::newRow("remembered folder")            << "exports"   << false << "exports";
+        QTest::newRow("remembered folder gone")       << "gone/away" << true  << "Documents";
+        // clang-format on
+    }
+    void exportFileChoiceStartsInAnExistingFolder()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, documents);
+        QFETCH(QString, folder);
+        const QDir home(QDir::homePath());
+        QDir(home.filePath(QStringLiteral("Documents"))).removeRecursively();
+        QDir(home.filePath(QStringLiteral("exports"))).removeRecursively();
+        if (documents)
+            QVERIFY(home.mkpath(QStringLiteral("Documents")));
+        if (remembered == QLatin1String("exports"))
+            QVERIFY(home.mkpath(remembered));
+        if (!remembered.isEmpty())
+            KS::appSettings().setValue(QStringLiteral("KsExportLastOpenDir"), home.filePath(remembered));
+        QString shownFolder;
+        QString shownName;
+        KSTest::ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                shownFolder = files->directory().absolutePath();
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    shownName = name->text();
+                files->reject();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            }
+        });
+        ExportDialog dialog;
+        dialog.show();
+        dialog.buttonBox()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(shownFolder, QDir::cleanPath(home.filePath(folder)));
+        QCOMPARE(shownName, QStringLiteral("export.ksexport"));
+        QDir(home.filePath(QStringLiteral("Documents"))).removeRecursively();
+        QDir(home.filePath(QStringLiteral("exports"))).removeRecursively();
+    }
+
     void exportWithoutFileStaysOpen()
     {
         ExportDialog dialog;

@@ -94,6 +94,7 @@ struct Witness
         : names(std::move(names)), answerer([this](QWidget* w) {
               if (auto* box = qobject_cast<QMessageBox*>(w)) {
                   shown << box->text();
+                  defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
                   if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                       yes->click();
                   else
@@ -118,6 +119,7 @@ struct Witness
     }
     QStringList names;
     QStringList shown;
+    QStringList defaults; // of the question boxes: the button Return presses
     KSTest::ModalAnswerer answerer;
 };
 
@@ -527,6 +529,8 @@ private slots:
             p.page.renameMultitabItem();
             QCOMPARE(witness.shown.size(), 2);
             QCOMPARE(witness.shown[0], QString("Are you sure you want to delete 'Lyon' ?"));
+            // Return does not delete the item.
+            QCOMPARE(witness.defaults, QStringList{"No"});
             QCOMPARE(witness.shown[1], "[Rename Site to: : " + tplName + "]");
         }
         QCOMPARE(book->sheetCount(), sheets);

@@ -666,8 +666,19 @@ private slots:
         QCOMPARE(page.openedQstPath(), path);
     }
 
-    void draftWithSession()
+    // Logged in: a draft says nothing, a send says it went (the page closes at
+    // once); both post record 10 and close the page.
+    void draftAndSendWithSession_data()
     {
+        QTest::addColumn<bool>("draft");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("draft") << true << QStringList();
+        QTest::newRow("send") << false << QStringList{"Successful transmission."};
+    }
+    void draftAndSendWithSession()
+    {
+        QFETCH(bool, draft);
+        QFETCH(QStringList, shown);
         StandInServer server(webOptions());
         QVERIFY(server.start());
         server.script(10, "OK");
@@ -687,8 +698,8 @@ private slots:
         page.show();
         QSignalSpy sentSpy(&page, &KSUI::AnswerPageBase::answerSent);
         PageWitness witness;
-        page.draftButtonWidget()->click();
-        QCOMPARE(witness.shown, QStringList());
+        (draft ? page.draftButtonWidget() : page.sendButtonWidget())->click();
+        QCOMPARE(witness.shown, shown);
         QCOMPARE(sentSpy.count(), 1);
         QVERIFY(server.requestCount() > 0);
         QCOMPARE(server.requests().last().code, 10);

@@ -10,6 +10,7 @@
 #include "support/widget_env.h"
 #include "ui/sheetview/print/dlg_print.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -381,6 +382,7 @@ private slots:
         bool offered = true;
         bool accept = false;
         QStringList titles;
+        QStringList notices;
         KSTest::ModalAnswerer answerer([&](QWidget* w) {
             if (auto* print = qobject_cast<DlgPrint*>(w)) {
                 offered = print->findChild<QComboBox*>("cboArea")->itemText(0) == "Selection";
@@ -398,8 +400,14 @@ private slots:
                 files->selectFile(pdf);
                 QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
             } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                // The file dialog's own question about replacing the file.
-                box->button(QMessageBox::Yes)->click();
+                // The file dialog's own question about replacing the file, then
+                // the notice that the file is written.
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                    yes->click();
+                } else {
+                    notices << box->text();
+                    box->accept();
+                }
             } else if (auto* other = qobject_cast<QDialog*>(w)) {
                 other->reject();
             }
@@ -413,6 +421,7 @@ private slots:
         QVERIFY(!offered);
         QCOMPARE(QFileInfo(pdf).size(), qint64(26));
         QVERIFY(titles.isEmpty());
+        QVERIFY(notices.isEmpty());
 
         sheet->selection().clear();
         sheet->selection().appendRange(KS::CellRange{KS::makeCellAddress(2, 2), KS::makeCellAddress(3, 3)});
@@ -421,6 +430,7 @@ private slots:
         page.action(KSUI::AnswerPage::ActPrint)->trigger();
         QVERIFY(offered);
         QCOMPARE(titles, QStringList{"Save as"});
+        QCOMPARE(notices, QStringList{"The PDF file \"command.pdf\" has been saved."});
         QCOMPARE(pdfPages(pdf), 1);
         QCOMPARE(pagesHolding(pdf, QStringLiteral("4242")), QList<int>{1});
         QProcess info;

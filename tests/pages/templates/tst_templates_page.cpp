@@ -87,6 +87,7 @@ public:
     QString fileName;
     bool rejectDialogs = true;
     QStringList boxes;
+    QStringList boxTexts;
     QStringList defaults; // of the boxes: the button Return presses
     QStringList errors;
     QStringList errorTexts;
@@ -100,6 +101,7 @@ private:
         m_seen << modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes << box->windowTitle();
+            boxTexts << box->text();
             defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
             const QString answer = answers.isEmpty() ? QStringLiteral("No") : answers.takeFirst();
             for (QAbstractButton* button : box->buttons()) {
@@ -171,7 +173,12 @@ private slots:
         server.scriptFor(1150, QStringLiteral("201"), CannedReply::text(kTriggers));
         server.scriptFor(1150, QStringLiteral("202"), CannedReply::text("OK\t0\t<Triggers/>"));
     }
-    void cleanup() { KS::KsApplication::instance()->deleteDataVault(); }
+    void cleanup()
+    {
+        KS::KsApplication::instance()->deleteDataVault();
+        // A test that failed in French leaves the next one in English.
+        KS::KsApplication::instance()->loadLanguage(QStringLiteral("en"));
+    }
 
     // Picking a project loads its models as cards, selects the first and fills
     // the panes; a click on the other card loads its lists.
@@ -469,13 +476,20 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
         QCOMPARE(KS::appSettings().value(QStringLiteral("QstxLastOpenDir")).toString(), dir.path());
 
-        const QString target = dir.filePath(QStringLiteral("visits.qstx"));
-        {
+        // A written file is said to be done, in the user's language.
+        QTemporaryDir french;
+        for (const QString& language : {QStringLiteral("fr"), QStringLiteral("en")}) {
+            KS::KsApplication::instance()->loadLanguage(language);
             ModalAnswerer answerer;
-            answerer.fileName = target;
+            answerer.fileName = (language == QLatin1String("fr") ? french.path() : dir.path()) +
+                                QStringLiteral("/visits.qstx");
             menu->actions().at(0)->trigger();
-            QVERIFY2(answerer.errors.isEmpty() && answerer.boxes.isEmpty(),
-                     qPrintable((answerer.errors + answerer.boxes).join(QLatin1Char(','))));
+            QVERIFY2(answerer.errors.isEmpty(), qPrintable(answerer.errors.join(QLatin1Char(','))));
+            QCOMPARE(
+                answerer.boxTexts,
+                QStringList{language == QLatin1String("fr")
+                                ? QStringLiteral("Le fichier « visits.qstx » a bien été exporté.")
+                                : QStringLiteral("File \"visits.qstx\" has been successfully exported.")});
         }
         // The blob name's folders are dropped: the file lands in the chosen folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"visits.qstx"}));
