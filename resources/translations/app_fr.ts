@@ -2591,10 +2591,6 @@ Sécurisé : %4</translation>
         <source>File must not be empty</source>
         <translation>Le fichier ne doit pas être vide</translation>
     </message>
-    <message>
-        <source>File &quot;%1&quot; has been successfully exported.</source>
-        <translation>Le fichier « %1 » a bien été exporté.</translation>
-    </message>
 </context>
 <context>
     <name>KSUI::FilteredPage</name>

@@ -127,7 +127,6 @@ private slots:
         QTest::newRow("message card") << "KSUI::MessageWidget" << "Delete Message" << "Delete message" << "Supprimer le message";
         QTest::newRow("templates page") << "KSUI::TemplatesPage" << "Import New Template" << "Import new template" << "Importer un modèle";
         QTest::newRow("template card") << "KSUI::TemplateWidget" << "Export Template" << "Export template" << "Exporter le modèle";
-        QTest::newRow("template card, exported") << "KSUI::TemplateWidget" << "File \"%1\" has been successfully exported." << "File \"%1\" has been successfully exported." << "Le fichier « %1 » a bien été exporté.";
         QTest::newRow("answer page, PDF saved") << "KSUI::AnswerPage" << "The PDF file \"%1\" has been saved." << "The PDF file \"%1\" has been saved." << "Le fichier PDF « %1 » a été enregistré.";
         QTest::newRow("actions list") << "KSUI::ActionsListWidget" << "Create New Action" << "Create new action" << "Créer une action";
         QTest::newRow("action editor") << "KSUI::CDlgEditAction" << "refresh database table list" << "Refresh database" << "Actualiser la base de données";

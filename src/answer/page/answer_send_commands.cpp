@@ -156,9 +156,6 @@ void AnswerPage::send(bool draft)
         } else {
             showInformationBox(this, tr("Successful transmission."));
         }
-    } else if (!draft) {
-        // The page closes at once: without a word the user cannot tell a send from a close.
-        showInformationBox(this, tr("Successful transmission."));
     }
     sent = true;
     emit answerSent();

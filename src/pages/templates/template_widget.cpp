@@ -275,11 +275,7 @@ void TemplateWidget::onExportModel()
     if (!file.open(QIODevice::WriteOnly) || file.write(m_model->data()) != m_model->data().size() ||
         !file.commit()) {
         pageErrors().reportError(tr("Error exporting template"), file.errorString(), this);
-        return;
     }
-    pageErrors().showInformation(
-        tr("Export Template"),
-        tr("File \"%1\" has been successfully exported.").arg(QFileInfo(fileName).fileName()), this);
 }
 
 void TemplateWidget::onDuplicateModel()

@@ -666,14 +666,14 @@ private slots:
         QCOMPARE(page.openedQstPath(), path);
     }
 
-    // Logged in: a draft says nothing, a send says it went (the page closes at
-    // once); both post record 10 and close the page.
+    // Logged in: neither a draft nor a send shows a message; both post record
+    // 10 and close the page.
     void draftAndSendWithSession_data()
     {
         QTest::addColumn<bool>("draft");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("draft") << true << QStringList();
-        QTest::newRow("send") << false << QStringList{"Successful transmission."};
+        QTest::newRow("send") << false << QStringList();
     }
     void draftAndSendWithSession()
     {

@@ -87,7 +87,6 @@ public:
     QString fileName;
     bool rejectDialogs = true;
     QStringList boxes;
-    QStringList boxTexts;
     QStringList defaults; // of the boxes: the button Return presses
     QStringList errors;
     QStringList errorTexts;
@@ -101,7 +100,6 @@ private:
         m_seen << modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes << box->windowTitle();
-            boxTexts << box->text();
             defaults << (box->defaultButton() ? box->defaultButton()->text() : QString());
             const QString answer = answers.isEmpty() ? QStringLiteral("No") : answers.takeFirst();
             for (QAbstractButton* button : box->buttons()) {
@@ -476,20 +474,14 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
         QCOMPARE(KS::appSettings().value(QStringLiteral("QstxLastOpenDir")).toString(), dir.path());
 
-        // A written file is said to be done, in the user's language.
-        QTemporaryDir french;
-        for (const QString& language : {QStringLiteral("fr"), QStringLiteral("en")}) {
-            KS::KsApplication::instance()->loadLanguage(language);
+        const QString target = dir.filePath(QStringLiteral("visits.qstx"));
+        {
+            // A written file shows nothing.
             ModalAnswerer answerer;
-            answerer.fileName = (language == QLatin1String("fr") ? french.path() : dir.path()) +
-                                QStringLiteral("/visits.qstx");
+            answerer.fileName = target;
             menu->actions().at(0)->trigger();
-            QVERIFY2(answerer.errors.isEmpty(), qPrintable(answerer.errors.join(QLatin1Char(','))));
-            QCOMPARE(
-                answerer.boxTexts,
-                QStringList{language == QLatin1String("fr")
-                                ? QStringLiteral("Le fichier « visits.qstx » a bien été exporté.")
-                                : QStringLiteral("File \"visits.qstx\" has been successfully exported.")});
+            QVERIFY2(answerer.errors.isEmpty() && answerer.boxes.isEmpty(),
+                     qPrintable((answerer.errors + answerer.boxes).join(QLatin1Char(','))));
         }
         // The blob name's folders are dropped: the file lands in the chosen folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"visits.qstx"}));
