@@ -7,7 +7,10 @@
 // editor, a trigger with its source and entries, a restitution and a reply
 // opened, the synchronization wizard with its merge view, and the reply's
 // Excel export imported back through the Excel import wizard. Each is saved
-// under screenshots/demo_reach/.
+// under screenshots/demo_reach/. The stand-in is the ks-standin program,
+// started with the arguments scripts/run gives it, so that the files it serves
+// name the address it listens on as they do in the demo; the synchronized
+// reply is then sent to it.
 #include "actions/actions.h"
 #include "actions/compartments/axes_column_match_dialog.h"
 #include "actions/compartments/compartment_tree_delegate.h"
@@ -16,7 +19,10 @@
 #include "actions/compartments/sort_info_edit_dialog.h"
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
+#include "actions/models/kernel_models.h"
 #include "actions/restitution/xlfrl_table_editor.h"
+#include "actions/run/execute_kernel_dialogs.h"
+#include "actions/statuses/actions_exec_statuses_widget.h"
 #include "admin/admin.h"
 #include "admin/tables/table_data_dialog.h"
 #include "answer/answer.h"
@@ -41,23 +47,32 @@
 #include "pages/conversation/answer_item_widget.h"
 #include "pages/conversation/conversation_popup_frame.h"
 #include "pages/pages.h"
+#include "pages/preview/preview_page.h"
+#include "pages/preview/preview_table_model.h"
 #include "pages/publications/restitution_model.h"
 #include "pages/publications/restitution_page.h"
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
+#include "pages/statuses/actions_exec_statuses_page.h"
 #include "pages/templates/templates_page.h"
 #include "protocol/commands/action_status.h"
 #include "protocol/session/session_manager.h"
-#include "support/standin_script.h"
+#include "qst/package/qst_document.h"
+#include "qst/qst_workbook.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
 #include "support/widget_env.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/tap_and_hold_right_click_tree_view.h"
+#include "ui/kit/widgets/tree_widget.h"
 #include "ui/sheetview/sheetview.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -66,6 +81,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -250,6 +266,76 @@ QList<KSUI::AnswerPage*> answerWindows()
     return found;
 }
 
+// The demo's stand-in as scripts/run starts it: the ks-standin program with
+// the demo script, its address read from the line it prints (bounded wait),
+// and each request it reports kept.
+class DemoStandIn
+{
+public:
+    ~DemoStandIn() { stop(); }
+
+    bool start(QString* error)
+    {
+        m_process.setProgram(qEnvironmentVariable("KS_TEST_BUILD_DIR") + QStringLiteral("/bin/ks-standin"));
+        m_process.setArguments({QStringLiteral("--lifetime"), QStringLiteral("14400"),
+                                QStringLiteral("--script"),
+                                QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin")});
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(20000)) {
+            *error = m_process.errorString();
+            return false;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (m_url.isEmpty() && timer.elapsed() < 30000 && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(200);
+            readLines();
+        }
+        if (m_url.isEmpty())
+            *error = QStringLiteral("the stand-in did not start: ") +
+                     QString::fromUtf8(m_process.readAllStandardError());
+        return !m_url.isEmpty();
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    QString url() const { return m_url; }
+
+    // The codes of the requests the program reported so far, in order.
+    QList<int> requests()
+    {
+        readLines();
+        return m_requests;
+    }
+
+private:
+    void readLines()
+    {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            static const QString serving = QStringLiteral("ks-standin: serving ");
+            if (line.startsWith(serving))
+                m_url = line.mid(serving.size()).section(QLatin1Char(' '), 0, 0);
+            else if (line.startsWith(QLatin1String("request ")))
+                m_requests << line.section(QLatin1Char(' '), 1, 1).toInt();
+        }
+    }
+
+    QProcess m_process;
+    QString m_url;
+    QList<int> m_requests;
+};
+
 } // namespace
 
 class TestDemoReach : public QObject
@@ -262,15 +348,13 @@ private slots:
         QVERIFY(KS::installTranslations(QStringLiteral("en"), &m_translator, nullptr));
         m_env = std::make_unique<KSTest::WidgetEnv>();
         QString error;
-        m_server = KSTest::StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
-        QVERIFY2(m_server, qPrintable(error));
+        QVERIFY2(m_server.start(&error), qPrintable(error));
     }
     void cleanupTestCase()
     {
         CSessionManager::instance()->logout();
         KS::KsApplication::instance()->deleteDataVault();
-        m_server->stop();
+        m_server.stop();
         m_env.reset();
     }
 
@@ -284,7 +368,7 @@ private slots:
                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
         registering.setProcessEnvironment(environment);
         registering.start(qEnvironmentVariable("KS_TEST_BUILD_DIR") + QStringLiteral("/bin/ks-standin"),
-                          {QStringLiteral("--register"), QStringLiteral("demo-password=") + m_server->url(),
+                          {QStringLiteral("--register"), QStringLiteral("demo-password=") + m_server.url(),
                            QStringLiteral("--register"), QStringLiteral("demo-oidc=http://127.0.0.1:9/ks"),
                            QStringLiteral("--prefer"), QStringLiteral("demo-password")});
         QVERIFY(registering.waitForFinished(20000));
@@ -490,6 +574,31 @@ private slots:
         QCOMPARE(triggerCard(templates, 503)->trigger()->triggeredActions().size(), std::size_t(2));
         QCOMPARE(triggerCard(templates, 503)->trigger()->source().actionId, KS::KsId(405));
 
+        // The Excel restitution runs from its card: its recipients and its
+        // message offered, every row chosen, the run sent without a box.
+        walker.step = QStringLiteral("07_excel_restitution_run");
+        int excelRecipients = -1;
+        int excelMessages = -1;
+        walker.handlers[QStringLiteral("KSUI::ExecuteXLFrlSimpleDialog")] = [&](QWidget* w) {
+            auto* dialog = static_cast<KSUI::ExecuteXLFrlSimpleDialog*>(w);
+            excelRecipients = dialog->kernelModel()->rowCount();
+            excelMessages = dialog->messageCombo()->count();
+            dialog->kernelModel()->updateGlobalCheckState(); // every row
+            walker.save(dialog, walker.step);
+            dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        };
+        // The wait ends by itself.
+        walker.handlers[QStringLiteral("KSUI::WaitFinishedDialog")] = [](QWidget*) {};
+        templates->showActionsPane();
+        QTRY_VERIFY_WITH_TIMEOUT(actionCard(templates, 407), 10000);
+        actionCard(templates, 407)->onRunAction();
+        QCOMPARE(excelRecipients, 3);
+        QCOMPARE(excelMessages, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().contains(1026), 10000);
+        QVERIFY2(walker.problems.isEmpty(), qPrintable(walker.problems.join(QLatin1Char('\n'))));
+        // The success refreshes the page: its cards are made anew.
+        QTRY_VERIFY_WITH_TIMEOUT(vault->pendingCommands() == 0, 10000);
+
         // A sent restitution opened: the answer page shows it.
         KS::CKsModel* satisfaction = survey->models().value(201);
         vault->pullPublications(satisfaction, false);
@@ -667,6 +776,23 @@ private slots:
         QVERIFY(mergeShown);
         QVERIFY2(!importSummary.isEmpty(), qPrintable(importPages.join(QLatin1Char(','))));
 
+        // The synchronization reached the stand-in that served the reply; the
+        // reply is then sent there, as the README has it.
+        QVERIFY2(m_server.requests().contains(20), qPrintable(m_server.url()));
+        walker.step = QStringLiteral("18_send");
+        QAction* sendAction = answer->action(KSUI::AnswerPage::ActSend);
+        QVERIFY(sendAction->isVisible() && sendAction->isEnabled());
+        QSignalSpy answerSent(answer, &KSUI::AnswerPageBase::answerSent);
+        // The name the questionnaire requires, typed in, and a comment.
+        KS::CSheet* questionnaireSheet = answer->qst().workbook()->sheet(0);
+        questionnaireSheet->setCellInput(QStringLiteral("Claire Dupont"), 2, 3);
+        QCOMPARE(questionnaireSheet->cellEditText(2, 3), QStringLiteral("Claire Dupont"));
+        answer->commentEditor()->setPlainText(QStringLiteral("Visits checked with the store."));
+        sendAction->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(answerSent.count(), 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().contains(10), 10000);
+        walker.save(answer, QStringLiteral("18_sent"));
+
         walker.step = QStringLiteral("15_reply_closed");
         answer->close();
         QTRY_VERIFY_WITH_TIMEOUT(answerWindows().isEmpty(), 10000);
@@ -680,6 +806,70 @@ private slots:
         }
         QCOMPARE(statuses, (QList<int>{4, 4, 2, 4}));
 
+        // The launch run from its card with its Preview box (checked by
+        // default) stops on its preview page.
+        window.onShowTemplates(survey);
+        templates = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        QVERIFY(templates);
+        QTRY_VERIFY_WITH_TIMEOUT(actionCard(templates, 401), 10000);
+        walker.step = QStringLiteral("19_launch_run");
+        bool launchPreviewBox = false;
+        walker.handlers[QStringLiteral("KSUI::ExecuteActionWithKernelDialog")] = [&](QWidget* w) {
+            auto* dialog = static_cast<KSUI::ExecuteActionWithKernelDialog*>(w);
+            launchPreviewBox = dialog->previewBox()->isChecked();
+            dialog->kernelModel()->updateGlobalCheckState(); // every row
+            walker.save(dialog, walker.step);
+            dialog->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        };
+        actionCard(templates, 401)->onRunAction();
+        QVERIFY(launchPreviewBox);
+        auto* previewPage = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
+        QVERIFY(previewPage);
+        QVERIFY(previewPage->tableModel()->rowCount() > 0);
+        walker.save(&window, QStringLiteral("19_launch_preview"));
+
+        // Its prepared run of the Actions History previews too, and a file of
+        // the preview opens in an answer window.
+        emit window.banner()->shouldGoToActionsExecStatuses();
+        auto* history = qobject_cast<KSUI::ActionsExecStatusesPage*>(window.currentPage());
+        QVERIFY(history);
+        const int surveyIndex = history->projectCombo()->findText(QStringLiteral("Customer survey"));
+        QVERIFY(surveyIndex > 0);
+        history->projectCombo()->setCurrentIndex(surveyIndex);
+        emit history->projectCombo()->activated(surveyIndex);
+        KSUI::TreeWidget* modelsTree = history->tree();
+        int satisfactionIndex = -1;
+        for (int i = 0; i < modelsTree->topLevelItemCount(); ++i) {
+            if (modelsTree->topLevelItem(i)->text(0) == QStringLiteral("Customer satisfaction 2026"))
+                satisfactionIndex = i;
+        }
+        QVERIFY(satisfactionIndex >= 0);
+        QTreeWidgetItem* satisfactionRow = modelsTree->topLevelItem(satisfactionIndex);
+        emit modelsTree->clicked(modelsTree->model()->index(satisfactionIndex, 0));
+        auto* runs = qobject_cast<KSUI::ActionsExecStatusesWidget*>(
+            modelsTree->itemWidget(satisfactionRow->child(0), 0));
+        QVERIFY(runs);
+        const QAbstractItemModel* runRows = runs->view()->model();
+        for (int r = 0; r < runRows->rowCount(); ++r) {
+            if (runRows->index(r, 0).data(Qt::UserRole).toLongLong() == 9201)
+                runs->view()->selectRow(r);
+        }
+        walker.save(&window, QStringLiteral("20_actions_history"));
+        walker.step = QStringLiteral("20_history_preview");
+        runs->previewAction()->trigger();
+        previewPage = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
+        QVERIFY(previewPage);
+        QCOMPARE(previewPage->tableModel()->rowCount(), 3);
+        walker.save(&window, QStringLiteral("20_history_preview"));
+        previewPage->openQstPreview(previewPage->table()->model()->index(0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(answerWindows().size(), 1, 10000);
+        answer = answerWindows().first();
+        answer->resize(1200, 800);
+        walker.save(answer, QStringLiteral("20_history_preview_file"));
+        QVERIFY(answer->qst().workbook() && answer->qst().workbook()->sheetCount() > 0);
+        answer->close();
+        QTRY_VERIFY_WITH_TIMEOUT(answerWindows().isEmpty(), 10000);
+
         QVERIFY2(walker.problems.isEmpty(), qPrintable(walker.problems.join(QLatin1Char('\n'))));
         QVERIFY(walker.shotsSaved);
         // Nothing was left for the end of the session.
@@ -688,7 +878,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
-    std::unique_ptr<KSTest::StandInServer> m_server;
+    DemoStandIn m_server;
     QTranslator m_translator;
 };
 

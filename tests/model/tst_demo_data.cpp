@@ -1,9 +1,12 @@
 // The data of `scripts/run --demo` (examples/demo/password.standin): the
 // manager logs on with a manager's privilege, and every list the client cache
 // asks for after the login comes back filled, object by object.
+#include "model/action/kernel_actions.h"
+#include "model/commands/action_commands.h"
 #include "model/commands/model_view_commands.h"
 #include "model/reply/answer_list.h"
 #include "model/vault/data_vault.h"
+#include "protocol/commands/file_commands.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/ks_session.h"
@@ -13,11 +16,35 @@
 #include "support/standin_script.h"
 #include "support/standin_server.h"
 
+#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
 using KSTest::StandInServer;
+
+namespace {
+
+// The entries of a zip, by name.
+QMap<QString, QByteArray> zipEntries(QByteArray bytes)
+{
+    QMap<QString, QByteArray> entries;
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdUnzip))
+        return entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            entries.insert(zip.getCurrentFileName(), file.readAll());
+    }
+    return entries;
+}
+
+} // namespace
 
 class TestDemoData : public QObject
 {
@@ -114,6 +141,45 @@ private slots:
         QVERIFY(!vault.messages().isEmpty());
         QVERIFY2(m_env->errors.snapshot().isEmpty(),
                  qPrintable(KS::ErrorManager::recordLine(m_env->errors.snapshot().value(0))));
+    }
+
+    // What the manager's runs and files of the demo are given: the Excel
+    // restitution prepares recipients and a message, the prepared launch of
+    // the Actions History previews a questionnaire of this stand-in, and an
+    // export of models is an export file, not a placeholder.
+    void runsAndFilesHaveWhatTheyNeed()
+    {
+        QVERIFY(logOn(QStringLiteral("manager")));
+        const KS::CKsSession session = *CSessionManager::instance()->session();
+
+        KS::CKsActionXLFrlSimple workbook(407);
+        KS::CKsCommandPrepareAction prepare(&workbook);
+        QVERIFY(prepare.exec(session, true, -1) && prepare.isOk());
+        workbook.readPrepareResponse(prepare.responseText());
+        QCOMPARE(workbook.kernel().size(), std::size_t(4)); // the header and three regions
+        QCOMPARE(workbook.messages().size(), 1);
+
+        KS::CKsActionLaunchCampaign launch(401);
+        KS::CKsCommandPreviewBlobAction preview(&launch, 9201, 9301);
+        QVERIFY(preview.exec(session, true, -1) && preview.isOk());
+        QString name;
+        const QMap<QString, QByteArray> questionnaire = zipEntries(preview.blobFromResponse(name));
+        QCOMPARE(name, QStringLiteral("satisfaction_paris.qstx"));
+        bool namesTheStandIn = false;
+        for (const QByteArray& entry : questionnaire)
+            namesTheStandIn =
+                namesTheStandIn || entry.contains("<URLPublication>" + m_server->url().toUtf8());
+        QVERIFY2(namesTheStandIn, qPrintable(QStringList(questionnaire.keys()).join(QLatin1Char(','))));
+
+        const std::vector<qint64> models{201, 202};
+        KS::ExportCommand exported(false, true, true, true, false, &models);
+        QVERIFY(exported.exec(session, true, -1) && exported.isOk());
+        const QMap<QString, QByteArray> file = zipEntries(exported.fileFromResponse(name));
+        QCOMPARE(name, QStringLiteral("demo-models.ksexport"));
+        QCOMPARE(file.keys(),
+                 (QStringList{"models.xml", "models/201/satisfaction.qstx", "models/202/visits.qstx"}));
+        QVERIFY(file.value(QStringLiteral("models.xml")).contains("<Name>Customer satisfaction 2026</Name>"));
+        QVERIFY(!zipEntries(file.value(QStringLiteral("models/201/satisfaction.qstx"))).isEmpty());
     }
 
 private:

@@ -45,6 +45,21 @@ QByteArray demoFile(const QString& kind, const QString& url, const QString& alia
         zip.append(QStringLiteral("transpos/Store.csv"), QByteArray("Name;Amount\nClaire Dupont;1480\n"));
         return zip.bytes();
     }
+    if (kind == QLatin1String("export")) {
+        // The server's export of two models: their list, then each model's file.
+        PackageBuilder zip;
+        zip.append(QStringLiteral("models.xml"),
+                   QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Export Version=\"1\">"
+                              "<Model MId=\"201\" ProjectId=\"101\" Type=\"0\"><Name>Customer satisfaction "
+                              "2026</Name><BlobName>satisfaction.qstx</BlobName><Actions>4</Actions>"
+                              "<Messages>3</Messages></Model><Model MId=\"202\" ProjectId=\"101\" Type=\"0\">"
+                              "<Name>Store visits</Name><BlobName>visits.qstx</BlobName><Actions>5</Actions>"
+                              "<Messages>0</Messages></Model></Export>\n"));
+        const QByteArray model = sampleQuestionnaire(QString(), QString()).bytes();
+        zip.append(QStringLiteral("models/201/satisfaction.qstx"), model);
+        zip.append(QStringLiteral("models/202/visits.qstx"), model);
+        return zip.bytes();
+    }
     return QByteArray();
 }
 

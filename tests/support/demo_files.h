@@ -13,6 +13,8 @@ namespace KSTest {
 //   "model"          the sample as its designer left it, without server information
 //   "sync"           the zip of CSV tables the web component answers a
 //                    synchronization of "questionnaire" with
+//   "export"         the server's export file of two models (a zip: the list
+//                    of the models, then each model's file)
 // An unknown kind gives an empty array.
 QByteArray demoFile(const QString& kind, const QString& url, const QString& alias);
 

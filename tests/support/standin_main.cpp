@@ -131,13 +131,13 @@ int main(int argc, char** argv)
     options.certFile = parser.value(QStringLiteral("cert"));
     options.keyFile = parser.value(QStringLiteral("key"));
     options.lifetimeMs = lifetime * 1000;
-    script.applyOptions(&options);
-    KSTest::StandInServer server(options);
-    script.applyTo(server);
-    if (!server.start(&error)) {
+    const std::unique_ptr<KSTest::StandInServer> started = script.start(options, &error);
+    if (!started) {
         err << "ks-standin: " << error << "\n";
         return 1;
     }
+    KSTest::StandInServer& server = *started;
+    options = server.options();
     if (options.http)
         out << "ks-standin: serving " << server.url() << " alias " << options.alias << Qt::endl;
     else

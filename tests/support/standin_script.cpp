@@ -129,14 +129,21 @@ std::unique_ptr<StandInServer> StandInScript::startScripted(const QString& path,
     StandInScript script;
     if (!script.load(path, error))
         return nullptr;
-    StandInServer::Options options;
-    script.applyOptions(&options);
+    return script.start(StandInServer::Options(), error);
+}
+
+std::unique_ptr<StandInServer> StandInScript::start(StandInServer::Options options, QString* error) const
+{
+    applyOptions(&options);
     auto server = std::make_unique<StandInServer>(options);
-    if (!server->start()) {
-        *error = QStringLiteral("the stand-in did not start");
+    QString reason;
+    if (!server->start(&reason)) {
+        if (error)
+            *error = reason.isEmpty() ? QStringLiteral("the stand-in did not start") : reason;
         return nullptr;
     }
-    script.applyTo(*server);
+    if (!applyTo(*server, error))
+        return nullptr;
     return server;
 }
 
@@ -165,8 +172,20 @@ void StandInScript::applyOptions(StandInServer::Options* options) const
         options->path = m_path;
 }
 
-void StandInScript::applyTo(StandInServer& server) const
+bool StandInScript::applyTo(StandInServer& server, QString* error) const
 {
+    bool hasFiles = false;
+    for (const auto& line : m_keyedReplies)
+        hasFiles = hasFiles || line.second.contains("@FILE:");
+    for (const QList<CannedReply>& replies : m_replies) {
+        for (const CannedReply& r : replies)
+            hasFiles = hasFiles || r.body.contains("@FILE:");
+    }
+    if (hasFiles && server.port() == 0) {
+        if (error)
+            *error = QStringLiteral("the files of the script need the port: start the stand-in first");
+        return false;
+    }
     // Files are built once, for the address the stand-in listens on.
     QMap<QByteArray, QByteArray> files;
     const auto withFiles = [&](QByteArray text) {
@@ -212,6 +231,7 @@ void StandInScript::applyTo(StandInServer& server) const
         server.setClientTables(m_tables);
     for (const auto& loop : m_loops)
         server.setLooping(loop.first, loop.second);
+    return true;
 }
 
 } // namespace KSTest

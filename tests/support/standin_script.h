@@ -31,7 +31,14 @@ public:
     bool load(const QString& path, QString* error);
 
     void applyOptions(StandInServer::Options* options) const;
-    void applyTo(StandInServer& server) const;
+    // The replies of a listening stand-in: the files they carry name the port
+    // it listens on, so a stand-in that is not listening yet is refused.
+    bool applyTo(StandInServer& server, QString* error = nullptr) const;
+
+    // The one start of a scripted stand-in, for the tests and the ks-standin
+    // program alike: options from the script over the given ones, listening,
+    // then the replies; null, with the reason in error, when a step fails.
+    std::unique_ptr<StandInServer> start(StandInServer::Options options, QString* error) const;
 
     static QByteArray unescape(const QByteArray& text);
 

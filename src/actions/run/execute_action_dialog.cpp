@@ -136,6 +136,11 @@ bool ExecuteActionDialog::validateInput()
     return true;
 }
 
+QStringList ExecuteActionDialog::configurationProblems() const
+{
+    return {};
+}
+
 void ExecuteActionDialog::onAccepted()
 {
     if (validateInput()) {
@@ -208,6 +213,16 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
     if (!dialog)
         return executeAction(action, parent, preview);
     waitCursor.reset();
+    // A dialog without recipients or messages could only refuse its Ok: the
+    // problems are told at once, in one box, and nothing is run.
+    const QStringList problems = dialog->configurationProblems();
+    if (!problems.isEmpty()) {
+        delete dialog;
+        for (const QString& problem : problems)
+            errors().addMessage(problem, KS::ErrorKindClient, false);
+        errors().reportWarnings(tr("Invalid Configuration"), nullptr);
+        return Failed;
+    }
     const bool accepted = dialog->exec() == QDialog::Accepted;
     if (!guard) {
         if (dialog)

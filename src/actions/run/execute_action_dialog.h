@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -39,6 +40,9 @@ public:
     static ExecuteActionDialog* createFor(KS::CKsAction* action, QWidget* parent, bool* refused);
 
     KS::CKsAction* action() const { return m_action; }
+    // What the prepared action lacks for a run through this dialog; the run
+    // shows them together and stops before the dialog when there are any.
+    virtual QStringList configurationProblems() const;
     QDialogButtonBox* buttonBox() const { return m_buttons; }
 
 protected:

@@ -94,13 +94,14 @@ bool ExecuteKernelDialogBase::isValidAddress(const QString& address) const
     return address.isEmpty() || accepts(m_validator, address);
 }
 
-void ExecuteKernelDialogBase::reportEmptyInputs()
+QStringList ExecuteKernelDialogBase::configurationProblems() const
 {
-    KS::ErrorManager* errors = KS::AppContext::errorManager();
+    QStringList problems;
     if (m_kernelAction->kernel().empty())
-        errors->reportWarning(text("Invalid Configuration"), text("Empty kernel"), nullptr);
+        problems << text("Empty kernel");
     if (m_kernelAction->messages().isEmpty())
-        errors->reportWarning(text("Invalid Configuration"), text("No Messages"), nullptr);
+        problems << text("No Messages");
+    return problems;
 }
 
 void ExecuteKernelDialogBase::createMessageWidgets(QWidget* content)
@@ -297,7 +298,6 @@ ExecuteActionWithKernelDialog::ExecuteActionWithKernelDialog(KS::CKsActionWithKe
 
 QWidget* ExecuteActionWithKernelDialog::createContentWidget(QWidget* parent)
 {
-    reportEmptyInputs();
     auto* content = new QWidget(parent);
     auto* grid = new QGridLayout(content);
     setMinimumSize(800, 600);
@@ -457,7 +457,6 @@ ExecuteXLFrlSimpleDialog::ExecuteXLFrlSimpleDialog(KS::CKsActionWithKernel* acti
 
 QWidget* ExecuteXLFrlSimpleDialog::createContentWidget(QWidget* parent)
 {
-    reportEmptyInputs();
     auto* content = new QWidget(parent);
     content->setMinimumSize(KS::scaleFrom96Dpi(800), KS::scaleFrom96Dpi(600));
     auto* grid = new QGridLayout(content);

@@ -45,6 +45,7 @@ public:
     QLabel* countLabel() const { return m_count; }
     // An address, or the empty text.
     bool isValidAddress(const QString& text) const;
+    QStringList configurationProblems() const override;
 
 public slots:
     void updateLabelCount();
@@ -54,7 +55,6 @@ protected:
 
     // The texts of the class that shows them.
     QString text(const char* source, int n = -1) const;
-    void reportEmptyInputs();
     void createMessageWidgets(QWidget* content);
     void createRedirectCombo(QWidget* content);
     void createTable(QWidget* content, bool sorting);

@@ -132,9 +132,6 @@ ExecuteOpenCloseQst::ExecuteOpenCloseQst(KS::CKsActionOpenCloseQst* action, QWid
 
 QWidget* ExecuteOpenCloseQst::createContentWidget(QWidget* parent)
 {
-    if (m_openClose->kernel().empty())
-        KS::AppContext::errorManager()->reportWarning(tr("Invalid Configuration"), tr("Empty kernel"),
-                                                      nullptr);
     setMinimumSize(800, 600);
     auto* content = new QWidget(parent);
     auto* grid = new QGridLayout(content);
@@ -162,6 +159,13 @@ QWidget* ExecuteOpenCloseQst::createContentWidget(QWidget* parent)
             &SmallKernelModel::updateGlobalCheckState);
     grid->addWidget(m_table, 1, 0, 1, 2);
     return content;
+}
+
+QStringList ExecuteOpenCloseQst::configurationProblems() const
+{
+    if (m_openClose->kernel().empty())
+        return {tr("Empty kernel")};
+    return {};
 }
 
 bool ExecuteOpenCloseQst::validateInput()

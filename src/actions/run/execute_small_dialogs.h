@@ -67,6 +67,7 @@ public:
     QTableView* table() const { return m_table; }
     SmallKernelModel* kernelModel() const { return m_kernel; }
     CGenericFilterProxyModel* proxy() const { return m_proxy; }
+    QStringList configurationProblems() const override;
 
 protected:
     void storeToAction() override;

@@ -238,6 +238,9 @@ void ActionsExecStatusesWidget::preview()
         return;
     // The cached action keeps its own name: the row's name is the one of the run.
     withKernel->setExecutionStatusId(executionId);
+    // Only a run made with the run dialog's Preview box has items to show.
+    if (!withKernel->isPreview())
+        return;
     KS::CKsCommandPreviewAction command(withKernel, executionId);
     if (!command.exec(CSessionManager::instance()->sessionCopy(), false, -1) || !command.isOk()) {
         statusesErrors().reportWarnings(tr("Action preview failed"), this);

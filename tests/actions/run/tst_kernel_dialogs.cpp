@@ -588,13 +588,15 @@ private slots:
         QCOMPARE(action.selectedMessage()->id(), KS::KsId(602));
     }
 
-    void emptyPreparationWarnsAndStillOpens()
+    void emptyPreparationListsItsProblems()
     {
         KS::CKsActionXLFrlSimple action(434);
         action.readPrepareResponse(QString::fromUtf8(prepareReply(true, false, false).mid(3)));
         RefusalCollector boxes;
         KSUI::ExecuteXLFrlSimpleDialog dialog(&action);
-        QCOMPARE(boxes.texts, (QStringList{"Empty kernel", "No Messages"}));
+        // The run tells them before it shows the dialog; the dialog shows no box.
+        QCOMPARE(dialog.configurationProblems(), (QStringList{"Empty kernel", "No Messages"}));
+        QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(dialog.messageCombo()->count(), 0);
         emit dialog.editMessageButton()->pressed(); // nothing to edit: ignored
         QCOMPARE(dialog.kernelModel()->rowCount(), 0);

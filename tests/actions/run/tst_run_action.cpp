@@ -7,6 +7,8 @@
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
 #include "app/dialogs/message_dialogs.h"
+#include "app/shell/ks_main_window.h"
+#include "core/localization/translations.h"
 #include "core/ui/error_box.h"
 #include "model/action/action_config.h"
 #include "model/action/combined_actions.h"
@@ -24,6 +26,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableView>
+#include <QTranslator>
 #include <QtTest>
 
 using KSTest::CannedReply;
@@ -47,9 +50,10 @@ private:
 // What the run showed, dialog by dialog.
 struct Seen
 {
-    QStringList kinds;  // "run", "wait", "box", "log", "partial"
-    QStringList titles; // of boxes
-    QStringList texts;  // of boxes
+    QStringList kinds;   // "run", "wait", "box", "log", "partial"
+    QStringList titles;  // of boxes
+    QStringList texts;   // of boxes
+    QStringList details; // of boxes: the list when they hold several errors
     int logRows = -1;
     int partialRows = -1;
 };
@@ -104,6 +108,7 @@ private:
             m_seen->kinds << QStringLiteral("box");
             m_seen->titles << box->windowTitle();
             m_seen->texts << box->text();
+            m_seen->details << box->detailedText();
             box->accept();
         } else if (auto* log = qobject_cast<KSUI::LogsViewDialog*>(modal)) {
             m_seen->kinds << QStringLiteral("log");
@@ -486,6 +491,59 @@ private slots:
         QCOMPARE(ExecuteActionDialog::runAction(action.get(), nullptr, [](auto*, qint64) {}), 2);
         QCOMPARE(seen.titles, QStringList{QStringLiteral("Invalid Configuration")});
         QCOMPARE(m_server.requestsOf(1026).size(), 0);
+    }
+
+    void misconfiguredRunShowsOneBoxAndStops_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("prepared");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("problems");
+        const QByteArray kernel = "<Kernel><VS><V U=\"2\">Store</V><V U=\"1\">Email</V></VS><VS><V U=\"2\">"
+                                  "Paris</V><V U=\"1\">paris@example.org</V></VS></Kernel>";
+        const QByteArray nothing = "OK\t<R><CertAvailable>0</CertAvailable></R>";
+        const QByteArray noMessages = "OK\t<R>" + kernel + "</R>";
+        // clang-format off
+        QTest::newRow("excel restitution, nothing prepared") << "en" << 2  << nothing    << "Invalid configuration" << QStringList{"Empty kernel", "No messages"};
+        QTest::newRow("restitution sans rien de prêt")       << "fr" << 2  << nothing    << "Configuration invalide" << QStringList{"Noyau vide", "Aucun message"};
+        QTest::newRow("launch without messages")             << "en" << 0  << noMessages << "Invalid configuration" << QStringList{"No messages"};
+        QTest::newRow("lancement sans message")              << "fr" << 7  << noMessages << "Configuration invalide" << QStringList{"Aucun message"};
+        QTest::newRow("opening without recipients")          << "en" << 11 << nothing    << "Invalid configuration" << QStringList{"Empty kernel"};
+        QTest::newRow("ouverture sans destinataire")         << "fr" << 11 << nothing    << "Configuration invalide" << QStringList{"Noyau vide"};
+        // clang-format on
+    }
+    void misconfiguredRunShowsOneBoxAndStops()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, type);
+        QFETCH(QByteArray, prepared);
+        QFETCH(QString, title);
+        QFETCH(QStringList, problems);
+        QTranslator app;
+        QTranslator qt;
+        QVERIFY(KS::installTranslations(language, &app, &qt));
+        // The shell takes queued errors first, as in the application.
+        KsMainWindow window;
+        window.show();
+        m_server.script(1034, prepared);
+        std::unique_ptr<KS::CKsAction> action(KS::CKsAction::create(type, 53));
+        action->setName(QStringLiteral("Results workbook"));
+        Seen seen;
+        RunDriver driver(&seen);
+        const int result = ExecuteActionDialog::runAction(action.get(), &window, [](auto*, qint64) {});
+        QCoreApplication::removeTranslator(&app);
+        QCoreApplication::removeTranslator(&qt);
+        QCOMPARE(result, 1);
+        // One box, no run dialog that could only refuse its Ok.
+        QCOMPARE(seen.kinds, QStringList{QStringLiteral("box")});
+        QCOMPARE(seen.titles, QStringList{title});
+        const QString shown = seen.texts.value(0) + QLatin1Char('\n') + seen.details.value(0);
+        for (const QString& problem : problems)
+            QVERIFY2(shown.contains(problem), qPrintable(shown));
+        QCOMPARE(m_server.requestsOf(1026).size(), 0);
+        QVERIFY(m_env->errors.snapshot().isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void combinedPartialShowsItsEntries()

@@ -268,11 +268,21 @@ private slots:
         QVERIFY(m_fixture->server.requestsOf(1058).isEmpty());
         QCOMPARE(preview.count(), 0);
 
+        // Nor has the launch while it was not run with its Preview box checked.
+        KS::CKsAction* action = model->actions().value(401);
+        QVERIFY(action);
+        QVERIFY(!action->isPreview());
         selectRuns(widget, {9001});
+        QVERIFY(widget.previewAction()->isEnabled());
+        widget.previewAction()->trigger();
+        QVERIFY(m_fixture->server.requestsOf(1058).isEmpty());
+        QCOMPARE(preview.count(), 0);
+
+        // The run dialog's Preview box leaves the flag set on the action.
+        action->setPreview(true);
         widget.previewAction()->trigger();
         QCOMPARE(m_fixture->paramsOf(1058), (QList<QStringList>{{QStringLiteral("9001")}}));
         QCOMPARE(preview.count(), 1);
-        KS::CKsAction* action = model->actions().value(401);
         QCOMPARE(preview.at(0).at(0).value<KS::CKsAction*>(), action);
         QCOMPARE(preview.at(0).at(1).toLongLong(), qint64(9001));
         QCOMPARE(action->executionStatusId(), qint64(9001));
