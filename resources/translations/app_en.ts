@@ -99,6 +99,16 @@
     </message>
 </context>
 <context>
+    <name>KS::PatternListPage</name>
+    <message numerus="yes">
+        <source>%n row(s) left undecided: open the pattern and decide them to go on.</source>
+        <translation>
+            <numerusform>%n row left undecided: open the pattern and decide it to go on.</numerusform>
+            <numerusform>%n rows left undecided: open the pattern and decide them to go on.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>KSUI::ErrorBox</name>
     <message>
         <source>Show Detail ...</source>

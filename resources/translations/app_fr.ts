@@ -470,6 +470,13 @@ Sécurisé : %4</translation>
         <source>Open conflict resolution</source>
         <translation>Ouvrir la résolution des conflits</translation>
     </message>
+    <message numerus="yes">
+        <source>%n row(s) left undecided: open the pattern and decide them to go on.</source>
+        <translation>
+            <numerusform>%n ligne non décidée : ouvrez le motif et décidez-la pour continuer.</numerusform>
+            <numerusform>%n lignes non décidées : ouvrez le motif et décidez-les pour continuer.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>KS::ProjectDialog</name>

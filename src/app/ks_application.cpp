@@ -71,6 +71,9 @@ ErrorManager* appErrors()
 
 QString systemLanguageCode()
 {
+    // The C and POSIX locales name no language: English is the one meant.
+    if (QLocale::system().language() == QLocale::C)
+        return QStringLiteral("en");
     const QString name = QLocale::system().name();
     if (name.contains(QLatin1Char('-')))
         return name.section(QLatin1Char('-'), 0, 0);

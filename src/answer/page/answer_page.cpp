@@ -503,7 +503,10 @@ void AnswerPage::updateSelectionLabels(KS::CSheet* sheet)
     if (sheet) {
         for (const KS::CellRange& range : sheet->selection().ranges()) {
             parts << KS::rangeText(range, 0);
-            single = single && range.first == range.last;
+            // A merged cell is selected as its whole area, yet it is one cell.
+            KS::CellRange area;
+            single = single && (range.first == range.last ||
+                                (sheet->store().mergedCells.findAt(range.first, area) && area == range));
         }
     }
     single = single && parts.size() <= 1;

@@ -9,6 +9,7 @@
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -18,7 +19,8 @@ namespace KS {
 PatternListPage::PatternListPage(QWidget* parent, bool excelPreparation)
     : QWizardPage(parent), m_model(new PatternDiffTableModel(&m_entries, this)),
       m_proxy(new KSUI::CGenericFilterProxyModel(this)), m_view(new QTableView(this)),
-      m_header(new KSUI::FilterableHeaderView(Qt::Horizontal, m_view)), m_excelPreparation(excelPreparation)
+      m_header(new KSUI::FilterableHeaderView(Qt::Horizontal, m_view)), m_undecidedHint(new QLabel(this)),
+      m_excelPreparation(excelPreparation)
 {
     setTitle(importPageTitle(tr("Impacted pattern list")));
     m_proxy->setSourceModel(m_model);
@@ -37,8 +39,11 @@ PatternListPage::PatternListPage(QWidget* parent, bool excelPreparation)
     m_view->grabGesture(Qt::TapAndHoldGesture);
     m_header->setFilterEnabled(2, false);
     m_view->setItemDelegateForColumn(2, new KSUI::ComboBoxItemDelegate(m_view));
+    m_undecidedHint->setWordWrap(true);
+    m_undecidedHint->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view);
+    layout->addWidget(m_undecidedHint);
 
     connect(m_proxy, &QAbstractItemModel::modelReset, m_header, &KSUI::FilterableHeaderView::clearAllFilter);
     connect(m_header, &KSUI::FilterableHeaderView::filterUpdated, m_proxy,
@@ -46,6 +51,8 @@ PatternListPage::PatternListPage(QWidget* parent, bool excelPreparation)
     connect(m_model, &QAbstractItemModel::dataChanged, this, &PatternListPage::onDataChanged);
     connect(m_view, &QAbstractItemView::doubleClicked, this, &PatternListPage::onDoubleClicked);
     connect(m_view, &QWidget::customContextMenuRequested, this, &PatternListPage::onContextMenu);
+    connect(this, &QWizardPage::completeChanged, this, &PatternListPage::updateUndecidedHint);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PatternListPage::updateUndecidedHint);
 }
 
 PatternListPage::~PatternListPage() = default;
@@ -57,6 +64,29 @@ bool PatternListPage::entriesComplete(const std::vector<PatternDiffEntry>& entri
             return false;
     }
     return true;
+}
+
+int PatternListPage::undecidedRowCount(const std::vector<PatternDiffEntry>& entries)
+{
+    int count = 0;
+    for (const PatternDiffEntry& entry : entries) {
+        if (entry.method != ResolutionMethod::Customize)
+            continue;
+        for (const DiffLine& line : entry.diff.lines) {
+            if (line.decision == DecisionState::Undecided)
+                ++count;
+        }
+    }
+    return count;
+}
+
+void PatternListPage::updateUndecidedHint()
+{
+    const int count = undecidedRowCount(m_entries);
+    m_undecidedHint->setText(
+        count > 0 ? tr("%n row(s) left undecided: open the pattern and decide them to go on.", nullptr, count)
+                  : QString());
+    m_undecidedHint->setVisible(count > 0);
 }
 
 bool PatternListPage::isComplete() const

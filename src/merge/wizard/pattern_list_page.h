@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+class QLabel;
 class QTableView;
 
 namespace KSUI {
@@ -38,9 +39,13 @@ public:
     PatternDiffTableModel* model() const { return m_model; }
     KSUI::CGenericFilterProxyModel* proxy() const { return m_proxy; }
     QTableView* view() const { return m_view; }
+    // Says how many rows still wait for a decision, the reason Next stays off.
+    QLabel* undecidedHint() const { return m_undecidedHint; }
 
     // The completion rule, shared with the Excel preparation page.
     static bool entriesComplete(const std::vector<PatternDiffEntry>& entries);
+    // The rows of the Customize entries that have no decision yet.
+    static int undecidedRowCount(const std::vector<PatternDiffEntry>& entries);
     // Each entry's method applied, its rows stored under its pattern (the first
     // entry of a pattern wins); Ignore entries are left out.
     static void storeResolutions(std::vector<PatternDiffEntry>& entries,
@@ -59,12 +64,14 @@ private slots:
 
 private:
     void openExcelDiffView(int row);
+    void updateUndecidedHint();
 
     std::vector<PatternDiffEntry> m_entries;
     PatternDiffTableModel* m_model;
     KSUI::CGenericFilterProxyModel* m_proxy;
     QTableView* m_view;
     KSUI::FilterableHeaderView* m_header;
+    QLabel* m_undecidedHint;
     bool m_excelPreparation;
 };
 

@@ -18,7 +18,6 @@ void setUpImportWizard(QWizard* wizard)
     wizard->setWizardStyle(QWizard::ModernStyle);
     wizard->setOptions(QWizard::NoBackButtonOnStartPage | QWizard::NoBackButtonOnLastPage |
                        QWizard::NoCancelButtonOnLastPage | QWizard::IgnoreSubTitles);
-    wizard->setStartId(0);
 }
 
 QList<QWizard::WizardButton> forwardButtonLayout()

@@ -575,6 +575,12 @@ private slots:
         QVERIFY(p.page.selectionStatsText()->text().isEmpty());
         // A single cell shows no range box.
         QVERIFY(p.page.selectionRefText()->isHidden());
+        // Nor does a merged cell, which the grid selects as its whole area.
+        p.data->store().mergedCells.add({a1Address("G1"), a1Address("H1")});
+        p.select("G1", "H1");
+        p.page.updateSelectionLabels(p.data);
+        QVERIFY(p.page.selectionStatsText()->text().isEmpty());
+        QVERIFY(p.page.selectionRefText()->isHidden());
     }
 
     // Copy and paste through the workbook's clipboard manager.

@@ -3,16 +3,21 @@
 // method after the view closed, and the resolutions stored for applying.
 #include "merge/diff/merge_fixture.h"
 
+#include "app/shell/ks_main_window.h"
 #include "core/localization/localization.h"
+#include "core/localization/translations.h"
 #include "merge/diff/diff.h"
 #include "merge/diff/diffable_pattern.h"
 #include "merge/review/pattern_diff_table_model.h"
 #include "merge/view/dual_sheet.h"
+#include "merge/view/pattern_diff_sheet.h"
 #include "merge/wizard/pattern_list_page.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/sheetview.h"
 
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace KS;
@@ -83,6 +88,72 @@ private slots:
         QCOMPARE(opened, 2);
         QVERIFY(page.isComplete());
         QVERIFY(complete.count() > 0);
+    }
+
+    // One decision in the merge view makes the pattern Customize and keeps Next
+    // off: the page says how many rows wait for a decision, in the session's language.
+    void undecidedRowsAreCounted_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("two");
+        QTest::addColumn<QString>("one");
+        // clang-format off
+        QTest::newRow("en") << "en" << "2 rows left undecided: open the pattern and decide them to go on."
+                            << "1 row left undecided: open the pattern and decide it to go on.";
+        QTest::newRow("fr") << "fr" << "2 lignes non décidées : ouvrez le motif et décidez-les pour continuer."
+                            << "1 ligne non décidée : ouvrez le motif et décidez-la pour continuer.";
+        // clang-format on
+    }
+    void undecidedRowsAreCounted()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, two);
+        QFETCH(QString, one);
+        QTranslator translator;
+        QVERIFY(CLocalization::instance().setLanguageExact(language));
+        QVERIFY(installTranslations(language, &translator, nullptr));
+        KsMainWindow window;
+        window.show();
+        PeopleFixture people({"1|Ann|10|a", "2|Bob|20|b", "3|Cid|30|c"});
+        PatternListPage page;
+        page.entries().emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        page.model()->reset();
+        page.show();
+        QVERIFY(page.undecidedHint()->isHidden());
+        const PatternDiff& diff = page.entries()[0].diff;
+        QCOMPARE(std::count_if(diff.lines.begin(), diff.lines.end(),
+                               [](const DiffLine& l) { return l.decision == DecisionState::Undecided; }),
+                 3);
+        int decisions = 1;
+        ModalAnswerer answerer([&](QWidget* w) {
+            auto* view = qobject_cast<DualSheet*>(w);
+            if (!view)
+                return;
+            // Decides the first undecided lines, as a click on their rows would.
+            const CQstPatternBuilder* copy = view->localSheet()->copy();
+            for (int row = 1; row <= 40 && decisions > 0; ++row) {
+                const int line = copy->lineOfRow(row).line;
+                if (line >= 1 && line <= int(diff.lines.size()) &&
+                    diff.lines[size_t(line - 1)].decision == DecisionState::Undecided) {
+                    view->setDecision(view->localSheet()->cell(1, row), DecisionState::AcceptRemote);
+                    --decisions;
+                }
+            }
+            view->accept();
+        });
+        page.openDiffView(page.model()->index(0, 0));
+        QCOMPARE(page.entries()[0].method, ResolutionMethod::Customize);
+        QVERIFY(!page.isComplete());
+        QVERIFY(page.undecidedHint()->isVisible());
+        QCOMPARE(page.undecidedHint()->text(), two);
+        decisions = 1;
+        page.openDiffView(page.model()->index(0, 0));
+        QCOMPARE(page.undecidedHint()->text(), one);
+        decisions = 1;
+        page.openDiffView(page.model()->index(0, 0));
+        QVERIFY(page.isComplete());
+        QVERIFY(page.undecidedHint()->isHidden());
+        QVERIFY(CLocalization::instance().setLanguageExact("en"));
     }
 
     // Closing with Cancel, or with OK and no change, keeps the method; OK with

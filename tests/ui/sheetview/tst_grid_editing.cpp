@@ -239,6 +239,49 @@ private slots:
         QCOMPARE(valueText(f.sheet, 2, 2), combo->text());
     }
 
+    // One click on a list cell's button opens its list, and the list stays open
+    // when that click ends. The press goes through the window, as the mouse's
+    // does; the list opens during it and grabs the pointer, so the release
+    // reaches the list's own window, as the display server delivers it. Qt lets
+    // a release close a list once the double-click interval has passed since it
+    // opened, as on a first, slow opening; an interval of 0 plays that at once.
+    void comboListOpensOnOneClick()
+    {
+        FrameFixture f;
+        setControl(f.sheet, 2, 2, 2);
+        f.book.comboItems = QStringList{"red", "green", "blue"};
+        f.view()->rebuild();
+        const CellPaintRecord* drop = recordOf(f, 2, 2);
+        QVERIFY(drop);
+        const QPoint button(drop->cellRect.right() - 3, drop->cellRect.center().y());
+        HitTestResult hit;
+        QVERIFY(f.view()->hitTest(button.x(), button.y(), hit) & HitTestResult::HitDropDown);
+        QWindow* window = f.frame->windowHandle();
+        QVERIFY(window);
+        const QPoint at = f.view()->mapTo(f.frame, button);
+        const int interval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(0);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+        CInplaceCombo* combo = f.view()->comboEditor();
+        QCOMPARE(f.view()->currentEditor(), static_cast<IInplaceEditInterface*>(combo));
+        QWidget* list = QApplication::activePopupWidget();
+        QVERIFY(list);
+        QCOMPARE(list, combo->view()->parentWidget());
+        QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                            list->mapFromGlobal(f.frame->mapToGlobal(at)));
+        QCoreApplication::processEvents();
+        const bool open = combo->view()->isVisible();
+        // The list still answers: the item taken in it is the answer.
+        if (open) {
+            combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+            QTest::keyClick(combo->view(), Qt::Key_Return);
+        }
+        QApplication::setDoubleClickInterval(interval);
+        QVERIFY(open);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.view()->isEditorOpen(), 5000);
+        QCOMPARE(valueText(f.sheet, 2, 2), QString("green"));
+    }
+
     void dateAndTimeEditors()
     {
         FrameFixture f(QStringLiteral("en-US"));

@@ -4,6 +4,11 @@
 
 namespace KSUI {
 
+namespace {
+// As quick as the application's other windows and boxes appear.
+const int kSlideMilliseconds = 250;
+} // namespace
+
 PopupFrame::PopupFrame(QWidget* parent) : QFrame(parent)
 {
     hide();
@@ -41,7 +46,7 @@ void PopupFrame::showPopup(QWidget* parent)
     animation->setStartValue(belowRect());
     animation->setEndValue(insideRect());
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setDuration(1000);
+    animation->setDuration(kSlideMilliseconds);
     show();
     m_visible = true;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -59,7 +64,7 @@ void PopupFrame::hidePopup(bool instant)
         animation->setStartValue(insideRect());
         animation->setEndValue(belowRect());
         animation->setEasingCurve(QEasingCurve::OutCubic);
-        animation->setDuration(1000);
+        animation->setDuration(kSlideMilliseconds);
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
     m_visible = false;

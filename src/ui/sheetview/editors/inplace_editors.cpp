@@ -181,8 +181,36 @@ void CInplaceCombo::openEditor(const QString& text, const QRect& rect, bool open
     show();
     setFocus(Qt::OtherFocusReason);
     opening = false;
-    if (openPopup)
-        showPopup();
+    if (!openPopup)
+        return;
+    // Opened by a press on the grid, the list is shown before that click ends:
+    // its release reaches the list and would close it at once.
+    m_keepOpenOnRelease = QGuiApplication::mouseButtons() != Qt::NoButton;
+    showPopup();
+    // The release reaches the list's frame or its item area, whichever Qt picks.
+    view()->viewport()->installEventFilter(this);
+    if (QWidget* container = view()->parentWidget())
+        container->installEventFilter(this);
+}
+
+void CInplaceCombo::hidePopup()
+{
+    m_keepOpenOnRelease = false;
+    QComboBox::hidePopup();
+}
+
+bool CInplaceCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view()->parentWidget() || watched == view()->viewport()) {
+        // The list may open over the cell: that release, on an item or not, chooses nothing.
+        if (event->type() == QEvent::MouseButtonRelease && m_keepOpenOnRelease) {
+            m_keepOpenOnRelease = false;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_keepOpenOnRelease = false;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void CInplaceCombo::clear()

@@ -71,9 +71,17 @@ public:
     void openEditor(const QString& text, const QRect& rect, bool openPopup) override;
     void clear() override;
     QWidget* widget() override { return this; }
+    void hidePopup() override;
 
 public slots:
     void onCurrentTextChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Set while the list opened by a press on the grid waits for that press's release.
+    bool m_keepOpenOnRelease = false;
 };
 
 class CInplaceDate : public QDateEdit, public IInplaceEditInterface

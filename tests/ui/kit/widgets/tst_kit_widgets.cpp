@@ -2,9 +2,9 @@
 #include "ui/kit/widgets/font_auto_resize_label.h"
 #include "ui/kit/widgets/popup_frame.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
-#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QHeaderView>
+#include <QPropertyAnimation>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -69,6 +69,26 @@ private slots:
         QCOMPARE(hidden.count(), 1);
         QVERIFY(!frame.isPopupVisible());
         QCOMPARE(frame.geometry(), QRect(QPoint(10, 300), QPoint(389, 579)));
+        frame.setParent(nullptr);
+    }
+
+    // The panel slides in and out in under half a second, like every other window.
+    void popupSlidesQuickly()
+    {
+        QWidget host;
+        host.resize(400, 300);
+        PopupFrame frame;
+        frame.showPopup(&host);
+        auto* slideIn = frame.findChild<QPropertyAnimation*>();
+        QVERIFY(slideIn);
+        QCOMPARE(slideIn->endValue().toRect(), QRect(QPoint(10, 10), QPoint(389, 289)));
+        QVERIFY2(slideIn->totalDuration() < 500, qPrintable(QString::number(slideIn->totalDuration())));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame.findChild<QPropertyAnimation*>(), 5000);
+        QCOMPARE(frame.geometry(), QRect(QPoint(10, 10), QPoint(389, 289)));
+        frame.hidePopup();
+        auto* slideOut = frame.findChild<QPropertyAnimation*>();
+        QVERIFY(slideOut);
+        QVERIFY2(slideOut->totalDuration() < 500, qPrintable(QString::number(slideOut->totalDuration())));
         frame.setParent(nullptr);
     }
 
