@@ -2598,6 +2598,10 @@ Sécurisé : %4</translation>
         <source>File must not be empty</source>
         <translation>Le fichier ne doit pas être vide</translation>
     </message>
+    <message>
+        <source>File &quot;%1&quot; has been successfully exported.</source>
+        <translation>Le fichier « %1 » a bien été exporté.</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::FilteredPage</name>
@@ -5223,10 +5227,6 @@ Sécurisé : %4</translation>
 </context>
 <context>
     <name>KSUI::TemplateWidget</name>
-    <message>
-        <source>File &quot;%1&quot; has been successfully exported.</source>
-        <translation>Le fichier « %1 » a bien été exporté.</translation>
-    </message>
     <message>
         <source>The template &quot;%1&quot; holds no file: there is nothing to export.</source>
         <translation>Le modèle « %1 » ne contient aucun fichier : il n'y a rien à exporter.</translation>
