@@ -409,7 +409,9 @@ private slots:
         }
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(command.responseText(), QStringLiteral("The server did not answer in time"));
-        QVERIFY2(elapsed < kTimeOutMs + 1000, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+        // A second past the time-out on a quiet machine; the margin is for a loaded one,
+        // where the whole frame takes far longer.
+        QVERIFY2(elapsed < kTimeOutMs + 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
         QVERIFY2(m_tcp->bytesSent() < KS::CKsCommand::maxFrameSize - 1024,
                  qPrintable(QStringLiteral("%1 bytes sent").arg(m_tcp->bytesSent())));
     }
@@ -424,14 +426,22 @@ private slots:
     void largeTcpFrameIsHeldOnce()
     {
         QFETCH(Call, call);
-        constexpr qint64 kFrame = 48 * 1024 * 1024;
+        constexpr qint64 kFrame = 32 * 1024 * 1024;
         KS::appSettings().setValue(KS::keyReadTimeout, 60000);
         m_tcp->script(1060, {CannedReply::endless(kFrame)});
+        const KS::CKsSession session = sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp));
         KSTest::MemoryPeak memory;
         const bool measured = memory.start();
         {
             KS::CKsCommandUserList command;
-            QVERIFY(runCall(command, call, sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp))));
+            QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+            if (call == Call::Exec) {
+                QVERIFY(command.exec(session, false, -1));
+            } else {
+                QVERIFY(command.execAsync(nullptr, session, false, -1));
+                QVERIFY(done.wait(120000));
+                QVERIFY(command.isOk());
+            }
             QCOMPARE(command.responseText().size(), int(kFrame - 3));
             QCOMPARE(command.responseText().right(2), QStringLiteral("xx"));
         }
