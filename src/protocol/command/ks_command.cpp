@@ -121,7 +121,10 @@ void CKsCommand::appendReplyBytes(const QByteArray& bytes)
     // the cap) sizes a text that goes on once, so that it never grows by copies.
     if (nul < 0 && m_replyText.capacity() == 0 && m_declaredBytes > 0)
         m_replyText.reserve(int(qMin<qint64>(m_declaredBytes, maxReplySize())));
-    m_replyText += m_decoder->toUnicode(bytes.constData(), kept);
+    // In slices, so that each decoded piece is a small block used over and over.
+    constexpr int kSliceBytes = 32 * 1024;
+    for (int at = 0; at < kept; at += kSliceBytes)
+        m_replyText += m_decoder->toUnicode(bytes.constData() + at, qMin(kSliceBytes, kept - at));
 }
 
 void CKsCommand::dropReplyText()
