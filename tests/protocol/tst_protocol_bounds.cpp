@@ -294,8 +294,8 @@ private slots:
         QCOMPARE(errors.first().kind, 2);
     }
 
-    // The text is made once at the end from the bytes kept in blocks: characters
-    // cut between network reads and between blocks come out whole.
+    // The text is decoded as the bytes arrive: characters cut between network
+    // reads and between decoded slices come out whole.
     void largeMultibyteReplyReadsWhole_data()
     {
         QTest::addColumn<bool>("http");

@@ -84,10 +84,11 @@ CannedReply CannedReply::unsized(const QByteArray& body)
     return r;
 }
 
-CannedReply CannedReply::endless(qint64 limitBytes)
+CannedReply CannedReply::endless(qint64 limitBytes, const QByteArray& head)
 {
     CannedReply r;
     r.action = Endless;
+    r.body = head;
     r.limitBytes = qBound<qint64>(1, limitBytes, 8LL * 1024 * 1024 * 1024);
     return r;
 }
@@ -106,6 +107,15 @@ CannedReply CannedReply::declared(qint64 contentLength, const QByteArray& body)
     CannedReply r;
     r.action = Declared;
     r.limitBytes = contentLength;
+    r.body = body;
+    return r;
+}
+
+CannedReply CannedReply::encoded(const QByteArray& encoding, const QByteArray& body)
+{
+    CannedReply r;
+    r.action = Encoded;
+    r.encoding = encoding;
     r.body = body;
     return r;
 }
@@ -518,6 +528,9 @@ private:
                   "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" +
                       r.body);
             break;
+        case CannedReply::Encoded:
+            reply(socket, c, httpResponse(200, r.body, "Content-Encoding: " + r.encoding + "\r\n"));
+            break;
         case CannedReply::Endless:
         case CannedReply::Drip:
         case CannedReply::Declared:
@@ -549,8 +562,9 @@ private:
             qToLittleEndian<qint32>(qint32(qMin<qint64>(r.limitBytes, 0x7fffffff)), frame.data());
             socket->write(frame);
         }
-        socket->write(chunked ? "3\r\nOK\t\r\n" : "OK\t");
-        auto left = std::make_shared<qint64>(r.limitBytes - 3);
+        const QByteArray head = r.body.isEmpty() ? QByteArray("OK\t") : r.body;
+        socket->write(chunked ? QByteArray::number(head.size(), 16) + "\r\n" + head + "\r\n" : head);
+        auto left = std::make_shared<qint64>(r.limitBytes - head.size());
         if (r.action == CannedReply::Drip) {
             auto* timer = new QTimer(socket);
             connect(timer, &QTimer::timeout, socket, [this, socket, timer, left] {
@@ -626,6 +640,9 @@ private:
         case CannedReply::Drip:
         case CannedReply::Declared:
             misbehave(socket, c, r);
+            break;
+        case CannedReply::Encoded:
+            reply(socket, c, httpResponse(200, r.body, "Content-Encoding: " + r.encoding + "\r\n"));
             break;
         case CannedReply::Trickle:
         case CannedReply::Unsized:

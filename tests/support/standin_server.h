@@ -32,7 +32,8 @@ struct CannedReply
         Endless,       // a reply that never ends: HTTP chunks or one huge TCP frame, as fast as
                        // the client reads, up to `limitBytes`
         Drip,          // the header, then one byte of body every `intervalMs`, up to `limitBytes`
-        Declared       // HTTP: a Content-Length of `limitBytes`, the body, then silence
+        Declared,      // HTTP: a Content-Length of `limitBytes`, the body, then silence
+        Encoded        // HTTP: the body as it is, under the header "Content-Encoding: <encoding>"
     };
     Action action = Reply;
     QByteArray body;
@@ -41,6 +42,7 @@ struct CannedReply
     int chunks = 1;
     int intervalMs = 0;
     qint64 limitBytes = 0;
+    QByteArray encoding;
 
     static CannedReply text(const QByteArray& body);
     // The web component's OK reply carrying a file in Base64, as it answers a
@@ -52,9 +54,12 @@ struct CannedReply
     static CannedReply status(int httpStatus, const QByteArray& body = QByteArray());
     static CannedReply trickle(const QByteArray& body, int chunks, int intervalMs);
     static CannedReply unsized(const QByteArray& body);
-    static CannedReply endless(qint64 limitBytes = 512LL * 1024 * 1024);
+    // Its body starts with `head` ("OK<TAB>" when empty), then 'x' to the limit.
+    static CannedReply endless(qint64 limitBytes = 512LL * 1024 * 1024,
+                               const QByteArray& head = QByteArray());
     static CannedReply drip(int intervalMs, qint64 limitBytes = 100000);
     static CannedReply declared(qint64 contentLength, const QByteArray& body = QByteArray());
+    static CannedReply encoded(const QByteArray& encoding, const QByteArray& body);
 };
 
 // What the stand-in received, for the test's assertions.

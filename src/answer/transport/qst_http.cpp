@@ -138,7 +138,11 @@ void CQstHTTP::applyProxySettings()
 QNetworkRequest CQstHTTP::makeRequest(const QString& url) const
 {
     // Time-outs are the transport's own (waitFor), so that their message can say which one ended the request.
-    return QNetworkRequest(QUrl(url, QUrl::TolerantMode));
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    // Left to itself, Qt asks for a compressed reply and inflates it, without
+    // bound, before the reply's bytes can be counted against the cap.
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
 }
 
 QPointer<CDlgProgressDialog> CQstHTTP::showProgress(QNetworkReply* reply)
@@ -184,11 +188,15 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
     connect(&deadline, &QTimer::timeout, this, [stop] { stop(Stop::Deadline); });
     const auto activity = [&idle, this] { idle.start(m_limits.idleMs); };
 
-    // A declared length beyond the cap is refused before its body is read.
+    // A declared length beyond the cap is refused before its body is read, and
+    // so is an encoded reply: only the bytes as they are were asked for.
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap, stop] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
         if (length.isValid() && length.toLongLong() > cap)
             stop(Stop::TooLarge);
+        else if (!encoding.isEmpty() && encoding != "identity")
+            stop(Stop::Unreadable);
     });
     // Bytes are counted as they arrive and moved out of the reply at once.
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, body, cap, stop, activity] {
@@ -247,6 +255,8 @@ QString CQstHTTP::failureText(QNetworkReply* reply) const
     switch (m_stops.value(reply, Stop::None)) {
     case Stop::TooLarge:
         return loadString("strReplyTooLarge").arg(m_limits.maxBytes);
+    case Stop::Unreadable:
+        return loadString("strInvalidResponseFromServer");
     case Stop::Idle:
         return loadString("strNoReplyWithin").arg(seconds(m_limits.idleMs));
     case Stop::Deadline:
@@ -284,7 +294,8 @@ QString CQstHTTP::failureText(QNetworkReply* reply) const
 
 int CQstHTTP::replyStatus(QNetworkReply* reply, QString& errorText)
 {
-    if (m_stops.value(reply, Stop::None) == Stop::TooLarge) {
+    const Stop stop = m_stops.value(reply, Stop::None);
+    if (stop == Stop::TooLarge || stop == Stop::Unreadable) {
         errorText = failureText(reply);
         return int(QNetworkReply::UnknownContentError);
     }

@@ -85,6 +85,7 @@ private:
     {
         None,
         TooLarge,
+        Unreadable, // an encoding that was not asked for
         Idle,
         Deadline,
         Cancelled

@@ -102,12 +102,6 @@ void CKsCommand::setMaxReplySize(qint64 bytes)
     g_maxReplySize = qBound<qint64>(1, bytes, maxFrameSize);
 }
 
-namespace {
-// Size of the blocks a reply is kept in: small replies stay in one block, large
-// ones never need one allocation of their whole size.
-constexpr int kReplyBlockBytes = 1024 * 1024;
-} // namespace
-
 void CKsCommand::appendReplyBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
@@ -116,42 +110,27 @@ void CKsCommand::appendReplyBytes(const QByteArray& bytes)
     if (m_replyTextEnded)
         return;
     const int nul = bytes.indexOf('\0');
-    const QByteArray kept = nul < 0 ? bytes : bytes.left(nul);
     if (nul >= 0)
         m_replyTextEnded = true;
-    if (kept.isEmpty())
+    const int kept = nul < 0 ? bytes.size() : nul;
+    if (kept == 0)
         return;
-    if (!m_replyBlocks.isEmpty() && m_replyBlocks.last().size() + kept.size() <= kReplyBlockBytes) {
-        m_replyBlocks.last().append(kept);
-    } else if (m_replyBlocks.isEmpty() || kept.size() >= kReplyBlockBytes / 2) {
-        m_replyBlocks.append(kept);
-    } else {
-        // Past the first block, each is allocated once at its full size rather
-        // than grown by doublings that leave holes behind.
-        QByteArray block;
-        block.reserve(kReplyBlockBytes);
-        block.append(kept);
-        m_replyBlocks.append(block);
-    }
+    if (!m_decoder)
+        m_decoder = std::make_unique<QTextDecoder>(QTextCodec::codecForMib(106)); // UTF-8
+    // UTF-8 never gives more UTF-16 units than bytes: a declared length (within
+    // the cap) sizes a text that goes on once, so that it never grows by copies.
+    if (nul < 0 && m_replyText.capacity() == 0 && m_declaredBytes > 0)
+        m_replyText.reserve(int(qMin<qint64>(m_declaredBytes, maxReplySize())));
+    // In slices, so that each decoded piece is a small block used over and over.
+    constexpr int kSliceBytes = 32 * 1024;
+    for (int at = 0; at < kept; at += kSliceBytes)
+        m_replyText += m_decoder->toUnicode(bytes.constData() + at, qMin(kSliceBytes, kept - at));
 }
 
-QString CKsCommand::takeReplyText()
+void CKsCommand::dropReplyText()
 {
-    qint64 bytes = 0;
-    for (const QByteArray& block : qAsConst(m_replyBlocks))
-        bytes += block.size();
-    QString text;
-    if (bytes == 0)
-        return text;
-    // UTF-8 never gives more UTF-16 units than bytes: one allocation, filled as
-    // the blocks are decoded and released.
-    text.reserve(int(bytes));
-    QTextDecoder decoder(QTextCodec::codecForMib(106)); // UTF-8
-    while (!m_replyBlocks.isEmpty()) {
-        const QByteArray block = m_replyBlocks.takeFirst();
-        text += decoder.toUnicode(block.constData(), block.size());
-    }
-    return text;
+    m_replyText = QString();
+    m_decoder.reset();
 }
 
 void CKsCommand::setReply(ResponseStatus status, int errorCode, const QString& responseText)
@@ -165,7 +144,8 @@ void CKsCommand::resetReply()
 {
     m_receiveBuffer.clear();
     m_receivedBytes = 0;
-    m_replyBlocks.clear();
+    m_declaredBytes = -1;
+    dropReplyText();
     m_replyTextEnded = false;
     m_responseText = QString();
     m_errorCode = -1;
@@ -214,6 +194,7 @@ bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteAr
     resetReply();
     m_tooLarge = false;
     m_timedOut = false;
+    m_unreadable = false;
     m_reportErrors = reportErrors;
     m_documentParams.clear();
     prepareParams();
@@ -280,7 +261,11 @@ void CKsCommand::emitResponse(bool netError)
 bool CKsCommand::processResponse()
 {
     // Parsing works on the text in place: a large reply is held once.
-    QString text = takeReplyText();
+    QString text = std::move(m_replyText);
+    dropReplyText();
+    // A declared length sized the text; a reply that ended early gives the rest back.
+    if (text.size() < text.capacity() / 2)
+        text.squeeze();
     m_receiveBuffer = QByteArray();
     ResponseStatus status = ResponseStatus::INVALID;
     int errorCode = m_errorCode;

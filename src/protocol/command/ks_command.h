@@ -11,9 +11,12 @@
 #include <QSslError>
 #include <QStringList>
 
+#include <memory>
+
 class QAuthenticator;
 class QNetworkAccessManager;
 class QTcpSocket;
+class QTextDecoder;
 class QTimer;
 
 namespace KS {
@@ -132,7 +135,9 @@ private:
     void queueWrongSize();
     void queueReadTimeout();
     void queueTooLarge();
+    void queueUnreadable();
     void startIdleTimer(QTimer* timer);
+    void onTcpActivity(QTimer* timer);
     bool takeHttpBytes(QNetworkReply* reply);
     void onHttpActivity();
     void onHttpTimer(QNetworkReply* reply);
@@ -141,7 +146,7 @@ private:
     void emitResponse(bool netError);
     bool frameComplete() const;
     void appendReplyBytes(const QByteArray& bytes);
-    QString takeReplyText();
+    void dropReplyText();
 
     QStringList m_params;
     QList<int> m_documentParams; // indexes of m_params holding XML documents
@@ -155,11 +160,13 @@ private:
     bool m_abandoned = false;
     QTcpSocket* m_socket = nullptr;
     QByteArray m_receiveBuffer; // the TCP frame's length field until it is complete
-    // The reply as it arrives: its byte count, and its bytes up to the first NUL
-    // in blocks, turned into text once at the end, block by block, each freed
-    // once decoded, so that the reply is never held whole as bytes and text at once.
+    // The reply as it arrives: its byte count, and its text up to the first NUL,
+    // decoded as the bytes come, so that the reply is never held whole as bytes
+    // and text at once. A declared length sizes the text once, before it grows.
     qint64 m_receivedBytes = 0;
-    QList<QByteArray> m_replyBlocks;
+    qint64 m_declaredBytes = -1;
+    QString m_replyText;
+    std::unique_ptr<QTextDecoder> m_decoder;
     bool m_replyTextEnded = false;
     qint32 m_expectedSize = 0;
     bool m_networkError = false;
@@ -175,7 +182,8 @@ private:
     bool m_allowNameMismatch = false;
     QTimer* m_readTimer = nullptr;
     bool m_tooLarge = false;
-    bool m_timedOut = false; // HTTP: the exchange's clock ended it, and said so
+    bool m_timedOut = false;   // HTTP: the exchange's clock ended it, and said so
+    bool m_unreadable = false; // HTTP: sent in an encoding that was not asked for
     ExchangeClock m_clock;
 };
 

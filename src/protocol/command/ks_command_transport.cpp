@@ -55,6 +55,9 @@ QNetworkRequest makeRequest(const KsInstanceParams& instance, const QByteArray& 
     QNetworkRequest request(requestUrl(instance, body));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
+    // Left to itself, Qt asks for a compressed reply and inflates it, without
+    // bound, before the reply's bytes can be counted against the cap.
+    request.setRawHeader("Accept-Encoding", "identity");
     return request;
 }
 
@@ -96,12 +99,25 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
     // past the bound is stopped there; a declared length past it, before its body.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         onHttpActivity();
+        if (m_tooLarge || m_unreadable)
+            return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxReplySize() && !m_tooLarge) {
+        if (length.isValid() && length.toLongLong() > maxReplySize()) {
             m_tooLarge = true;
             queueTooLarge();
             reply->abort();
+            return;
         }
+        // Only an unencoded reply was asked for: its bytes are the ones counted.
+        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity") {
+            m_unreadable = true;
+            queueUnreadable();
+            reply->abort();
+            return;
+        }
+        if (length.isValid())
+            m_declaredBytes = length.toLongLong();
     });
     connect(reply, &QIODevice::readyRead, this, [this, reply] {
         onHttpActivity();
@@ -133,7 +149,8 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
         loop.exec();
     m_readTimer->stop();
 
-    if (!guard || m_tooLarge || m_timedOut || m_networkError || guard->error() != QNetworkReply::NoError) {
+    if (!guard || m_tooLarge || m_timedOut || m_unreadable || m_networkError ||
+        guard->error() != QNetworkReply::NoError) {
         // The error was queued once by onNetworkErrorOccurred; a caller-managed
         // call still gets it shown when it asked for that.
         if (call == HttpCall::With && m_reportErrors)
@@ -151,7 +168,7 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
 
 bool CKsCommand::takeHttpBytes(QNetworkReply* reply)
 {
-    if (m_tooLarge)
+    if (m_tooLarge || m_unreadable)
         return false;
     if (m_receivedBytes + reply->bytesAvailable() > maxReplySize()) {
         m_tooLarge = true;
@@ -171,7 +188,7 @@ void CKsCommand::onHttpActivity()
 
 void CKsCommand::onHttpTimer(QNetworkReply* reply)
 {
-    if (m_tooLarge || m_timedOut || reply->isFinished())
+    if (m_tooLarge || m_timedOut || m_unreadable || reply->isFinished())
         return;
     m_timedOut = true;
     m_responseText =
@@ -179,7 +196,7 @@ void CKsCommand::onHttpTimer(QNetworkReply* reply)
             ? tr("The server did not finish its reply within %1 s").arg(secondsText(m_clock.deadlineMs()))
             : tr("The server sent nothing for %1 s; the request was stopped.")
                   .arg(secondsText(m_clock.idleMs()));
-    m_replyBlocks.clear();
+    dropReplyText();
     queueError(m_responseText, int(QNetworkReply::TimeoutError), 2, m_reportErrors);
     reply->abort();
 }
@@ -194,14 +211,22 @@ void CKsCommand::pauseClock()
 void CKsCommand::resumeClock()
 {
     m_clock.resume();
-    if (m_readTimer && !m_timedOut && !m_tooLarge && !m_networkError)
+    if (m_readTimer && !m_timedOut && !m_tooLarge && !m_unreadable && !m_networkError)
         startIdleTimer(m_readTimer);
 }
 
 void CKsCommand::queueTooLarge()
 {
     m_responseText = tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize());
-    m_replyBlocks.clear();
+    dropReplyText();
+    queueError(m_responseText, -1, 2, m_reportErrors);
+}
+
+void CKsCommand::queueUnreadable()
+{
+    m_status = ResponseStatus::INVALID;
+    m_responseText = tr("The server's reply is not valid.");
+    dropReplyText();
     queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
@@ -211,6 +236,14 @@ void CKsCommand::startIdleTimer(QTimer* timer)
     // where the deadline was reached.
     timer->setTimerType(Qt::PreciseTimer);
     timer->start(m_clock.nextWaitMs());
+}
+
+void CKsCommand::onTcpActivity(QTimer* timer)
+{
+    // Each start aims at the deadline at the latest. Past it the timer is left
+    // to fire: started again on every block, it would never fire while bytes flow.
+    if (timer->isActive() && !m_clock.pastDeadline())
+        startIdleTimer(timer);
 }
 
 bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& body)
@@ -304,14 +337,14 @@ void CKsCommand::queueWrongSize()
     m_responseText = tr("Wrong size for the command response. (expected: %1B, received: %2B)")
                          .arg(m_expectedSize)
                          .arg(m_receivedBytes);
-    m_replyBlocks.clear();
+    dropReplyText();
     queueError(m_responseText, -1, 2, m_reportErrors);
 }
 
 void CKsCommand::queueReadTimeout()
 {
     m_responseText = tr("The server did not answer in time");
-    m_replyBlocks.clear();
+    dropReplyText();
     queueError(m_responseText, QAbstractSocket::SocketTimeoutError, 2, m_reportErrors);
 }
 
@@ -329,7 +362,7 @@ bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body
     connect(this, &CKsCommand::socketReadFinished, &loop, &QEventLoop::quit);
     // The time-out counts from the last byte received, within a total deadline.
     m_clock.start(transferTimeoutMs);
-    connect(m_socket, &QIODevice::readyRead, &timer, [this, &timer] { startIdleTimer(&timer); });
+    connect(m_socket, &QIODevice::readyRead, &timer, [this, &timer] { onTcpActivity(&timer); });
     startIdleTimer(&timer);
     loop.exec();
     const bool timedOut = !timer.isActive();
@@ -377,10 +410,7 @@ bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArra
         emitResponse(true);
     });
     m_clock.start(transferTimeoutMs);
-    connect(m_socket, &QIODevice::readyRead, m_readTimer, [this] {
-        if (m_readTimer->isActive())
-            startIdleTimer(m_readTimer);
-    });
+    connect(m_socket, &QIODevice::readyRead, m_readTimer, [this] { onTcpActivity(m_readTimer); });
     startIdleTimer(m_readTimer);
     return true;
 }
@@ -389,7 +419,7 @@ void CKsCommand::onNetworkErrorOccurred(QNetworkReply::NetworkError code)
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     const QString text = reply ? reply->errorString() : QString();
-    if (!m_tooLarge && !m_timedOut) // the transport's own stop is already queued
+    if (!m_tooLarge && !m_timedOut && !m_unreadable) // the transport's own stop is already queued
         queueError(text, int(code), 2, false);
     m_networkError = true;
     emitResponse(true);
@@ -444,6 +474,7 @@ void CKsCommand::onSocketReadyRead()
         bytes = m_receiveBuffer.mid(4);
         m_receiveBuffer = QByteArray();
         m_lengthKnown = true;
+        m_declaredBytes = m_expectedSize;
         if (m_expectedSize < 0 || m_expectedSize > maxReplySize()) {
             // Such a frame can never complete; end the exchange now, before its body is read.
             m_frameError = true;

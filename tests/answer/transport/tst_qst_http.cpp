@@ -8,6 +8,7 @@
 #include "qst/package/server_sent_qst_info.h"
 #include "support/certificate_kit.h"
 #include "support/forward_proxy.h"
+#include "support/hostile_replies.h"
 #include "support/modal_driver.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
@@ -747,6 +748,50 @@ private slots:
         QVERIFY2(server.bytesSent() < 48 * 1024 * 1024, qPrintable(QString::number(server.bytesSent())));
     }
 
+    // A compressed reply is never inflated behind the cap's back: only the bytes
+    // as they are were asked for, and an encoded reply is refused as it comes.
+    // The bomb's 256 KB inflate to 256 MB, which the transport once inflated whole.
+    void compressedRepliesAreRefused_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("newMode");
+        QTest::addColumn<QString>("page");
+        // clang-format off
+        QTest::newRow("record")             << "sendAnswer"     << true  << "";
+        QTest::newRow("file post")          << "sendAnswer"     << false << "pubanswer";
+        QTest::newRow("reference page")     << "checkReference" << false << "pubref";
+        // clang-format on
+    }
+    void compressedRepliesAreRefused()
+    {
+        QFETCH(QString, op);
+        QFETCH(bool, newMode);
+        QFETCH(QString, page);
+        constexpr qint64 kCap = 4 * 1024 * 1024;
+        if (m_bomb.isEmpty())
+            m_bomb = KSTest::gzipBomb("OK\t", 256LL * 1024 * 1024);
+        KS::appSettings().setValue("MaxReplyBytes", kCap);
+        KS::appSettings().setValue("ReadTimeout", 20000);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        if (newMode)
+            server.setFallback(CannedReply::encoded("gzip", m_bomb));
+        else
+            server.scriptPage(page, {CannedReply::encoded("gzip", m_bomb)});
+        KS::CQstHTTP http;
+        QString text;
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(run(http, op, info(server, newMode), m_file, text) != 3000);
+        QVERIFY2(clock.elapsed() < 15000, "the reply itself, not a time-out, ended the request");
+        if (measured)
+            QVERIFY2(memory.growth() < 2 * kCap + 24 * 1024 * 1024,
+                     qPrintable(QString("grew by %1 bytes").arg(memory.growth())));
+        QCOMPARE(text, QString("Invalid response from server"));
+    }
+
     // While the program is busy elsewhere, the network layers stop reading an
     // endless reply after a bounded read-ahead instead of holding all it sends.
     void busyReaderHoldsOnlyTheReadAhead()
@@ -957,6 +1002,7 @@ private:
     std::unique_ptr<KSTest::ProtocolEnv> m_env;
     QTemporaryDir m_dir;
     QString m_file;
+    QByteArray m_bomb;
     KSTest::CertificateKit m_kit;
     QSslConfiguration m_defaultSsl;
 };

@@ -1,0 +1,223 @@
+// Replies built to hurt the client: a compressed reply that inflates far past
+// the cap, a frame that streams faster than its time-out, and a large reply
+// whose bytes must not be held beside its text.
+#include "core/settings/settings.h"
+#include "protocol/commands/list_commands.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/session/ks_session.h"
+#include "protocol/transport/exchange_limits.h"
+#include "support/hostile_replies.h"
+#include "support/protocol_env.h"
+#include "support/standin_server.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QSignalSpy>
+#include <QtTest>
+
+using KSTest::CannedReply;
+using KSTest::StandInServer;
+
+namespace {
+
+KS::CKsSession sessionOn(const KS::KsInstanceParams& instance)
+{
+    KS::CKsSession s(QStringLiteral("jdoe"), instance);
+    s.token = QStringLiteral("tok");
+    return s;
+}
+
+enum class Call
+{
+    Exec,
+    ExecWith,
+    ExecAsync
+};
+
+// Runs the command as the call says and returns whether it read a reply; an
+// asynchronous call is waited for (bounded) and read from its outcome.
+bool runCall(KS::CKsCommand& command, Call call, const KS::CKsSession& session, int timeoutMs = -1)
+{
+    QNetworkAccessManager manager;
+    switch (call) {
+    case Call::Exec:
+        return command.exec(session, false, timeoutMs);
+    case Call::ExecWith:
+        return command.execWith(&manager, session, false, timeoutMs);
+    case Call::ExecAsync: {
+        QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+        if (!command.execAsync(&manager, session, false, timeoutMs))
+            return false;
+        if (!done.wait(60000))
+            return false;
+        return !done.first().first().toBool() && command.isOk();
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TestHostileReplies : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::ProtocolEnv>();
+        QVERIFY(m_http.start());
+        StandInServer::Options tcp;
+        tcp.http = false;
+        m_tcp = std::make_unique<StandInServer>(tcp);
+        QVERIFY(m_tcp->start());
+    }
+    void init()
+    {
+        m_env->errors.clear();
+        m_http.clearLog();
+        KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
+        KS::appSettings().remove(KS::keyReadTimeout);
+        KS::ExchangeClock::setMinimumDeadlineMs(0);
+    }
+    void cleanupTestCase()
+    {
+        KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
+        KS::appSettings().remove(KS::keyReadTimeout);
+        m_tcp.reset();
+        m_http.stop();
+        m_env.reset();
+    }
+
+    // A compressed reply is never inflated behind the cap's back: only the bytes
+    // as they are were asked for, and an encoded reply is refused as it comes.
+    // The bomb's 256 KB inflate to 256 MB, which the client once inflated whole.
+    void compressedRepliesAreNeverInflated_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral("The server's reply is not valid.");
+        // clang-format off
+        QTest::newRow("exec")                      << Call::Exec      << qint64(4 << 20)  << refused;
+        QTest::newRow("execWith")                  << Call::ExecWith  << qint64(4 << 20)  << refused;
+        QTest::newRow("execAsync")                 << Call::ExecAsync << qint64(4 << 20)  << refused;
+        QTest::newRow("exec, compressed past cap") << Call::Exec      << qint64(64 << 10)
+            << QStringLiteral("The server reply is larger than 65536 bytes; it was not read.");
+        // clang-format on
+    }
+    void compressedRepliesAreNeverInflated()
+    {
+        QFETCH(Call, call);
+        QFETCH(qint64, cap);
+        QFETCH(QString, message);
+        if (m_bomb.isEmpty())
+            m_bomb = KSTest::gzipBomb("OK\t", 256LL * 1024 * 1024);
+        QVERIFY(m_bomb.size() > 64 * 1024 && m_bomb.size() < 1024 * 1024);
+        KS::CKsCommand::setMaxReplySize(cap);
+        KS::appSettings().setValue(KS::keyReadTimeout, 20000);
+        m_http.script(1060, {CannedReply::encoded("gzip", m_bomb)});
+        KS::CKsCommandUserList command;
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!runCall(command, call, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http))));
+        QVERIFY2(clock.elapsed() < 15000, "the reply itself, not a time-out, ended the call");
+        // Within twice the cap, with room for the sanitizer's own bookkeeping.
+        if (measured)
+            QVERIFY2(memory.growth() < 2 * cap + 24 * 1024 * 1024,
+                     qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));
+
+        QCOMPARE(command.responseText(), message);
+        const auto errors = m_env->errors.snapshot();
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().message, message);
+
+        // An unencoded reply still reads.
+        m_http.script(1060, "OK\tplain");
+        KS::CKsCommandUserList plain;
+        QVERIFY(runCall(plain, call, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http))));
+        QCOMPARE(plain.responseText(), QStringLiteral("plain"));
+    }
+
+    // A frame that streams fast ends at the exchange's time-out, however the
+    // bytes keep coming. Its text ends at once (a NUL), so the client holds nothing.
+    void fastTcpFrameEndsAtItsTimeOut_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("exec") << Call::Exec;
+        QTest::newRow("execAsync") << Call::ExecAsync;
+    }
+    void fastTcpFrameEndsAtItsTimeOut()
+    {
+        QFETCH(Call, call);
+        constexpr int kTimeOutMs = 500;
+        m_tcp->clearLog();
+        m_tcp->script(1060, {CannedReply::endless(KS::CKsCommand::maxFrameSize, QByteArray("OK\t\0", 4))});
+        const KS::CKsSession session = sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp));
+        KS::CKsCommandUserList command;
+        QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+        QElapsedTimer clock;
+        clock.start();
+        if (call == Call::Exec) {
+            QVERIFY(!command.exec(session, false, kTimeOutMs));
+        } else {
+            QVERIFY(command.execAsync(nullptr, session, false, kTimeOutMs));
+            QVERIFY(done.wait(30000));
+            QCOMPARE(done.first().first().toBool(), true);
+        }
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(command.responseText(), QStringLiteral("The server did not answer in time"));
+        // A second past the time-out on a quiet machine; the margin is for a loaded one,
+        // where the whole frame takes far longer.
+        QVERIFY2(elapsed < kTimeOutMs + 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+        QVERIFY2(m_tcp->bytesSent() < KS::CKsCommand::maxFrameSize - 1024,
+                 qPrintable(QStringLiteral("%1 bytes sent").arg(m_tcp->bytesSent())));
+    }
+
+    // A large frame read whole is held once, as its text: within twice its bytes.
+    void largeTcpFrameIsHeldOnce_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("exec") << Call::Exec;
+        QTest::newRow("execAsync") << Call::ExecAsync;
+    }
+    void largeTcpFrameIsHeldOnce()
+    {
+        QFETCH(Call, call);
+        constexpr qint64 kFrame = 32 * 1024 * 1024;
+        KS::appSettings().setValue(KS::keyReadTimeout, 60000);
+        m_tcp->script(1060, {CannedReply::endless(kFrame)});
+        const KS::CKsSession session = sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp));
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        {
+            KS::CKsCommandUserList command;
+            QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
+            if (call == Call::Exec) {
+                QVERIFY(command.exec(session, false, -1));
+            } else {
+                QVERIFY(command.execAsync(nullptr, session, false, -1));
+                QVERIFY(done.wait(120000));
+                QVERIFY(command.isOk());
+            }
+            QCOMPARE(command.responseText().size(), int(kFrame - 3));
+            QCOMPARE(command.responseText().right(2), QStringLiteral("xx"));
+        }
+        if (!measured)
+            QSKIP("no measure of the process's memory here");
+        QVERIFY2(memory.growth() < 2 * kFrame + 16 * 1024 * 1024,
+                 qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));
+    }
+
+private:
+    std::unique_ptr<KSTest::ProtocolEnv> m_env;
+    QByteArray m_bomb;
+    StandInServer m_http;
+    std::unique_ptr<StandInServer> m_tcp;
+};
+
+QTEST_MAIN(TestHostileReplies)
+#include "tst_hostile_replies.moc"

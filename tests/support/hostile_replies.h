@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace KSTest {
+
+// A gzip stream of `head` followed by `fillBytes` of 'x': a few hundred bytes
+// of it inflate to a megabyte, so a small reply stands for a huge one.
+QByteArray gzipBomb(const QByteArray& head, qint64 fillBytes);
+
+// How far the memory the process holds grew, at its highest, since start().
+// Under AddressSanitizer it counts the bytes allocated and not yet freed (the
+// sanitizer keeps freed blocks resident for a while, which would blur the
+// resident size); otherwise it reads the peak resident size, reset at start().
+class MemoryPeak
+{
+public:
+    // False when this system offers neither measure.
+    bool start();
+    qint64 growth() const;
+
+private:
+    qint64 m_base = 0;
+};
+
+} // namespace KSTest
