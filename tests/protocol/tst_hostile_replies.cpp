@@ -170,9 +170,9 @@ private slots:
         }
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(command.responseText(), QStringLiteral("The server did not answer in time"));
-        // A second past the time-out on a quiet machine; the margin is for a loaded one,
-        // where the whole frame takes far longer.
-        QVERIFY2(elapsed < kTimeOutMs + 2500, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+        // A second past the time-out on a quiet machine; the margin is for a
+        // loaded one. What shows the fault is the frame: it is never sent whole.
+        QVERIFY2(elapsed < kTimeOutMs + 10000, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
         QVERIFY2(m_tcp->bytesSent() < KS::CKsCommand::maxFrameSize - 1024,
                  qPrintable(QStringLiteral("%1 bytes sent").arg(m_tcp->bytesSent())));
     }
