@@ -16,6 +16,7 @@
 #include "pages/replies/replies_proxy_model.h"
 #include "support/fit_check.h"
 
+#include <QScrollBar>
 #include <QTableView>
 #include <QTranslator>
 
@@ -72,14 +73,13 @@ private slots:
             }
             return unfit;
         };
+        // Every fault of the three screens is listed before the test stops.
         QStringList unfit = checkCards();
-        QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
         // Wide enough for every column: no scroll bar sideways.
         window.resize(1800, 800);
         QCoreApplication::processEvents();
         QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("projects_wide")));
-        unfit = checkCards();
-        QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
+        unfit << checkCards();
         window.resize(1200, 800);
 
         // The replies of the first campaign: the axis columns (city, place, last visit) too.
@@ -95,7 +95,32 @@ private slots:
         KSTest::FitOptions options;
         // Both of its scroll bars stay on whatever the columns.
         options.scrollBarsKept << qobject_cast<QAbstractScrollArea*>(table);
-        unfit = KSTest::unfitTexts(table, options);
+        unfit << KSTest::unfitTexts(table, options);
+        // Maximised on a wider screen, scrolled to its last columns.
+        window.resize(1440, 900);
+        QCoreApplication::processEvents();
+        auto* view = qobject_cast<QAbstractScrollArea*>(table);
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("replies_last_columns")));
+        unfit << KSTest::unfitTexts(table, options);
+        // The dates of the last visits show whole.
+        auto* grid = qobject_cast<QTableView*>(table);
+        int lastVisit = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Last visit"))
+                lastVisit = c;
+        }
+        QVERIFY(lastVisit > 0);
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString date = grid->model()->index(row, lastVisit).data().toString();
+            const int need = grid->fontMetrics().horizontalAdvance(date) + 6;
+            if (need > grid->columnWidth(lastVisit))
+                unfit << QStringLiteral("Last visit \"%1\": needs %2 px, has %3")
+                             .arg(date)
+                             .arg(need)
+                             .arg(grid->columnWidth(lastVisit));
+        }
         QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }
 
