@@ -1,5 +1,6 @@
 #include "admin/users/user_dialog.h"
 
+#include "core/number/units.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
@@ -7,13 +8,31 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace KSUI {
+
+namespace {
+
+// Room for the field's text, or for its hint while it is empty, and never less
+// than a name or an address usually needs.
+void widenToText(QLineEdit* edit)
+{
+    const QString text = edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int need = edit->fontMetrics().horizontalAdvance(text) + 2 * frame + 8;
+    edit->setMinimumWidth(std::max(need, KS::scaleFrom96Dpi(240)));
+}
+
+} // namespace
 
 UserDialog::UserDialog() : QDialog(nullptr)
 {
@@ -67,6 +86,8 @@ void UserDialog::buildForm()
                            QRegularExpression::CaseInsensitiveOption),
         m_email));
     form->addRow(tr("Email"), m_email);
+    for (QLineEdit* edit : {m_login, m_firstName, m_lastName, m_password, m_identifier, m_email})
+        widenToText(edit);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     box->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
@@ -74,6 +95,20 @@ void UserDialog::buildForm()
     connect(box, &QDialogButtonBox::accepted, this, &UserDialog::onAccepted);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grabGesture(Qt::TapAndHoldGesture);
+}
+
+void UserDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowTitleChange && event->type() != QEvent::FontChange)
+        return;
+    // The opener names the user in the title: the window is wide enough for the
+    // title bar to show it, beside the icon and the buttons a title bar holds.
+    QFont bold = font();
+    bold.setBold(true);
+    const int buttons =
+        5 * std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), KS::scaleFrom96Dpi(24));
+    setMinimumWidth(QFontMetrics(bold).horizontalAdvance(windowTitle()) + buttons);
 }
 
 void UserDialog::onAccepted()

@@ -33,6 +33,9 @@ public:
     QComboBox* privilegeCombo() const { return m_privilege; }
     QLineEdit* emailEdit() const { return m_email; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildForm();
     void onAccepted();

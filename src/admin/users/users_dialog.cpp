@@ -22,8 +22,11 @@
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace KSUI {
 
@@ -58,8 +61,6 @@ bool confirmUserAdministrationTransport(QWidget* parent)
 UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
 {
     setMinimumSize(KS::scaleFrom96Dpi(900), KS::scaleFrom96Dpi(500));
-    // Wide enough for every column at its natural width.
-    resize(KS::scaleFrom96Dpi(1200), KS::scaleFrom96Dpi(500));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(tr("Users"));
     m_administrator = currentUserIsAdministrator();
@@ -101,6 +102,10 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
     m_table->setColumnHidden(UsersTableModel::RemoveColumn, !m_administrator);
     m_table->sortByColumn(0, Qt::AscendingOrder);
     layout->addWidget(new ResizeTableWrapperWidget(m_table, this));
+    // 1,200 pixels, or wider when the columns need it to show every title and value whole.
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(KS::scaleFrom96Dpi(1200), naturalTableWidth() + margins.left() + margins.right()),
+           KS::scaleFrom96Dpi(500));
 
     if (m_administrator) {
         m_addButton = new QPushButton(tr("Add"), this);
@@ -128,6 +133,24 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
         connect(m_delegate, &UsersDelegate::removeRowSignal, this, &UsersDialog::removeRow);
         connect(remover, &RowRemoveDelegate::removeRowSignal, this, &UsersDialog::removeRow);
     }
+}
+
+int UsersDialog::naturalTableWidth() const
+{
+    // Before the table is shown, its size hints read every row.
+    int width =
+        2 * m_table->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    const QAbstractItemView* view = m_table;
+    for (int column = 0; column < m_proxy->columnCount(); ++column) {
+        if (m_table->isColumnHidden(column))
+            continue;
+        int natural = std::max(view->sizeHintForColumn(column), m_header->sectionSizeHint(column));
+        // The names share what is left, a hundred pixels each at least.
+        if (m_header->sectionResizeMode(column) == QHeaderView::Interactive)
+            natural = std::max(natural, 100);
+        width += natural;
+    }
+    return width;
 }
 
 UsersDialog::~UsersDialog()

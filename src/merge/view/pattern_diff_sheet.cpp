@@ -18,6 +18,10 @@
 #include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/workbook.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace KS {
 
 namespace {
@@ -83,8 +87,17 @@ void PatternDiffSheet::layOutPattern(CQstPatternBuilder* source)
     for (const CellRange& merged : from->store().mergedCells.rangesWithin(firstLine))
         store().mergedCells.add(movedRange(merged, m_dc, m_dr));
 
+    // Every row of the lines, those copied below included, is at least as tall
+    // as the text of the line's cells, so that the grid lines never cut through it.
+    int textHeight = 0;
     for (int r = cellRow(firstLine.first); r <= cellRow(firstLine.last); ++r) {
-        rows().setSize(r + m_dr, from->rows().entry(r).size);
+        for (int c = cellColumn(firstLine.first); c <= cellColumn(firstLine.last); ++c)
+            textHeight = std::max(textHeight, QFontMetrics(from->cell(c, r).style().font).height() + 2);
+    }
+    rows().setDefaultSize(std::max(rows().defaultSize(), textHeight));
+    for (int r = cellRow(firstLine.first); r <= cellRow(firstLine.last); ++r) {
+        const int size = from->rows().entry(r).size;
+        rows().setSize(r + m_dr, size > 0 ? std::max(size, textHeight) : size);
         rows().setAutoSize(r + m_dr, false);
         for (int c = cellColumn(firstLine.first); c <= cellColumn(firstLine.last); ++c) {
             const HeaderEntry& column = from->columns().entry(c);

@@ -71,7 +71,8 @@ ExpandableProjectWidget::ExpandableProjectWidget(KS::DataVault* vault, KS::CKsPr
         QStringLiteral("QTableView#TableView { border: 1px solid lightgrey; border-top: none; }"));
     m_table->setAlternatingRowColors(true);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Sideways only when the columns need it: an empty bar would take a row's room.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -381,6 +381,18 @@ void RepliesPage::fitFixedColumns()
         m_header->setSectionResizeMode(c, QHeaderView::Fixed);
         m_header->resizeSection(c, std::max(widths[c], m_header->sectionSizeHint(c)));
     }
+    // Dates among the axis columns are as wide as the dates above; the other
+    // axis columns share the rest.
+    const std::vector<KS::ReplyAxisColumn>& axes = m_model->columns();
+    for (int axis = 0; axis < int(axes.size()); ++axis) {
+        const int c = RepliesTableModel::FixedColumns + axis;
+        if (axes[size_t(axis)].type == QLatin1String("System.DateTime")) {
+            m_header->setSectionResizeMode(c, QHeaderView::Fixed);
+            m_header->resizeSection(c, std::max(date, m_header->sectionSizeHint(c)));
+        } else {
+            m_header->setSectionResizeMode(c, QHeaderView::Interactive);
+        }
+    }
 }
 
 void RepliesPage::reloadNow()

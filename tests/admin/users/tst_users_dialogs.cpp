@@ -9,11 +9,13 @@
 #include "admin/users/users_table_widget.h"
 #include "app/dialogs/admin_dialogs.h"
 #include "app/shell/ks_main_window.h"
+#include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/list_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
+#include "support/fit_check.h"
 #include "support/modal_steps.h"
 #include "support/protocol_env.h"
 #include "support/standin_script.h"
@@ -156,11 +158,10 @@ private slots:
                 QVERIFY2(table->columnWidth(column) > metrics.horizontalAdvance(text), qPrintable(text));
             }
         }
-        for (int column : {0, 4}) {
-            const QString title = shown->headerData(column, Qt::Horizontal).toString();
-            QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column),
-                     qPrintable(title));
-        }
+        KSTest::FitOptions whole;
+        whole.wholeWidth << table;
+        const QStringList unfit = KSTest::unfitTexts(&dialog, whole);
+        QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }
 
     void lockAndUnlockGoThroughTheServer()
@@ -560,23 +561,8 @@ private slots:
     {
         KS::installAdmin();
         QVERIFY(KS::adminDialogHooks().openUsers);
-        QString error;
-        const std::unique_ptr<KSTest::StandInServer> demo = KSTest::StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
-        QVERIFY2(demo, qPrintable(error));
-        KS::CKsCommandLogon logon;
-        logon.setLogin(QStringLiteral("manager"));
-        logon.setPassword(QStringLiteral("manager"));
-        KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(*demo));
-        QCOMPARE(session.token, QStringLiteral("MANAGER-TOKEN-1"));
-        session.login = QStringLiteral("manager");
-        m_session = session;
-        CSessionManager::instance()->setSession(m_session);
-        KS::CKsCommandUserList users;
-        QVERIFY(users.exec(m_session, true, -1));
-        KS::CKsUserList list = KS::userListFromCommand(users);
-        CSessionManager::instance()->setUsers(list);
-        KS::createDataVault(&m_session, &m_manager);
+        const std::unique_ptr<KSTest::StandInServer> demo = startDemo();
+        QVERIFY(demo);
 
         KSUI::UsersDialog dialog;
         QVERIFY(dialog.addButton());
@@ -603,8 +589,116 @@ private slots:
         demo->stop();
     }
 
+    // The users window at the size it opens with, the user form and the rights
+    // per model, on the demo's users: every title, header and field shows whole.
+    void theDemoWindowsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("French") << QStringLiteral("fr");
+    }
+    void theDemoWindowsShowTheirTextsWhole()
+    {
+        QFETCH(QString, language);
+        const std::unique_ptr<KSTest::StandInServer> demo = startDemo();
+        QVERIFY(demo);
+        QTranslator app;
+        QTranslator qt;
+        QVERIFY(KS::installTranslations(language, &app, &qt));
+        const std::shared_ptr<void> english(nullptr, [](void*) {
+            static QTranslator app;
+            KS::installTranslations(QStringLiteral("en"), &app, nullptr);
+        });
+        const QString shots = QStringLiteral("admin-users/fit_") + language + QLatin1Char('_');
+
+        // 1,200 pixels wide, or what the columns need.
+        KSUI::UsersDialog dialog;
+        QVERIFY(dialog.width() >= 1200);
+        QCOMPARE(dialog.height(), 500);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::saveScreenshot(&dialog, shots + QStringLiteral("users")));
+        KSTest::FitOptions whole;
+        whole.wholeWidth << dialog.table();
+        QStringList unfit = KSTest::unfitTexts(&dialog, whole);
+        QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
+
+        // cdupont, by the context menu as the user opens it.
+        const QAbstractItemModel* shown = dialog.table()->model();
+        QCOMPARE(shown->index(1, 0).data().toString(), QStringLiteral("cdupont"));
+        QStringList formFaults;
+        QString formTitle;
+        {
+            KSTest::ModalSteps steps(
+                {[&](QWidget* menu) { KSTest::chooseMenuAction(menu, KSUI::UsersDelegate::tr("Edit")); },
+                 [&](QWidget* modal) {
+                     QVERIFY(QTest::qWaitForWindowExposed(modal));
+                     QCoreApplication::processEvents();
+                     formTitle = modal->windowTitle();
+                     KSTest::saveScreenshot(modal, shots + QStringLiteral("user_form"));
+                     formFaults = KSTest::unfitTexts(modal);
+                     static_cast<QDialog*>(modal)->reject();
+                 }});
+            const QPoint inRow = dialog.table()->visualRect(shown->index(1, 1)).center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, inRow,
+                                        dialog.table()->viewport()->mapToGlobal(inRow));
+            QApplication::sendEvent(dialog.table()->viewport(), &menuEvent);
+            QVERIFY(steps.done());
+        }
+        QVERIFY(formTitle.endsWith(QStringLiteral(": cdupont Claire Dupont")));
+        QVERIFY2(formFaults.isEmpty(), qPrintable(KSTest::joinedFaults(formFaults)));
+
+        // The rights of cdupont, as a double click on the row opens them.
+        QStringList rightsFaults;
+        bool rightsShown = false;
+        KSTest::ModalSteps rightsSteps({[&](QWidget* modal) {
+            QVERIFY(QTest::qWaitForWindowExposed(modal));
+            auto* rights = qobject_cast<KSUI::UserRightsModelDialog*>(modal);
+            QVERIFY(rights);
+            QCOMPARE(rights->view()->model()->columnCount(), 6);
+            QCoreApplication::processEvents();
+            KSTest::saveScreenshot(modal, shots + QStringLiteral("user_rights"));
+            rightsFaults = KSTest::unfitTexts(modal);
+            rightsShown = true;
+            rights->reject();
+        }});
+        dialog.onUserClicked(shown->index(1, 0));
+        QVERIFY(rightsShown);
+        QVERIFY2(rightsFaults.isEmpty(), qPrintable(KSTest::joinedFaults(rightsFaults)));
+        demo->stop();
+    }
+
 private:
     static constexpr int UserRightsRole = Qt::UserRole + 1;
+
+    // The demo's stand-in, logged on as its manager, with the vault on it.
+    std::unique_ptr<KSTest::StandInServer> startDemo()
+    {
+        QString error;
+        std::unique_ptr<KSTest::StandInServer> demo = KSTest::StandInScript::startScripted(
+            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
+        if (!demo) {
+            qWarning("%s", qPrintable(error));
+            return nullptr;
+        }
+        KS::CKsCommandLogon logon;
+        logon.setLogin(QStringLiteral("manager"));
+        logon.setPassword(QStringLiteral("manager"));
+        KS::CKsSession session = logon.runLogon(KSTest::ProtocolEnv::httpInstance(*demo));
+        if (session.token != QStringLiteral("MANAGER-TOKEN-1"))
+            return nullptr;
+        session.login = QStringLiteral("manager");
+        m_session = session;
+        CSessionManager::instance()->setSession(m_session);
+        KS::CKsCommandUserList users;
+        if (!users.exec(m_session, true, -1))
+            return nullptr;
+        KS::CKsUserList list = KS::userListFromCommand(users);
+        CSessionManager::instance()->setUsers(list);
+        KS::createDataVault(&m_session, &m_manager);
+        return demo;
+    }
 
     void useInstance(const KS::KsInstanceParams& instance)
     {

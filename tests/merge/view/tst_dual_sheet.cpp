@@ -14,6 +14,8 @@
 #include "merge/view/pattern_diff_workbook.h"
 #include "qst/qst_clipboard.h"
 #include "sheet/rules/conditioning.h"
+#include "sheet/style/cell_brushes.h"
+#include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/sheet_view.h"
 #include "ui/sheetview/sheetview.h"
@@ -575,6 +577,51 @@ private slots:
         sheet->writeLine(0);
         QVERIFY(sheet->cell(2, 1).hasFormula());
         QCOMPARE(sheet->computedValue(2, 1).text(), QString("AB"));
+    }
+
+    // The demo's visits, read in the three grids: every row is as tall as the
+    // text its cells show, in the sheet's fonts at the grid's zoom.
+    void rowsHoldTheirText()
+    {
+        CQst document;
+        QString error;
+        QCOMPARE(document.loadFromData(KSTest::sampleQuestionnaire().bytes(), error), 0);
+        auto* survey = static_cast<CQstSheet*>(document.workbook()->sheet(1));
+        CQstPatternBuilder* visits = survey->findPattern(QStringLiteral("Visits"));
+        QVERIFY(visits);
+        survey->setCellInput(QStringLiteral("Louvre"), 1, 8);
+        survey->setCellInput(QStringLiteral("Orsay museum"), 1, 9);
+        const DiffablePattern local(visits);
+        const RowTable remote({"Place=Louvre", "Place=Orsay museum", "Place=Sainte-Chapelle"}, {"Place"});
+        PatternDiff diff = KS::diff(local, remote, true, true);
+        DualSheet dialog(visits, &diff, false);
+        ModalAnswerer answerer([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+        dialog.resize(1200, 760);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.grab().save(screenshotPath("merge_view_visits")));
+        QStringList cut;
+        for (PatternDiffSheet* sheet : {dialog.localSheet(), dialog.remoteSheet(), dialog.mergeSheet()}) {
+            const CQstPatternBuilder* copy = sheet->copy();
+            for (int row = cellRow(copy->extent().first); row <= cellRow(copy->extent().last); ++row) {
+                const QString text = sheet->cellEditText(1, row);
+                if (text.isEmpty())
+                    continue;
+                const Cell cell = sheet->cell(1, row);
+                const QFont font = zoomedFont(cell.style().font, sheet->zoomPercent());
+                const int need = QFontMetrics(font).height();
+                const int has = sheet->rows().pixelSize(row);
+                if (need > has)
+                    cut << QStringLiteral("%1 row %2 \"%3\": %4 px of text in %5")
+                               .arg(sheet->name())
+                               .arg(row)
+                               .arg(text)
+                               .arg(need)
+                               .arg(has);
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        dialog.close();
     }
 
     void screenshot()

@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScroller>
@@ -49,9 +50,28 @@ void ResizeTableWrapperWidget::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void ResizeTableWrapperWidget::onSectionResized()
+void ResizeTableWrapperWidget::onSectionResized(int logicalIndex)
 {
-    m_userResized = true;
+    // Columns sized by their contents move by themselves when rows arrive;
+    // only a shared column changes by the user's hand.
+    const QHeaderView::ResizeMode mode = m_table->horizontalHeader()->sectionResizeMode(logicalIndex);
+    if (mode != QHeaderView::Fixed && mode != QHeaderView::ResizeToContents) {
+        m_userResized = true;
+        return;
+    }
+    // The shared columns take what the grown or shrunk column leaves them, once
+    // the header has settled.
+    if (m_refitPending || m_userResized)
+        return;
+    m_refitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refitPending = false;
+            if (!m_userResized)
+                fitColumns(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void ResizeTableWrapperWidget::fitColumns(int oldWidth)
@@ -63,26 +83,47 @@ void ResizeTableWrapperWidget::fitColumns(int oldWidth)
     int fixedSum = 0;
     QList<int> stretchable;
     for (int c = 0; c < columns; ++c) {
+        if (m_table->isColumnHidden(c))
+            continue;
         const QHeaderView::ResizeMode mode = header->sectionResizeMode(c);
         if (mode == QHeaderView::Fixed || mode == QHeaderView::ResizeToContents)
             fixedSum += m_table->columnWidth(c);
         else
             stretchable.append(c);
     }
-    const int n = stretchable.size();
-    for (int c : stretchable) {
-        int width;
-        if (m_userResized) {
-            if (oldWidth < 1)
-                return;
-            width = m_table->columnWidth(c) * (this->width() - fixedSum) / oldWidth;
-        } else {
-            width = (m_table->viewport()->width() - fixedSum) / n;
+    // A shared column never hides its own title.
+    QHash<int, int> floors;
+    for (int c : stretchable)
+        floors[c] = std::max({header->minimumSectionSize(), 100, header->sectionSizeHint(c)});
+    QHash<int, int> widths;
+    if (m_userResized) {
+        // The user's widths keep their proportions of the room left to them.
+        if (oldWidth < 1 || oldWidth - fixedSum < 1)
+            return;
+        for (int c : stretchable)
+            widths[c] = m_table->columnWidth(c) * (this->width() - fixedSum) / (oldWidth - fixedSum);
+    } else {
+        // Columns whose title needs more than an equal share keep that much; the
+        // others share what is left.
+        QList<int> sharing = stretchable;
+        int room = m_table->viewport()->width() - fixedSum;
+        for (bool settled = false; !settled && !sharing.isEmpty();) {
+            settled = true;
+            const int share = room / sharing.size();
+            for (int i = sharing.size() - 1; i >= 0; --i) {
+                if (floors[sharing[i]] > share) {
+                    room -= floors[sharing[i]];
+                    sharing.removeAt(i);
+                    settled = false;
+                }
+            }
         }
-        width = std::max(width, header->minimumSectionSize());
-        width = std::max(width, 100);
+        for (int c : sharing)
+            widths[c] = room / sharing.size();
+    }
+    for (int c : stretchable) {
         disconnect(m_sectionConnection);
-        m_table->setColumnWidth(c, width);
+        m_table->setColumnWidth(c, std::max(widths.value(c), floors[c]));
         m_sectionConnection =
             connect(header, &QHeaderView::sectionResized, this, &ResizeTableWrapperWidget::onSectionResized);
     }

@@ -25,12 +25,13 @@ protected:
 
 private:
     void fitColumns(int oldWidth);
-    void onSectionResized();
+    void onSectionResized(int logicalIndex);
 
     QTableView* m_table = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QMetaObject::Connection m_sectionConnection;
     bool m_userResized = false;
+    bool m_refitPending = false;
 };
 
 } // namespace KSUI

@@ -117,6 +117,43 @@ private slots:
         wrapper.resetColumnWidths();
         QVERIFY(!wrapper.isUserResized());
     }
+
+    // A shared column is never narrower than its title; a column sized by its
+    // contents that grows is not the user's doing; the user's widths keep their
+    // proportions when the window grows or shrinks.
+    void wrapperKeepsTitlesAndTheUsersProportions()
+    {
+        QStandardItemModel model(1, 4);
+        model.setHorizontalHeaderLabels({QStringLiteral("Id"), QStringLiteral("Name"),
+                                         QStringLiteral("A title far wider than a hundred pixels"),
+                                         QStringLiteral("Note")});
+        auto* table = new QTableView;
+        table->setModel(&model);
+        QHeaderView* header = table->horizontalHeader();
+        header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+        ResizeTableWrapperWidget wrapper(table);
+        wrapper.resize(400, 200);
+        wrapper.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wrapper));
+        const int title = QFontMetrics(header->font())
+                              .horizontalAdvance(QStringLiteral("A title far wider than a hundred pixels"));
+        QVERIFY(title > 100);
+        QVERIFY2(table->columnWidth(2) > title, qPrintable(QString::number(table->columnWidth(2))));
+
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("A much longer identifier than before")));
+        QTRY_VERIFY(table->columnWidth(0) > 150);
+        QVERIFY(!wrapper.isUserResized());
+
+        wrapper.resize(1000, 200);
+        wrapper.resetColumnWidths();
+        header->resizeSection(1, 300); // the user drags an edge
+        QVERIFY(wrapper.isUserResized());
+        const int note = table->columnWidth(3);
+        wrapper.resize(1001, 200);
+        // One pixel more keeps every column (give or take the rounding).
+        QVERIFY2(qAbs(table->columnWidth(1) - 300) <= 1, qPrintable(QString::number(table->columnWidth(1))));
+        QVERIFY(qAbs(table->columnWidth(3) - note) <= 1);
+    }
 };
 
 QTEST_MAIN(TestKitWidgets)

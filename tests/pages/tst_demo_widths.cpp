@@ -1,0 +1,135 @@
+// The manager's pages of `scripts/run --demo` in the main window at its
+// narrowest, in English and in French: every column title of the project cards
+// and of the replies shows whole, and a table scrolls sideways only when its
+// columns need it. Screenshots under screenshots/pages/fit_<language>_*.png.
+#include "demo_session.h"
+#include "pages_fixture.h"
+
+#include "app/shell/ks_main_window.h"
+#include "core/localization/translations.h"
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
+#include "pages/projects/expandable_project_widget.h"
+#include "pages/projects/project_list_page.h"
+#include "pages/projects/project_table_model.h"
+#include "pages/replies/replies_page.h"
+#include "pages/replies/replies_proxy_model.h"
+#include "support/fit_check.h"
+
+#include <QScrollBar>
+#include <QTableView>
+#include <QTranslator>
+
+class TestDemoWidths : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::WidgetEnv>();
+        KS::installPages();
+        QString error;
+        QVERIFY2(m_demo.start(&error), qPrintable(error));
+    }
+    void cleanupTestCase()
+    {
+        KS::installTranslations(QStringLiteral("en"), &m_app, &m_qt);
+        m_demo.stop();
+        m_env.reset();
+    }
+
+    void projectsAndRepliesShowTheirTitlesWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("French") << QStringLiteral("fr");
+    }
+    void projectsAndRepliesShowTheirTitlesWhole()
+    {
+        QFETCH(QString, language);
+        QVERIFY(KS::installTranslations(language, &m_app, &m_qt));
+        const QString shots = QStringLiteral("fit_") + language + QLatin1Char('_');
+        KsMainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        window.showPage(KsMainWindow::Projects, true, false);
+        auto* projects = qobject_cast<KSUI::ProjectListPage*>(window.currentPage());
+        QVERIFY(projects);
+        QTRY_COMPARE_WITH_TIMEOUT(projects->cardList()->count(), 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(projects->cardAt(0)->tableModel()->rowCount() == 5, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!projects->cardAt(0)->isLoading() && !projects->cardAt(1)->isLoading() &&
+                                     !projects->cardAt(2)->isLoading(),
+                                 10000);
+        // Layouts run from posted events.
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("projects")));
+        const auto checkCards = [projects] {
+            QStringList unfit;
+            for (int card = 0; card < 3; ++card) {
+                auto* table = projects->cardAt(card)->findChild<QTableView*>(QStringLiteral("TableView"));
+                unfit << (table ? KSTest::unfitTexts(table) : QStringList{QStringLiteral("no table")});
+            }
+            return unfit;
+        };
+        // Every fault of the three screens is listed before the test stops.
+        QStringList unfit = checkCards();
+        // Wide enough for every column: no scroll bar sideways.
+        window.resize(1800, 800);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("projects_wide")));
+        unfit << checkCards();
+        window.resize(1200, 800);
+
+        // The replies of the first campaign: the axis columns (city, place, last visit) too.
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        KS::CKsProject* survey = vault->projects().value(101);
+        window.onShowReplies(survey->models().value(201)->findCampaign({201, QDate(2026, 1, 31)}));
+        auto* replies = qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+        QVERIFY(replies);
+        QTRY_COMPARE_WITH_TIMEOUT(replies->proxy()->rowCount(), 8, 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("replies")));
+        auto* table = replies->header()->parentWidget();
+        KSTest::FitOptions options;
+        // Both of its scroll bars stay on whatever the columns.
+        options.scrollBarsKept << qobject_cast<QAbstractScrollArea*>(table);
+        unfit << KSTest::unfitTexts(table, options);
+        // Maximised on a wider screen, scrolled to its last columns.
+        window.resize(1440, 900);
+        QCoreApplication::processEvents();
+        auto* view = qobject_cast<QAbstractScrollArea*>(table);
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("replies_last_columns")));
+        unfit << KSTest::unfitTexts(table, options);
+        // The dates of the last visits show whole.
+        auto* grid = qobject_cast<QTableView*>(table);
+        int lastVisit = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Last visit"))
+                lastVisit = c;
+        }
+        QVERIFY(lastVisit > 0);
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QString date = grid->model()->index(row, lastVisit).data().toString();
+            const int need = grid->fontMetrics().horizontalAdvance(date) + 6;
+            if (need > grid->columnWidth(lastVisit))
+                unfit << QStringLiteral("Last visit \"%1\": needs %2 px, has %3")
+                             .arg(date)
+                             .arg(need)
+                             .arg(grid->columnWidth(lastVisit));
+        }
+        QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
+    }
+
+private:
+    std::unique_ptr<KSTest::WidgetEnv> m_env;
+    KSTest::DemoManagerSession m_demo;
+    QTranslator m_app;
+    QTranslator m_qt;
+};
+
+KS_PAGES_TEST_MAIN(TestDemoWidths)
+#include "tst_demo_widths.moc"
