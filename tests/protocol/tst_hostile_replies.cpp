@@ -6,6 +6,7 @@
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/ks_session.h"
 #include "protocol/transport/exchange_limits.h"
+#include "support/command_calls.h"
 #include "support/hostile_replies.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
@@ -15,50 +16,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using KSTest::Call;
 using KSTest::CannedReply;
+using KSTest::runCall;
+using KSTest::sessionOn;
 using KSTest::StandInServer;
-
-namespace {
-
-KS::CKsSession sessionOn(const KS::KsInstanceParams& instance)
-{
-    KS::CKsSession s(QStringLiteral("jdoe"), instance);
-    s.token = QStringLiteral("tok");
-    return s;
-}
-
-enum class Call
-{
-    Exec,
-    ExecWith,
-    ExecAsync
-};
-
-// Runs the command as the call says and returns whether it read a reply; an
-// asynchronous call is waited for (bounded) and read from its outcome.
-bool runCall(KS::CKsCommand& command, Call call, const KS::CKsSession& session, int timeoutMs = -1)
-{
-    QNetworkAccessManager manager;
-    switch (call) {
-    case Call::Exec:
-        return command.exec(session, false, timeoutMs);
-    case Call::ExecWith:
-        return command.execWith(&manager, session, false, timeoutMs);
-    case Call::ExecAsync: {
-        QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
-        if (!command.execAsync(&manager, session, false, timeoutMs))
-            return false;
-        if (!done.wait(60000))
-            return false;
-        return !done.first().first().toBool() && command.isOk();
-    }
-    }
-    return false;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Call)
 
 class TestHostileReplies : public QObject
 {

@@ -8,6 +8,7 @@
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/ks_session.h"
 #include "protocol/transport/exchange_limits.h"
+#include "support/command_calls.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 
@@ -22,17 +23,13 @@
 
 #include <sys/stat.h>
 
+using KSTest::Call;
 using KSTest::CannedReply;
+using KSTest::runCall;
+using KSTest::sessionOn;
 using KSTest::StandInServer;
 
 namespace {
-
-KS::CKsSession sessionOn(const KS::KsInstanceParams& instance)
-{
-    KS::CKsSession s(QStringLiteral("jdoe"), instance);
-    s.token = QStringLiteral("tok");
-    return s;
-}
 
 int modeOf(const QString& path)
 {
@@ -48,35 +45,6 @@ struct CountingLoader
     void loadFromXml(const KS::CSAXElement& root) { children = int(root.children.size()); }
 };
 
-enum class Call
-{
-    Exec,
-    ExecWith,
-    ExecAsync
-};
-
-// Runs the command as the call says and returns whether it read a reply; an
-// asynchronous call is waited for (bounded) and read from its outcome.
-bool runCall(KS::CKsCommand& command, Call call, const KS::CKsSession& session, int timeoutMs = -1)
-{
-    QNetworkAccessManager manager;
-    switch (call) {
-    case Call::Exec:
-        return command.exec(session, false, timeoutMs);
-    case Call::ExecWith:
-        return command.execWith(&manager, session, false, timeoutMs);
-    case Call::ExecAsync: {
-        QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);
-        if (!command.execAsync(&manager, session, false, timeoutMs))
-            return false;
-        if (!done.wait(30000))
-            return false;
-        return !done.first().first().toBool() && command.isOk();
-    }
-    }
-    return false;
-}
-
 QByteArray elementWithAttributes(int count)
 {
     QByteArray xml = "<R><E";
@@ -87,7 +55,6 @@ QByteArray elementWithAttributes(int count)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(KSTest::CannedReply)
 
 class TestProtocolBounds : public QObject
