@@ -23,6 +23,7 @@
 #include "pages/replies/replies_commands.h"
 #include "pages/templates/template_widget.h"
 #include "protocol/instances/ks_instance.h"
+#include "ui/kit/filters/generic_filter_proxy_model.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 
 #include <functional>
