@@ -249,12 +249,13 @@ void NotificationWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void NotificationWidget::showMenu(const QPoint& globalPos)
 {
+    // A list answer while the menu runs may delete this card.
+    QPointer<NotificationWidget> self(this);
     QMenu menu;
     QAction* remove =
         menu.addAction(QIcon(QStringLiteral(":/svgicons/delete-action")), tr("Delete Notification"));
-    if (menu.exec(globalPos) != remove || !m_notification)
+    if (menu.exec(globalPos) != remove || !self || !m_notification)
         return;
-    QPointer<NotificationWidget> self(this);
     if (KS::DataVault* vault = pageVault())
         vault->deleteNotification(m_notification);
     if (self)
