@@ -250,32 +250,33 @@ void TemplateWidget::onExportModel()
 {
     if (!m_model)
         return;
-    // A list answer during the command or the file dialog may replace this card.
-    QPointer<TemplateWidget> self(this);
+    // A list answer during the command or the file dialog may replace this
+    // card: the export goes on from locals.
+    const QPointer<KS::CKsModel> model = m_model;
     const QPointer<QWidget> owner = window();
-    if (m_model->data().isEmpty() && pageVault())
-        pageVault()->loadModelDetails(m_model);
-    if (!self || !m_model)
+    if (model->data().isEmpty() && pageVault())
+        pageVault()->loadModelDetails(model);
+    if (!model)
         return;
     // An empty package would only fail later, when someone opens it.
-    if (m_model->data().isEmpty()) {
+    if (model->data().isEmpty()) {
         pageErrors().reportWarning(
             tr("Export Template"),
-            tr("The template \"%1\" holds no file: there is nothing to export.").arg(m_model->name()), owner);
+            tr("The template \"%1\" holds no file: there is nothing to export.").arg(model->name()), owner);
         return;
     }
     QSettings& settings = KS::appSettings();
     const QString dir = KS::existingStartFolder(settings.value(QStringLiteral("QstxLastOpenDir")).toString());
-    const bool excel = m_model->type() != 0;
-    const QString proposed = QDir(dir).filePath(exportFileName(*m_model));
+    const bool excel = model->type() != 0;
+    const QString proposed = QDir(dir).filePath(exportFileName(*model));
     const QString fileName = QFileDialog::getSaveFileName(owner, tr("Export Template"), proposed,
                                                           excel ? tr("Excel workbook (*.xlsx)")
                                                                 : tr("Korvane Questionnaire (*.qstx)"));
-    if (fileName.isEmpty() || !self || !m_model)
+    if (fileName.isEmpty() || !model)
         return;
     settings.setValue(QStringLiteral("QstxLastOpenDir"), QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_model->data()) != m_model->data().size() ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(model->data()) != model->data().size() ||
         !file.commit()) {
         pageErrors().reportError(tr("Error exporting template"), file.errorString(), owner);
     }
@@ -288,13 +289,10 @@ void TemplateWidget::onDuplicateModel()
     QPointer<TemplateWidget> self(this);
     const QPointer<QWidget> owner = window();
     KS::CKsCommandCopyModelAndActions command(m_model->id());
-    const bool done = command.exec(pageSession(), false, -1) && command.isOk();
-    if (!self)
-        return;
-    if (done)
-        emit shouldRefreshModelsList(true);
-    else
+    if (!command.exec(pageSession(), false, -1) || !command.isOk())
         pageErrors().reportWarnings(tr("Error duplicating template"), owner);
+    else if (self)
+        emit self->shouldRefreshModelsList(true);
 }
 
 void TemplateWidget::onEditModel()
@@ -329,18 +327,18 @@ void TemplateWidget::onDeleteModel()
     question.yes = tr("Yes");
     question.no = tr("No");
     question.defaultNo = true;
+    // A list answer during the question or the command may replace this card:
+    // the deletion goes on from locals.
     QPointer<TemplateWidget> self(this);
+    const QPointer<KS::CKsModel> model = m_model;
     const QPointer<QWidget> owner = window();
-    if (ask(owner, question) != QMessageBox::Yes || !self || !m_model)
+    if (ask(owner, question) != QMessageBox::Yes || !model)
         return;
-    KS::CKsCommandDeleteModel command(m_model->id());
-    const bool done = command.exec(pageSession(), false, -1) && command.isOk();
-    if (!self)
-        return;
-    if (done)
-        emit shouldRefreshModelsList(false);
-    else
+    KS::CKsCommandDeleteModel command(model->id());
+    if (!command.exec(pageSession(), false, -1) || !command.isOk())
         pageErrors().reportWarnings(tr("Error deleting template"), owner);
+    else if (self)
+        emit self->shouldRefreshModelsList(false);
 }
 
 void TemplateWidget::onModelStatistics()
