@@ -418,6 +418,35 @@ private slots:
         QCOMPARE(cached->name(), QStringLiteral("Renamed"));
     }
 
+    // A list answer deletes the cached trigger or action while its view
+    // command waits for the server: the reply fills nothing.
+    void viewOfAnObjectDeletedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("trigger");
+        QTest::newRow("trigger") << true;
+        QTest::newRow("action") << false;
+    }
+    void viewOfAnObjectDeletedMeanwhile()
+    {
+        QFETCH(bool, trigger);
+        const int code = trigger ? 1143 : 1037;
+        QPointer<QObject> cached;
+        if (trigger)
+            cached = new KS::CKsTrigger(57, 0);
+        else
+            cached = KS::CKsAction::create(4, 58);
+        // Answered in two pieces: the wait lasts while the object goes.
+        m_env->server.script(code, {KSTest::CannedReply::trickle("OK\t1\t<Action/>", 2, 100)});
+        QTimer::singleShot(0, cached, [&] { delete cached.data(); });
+        const bool filled = trigger
+                                ? KS::dataVault().refreshTrigger(static_cast<KS::CKsTrigger*>(cached.data()))
+                                : KS::dataVault().refreshAction(static_cast<KS::CKsAction*>(cached.data()));
+        m_env->server.script(code, "OK");
+        QVERIFY(!cached);
+        QVERIFY(!filled);
+        QCOMPARE(m_env->server.requestsOf(code).size(), 1);
+    }
+
     void screenshots()
     {
         KS::CKsTrigger trigger(5, 2);
