@@ -436,7 +436,8 @@ private slots:
         else
             cached = KS::CKsAction::create(4, 58);
         // Answered in two pieces: the wait lasts while the object goes.
-        m_env->server.script(code, {KSTest::CannedReply::trickle("OK\t1\t<Action/>", 2, 100)});
+        const QByteArray reply = trigger ? "OK\t1\t<Trigger><UId>12</UId></Trigger>" : "OK\t1\t<Action/>";
+        m_env->server.script(code, {KSTest::CannedReply::trickle(reply, 2, 100)});
         QTimer::singleShot(0, cached, [&] { delete cached.data(); });
         const bool filled = trigger
                                 ? KS::dataVault().refreshTrigger(static_cast<KS::CKsTrigger*>(cached.data()))
