@@ -149,7 +149,7 @@ private slots:
         m_env->server.clearLog();
         KSTest::ModalSteps driver(steps);
         // The answer comes while the slot's first command waits for the server,
-        // which answers in two pieces so that the wait lasts.
+        // which answers in two halves so that the wait lasts.
         if (moment == InCommand) {
             m_env->server.script(first, {KSTest::CannedReply::trickle("OK", 2, 100)});
             QTimer::singleShot(0, pane.get(), [&] {

@@ -399,7 +399,7 @@ private slots:
         cached->setModelId(201);
         m_fixture.sales->triggers().insert(56, cached);
         QPointer<QWidget> card = new QWidget(m_window.get());
-        // Answered in two pieces: the wait lasts while the card goes.
+        // Answered in two halves: the wait lasts while the card goes.
         m_env->server.script(1143, {KSTest::CannedReply::trickle("OK", 2, 100)});
         QTimer::singleShot(0, card, [&] { delete card.data(); });
         QWidget* editorParent = m_window.get();
@@ -435,7 +435,7 @@ private slots:
             cached = new KS::CKsTrigger(57, 0);
         else
             cached = KS::CKsAction::create(4, 58);
-        // Answered in two pieces: the wait lasts while the object goes.
+        // Answered in two halves: the wait lasts while the object goes.
         const QByteArray reply = trigger ? "OK\t1\t<Trigger><UId>12</UId></Trigger>" : "OK\t1\t<Action/>";
         m_env->server.script(code, {KSTest::CannedReply::trickle(reply, 2, 100)});
         QTimer::singleShot(0, cached, [&] { delete cached.data(); });

@@ -613,7 +613,7 @@ private slots:
             };
         } else {
             // The answer lands while the command waits for the server, which
-            // answers in two pieces so that the wait lasts; the replaced cards
+            // answers in two halves so that the wait lasts; the replaced cards
             // go before the command returns.
             m_fixture->server.script(command, {CannedReply::trickle("OK", 2, 100)});
             QTimer::singleShot(0, &page, [&] {
