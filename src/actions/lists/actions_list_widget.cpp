@@ -153,11 +153,13 @@ void ActionWidget::onRunAction()
         return;
     QPointer<ActionWidget> self(this);
     QPointer<KS::CKsAction> action = m_action;
+    // The window owns what the run shows: a list answer may replace this card meanwhile.
+    const QPointer<QWidget> owner = window();
     CDisableWidgetGuard runGuard(m_run);
     emit startRunningAction();
     bool previewed = false;
     const int result = ExecuteActionDialog::runAction(
-        action, this, [self, &previewed](KS::CKsActionWithKernel* previewAction, qint64 statusId) {
+        action, owner, [self, &previewed](KS::CKsActionWithKernel* previewAction, qint64 statusId) {
             previewed = true;
             if (self)
                 emit self->shouldGoToActionPreview(previewAction, statusId);
@@ -173,7 +175,7 @@ void ActionWidget::onRunAction()
             if (model && KS::hasDataVault())
                 KS::dataVault().pullPublications(model, true);
             const bool go = confirmAction(
-                this, tr("Action execution"),
+                owner, tr("Action execution"),
                 tr("The publication was successful, would you like to go to the replies page ?"));
             if (!self)
                 return;
@@ -191,7 +193,9 @@ void ActionWidget::onRunAction()
                 emit refreshRequest();
             }
         } else {
-            actionErrors()->showInformation(tr("Action execution"), tr("Action resulted in success"), this);
+            actionErrors()->showInformation(tr("Action execution"), tr("Action resulted in success"), owner);
+            if (!self)
+                return;
             emit refreshRequest();
         }
         // Going to the replies page can clear this list, and this card with it.
@@ -207,41 +211,52 @@ void ActionWidget::onEdit()
 {
     if (!m_action || !m_action->model())
         return;
+    // A list answer during the view command or the editor may replace this card:
+    // the edit goes on from locals, its windows belong to the window, and the
+    // card is looked at only while it lives.
+    QPointer<ActionWidget> self(this);
+    const QPointer<KS::CKsAction> action = m_action;
+    const QPointer<QWidget> owner = window();
     CDisableWidgetGuard guard(this);
-    if (!KS::hasDataVault() || !KS::dataVault().refreshAction(m_action))
+    if (!KS::hasDataVault() || !KS::dataVault().refreshAction(action) || !action)
         return;
     if (!actionErrors()->snapshot().isEmpty())
-        actionErrors()->reportWarnings(QObject::tr("Invalid Configuration"), this);
-    QPointer<ActionWidget> self(this);
-    if (editAction(m_action, this) && self)
-        emit refreshRequest();
+        actionErrors()->reportWarnings(QObject::tr("Invalid Configuration"), owner);
+    if (action && editAction(action, owner) && self)
+        emit self->refreshRequest();
 }
 
 void ActionWidget::onDuplicate()
 {
     if (!m_action)
         return;
+    QPointer<ActionWidget> self(this);
+    const QPointer<QWidget> owner = window();
     KS::CKsCommandCopyAction command(m_action->id());
-    if (actionCommandSucceeded(command))
-        emit refreshRequest();
-    else
-        actionErrors()->reportWarnings(tr("Error duplicating action"), this);
+    if (!actionCommandSucceeded(command))
+        actionErrors()->reportWarnings(tr("Error duplicating action"), owner);
+    else if (self)
+        emit self->refreshRequest();
 }
 
 void ActionWidget::onDelete()
 {
     if (!m_action)
         return;
-    if (!confirmAction(this, tr("Delete action"),
-                       tr("Are your sure about deleting action %1").arg(m_action->name()), true))
+    // A list answer during the question or the command may replace this card:
+    // the deletion goes on from locals.
+    QPointer<ActionWidget> self(this);
+    const QPointer<KS::CKsAction> action = m_action;
+    const QPointer<QWidget> owner = window();
+    if (!confirmAction(owner, tr("Delete action"),
+                       tr("Are your sure about deleting action %1").arg(action->name()), true) ||
+        !action)
         return;
-    if (!m_action)
-        return;
-    KS::CKsCommandDeleteAction command(m_action->id());
-    if (actionCommandSucceeded(command))
-        emit refreshRequest();
-    else
-        actionErrors()->reportWarnings(tr("Error deleting action"), this);
+    KS::CKsCommandDeleteAction command(action->id());
+    if (!actionCommandSucceeded(command))
+        actionErrors()->reportWarnings(tr("Error deleting action"), owner);
+    else if (self)
+        emit self->refreshRequest();
 }
 
 // ---------------------------------------------------------------------------

@@ -110,26 +110,36 @@ void TriggerWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void TriggerWidget::onEdit()
 {
-    if (!m_trigger || !KS::hasDataVault() || !KS::dataVault().refreshTrigger(m_trigger))
-        return;
+    // A list answer during the view command or the editor may replace this card:
+    // the edit goes on from locals, the editor belongs to the window, and the
+    // card is looked at only while it lives.
     QPointer<TriggerWidget> self(this);
-    CDisableWidgetGuard guard(this);
-    if (editTrigger(m_trigger, this) && self)
-        emit refreshRequest();
+    const QPointer<KS::CKsTrigger> trigger = m_trigger;
+    const QPointer<QWidget> owner = window();
+    if (!trigger || !KS::hasDataVault() || !KS::dataVault().refreshTrigger(trigger) || !trigger)
+        return;
+    CDisableWidgetGuard guard(self);
+    if (editTrigger(trigger, owner) && self)
+        emit self->refreshRequest();
 }
 
 void TriggerWidget::onActivationClicked(bool requested)
 {
     if (!m_trigger)
         return;
+    QPointer<TriggerWidget> self(this);
+    const QPointer<QWidget> owner = window();
     const KS::CKsSession* session = CSessionManager::instance()->session();
     KS::CKsCommandActivateTrigger command(m_trigger->id(), requested);
-    if (session && command.exec(*session, false, -1) && command.isOk()) {
-        emit refreshRequest();
+    const bool done = session && command.exec(*session, false, -1) && command.isOk();
+    if (done) {
+        if (self)
+            emit self->refreshRequest();
         return;
     }
-    triggerErrors()->reportWarnings(tr("Error (des)activacting trigger"), this);
-    m_switch->setChecked(!requested);
+    triggerErrors()->reportWarnings(tr("Error (des)activacting trigger"), owner);
+    if (self)
+        m_switch->setChecked(!requested);
 }
 
 void TriggerWidget::onDelete()
@@ -140,14 +150,19 @@ void TriggerWidget::onDelete()
     question.title = tr("Delete trigger");
     question.text = tr("Are your sure about deleting trigger %1").arg(m_trigger->name());
     question.defaultNo = true;
-    if (KSUI::ask(this, question) != QMessageBox::Yes || !m_trigger)
+    // A list answer during the question or the command may replace this card:
+    // the deletion goes on from locals.
+    QPointer<TriggerWidget> self(this);
+    const QPointer<KS::CKsTrigger> trigger = m_trigger;
+    const QPointer<QWidget> owner = window();
+    if (KSUI::ask(owner, question) != QMessageBox::Yes || !trigger)
         return;
     const KS::CKsSession* session = CSessionManager::instance()->session();
-    KS::CKsCommandDeleteTrigger command(m_trigger->id());
-    if (session && command.exec(*session, false, -1) && command.isOk())
-        emit refreshRequest();
-    else
-        triggerErrors()->reportWarnings(tr("Error deleting trigger"), this);
+    KS::CKsCommandDeleteTrigger command(trigger->id());
+    if (!session || !command.exec(*session, false, -1) || !command.isOk())
+        triggerErrors()->reportWarnings(tr("Error deleting trigger"), owner);
+    else if (self)
+        emit self->refreshRequest();
 }
 
 // ---------------------------------------------------------------------------

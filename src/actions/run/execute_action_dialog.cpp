@@ -196,8 +196,10 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
         return NothingToReport;
     std::optional<COverrideCursorGuard> waitCursor;
     waitCursor.emplace(Qt::WaitCursor);
+    // A list answer during the preparation may delete the cached action.
+    const QPointer<KS::CKsAction> guard(action);
     KS::CKsCommandPrepareAction prepare(action);
-    if (!prepare.exec(currentSession(), false, -1) || !prepare.isOk()) {
+    if (!prepare.exec(currentSession(), false, -1) || !prepare.isOk() || !guard) {
         waitCursor.reset();
         errors().reportWarnings(tr("Action preparation failed"), nullptr);
         return Failed;
@@ -205,7 +207,6 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
     action->readPrepareResponse(prepare.responseText());
 
     bool refused = false;
-    const QPointer<KS::CKsAction> guard(action);
     // Guarded too: its parent may be a card that a list refresh deletes.
     const QPointer<ExecuteActionDialog> dialog = createFor(action, parent, &refused);
     if (refused)

@@ -50,12 +50,16 @@ bool editTrigger(KS::CKsTrigger* trigger, QWidget* parent)
     if (!trigger)
         return false;
     QPointer<KS::CKsTrigger> cached(trigger);
+    // The caller's widget may go during the view command below.
+    const QPointer<QWidget> owner(parent);
     auto copy = std::make_unique<KS::CKsTrigger>(trigger->id(), trigger->type());
     copyTrigger(*trigger, *copy);
     // The view reply brings the configuration and the axes of the project's actions.
     if (KS::hasDataVault())
         KS::dataVault().refreshTrigger(copy.get());
-    CDlgEditTrigger dialog(copy.get(), parent);
+    if (!cached)
+        return false;
+    CDlgEditTrigger dialog(copy.get(), owner);
     if (!runUntilSaved<KS::CKsCommandEditTrigger>(dialog, dialog.trigger()) || !cached)
         return false;
     emit cached->aboutToBeUpdated();

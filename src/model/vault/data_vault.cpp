@@ -324,8 +324,10 @@ bool DataVault::refreshAction(CKsAction* action)
 {
     if (!action || !loggedIn())
         return false;
+    // A list answer during the command may delete the cached action.
+    const QPointer<CKsAction> guard(action);
     CKsCommandViewAction command(action->id());
-    if (!command.exec(*m_session, true, -1) || !command.isOk())
+    if (!command.exec(*m_session, true, -1) || !command.isOk() || !guard)
         return false;
     command.fillAction(action);
     if (action->config())
@@ -337,8 +339,9 @@ bool DataVault::refreshTrigger(CKsTrigger* trigger)
 {
     if (!trigger || !loggedIn())
         return false;
+    const QPointer<CKsTrigger> guard(trigger);
     CKsCommandViewTrigger command(trigger->id());
-    if (!command.exec(*m_session, true, -1) || !command.isOk())
+    if (!command.exec(*m_session, true, -1) || !command.isOk() || !guard)
         return false;
     command.fillFromResponse(trigger);
     return true;
@@ -348,9 +351,10 @@ bool DataVault::refreshDbModelAndMetadata(CKsAction* action)
 {
     if (!action || !action->config() || !loggedIn())
         return false;
+    const QPointer<CKsAction> guard(action);
     CKsCommandGetDbModelAndMetadata command(action->modelId());
     const CKsSession session = CSessionManager::instance()->sessionCopy();
-    if (!command.exec(session, true, -1) || !command.isOk())
+    if (!command.exec(session, true, -1) || !command.isOk() || !guard || !action->config())
         return false;
     command.metadataFromResponse(&action->config()->metadata);
     m_tables.tables = action->config()->metadata.clientTables;

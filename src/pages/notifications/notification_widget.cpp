@@ -249,14 +249,17 @@ void NotificationWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void NotificationWidget::showMenu(const QPoint& globalPos)
 {
+    // A list answer while the menu or the command runs may delete this card:
+    // the deletion goes on from locals.
+    QPointer<NotificationWidget> self(this);
+    const QPointer<KS::CKsNotification> notification = m_notification;
     QMenu menu;
     QAction* remove =
         menu.addAction(QIcon(QStringLiteral(":/svgicons/delete-action")), tr("Delete Notification"));
-    if (menu.exec(globalPos) != remove || !m_notification)
+    if (menu.exec(globalPos) != remove || !notification)
         return;
-    QPointer<NotificationWidget> self(this);
     if (KS::DataVault* vault = pageVault())
-        vault->deleteNotification(m_notification);
+        vault->deleteNotification(notification);
     if (self)
         emit shouldRefresh();
 }

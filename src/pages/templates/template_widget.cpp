@@ -250,31 +250,35 @@ void TemplateWidget::onExportModel()
 {
     if (!m_model)
         return;
-    if (m_model->data().isEmpty() && pageVault())
-        pageVault()->loadModelDetails(m_model);
-    if (!m_model)
+    // A list answer during the command or the file dialog may replace this
+    // card: the export goes on from locals.
+    const QPointer<KS::CKsModel> model = m_model;
+    const QPointer<QWidget> owner = window();
+    if (model->data().isEmpty() && pageVault())
+        pageVault()->loadModelDetails(model);
+    if (!model)
         return;
     // An empty package would only fail later, when someone opens it.
-    if (m_model->data().isEmpty()) {
+    if (model->data().isEmpty()) {
         pageErrors().reportWarning(
             tr("Export Template"),
-            tr("The template \"%1\" holds no file: there is nothing to export.").arg(m_model->name()), this);
+            tr("The template \"%1\" holds no file: there is nothing to export.").arg(model->name()), owner);
         return;
     }
     QSettings& settings = KS::appSettings();
     const QString dir = KS::existingStartFolder(settings.value(QStringLiteral("QstxLastOpenDir")).toString());
-    const bool excel = m_model->type() != 0;
-    const QString proposed = QDir(dir).filePath(exportFileName(*m_model));
-    const QString fileName = QFileDialog::getSaveFileName(this, tr("Export Template"), proposed,
+    const bool excel = model->type() != 0;
+    const QString proposed = QDir(dir).filePath(exportFileName(*model));
+    const QString fileName = QFileDialog::getSaveFileName(owner, tr("Export Template"), proposed,
                                                           excel ? tr("Excel workbook (*.xlsx)")
                                                                 : tr("Korvane Questionnaire (*.qstx)"));
-    if (fileName.isEmpty() || !m_model)
+    if (fileName.isEmpty() || !model)
         return;
     settings.setValue(QStringLiteral("QstxLastOpenDir"), QFileInfo(fileName).absolutePath());
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_model->data()) != m_model->data().size() ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(model->data()) != model->data().size() ||
         !file.commit()) {
-        pageErrors().reportError(tr("Error exporting template"), file.errorString(), this);
+        pageErrors().reportError(tr("Error exporting template"), file.errorString(), owner);
     }
 }
 
@@ -282,11 +286,13 @@ void TemplateWidget::onDuplicateModel()
 {
     if (!m_model)
         return;
+    QPointer<TemplateWidget> self(this);
+    const QPointer<QWidget> owner = window();
     KS::CKsCommandCopyModelAndActions command(m_model->id());
-    if (command.exec(pageSession(), false, -1) && command.isOk())
-        emit shouldRefreshModelsList(true);
-    else
-        pageErrors().reportWarnings(tr("Error duplicating template"), this);
+    if (!command.exec(pageSession(), false, -1) || !command.isOk())
+        pageErrors().reportWarnings(tr("Error duplicating template"), owner);
+    else if (self)
+        emit self->shouldRefreshModelsList(true);
 }
 
 void TemplateWidget::onEditModel()
@@ -305,7 +311,8 @@ void TemplateWidget::onMoveModel()
     if (!m_model)
         return;
     QPointer<TemplateWidget> self(this);
-    MoveToAnotherProjectDialog dialog(this);
+    // The window owns the dialog: a list rebuild may delete this card meanwhile.
+    MoveToAnotherProjectDialog dialog(window());
     if (dialog.exec(m_model) == 1 && self)
         emit shouldRefreshModelsList(false);
 }
@@ -320,13 +327,18 @@ void TemplateWidget::onDeleteModel()
     question.yes = tr("Yes");
     question.no = tr("No");
     question.defaultNo = true;
-    if (ask(this, question) != QMessageBox::Yes || !m_model)
+    // A list answer during the question or the command may replace this card:
+    // the deletion goes on from locals.
+    QPointer<TemplateWidget> self(this);
+    const QPointer<KS::CKsModel> model = m_model;
+    const QPointer<QWidget> owner = window();
+    if (ask(owner, question) != QMessageBox::Yes || !model)
         return;
-    KS::CKsCommandDeleteModel command(m_model->id());
-    if (command.exec(pageSession(), false, -1) && command.isOk())
-        emit shouldRefreshModelsList(false);
-    else
-        pageErrors().reportWarnings(tr("Error deleting template"), this);
+    KS::CKsCommandDeleteModel command(model->id());
+    if (!command.exec(pageSession(), false, -1) || !command.isOk())
+        pageErrors().reportWarnings(tr("Error deleting template"), owner);
+    else if (self)
+        emit self->shouldRefreshModelsList(false);
 }
 
 void TemplateWidget::onModelStatistics()
@@ -342,7 +354,7 @@ void TemplateWidget::onModelStatistics()
     text += tr("By : %1").arg(templateAnswerLogin(m_model->createLogin()).toHtmlEscaped()) + br;
     text += tr("Date of last modification : %1").arg(localDateTimeText(m_model->updateTimeStamp())) + br;
     text += tr("By : %1").arg(templateAnswerLogin(m_model->updateLogin()).toHtmlEscaped()) + br;
-    QMessageBox::about(this, tr("Statistics of template %1").arg(m_model->name()), text);
+    QMessageBox::about(window(), tr("Statistics of template %1").arg(m_model->name()), text);
 }
 
 } // namespace KSUI

@@ -16,10 +16,12 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTimer>
 
 using UserRows = QList<QPair<int, int>>;
 Q_DECLARE_METATYPE(UserRows)
@@ -384,6 +386,66 @@ private slots:
         QVERIFY(!KSUI::editTrigger(cached, nullptr));
         QCOMPARE(cached->name(), QStringLiteral("Renamed"));
         QCOMPARE(updated.count(), 1);
+    }
+
+    // The widget the editor was asked to belong to goes while the view
+    // command waits for the server (a card a list answer replaced): the
+    // editor still opens, without it, and the edit is saved.
+    void editTriggerWhoseParentGoes()
+    {
+        auto* cached = new KS::CKsTrigger(56, 0);
+        cached->setName(QStringLiteral("Cached"));
+        cached->setModel(m_fixture.sales);
+        cached->setModelId(201);
+        m_fixture.sales->triggers().insert(56, cached);
+        QPointer<QWidget> card = new QWidget(m_window.get());
+        // Answered in two halves: the wait lasts while the card goes.
+        m_env->server.script(1143, {KSTest::CannedReply::trickle("OK", 2, 100)});
+        QTimer::singleShot(0, card, [&] { delete card.data(); });
+        QWidget* editorParent = m_window.get();
+        KSTest::ModalAnswerer answer([&](QWidget* w) {
+            if (auto* editor = qobject_cast<CDlgEditTrigger*>(w)) {
+                editorParent = editor->parentWidget();
+                editor->nameEdit()->setText(QStringLiteral("Renamed"));
+                editor->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        const bool saved = KSUI::editTrigger(cached, card);
+        m_env->server.script(1143, "OK");
+        QVERIFY(saved);
+        QVERIFY(!card);
+        QVERIFY(!editorParent);
+        QCOMPARE(cached->name(), QStringLiteral("Renamed"));
+    }
+
+    // A list answer deletes the cached trigger or action while its view
+    // command waits for the server: the reply fills nothing.
+    void viewOfAnObjectDeletedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("trigger");
+        QTest::newRow("trigger") << true;
+        QTest::newRow("action") << false;
+    }
+    void viewOfAnObjectDeletedMeanwhile()
+    {
+        QFETCH(bool, trigger);
+        const int code = trigger ? 1143 : 1037;
+        QPointer<QObject> cached;
+        if (trigger)
+            cached = new KS::CKsTrigger(57, 0);
+        else
+            cached = KS::CKsAction::create(4, 58);
+        // Answered in two halves: the wait lasts while the object goes.
+        const QByteArray reply = trigger ? "OK\t1\t<Trigger><UId>12</UId></Trigger>" : "OK\t1\t<Action/>";
+        m_env->server.script(code, {KSTest::CannedReply::trickle(reply, 2, 100)});
+        QTimer::singleShot(0, cached, [&] { delete cached.data(); });
+        const bool filled = trigger
+                                ? KS::dataVault().refreshTrigger(static_cast<KS::CKsTrigger*>(cached.data()))
+                                : KS::dataVault().refreshAction(static_cast<KS::CKsAction*>(cached.data()));
+        m_env->server.script(code, "OK");
+        QVERIFY(!cached);
+        QVERIFY(!filled);
+        QCOMPARE(m_env->server.requestsOf(code).size(), 1);
     }
 
     void screenshots()

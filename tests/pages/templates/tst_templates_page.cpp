@@ -19,6 +19,7 @@
 #include "pages/templates/template_widget.h"
 #include "pages/templates/templates_page.h"
 #include "support/hostile_images.h"
+#include "support/modal_steps.h"
 #include "support/qst_package.h"
 #include "support/xml_tree.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
@@ -28,6 +29,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -565,6 +567,74 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
+    // A template card whose list is rebuilt while its question, dialog or
+    // command runs: the slot ends without touching the freed card, and the
+    // user's choice still reaches the server.
+    void cardReplacedWhileItsSlotRuns_data()
+    {
+        QTest::addColumn<int>("entry"); // in the card's menu
+        QTest::addColumn<int>("command");
+        QTest::newRow("delete, answer in the question") << 4 << 1031;
+        QTest::newRow("move, answer in the dialog") << 3 << -1;
+        QTest::newRow("duplicate, answer in the command") << 1 << 1107;
+    }
+    void cardReplacedWhileItsSlotRuns()
+    {
+        QFETCH(int, entry);
+        QFETCH(int, command);
+        KS::DataVault* vault = m_fixture->login(3);
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(!vault->projects().isEmpty(), 10000);
+        KSUI::TemplatesPage page;
+        page.resize(1200, 800);
+        page.show();
+        page.projectCombo()->setCurrentIndex(page.projectCombo()->findText(QStringLiteral("Sales")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.templateList()->count(), 2, 10000);
+        KS::CKsProject* project = vault->projects().value(101);
+        QVERIFY(project);
+        QPointer<KSUI::TemplateWidget> card = page.cardAt(1);
+        QVERIFY(card);
+        std::unique_ptr<QMenu> menu(card->createMenu());
+        QVERIFY(menu);
+
+        bool gone = false;
+        const auto listAnswer = [&] {
+            emit project->modelListUpdated(false);
+            gone = QTest::qWaitFor([&] { return !card; }, 10000);
+        };
+        QList<std::function<void(QWidget*)>> steps;
+        if (command != 1107) {
+            steps << [&](QWidget* w) {
+                listAnswer();
+                if (auto* box = qobject_cast<QMessageBox*>(w))
+                    box->button(QMessageBox::Yes)->click();
+                else if (auto* dialog = qobject_cast<QDialog*>(w))
+                    dialog->reject();
+            };
+        } else {
+            // The answer lands while the command waits for the server, which
+            // answers in two halves so that the wait lasts; the replaced cards
+            // go before the command returns.
+            m_fixture->server.script(command, {CannedReply::trickle("OK", 2, 100)});
+            QTimer::singleShot(0, &page, [&] {
+                emit project->modelListUpdated(false);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                gone = !card;
+            });
+        }
+        KSTest::ModalSteps driver(steps);
+        m_fixture->server.clearLog();
+        menu->actions().at(entry)->trigger();
+        QVERIFY(gone);
+        QVERIFY(driver.done());
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(driver.boxes, QStringList());
+        if (command > 0)
+            QCOMPARE(m_fixture->server.requestsOf(command).size(), 1);
+        QCOMPARE(page.templateList()->count(), 2);
+        QVERIFY(page.cardAt(1));
+    }
+
     // Deleting asks with No as the button Return presses; No sends nothing.
     void deleteAsksWithNoAsDefault()
     {
@@ -655,6 +725,38 @@ private slots:
         shots.mkpath(QStringLiteral("."));
         shot.pixmap().save(shots.filePath(QStringLiteral("screenshot.png")));
         card.grab().save(shots.filePath(QStringLiteral("template_card.png")));
+    }
+
+    // The list is rebuilt while a card's menu runs: Delete still reaches the
+    // server, and the freed card is not touched.
+    void notificationMenuUnderRefresh()
+    {
+        m_fixture->server.script(
+            1108, "OK\t1\t<Notifications><Notification><Id>1</Id><Type>0</Type><Read>0</Read>"
+                  "<CreateTimeStamp>2026-01-01T10:00:00</CreateTimeStamp><MId>201</MId><ProjectId>101"
+                  "</ProjectId><ModelName>Visits</ModelName><DateArrete>2026-01-31</DateArrete><QId>900</QId>"
+                  "</Notification></Notifications>");
+        m_fixture->login(3);
+        KSUI::NotificationList list;
+        list.resize(600, 500);
+        list.show();
+        list.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(list.count(), 1, 10000);
+        QPointer<KSUI::NotificationWidget> card = qobject_cast<KSUI::NotificationWidget*>(list.cardAt(0));
+        QVERIFY(card);
+        bool gone = false;
+        KSTest::ModalSteps driver({[&](QWidget* popup) {
+            list.refresh(false);
+            gone = QTest::qWaitFor([&] { return !card; }, 10000);
+            KSTest::chooseMenuAction(popup, QStringLiteral("Delete Notification"));
+        }});
+        m_fixture->server.clearLog();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                    card->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(card, &menuEvent);
+        QVERIFY(gone);
+        QVERIFY(driver.done());
+        QCOMPARE(m_fixture->paramsOf(1152), QList<QStringList>({{"1"}}));
     }
 
     // Newest first, without the ones lacking a model name; a click marks as
