@@ -363,8 +363,14 @@ private slots:
         const QString pdf = m_files.filePath(QStringLiteral("sample.pdf"));
         answerer.reset();
         QStringList boxes;
+        QStringList notices;
         KSTest::ModalAnswerer printing([&](QWidget* modal) {
             QVERIFY(QTest::qWaitForWindowExposed(modal));
+            if (auto* notice = qobject_cast<QMessageBox*>(modal)) {
+                notices << notice->text();
+                notice->accept();
+                return;
+            }
             boxes << modal->windowTitle();
             if (auto* print = qobject_cast<DlgPrint*>(modal)) {
                 auto* printer = print->findChild<QComboBox*>(QStringLiteral("cboPrinter"));
@@ -388,6 +394,8 @@ private slots:
         page->action(KSUI::AnswerPage::ActPrint)->trigger();
         QCOMPARE(boxes.size(), 2);
         QVERIFY(QFileInfo(pdf).size() > 0);
+        // A file written without a printer's sign is said to be saved.
+        QCOMPARE(notices, QStringList{QStringLiteral("The PDF file \"sample.pdf\" has been saved.")});
         QProcess render;
         render.start(
             QStringLiteral("pdftoppm"),
