@@ -391,7 +391,11 @@ private slots:
         const QString dir = KS::KsInstanceList::legacyDirectory();
         QCOMPARE(modeOf(dir), 0700);
         QCOMPARE(modeOf(dir + QStringLiteral("/Prod.conf")), 0600);
-        QCOMPARE(modeOf(dir + QStringLiteral("/:colon.conf")), 0600);
+        // A leading ':' would name a resource: the file takes '_', the name is kept inside.
+        QCOMPARE(modeOf(dir + QStringLiteral("/_colon.conf")), 0600);
+        KS::KsInstanceList back;
+        back.importLegacyFiles();
+        QVERIFY(back.contains(QStringLiteral(":colon")));
     }
 
     void instanceValuesWithLineBreaksAreNeverWritten_data()
