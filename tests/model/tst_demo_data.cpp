@@ -13,6 +13,7 @@
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
 #include "support/protocol_env.h"
+#include "support/standin_catalogue.h"
 #include "support/standin_script.h"
 #include "support/standin_server.h"
 
@@ -43,6 +44,24 @@ QMap<QString, QByteArray> zipEntries(QByteArray bytes)
     }
     return entries;
 }
+
+// Any command code with one id: what the stand-in answers to a file request
+// for an object the demo script does not name.
+class FileRequest : public KS::CKsCommand
+{
+public:
+    FileRequest(int code, qint64 id) : m_code(code), m_id(id) {}
+    int code() const override { return m_code; }
+    void prepareParams() override
+    {
+        clearParams();
+        addParam(m_id);
+    }
+
+private:
+    int m_code;
+    qint64 m_id;
+};
 
 } // namespace
 
@@ -180,6 +199,29 @@ private slots:
                  (QStringList{"models.xml", "models/201/satisfaction.qstx", "models/202/visits.qstx"}));
         QVERIFY(file.value(QStringLiteral("models.xml")).contains("<Name>Customer satisfaction 2026</Name>"));
         QVERIFY(!zipEntries(file.value(QStringLiteral("models/201/satisfaction.qstx"))).isEmpty());
+    }
+
+    // A file the demo serves is always a readable package: no request, whatever
+    // its object, falls through to the empty placeholder of the test catalogue,
+    // whose error would name a file the user never opened.
+    void noFileIsThePlaceholder()
+    {
+        QVERIFY(logOn(QStringLiteral("manager")));
+        const KS::CKsSession session = *CSessionManager::instance()->session();
+        int files = 0;
+        for (const auto& entry : KSTest::replyCatalogue()) {
+            if (!entry.second.contains("<BlobName>"))
+                continue;
+            ++files;
+            FileRequest request(entry.first, 987654);
+            QVERIFY2(request.exec(session, true, -1) && request.isOk(), qPrintable(QString::number(entry.first)));
+            QString name;
+            const QByteArray bytes = KS::fileFromCommand(request, name);
+            QVERIFY2(!zipEntries(bytes).isEmpty(), qPrintable(QStringLiteral("%1 serves the placeholder %2")
+                                                                  .arg(entry.first)
+                                                                  .arg(name)));
+        }
+        QVERIFY(files > 0);
     }
 
 private:
