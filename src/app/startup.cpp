@@ -14,9 +14,10 @@ void prepareProcess()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Ferlon"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("ferlon.com"));
-    QCoreApplication::setApplicationName(QStringLiteral("ksanswer"));
-    // What window titles show; the settings keep the name above.
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("KSAnswer"));
+    // Windows without a title of their own show this name. It is not set as
+    // a display name: the window system would append that to every title,
+    // "KSAnswer - instance" included. The settings name their file themselves.
+    QCoreApplication::setApplicationName(QStringLiteral("KSAnswer"));
     registerStreamTypes();
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

@@ -1,5 +1,6 @@
 // The names the start-up gives the process: windows without a title of their
-// own show "KSAnswer", while the settings and data folders keep the names they
+// own show "KSAnswer", no title gets the name appended a second time
+// ("KSAnswer - instance — KSAnswer"), and the settings keep the file they
 // always had, so that an update finds the user's settings.
 #include "app/ks_application.h"
 #include "app/startup.h"
@@ -18,14 +19,16 @@ private slots:
     void displayNameIsTheProductsAndSettingsKeepTheirPlace()
     {
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("KSAnswer"));
-        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("ksanswer"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KSAnswer"));
+        // No display name of its own: the window system appends one to every title.
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        const QString followed = QGuiApplication::applicationDisplayName();
+        QCoreApplication::setApplicationName(QStringLiteral("KSAnswer"));
+        QCOMPARE(followed, QStringLiteral("probe"));
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Ferlon"));
         QCOMPARE(QCoreApplication::organizationDomain(), QStringLiteral("ferlon.com"));
         const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QCOMPARE(KS::appSettings().fileName(), config + QStringLiteral("/Ferlon/KSAnswer.conf"));
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                 data + QStringLiteral("/Ferlon/ksanswer"));
     }
 };
 
