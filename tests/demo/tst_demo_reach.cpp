@@ -783,10 +783,11 @@ private slots:
         QAction* sendAction = answer->action(KSUI::AnswerPage::ActSend);
         QVERIFY(sendAction->isVisible() && sendAction->isEnabled());
         QSignalSpy answerSent(answer, &KSUI::AnswerPageBase::answerSent);
-        // The name the questionnaire requires, typed in, and a comment.
+        // The reply came with the answers its respondent gave, the name the
+        // questionnaire requires among them; the manager adds a comment.
         KS::CSheet* questionnaireSheet = answer->qst().workbook()->sheet(0);
-        questionnaireSheet->setCellInput(QStringLiteral("Claire Dupont"), 2, 3);
         QCOMPARE(questionnaireSheet->cellEditText(2, 3), QStringLiteral("Claire Dupont"));
+        QCOMPARE(questionnaireSheet->cellEditText(2, 4), QStringLiteral("France"));
         answer->commentEditor()->setPlainText(QStringLiteral("Visits checked with the store."));
         sendAction->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(answerSent.count(), 1, 20000);

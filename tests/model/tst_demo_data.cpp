@@ -214,12 +214,12 @@ private slots:
                 continue;
             ++files;
             FileRequest request(entry.first, 987654);
-            QVERIFY2(request.exec(session, true, -1) && request.isOk(), qPrintable(QString::number(entry.first)));
+            QVERIFY2(request.exec(session, true, -1) && request.isOk(),
+                     qPrintable(QString::number(entry.first)));
             QString name;
             const QByteArray bytes = KS::fileFromCommand(request, name);
-            QVERIFY2(!zipEntries(bytes).isEmpty(), qPrintable(QStringLiteral("%1 serves the placeholder %2")
-                                                                  .arg(entry.first)
-                                                                  .arg(name)));
+            QVERIFY2(!zipEntries(bytes).isEmpty(),
+                     qPrintable(QStringLiteral("%1 serves the placeholder %2").arg(entry.first).arg(name)));
         }
         QVERIFY(files > 0);
     }

@@ -29,6 +29,21 @@ QByteArray demoFile(const QString& kind, const QString& url, const QString& alia
                                    serverChildren(url, alias))
             .bytes();
     }
+    if (kind == QLatin1String("answer")) {
+        // Answer 812 as the respondent sent it: the name, the country, the
+        // amount, the conditions accepted and two of the places visited.
+        return sampleQuestionnaire(
+                   QStringLiteral("csntId=\"12D\" qsntId=\"32C\" PublicationFlags=\"%1\" NewWebMode=\"1\"")
+                       .arg(kWebWithSyncWizard),
+                   serverChildren(url, alias),
+                   QByteArray("<answers><c i=\"1\"><r><v t=\"3\">Claire Dupont</v></r></c>"
+                              "<c i=\"2\"><r><v t=\"3\">France</v></r></c>"
+                              "<c i=\"7\"><r><v t=\"1\">1</v></r></c>"
+                              "<c i=\"10\"><r><v>1250</v></r></c></answers>"),
+                   QByteArray("<answers><c i=\"12\"><r><v t=\"3\">Louvre</v></r><r><v t=\"3\">Orsay "
+                              "museum</v></r></c><c i=\"13\"><r/><r/></c></answers>"))
+            .bytes();
+    }
     if (kind == QLatin1String("restitution")) {
         return sampleQuestionnaire(QStringLiteral("csntId=\"12F\" qsntId=\"33F\" PublicationFlags=\"8\" "
                                                   "NewWebMode=\"1\""),

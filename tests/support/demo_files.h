@@ -9,6 +9,7 @@ namespace KSTest {
 // (url, the base before "/index.php") and its instance name (alias):
 //   "questionnaire"  the sample questionnaire as the instance sends it, answered
 //                    on the web and synchronized through the wizard
+//   "answer"         "questionnaire" as its respondent answered and sent it
 //   "restitution"    the same, sent back as a restitution of the results
 //   "model"          the sample as its designer left it, without server information
 //   "sync"           the zip of CSV tables the web component answers a

@@ -50,6 +50,10 @@ PackageBuilder sampleQuestionnaire();
 // The same questionnaire with other server information (its attributes and
 // children); none at all when both are empty.
 PackageBuilder sampleQuestionnaire(const QString& serverAttributes, const QString& serverChildren);
+// The same with the answers of its questionnaire sheet (the document of
+// "answers/##root##.xml") and of its visits list ("answers/Visits.xml").
+PackageBuilder sampleQuestionnaire(const QString& serverAttributes, const QString& serverChildren,
+                                   const QByteArray& rootAnswers, const QByteArray& visitAnswers);
 constexpr quint16 kSamplePort = 47321;
 
 } // namespace KSTest

@@ -88,6 +88,14 @@ PackageBuilder sampleQuestionnaire()
 
 PackageBuilder sampleQuestionnaire(const QString& serverAttributes, const QString& serverChildren)
 {
+    return sampleQuestionnaire(
+        serverAttributes, serverChildren, QByteArray("<answers/>"),
+        QByteArray("<answers><c i=\"12\"><r/><r/></c><c i=\"13\"><r/><r/></c></answers>"));
+}
+
+PackageBuilder sampleQuestionnaire(const QString& serverAttributes, const QString& serverChildren,
+                                   const QByteArray& rootAnswers, const QByteArray& visitAnswers)
+{
     QstPackage package;
     package.props(QStringLiteral("version=\"8\" ppi=\"96\" AllowExcelExport=\"1\" AskSaveAfterSend=\"1\""),
                   QStringLiteral("<DesignVersion>1.0</DesignVersion>"
@@ -218,9 +226,8 @@ PackageBuilder sampleQuestionnaire(const QString& serverAttributes, const QStrin
     // rather than as a preview: three sites, two empty visit lines, and the
     // values of the definition kept.
     package.part(QStringLiteral("answers/##infos##.xml"), QByteArray("<root activeindex=\"0\"/>"));
-    package.part(QStringLiteral("answers/##root##.xml"), QByteArray("<answers/>"));
-    package.part(QStringLiteral("answers/Visits.xml"),
-                 QByteArray("<answers><c i=\"12\"><r/><r/></c><c i=\"13\"><r/><r/></c></answers>"));
+    package.part(QStringLiteral("answers/##root##.xml"), rootAnswers);
+    package.part(QStringLiteral("answers/Visits.xml"), visitAnswers);
     package.part(QStringLiteral("answers/Site/items.xml"),
                  QByteArray("<items><i>Site1</i><i>Site2</i><i>Site3</i></items>"));
     for (int item = 0; item < 3; ++item)
