@@ -9,6 +9,7 @@
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
+#include "ui/kit/widgets/table_width.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -57,6 +58,10 @@ UserRightsModelDialog::UserRightsModelDialog(const KS::CKsUser& user, QWidget* p
     // Without the stored rights, OK would send an empty document over them.
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_loaded);
     layout->addWidget(m_buttons);
+    // Wider than its minimum when every project, model and group column needs it.
+    const QMargins margins = layout->contentsMargins();
+    resize(minimumSize());
+    widenToFit(this, naturalTableWidth(m_view), margins.left() + margins.right());
 
     connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &UserRightsModelDialog::accept);

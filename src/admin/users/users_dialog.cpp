@@ -18,6 +18,7 @@
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
+#include "ui/kit/widgets/table_width.h"
 
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -104,7 +105,7 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(new ResizeTableWrapperWidget(m_table, this));
     // 1,200 pixels, or wider when the columns need it to show every title and value whole.
     const QMargins margins = layout->contentsMargins();
-    resize(std::max(KS::scaleFrom96Dpi(1200), naturalTableWidth() + margins.left() + margins.right()),
+    resize(std::max(KS::scaleFrom96Dpi(1200), naturalTableWidth(m_table) + margins.left() + margins.right()),
            KS::scaleFrom96Dpi(500));
 
     if (m_administrator) {
@@ -133,24 +134,6 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
         connect(m_delegate, &UsersDelegate::removeRowSignal, this, &UsersDialog::removeRow);
         connect(remover, &RowRemoveDelegate::removeRowSignal, this, &UsersDialog::removeRow);
     }
-}
-
-int UsersDialog::naturalTableWidth() const
-{
-    // Before the table is shown, its size hints read every row.
-    int width =
-        2 * m_table->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
-    const QAbstractItemView* view = m_table;
-    for (int column = 0; column < m_proxy->columnCount(); ++column) {
-        if (m_table->isColumnHidden(column))
-            continue;
-        int natural = std::max(view->sizeHintForColumn(column), m_header->sectionSizeHint(column));
-        // The names share what is left, a hundred pixels each at least.
-        if (m_header->sectionResizeMode(column) == QHeaderView::Interactive)
-            natural = std::max(natural, 100);
-        width += natural;
-    }
-    return width;
 }
 
 UsersDialog::~UsersDialog()

@@ -45,8 +45,6 @@ public slots:
 private:
     void addUser();
     void reportFailure();
-    // The table's width with every column at its natural width.
-    int naturalTableWidth() const;
 
     QVector<KS::CKsUser> m_users;
     UsersTableModel* m_model = nullptr;

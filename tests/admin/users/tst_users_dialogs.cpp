@@ -9,6 +9,7 @@
 #include "admin/users/users_table_widget.h"
 #include "app/dialogs/admin_dialogs.h"
 #include "app/shell/ks_main_window.h"
+#include "app/startup.h"
 #include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "model/vault/data_vault.h"
@@ -22,7 +23,9 @@
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
+#include "ui/kit/widgets/table_width.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -31,6 +34,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTranslator>
 #include <QtTest>
@@ -610,6 +614,16 @@ private slots:
             KS::installTranslations(QStringLiteral("en"), &app, nullptr);
         });
         const QString shots = QStringLiteral("admin-users/fit_") + language + QLatin1Char('_');
+        // In the application's own style and font, with the projects known, as the program shows them.
+        const QFont font = QApplication::font();
+        const QString style = QApplication::style()->objectName();
+        const std::shared_ptr<void> restore(nullptr, [font, style](void*) {
+            QApplication::setStyle(style);
+            QApplication::setFont(font);
+        });
+        KS::applyStyleAndFonts(*qApp);
+        KS::dataVault().pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(!KS::dataVault().projects().isEmpty(), 10000);
 
         // 1,200 pixels wide, or what the columns need.
         KSUI::UsersDialog dialog;
@@ -659,7 +673,12 @@ private slots:
             QCOMPARE(rights->view()->model()->columnCount(), 6);
             QCoreApplication::processEvents();
             KSTest::saveScreenshot(modal, shots + QStringLiteral("user_rights"));
-            rightsFaults = KSTest::unfitTexts(modal);
+            // Every column shows without scrolling sideways when the screen has room for it.
+            KSTest::FitOptions fit;
+            const int natural = KSUI::naturalTableWidth(rights->view());
+            if (natural + 40 <= modal->screen()->availableGeometry().width())
+                fit.wholeWidth << rights->view();
+            rightsFaults = KSTest::unfitTexts(modal, fit);
             rightsShown = true;
             rights->reject();
         }});
