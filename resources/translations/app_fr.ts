@@ -6721,4 +6721,81 @@ Continuer ?</translation>
         <translation>Purger la table</translation>
     </message>
 </context>
+<context>
+    <name>KS::ResolutionMethod</name>
+    <message>
+        <source>Customize</source>
+        <translation>Personnaliser</translation>
+    </message>
+    <message>
+        <source>Accept local data</source>
+        <translation>Accepter les données locales</translation>
+    </message>
+    <message>
+        <source>Accept incoming data</source>
+        <translation>Accepter les données entrantes</translation>
+    </message>
+    <message>
+        <source>Accept all new data, resolve conflicts using local data</source>
+        <translation>Accepter toutes les nouvelles données, résoudre les conflits avec les données locales</translation>
+    </message>
+    <message>
+        <source>Accept all new data, resolve conflicts using incoming data</source>
+        <translation>Accepter toutes les nouvelles données, résoudre les conflits avec les données entrantes</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorer</translation>
+    </message>
+</context>
+<context>
+    <name>KS::QstChangedCellModel</name>
+    <message>
+        <source>Sheet</source>
+        <translation>Feuille</translation>
+    </message>
+    <message>
+        <source>Cell</source>
+        <translation>Cellule</translation>
+    </message>
+    <message>
+        <source>Old value</source>
+        <translation>Ancienne valeur</translation>
+    </message>
+    <message>
+        <source>New value</source>
+        <translation>Nouvelle valeur</translation>
+    </message>
+</context>
+<context>
+    <name>KS::CCsvReader</name>
+    <message>
+        <source>a column holds more than %1 characters</source>
+        <translation>une colonne contient plus de %1 caractères</translation>
+    </message>
+    <message>
+        <source>a record is longer than %1 characters</source>
+        <translation>un enregistrement dépasse %1 caractères</translation>
+    </message>
+    <message>
+        <source>more than %1 records</source>
+        <translation>plus de %1 enregistrements</translation>
+    </message>
+    <message>
+        <source>a record has more than %1 fields</source>
+        <translation>un enregistrement a plus de %1 champs</translation>
+    </message>
+    <message>
+        <source>File %1: cannot be read</source>
+        <translation>Fichier %1 : illisible</translation>
+    </message>
+    <message>
+        <source>File %1: %2</source>
+        <translation>Fichier %1 : %2</translation>
+    </message>
+    <message>
+        <source>File %1: row %2 contains more columns than headers</source>
+        <translation>Fichier %1 : la ligne %2 contient plus de colonnes que d'en-têtes</translation>
+    </message>
+</context>
 </TS>

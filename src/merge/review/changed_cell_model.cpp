@@ -64,7 +64,10 @@ QVariant QstChangedCellModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal)
         return QVariant();
     if (role == Qt::DisplayRole) {
-        static const char* const titles[] = {"Sheet", "Cell", "Old value", "New value"};
+        static const char* const titles[] = {QT_TRANSLATE_NOOP("KS::QstChangedCellModel", "Sheet"),
+                                             QT_TRANSLATE_NOOP("KS::QstChangedCellModel", "Cell"),
+                                             QT_TRANSLATE_NOOP("KS::QstChangedCellModel", "Old value"),
+                                             QT_TRANSLATE_NOOP("KS::QstChangedCellModel", "New value")};
         if (section < 0 || section > 3)
             return QVariant();
         return QCoreApplication::translate("KS::QstChangedCellModel", titles[section]);

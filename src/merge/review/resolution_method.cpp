@@ -6,24 +6,26 @@ namespace KS {
 
 QString resolutionMethodText(ResolutionMethod::Method method)
 {
-    const char* text = "Customize";
+    const char* text = QT_TRANSLATE_NOOP("KS::ResolutionMethod", "Customize");
     switch (method) {
     case ResolutionMethod::Customize:
         break;
     case ResolutionMethod::AcceptLocal:
-        text = "Accept local data";
+        text = QT_TRANSLATE_NOOP("KS::ResolutionMethod", "Accept local data");
         break;
     case ResolutionMethod::AcceptRemote:
-        text = "Accept incoming data";
+        text = QT_TRANSLATE_NOOP("KS::ResolutionMethod", "Accept incoming data");
         break;
     case ResolutionMethod::AcceptNewResolveLocal:
-        text = "Accept all new data, resolve conflicts using local data";
+        text = QT_TRANSLATE_NOOP("KS::ResolutionMethod",
+                                 "Accept all new data, resolve conflicts using local data");
         break;
     case ResolutionMethod::AcceptNewResolveRemote:
-        text = "Accept all new data, resolve conflicts using incoming data";
+        text = QT_TRANSLATE_NOOP("KS::ResolutionMethod",
+                                 "Accept all new data, resolve conflicts using incoming data");
         break;
     case ResolutionMethod::Ignore:
-        text = "Ignore";
+        text = QT_TRANSLATE_NOOP("KS::ResolutionMethod", "Ignore");
         break;
     }
     return QCoreApplication::translate("KS::ResolutionMethod", text);

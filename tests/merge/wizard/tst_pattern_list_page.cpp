@@ -8,7 +8,9 @@
 #include "core/localization/translations.h"
 #include "merge/diff/diff.h"
 #include "merge/diff/diffable_pattern.h"
+#include "merge/review/changed_cell_model.h"
 #include "merge/review/pattern_diff_table_model.h"
+#include "merge/review/resolution_method.h"
 #include "merge/view/dual_sheet.h"
 #include "merge/view/pattern_diff_sheet.h"
 #include "merge/wizard/pattern_list_page.h"
@@ -153,6 +155,61 @@ private slots:
         page.openDiffView(page.model()->index(0, 0));
         QVERIFY(page.isComplete());
         QVERIFY(page.undecidedHint()->isHidden());
+        QVERIFY(CLocalization::instance().setLanguageExact("en"));
+    }
+
+    // The pattern list and the changed cells speak the session's language: each
+    // method's text, as the Action column shows it, and the cell list's titles.
+    void methodsAndTitlesAreTranslated_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("methods");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("en") << "en"
+                            << QStringList{"Customize",
+                                           "Accept local data",
+                                           "Accept incoming data",
+                                           "Accept all new data, resolve conflicts using local data",
+                                           "Accept all new data, resolve conflicts using incoming data",
+                                           "Ignore"}
+                            << QStringList{"Sheet", "Cell", "Old value", "New value"};
+        QTest::newRow("fr") << "fr"
+                            << QStringList{"Personnaliser",
+                                           "Accepter les données locales",
+                                           "Accepter les données entrantes",
+                                           "Accepter toutes les nouvelles données, résoudre les conflits "
+                                           "avec les données locales",
+                                           "Accepter toutes les nouvelles données, résoudre les conflits "
+                                           "avec les données entrantes",
+                                           "Ignorer"}
+                            << QStringList{"Feuille", "Cellule", "Ancienne valeur", "Nouvelle valeur"};
+    }
+    void methodsAndTitlesAreTranslated()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, methods);
+        QFETCH(QStringList, titles);
+        QTranslator translator;
+        QVERIFY(CLocalization::instance().setLanguageExact(language));
+        QVERIFY(installTranslations(language, &translator, nullptr));
+        QStringList shown;
+        for (int m = ResolutionMethod::Customize; m <= ResolutionMethod::Ignore; ++m) {
+            const auto method = ResolutionMethod::Method(m);
+            shown << resolutionMethodText(method);
+            QCOMPARE(resolutionMethodFromText(shown.last()), method);
+        }
+        QCOMPARE(shown, methods);
+        PeopleFixture people({"1|Ann|10|a"});
+        PatternListPage page;
+        page.entries().emplace_back(people.sheet, people.pattern, peopleDiff(people));
+        page.model()->reset();
+        QCOMPARE(page.model()->index(0, 2).data().toString(), methods.at(ResolutionMethod::AcceptRemote));
+        std::vector<ChangedCell> cells;
+        QstChangedCellModel changed(&cells);
+        QStringList headers;
+        for (int c = 0; c < 4; ++c)
+            headers << changed.headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, titles);
         QVERIFY(CLocalization::instance().setLanguageExact("en"));
     }
 
