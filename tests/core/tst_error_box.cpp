@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -38,6 +41,39 @@ private slots:
         QCOMPARE(empty.buttonBox()->buttons().size(), 0);
         empty.setText(QStringLiteral("Later"));
         QCOMPARE(empty.text(), QStringLiteral("Later"));
+    }
+
+    // The box is as tall as its message: a line of text makes a small box, a
+    // few lines show whole, a very long message scrolls within half the screen.
+    void heightFollowsTheMessage_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("one line") << 1 << true;
+        QTest::newRow("a long line that wraps") << 0 << true;
+        QTest::newRow("six lines") << 6 << true;
+        QTest::newRow("two hundred lines") << 200 << false;
+    }
+    void heightFollowsTheMessage()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, whole);
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("Line %1 of the message").arg(i + 1);
+        if (lines == 0)
+            text << QStringLiteral("The server of instance demo-password cannot be reached. ").repeated(4);
+        const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+        ErrorBox box(icon, QStringLiteral("Error"), text.join(QLatin1Char('\n')), QDialogButtonBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* area = box.findChild<QPlainTextEdit*>();
+        QVERIFY(area);
+        const int screenHalf = box.screen()->availableGeometry().height() / 2;
+        QVERIFY2(area->height() <= screenHalf, qPrintable(QString::number(area->height())));
+        if (lines == 1)
+            QVERIFY2(box.height() < 180, qPrintable(QString::number(box.height())));
+        QCOMPARE(area->verticalScrollBar()->maximum() == 0, whole);
     }
 
     void detailsToggle()

@@ -5,12 +5,16 @@
 #include "core/ui/safe_text_document.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace KSUI {
 
@@ -67,6 +71,7 @@ ErrorBox::ErrorBox(const QIcon& icon, const QString& title, const QString& text,
     // A box never goes untitled: the window system would show the process name.
     setWindowTitle(title.isEmpty() ? QString::fromLatin1(kMessageBoxTitle) : title);
     m_text->setPlainText(text);
+    fitMessageHeight();
     if (icon.isNull()) {
         m_icon->hide();
     } else {
@@ -79,6 +84,22 @@ ErrorBox::ErrorBox(const QIcon& icon, const QString& title, const QString& text,
 void ErrorBox::setText(const QString& text)
 {
     m_text->setPlainText(text);
+    fitMessageHeight();
+}
+
+void ErrorBox::fitMessageHeight()
+{
+    // As tall as the wrapped message at the area's narrowest, and at least the
+    // icon: a one-line message makes a small box, a long one scrolls within
+    // half the screen.
+    const int margins = 2 * (int(m_text->document()->documentMargin()) + m_text->frameWidth()) +
+                        m_text->contentsMargins().top() + m_text->contentsMargins().bottom();
+    const QRect wrapped = m_text->fontMetrics().boundingRect(
+        QRect(0, 0, m_text->minimumWidth() - margins, 1 << 20), Qt::TextWordWrap, m_text->toPlainText());
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().height() / 2 : 1 << 20;
+    m_text->setMaximumHeight(std::min(
+        most, std::max(KS::scaleFrom96Dpi(64), wrapped.height() + margins + m_text->fontMetrics().height())));
 }
 
 QString ErrorBox::text() const

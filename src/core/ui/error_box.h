@@ -43,6 +43,7 @@ public slots:
     void onShowDetailClicked();
 
 private:
+    void fitMessageHeight();
     QLabel* m_icon = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
