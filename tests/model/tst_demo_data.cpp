@@ -105,6 +105,29 @@ private slots:
         QVERIFY(!user->email().isEmpty());
     }
 
+    // What the respondent's pages ask for: the project, its model and the
+    // model's campaign, so that the Publications card has a date to show.
+    void theRespondentsListsAreFilled()
+    {
+        QVERIFY(logOn(QStringLiteral("demo")));
+        QNetworkAccessManager network;
+        KS::DataVault vault(CSessionManager::instance()->session(), &network);
+        QSignalSpy projectsListed(&vault, &KS::DataVault::projectListUpdated);
+        vault.pullProjects();
+        QVERIFY(projectsListed.wait(10000));
+        QCOMPARE(vault.projects().size(), 1);
+        KS::CKsProject* project = vault.projects().value(101);
+        QVERIFY(project);
+        vault.pullModels(project, true);
+        QCOMPARE(project->models().size(), 1);
+        KS::CKsModel* model = project->models().value(201);
+        QVERIFY(model);
+        vault.pullPublications(model, true);
+        QTRY_VERIFY_WITH_TIMEOUT(vault.pendingCommands() == 0, 10000);
+        QCOMPARE(model->campaigns().size(), 1);
+        QCOMPARE(model->campaigns().first()->statementDate, QDate(2026, 1, 31));
+    }
+
     // What the manager's pages ask for: projects, their models, the models'
     // publications (campaigns and restitutions), actions and triggers, the
     // replies and the restitutions sent, users, groups, notifications, messages.

@@ -143,7 +143,9 @@ PublicationWidget::PublicationWidget(KS::CKsModel* model, bool restitution, QWid
     setMinimumSize(cardMinimumSize());
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
 
-    if (model && model->hasPublications())
+    // A list that gave no count still leaves the publications it loaded: a
+    // card shows them rather than an empty date list and a button without text.
+    if (model && (model->hasPublications() || !model->publications().isEmpty()))
         onPublicationsLoaded();
 }
 

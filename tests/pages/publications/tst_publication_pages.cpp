@@ -424,6 +424,32 @@ private slots:
         QVERIFY(again.screenshot()->isLocked());
     }
 
+    // A model list without publication counts: the page loads every model's
+    // publications, and each card shows its dates and buttons, never an empty
+    // combo beside a button without text.
+    void cardsOfModelsListedWithoutCounts()
+    {
+        KSTest::StandInServer& server = m_fixture->server;
+        server.scriptFor(
+            1126, QStringLiteral("101"),
+            CannedReply::text("OK\t2\t<Models><Model><MId>201</MId><Name>Visits</Name><ProjectId>101"
+                              "</ProjectId></Model><Model><MId>202</MId><Name>Audit</Name>"
+                              "<ProjectId>101</ProjectId></Model></Models>"));
+        const std::shared_ptr<void> restore(nullptr, [&server](void*) {
+            server.scriptFor(1126, QStringLiteral("101"), CannedReply::text(kModels));
+        });
+        m_fixture->login(1);
+        KSUI::PublicationsPage page;
+        page.resize(1200, 800);
+        page.show();
+        loadPage(page);
+        QCOMPARE(int(page.cards().size()), 3);
+        for (const KSUI::PublicationWidget* card : page.cards()) {
+            QVERIFY2(card->dateCombo()->count() > 0, qPrintable(card->model()->name()));
+            QVERIFY2(!card->kindButton()->text().isEmpty(), qPrintable(card->model()->name()));
+        }
+    }
+
     void chartSlices()
     {
         KS::CKsPublication campaign;
