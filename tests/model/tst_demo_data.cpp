@@ -125,7 +125,11 @@ private slots:
         vault.pullPublications(model, true);
         QTRY_VERIFY_WITH_TIMEOUT(vault.pendingCommands() == 0, 10000);
         QCOMPARE(model->campaigns().size(), 1);
-        QCOMPARE(model->campaigns().first()->statementDate, QDate(2026, 1, 31));
+        const KS::CKsPublication* campaign = model->campaigns().first();
+        QCOMPARE(campaign->statementDate, QDate(2026, 1, 31));
+        // A respondent neither validates nor runs actions; the card says when it began.
+        QVERIFY(!campaign->hasValidationRight);
+        QVERIFY(campaign->executionDate.isValid());
     }
 
     // What the manager's pages ask for: projects, their models, the models'
