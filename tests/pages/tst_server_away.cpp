@@ -16,6 +16,8 @@
 #include "pages/publications/publications_page.h"
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
+#include "pages/templates/templates_page.h"
+#include "ui/kit/widgets/empty_aware_list_widget.h"
 
 #include <QListWidget>
 
@@ -88,7 +90,8 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("language");
-        for (const char* page : {"home refresh", "projects refresh", "publications", "replies refresh"}) {
+        for (const char* page :
+             {"home refresh", "projects refresh", "publications", "replies refresh", "templates"}) {
             for (const char* language : {"en", "fr"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(page, language))) << page << language;
         }
@@ -141,6 +144,13 @@ private slots:
             QVERIFY(publications);
             QVERIFY(!publications->isEmptyMessageShown());
             QVERIFY(publications->isUnreachableMessageShown());
+        } else if (page == QLatin1String("templates")) {
+            // A project whose models were never read: its list says why, not "no model".
+            window.onShowTemplates(project);
+            auto* templates = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+            QVERIFY(templates);
+            QCOMPARE(templates->templateList()->count(), 0);
+            QCOMPARE(templates->templateList()->shownText(), unreachableText(language));
         } else {
             emit window.banner()->refreshRequest();
         }

@@ -10,6 +10,7 @@
 #include "model/vault/data_vault.h"
 #include "pages/page_common.h"
 #include "pages/templates/template_widget.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/ctrl_aware_push_button.h"
@@ -320,8 +321,14 @@ void TemplatesPage::onProjectAboutToBeDeleted()
 void TemplatesPage::refresh(bool force)
 {
     KS::DataVault* vault = pageVault();
-    if (!vault || !vault->hasSession())
+    if (!vault)
         return;
+    if (!vault->hasSession()) {
+        m_list->unreadText = KS::unreachableServerText(pageSession().instance.name);
+        m_list->viewport()->update();
+        return;
+    }
+    m_list->unreadText.clear();
     if (!m_current) {
         clearTemplates();
         clearPanes();

@@ -24,16 +24,25 @@ void EmptyAwareListWidget::stopSpinner()
     m_spinner->stop();
 }
 
+QString EmptyAwareListWidget::shownText() const
+{
+    if (placeholderShown)
+        return placeholderText;
+    if (count() > 0)
+        return QString();
+    return unreadText.isEmpty() ? emptyText : unreadText;
+}
+
 void EmptyAwareListWidget::paintEvent(QPaintEvent* event)
 {
-    if (!placeholderShown && count() > 0) {
+    const QString text = shownText();
+    if (text.isEmpty() && !placeholderShown) {
         QListWidget::paintEvent(event);
         return;
     }
     QPainter painter(viewport());
     painter.setPen(textColor);
-    painter.drawText(viewport()->rect().adjusted(0, 20, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
-                     placeholderShown ? placeholderText : emptyText);
+    painter.drawText(viewport()->rect().adjusted(0, 20, 0, 0), Qt::AlignHCenter | Qt::AlignTop, text);
 }
 
 } // namespace KSUI

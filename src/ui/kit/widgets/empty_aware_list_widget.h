@@ -13,10 +13,15 @@ public:
     EmptyAwareListWidget(const QString& emptyText, const QString& placeholderText, QWidget* parent = nullptr);
     void startSpinner();
     void stopSpinner();
+    // The text shown over the list, or empty when its rows show.
+    QString shownText() const;
 
     QString emptyText;
     QString placeholderText;
     bool placeholderShown = true;
+    // Said instead of emptyText while the list could not be read: a list never
+    // read is not said to be empty. Cleared by whoever reads the list again.
+    QString unreadText;
     QColor textColor = Qt::black;
 
 protected:
