@@ -104,22 +104,29 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("replies_last_columns")));
         unfit << KSTest::unfitTexts(table, options);
-        // The dates of the last visits show whole.
+        // The values of the axis columns show whole: stores (in bold), regions
+        // ("Île-de-France") and the dates of the last visits.
         auto* grid = qobject_cast<QTableView*>(table);
-        int lastVisit = -1;
-        for (int c = 0; c < grid->model()->columnCount(); ++c) {
-            if (grid->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Last visit"))
-                lastVisit = c;
-        }
-        QVERIFY(lastVisit > 0);
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            const QString date = grid->model()->index(row, lastVisit).data().toString();
-            const int need = grid->fontMetrics().horizontalAdvance(date) + 6;
-            if (need > grid->columnWidth(lastVisit))
-                unfit << QStringLiteral("Last visit \"%1\": needs %2 px, has %3")
-                             .arg(date)
-                             .arg(need)
-                             .arg(grid->columnWidth(lastVisit));
+        QFont bold = grid->font();
+        bold.setBold(true);
+        for (const QString& title :
+             {QStringLiteral("Store"), QStringLiteral("Region"), QStringLiteral("Last visit")}) {
+            int column = -1;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                if (grid->model()->headerData(c, Qt::Horizontal).toString() == title)
+                    column = c;
+            }
+            QVERIFY2(column > 0, qPrintable(title));
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QString value = grid->model()->index(row, column).data().toString();
+                const QFontMetrics metrics(title == QLatin1String("Store") ? bold : grid->font());
+                const int need = metrics.horizontalAdvance(value) + 6;
+                if (need > grid->columnWidth(column))
+                    unfit << QStringLiteral("%1 \"%2\": needs %3 px, has %4")
+                                 .arg(title, value)
+                                 .arg(need)
+                                 .arg(grid->columnWidth(column));
+            }
         }
         QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }

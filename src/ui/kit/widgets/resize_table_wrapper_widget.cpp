@@ -91,10 +91,14 @@ void ResizeTableWrapperWidget::fitColumns(int oldWidth)
         else
             stretchable.append(c);
     }
-    // A shared column never hides its own title.
+    // A shared column never hides its own title, nor the short values it shows
+    // (a long text is still elided past a quarter of the view).
+    const QAbstractItemView* view = m_table;
+    const int valueCap = std::max(100, m_table->viewport()->width() / 4);
     QHash<int, int> floors;
     for (int c : stretchable)
-        floors[c] = std::max({header->minimumSectionSize(), 100, header->sectionSizeHint(c)});
+        floors[c] = std::max({header->minimumSectionSize(), 100, header->sectionSizeHint(c),
+                              std::min(view->sizeHintForColumn(c), valueCap)});
     QHash<int, int> widths;
     if (m_userResized) {
         // The user's widths keep their proportions of the room left to them.
