@@ -75,11 +75,41 @@ private slots:
         };
         // Every fault of the three screens is listed before the test stops.
         QStringList unfit = checkCards();
+        // The rows came after the cards showed: the templates' column has made
+        // room for their names since, up to a quarter of the table.
+        for (int card = 0; card < 3; ++card) {
+            auto* table = projects->cardAt(card)->findChild<QTableView*>(QStringLiteral("TableView"));
+            QVERIFY(table);
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QString name = table->model()->index(row, 1).data().toString();
+                const int need = std::min(table->fontMetrics().horizontalAdvance(name) + 6,
+                                          std::max(100, table->viewport()->width() / 4));
+                if (need > table->columnWidth(1))
+                    unfit << QStringLiteral("Template \"%1\" as rows came: needs %2 px, has %3")
+                                 .arg(name)
+                                 .arg(need)
+                                 .arg(table->columnWidth(1));
+            }
+        }
         // Wide enough for every column: no scroll bar sideways.
         window.resize(1800, 800);
         QCoreApplication::processEvents();
         QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("projects_wide")));
         unfit << checkCards();
+        // With the room, the templates' names show whole ("Customer satisfaction 2026").
+        for (int card = 0; card < 3; ++card) {
+            auto* table = projects->cardAt(card)->findChild<QTableView*>(QStringLiteral("TableView"));
+            QVERIFY(table);
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                const QString name = table->model()->index(row, 1).data().toString();
+                const int need = table->fontMetrics().horizontalAdvance(name) + 6;
+                if (need > table->columnWidth(1))
+                    unfit << QStringLiteral("Template \"%1\": needs %2 px, has %3")
+                                 .arg(name)
+                                 .arg(need)
+                                 .arg(table->columnWidth(1));
+            }
+        }
         window.resize(1200, 800);
 
         // The replies of the first campaign: the axis columns (city, place, last visit) too.

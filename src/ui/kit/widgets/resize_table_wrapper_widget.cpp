@@ -1,5 +1,6 @@
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QResizeEvent>
@@ -29,6 +30,28 @@ void ResizeTableWrapperWidget::setTable(QTableView* table)
     m_table = table;
     QScroller::grabGesture(table->viewport(), QScroller::LeftMouseButtonGesture);
     m_layout->addWidget(table);
+    // Rows that arrive after the table shows bring the values the shared
+    // columns keep room for.
+    if (QAbstractItemModel* model = table->model()) {
+        connect(model, &QAbstractItemModel::modelReset, this, &ResizeTableWrapperWidget::scheduleRefit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ResizeTableWrapperWidget::scheduleRefit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ResizeTableWrapperWidget::scheduleRefit);
+    }
+}
+
+void ResizeTableWrapperWidget::scheduleRefit()
+{
+    if (m_refitPending || m_userResized)
+        return;
+    m_refitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refitPending = false;
+            if (!m_userResized && m_table)
+                fitColumns(0);
+        },
+        Qt::QueuedConnection);
 }
 
 void ResizeTableWrapperWidget::resetColumnWidths()
@@ -61,17 +84,7 @@ void ResizeTableWrapperWidget::onSectionResized(int logicalIndex)
     }
     // The shared columns take what the grown or shrunk column leaves them, once
     // the header has settled.
-    if (m_refitPending || m_userResized)
-        return;
-    m_refitPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refitPending = false;
-            if (!m_userResized)
-                fitColumns(0);
-        },
-        Qt::QueuedConnection);
+    scheduleRefit();
 }
 
 void ResizeTableWrapperWidget::fitColumns(int oldWidth)

@@ -26,6 +26,7 @@ protected:
 private:
     void fitColumns(int oldWidth);
     void onSectionResized(int logicalIndex);
+    void scheduleRefit();
 
     QTableView* m_table = nullptr;
     QVBoxLayout* m_layout = nullptr;
