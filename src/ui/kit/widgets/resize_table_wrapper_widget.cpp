@@ -33,10 +33,22 @@ void ResizeTableWrapperWidget::setTable(QTableView* table)
     // Rows that arrive after the table shows bring the values the shared
     // columns keep room for.
     if (QAbstractItemModel* model = table->model()) {
-        connect(model, &QAbstractItemModel::modelReset, this, &ResizeTableWrapperWidget::scheduleRefit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &ResizeTableWrapperWidget::scheduleRefit);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &ResizeTableWrapperWidget::scheduleRefit);
+        m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this,
+                                      &ResizeTableWrapperWidget::scheduleRefit)
+                           << connect(model, &QAbstractItemModel::rowsInserted, this,
+                                      &ResizeTableWrapperWidget::scheduleRefit)
+                           << connect(model, &QAbstractItemModel::layoutChanged, this,
+                                      &ResizeTableWrapperWidget::scheduleRefit);
     }
+}
+
+ResizeTableWrapperWidget::~ResizeTableWrapperWidget()
+{
+    // The table, a child, goes after this part of the wrapper: the resets its
+    // model sends while it goes find no half-destroyed wrapper.
+    for (const QMetaObject::Connection& connection : qAsConst(m_modelConnections))
+        disconnect(connection);
+    disconnect(m_sectionConnection);
 }
 
 void ResizeTableWrapperWidget::scheduleRefit()

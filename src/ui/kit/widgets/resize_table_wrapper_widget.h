@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QTableView;
@@ -14,6 +15,7 @@ class ResizeTableWrapperWidget : public QWidget
 public:
     explicit ResizeTableWrapperWidget(QWidget* parent = nullptr);
     ResizeTableWrapperWidget(QTableView* table, QWidget* parent = nullptr);
+    ~ResizeTableWrapperWidget() override;
     void setTable(QTableView* table);
     QTableView* table() const { return m_table; }
     void resetColumnWidths();
@@ -31,6 +33,7 @@ private:
     QTableView* m_table = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QMetaObject::Connection m_sectionConnection;
+    QList<QMetaObject::Connection> m_modelConnections;
     bool m_userResized = false;
     bool m_refitPending = false;
 };
