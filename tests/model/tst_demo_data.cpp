@@ -211,6 +211,12 @@ private slots:
         QString name;
         const QMap<QString, QByteArray> questionnaire = zipEntries(preview.blobFromResponse(name));
         QCOMPARE(name, QStringLiteral("satisfaction_paris.qstx"));
+        // Each generated file comes under the name its preview row shows.
+        KS::CKsCommandPreviewBlobAction brussels(&launch, 4401, 862);
+        QVERIFY(brussels.exec(session, true, -1) && brussels.isOk());
+        QString brusselsName;
+        QVERIFY(!zipEntries(brussels.blobFromResponse(brusselsName)).isEmpty());
+        QCOMPARE(brusselsName, QStringLiteral("satisfaction-brussels.qstx"));
         bool namesTheStandIn = false;
         for (const QByteArray& entry : questionnaire)
             namesTheStandIn =
