@@ -118,6 +118,35 @@ function(ks_add_test source)
     ENVIRONMENT "HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
+# Runs a test registered by ks_add_test once more under a virtual X server with
+# the given screen size (WxH), as <test>_xvfb: the tests that skip offscreen, or
+# need a real screen's width, then open real windows. FUNCTIONS limits the run
+# to those test functions; KS_XVFB=1 tells the test where it runs, unless
+# NO_KS_XVFB. The X and GL driver modules are unloaded before the leak report,
+# which then cannot name (nor suppress) their allocations: no leak check here.
+function(ks_add_xvfb_run test screen)
+  cmake_parse_arguments(ARG "NO_KS_XVFB" "LOCK" "FUNCTIONS" ${ARGN})
+  find_program(KS_XVFB_RUN xvfb-run)
+  if(NOT KS_XVFB_RUN OR NOT TEST ${test})
+    return()
+  endif()
+  string(REGEX REPLACE "_.*" "" folder "${test}")
+  get_test_property(${test} ENVIRONMENT env)
+  list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+  list(TRANSFORM env REPLACE "detect_leaks=1" "detect_leaks=0")
+  list(APPEND env "QT_QPA_PLATFORM=xcb")
+  if(NOT ARG_NO_KS_XVFB)
+    list(APPEND env "KS_XVFB=1")
+  endif()
+  add_test(NAME ${test}_xvfb
+    COMMAND ${KS_XVFB_RUN} -a -s "-screen 0 ${screen}x24 -dpi 96" $<TARGET_FILE:${folder}_tests> ${test}
+      ${ARG_FUNCTIONS})
+  set_tests_properties(${test}_xvfb PROPERTIES TIMEOUT 1200 LABELS xvfb ENVIRONMENT "${env}")
+  if(ARG_LOCK)
+    set_tests_properties(${test}_xvfb PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+endfunction()
+
 # ks_add_fuzz_target(<name> SOURCES <harness.cpp...> [LIBS <libs...>]
 #                    [SHORT_RUN <library> <library sources...>])
 # Always builds fuzz_<name>_replay, which runs the harness over every file of
