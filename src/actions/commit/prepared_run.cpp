@@ -48,8 +48,9 @@ PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 exe
     case kRunTerminated:
         return RunSucceeded;
     case kRunDiagnostic: {
+        // Its failure waits in the queue, which the page reports once as the run's failure.
         KS::CKsCommandViewActionLog log(executionId);
-        if (!log.exec(preparedRunSession(), true, -1) || !log.isOk())
+        if (!log.exec(preparedRunSession(), false, -1) || !log.isOk())
             return RunFailed;
         LogsViewDialog dialog(KS::logEntriesFromCommand(log), nullptr);
         dialog.exec();

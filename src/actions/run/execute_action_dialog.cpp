@@ -61,8 +61,9 @@ int completeExecution(KS::CKsAction* action, QWidget* parent,
         auto* withKernel = qobject_cast<KS::CKsActionWithKernel*>(action);
         if (!withKernel || !withKernel->isPreview())
             return ExecuteActionDialog::Executed;
+        // Its failure waits in the queue: the run reports it once, under its own title.
         KS::CKsCommandPreviewAction command(action, executionId);
-        if (!command.exec(session, true, -1) || !command.isOk())
+        if (!command.exec(session, false, -1) || !command.isOk())
             return ExecuteActionDialog::Failed;
         action->readPreviewResponse(command.responseText());
         if (preview)
@@ -71,7 +72,7 @@ int completeExecution(KS::CKsAction* action, QWidget* parent,
     }
     case KS::ActionEndedWithLog: {
         KS::CKsCommandViewActionLog command(executionId);
-        if (!command.exec(session, true, -1) || !command.isOk())
+        if (!command.exec(session, false, -1) || !command.isOk())
             return ExecuteActionDialog::Failed;
         LogsViewDialog dialog(KS::logEntriesFromCommand(command), nullptr);
         dialog.exec();

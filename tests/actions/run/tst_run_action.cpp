@@ -272,6 +272,35 @@ private slots:
         QCOMPARE(m_server.requestsOf(1058).value(0).fields.value(2), QStringLiteral("77"));
     }
 
+    // A run that ended well but whose preview or log could not be fetched: the
+    // shell present, one box under the run's own title, with the server's text.
+    void refusedFollowUpRequestShowsOneBox_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<int>("refused");
+        QTest::newRow("preview refused") << QByteArray("OK\t4\t0\t0\t") << 1058;
+        QTest::newRow("log refused") << QByteArray("OK\t5\t0\t0\t") << 1052;
+    }
+    void refusedFollowUpRequestShowsOneBox()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(int, refused);
+        KsMainWindow window;
+        window.show();
+        m_server.script(1053, status);
+        m_server.script(refused, "ERR\t12\tNothing kept for this run");
+        std::unique_ptr<KS::CKsAction> action(KS::CKsAction::create(0, 44));
+        qobject_cast<KS::CKsActionWithKernel*>(action.get())->setPreview(true);
+        Seen seen;
+        RunDriver driver(&seen);
+        QCOMPARE(ExecuteActionDialog::executeAction(action.get(), &window, [](auto*, qint64) {}), 1);
+        QCOMPARE(seen.kinds, (QStringList{QStringLiteral("wait"), QStringLiteral("box")}));
+        QCOMPARE(seen.titles, QStringList{QStringLiteral("Action Execution Failed")});
+        QVERIFY2(seen.texts.value(0).contains(QStringLiteral("Nothing kept for this run")),
+                 qPrintable(seen.texts.value(0)));
+        QVERIFY(m_env->errors.snapshot().isEmpty());
+    }
+
     void failuresBeforeTheWait_data()
     {
         QTest::addColumn<int>("failing");

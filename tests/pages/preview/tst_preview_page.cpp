@@ -6,6 +6,7 @@
 #include "pages/pages_fixture.h"
 
 #include "actions/wait/wait_action.h"
+#include "app/shell/ks_main_window.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -384,6 +385,29 @@ private slots:
         else
             QCOMPARE(driver.errors, QStringList{error});
         QVERIFY(page.isEnabled());
+    }
+
+    // A diagnostic run whose log cannot be fetched: with the shell present, one
+    // box under the run's failure title, not the shell's "Error" first.
+    void diagnosticLogRefusedShowsOneBox()
+    {
+        KsMainWindow window;
+        window.show();
+        m_fixture->server.script(1053, "OK\t5\t0\t0\t");
+        m_fixture->server.script(1052, "ERR\t12\tNo log kept for this run");
+        KSUI::PreviewPage page;
+        page.setAction(previewedAction(402));
+        page.setStatusId(77);
+        KSTest::PageFlowDriver driver;
+        page.onValidate();
+        QTRY_COMPARE(driver.errors.size(), 1);
+        QVERIFY2(driver.errors.at(0).startsWith(QStringLiteral("Action Execution Failed: ")) &&
+                     driver.errors.at(0).contains(QStringLiteral("No log kept for this run")),
+                 qPrintable(driver.errors.at(0)));
+        QCoreApplication::processEvents();
+        QCOMPARE(driver.errors.size(), 1);
+        QCOMPARE(driver.logViewers, 0);
+        m_fixture->server.script(1052, "OK\t<Log><Text>Diagnostic line</Text></Log>");
     }
 
     void commitRefused()
