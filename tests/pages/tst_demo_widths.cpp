@@ -76,14 +76,14 @@ private slots:
         // Every fault of the three screens is listed before the test stops.
         QStringList unfit = checkCards();
         // The rows came after the cards showed: the templates' column has made
-        // room for their names since, up to a quarter of the table.
+        // room for their names since, up to half the table.
         for (int card = 0; card < 3; ++card) {
             auto* table = projects->cardAt(card)->findChild<QTableView*>(QStringLiteral("TableView"));
             QVERIFY(table);
             for (int row = 0; row < table->model()->rowCount(); ++row) {
                 const QString name = table->model()->index(row, 1).data().toString();
                 const int need = std::min(table->fontMetrics().horizontalAdvance(name) + 6,
-                                          std::max(100, table->viewport()->width() / 4));
+                                          std::max(100, table->viewport()->width() / 2));
                 if (need > table->columnWidth(1))
                     unfit << QStringLiteral("Template \"%1\" as rows came: needs %2 px, has %3")
                                  .arg(name)

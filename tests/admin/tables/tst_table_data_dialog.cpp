@@ -31,6 +31,14 @@ const QByteArray kFiveRows = "OK\t57\t<R><Table><Column Name=\"Id\"/></Table><Li
                              "<L><C>1</C></L><L><C>2</C></L><L><C>3</C></L><L><C>4</C></L><L><C>5</C></L>"
                              "</Lines></R>";
 
+// Four short columns and an e-mail a little wider than a quarter of the view.
+const QByteArray kStores =
+    "OK\t2\t<R><Table><Column Name=\"Store\"/><Column Name=\"Region\"/>"
+    "<Column Name=\"EMail\"/><Column Name=\"Manager\"/></Table><Lines>"
+    "<L><C>Brussels</C><C>North</C><C>paul.martin@example.org</C><C>Paul Martin</C></L>"
+    "<L><C>Paris</C><C>North</C><C>claire.dupont@example.org</C><C>Claire Dupont</C></L>"
+    "</Lines></R>";
+
 QStringList column(const QAbstractItemModel& model, int c)
 {
     QStringList out;
@@ -91,6 +99,27 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(KSTest::saveEditorScreenshot(&dialog, QStringLiteral("table_data_dialog")));
+    }
+
+    // Short columns leave the room an e-mail needs: it shows whole at the
+    // dialog's usual width.
+    void addressesShowWhole()
+    {
+        m_env->server.script(1049, kStores);
+        KSUI::TableDataDialog dialog(QStringLiteral("Sales"), 100);
+        dialog.resize(800, 600);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        QTableView* view = dialog.view();
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            const QString address = view->model()->index(r, 2).data().toString();
+            const int need = view->fontMetrics().horizontalAdvance(address) + 6;
+            QVERIFY2(need <= view->columnWidth(2), qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                                                  .arg(address)
+                                                                  .arg(need)
+                                                                  .arg(view->columnWidth(2))));
+        }
     }
 
     void sortsAndFiltersTheShownText()

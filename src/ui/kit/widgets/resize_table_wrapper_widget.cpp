@@ -117,9 +117,9 @@ void ResizeTableWrapperWidget::fitColumns(int oldWidth)
             stretchable.append(c);
     }
     // A shared column never hides its own title, nor the short values it shows
-    // (a long text is still elided past a quarter of the view).
+    // (a long text is still elided past half the view).
     const QAbstractItemView* view = m_table;
-    const int valueCap = std::max(100, m_table->viewport()->width() / 4);
+    const int valueCap = std::max(100, m_table->viewport()->width() / 2);
     QHash<int, int> floors;
     for (int c : stretchable)
         floors[c] = std::max({header->minimumSectionSize(), 100, header->sectionSizeHint(c),
