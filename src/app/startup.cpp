@@ -18,6 +18,8 @@ void prepareProcess()
     // a display name: the window system would append that to every title,
     // "KSAnswer - instance" included. The settings name their file themselves.
     QCoreApplication::setApplicationName(QStringLiteral("KSAnswer"));
+    // The desktop entry the window system ties the windows to (ksanswer.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("ksanswer"));
     registerStreamTypes();
     QCoreApplication::setAttribute(Qt::AA_DisableWindowContextHelpButton);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

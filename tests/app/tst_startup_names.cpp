@@ -20,6 +20,7 @@ private slots:
     {
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("KSAnswer"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("KSAnswer"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("ksanswer"));
         // No display name of its own: the window system appends one to every title.
         QCoreApplication::setApplicationName(QStringLiteral("probe"));
         const QString followed = QGuiApplication::applicationDisplayName();

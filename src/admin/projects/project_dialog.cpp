@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/file/file_helpers.h"
 #include "core/settings/settings.h"
 #include "model/commands/model_edit_commands.h"
 #include "model/project/ks_project.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace KS {
@@ -128,12 +128,7 @@ QImage ProjectDialog::defaultPicture()
 
 void ProjectDialog::choosePicture()
 {
-    QString folder = appSettings().value(QLatin1String(kLastDirKey)).toString();
-    if (folder.isEmpty()) {
-        // The last of the documents locations, the user's own one.
-        const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-        folder = documents.isEmpty() ? QString() : documents.last();
-    }
+    const QString folder = existingStartFolder(appSettings().value(QLatin1String(kLastDirKey)).toString());
     const QString path =
         QFileDialog::getOpenFileName(this, tr("Select project's image"), folder, tr("Images (*.jpg *.jpeg)"));
     // A cancelled choice keeps the picture chosen before.

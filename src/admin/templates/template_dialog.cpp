@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -63,11 +62,7 @@ const QString& tableStyle()
 
 QString lastFolder(const char* key)
 {
-    const QString folder = appSettings().value(QLatin1String(key)).toString();
-    return folder.isEmpty()
-               ? QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation)
-                     .value(QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).size() - 1)
-               : folder;
+    return existingStartFolder(appSettings().value(QLatin1String(key)).toString());
 }
 
 QString localTime(const QDateTime& stamp)

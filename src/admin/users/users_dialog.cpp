@@ -152,11 +152,16 @@ void UsersDialog::reportFailure()
 
 void UsersDialog::reloadUserList()
 {
+    reload(true);
+}
+
+void UsersDialog::reload(bool sayWhyUnread)
+{
     if (KS::hasDataVault())
         m_users = KS::dataVault().users(true, &m_loaded).users;
     m_okButton->setEnabled(m_loaded);
-    // OK stays grey only with the reason said.
-    if (!m_loaded)
+    // OK stays grey only with the reason said, once.
+    if (!m_loaded && sayWhyUnread)
         reportFailure();
     m_model->setUsers(&m_users);
     m_header->setFilterEnabled(UsersTableModel::LockedColumn, false);
@@ -166,10 +171,11 @@ void UsersDialog::reloadUserList()
 void UsersDialog::unlockUser(KS::KsId id)
 {
     KS::CKsCommandUnlockUser command(id);
-    if (!serverAccepted(command))
+    const bool refused = !serverAccepted(command);
+    if (refused)
         reportFailure();
-    // Refused or not, the table shows what the server holds.
-    reloadUserList();
+    // Refused or not, the table shows what the server holds; a failure is said once.
+    reload(!refused);
 }
 
 void UsersDialog::lockUser(KS::KsId id)
@@ -178,9 +184,10 @@ void UsersDialog::lockUser(KS::KsId id)
     if (!user)
         return;
     KS::CKsCommandEditUser command(*user);
-    if (!serverAccepted(command))
+    const bool refused = !serverAccepted(command);
+    if (refused)
         reportFailure();
-    reloadUserList();
+    reload(!refused);
 }
 
 void UsersDialog::onUserClicked(const QModelIndex& index)

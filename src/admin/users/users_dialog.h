@@ -45,6 +45,7 @@ public slots:
 private:
     void addUser();
     void reportFailure();
+    void reload(bool sayWhyUnread);
 
     QVector<KS::CKsUser> m_users;
     UsersTableModel* m_model = nullptr;

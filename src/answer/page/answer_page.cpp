@@ -499,17 +499,12 @@ void AnswerPage::updateStatusBar()
 void AnswerPage::updateSelectionLabels(KS::CSheet* sheet)
 {
     QStringList parts;
-    bool single = true;
     if (sheet) {
-        for (const KS::CellRange& range : sheet->selection().ranges()) {
+        for (const KS::CellRange& range : sheet->selection().ranges())
             parts << KS::rangeText(range, 0);
-            // A merged cell is selected as its whole area, yet it is one cell.
-            KS::CellRange area;
-            single = single && (range.first == range.last ||
-                                (sheet->store().mergedCells.findAt(range.first, area) && area == range));
-        }
     }
-    single = single && parts.size() <= 1;
+    // A merged cell is selected as its whole area, yet it is one cell.
+    const bool single = parts.isEmpty() || (sheet && sheet->selection().isSingleCell());
     if (single || !sheet)
         selectionStatsLabel->clear();
     else

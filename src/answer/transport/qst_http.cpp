@@ -139,9 +139,7 @@ QNetworkRequest CQstHTTP::makeRequest(const QString& url) const
 {
     // Time-outs are the transport's own (waitFor), so that their message can say which one ended the request.
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
-    // Left to itself, Qt asks for a compressed reply and inflates it, without
-    // bound, before the reply's bytes can be counted against the cap.
-    request.setRawHeader("Accept-Encoding", "identity");
+    askUnencoded(request);
     return request;
 }
 
@@ -192,10 +190,9 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
     // so is an encoded reply: only the bytes as they are were asked for.
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, cap, stop] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
         if (length.isValid() && length.toLongLong() > cap)
             stop(Stop::TooLarge);
-        else if (!encoding.isEmpty() && encoding != "identity")
+        else if (isEncodedReply(reply))
             stop(Stop::Unreadable);
     });
     // Bytes are counted as they arrive and moved out of the reply at once.

@@ -145,8 +145,9 @@ QString boundLength(const QString& name)
 
 QString existingStartFolder(const QString& preferred)
 {
-    if (!preferred.isEmpty() && QFileInfo(preferred).isDir())
-        return QFileInfo(preferred).absoluteFilePath();
+    const QFileInfo remembered(preferred);
+    if (!preferred.isEmpty() && remembered.isDir())
+        return remembered.absoluteFilePath();
     // The last documents location is the user's own one.
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents.last()).isDir())

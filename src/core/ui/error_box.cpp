@@ -70,8 +70,7 @@ ErrorBox::ErrorBox(const QIcon& icon, const QString& title, const QString& text,
 {
     // A box never goes untitled: the window system would show the process name.
     setWindowTitle(title.isEmpty() ? QString::fromLatin1(kMessageBoxTitle) : title);
-    m_text->setPlainText(text);
-    fitMessageHeight();
+    setText(text);
     if (icon.isNull()) {
         m_icon->hide();
     } else {

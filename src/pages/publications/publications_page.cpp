@@ -274,6 +274,8 @@ void PublicationsPage::refresh(bool force)
         return;
     // What the page lists stays; a list never read is not said to be empty.
     m_unreachable = !vault->hasSession();
+    if (m_unreachable)
+        m_unreachableText = KS::unreachableServerText(pageSession().instance.name);
     update();
     if (m_unreachable)
         return;
@@ -524,17 +526,12 @@ bool PublicationsPage::eventFilter(QObject* watched, QEvent* event)
 
 void PublicationsPage::paintEvent(QPaintEvent* event)
 {
-    if (isEmptyMessageShown()) {
-        QPainter painter(this);
-        painter.setPen(QColor(QStringLiteral("#676767")));
-        const QRect area(0, 80, width(), height() - 80);
-        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, tr("You don't have any publications"));
-    } else if (m_unreachable && m_cards.empty()) {
+    if (m_cards.empty()) {
         QPainter painter(this);
         painter.setPen(QColor(QStringLiteral("#676767")));
         const QRect area(0, 80, width(), height() - 80);
         painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
-                         KS::unreachableServerText(pageSession().instance.name));
+                         m_unreachable ? m_unreachableText : tr("You don't have any publications"));
     }
     PublicationsPageBase::paintEvent(event);
 }

@@ -96,6 +96,7 @@ private:
     QPointer<KS::CKsProject> m_project;
     QSet<KS::CKsModel*> m_awaited;
     bool m_unreachable = false;
+    QString m_unreachableText;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_gridWidget = nullptr;
     QVBoxLayout* m_gridBox = nullptr;

@@ -55,9 +55,7 @@ QNetworkRequest makeRequest(const KsInstanceParams& instance, const QByteArray& 
     QNetworkRequest request(requestUrl(instance, body));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QStringLiteral("application/x-www-form-urlencoded"));
-    // Left to itself, Qt asks for a compressed reply and inflates it, without
-    // bound, before the reply's bytes can be counted against the cap.
-    request.setRawHeader("Accept-Encoding", "identity");
+    askUnencoded(request);
     return request;
 }
 
@@ -109,8 +107,7 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
             return;
         }
         // Only an unencoded reply was asked for: its bytes are the ones counted.
-        const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-        if (!encoding.isEmpty() && encoding != "identity") {
+        if (isEncodedReply(reply)) {
             m_unreadable = true;
             queueUnreadable();
             reply->abort();

@@ -3,6 +3,7 @@
 #include "core/settings/settings.h"
 
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QString>
 
 namespace KS {
@@ -22,6 +23,17 @@ void boundReadAhead(QNetworkReply* reply, qint64 bytes)
     const auto again = [reply, bytes] { reply->setReadBufferSize(bytes); };
     QMetaObject::invokeMethod(reply, again, Qt::QueuedConnection);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, again);
+}
+
+void askUnencoded(QNetworkRequest& request)
+{
+    request.setRawHeader("Accept-Encoding", "identity");
+}
+
+bool isEncodedReply(const QNetworkReply* reply)
+{
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    return !encoding.isEmpty() && encoding != "identity";
 }
 
 QString secondsText(qint64 ms)

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace KS {
 
@@ -14,6 +15,12 @@ constexpr qint64 kReadAheadBytes = 1024 * 1024;
 // Keeps Qt's own buffering of an HTTP reply within `bytes`, so that a server
 // sending faster than the reader reads never piles the difference up in memory.
 void boundReadAhead(QNetworkReply* reply, qint64 bytes = kReadAheadBytes);
+
+// Left to itself, Qt asks for a compressed reply and inflates it, without
+// bound, before the reply's bytes can be counted against a cap: requests ask
+// for the bytes as they are, and a reply that comes encoded anyway is refused.
+void askUnencoded(QNetworkRequest& request);
+bool isEncodedReply(const QNetworkReply* reply);
 
 // Seconds as a message shows them: "0.5", "60", "3600".
 QString secondsText(qint64 ms);

@@ -1,5 +1,7 @@
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
+#include "ui/kit/widgets/table_width.h"
+
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QHeaderView>
@@ -30,15 +32,40 @@ void ResizeTableWrapperWidget::setTable(QTableView* table)
     m_table = table;
     QScroller::grabGesture(table->viewport(), QScroller::LeftMouseButtonGesture);
     m_layout->addWidget(table);
+    watchModel();
+}
+
+void ResizeTableWrapperWidget::watchModel()
+{
+    // A page may give its table a model after the wrapper took the table.
+    QAbstractItemModel* model = m_table ? m_table->model() : nullptr;
+    if (model == m_watchedModel)
+        return;
+    for (const QMetaObject::Connection& connection : qAsConst(m_modelConnections))
+        disconnect(connection);
+    m_modelConnections.clear();
+    m_watchedModel = model;
+    if (!model)
+        return;
     // Rows that arrive after the table shows bring the values the shared
     // columns keep room for.
-    if (QAbstractItemModel* model = table->model()) {
-        m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this,
-                                      &ResizeTableWrapperWidget::scheduleRefit)
-                           << connect(model, &QAbstractItemModel::rowsInserted, this,
-                                      &ResizeTableWrapperWidget::scheduleRefit)
-                           << connect(model, &QAbstractItemModel::layoutChanged, this,
-                                      &ResizeTableWrapperWidget::scheduleRefit);
+    m_modelConnections
+        << connect(model, &QAbstractItemModel::modelReset, this, &ResizeTableWrapperWidget::scheduleRefit)
+        << connect(model, &QAbstractItemModel::rowsInserted, this, &ResizeTableWrapperWidget::scheduleRefit)
+        << connect(model, &QAbstractItemModel::layoutChanged, this, &ResizeTableWrapperWidget::scheduleRefit);
+}
+
+void ResizeTableWrapperWidget::measureValues()
+{
+    m_valueWidths.clear();
+    if (!m_table || !m_table->model())
+        return;
+    const QHeaderView* header = m_table->horizontalHeader();
+    for (int c = 0; c < m_table->model()->columnCount(); ++c) {
+        const QHeaderView::ResizeMode mode = header->sectionResizeMode(c);
+        if (!m_table->isColumnHidden(c) && mode != QHeaderView::Fixed &&
+            mode != QHeaderView::ResizeToContents)
+            m_valueWidths.insert(c, valuesWidth(m_table, c));
     }
 }
 
@@ -60,8 +87,10 @@ void ResizeTableWrapperWidget::scheduleRefit()
         this,
         [this] {
             m_refitPending = false;
-            if (!m_userResized && m_table)
+            if (!m_userResized && m_table) {
+                measureValues();
                 fitColumns(0);
+            }
         },
         Qt::QueuedConnection);
 }
@@ -69,6 +98,8 @@ void ResizeTableWrapperWidget::scheduleRefit()
 void ResizeTableWrapperWidget::resetColumnWidths()
 {
     m_userResized = false;
+    watchModel();
+    measureValues();
     fitColumns(0);
 }
 
@@ -81,6 +112,8 @@ void ResizeTableWrapperWidget::resizeEvent(QResizeEvent* event)
 
 void ResizeTableWrapperWidget::showEvent(QShowEvent* event)
 {
+    watchModel();
+    measureValues();
     fitColumns(0);
     QWidget::showEvent(event);
 }
@@ -118,12 +151,11 @@ void ResizeTableWrapperWidget::fitColumns(int oldWidth)
     }
     // A shared column never hides its own title, nor the short values it shows
     // (a long text is still elided past half the view).
-    const QAbstractItemView* view = m_table;
     const int valueCap = std::max(100, m_table->viewport()->width() / 2);
     QHash<int, int> floors;
     for (int c : stretchable)
         floors[c] = std::max({header->minimumSectionSize(), 100, header->sectionSizeHint(c),
-                              std::min(view->sizeHintForColumn(c), valueCap)});
+                              std::min(m_valueWidths.value(c), valueCap)});
     QHash<int, int> widths;
     if (m_userResized) {
         // The user's widths keep their proportions of the room left to them.
@@ -150,12 +182,12 @@ void ResizeTableWrapperWidget::fitColumns(int oldWidth)
         for (int c : sharing)
             widths[c] = room / sharing.size();
     }
-    for (int c : stretchable) {
-        disconnect(m_sectionConnection);
+    // The wrapper's own widths are not the user's.
+    disconnect(m_sectionConnection);
+    for (int c : stretchable)
         m_table->setColumnWidth(c, std::max(widths.value(c), floors[c]));
-        m_sectionConnection =
-            connect(header, &QHeaderView::sectionResized, this, &ResizeTableWrapperWidget::onSectionResized);
-    }
+    m_sectionConnection =
+        connect(header, &QHeaderView::sectionResized, this, &ResizeTableWrapperWidget::onSectionResized);
 }
 
 } // namespace KSUI

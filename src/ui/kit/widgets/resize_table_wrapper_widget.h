@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
+
+class QAbstractItemModel;
 
 class QTableView;
 class QVBoxLayout;
@@ -29,11 +33,16 @@ private:
     void fitColumns(int oldWidth);
     void onSectionResized(int logicalIndex);
     void scheduleRefit();
+    void watchModel();
+    void measureValues();
 
     QTableView* m_table = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QMetaObject::Connection m_sectionConnection;
     QList<QMetaObject::Connection> m_modelConnections;
+    QPointer<QAbstractItemModel> m_watchedModel;
+    // Widths of the shared columns' values, measured when rows change, not at every resize.
+    QHash<int, int> m_valueWidths;
     bool m_userResized = false;
     bool m_refitPending = false;
 };

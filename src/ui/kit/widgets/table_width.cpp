@@ -10,13 +10,11 @@
 
 namespace KSUI {
 
-namespace {
-// sizeHintForColumn is protected in QTableView, public in its base.
-int cellsWidth(const QTableView* table, int column)
+int valuesWidth(const QTableView* table, int column)
 {
+    // sizeHintForColumn is protected in QTableView, public in its base.
     return static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column);
 }
-} // namespace
 
 int naturalTableWidth(const QTableView* table, int sharedMinimum)
 {
@@ -29,7 +27,7 @@ int naturalTableWidth(const QTableView* table, int sharedMinimum)
     for (int column = 0; column < columns; ++column) {
         if (table->isColumnHidden(column))
             continue;
-        int natural = std::max(cellsWidth(table, column), header->sectionSizeHint(column));
+        int natural = std::max(valuesWidth(table, column), header->sectionSizeHint(column));
         if (header->sectionResizeMode(column) == QHeaderView::Interactive)
             natural = std::max(natural, sharedMinimum);
         width += natural;

@@ -5,6 +5,9 @@ class QWidget;
 
 namespace KSUI {
 
+// The width of the widest value the table shows in `column` (the rows in view).
+int valuesWidth(const QTableView* table, int column);
+
 // The width a table needs to show every visible column whole: each column's
 // widest cell or header title, columns that share the rest (interactive ones)
 // at least `sharedMinimum` pixels, plus the frame and a vertical scroll bar.
