@@ -224,6 +224,29 @@ private slots:
         QCOMPARE(view->model()->index(3, 7).data(Qt::CheckStateRole).toBool(), true);
     }
 
+    // The server goes away after the list was read: a lock that cannot be sent
+    // says so once, not once more for the list it could not read again.
+    void aLockWithTheServerAwayShowsOneBox()
+    {
+        KSTest::StandInServer gone;
+        gone.script(1060, userList());
+        QVERIFY(gone.start());
+        useInstance(KSTest::ProtocolEnv::httpInstance(gone));
+        KSUI::UsersDialog dialog;
+        dialog.resize(1200, 360);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        gone.stop();
+        KSTest::ModalSteps steps({});
+        QTableView* view = dialog.table();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(3, 7)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(steps.boxes.size(), 1, 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(steps.boxes,
+                 QStringList{QStringLiteral("Error: The server of instance test cannot be reached.")});
+    }
+
     void aManagerCannotAddLockRemoveNorSave()
     {
         setCurrentUserPrivilege(3);
