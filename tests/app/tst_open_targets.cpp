@@ -55,20 +55,6 @@ const KS::KsInstance* findInstance(const KS::KsInstanceList& list, const QString
     return nullptr;
 }
 
-// Closes every box and keeps "title|text".
-struct Boxes
-{
-    QStringList seen;
-    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
-        QString text;
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            text = box->text();
-        else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
-            text = error->text();
-        seen << modal->windowTitle() + QLatin1Char('|') + text;
-        modal->close();
-    }};
-};
 } // namespace
 
 class TestOpenTargets : public QObject
@@ -79,9 +65,7 @@ private slots:
     void init()
     {
         KS::appSettings().clear();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-             QStringLiteral("/Ferlon/Instances"))
-            .removeRecursively();
+        KSTest::removeLegacyInstances();
         CSessionManager::instance()->setSession(KS::CKsSession());
         KS::KsApplication::setInstanceLinkQuestion({});
         KS::KsApplication::instance()->errorManager()->clear();
@@ -121,7 +105,7 @@ private slots:
             return accept;
         });
         // A link that is no link is taken for a file, and said to be none.
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         auto* window = new KsMainWindow;
         QCOMPARE(KS::KsApplication::instance()->openTarget(window, link), result);
         QCOMPARE(boxes.seen.size(), link.startsWith(QLatin1String("ks://")) ? 0 : 1);
@@ -239,7 +223,7 @@ private slots:
         KS::KsApplication* app = KS::KsApplication::instance();
         const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
                                      KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         auto* window = new KsMainWindow;
         app->registerWindow(window);
         const QString link = QStringLiteral("ks://test/12/34/05032024/56");
@@ -309,7 +293,7 @@ private slots:
                                      KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
         CSessionManager::instance()->setSession(session);
         app->buildDataVault(session);
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         auto* window = new KsMainWindow;
         window->onShowHome();
         QTRY_VERIFY(app->dataVault()->projectById(12));
@@ -346,7 +330,7 @@ private slots:
                                KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
         CSessionManager::instance()->setSession(session);
         auto* window = new KsMainWindow;
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         QVERIFY(
             !KS::KsApplication::instance()->openTarget(window, QStringLiteral("ks://Other/1/2/01012024/3")));
         QCOMPARE(boxes.seen,
@@ -412,7 +396,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(package);
         file.close();
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         auto* window = new KsMainWindow;
         QCOMPARE(KS::KsApplication::instance()->openTarget(window, path), passes);
         QCOMPARE(boxes.seen.join(QLatin1Char(';')), box);
@@ -462,7 +446,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, box);
         QFETCH(QByteArray, logged);
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         auto* window = new KsMainWindow;
         QVERIFY(!KS::KsApplication::instance()->openTarget(window, path));
         QCOMPARE(boxes.seen, QStringList{box});
@@ -488,7 +472,7 @@ private slots:
         KSUI::setPageFactory<KSUI::AnswerPageBase>(
             [&](QWidget* parent) { return new Counting(parent, &applied); });
         KS::KsApplication::setValidationFileHandler([](const QString&, QString&) { return true; });
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         auto* window = new KsMainWindow;
         QVERIFY(!KS::KsApplication::instance()->openTarget(window, QStringLiteral("/tmp/a.CheckMail")));
         QCOMPARE(applied, 1);
@@ -571,7 +555,7 @@ private slots:
         QSignalSpy files(app, &SingleApplication::openNewFile);
         {
             // The box comes up while the socket that brought the name closes.
-            Boxes boxes;
+            KSTest::ShownBoxes boxes;
             QVERIFY(SingleApplication::forward(key, broken, 200));
             QTRY_COMPARE(boxes.seen, QStringList{"File error|Error while opening the file !"});
         }

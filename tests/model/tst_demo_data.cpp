@@ -12,38 +12,19 @@
 #include "protocol/session/ks_session.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
+#include "support/package_builder.h"
 #include "support/protocol_env.h"
 #include "support/standin_catalogue.h"
 #include "support/standin_script.h"
 #include "support/standin_server.h"
 
-#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
 using KSTest::StandInServer;
 
 namespace {
-
-// The entries of a zip, by name.
-QMap<QString, QByteArray> zipEntries(QByteArray bytes)
-{
-    QMap<QString, QByteArray> entries;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        return entries;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile file(&zip);
-        if (file.open(QIODevice::ReadOnly))
-            entries.insert(zip.getCurrentFileName(), file.readAll());
-    }
-    return entries;
-}
 
 // Any command code with one id: what the stand-in answers to a file request
 // for an object the demo script does not name.
@@ -209,13 +190,13 @@ private slots:
         KS::CKsCommandPreviewBlobAction preview(&launch, 9201, 9301);
         QVERIFY(preview.exec(session, true, -1) && preview.isOk());
         QString name;
-        const QMap<QString, QByteArray> questionnaire = zipEntries(preview.blobFromResponse(name));
+        const QMap<QString, QByteArray> questionnaire = KSTest::zipEntries(preview.blobFromResponse(name));
         QCOMPARE(name, QStringLiteral("satisfaction_paris.qstx"));
         // Each generated file comes under the name its preview row shows.
         KS::CKsCommandPreviewBlobAction brussels(&launch, 4401, 862);
         QVERIFY(brussels.exec(session, true, -1) && brussels.isOk());
         QString brusselsName;
-        QVERIFY(!zipEntries(brussels.blobFromResponse(brusselsName)).isEmpty());
+        QVERIFY(!KSTest::zipEntries(brussels.blobFromResponse(brusselsName)).isEmpty());
         QCOMPARE(brusselsName, QStringLiteral("satisfaction-brussels.qstx"));
         bool namesTheStandIn = false;
         for (const QByteArray& entry : questionnaire)
@@ -226,12 +207,12 @@ private slots:
         const std::vector<qint64> models{201, 202};
         KS::ExportCommand exported(false, true, true, true, false, &models);
         QVERIFY(exported.exec(session, true, -1) && exported.isOk());
-        const QMap<QString, QByteArray> file = zipEntries(exported.fileFromResponse(name));
+        const QMap<QString, QByteArray> file = KSTest::zipEntries(exported.fileFromResponse(name));
         QCOMPARE(name, QStringLiteral("demo-models.ksexport"));
         QCOMPARE(file.keys(),
                  (QStringList{"models.xml", "models/201/satisfaction.qstx", "models/202/visits.qstx"}));
         QVERIFY(file.value(QStringLiteral("models.xml")).contains("<Name>Customer satisfaction 2026</Name>"));
-        QVERIFY(!zipEntries(file.value(QStringLiteral("models/201/satisfaction.qstx"))).isEmpty());
+        QVERIFY(!KSTest::zipEntries(file.value(QStringLiteral("models/201/satisfaction.qstx"))).isEmpty());
     }
 
     // A file the demo serves is always a readable package: no request, whatever
@@ -251,7 +232,7 @@ private slots:
                      qPrintable(QString::number(entry.first)));
             QString name;
             const QByteArray bytes = KS::fileFromCommand(request, name);
-            QVERIFY2(!zipEntries(bytes).isEmpty(),
+            QVERIFY2(!KSTest::zipEntries(bytes).isEmpty(),
                      qPrintable(QStringLiteral("%1 serves the placeholder %2").arg(entry.first).arg(name)));
         }
         QVERIFY(files > 0);

@@ -5,6 +5,7 @@
 // once, not once per earlier failure.
 #include "page_flow_driver.h"
 #include "pages_fixture.h"
+#include "support/session_language.h"
 
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"
@@ -37,13 +38,6 @@ QByteArray oneReplyList()
            "<E ValidationStatus=\"0\" HasAnswers=\"1\"><Axes><A>Paris</A></Axes><List><AId>801</AId></List>"
            "</E></Entities></Replies>";
 }
-
-// The application's language for one test; English again afterwards.
-struct SessionLanguage
-{
-    explicit SessionLanguage(const QString& code) { KS::KsApplication::instance()->loadLanguage(code); }
-    ~SessionLanguage() { KS::KsApplication::instance()->loadLanguage(QStringLiteral("en")); }
-};
 
 QString unreachableText(const QString& language)
 {
@@ -100,7 +94,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QString, language);
-        SessionLanguage language_(language);
+        KSTest::SessionLanguage language_(language);
         KS::DataVault* vault = m_fixture->login(4);
         KsMainWindow window;
         window.resize(1200, 800);
@@ -180,7 +174,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, title);
-        SessionLanguage language_(language);
+        KSTest::SessionLanguage language_(language);
         KS::DataVault* vault = m_fixture->login(4);
         KsMainWindow window;
         window.resize(1200, 800);

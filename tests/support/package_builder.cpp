@@ -154,4 +154,32 @@ quint32 PackageBuilder::crc32Of(const QByteArray& bytes)
     return quint32(crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
+namespace {
+QMap<QString, QByteArray> entriesOf(QuaZip& zip)
+{
+    QMap<QString, QByteArray> entries;
+    if (!zip.open(QuaZip::mdUnzip))
+        return entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFile file(&zip);
+        if (file.open(QIODevice::ReadOnly))
+            entries.insert(zip.getCurrentFileName(), file.readAll());
+    }
+    return entries;
+}
+} // namespace
+
+QMap<QString, QByteArray> zipEntries(const QString& path)
+{
+    QuaZip zip(path);
+    return entriesOf(zip);
+}
+
+QMap<QString, QByteArray> zipEntries(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
+    return entriesOf(zip);
+}
+
 } // namespace KSTest

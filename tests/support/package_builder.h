@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -70,5 +71,9 @@ private:
     std::vector<Entry> m_entries;
     NameEncoding m_nameEncoding = Ibm850Names;
 };
+
+// Every entry of a zip, by name, from a file or from bytes; empty when it is not a zip.
+QMap<QString, QByteArray> zipEntries(const QString& path);
+QMap<QString, QByteArray> zipEntries(QByteArray bytes);
 
 } // namespace KSTest

@@ -4,12 +4,14 @@
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
 #include "core/settings/settings.h"
+#include "core/ui/error_box.h"
 #include "core/ui/error_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPainter>
 #include <QPixmap>
@@ -39,6 +41,14 @@ inline QString privateHome()
     return home.path();
 }
 
+// Instance records an older version kept in a folder of their own.
+inline void removeLegacyInstances()
+{
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Ferlon/Instances"))
+        .removeRecursively();
+}
+
 // What every widget test needs: private settings emptied for each test, the
 // resolution pinned to 96 DPI, and an error manager for the lower layers.
 class WidgetEnv
@@ -49,9 +59,7 @@ public:
         const QString home = privateHome();
         KS::appSettings().clear();
         KS::appSettings().sync();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-             QStringLiteral("/Ferlon/Instances"))
-            .removeRecursively();
+        removeLegacyInstances();
         KS::setLogicalDpiOverride(96);
         KSUI::installErrorDialogs();
         if (m_installed) {
@@ -97,6 +105,21 @@ private:
     std::function<void(QWidget*)> m_answer;
     QPointer<QWidget> m_last;
     QTimer m_timer;
+};
+
+// Closes every box that comes up while it lives and keeps "title|text".
+struct ShownBoxes
+{
+    QStringList seen;
+    ModalAnswerer answerer{[this](QWidget* modal) {
+        QString text;
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text = box->text();
+        else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
+            text = error->text();
+        seen << modal->windowTitle() + QLatin1Char('|') + text;
+        modal->close();
+    }};
 };
 
 // Saves what the widget shows under <build>/screenshots/<name>.png for review;

@@ -67,20 +67,6 @@ void logIn(StandInServer& server, int level, bool vault = true)
         KS::KsApplication::instance()->buildDataVault(session);
 }
 
-struct Boxes
-{
-    QStringList seen;
-    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
-        QString text;
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            text = box->text();
-        else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
-            text = error->text();
-        seen << modal->windowTitle() + QLatin1Char('|') + text;
-        modal->close();
-    }};
-};
-
 QStringList visibleRows(QListWidget* list)
 {
     QStringList out;
@@ -175,7 +161,7 @@ private slots:
         m_server.script(1109, reply);
         KSUI::HomePage home;
         QTRY_COMPARE(home.notificationList()->count(), 2);
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         home.markAllReadButton()->click();
         QCOMPARE(m_server.requestsOf(1109).size(), 1);
         // Pulled again from the server whatever the answer.
@@ -254,7 +240,7 @@ private slots:
     {
         logIn(m_server, 1);
         m_server.script(1060, QByteArray("ERR\t3\tno"));
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         KSUI::ProfilePage page;
         QSignalSpy banner(&page, &KSUI::ProfilePage::shouldUpdateBanner);
         page.refresh(true);
@@ -297,7 +283,7 @@ private slots:
         page.currentPassword()->setText(current);
         page.newPassword()->setText(next);
         page.confirmation()->setText(confirm);
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         page.changeButton()->click();
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen.first().section(QLatin1Char('|'), 0, 0), title);
@@ -322,7 +308,7 @@ private slots:
         logIn(m_server, 1, false);
         m_server.script(1140, reply);
         KSUI::ProfilePage page;
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         const bool before = page.emailOption()->isChecked();
         page.emailOption()->click();
         QCOMPARE(m_server.requestsOf(1140).size(), 1);
@@ -408,7 +394,7 @@ private slots:
     {
         logIn(m_server, 3);
         // The profile's own server commands are not this test's matter.
-        Boxes boxes;
+        KSTest::ShownBoxes boxes;
         KS::KsApplication* app = KS::KsApplication::instance();
         auto* window = new KsMainWindow;
         app->registerWindow(window);

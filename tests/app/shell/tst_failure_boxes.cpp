@@ -13,6 +13,7 @@
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "support/protocol_env.h"
+#include "support/session_language.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 
@@ -39,28 +40,6 @@ void storeLoginInstance(const QString& name, const QString& url)
     list.save();
 }
 
-// Closes every box and keeps "title|text".
-struct ShownBoxes
-{
-    QStringList seen;
-    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
-        QString text;
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            text = box->text();
-        else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
-            text = error->text();
-        seen << modal->windowTitle() + QLatin1Char('|') + text;
-        modal->close();
-    }};
-};
-
-// The application's language for one test; English again afterwards.
-struct SessionLanguage
-{
-    explicit SessionLanguage(const QString& code) { KS::KsApplication::instance()->loadLanguage(code); }
-    ~SessionLanguage() { KS::KsApplication::instance()->loadLanguage(QStringLiteral("en")); }
-};
-
 } // namespace
 
 class TestFailureBoxes : public QObject
@@ -71,9 +50,7 @@ private slots:
     void init()
     {
         KS::appSettings().clear();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-             QStringLiteral("/Ferlon/Instances"))
-            .removeRecursively();
+        KSTest::removeLegacyInstances();
         CSessionManager::instance()->setSession(KS::CKsSession());
         KS::KsApplication::instance()->errorManager()->clear();
         m_server.clearLog();
@@ -106,7 +83,7 @@ private slots:
         QFETCH(bool, serverAway);
         QFETCH(QString, password);
         QFETCH(QString, shown);
-        SessionLanguage language_(language);
+        KSTest::SessionLanguage language_(language);
         m_server.script(1142, QByteArray("OK\t0"));
         // The right password gets a token no later request could carry.
         m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
@@ -123,7 +100,7 @@ private slots:
         QVERIFY(login);
         login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
         login->passwordField()->setText(password);
-        ShownBoxes boxes;
+        KSTest::ShownBoxes boxes;
         login->doLogin();
         QCoreApplication::processEvents();
         QCOMPARE(boxes.seen, QStringList{shown});
@@ -150,7 +127,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QDate, statementDate);
         QFETCH(QString, shown);
-        SessionLanguage language_(language);
+        KSTest::SessionLanguage language_(language);
         const QByteArray projects = "OK\t1\t<L><P><Id>12</Id><Name>Project</Name></P></L>";
         m_server.setFallback(CannedReply::text("OK\t0\t<L/>"));
         m_server.script(2, QByteArray("OK"));
@@ -172,7 +149,7 @@ private slots:
         KsMainWindow window;
         app->dataVault()->pullProjects();
         QTRY_VERIFY_WITH_TIMEOUT(app->dataVault()->projects().size() == 1, 10000);
-        ShownBoxes boxes;
+        KSTest::ShownBoxes boxes;
         const bool opened = window.onShowPublication(QStringLiteral("test"), 12, 34, statementDate, 56);
         QCOMPARE(opened, statementDate == QDate(2024, 4, 1)); // the restitution road says true either way
         QCoreApplication::processEvents();

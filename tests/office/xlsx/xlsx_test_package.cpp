@@ -153,20 +153,6 @@ QStringList workbookFacts(KS::CWorkbook& workbook)
     return sheets + facts;
 }
 
-QMap<QString, QByteArray> zipEntries(const QString& path)
-{
-    QMap<QString, QByteArray> entries;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        return entries;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile file(&zip);
-        if (file.open(QIODevice::ReadOnly))
-            entries.insert(zip.getCurrentFileName(), file.readAll());
-    }
-    return entries;
-}
-
 KS::CellAddress at(const char* a1)
 {
     KS::CellAddress address = 0;

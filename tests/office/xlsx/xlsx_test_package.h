@@ -53,9 +53,6 @@ int readPackage(const PackageBuilder& package, KS::CWorkbook& workbook, int mode
 // the form of the fixtures' producer reports.
 QStringList workbookFacts(KS::CWorkbook& workbook);
 
-// Every entry of a zip file by name; empty when the file is not a zip.
-QMap<QString, QByteArray> zipEntries(const QString& path);
-
 // The address and the cell of an A1 text.
 KS::CellAddress at(const char* a1);
 KS::Cell cellOf(KS::CSheet* sheet, const char* a1);
