@@ -99,9 +99,8 @@ private slots:
         KsMainWindow window;
         window.resize(1200, 800);
         window.show();
-        vault->pullProjects();
-        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 1, 10000);
-        KS::CKsProject* project = vault->projects().value(101);
+        KS::CKsProject* project = listedProject(vault);
+        QVERIFY(project);
 
         // Loaded while the server answers.
         std::function<int()> shownRows;
@@ -116,12 +115,7 @@ private slots:
             QVERIFY(projects);
             shownRows = [projects] { return projects->cardList()->count(); };
         } else if (page == QLatin1String("replies refresh")) {
-            vault->pullModels(project, true);
-            KS::CKsModel* model = project->models().value(201);
-            QVERIFY(model);
-            vault->pullPublications(model, true);
-            window.onShowReplies(model->findCampaign({201, QDate(2026, 1, 31)}));
-            auto* replies = qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+            KSUI::RepliesPage* replies = showCampaignReplies(window, vault, project);
             QVERIFY(replies);
             shownRows = [replies] { return replies->proxy()->rowCount(); };
         }
@@ -179,15 +173,9 @@ private slots:
         KsMainWindow window;
         window.resize(1200, 800);
         window.show();
-        vault->pullProjects();
-        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 1, 10000);
-        KS::CKsProject* project = vault->projects().value(101);
-        vault->pullModels(project, true);
-        KS::CKsModel* model = project->models().value(201);
-        QVERIFY(model);
-        vault->pullPublications(model, true);
-        window.onShowReplies(model->findCampaign({201, QDate(2026, 1, 31)}));
-        auto* replies = qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+        KS::CKsProject* project = listedProject(vault);
+        QVERIFY(project);
+        KSUI::RepliesPage* replies = showCampaignReplies(window, vault, project);
         QVERIFY(replies);
         QTRY_COMPARE_WITH_TIMEOUT(replies->proxy()->rowCount(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(vault->pendingCommands(), 0, 10000);
@@ -208,6 +196,27 @@ private slots:
     }
 
 private:
+    // Project 101 once the server has listed it; null after ten seconds.
+    static KS::CKsProject* listedProject(KS::DataVault* vault)
+    {
+        vault->pullProjects();
+        if (!QTest::qWaitFor([vault] { return vault->projects().size() == 1; }, 10000))
+            return nullptr;
+        return vault->projects().value(101);
+    }
+    // The replies page of the campaign of 31/01/2026, or null.
+    static KSUI::RepliesPage* showCampaignReplies(KsMainWindow& window, KS::DataVault* vault,
+                                                  KS::CKsProject* project)
+    {
+        vault->pullModels(project, true);
+        KS::CKsModel* model = project->models().value(201);
+        if (!model)
+            return nullptr;
+        vault->pullPublications(model, true);
+        window.onShowReplies(model->findCampaign({201, QDate(2026, 1, 31)}));
+        return qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+    }
+
     std::unique_ptr<KSTest::PagesFixture> m_fixture;
 };
 

@@ -30,18 +30,14 @@ private slots:
     {
         m_env = std::make_unique<KSTest::ProtocolEnv>();
         QVERIFY(m_http.start());
-        StandInServer::Options tcp;
-        tcp.http = false;
-        m_tcp = std::make_unique<StandInServer>(tcp);
+        m_tcp = KSTest::plainTcpStandIn();
         QVERIFY(m_tcp->start());
     }
     void init()
     {
         m_env->errors.clear();
         m_http.clearLog();
-        KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
-        KS::appSettings().remove(KS::keyReadTimeout);
-        KS::ExchangeClock::setMinimumDeadlineMs(0);
+        KSTest::resetExchangeLimits();
     }
     void cleanupTestCase()
     {

@@ -3,7 +3,9 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/settings/settings.h"
+#include "protocol/command/ks_command.h"
 #include "protocol/instances/ks_instance.h"
+#include "protocol/transport/exchange_limits.h"
 #include "standin_server.h"
 
 #include <QMutex>
@@ -55,5 +57,22 @@ public:
 private:
     QTemporaryDir m_config;
 };
+
+// The transports' limits as the program starts with them: the reply cap, the
+// read time-out setting and the deadline's minimum.
+inline void resetExchangeLimits()
+{
+    KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
+    KS::appSettings().remove(KS::keyReadTimeout);
+    KS::ExchangeClock::setMinimumDeadlineMs(0);
+}
+
+// A stand-in that speaks the TCP framing only, not started.
+inline std::unique_ptr<StandInServer> plainTcpStandIn()
+{
+    StandInServer::Options tcp;
+    tcp.http = false;
+    return std::make_unique<StandInServer>(tcp);
+}
 
 } // namespace KSTest
