@@ -15,7 +15,6 @@
 #include "qst/qst_answer_checker.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace KS {
 
@@ -178,15 +177,8 @@ bool AnswerSender::sendByMail(const QString& path)
 bool AnswerSender::writeAnswersFile(const QString& path, int sendMode, bool draft)
 {
     qst->sendMode = sendMode;
-    QByteArray bytes;
-    if (qst->saveToData(bytes, draft) != 0)
-        return false;
-    // The answers are the respondent's alone: the file is never readable by others,
-    // not even between its creation and its rename.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-           file.write(bytes) == bytes.size() && file.commit();
+    // The save writes the answers for the respondent alone, as the questionnaire's own saves.
+    return qst->save(path, draft) == 0;
 }
 
 } // namespace KS

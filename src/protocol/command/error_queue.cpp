@@ -35,19 +35,24 @@ bool unreachableCode(int code)
     }
 }
 
-bool isDisconnection(const ErrorRecord& r)
+// The transports' own texts for a lost connection, translated once per explanation.
+struct ConnectionTexts
 {
-    // Queued by the session check, untranslated or in the command's context.
-    return r.kind == ErrorKindClient && r.code == -1 &&
-           (r.message == QLatin1String("User Disconnected") ||
-            r.message == QCoreApplication::translate("KS::CKsCommand", "User Disconnected"));
-}
+    QString disconnected = QCoreApplication::translate("KS::CKsCommand", "User Disconnected");
+    QString tcpFailed = QCoreApplication::translate("KS::CKsCommand", "TCP Connection Failed");
 
-bool isTcpFailure(const ErrorRecord& r)
-{
-    return r.kind == ErrorKindNetwork && r.code == -1 &&
-           r.message == QCoreApplication::translate("KS::CKsCommand", "TCP Connection Failed");
-}
+    bool isDisconnection(const ErrorRecord& r) const
+    {
+        // Queued by the session check, untranslated or in the command's context.
+        return r.kind == ErrorKindClient && r.code == -1 &&
+               (r.message == QLatin1String("User Disconnected") || r.message == disconnected);
+    }
+    bool isUnreachable(const ErrorRecord& r) const
+    {
+        return r.kind == ErrorKindNetwork &&
+               (unreachableCode(r.code) || (r.code == -1 && r.message == tcpFailed));
+    }
+};
 } // namespace
 
 void queueError(const QString& message, int code, int kind, bool notify)
@@ -93,16 +98,15 @@ bool explainUnreachableServer(const QString& instanceName)
     ErrorManager* manager = AppContext::errorManager();
     if (!manager)
         return false;
+    const ConnectionTexts texts;
     const QVector<ErrorRecord> records = manager->takeAll();
-    const bool unreachable = std::any_of(records.cbegin(), records.cend(), [](const ErrorRecord& r) {
-        return (r.kind == ErrorKindNetwork && unreachableCode(r.code)) || isTcpFailure(r);
-    });
+    const bool unreachable = std::any_of(records.cbegin(), records.cend(),
+                                         [&texts](const ErrorRecord& r) { return texts.isUnreachable(r); });
     // The queue is put back as it was, each failure of the connection in one message at the first one's
     // place.
     bool explained = false;
     for (const ErrorRecord& r : records) {
-        const bool connection =
-            (r.kind == ErrorKindNetwork && unreachableCode(r.code)) || isTcpFailure(r) || isDisconnection(r);
+        const bool connection = texts.isUnreachable(r) || texts.isDisconnection(r);
         if (!unreachable || !connection) {
             manager->appendRecord(r);
         } else if (!explained) {
