@@ -438,11 +438,10 @@ void CQstSheet::writeView(CXmlWriter& writer, bool withPivotTables) const
     writeHeader(writer, QStringLiteral("cols"), QStringLiteral("c"), columns());
     writeHeader(writer, QStringLiteral("rows"), QStringLiteral("r"), rows());
     if (withPivotTables) {
-        // One entry per pivot table keeps the positions the reader pairs them by;
-        // the filter state inside comes with the pivot tables' own writer.
+        // One entry per pivot table keeps the positions the reader pairs them by.
         writer.writeStartElement(QStringLiteral("pivotTables"));
-        for (size_t i = 0; i < pivotTables().size(); ++i)
-            writer.writeEmptyElement(QStringLiteral("pivotTableDefinition"));
+        for (const CPivotTable* table : pivotTables())
+            table->writeFilters(writer);
         writer.writeEndElement();
     }
     writer.writeEndElement();

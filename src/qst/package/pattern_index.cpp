@@ -125,6 +125,12 @@ void CQst::bindPatternPivotCaches(const PivotSourceReader& sources)
         }
         attachCache(*table, found->second);
     }
+    // Tables sharing a cache must agree on its calculated fields; a disagreement only logs.
+    for (const std::shared_ptr<CPivotCacheDefinition>& cache : book->pivotCaches()) {
+        QString difference;
+        if (!cache->checkConsistency(difference))
+            book->log(LogError, QStringLiteral("Internal error: calculated fields: ") + difference);
+    }
 }
 
 } // namespace KS

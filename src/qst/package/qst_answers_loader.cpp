@@ -436,6 +436,7 @@ void CQstAnswersLoader::applyAnswer(const CellAnswer& answer, const Cell& cell)
         auto* formula = new CFormula(wb, cell.sheet, cell.address);
         CFormula::parse(*formula, QStringLiteral("=") + answer.formula, LanguageEN, wb->invariantCulture(),
                         false);
+        formula->setMultitabGroup(static_cast<CQstSheet*>(cell.sheet)->multitabGroup());
         if (CFormula* previous = cell.formula()) {
             if (previous->linkedFormula())
                 formula->setLinkedFormula(previous->linkedFormula());

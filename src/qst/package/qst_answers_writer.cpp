@@ -299,8 +299,7 @@ int CQstAnswersWriter::writeInfos(const QString& entryName, bool draft)
     w.writeTextElement(QStringLiteral("version"), QStringLiteral("4.3.1.0329"));
     const QstSessionInfo session = CQstWorkbook::session();
     if (session.open) {
-        if (!session.email.isEmpty())
-            w.writeTextElement(QStringLiteral("EffectiveAddress"), session.email);
+        w.writeTextElement(QStringLiteral("EffectiveAddress"), session.email);
     } else if (m_document->serverInfo.requiresValidationAddress) {
         w.writeTextElement(QStringLiteral("EffectiveAddress"), settingReturnAddress());
     }

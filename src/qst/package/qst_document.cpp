@@ -153,6 +153,29 @@ CQstMultitabGroup* CQst::findMultitabGroup(const QString& name) const
     return nullptr;
 }
 
+int CQst::multitabGroupIndex(const CQstMultitabGroup* group) const
+{
+    for (size_t i = 0; i < m_multitabGroups.size(); ++i) {
+        if (m_multitabGroups[i].get() == group)
+            return int(i);
+    }
+    return -1;
+}
+
+QStringList CQst::patternNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_workbook->sheetCount(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(m_workbook->sheet(i));
+        // Only the plain hidden state leaves a sheet's patterns out.
+        if (sheet->stateMask() == CSheet::StateHidden)
+            continue;
+        for (int p = 0; p < sheet->patternCount(); ++p)
+            names << sheet->pattern(p)->name();
+    }
+    return names;
+}
+
 std::vector<Cell> CQst::multiSheetFormulaCells(const CQstMultitabGroup* group) const
 {
     std::vector<Cell> cells;

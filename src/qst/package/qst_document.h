@@ -74,6 +74,8 @@ public:
     void addMultitabGroup(CQstMultitabGroup* group);
     // By name without regard to letter case; null when none.
     CQstMultitabGroup* findMultitabGroup(const QString& name) const;
+    // The group's position in the list; -1 when not there.
+    int multitabGroupIndex(const CQstMultitabGroup* group) const;
     // Cells, sheet by sheet, whose formula calls multi-sheet functions and is
     // bound to the group (null: bound to none).
     std::vector<Cell> multiSheetFormulaCells(const CQstMultitabGroup* group) const;
@@ -82,6 +84,8 @@ public:
     // Patterns the respondent cannot type in (every component of their first
     // line is output-only), over the sheets outside multitab groups, in order.
     QStringList inertPatternNames() const;
+    // Every pattern of the sheets not hidden, in sheet and pattern order.
+    QStringList patternNames() const;
 
     // "Pattern?Component": false for a text without "?" after its first character.
     static bool splitPatternQualifiedName(const QString& text, QString& name, QString& pattern);

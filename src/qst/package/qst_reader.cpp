@@ -71,6 +71,23 @@ private:
 };
 } // namespace
 
+void CQstReader::checkPatternFilters()
+{
+    CQstWorkbook* wb = workbook();
+    for (int i = 0; i < wb->sheetCount(); ++i) {
+        auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
+        for (int k = 0; k < sheet->patternCount(); ++k) {
+            CQstPatternFilter& filter = sheet->pattern(k)->patternFilter();
+            if (filter.applyToSheet() || filter.isEmpty())
+                continue;
+            filter.clear();
+            filter.applyToSheet();
+            wb->log(LogWarning,
+                    QStringLiteral("Invalid Filter for pattern %1 cleared").arg(sheet->pattern(k)->name()));
+        }
+    }
+}
+
 int toLoadResult(int parseResult)
 {
     switch (parseResult) {
@@ -296,20 +313,6 @@ int CQstReader::load(const QByteArray& bytes, QString& errorText)
         view->beginUpdate();
     for (int i = 0; i < wb->sheetCount(); ++i)
         CValidationConstraint::rebuildCellIndex(wb->sheet(i)->validations());
-    // Filters apply on the final values; one that hides every line is dropped.
-    for (int i = 0; i < wb->sheetCount(); ++i) {
-        auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
-        for (int k = 0; k < sheet->patternCount(); ++k) {
-            CQstPatternFilter& filter = sheet->pattern(k)->patternFilter();
-            if (filter.isOverFiltered()) {
-                filter.clear();
-                wb->log(
-                    LogWarning,
-                    QStringLiteral("Invalid Filter for pattern %1 cleared").arg(sheet->pattern(k)->name()));
-            }
-            filter.applyToSheet();
-        }
-    }
     rebuildConditionalFormatIndexes(wb);
     wb->log(LogTime, QStringLiteral("Loading took %1 ms").arg(timer.elapsed()));
     m_document->comment = comment;
@@ -332,6 +335,8 @@ int CQstReader::load(const QByteArray& bytes, QString& errorText)
         view->rebuildTabs();
     if (active)
         wb->setActiveSheet(active);
+    // After the recalculation: a filter on computed cells needs their final values.
+    checkPatternFilters();
     dropArchive();
     m_document->showView();
     if (view) {

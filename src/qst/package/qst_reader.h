@@ -119,6 +119,8 @@ public:
     int readComponentsPart();
     int readMedias();
     int readContainersPart();
+    // Drops a filter that would hide every line of its pattern.
+    void checkPatternFilters();
 
     // "../x" reads entry "x"; empty when absent or unreadable.
     QByteArray readRelativeEntry(const QString& path);

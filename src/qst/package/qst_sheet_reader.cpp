@@ -217,6 +217,12 @@ void CSAXQstSheetReader::readView(const CSAXElement& element)
         sheet->setFrozenColumnCount(frozenColumns);
     if (frozenRows >= 0)
         sheet->setFrozenRowCount(frozenRows);
+    // The respondent's pivot choices, paired with the sheet's pivot tables by position.
+    if (const CSAXElement* pivots = element.findChild(QStringLiteral("pivotTables"))) {
+        CSheet::PivotTableList tables = sheet->pivotTables();
+        for (size_t i = 0; i < tables.size() && i < pivots->children.size(); ++i)
+            tables[i]->readFilters(*pivots->children[i]);
+    }
 }
 
 void CSAXQstSheetReader::readHeader(const CSAXElement& element, CHeaderModel& header, bool allowResize,

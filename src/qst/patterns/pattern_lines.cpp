@@ -44,6 +44,7 @@ void CQstPatternBuilder::shiftPatternsBelow(int rows)
         other->m_range = movedDown(other->m_range, rows);
         other->m_irange = movedDown(other->m_irange, rows);
         other->m_extent = movedDown(other->m_extent, rows);
+        other->m_patternFilter->shiftRows(rows);
     }
 }
 

@@ -378,7 +378,10 @@ private slots:
         QCOMPARE(saved.readAll(), QByteArray("saved bytes"));
         target = a.doc.dir.filePath("missing/copy.pdf");
         QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Save));
-        QCOMPARE(m_warnings, QStringList{"Unable to write file \"" + target + "\""});
+        QCOMPARE(
+            m_warnings,
+            QStringList{"Unable to write file \"" + target +
+                        "\"\nMake sure it is not readonly or being used by another process and try again."});
         // The name in the cell came with the package: the dialog proposes its safe base name.
         dialogs.clear();
         target.clear();

@@ -12,7 +12,9 @@
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/formula/formula.h"
+#include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
+#include "sheet/store/pivot_cell_info.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -381,6 +383,28 @@ private slots:
                  true);
     }
 
+    // A formula read from the answers is bound to its sheet's multitab group, to none outside groups.
+    void formulaAnswersKeepTheirGroup()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(groupPackage()), 0);
+        for (int sheet : {0, 3}) {
+            const Cell cell = cellAt(doc.qst, sheet, "A1");
+            CValue value;
+            CFormula* typed = cell.parseInput(QStringLiteral("=1+2"), value);
+            QVERIFY(typed);
+            cell.setFormula(typed);
+        }
+        LoggedQst back;
+        QCOMPARE(reopen(doc.qst, back), 0);
+        QCOMPARE(back.sheetNames(), (QStringList{"Intro", "Data", "Site1", "Site2", "Site3"}));
+        CFormula* inItem = cellAt(back.qst, 3, "A1").formula();
+        CFormula* outside = cellAt(back.qst, 0, "A1").formula();
+        QVERIFY(inItem && outside);
+        QCOMPARE(inItem->multitabGroup(), static_cast<CMultitabGroup*>(back.qst.findMultitabGroup("Site")));
+        QCOMPARE(outside->multitabGroup(), static_cast<CMultitabGroup*>(nullptr));
+    }
+
     // Each item sheet gets the template's pivot tables: a source outside the group
     // keeps its one cache, a source inside it moves to the item's own pattern.
     void multitabItemPivotTables()
@@ -424,6 +448,125 @@ private slots:
         QCOMPARE(dynamic_cast<const CQstPivotCacheDefinition*>(outside)->sourcePattern(),
                  doc.qst.findPattern("Visits"));
         QVERIFY(!doc.logHas("ERR assignPivotTables internal error: cannot find localPB"));
+    }
+
+    // The respondent's pivot choices (shown items, multiple selection, sort) travel in
+    // the saved sheet view and come back on reopening.
+    void pivotChoicesSurviveReopen()
+    {
+        const QByteArray definition =
+            "<pivotTableDefinition name=\"PT\" cacheId=\"0\" compact=\"0\" compactData=\"0\">"
+            "<location ref=\"A5\" firstHeaderRow=\"1\" firstDataRow=\"1\" firstDataCol=\"1\" "
+            "rowPageCount=\"1\" "
+            "colPageCount=\"1\"/><pivotFields count=\"3\"><pivotField axis=\"axisRow\" showAll=\"0\"/>"
+            "<pivotField axis=\"axisPage\" showAll=\"0\"/><pivotField dataField=\"1\"/></pivotFields>"
+            "<rowFields count=\"1\"><field x=\"0\"/></rowFields><pageFields count=\"1\"><pageField fld=\"1\" "
+            "hier=\"-1\"/></pageFields><dataFields count=\"1\"><dataField name=\"Sum of Amount\" fld=\"2\"/>"
+            "</dataFields><qst><ref>Data!A1:C2</ref></qst></pivotTableDefinition>";
+        // Sheet "Data": headers in row 1 above pattern Sales, four lines of Region, Product, Amount.
+        const QstPackage package =
+            QstPackage()
+                .props("version=\"8\" ppi=\"96\"")
+                .serverInfo("csntId=\"1\" qsntId=\"2\"")
+                .sheets({"Data", "Report"})
+                .components("<c t=\"e\" h=\"Region\"/><c t=\"e\" h=\"Product\"/><c t=\"e\" h=\"Amount\"/>")
+                .sheet(0, "<rows><r r=\"1\"><c c=\"1\"><v t=\"3\">Region</v></c><c c=\"2\"><v "
+                          "t=\"3\">Product</v></c>"
+                          "<c c=\"3\"><v t=\"3\">Amount</v></c></r><r r=\"2\"><c c=\"1\" q=\"0\"/><c c=\"2\" "
+                          "q=\"1\"/>"
+                          "<c c=\"3\" q=\"2\"/></r></rows>")
+                .sheet(1, "<pivotTables><t target=\"../pivotTables/pivotTable1.xml\"/></pivotTables>")
+                .containers(
+                    "<patterns><p s=\"0\" name=\"Sales\" range=\"A2:C2\" irange=\"A2:C5\"/></patterns>")
+                .part("pivotTables/pivotTable1.xml", definition);
+        LoggedQst doc;
+        QCOMPARE(doc.load(package), 0);
+        const QStringList lines = {"East;Pen;10", "West;Pen;20", "East;Ink;5", "North;Ink;3"};
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split(QLatin1Char(';'));
+            for (int c = 0; c < cells.size(); ++c)
+                doc.qst.workbook()->sheet(0)->setCellInput(cells[c], c + 1, r + 2);
+        }
+        doc.qst.workbook()->recalc(RecalcAll, false);
+        CSheet* report = doc.qst.workbook()->sheet(1);
+        const auto shown = [](CSheet* sheet, const char* a1) {
+            QColor colour;
+            return Cell{sheet, a1Address(a1)}.formattedText(colour);
+        };
+        QVERIFY(shown(report, "B3") != QStringLiteral("Ink"));
+        const Cell button{report, a1Address("B3")};
+        QVERIFY(button.pivotHeader());
+        CPivotFieldFilter* filter = button.pivotHeader()->filterField();
+        QVERIFY(filter);
+        std::vector<PivotFilterItem> items = filter->items();
+        for (PivotFilterItem& item : items)
+            item.shown = item.text == QLatin1String("Ink");
+        filter->pivotField()->sortType = PivotSortDescending;
+        filter->setItems(items, true);
+        QCOMPARE(shown(report, "B3"), QStringLiteral("Ink"));
+
+        LoggedQst back;
+        QByteArray saved;
+        QCOMPARE(reopen(doc.qst, back, &saved), 0);
+        const QString view = QString::fromUtf8(entryBytes(saved, "answers/sheets/sheet1.xml"));
+        QVERIFY2(view.contains(
+                     "<pivotTables><pivotTableDefinition><qstPivotFilter><items/></qstPivotFilter>"
+                     "<qstPivotFilter multipleItemSelectionAllowed=\"1\" sortType=\"descending\">"
+                     "<items><i x=\"1\"/></items></qstPivotFilter></pivotTableDefinition></pivotTables>"),
+                 qPrintable(view));
+        CSheet* backReport = back.qst.workbook()->sheet(1);
+        const Cell backButton{backReport, a1Address("B3")};
+        QVERIFY(backButton.pivotHeader());
+        CPivotFieldFilter* backFilter = backButton.pivotHeader()->filterField();
+        QVERIFY(backFilter);
+        QCOMPARE(backFilter->shownItems, (QSet<qint32>{1}));
+        QCOMPARE(backFilter->pivotField()->multipleItemSelectionAllowed, true);
+        QCOMPARE(int(backFilter->pivotField()->sortType), int(PivotSortDescending));
+        QCOMPARE(shown(backReport, "B3"), QStringLiteral("Ink"));
+    }
+
+    // Tables that share a cache but list other calculated fields are logged; the cache stays in use.
+    void sharedCacheDisagreementLogged()
+    {
+        const auto definition = [](const QString& name, const QString& location, const QString& fields) {
+            return QStringLiteral(
+                       "<pivotTableDefinition name=\"%1\" cacheId=\"0\" compact=\"0\">"
+                       "<location ref=\"%2\" firstHeaderRow=\"1\" firstDataRow=\"1\" "
+                       "firstDataCol=\"1\"/><qst><ref>Data!A2:C2</ref>%3</qst></pivotTableDefinition>")
+                .arg(name, location, fields)
+                .toUtf8();
+        };
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()
+                              .part("pivotTables/pivotTable1.xml",
+                                    definition("One", "H1:I3",
+                                               "<cacheFields><cacheField name=\"Twice\" formula=\"Count*2\"/>"
+                                               "</cacheFields>"))
+                              .part("pivotTables/pivotTable2.xml", definition("Two", "H10:I12", QString()))
+                              .sheet(0, "<pivotTables><t target=\"../pivotTables/pivotTable1.xml\"/>"
+                                        "<t target=\"../pivotTables/pivotTable2.xml\"/></pivotTables>"
+                                        "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/></r></rows>")),
+                 0);
+        QVERIFY(doc.logHas("ERR Internal error: calculated fields: Different sizes: 1 vs 0"));
+        CSheet* intro = doc.qst.workbook()->sheet(0);
+        QCOMPARE(int(intro->pivotTables().size()), 2);
+        QVERIFY(intro->pivotTables()[0]->cacheDefinition);
+        QCOMPARE(intro->pivotTables()[0]->cacheDefinition, intro->pivotTables()[1]->cacheDefinition);
+    }
+
+    // The document's lookups: a group's position, and the patterns of the sheets not hidden.
+    void documentLookups()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(groupPackage()), 0);
+        LoggedQst other;
+        QCOMPARE(other.load(groupPackage()), 0);
+        QCOMPARE(doc.qst.multitabGroupIndex(doc.qst.findMultitabGroup("SITE")), 0);
+        QCOMPARE(doc.qst.multitabGroupIndex(other.qst.findMultitabGroup("Site")), -1);
+        QCOMPARE(doc.qst.multitabGroupIndex(nullptr), -1);
+        QCOMPARE(doc.qst.patternNames(), (QStringList{"Visits", "Rooms", "Rooms", "Rooms"}));
+        doc.qst.workbook()->sheet(1)->setStateFlags(CSheet::StateHidden);
+        QCOMPARE(doc.qst.patternNames(), (QStringList{"Rooms", "Rooms", "Rooms"}));
     }
 
     void itemsFromTheItemsEntry()
@@ -503,6 +646,19 @@ private slots:
                  qPrintable(infos));
         QVERIFY2(infos.contains("<Draft>1</Draft><Comment></Comment><UserConnected>0</UserConnected></root>"),
                  qPrintable(infos));
+
+        // A session user without an e-mail address still gets the element, empty.
+        CQstWorkbook::sessionProvider = [] {
+            QstSessionInfo info;
+            info.open = true;
+            return info;
+        };
+        QCOMPARE(doc.qst.saveToData(saved, false), 0);
+        CQstWorkbook::sessionProvider = nullptr;
+        const QString noAddress = QString::fromUtf8(entryBytes(saved, "answers/##infos##.xml"));
+        QVERIFY2(noAddress.contains(
+                     "<version>4.3.1.0329</version><EffectiveAddress></EffectiveAddress><TimeStampGMT>"),
+                 qPrintable(noAddress));
     }
 
     void missingOrBrokenEntries_data()
@@ -599,6 +755,40 @@ private slots:
         QCOMPARE(reopen(doc.qst, cleared), 0);
         QVERIFY(cleared.logHas("WARN Invalid Filter for pattern Visits cleared"));
         QVERIFY(cleared.qst.findPattern("Visits")->patternFilter().isEmpty());
+    }
+
+    // A filter on computed cells is checked against their final values, so it survives reopening.
+    void filterOnFormulaCellsSurvivesReopen()
+    {
+        LoggedQst doc;
+        QCOMPARE(doc.load(QstPackage()
+                              .props("version=\"8\" ppi=\"96\"")
+                              .serverInfo("csntId=\"1\" qsntId=\"2\"")
+                              .sheets({"Data"})
+                              .components("<c t=\"e\" h=\"Name\"/>")
+                              .sheet(0, "<rows><r r=\"2\"><c c=\"1\" q=\"0\"/><c c=\"2\"><f>UPPER(A2)</f></c>"
+                                        "</r></rows>")
+                              .containers("<patterns><p s=\"0\" name=\"P\" range=\"A2:B2\" irange=\"A2:B4\" "
+                                          "filter=\"1\"/></patterns>")),
+                 0);
+        auto* data = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(0));
+        const char* names[] = {"a", "b", "a"};
+        for (int i = 0; i < 3; ++i)
+            data->setCellInput(QString::fromLatin1(names[i]), 1, 2 + i);
+        QCOMPARE(cellAt(doc.qst, 0, "B3").value().text(), QString("B"));
+        CQstPatternFilter& filter = doc.qst.findPattern("P")->patternFilter();
+        CQstPatternFilter::insert(*filter.conditionAt(a1Address("B2")),
+                                  {QStringLiteral("A"), CValue(QStringLiteral("A")), nullptr});
+        QVERIFY(filter.applyToSheet());
+
+        LoggedQst back;
+        QCOMPARE(reopen(doc.qst, back), 0);
+        QVERIFY(!back.logHas("WARN Invalid Filter for pattern P cleared"));
+        QCOMPARE(back.qst.findPattern("P")->patternFilter().visibleLines(),
+                 (std::vector<bool>{true, false, true}));
+        CSheet* backData = back.qst.workbook()->sheet(0);
+        QVERIFY(backData->rows().entry(3).flags & HeaderEntry::FilteredOut);
+        QVERIFY(!(backData->rows().entry(4).flags & HeaderEntry::FilteredOut));
     }
 
     // A pattern named like a filter entry, with no pattern of that base name in

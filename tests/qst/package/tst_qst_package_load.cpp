@@ -139,7 +139,7 @@ private slots:
         QTest::newRow("0")  << 0  << "Ok";
         QTest::newRow("1")  << 1  << "Unable to open file: f.qstx\n\nPlease check that it is not used by another process.";
         QTest::newRow("2")  << 2  << "decompressError";
-        QTest::newRow("3")  << 3  << "File \"f.qstx\" does not exist";
+        QTest::newRow("3")  << 3  << "File \"f.qstx\" does not exist.";
         QTest::newRow("4")  << 4  << "parseError";
         QTest::newRow("5")  << 5  << "invalidQst";
         QTest::newRow("6")  << 6  << "Workbook locked";
@@ -156,6 +156,25 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, text);
         QCOMPARE(KS::loadResultText(result, QStringLiteral("f.qstx")), text);
+    }
+
+    void saveResultTexts_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("0") << 0 << "Ok";
+        QTest::newRow("1") << 1 << "Unable to write file \"f.qstx\"\nMake sure it is not readonly or being used by another process and try again.";
+        QTest::newRow("2") << 2 << "compressError";
+        QTest::newRow("3") << 3 << "Workbook locked";
+        // clang-format on
+    }
+
+    void saveResultTexts()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, text);
+        QCOMPARE(KS::saveResultText(result, QStringLiteral("f.qstx")), text);
     }
 
     // Names that could escape a folder or confuse a later writer refuse the package

@@ -4,6 +4,7 @@
 
 #include "core/number/units.h"
 #include "qst/patterns/pattern_builder.h"
+#include "qst/patterns/pattern_filter.h"
 #include "qst/qst_cell_info.h"
 #include "qst/qst_sheet.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
@@ -189,6 +190,28 @@ private slots:
         QCOMPARE(f.textAt("D8"), QString("side8"));
         QCOMPARE(f.extentOf("Sub"), QString("A10:B10"));
         QCOMPARE(f.keyMessage(), QString("=A19"));
+    }
+
+    // The filter of a pattern below follows its cells: its conditions stay on its template line.
+    void filterOfPatternBelowFollows()
+    {
+        LinesFixture f;
+        QVERIFY(f.ok);
+        CQstPatternFilter& filter = f.sheet->findPattern("Sub")->patternFilter();
+        f.cell("A11").setValue(CValue(QStringLiteral("kept")));
+        CQstPatternFilter::CellCondition* condition = filter.conditionAt(a1Address("A11"));
+        QVERIFY(condition);
+        CQstPatternFilter::insert(*condition,
+                                  {QStringLiteral("kept"), CValue(QStringLiteral("kept")), nullptr});
+        f.lines->insertLines(1, 2);
+        QCOMPARE(f.textAt("A13"), QString("kept"));
+        condition = filter.conditionAt(a1Address("A13"));
+        QVERIFY(condition && condition->size() == 1);
+        QCOMPARE(filter.visibleLines(), std::vector<bool>{true});
+        f.lines->deleteLines(1, 1);
+        condition = filter.conditionAt(a1Address("A12"));
+        QVERIFY(condition && condition->size() == 1);
+        QCOMPARE(filter.visibleLines(), std::vector<bool>{true});
     }
 
     void deleteCounts_data()
