@@ -67,7 +67,8 @@ void AnswerPage::dumpWorkbook()
         KSUI::CWaitCursor wait;
         wait.show();
         KS::CQstWorkbook* workbook = document->workbook();
-        KS::CQstDumpManager dump(workbook, workbook->invariantCulture(), 0, 0, false, false, false);
+        KS::CQstDumpManager dump(workbook, workbook->culture(), KS::LanguageFR, KS::LanguageEN, true, true,
+                                 false);
         done = dump.dump(QFileInfo(logPath).absolutePath(), QStringLiteral("Answer"), QStringLiteral(".dump"),
                          0xffff, errorText);
     }

@@ -133,9 +133,13 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
             },
             Qt::QueuedConnection);
     });
-    // Picture buttons inside the questionnaire start the page's Excel commands.
+    // Picture buttons inside the questionnaire start the page's Excel and send commands.
     document->workbook()->exportExcelCallback = [this] { exportToXLSX(); };
     document->workbook()->importExcelCallback = [this] { importXLSX(); };
+    // Queued: a send may close the page, which must not happen inside the grid's click.
+    document->workbook()->transmitCallback = [this] {
+        QMetaObject::invokeMethod(actions[ActSend], &QAction::trigger, Qt::QueuedConnection);
+    };
     document->workbook()->log(0, QStringLiteral("KSAnswer 1.0.0.0"));
 
     buildStatusBar();
@@ -490,7 +494,11 @@ void AnswerPage::updateStatusBar()
     updateSelectionLabels(documentOpen() ? document->workbook()->activeSheet() : nullptr);
     zoomBar->setVisible(documentOpen() && document->workbook()->updateCount() == 0);
     zoomBar->updateFromSheet();
-    actions[ActValidation]->setVisible(actions[ActValidation]->isVisible() && receivedFromServer);
+    // Hidden only outside a received package: the page refreshes its status bar when
+    // it is shown or its language changes, which would otherwise take away the
+    // Validation and Invalidation a received package has just been given.
+    for (int act : {ActValidation, ActInvalidation})
+        actions[act]->setVisible(actions[act]->isVisible() && receivedFromServer);
     const QList<QAction*> entries = statusFunctionsMenu->actions();
     for (int i = 0; i < entries.size() && i < 6; ++i)
         entries[i]->setText(KS::loadString(kStatusFunctionKeys[i]));

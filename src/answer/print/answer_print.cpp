@@ -175,6 +175,27 @@ void paintPartDrawings(QPainter& painter, CSheet* sheet, const QRect& clip, cons
     }
 }
 
+// The lines that set frozen columns and rows apart on screen, drawn where the
+// first column and row after them start, across the whole printed area.
+void paintPartFreezeLines(QPainter& painter, const CSheet* sheet, const QRect& part)
+{
+    const int kind = sheet->frozenPaneKind();
+    if (kind == 0)
+        return;
+    painter.save();
+    painter.setClipRect(part, Qt::IntersectClip);
+    painter.setPen(QPen(Qt::black, 0));
+    if (kind == 1 || kind == 3) {
+        const int x = sheet->columns().sizeBetween(1, sheet->frozenColumnCount());
+        painter.drawLine(x, part.top(), x, part.bottom());
+    }
+    if (kind == 2 || kind == 3) {
+        const int y = sheet->rows().sizeBetween(1, sheet->frozenRowCount());
+        painter.drawLine(part.left(), y, part.right(), y);
+    }
+    painter.restore();
+}
+
 } // namespace
 
 void paintSheetPart(QPainter& painter, CSheet* sheet, const QRect& part)
@@ -222,6 +243,7 @@ void paintSheetPart(QPainter& painter, CSheet* sheet, const QRect& part)
                   double(picture.logicalDpiY()) / painter.device()->logicalDpiY());
     painter.drawPicture(0, 0, picture);
     painter.restore();
+    paintPartFreezeLines(painter, sheet, part);
 }
 
 } // namespace KS

@@ -405,7 +405,7 @@ private slots:
             QVERIFY(witness.shown.isEmpty());
         }
         KS::CValue value;
-        KS::CFormula* typed = p.cell("B4").parseInput(QStringLiteral("=1+1"), value);
+        KS::CFormula* typed = p.cell("B4").parseInput(QStringLiteral("=NOW()"), value);
         QVERIFY(typed);
         p.cell("B4").setFormula(typed);
         const QString dumpFolder = QFileInfo(KS::logFilePath()).absolutePath();
@@ -416,10 +416,15 @@ private slots:
         p.page.action(AnswerPage::ActSortAscending)->trigger();
         QCOMPARE(p.page.qst().cancelManager().undoCount(), 2);
         p.page.action(AnswerPage::ActDump)->trigger();
-        QFile values(dumpFolder + "/AnswerValues.dump");
-        QVERIFY(values.open(QIODevice::ReadOnly));
-        QVERIFY(values.readAll().contains("Data!A2"));
-        values.close();
+        // French formulas, volatile values marked, cells without a number format listed.
+        const auto dumped = [&dumpFolder](const char* name) {
+            QFile file(dumpFolder + "/Answer" + name + ".dump");
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("(none)");
+        };
+        QVERIFY(dumped("Values").contains("Data!A2\t"));
+        QVERIFY(dumped("Values").contains("Data!B4\t##VolatileValue##\r\n"));
+        QVERIFY(dumped("Formulas").contains("Data!B4\t=MAINTENANT()\r\n"));
+        QVERIFY(dumped("FormatedValues").contains("Data!B2\t3\r\n"));
         // A folder where a dump file goes: that file cannot be opened.
         QVERIFY(QFile::remove(dumpFolder + "/AnswerFormulas.dump"));
         QVERIFY(QDir(dumpFolder).mkdir("AnswerFormulas.dump"));
@@ -601,6 +606,21 @@ private slots:
         p.select("A2");
         p.page.action(AnswerPage::ActPaste)->trigger();
         QCOMPARE(p.data->cell(1, 2).value().text(), QString("hello"));
+    }
+
+    // The questionnaire's "transmit" picture button sends, once its click is over.
+    void transmitPictureSends()
+    {
+        Page p(writePackage(m_dir.filePath("transmit.qstx"), ""));
+        QVERIFY(p.page.qst().workbook()->transmitCallback);
+        QSignalSpy triggered(p.page.action(AnswerPage::ActSend), &QAction::triggered);
+        Witness witness;
+        p.page.qst().workbook()->transmitCallback();
+        QCOMPARE(triggered.count(), 0);
+        QTRY_COMPARE(triggered.count(), 1);
+        QTRY_VERIFY(!witness.shown.isEmpty());
+        QCOMPARE(witness.shown.first(),
+                 QString("Are you sure you want to send the answer without any comments ?"));
     }
 
     // The page's texts through the catalogues: French, and the English one's dot-less

@@ -422,7 +422,10 @@ private slots:
         page.qst().modified = true;
         PageWitness witness;
         QVERIFY(!page.saveFile());
-        QCOMPARE(witness.shown, QStringList{"Unable to write file \"" + path + "\""});
+        QCOMPARE(
+            witness.shown,
+            QStringList{"Unable to write file \"" + path +
+                        "\"\nMake sure it is not readonly or being used by another process and try again."});
         QVERIFY(page.qst().modified);
         QCOMPARE(page.openedQstPath(), path);
         QVERIFY(!QFile::exists(path));

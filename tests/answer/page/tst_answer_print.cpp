@@ -4,6 +4,7 @@
 #include "answer/print/answer_print.h"
 #include "core/localization/localization.h"
 #include "qst/package/qst_document.h"
+#include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
 #include "support/modal_driver.h"
 #include "support/qst_package.h"
@@ -235,6 +236,56 @@ private slots:
         painter.end();
         QCOMPARE(painted, parts);
         QCOMPARE(pages, parts.size());
+    }
+
+    // Frozen columns and rows print with the lines that mark them on screen, in
+    // every tile that crosses them. Columns are 85 px and rows 20 px wide: two
+    // frozen columns end at x 170, three frozen rows at y 60.
+    void freezeLinesPrinted_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QRect>("part");
+        QTest::addColumn<QList<QPoint>>("black");
+        QTest::addColumn<QList<QPoint>>("white");
+        // clang-format off
+        QTest::newRow("columns and rows") << 2 << 3 << QRect(0, 0, 300, 200)    << QList<QPoint>{{170, 100}, {170, 2}, {100, 60}, {2, 60}} << QList<QPoint>{{100, 100}, {168, 100}, {172, 100}, {100, 58}, {100, 62}};
+        QTest::newRow("columns only")     << 2 << 0 << QRect(0, 0, 300, 200)    << QList<QPoint>{{170, 100}, {170, 2}}                     << QList<QPoint>{{100, 60}, {100, 100}};
+        QTest::newRow("rows only")        << 0 << 3 << QRect(0, 0, 300, 200)    << QList<QPoint>{{100, 60}, {290, 60}}                     << QList<QPoint>{{170, 100}, {100, 100}};
+        QTest::newRow("nothing frozen")   << 0 << 0 << QRect(0, 0, 300, 200)    << QList<QPoint>{}                                         << QList<QPoint>{{170, 100}, {100, 60}};
+        QTest::newRow("tile further on")  << 2 << 3 << QRect(150, 40, 100, 100) << QList<QPoint>{{170, 120}, {200, 60}}                    << QList<QPoint>{{160, 120}, {200, 100}};
+        // clang-format on
+    }
+
+    void freezeLinesPrinted()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QRect, part);
+        QFETCH(QList<QPoint>, black);
+        QFETCH(QList<QPoint>, white);
+        KSTest::WidgetEnv env;
+        KS::CQst document;
+        QString error;
+        QCOMPARE(document.loadFromData(KSTest::QstPackage().sheets({"Data"}).bytes(), error), 0);
+        KS::CSheet* sheet = document.workbook()->sheet(0);
+        sheet->showGridLines = false;
+        sheet->setFrozenColumnCount(columns);
+        sheet->setFrozenRowCount(rows);
+        QCOMPARE(sheet->columns().sizeBetween(1, 2), 170);
+        QCOMPARE(sheet->rows().sizeBetween(1, 3), 60);
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            KS::paintSheetPart(painter, sheet, part);
+        }
+        for (const QPoint& point : black)
+            QVERIFY2(qGray(image.pixel(point)) < 100,
+                     qPrintable(QString("%1,%2").arg(point.x()).arg(point.y())));
+        for (const QPoint& point : white)
+            QVERIFY2(qGray(image.pixel(point)) > 200,
+                     qPrintable(QString("%1,%2").arg(point.x()).arg(point.y())));
     }
 
     // Every sheet starts on a new page, and the sheet active before is active again.

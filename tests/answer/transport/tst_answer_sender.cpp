@@ -386,7 +386,8 @@ private slots:
             "Open the file Answer.checkmail attached to this email to complete your email address "
             "validation process.";
         const QString mustSave = "You must save your questionnaire before sending the answer.";
-        const QString unwritten = QString("Cannot send answer:\nUnable to write file \"%1\"")
+        const QString unwritten = QString("Cannot send answer:\nUnable to write file \"%1\"\nMake sure it is "
+                                          "not readonly or being used by another process and try again.")
                                       .arg(KS::AnswerSender::answersPackagePath());
         // clang-format off
         QTest::newRow("preview")                      << "preview"             << false << false << ""    << QStringList();

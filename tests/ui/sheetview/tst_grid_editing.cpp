@@ -293,6 +293,7 @@ private slots:
         f.key(Qt::Key_5, Qt::NoModifier, "5");
         CInplaceDate* date = f.view()->dateEditor();
         QCOMPARE(f.view()->currentEditor(), static_cast<IInplaceEditInterface*>(date));
+        QCOMPARE(date->calendarWidget()->dateEditAcceptDelay(), 5000);
         QVERIFY(date->isVisible());
         QVERIFY(date->findChild<QLineEdit*>()->text().contains(QLatin1Char('5')));
         f.key(Qt::Key_Escape);

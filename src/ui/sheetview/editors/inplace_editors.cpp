@@ -244,6 +244,7 @@ CInplaceDate::CInplaceDate(QWidget* grid, CWorkbook* workbook) : QDateEdit(grid)
     // A day picked in the calendar is the answer even when it is the day the
     // calendar opened on (today for an empty cell), which changes no date.
     if (QCalendarWidget* calendar = calendarWidget()) {
+        calendar->setDateEditAcceptDelay(5000);
         connect(calendar, &QCalendarWidget::clicked, this, &CInplaceDate::onDayPicked);
         connect(calendar, &QCalendarWidget::activated, this, &CInplaceDate::onDayPicked);
     }
