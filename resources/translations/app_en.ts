@@ -119,7 +119,9 @@
     <name>KSUI::RichTextEdit</name>
     <message>
         <source>questionBrokenSysVarFormatting</source>
-        <translation>The selection holds part of a system variable: formatting it may break the variable. Continue?</translation>
+        <translation>Your text selection appears to contain a system variable.
+If your formatting overlaps this variable, it may not be interpreted correctly.
+Are you sure ?</translation>
     </message>
 </context>
 <context>
@@ -1538,13 +1540,13 @@
             <numerusform>missing validation axes : %1</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Statement date column</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::StatementDateRow</name>
-    <message>
-        <source>Statment Date Table</source>
-        <translation>Statement date table</translation>
-    </message>
     <message>
         <source>Source Column</source>
         <translation>Source column</translation>
@@ -1558,7 +1560,12 @@
     </message>
     <message>
         <source>Use the following Action</source>
-        <translation>Use the following action</translation>
+        <translation>Use the following Action</translation>
+    </message>
+    <message>
+        <source>Use the following Action</source>
+        <comment>restitution</comment>
+        <translation>Use the foloowing action</translation>
     </message>
 </context>
 <context>
@@ -1585,6 +1592,10 @@
         <source>strKsMustSelectDateArreteCol</source>
         <translation>You must select a statement date column.</translation>
     </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Statment date table</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::RestitutionQstDiffusionPanel</name>
@@ -1595,6 +1606,10 @@
     <message>
         <source>strKsMustSelectDateArreteCol</source>
         <translation>You must select a statement date column</translation>
+    </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Statment date table</translation>
     </message>
 </context>
 <context>

@@ -1641,10 +1641,6 @@ Sécurisé : %4</translation>
         <source>Import resulted in success</source>
         <translation>L&apos;import a réussi</translation>
     </message>
-    <message>
-        <source>Export</source>
-        <translation>Exporter</translation>
-    </message>
 </context>
 <context>
     <name>KSUI::BaseEditActionWidget</name>
@@ -1945,6 +1941,10 @@ Sécurisé : %4</translation>
         <source>Axis not found</source>
         <translation>Axe introuvable</translation>
     </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Table de date d&apos;arrêté</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::CampaignFollowUpEditWidget</name>
@@ -2116,7 +2116,7 @@ Sécurisé : %4</translation>
     <name>KSUI::CompartmentTreeModel</name>
     <message>
         <source>Error in compartment configuration %1, %2, %3 : </source>
-        <translation>Erreur dans la configuration du compartiment %1, %2, %3 : </translation>
+        <translation>Erreur de configuration compartiment %1, %2, %3 : </translation>
     </message>
     <message>
         <source>Duplicate Intermadiate Table &quot;%1&quot;</source>
@@ -4360,6 +4360,11 @@ Sécurisé : %4</translation>
         <source>Sync before submission</source>
         <translation>Synchroniser avant l&apos;envoi</translation>
     </message>
+    <message>
+        <source>Use the following Action</source>
+        <comment>restitution</comment>
+        <translation>Utiliser l&apos;action suivante</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::PublicationRightPanel</name>
@@ -4718,6 +4723,10 @@ Sécurisé : %4</translation>
         <source>Blocking Customization Error</source>
         <translation>Erreur de paramétrage bloquante</translation>
     </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Table de date d&apos;arrêté</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::RestitutionModel</name>
@@ -4809,6 +4818,10 @@ Sécurisé : %4</translation>
     <message>
         <source>Blocking Customization Error</source>
         <translation>Erreur de paramétrage bloquante</translation>
+    </message>
+    <message>
+        <source>Statment Date Table</source>
+        <translation>Table de date d&apos;arrêté</translation>
     </message>
 </context>
 <context>
@@ -4916,7 +4929,9 @@ Sécurisé : %4</translation>
     </message>
     <message>
         <source>questionBrokenSysVarFormatting</source>
-        <translation>La sélection contient une partie d&apos;une variable système : la mise en forme peut casser cette variable. Continuer ?</translation>
+        <translation>Votre sélection de texte semble contenir une variable système.
+Si votre mise en forme chevauche cette variable, elle risque de ne pas être interprétée correctement.
+Êtes-vous sûr ?</translation>
     </message>
 </context>
 <context>
@@ -5104,10 +5119,6 @@ Sécurisé : %4</translation>
 </context>
 <context>
     <name>KSUI::StatementDateRow</name>
-    <message>
-        <source>Statment Date Table</source>
-        <translation>Table de date d&apos;arrêté</translation>
-    </message>
     <message>
         <source>Source Column</source>
         <translation>Colonne source</translation>

@@ -2,6 +2,7 @@
 
 #include "app/login/login_page.h"
 #include "app/shell/ks_main_window.h"
+#include "app/shell/shell_pages.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/file/file_helpers.h"
@@ -536,8 +537,17 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
     buildDataVault(session);
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
         if (window->hasOpenedDocument()) {
-            window->onShowAnswer();
-            continue;
+            // A questionnaire opened without a session may belong to another instance or to
+            // an entity the user is not in: it stays open only when the new session may use it.
+            bool draftAllowed = false;
+            if (checkQuestionnaireFile(window->openedDocumentPath(), draftAllowed)) {
+                window->onShowAnswer();
+                window->answerPage()->setDraftAllowed(draftAllowed);
+                continue;
+            }
+            // A window that keeps its questionnaire stops the round: the later windows keep their pages.
+            if (!window->closeQuestionnaire())
+                return;
         }
         window->onShowHome();
         // A link that came before the login opens once the session is on its instance.

@@ -21,7 +21,10 @@
 #include <QDialog>
 #include <QLocalServer>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <memory>
 
 using KSTest::PackageBuilder;
 using KSTest::StandInServer;
@@ -407,6 +410,96 @@ private slots:
         QCOMPARE(window->openedDocumentPath(), passes ? path : QString());
         delete window;
         CSessionManager::instance()->setSession(KS::CKsSession());
+    }
+
+    // A questionnaire opened before the login is checked again against the new session.
+    void loginChecksTheOpenQuestionnaire_data()
+    {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QByteArray>("entityReply");
+        QTest::addColumn<bool>("refuseClose");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QList<bool>>("drafts");
+        QTest::addColumn<bool>("keptOpen");
+        QTest::addColumn<bool>("messagesAsked");
+        // clang-format off
+        QTest::newRow("drafts allowed")     << "test"  << QByteArray("OK\t1\t1") << false << ""                                                  << QList<bool>{true}  << true  << true;
+        QTest::newRow("no drafts")          << "test"  << QByteArray("OK\t1\t0") << false << ""                                                  << QList<bool>{false} << true  << true;
+        QTest::newRow("another instance")   << "Other" << QByteArray("OK\t1\t1") << false << "Wrong instance|This file is part of instance Other !" << QList<bool>{}     << false << true;
+        QTest::newRow("outside the entity") << "test"  << QByteArray("OK\t0\t1") << false << "File rights|You may not open this file !"         << QList<bool>{}      << false << true;
+        QTest::newRow("close refused")      << "Other" << QByteArray("OK\t1\t1") << true  << "Wrong instance|This file is part of instance Other !" << QList<bool>{}     << true  << false;
+        // clang-format on
+    }
+    void loginChecksTheOpenQuestionnaire()
+    {
+        QFETCH(QString, instance);
+        QFETCH(QByteArray, entityReply);
+        QFETCH(bool, refuseClose);
+        QFETCH(QString, box);
+        QFETCH(QList<bool>, drafts);
+        QFETCH(bool, keptOpen);
+        QFETCH(bool, messagesAsked);
+        m_server.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        m_server.script(1121, entityReply);
+        struct Seen
+        {
+            QList<bool> drafts;
+            bool refuse = false;
+        } seen;
+        class Recording : public KSUI::AnswerPageBase
+        {
+        public:
+            Recording(QWidget* parent, Seen* seen) : AnswerPageBase(parent), m_seen(seen) {}
+            void setDraftAllowed(bool allowed) override { m_seen->drafts << allowed; }
+            bool closeQst() override { return !m_seen->refuse && AnswerPageBase::closeQst(); }
+
+        private:
+            Seen* m_seen;
+        };
+        KSUI::setPageFactory<KSUI::AnswerPageBase>(
+            [&](QWidget* parent) { return new Recording(parent, &seen); });
+        KS::KsApplication* app = KS::KsApplication::instance();
+        // Runs after the windows below are gone, whatever the outcome.
+        const auto restore = qScopeGuard([&] {
+            KSUI::setPageFactory<KSUI::AnswerPageBase>({});
+            m_server.setFallback(KSTest::CannedReply::text("ERR\t9999\tNo reply scripted"));
+            if (app->hasDataVault()) {
+                QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+                app->deleteDataVault();
+            }
+            CSessionManager::instance()->setSession(KS::CKsSession());
+        });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Survey.qstx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info(instance, true)).bytes());
+        file.close();
+        // Opened without a session, between two windows without a questionnaire.
+        std::unique_ptr<KsMainWindow> before(new KsMainWindow);
+        std::unique_ptr<KsMainWindow> withFile(new KsMainWindow);
+        std::unique_ptr<KsMainWindow> after(new KsMainWindow);
+        app->registerWindow(before.get());
+        app->registerWindow(withFile.get());
+        app->registerWindow(after.get());
+        QVERIFY(app->openTarget(withFile.get(), path));
+        QVERIFY(withFile->hasOpenedDocument());
+        seen.refuse = refuseClose;
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        KSTest::ShownBoxes boxes;
+        CSessionManager::instance()->setSession(session);
+        app->onLoginSuccess(session);
+        QCOMPARE(boxes.seen.join(QLatin1Char(';')), box);
+        QCOMPARE(seen.drafts, drafts);
+        QCOMPARE(withFile->hasOpenedDocument(), keptOpen);
+        QCOMPARE(withFile->currentPageType(), int(keptOpen ? KsMainWindow::Answer : KsMainWindow::Home));
+        QCOMPARE(before->currentPageType(), int(KsMainWindow::Home));
+        // A window that keeps its questionnaire ends the round: the next one stays where it was.
+        QCOMPARE(after->currentPageType(), int(refuseClose ? KsMainWindow::Login : KsMainWindow::Home));
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        QCOMPARE(m_server.requestsOf(1050).size(), messagesAsked ? 1 : 0);
+        seen.refuse = false; // the windows close their questionnaires as they go
     }
 
     void serverInfoFields()

@@ -332,19 +332,12 @@ bool TableIntegrationDialog::validate(QString& message) const
         return false;
     }
 
-    // Typed axes name columns: of the destination table, and of the pivot or keys table.
+    // Typed axes are checked against the chosen pivot or keys table only.
     QStringList typed;
     if (customAxes)
         typed = splitAxes(m_customAxesEdit->text());
     else if (!pivot)
         typed = splitAxes(m_keyAxesEdit->text()) + splitAxes(m_updatedAxesEdit->text());
-    const QStringList destination = selectableColumns({});
-    if (cachedTable(m_table.TableName))
-        for (const QString& axis : typed)
-            if (!destination.contains(axis)) {
-                message = tr("Does not contain Axis : \"%1\"").arg(axis);
-                return false;
-            }
 
     QComboBox* combo = pivot ? m_pivotTableCombo : m_tableKeyCombo;
     const KS::Table t = combo->currentData(TableComboBoxItemModel::TableRole).value<KS::Table>();

@@ -355,6 +355,8 @@ bool IntegrationCampaignEditWidget::applyChanges()
     m_config.PurgePath = m_purge->isChecked();
     m_config.AddActionNameToPath = m_actionNameDir->isChecked();
     m_config.AddDateArreteToPath = m_dateDir->isChecked();
+    // Accepting here would drop every name edited in this table, the complete rows too,
+    // while the dialog closes as if they were saved: the user is told instead.
     if (!m_columns->isComplete()) {
         refuseIntegration(tr("Every ticked system column needs a destination column name"));
         return false;

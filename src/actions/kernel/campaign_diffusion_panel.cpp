@@ -34,7 +34,8 @@ CampaignDiffusionPanel::CampaignDiffusionPanel(const KS::CKsActionLaunchCampaign
                                                KS::ActionLaunchCampaignConfig* config, QWidget* parent)
     : DiffusionPanel(action, config, &config->TaggedQstName,
                      Statement{&config->DateArrete, &config->PersoErrorAsErrors,
-                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), -1},
+                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), -1,
+                               tr("Statment Date Table")},
                      parent),
       m_config(config), m_visualisationView(new QListView(this)), m_validationView(new QListView(this)),
       m_visualisation(new QStandardItemModel(this)), m_validation(new QStandardItemModel(this))

@@ -18,7 +18,7 @@ DiffusionPanel::DiffusionPanel(const KS::CKsActionWithKernel* action, KS::Action
     : KernelPanel(action, config, parent), m_kernelConfig(config)
 {
     if (statement)
-        m_date = new StatementDateRow(statement->date, newTableCombo(), grid(), this);
+        m_date = new StatementDateRow(statement->date, statement->tableLabel, newTableCombo(), grid(), this);
     m_fileName = new ModelNameLineEdit(this);
     grid()->addWidget(m_fileName, 7, 1, 1, 4);
     connect(m_fileName, &QLineEdit::textChanged, this, [fileName](const QString& text) { *fileName = text; });

@@ -48,6 +48,7 @@ protected:
         QString blockingText;
         QString missingColumnText;
         int blockingColumns; // the grid columns the box spans; -1 for all
+        QString tableLabel;  // each editor words the statement date label its own way
     };
     // `fileName` is the configuration's field the name edit writes.
     DiffusionPanel(const KS::CKsActionWithKernel* action, KS::ActionConfigWithKernel* config,

@@ -73,7 +73,8 @@ RestitutionDiffusionPanel::RestitutionDiffusionPanel(const KS::CKsActionLaunchRe
                                                      QWidget* parent)
     : DiffusionPanel(action, config, &config->TaggedQstName,
                      Statement{&config->DateArrete, &config->PersoErrorAsErrors,
-                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), -1},
+                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), -1,
+                               tr("Statment Date Table")},
                      parent)
 {
     installFileNameMenu(
@@ -89,7 +90,8 @@ RestitutionQstDiffusionPanel::RestitutionQstDiffusionPanel(const KS::CKsActionRe
                                                            QWidget* parent)
     : DiffusionPanel(action, config, &config->TaggedQstName,
                      Statement{&config->DateArrete, &config->PersoErrorAsErrors,
-                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), 1},
+                               tr("Blocking Customization Error"), tr("strKsMustSelectDateArreteCol"), 1,
+                               tr("Statment Date Table")},
                      parent),
       m_output(new OutputOptionRows(&config->DoSendMails, &config->DoZipFiles, &config->DoWriteFiles,
                                     &config->DoZipCopiedFiles, grid(), this))

@@ -22,12 +22,12 @@ namespace {
 
 } // namespace
 
-StatementDateRow::StatementDateRow(KS::TableColumnRef* ref, CopyPasteComboBox* tableCombo, QGridLayout* grid,
-                                   QWidget* panel)
+StatementDateRow::StatementDateRow(KS::TableColumnRef* ref, const QString& tableLabel,
+                                   CopyPasteComboBox* tableCombo, QGridLayout* grid, QWidget* panel)
     : QObject(panel), m_ref(ref), m_table(tableCombo), m_column(new QComboBox(panel)),
       m_data(new TableDataButton(panel))
 {
-    grid->addWidget(new QLabel(tr("Statment Date Table"), panel), 8, 0);
+    grid->addWidget(new QLabel(tableLabel, panel), 8, 0);
     grid->addWidget(m_table, 8, 1);
     grid->addWidget(m_data, 8, 2);
     grid->addWidget(new QLabel(tr("Source Column"), panel), 8, 3);

@@ -26,8 +26,8 @@ class StatementDateRow : public QObject
     Q_OBJECT
 public:
     // Puts its widgets on row 8 of the grid, labels included.
-    StatementDateRow(KS::TableColumnRef* ref, CopyPasteComboBox* tableCombo, QGridLayout* grid,
-                     QWidget* panel);
+    StatementDateRow(KS::TableColumnRef* ref, const QString& tableLabel, CopyPasteComboBox* tableCombo,
+                     QGridLayout* grid, QWidget* panel);
 
     // Shows the stored table and column; a table the database lost is dropped.
     void load();

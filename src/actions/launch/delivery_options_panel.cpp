@@ -46,7 +46,9 @@ DeliveryOptionsPanel::DeliveryOptionsPanel(bool campaign, QWidget* parent)
       m_syncOnOpening(new QCheckBox(tr("Sync on questionnaire opening"), m_descending)),
       m_fullSync(new QCheckBox(tr("Authorize full synchronization"), m_descending)),
       m_syncGroup(new QButtonGroup(this)), m_useThis(new QRadioButton(tr("Use this action"), m_descending)),
-      m_useOther(new QRadioButton(tr("Use the following Action"), m_descending)),
+      m_useOther(new QRadioButton(campaign ? tr("Use the following Action")
+                                           : tr("Use the following Action", "restitution"),
+                                  m_descending)),
       m_syncAction(new QComboBox(m_descending))
 {
     auto* layout = new QVBoxLayout(this);

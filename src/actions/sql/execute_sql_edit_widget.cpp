@@ -19,6 +19,8 @@ ExecuteSQlEditWidget::ExecuteSQlEditWidget(KS::CKsAction* action, QWidget* paren
     m_sql->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_sql->setAcceptRichText(false);
     m_sql->setLineWrapMode(QTextEdit::NoWrap);
+    // Always plain: a query that looks like markup ("<html>…", "<b>" in a literal) would
+    // otherwise be shown as rich text and saved back without its tags.
     if (auto* config = action ? dynamic_cast<const KS::ActionExecSQLConfig*>(action->config()) : nullptr)
         m_sql->setPlainText(config->SQL);
 }

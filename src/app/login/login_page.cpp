@@ -393,6 +393,8 @@ void LoginPage::doLogin()
         return;
     }
     KS::CKsCommandLogon logon(true);
+    // The page marks every logon it sends.
+    logon.setFlag(1);
     logon.setNotifyErrors(false);
     logon.setLogin(m_loginCombo->currentText());
     logon.setPassword(m_password->text());
@@ -482,6 +484,7 @@ void LoginPage::doOIDCLogin()
 void LoginPage::logonWithAccessToken(KS::KsInstance& instance, const QString& token)
 {
     KS::CKsCommandLogonOAuth logon(true);
+    logon.setFlag(1);
     logon.setNotifyErrors(false);
     logon.setOauthToken(token);
     const KS::CKsSession session = logon.runLogon(instance);

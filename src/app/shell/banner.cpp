@@ -283,11 +283,12 @@ void Banner::fillMenu(QMenu* menu)
             addMenuAction(rights, tr("Users"), [this] { emit shouldOpenUserRights(); });
             addMenuAction(rights, tr("Groups"), [this] { emit shouldOpenGroupRights(); });
             menu->addSeparator();
-            addMenuAction(menu, tr("Export"), [] {
+            // These two entries keep their names in every language.
+            addMenuAction(menu, QStringLiteral("Export"), [] {
                 if (const auto& run = KS::adminDialogHooks().exportModels)
                     run();
             });
-            addMenuAction(menu, tr("Import"), [this] { openImportDialog(); });
+            addMenuAction(menu, QStringLiteral("Import"), [this] { openImportDialog(); });
         }
     } else {
         addMenuAction(menu, tr("Login"), [this] { emit shoulGoToLogin(); });

@@ -56,7 +56,8 @@ class CellWriter
 public:
     // textsAreData: the rows come from the server, so a text that reads as a
     // formula is written as text where the questionnaire has no formula.
-    CellWriter(CQstPatternBuilder* pattern, const ConditionedCellIndex& conditioned,
+    // conditioned: null where masked cells take their values like any other.
+    CellWriter(CQstPatternBuilder* pattern, const ConditionedCellIndex* conditioned,
                std::vector<InvalidValue>& invalid, bool textsAreData = false)
         : m_workbook(pattern->sheet()->workbook()), m_history(historyOf(pattern)), m_label(importLabel()),
           m_conditioned(conditioned), m_invalid(invalid), m_textsAreData(textsAreData)
@@ -72,12 +73,12 @@ public:
             refuse(column, text, loadString("strImportAttachment"));
             return;
         }
-        // Locked and masked cells keep their content whatever the text.
+        // Locked cells, and masked ones where the caller checks them, keep their content.
         if (isCellLockedByFormula(cell)) {
             refuse(column, text, loadString("strEditingLocked"));
             return;
         }
-        if (m_conditioned.isConditioned(cell)) {
+        if (m_conditioned && m_conditioned->isConditioned(cell)) {
             refuse(column, text, loadString("strEditingConditionned"));
             return;
         }
@@ -126,7 +127,7 @@ private:
     CCancelManager* m_history;
     // Translated once, not for every cell.
     const QString m_label;
-    const ConditionedCellIndex& m_conditioned;
+    const ConditionedCellIndex* m_conditioned;
     std::vector<InvalidValue>& m_invalid;
     bool m_textsAreData;
 };
@@ -221,7 +222,7 @@ std::vector<InvalidValue> applyRowToLine(CQstPatternBuilder* pattern, const Cond
                                          const RowValues& row, int line)
 {
     std::vector<InvalidValue> invalid;
-    CellWriter writer(pattern, conditioned, invalid);
+    CellWriter writer(pattern, &conditioned, invalid);
     RowColumns rowColumns(applicable, columns);
     writeRow(pattern, writer, rowColumns, row, line);
     return invalid;
@@ -246,8 +247,9 @@ std::vector<InvalidValue> applyDiff(CQstPatternBuilder* pattern, const std::vect
         return invalid;
     }
     const PatternColumnMap columns(pattern);
-    const ConditionedCellIndex conditioned(workbook);
-    CellWriter writer(pattern, conditioned, invalid, true);
+    // The synchronization brings the server's values into masked cells too: a conditioning
+    // hides a cell from the respondent, not from the server's data.
+    CellWriter writer(pattern, nullptr, invalid, true);
     // Never past the pattern's end, should an append have been refused.
     const int lines = qMin(n, pattern->lineCount());
     {
@@ -334,7 +336,7 @@ std::vector<InvalidValue> keyMatchingApplyDiff(CQstPatternBuilder* pattern,
     std::unordered_set<int> used;
     {
         const CInputBatch batch(workbook);
-        CellWriter writer(pattern, conditioned, invalid);
+        CellWriter writer(pattern, &conditioned, invalid);
         RowColumns rowColumns(applicable, columns);
         for (const RowValues& row : rows) {
             const FoundRow found = keyed ? local.findRow(local.keyOf(row)) : FoundRow{};

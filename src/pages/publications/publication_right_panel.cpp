@@ -150,6 +150,8 @@ void PublicationRightPanel::setPublication(KS::CKsPublication* publication,
         m_integrate->setEnabled(publication->model() && publication->integrationAction());
     }
     setCampaignOpened(publication->status == 0);
+    // Only a closed publication can be deleted; other non-zero statuses read "Closed" too.
+    m_delete->setVisible(publication->status == 1 && publication->hasDeleteRight);
 }
 
 void PublicationRightPanel::setCampaignOpened(bool opened)

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(std::vector<KS::Compartment>)
@@ -170,6 +171,26 @@ private slots:
         KSUI::CompartmentTreeModel model(list, integration);
         QCOMPARE(model.checkValidity(mode), expected.isEmpty());
         QCOMPARE(messages(m_env.errors), expected);
+    }
+
+    void validityInFrench()
+    {
+        KS::Compartment c = comp("G", "", "");
+        KS::CompartmentTable t;
+        t.TableName = QStringLiteral("A");
+        t.UseLastResponseAxes = false;
+        c.tables = {t};
+        QTranslator french;
+        QVERIFY(french.load(QStringLiteral(":/translations/app_fr.qm")));
+        QCoreApplication::installTranslator(&french);
+        m_env.errors.clear();
+        KSUI::CompartmentTreeModel model({c}, true);
+        const bool valid = model.checkValidity(0);
+        QCoreApplication::removeTranslator(&french);
+        QVERIFY(!valid);
+        QCOMPARE(
+            messages(m_env.errors),
+            QStringList{"Erreur de configuration compartiment G, A, 0 : axes personnalisés du pivot vides"});
     }
 
     void orderNumbers()

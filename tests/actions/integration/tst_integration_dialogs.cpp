@@ -340,7 +340,7 @@ private slots:
         QTest::newRow("keys table is intermediate")    << false << ""           << "Id" << "Shop"   << "Shops" << "Shops" << ""            << "Key table same intermadiate";
         QTest::newRow("custom axis not in pivot table")<< true  << "Id;Shop"    << ""   << ""       << "Shops" << ""      << ""            << "Does not contain Axis : \"Shop\"";
         QTest::newRow("update axis not in keys table") << false << ""           << "Id" << "Amount" << "Shops" << ""      << ""            << "Does not contain Axis : \"Amount\"";
-        QTest::newRow("typed axis not in destination") << false << ""           << "Id" << "Nope"   << ""      << ""      << ""            << "Does not contain Axis : \"Nope\"";
+        QTest::newRow("typed axis not in destination") << false << ""           << "Id" << "Nope"   << ""      << ""      << ""            << "";
         QTest::newRow("trailing separator skipped")    << true  << "Id;"        << ""   << ""       << "Shops" << ""      << ""            << "";
         QTest::newRow("pivot, no pivot table")         << true  << "Shop;;Id"   << ""   << ""       << ""      << ""      << ""            << "";
         QTest::newRow("keys, view and table")          << false << ""           << "Id" << "Amount" << ""      << "Shops" << "SalesByShop" << "";

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -173,6 +174,8 @@ private slots:
     void campaignOkAndCancel();
     void restitutionOptions();
     void excelFormat();
+    void editorTexts_data();
+    void editorTexts();
     void screenshots();
 
 private:
@@ -638,6 +641,41 @@ void TestLaunchEditors::excelFormat()
     auto* panel = static_cast<KSUI::RestitutionXlsEditWidget*>(dialog.editor())->diffusionPanel();
     QVERIFY(!panel->pdfButton()->isEnabled());
     QVERIFY(panel->excelButton()->isChecked());
+}
+
+void TestLaunchEditors::editorTexts_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("useOther"); // "" when the editor has no synchronisation choice
+    QTest::addColumn<QString>("dateLabel");
+    // clang-format off
+    QTest::newRow("launch campaign")        << 0 << "Use the following Action" << "Statement date column";
+    QTest::newRow("launch restitution")     << 1 << "Use the foloowing action" << "Statment date table";
+    QTest::newRow("restitution of answers") << 2 << ""                         << "Statment date table";
+    // clang-format on
+}
+
+void TestLaunchEditors::editorTexts()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, useOther);
+    QFETCH(QString, dateLabel);
+    Fixture fixture;
+    KS::CKsAction* action = nullptr;
+    if (kind == 0)
+        action = fixture.add(new KS::CKsActionLaunchCampaign(11), "Launch budget");
+    else if (kind == 1)
+        action = fixture.add(new KS::CKsActionLaunchRestitution(12), "Return budget");
+    else
+        action = fixture.add(new KS::CKsActionRestitutionQst(13), "Budget questionnaires");
+    Fixture::kernel(*dynamic_cast<KS::CKsActionWithKernel*>(action)->kernelConfig());
+    CDlgEditAction dialog(action);
+    auto* page = dialog.findChild<KSUI::DeliveryOptionsPanel*>();
+    QCOMPARE(page ? page->useOtherActionButton()->text() : QString(), useOther);
+    QStringList labels;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    QVERIFY2(labels.contains(dateLabel), qPrintable(labels.join(QLatin1Char('|'))));
 }
 
 void TestLaunchEditors::screenshots()

@@ -259,9 +259,13 @@ private slots:
         QVERIFY(!page.spinner()->isSpinning());
         QVERIFY(page.isEnabled());
         QCOMPARE(m_server.requestCount() > 0, sent);
-        if (sent)
+        if (sent) {
             QCOMPARE(m_server.requests().first().password,
                      password); // sent enciphered, read back by the server
+            // The page marks every logon it sends with flag 1, the last field.
+            QCOMPARE(m_server.requests().first().fields.last(), QStringLiteral("1"));
+            QVERIFY(m_server.requests().first().body.endsWith("\t1"));
+        }
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).title, title);
         if (!shownText.isEmpty())

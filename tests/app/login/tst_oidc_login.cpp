@@ -215,6 +215,7 @@ private slots:
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests.first().code, 105);
         QVERIFY(requests.first().fields.contains(QStringLiteral("token-42")));
+        QVERIFY(requests.first().body.endsWith("\t1")); // the page's logon flag
         QCOMPARE(requests.at(1).code, 1060);
         QVERIFY(page.isEnabled());
         QCOMPARE(success, 1);

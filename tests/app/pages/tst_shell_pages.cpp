@@ -435,8 +435,8 @@ private slots:
         QCOMPARE(window->banner()->caption(), QStringLiteral("Accueil"));
         QCOMPARE(menuTexts(),
                  (QStringList{"Accueil", "Répondre", "Projets", "Modèles", "Historique des actions",
-                              "Historique des relevés", "Droits", "Exporter", "Importer",
-                              "Gérer les instances", "À propos", "Index des icônes"}));
+                              "Historique des relevés", "Droits", "Export", "Import", "Gérer les instances",
+                              "À propos", "Index des icônes"}));
         QCOMPARE(profileTexts(), (QStringList{"Profil", "Déconnexion"}));
         QCOMPARE(profile->changeButton()->text(), QStringLiteral("Changer le mot de passe"));
         QCOMPARE(profile->backButton()->text(), QStringLiteral("Retour"));

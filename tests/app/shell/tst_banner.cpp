@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTranslator>
 #include <QtTest>
 
 using KSTest::StandInServer;
@@ -119,6 +120,23 @@ private slots:
                             : action->text());
         QCOMPARE(profile.join(QLatin1Char(',')),
                  level >= 0 ? QStringLiteral("name,Profile,Logout") : QStringLiteral("Login"));
+    }
+
+    // The export and import entries keep their English names in every language.
+    void exportAndImportAreNotTranslated()
+    {
+        KSTest::WidgetEnv env;
+        logIn(m_server, 3);
+        QTranslator french;
+        QVERIFY(french.load(QStringLiteral(":/translations/app_fr.qm")));
+        QCoreApplication::installTranslator(&french);
+        KSUI::Banner banner;
+        QMenu built;
+        banner.fillMenu(&built);
+        QCoreApplication::removeTranslator(&french);
+        const QStringList shown = entries(&built);
+        QCOMPARE(shown.mid(0, 2), (QStringList{"Accueil", "Répondre"}));
+        QCOMPARE(shown.mid(shown.indexOf(QStringLiteral("Export")), 2), (QStringList{"Export", "Import"}));
     }
 
     void menuEntriesSignal()

@@ -147,8 +147,8 @@ private slots:
         QCOMPARE(f.dump(), before);
     }
 
-    // Refused values come back with the component's label; locked and masked
-    // cells keep their content, a value failing the component's check empties
+    // Refused values come back with the component's label; locked cells, and
+    // masked ones on an import by key, keep their content, a value failing the component's check empties
     // its cell, and no attachment ever takes a file named by a text.
     void refusals_data()
     {
@@ -166,12 +166,18 @@ private slots:
             QTest::newRow("locked cell, text its component refuses" + tag)
                 << w << "lockPick"
                 << "Key=1;Pick=z" << QStringList{"Pick|z|Component editing locked."} << "1|Ann|10|a";
-            QTest::newRow("masked cell" + tag) << w << "condition"
-                                               << "Key=1;Name=Zed"
-                                               << QStringList{"Full name|Zed|Cannot edit this component : "
-                                                              "the cell is masked by a conditionning "
-                                                              "formula"}
-                                               << "1|Ann|10|a";
+            // Only the import by key refuses masked cells; the synchronization fills them.
+            if (w == "key")
+                QTest::newRow("masked cell" + tag)
+                    << w << "condition"
+                    << "Key=1;Name=Zed"
+                    << QStringList{"Full name|Zed|Cannot edit this component : "
+                                   "the cell is masked by a conditionning "
+                                   "formula"}
+                    << "1|Ann|10|a";
+            else
+                QTest::newRow("masked cell" + tag) << w << "condition"
+                                                   << "Key=1;Name=Zed" << QStringList{} << "1|Zed|10|a";
             QTest::newRow("value outside the list" + tag)
                 << w << ""
                 << "Key=1;Pick=z"

@@ -477,6 +477,42 @@ private slots:
         QVERIFY(!panel.publication());
     }
 
+    // Delete is offered for a closed publication only, never for any other status.
+    void panelDeleteFollowsTheStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("deleteRight");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("deleteShown");
+        // clang-format off
+        QTest::newRow("opened")             << 0 << true  << "Status: Opened" << false;
+        QTest::newRow("closed")             << 1 << true  << "Status: Closed" << true;
+        QTest::newRow("closed, no right")   << 1 << false << "Status: Closed" << false;
+        QTest::newRow("status 2")           << 2 << true  << "Status: Closed" << false;
+        QTest::newRow("status -1")          << -1 << true << "Status: Closed" << false;
+        // clang-format on
+    }
+    void panelDeleteFollowsTheStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, deleteRight);
+        QFETCH(QString, label);
+        QFETCH(bool, deleteShown);
+        for (bool restitution : {false, true}) {
+            KSUI::PublicationRightPanel panel(restitution);
+            KS::CKsPublication publication;
+            publication.status = qint8(status);
+            publication.hasDeleteRight = deleteRight;
+            panel.setPublication(&publication, QString());
+            QCOMPARE(panel.statusLabel()->text(), label);
+            QCOMPARE(panel.statusSwitch()->isChecked(), status == 0);
+            QCOMPARE(panel.deleteButton()->isVisibleTo(&panel), deleteShown);
+            // Switching the campaign closed offers Delete to whoever may delete.
+            panel.setCampaignOpened(false);
+            QCOMPARE(panel.deleteButton()->isVisibleTo(&panel), deleteRight);
+        }
+    }
+
 private:
     std::unique_ptr<KSTest::PagesFixture> m_fixture;
 };

@@ -3,7 +3,6 @@
 #include "ui/kit/text/rich_text_edit.h"
 #include "ui/kit/widgets/screenshot_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
-#include "ui/kit/widgets/styled_check_box.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,6 +10,7 @@
 #include <QMessageBox>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace KSUI;
@@ -101,6 +101,45 @@ private slots:
             QCOMPARE(edit.textArea()->currentCharFormat().fontWeight() == 75, bold);
         // A refused change leaves the button as the text is.
         QCOMPARE(edit.boldAction()->isChecked(), bold);
+    }
+
+    void variableQuestionText_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en")
+            << "app_en"
+            << "Your text selection appears to contain a system variable.\n"
+               "If your formatting overlaps this variable, it may not be interpreted correctly.\n"
+               "Are you sure ?";
+        QTest::newRow("fr") << "app_fr"
+                            << "Votre sélection de texte semble contenir une variable système.\n"
+                               "Si votre mise en forme chevauche cette variable, elle risque de ne pas être "
+                               "interprétée correctement.\n"
+                               "Êtes-vous sûr ?";
+    }
+    void variableQuestionText()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, text);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/translations/%1.qm").arg(catalogue)));
+        QCoreApplication::installTranslator(&translator);
+        RichTextEdit edit;
+        edit.textArea()->setPlainText(QStringLiteral("Dear [[NAME]], hello"));
+        QTextCursor c = edit.textArea()->textCursor();
+        c.setPosition(5);
+        c.setPosition(6, QTextCursor::KeepAnchor);
+        edit.textArea()->setTextCursor(c);
+        QStringList asked;
+        KSTest::ModalAnswerer answerer([&asked](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w))
+                asked << box->text();
+            w->close();
+        });
+        edit.boldAction()->trigger();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(asked, QStringList{text});
     }
 
     void refusedStylesGoBack()

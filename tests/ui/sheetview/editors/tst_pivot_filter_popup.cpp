@@ -2,6 +2,7 @@
 // multiple modes, OK enabling, sorting with one undo step, and its opening from
 // the grid's pivot buttons.
 
+#include "core/localization/localization.h"
 #include "sheet/pivot/pivot_cache_definition.h"
 #include "sheet/pivot/pivot_field_filter.h"
 #include "sheet/pivot/pivot_table.h"
@@ -122,7 +123,15 @@ private slots:
         popup.searchLine()->setText("st");
         popup.filterSelection("st");
         QCOMPARE(p.shown(list), (QStringList{"East", "West"}));
-        QCOMPARE(list->topItem()->text(0), QString("(Select all visible items)"));
+        QCOMPARE(list->topItem()->text(0), QString("(Select visible items)"));
+        {
+            KS::CLocalization::instance().setLanguageExact(QStringLiteral("fr"));
+            popup.filterSelection("st");
+            const QString french = list->topItem()->text(0);
+            KS::CLocalization::instance().setLanguageExact(QStringLiteral("en"));
+            QCOMPARE(french, QStringLiteral("(Sélectionner les éléments visibles)"));
+            popup.filterSelection("st");
+        }
         list->topItem()->setCheckState(0, Qt::Unchecked);
         QCOMPARE(list->item(1)->checkState(0), Qt::Checked); // North, hidden, untouched
         QVERIFY(!popup.okButton()->isEnabled());
