@@ -727,6 +727,49 @@ private slots:
         card.grab().save(shots.filePath(QStringLiteral("template_card.png")));
     }
 
+    // The server ends the session under a run from an action card: the run
+    // dialog, the failure's box, then the login page; the page and the cached
+    // action go once the run has returned to the event loop. The run starts from
+    // the event loop, as a click starts it.
+    void sessionEndedUnderARun()
+    {
+        KSTest::StandInServer& server = m_fixture->server;
+        server.scriptFor(1123, QStringLiteral("201"),
+                         CannedReply::text("OK\t1\t<Actions><Action><AId>404</AId><Name>Integrate</Name>"
+                                           "<Type>1</Type><MId>201</MId></Action></Actions>"));
+        server.script(1034, "OK\t<R><List><Item><DateArrete>2026-01-31</DateArrete></Item></List></R>");
+        server.script(1026, "ERR\t10003\tSession expired");
+        KS::CKsModel* model = nullptr;
+        KS::CKsProject* project = loadProject(&model);
+        QVERIFY(model);
+        KsMainWindow window;
+        KS::KsApplication::instance()->registerWindow(&window);
+        window.resize(1200, 800);
+        window.show();
+        window.onShowActions(project, 201);
+        QPointer<KSUI::TemplatesPage> page = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->actionsList()->cardAt(0), 10000);
+        QPointer<KSUI::ActionWidget> card = page->actionsList()->cardAt(0);
+        QPointer<KS::CKsAction> action = card->action();
+        QVERIFY(card->runButton()->isEnabled());
+        QStringList dialogs;
+        KSTest::ModalSteps driver({[&](QWidget* modal) {
+            dialogs << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->accept();
+        }});
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, card, [card] { card->runButton()->click(); });
+        QVERIFY(gone.wait(20000));
+        QCOMPARE(dialogs, QStringList{"KSUI::ExecuteIntegrationDialog"});
+        QCOMPARE(driver.boxes, QStringList{"Action execution failed: 10003 Session has become invalid."});
+        QCOMPARE(driver.unexpected, QStringList());
+        QVERIFY(!action);
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+    }
+
     // The list is rebuilt while a card's menu runs: Delete still reaches the
     // server, and the freed card is not touched.
     void notificationMenuUnderRefresh()
