@@ -7,6 +7,8 @@
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/wait/wait_action.h"
+#include "admin/messages/message_dialog.h"
+#include "admin/messages/messages_list_widget.h"
 #include "app/pages/home_lists.h"
 #include "app/shell/ks_main_window.h"
 #include "core/settings/settings.h"
@@ -768,6 +770,49 @@ private slots:
         QVERIFY(!action);
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
         QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+    }
+
+    // The models answer of a refresh replaces the messages pane while its "Create
+    // New Message" dialog runs: the dialog stays open, unharmed, until the user
+    // closes it, and the page goes on with the new pane.
+    void messagesPaneReplacedUnderItsDialog()
+    {
+        KS::DataVault* vault = m_fixture->login(3);
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(!vault->projects().isEmpty(), 10000);
+        KSUI::TemplatesPage page;
+        page.resize(1200, 800);
+        page.show();
+        page.projectCombo()->setCurrentIndex(page.projectCombo()->findText(QStringLiteral("Sales")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.templateList()->count(), 2, 10000);
+        page.showMessagesPane();
+        QPointer<KSUI::MessagesListWidget> pane =
+            qobject_cast<KSUI::MessagesListWidget*>(page.messagesPane());
+        QVERIFY(pane);
+        QTRY_VERIFY_WITH_TIMEOUT(pane->createButton()->isEnabled(), 10000);
+        KS::CKsProject* project = vault->projects().value(101);
+        QVERIFY(project);
+
+        bool replaced = false;
+        bool stillOpen = false;
+        KSTest::ModalSteps driver({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<KSUI::MessageDialog*>(modal);
+            QVERIFY(dialog);
+            // The answer to the page's own ⟳, read inside the dialog's loop.
+            vault->pullProjectModels(project, true);
+            replaced = QTest::qWaitFor([&] { return !pane; }, 10000);
+            stillOpen = dialog->isVisible();
+            dialog->reject();
+        }});
+        pane->createButton()->click();
+        QVERIFY(driver.done());
+        QVERIFY(replaced);
+        QVERIFY(stillOpen);
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(driver.boxes, QStringList());
+        auto* next = qobject_cast<KSUI::MessagesListWidget*>(page.messagesPane());
+        QVERIFY(next);
+        QTRY_VERIFY_WITH_TIMEOUT(next->createButton()->isEnabled(), 10000);
     }
 
     // The list is rebuilt while a card's menu runs: Delete still reaches the
