@@ -7,6 +7,7 @@
 
 #include "actions/wait/wait_action.h"
 #include "app/shell/ks_main_window.h"
+#include "core/app_context.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -446,6 +447,8 @@ private slots:
         KS::CKsAction* action = previewedAction(402);
         QVERIFY(action);
         KsMainWindow window;
+        // Only what this road queues is shown.
+        KS::AppContext::errorManager()->clear();
         KS::KsApplication::instance()->registerWindow(&window);
         window.show();
         window.onShowActionPreview(action, 77);

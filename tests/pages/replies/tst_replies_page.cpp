@@ -14,6 +14,7 @@
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "app/shell/page_factory.h"
+#include "core/app_context.h"
 #include "core/ui/error_box.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -890,6 +891,8 @@ private slots:
     {
         KS::DataVault* vault = m_fixture->login(4);
         KS::KsApplication::instance()->registerWindow(&window);
+        // Only what this road queues is shown.
+        KS::AppContext::errorManager()->clear();
         window.resize(1200, 800);
         window.show();
         vault->pullProjects();

@@ -11,6 +11,7 @@
 #include "admin/messages/messages_list_widget.h"
 #include "app/pages/home_lists.h"
 #include "app/shell/ks_main_window.h"
+#include "core/app_context.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
 #include "model/action/ks_action.h"
@@ -746,6 +747,8 @@ private slots:
         QVERIFY(model);
         KsMainWindow window;
         KS::KsApplication::instance()->registerWindow(&window);
+        // Only what this road queues is shown.
+        KS::AppContext::errorManager()->clear();
         window.resize(1200, 800);
         window.show();
         window.onShowActions(project, 201);
