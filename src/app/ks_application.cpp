@@ -171,6 +171,7 @@ KsApplication::KsApplication(int& argc, char** argv)
 
 KsApplication::~KsApplication()
 {
+    disconnect(m_logoutIdleWait);
     // Probes not delivered yet go without calling back.
     const QObjectList probes = m_logoutProbes.children();
     qDeleteAll(probes);
@@ -644,11 +645,13 @@ void KsApplication::logoutWhenIdle()
         return;
     if (insideNestedLoop()) {
         closeSessionDialogs(m_windows);
-        // Tried again when a loop waits for events: from a nested loop the probe comes back
-        // only once that loop and its caller have returned, so nothing spins meanwhile.
+        // Tried again once a loop waits for events with nothing nested left, so that
+        // nothing spins while a box waits for the user.
         if (!m_logoutIdleWait) {
             m_logoutIdleWait = connect(QAbstractEventDispatcher::instance(),
                                        &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                                           if (insideNestedLoop())
+                                               return;
                                            disconnect(m_logoutIdleWait);
                                            m_logoutIdleWait = {};
                                            postLogoutProbe();

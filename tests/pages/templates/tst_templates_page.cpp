@@ -8,6 +8,7 @@
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/wait/wait_action.h"
 #include "admin/messages/message_dialog.h"
+#include "admin/messages/message_widget.h"
 #include "admin/messages/messages_list_widget.h"
 #include "app/pages/home_lists.h"
 #include "app/shell/ks_main_window.h"
@@ -25,6 +26,7 @@
 #include "support/modal_steps.h"
 #include "support/qst_package.h"
 #include "support/xml_tree.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
@@ -776,10 +778,24 @@ private slots:
     }
 
     // The models answer of a refresh replaces the messages pane while its "Create
-    // New Message" dialog runs: the dialog stays open, unharmed, until the user
-    // closes it, and the page goes on with the new pane.
+    // New Message" dialog, or a message card's editor, runs: the dialog stays open,
+    // unharmed, until the user closes it, and the page goes on with the new pane.
+    void messagesPaneReplacedUnderItsDialog_data()
+    {
+        QTest::addColumn<bool>("fromCard");
+        QTest::newRow("Create New Message") << false;
+        QTest::newRow("a message card's Edit") << true;
+    }
     void messagesPaneReplacedUnderItsDialog()
     {
+        QFETCH(bool, fromCard);
+        m_fixture->server.scriptFor(
+            1097, QStringLiteral("201"),
+            CannedReply::text(
+                "OK\t<Model><MId>201</MId><Name>Visits</Name><ProjectId>101</ProjectId><Messages>"
+                "<Message Id=\"601\" Type=\"5\" Name=\"Reminder\"><Subject>Please answer</Subject>"
+                "<BodyText>Dear customer</BodyText><Auto To=\"1\" CC=\"0\" BCC=\"0\"/></Message>"
+                "</Messages></Model>"));
         KS::DataVault* vault = m_fixture->login(3);
         vault->pullProjects();
         QTRY_VERIFY_WITH_TIMEOUT(!vault->projects().isEmpty(), 10000);
@@ -807,7 +823,19 @@ private slots:
             stillOpen = dialog->isVisible();
             dialog->reject();
         }});
-        pane->createButton()->click();
+        if (fromCard) {
+            page.selectModel(201, false);
+            pane = qobject_cast<KSUI::MessagesListWidget*>(page.messagesPane());
+            QTRY_VERIFY_WITH_TIMEOUT(pane && pane->list()->count() == 1 &&
+                                         KSUI::CardListFill::cardOf(pane->list(), pane->list()->item(0)),
+                                     10000);
+            qobject_cast<KSUI::MessageWidget*>(
+                KSUI::CardListFill::cardOf(pane->list(), pane->list()->item(0)))
+                ->onEdit();
+        } else {
+            pane->createButton()->click();
+        }
+        m_fixture->server.scriptFor(1097, QStringLiteral("201"), QList<CannedReply>{});
         QVERIFY(driver.done());
         QVERIFY(replaced);
         QVERIFY(stillOpen);
