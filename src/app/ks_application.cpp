@@ -11,6 +11,7 @@
 #include "core/localization/translations.h"
 #include "core/log/logger.h"
 #include "core/settings/settings.h"
+#include "core/ui/error_box.h"
 #include "core/ui/error_dialogs.h"
 #include "core/ui/message_box.h"
 #include "core/xml/sax_reader.h"
@@ -21,16 +22,20 @@
 #include "protocol/transport/credentials_prompt.h"
 #include "protocol/transport/ssl_exceptions.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAuthenticator>
 #include <QBuffer>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMessageBox>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <quazip/quazip.h>
@@ -68,6 +73,60 @@ bool appSessionOpen()
 ErrorManager* appErrors()
 {
     return AppContext::errorManager();
+}
+
+// Calls back when its deferred deletion is delivered: once control is back in an event loop
+// outside the code that made it, never inside processEvents() called by that code.
+class ReturnProbe : public QObject
+{
+public:
+    ReturnProbe(QObject* parent, std::function<void()> back) : QObject(parent), m_back(std::move(back))
+    {
+        deleteLater();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return QObject::event(event);
+        const std::function<void()> back = std::move(m_back);
+        delete this;
+        back();
+        return true;
+    }
+
+private:
+    std::function<void()> m_back;
+};
+
+// True while a dialog, a menu or a nested loop runs: the code below it still uses its page.
+bool insideNestedLoop()
+{
+    return QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget();
+}
+
+// Closes the dialogs the windows run on the session's objects, so that their loops and the
+// code that opened them unwind before the pages go. Boxes stay for the user to read, and the
+// answer page's dialogs work on a local questionnaire.
+void closeSessionDialogs(const QList<KsMainWindow*>& windows)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(top);
+        if (!dialog || !dialog->isVisible() || !dialog->isModal() || qobject_cast<QMessageBox*>(dialog) ||
+            qobject_cast<KSUI::ErrorBox*>(dialog))
+            continue;
+        for (QWidget* up = dialog->parentWidget(); up; up = up->parentWidget()) {
+            if (qobject_cast<KSUI::AnswerPageBase*>(up))
+                break;
+            auto* window = qobject_cast<KsMainWindow*>(up);
+            if (window && windows.contains(window)) {
+                dialog->reject();
+                break;
+            }
+        }
+    }
 }
 
 QString systemLanguageCode()
@@ -112,6 +171,10 @@ KsApplication::KsApplication(int& argc, char** argv)
 
 KsApplication::~KsApplication()
 {
+    disconnect(m_logoutIdleWait);
+    // Probes not delivered yet go without calling back.
+    const QObjectList probes = m_logoutProbes.children();
+    qDeleteAll(probes);
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows))
         delete window;
     m_windows.clear();
@@ -533,6 +596,8 @@ void KsApplication::onOpenLocalDocument(KsMainWindow* window)
 
 void KsApplication::onLoginSuccess(const CKsSession& session)
 {
+    // A logout still waiting was asked for the session this login replaces.
+    m_logoutPending = false;
     deleteDataVault();
     buildDataVault(session);
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
@@ -571,6 +636,43 @@ bool KsApplication::closeAllQuestionnaires()
 }
 
 void KsApplication::onLogoutRequest()
+{
+    // Asked by a report, a box or the top bar, with the asking code still on the stack:
+    // the pages and the cache it uses go only once it has returned.
+    m_logoutPending = true;
+    postLogoutProbe();
+}
+
+void KsApplication::postLogoutProbe()
+{
+    new ReturnProbe(&m_logoutProbes, [this] { logoutWhenIdle(); });
+}
+
+void KsApplication::logoutWhenIdle()
+{
+    if (!m_logoutPending)
+        return;
+    if (insideNestedLoop()) {
+        closeSessionDialogs(m_windows);
+        // Tried again once a loop waits for events with nothing nested left, so that
+        // nothing spins while a box waits for the user.
+        if (!m_logoutIdleWait) {
+            m_logoutIdleWait = connect(QAbstractEventDispatcher::instance(),
+                                       &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                                           if (insideNestedLoop())
+                                               return;
+                                           disconnect(m_logoutIdleWait);
+                                           m_logoutIdleWait = {};
+                                           postLogoutProbe();
+                                       });
+        }
+        return;
+    }
+    m_logoutPending = false;
+    logout();
+}
+
+void KsApplication::logout()
 {
     if (!closeAllQuestionnaires())
         return;

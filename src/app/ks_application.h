@@ -106,6 +106,7 @@ public slots:
     void handleFileProtocol(const QString& text);
     void handleKsProtocol(const QString& text);
     void onLoginSuccess(const KS::CKsSession& session);
+    // Asks for the logout; it runs once the code that asked has returned to the event loop.
     void onLogoutRequest();
     void onOpenLocalDocument(KsMainWindow* window);
 
@@ -114,6 +115,9 @@ private:
     bool openPublicationLink(KsMainWindow* window, const QStringList& parts);
     void openPendingFiles();
     static constexpr int kPendingFileRetryMs = 250;
+    void postLogoutProbe();
+    void logoutWhenIdle();
+    void logout();
 
     QList<KsMainWindow*> m_windows;
     // Files handed over while the application was busy, oldest first.
@@ -126,6 +130,10 @@ private:
     QMap<int, bool> m_questionAnswers;
     QNetworkAccessManager m_networkAccessManager;
     bool m_openDirChosen = false;
+    bool m_logoutPending = false;
+    // Parent of the probes that tell when the code asking for the logout has returned.
+    QObject m_logoutProbes;
+    QMetaObject::Connection m_logoutIdleWait;
 };
 
 } // namespace KS

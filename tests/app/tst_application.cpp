@@ -14,12 +14,15 @@
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStyle>
+#include <QTimer>
 
 #include <QFile>
 #include <QSettings>
@@ -175,7 +178,7 @@ private slots:
         app->registerWindow(third);
         QCOMPARE(third->currentPageType(), int(KsMainWindow::Home));
         emit second->logoutRequest();
-        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+        QTRY_VERIFY(CSessionManager::instance()->session()->token.isEmpty());
         for (KsMainWindow* window : app->windows()) {
             QCOMPARE(window->currentPageType(), int(KsMainWindow::Login));
             QVERIFY(!window->page(KsMainWindow::Home));
@@ -186,6 +189,46 @@ private slots:
         QTRY_VERIFY(!closing);
         delete first;
         delete second;
+    }
+
+    // A logout asked by code still on the stack waits until that code has returned
+    // to the event loop; a dialog the window runs meanwhile is closed first, and the
+    // code after it still finds the session and the window's pages.
+    void logoutWaitsForTheAskingCode()
+    {
+        auto* app = KS::KsApplication::instance();
+        KsMainWindow window;
+        app->registerWindow(&window);
+        KS::KsInstanceParams instance;
+        instance.name = QStringLiteral("Acme");
+        CSessionManager::instance()->setSession(
+            KS::CKsSession(QStringLiteral("tok"), QStringLiteral("alice"), instance, QString(), 1));
+        window.showPage(KsMainWindow::Profile, true, false);
+        QPointer<QWidget> profile = window.page(KsMainWindow::Profile);
+        QVERIFY(profile);
+        const auto open = [] { return !CSessionManager::instance()->session()->token.isEmpty(); };
+        bool openInSlot = false;
+        bool openAfterDialog = false;
+        bool pageAfterDialog = false;
+        int dialogResult = -1;
+        QTimer::singleShot(0, &window, [&] {
+            emit window.logoutRequest();
+            openInSlot = open();
+            QDialog dialog(profile);
+            // Asked again from inside the dialog's own loop.
+            QTimer::singleShot(0, &dialog, [&window] { emit window.logoutRequest(); });
+            dialogResult = dialog.exec();
+            openAfterDialog = open();
+            pageAfterDialog = profile;
+        });
+        QSignalSpy gone(profile.data(), &QObject::destroyed);
+        QVERIFY(gone.wait(10000));
+        QVERIFY(openInSlot);
+        QCOMPARE(dialogResult, int(QDialog::Rejected));
+        QVERIFY(openAfterDialog);
+        QVERIFY(pageAfterDialog);
+        QVERIFY(!open());
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
     }
 
     void tabRouteTakesTabFirst()

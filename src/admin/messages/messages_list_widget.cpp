@@ -192,10 +192,14 @@ void MessagesListWidget::createMessage()
         project = KS::dataVault().projects().map().value(m_model->projectId(), nullptr);
     if (!project)
         return;
-    QPointer<MessagesListWidget> self(this);
-    QPointer<KS::CKsModel> model(m_model);
-    MessageDialog dialog(this);
-    if (dialog.insert(*project, m_model) == 1 && self && model && KS::hasDataVault())
+    // A list answer during the dialog may replace this pane: the dialog belongs to the
+    // window and the insertion goes on from locals.
+    const QPointer<KS::CKsModel> model(m_model);
+    const QPointer<MessageDialog> dialog = new MessageDialog(window());
+    const bool inserted = dialog->insert(*project, model) == 1;
+    if (dialog)
+        dialog->deleteLater();
+    if (inserted && model && KS::hasDataVault())
         KS::dataVault().pullModelDetails(model, true, false);
 }
 

@@ -7,6 +7,7 @@
 
 #include "actions/wait/wait_action.h"
 #include "app/shell/ks_main_window.h"
+#include "core/app_context.h"
 #include "model/action/ks_action.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using KSTest::CannedReply;
 
@@ -423,6 +425,45 @@ private slots:
         QCOMPARE(driver.waits, 0);
         QCOMPARE(back.count(), 0);
         QVERIFY(page.isEnabled());
+    }
+
+    // The server ends the session under Execute, refusing the commit (an
+    // immediate notification) or the failed run's log (the page's own report):
+    // the box, then the login page; the page goes once its slot has returned to
+    // the event loop. The slot is run from the event loop, as a click runs it.
+    void sessionEndedUnderExecute_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("commit refused") << 1056 << "Error: 10003 Session has become invalid.";
+        QTest::newRow("log refused after the run")
+            << 1052 << "Action Execution Failed: 10003 Session has become invalid.";
+    }
+    void sessionEndedUnderExecute()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, box);
+        m_fixture->server.script(1053, "OK\t5\t0\t0\t");
+        KS::CKsAction* action = previewedAction(402);
+        QVERIFY(action);
+        KsMainWindow window;
+        // Only what this road queues is shown.
+        KS::AppContext::errorManager()->clear();
+        KS::KsApplication::instance()->registerWindow(&window);
+        window.show();
+        window.onShowActionPreview(action, 77);
+        QPointer<KSUI::PreviewPage> page = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
+        QVERIFY(page);
+        m_fixture->server.script(code, "ERR\t10003\tSession expired");
+        KSTest::PageFlowDriver driver;
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, page, [page] { page->executeAction()->trigger(); });
+        QVERIFY(gone.wait(20000));
+        QCOMPARE(driver.errors, QStringList{box});
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+        m_fixture->server.script(1056, "OK");
+        m_fixture->server.script(1052, "OK\t<Log><Text>Diagnostic line</Text></Log>");
     }
 
     // Without a message to send, nothing is sent and the user is told why.

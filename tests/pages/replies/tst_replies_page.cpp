@@ -4,6 +4,7 @@
 // commands on the checked entities with their exact parameters, the filters
 // kept for one publication, and the page reached from the main window.
 #include "pages/pages_fixture.h"
+#include "support/modal_steps.h"
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
@@ -13,6 +14,7 @@
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "app/shell/page_factory.h"
+#include "core/app_context.h"
 #include "core/ui/error_box.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
@@ -882,6 +884,98 @@ private slots:
         page.onFollowUp();
         QCOMPARE(driver.errors, QStringList());
         QCOMPARE(driver.dialogs.value(0), QStringLiteral("Follow up (1 selected entity)"));
+    }
+
+    // The Replies page of a registered window, as the application shows it.
+    KSUI::RepliesPage* showInWindow(KsMainWindow& window)
+    {
+        KS::DataVault* vault = m_fixture->login(4);
+        KS::KsApplication::instance()->registerWindow(&window);
+        // Only what this road queues is shown.
+        KS::AppContext::errorManager()->clear();
+        window.resize(1200, 800);
+        window.show();
+        vault->pullProjects();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 1, 10000); }();
+        KS::CKsProject* project = vault->projects().value(101);
+        if (!project)
+            return nullptr;
+        vault->pullModels(project, true);
+        KS::CKsModel* model = project->models().value(201);
+        if (!model)
+            return nullptr;
+        vault->pullPublications(model, true);
+        window.onShowReplies(model->findCampaign({201, QDate(2026, 1, 31)}));
+        auto* page = qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+        if (page)
+            [&] { QTRY_COMPARE_WITH_TIMEOUT(page->proxy()->rowCount(), 5, 10000); }();
+        return page;
+    }
+
+    // The server ends the session under Integrate or Follow-up: the failure's box,
+    // then the login page; the page and the cache go once the command's slot has
+    // returned to the event loop. The slot is run from the event loop, as a click runs it.
+    void sessionEndedUnderACommand_data()
+    {
+        QTest::addColumn<bool>("followUp");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("integrate") << false << "Integration failed: 10003 Session has become invalid.";
+        QTest::newRow("follow-up")
+            << true << "Error while sending follow-up message: 10003 Session has become invalid.";
+    }
+    void sessionEndedUnderACommand()
+    {
+        QFETCH(bool, followUp);
+        QFETCH(QString, box);
+        KsMainWindow window;
+        QPointer<KSUI::RepliesPage> page = showInWindow(window);
+        QVERIFY(page);
+        check(*page, {"Paris", "Geneva"});
+        m_fixture->server.script(1026, "ERR\t10003\tSession expired");
+        FlowDriver driver({});
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, page, [page, followUp] {
+            if (followUp)
+                page->onFollowUp();
+            else
+                page->onIntegrateReplies();
+        });
+        QVERIFY(gone.wait(20000));
+        QCOMPARE(driver.errors, QStringList{box});
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+    }
+
+    // The server ends the session while the follow-up message is being written (a
+    // background list answers 10003): the box, then the message dialog closes, and
+    // the page goes once the dialog's caller has returned.
+    void sessionEndedUnderTheFollowUpDialog()
+    {
+        KsMainWindow window;
+        QPointer<KSUI::RepliesPage> page = showInWindow(window);
+        QVERIFY(page);
+        check(*page, {"Paris"});
+        QStringList boxes;
+        bool closed = false;
+        KSTest::ModalSteps driver({[&](QWidget* modal) {
+            QPointer<KSUI::MessageDialog> dialog = qobject_cast<KSUI::MessageDialog*>(modal);
+            QVERIFY(dialog);
+            m_fixture->server.script(1108, "ERR\t10003\tSession expired");
+            KS::KsApplication::instance()->dataVault()->pullNotifications();
+            closed = QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 10000);
+        }});
+        m_fixture->server.clearLog();
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, page, [page] { page->onFollowUp(); });
+        QVERIFY(gone.wait(20000));
+        QVERIFY(closed);
+        QCOMPARE(driver.boxes, QStringList{"Error: 10003 Session has become invalid."});
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(m_fixture->server.requestsOf(1026).size(), 0);
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+        m_fixture->server.script(1108, "OK\t0\t<Notifications/>");
     }
 
     void reachedFromThePublicationsPage()

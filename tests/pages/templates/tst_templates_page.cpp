@@ -7,8 +7,12 @@
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/wait/wait_action.h"
+#include "admin/messages/message_dialog.h"
+#include "admin/messages/message_widget.h"
+#include "admin/messages/messages_list_widget.h"
 #include "app/pages/home_lists.h"
 #include "app/shell/ks_main_window.h"
+#include "core/app_context.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
 #include "model/action/ks_action.h"
@@ -22,6 +26,7 @@
 #include "support/modal_steps.h"
 #include "support/qst_package.h"
 #include "support/xml_tree.h"
+#include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
@@ -725,6 +730,120 @@ private slots:
         shots.mkpath(QStringLiteral("."));
         shot.pixmap().save(shots.filePath(QStringLiteral("screenshot.png")));
         card.grab().save(shots.filePath(QStringLiteral("template_card.png")));
+    }
+
+    // The server ends the session under a run from an action card: the run
+    // dialog, the failure's box, then the login page; the page and the cached
+    // action go once the run has returned to the event loop. The run starts from
+    // the event loop, as a click starts it.
+    void sessionEndedUnderARun()
+    {
+        KSTest::StandInServer& server = m_fixture->server;
+        server.scriptFor(1123, QStringLiteral("201"),
+                         CannedReply::text("OK\t1\t<Actions><Action><AId>404</AId><Name>Integrate</Name>"
+                                           "<Type>1</Type><MId>201</MId></Action></Actions>"));
+        server.script(1034, "OK\t<R><List><Item><DateArrete>2026-01-31</DateArrete></Item></List></R>");
+        server.script(1026, "ERR\t10003\tSession expired");
+        KS::CKsModel* model = nullptr;
+        KS::CKsProject* project = loadProject(&model);
+        QVERIFY(model);
+        KsMainWindow window;
+        KS::KsApplication::instance()->registerWindow(&window);
+        // Only what this road queues is shown.
+        KS::AppContext::errorManager()->clear();
+        window.resize(1200, 800);
+        window.show();
+        window.onShowActions(project, 201);
+        QPointer<KSUI::TemplatesPage> page = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->actionsList()->cardAt(0), 10000);
+        QPointer<KSUI::ActionWidget> card = page->actionsList()->cardAt(0);
+        QPointer<KS::CKsAction> action = card->action();
+        QVERIFY(card->runButton()->isEnabled());
+        QStringList dialogs;
+        KSTest::ModalSteps driver({[&](QWidget* modal) {
+            dialogs << QString::fromLatin1(modal->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->accept();
+        }});
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, card, [card] { card->runButton()->click(); });
+        QVERIFY(gone.wait(20000));
+        QCOMPARE(dialogs, QStringList{"KSUI::ExecuteIntegrationDialog"});
+        QCOMPARE(driver.boxes, QStringList{"Action execution failed: 10003 Session has become invalid."});
+        QCOMPARE(driver.unexpected, QStringList());
+        QVERIFY(!action);
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+    }
+
+    // The models answer of a refresh replaces the messages pane while its "Create
+    // New Message" dialog, or a message card's editor, runs: the dialog stays open,
+    // unharmed, until the user closes it, and the page goes on with the new pane.
+    void messagesPaneReplacedUnderItsDialog_data()
+    {
+        QTest::addColumn<bool>("fromCard");
+        QTest::newRow("Create New Message") << false;
+        QTest::newRow("a message card's Edit") << true;
+    }
+    void messagesPaneReplacedUnderItsDialog()
+    {
+        QFETCH(bool, fromCard);
+        m_fixture->server.scriptFor(
+            1097, QStringLiteral("201"),
+            CannedReply::text(
+                "OK\t<Model><MId>201</MId><Name>Visits</Name><ProjectId>101</ProjectId><Messages>"
+                "<Message Id=\"601\" Type=\"5\" Name=\"Reminder\"><Subject>Please answer</Subject>"
+                "<BodyText>Dear customer</BodyText><Auto To=\"1\" CC=\"0\" BCC=\"0\"/></Message>"
+                "</Messages></Model>"));
+        KS::DataVault* vault = m_fixture->login(3);
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(!vault->projects().isEmpty(), 10000);
+        KSUI::TemplatesPage page;
+        page.resize(1200, 800);
+        page.show();
+        page.projectCombo()->setCurrentIndex(page.projectCombo()->findText(QStringLiteral("Sales")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.templateList()->count(), 2, 10000);
+        page.showMessagesPane();
+        QPointer<KSUI::MessagesListWidget> pane =
+            qobject_cast<KSUI::MessagesListWidget*>(page.messagesPane());
+        QVERIFY(pane);
+        QTRY_VERIFY_WITH_TIMEOUT(pane->createButton()->isEnabled(), 10000);
+        KS::CKsProject* project = vault->projects().value(101);
+        QVERIFY(project);
+
+        bool replaced = false;
+        bool stillOpen = false;
+        KSTest::ModalSteps driver({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<KSUI::MessageDialog*>(modal);
+            QVERIFY(dialog);
+            // The answer to the page's own ⟳, read inside the dialog's loop.
+            vault->pullProjectModels(project, true);
+            replaced = QTest::qWaitFor([&] { return !pane; }, 10000);
+            stillOpen = dialog->isVisible();
+            dialog->reject();
+        }});
+        if (fromCard) {
+            page.selectModel(201, false);
+            pane = qobject_cast<KSUI::MessagesListWidget*>(page.messagesPane());
+            QTRY_VERIFY_WITH_TIMEOUT(pane && pane->list()->count() == 1 &&
+                                         KSUI::CardListFill::cardOf(pane->list(), pane->list()->item(0)),
+                                     10000);
+            qobject_cast<KSUI::MessageWidget*>(
+                KSUI::CardListFill::cardOf(pane->list(), pane->list()->item(0)))
+                ->onEdit();
+        } else {
+            pane->createButton()->click();
+        }
+        m_fixture->server.scriptFor(1097, QStringLiteral("201"), QList<CannedReply>{});
+        QVERIFY(driver.done());
+        QVERIFY(replaced);
+        QVERIFY(stillOpen);
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(driver.boxes, QStringList());
+        auto* next = qobject_cast<KSUI::MessagesListWidget*>(page.messagesPane());
+        QVERIFY(next);
+        QTRY_VERIFY_WITH_TIMEOUT(next->createButton()->isEnabled(), 10000);
     }
 
     // The list is rebuilt while a card's menu runs: Delete still reaches the
