@@ -3,6 +3,7 @@
 // comment, the active sheet and the views; the entries, their names and their
 // refusals.
 #include "qst/qst_test_document.h"
+#include "support/zip_headers.h"
 
 #include "core/number/units.h"
 #include "qst/multitab_group.h"
@@ -831,6 +832,20 @@ private slots:
         LoggedQst back;
         QCOMPARE(back.qst.load(path, back.errorText), 0);
         QCOMPARE(cellAt(back.qst, 0, "A1").value().text(), QStringLiteral("on disk"));
+
+        // Each entry's local header says one thing (a streaming reader trusts
+        // it), in a new file, in memory and once saved again.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(KSTest::zipHeaderFaults(file.readAll()), QStringList());
+        file.close();
+        QByteArray inMemory;
+        QCOMPARE(back.qst.saveToData(inMemory), 0);
+        QCOMPARE(KSTest::zipHeaderFaults(inMemory), QStringList());
+        QCOMPARE(back.qst.save(path), 0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(KSTest::zipHeaderFaults(file.readAll()), QStringList());
+        file.close();
 
         if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
             QProcess unzip;
