@@ -29,10 +29,11 @@ struct KeptPictures
     QHash<Key, std::list<Entry>::iterator> index;
     qint64 bytes = 0;
 
+    // Never destroyed: a document may outlive the statics at exit.
     static KeptPictures& instance()
     {
-        static KeptPictures kept;
-        return kept;
+        static KeptPictures* const kept = new KeptPictures;
+        return *kept;
     }
 
     void touch(const SafeTextDocument* document, const QUrl& name)
@@ -167,6 +168,8 @@ SafeTextDocument::SafeTextDocument(QObject* parent) : QTextDocument(parent)
 
 SafeTextDocument::~SafeTextDocument()
 {
+    // The members go before QTextDocument's own teardown, which may still signal.
+    disconnect(this, &QTextDocument::contentsChange, this, nullptr);
     forgetPictures();
 }
 
