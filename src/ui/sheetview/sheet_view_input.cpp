@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScroller>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -45,6 +46,13 @@ constexpr int kModeMenu = 0x100;
 int gridBound(bool rows)
 {
     return rows ? kMaxRow : kMaxColumn;
+}
+
+// Cell and chart texts come with the file: Qt takes a tip that looks like
+// markup for rich text, which loads the pictures it names, local files too.
+QString plainTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 } // namespace
@@ -205,7 +213,7 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
             const int pane = paneIndexOf(hit.column, hit.row);
             if (pane >= 0 && m_panes[size_t(pane)].isTextCutOff(hit.column, hit.row)) {
                 if (const CellPaintRecord* r = m_panes[size_t(pane)].findCell(hit.column, hit.row))
-                    tip = r->text;
+                    tip = plainTip(r->text);
             }
         }
         setToolTip(tip);
@@ -227,7 +235,7 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
     }
     if ((flags & HitTestResult::HitDrawing) && !dragging && hit.drawing >= 0 &&
         hit.drawing < sheet->drawingCount()) {
-        setToolTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY));
+        setToolTip(plainTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY)));
         if (actionDrawing(flags, hit))
             setOwnCursor(Qt::PointingHandCursor);
     }
