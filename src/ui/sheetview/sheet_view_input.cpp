@@ -8,6 +8,7 @@
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/cell_brushes.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/kit/text/safe_html.h"
 #include "ui/sheetview/editors/comment_view.h"
 #include "ui/sheetview/editors/inplace_editors.h"
 #include "ui/sheetview/painting/fit_text_width.h"
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScroller>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -46,13 +46,6 @@ constexpr int kModeMenu = 0x100;
 int gridBound(bool rows)
 {
     return rows ? kMaxRow : kMaxColumn;
-}
-
-// Cell and chart texts come with the file: Qt takes a tip that looks like
-// markup for rich text, which loads the pictures it names, local files too.
-QString plainTip(const QString& text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 } // namespace
@@ -213,7 +206,7 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
             const int pane = paneIndexOf(hit.column, hit.row);
             if (pane >= 0 && m_panes[size_t(pane)].isTextCutOff(hit.column, hit.row)) {
                 if (const CellPaintRecord* r = m_panes[size_t(pane)].findCell(hit.column, hit.row))
-                    tip = plainTip(r->text);
+                    tip = KSUI::plainTextTip(r->text);
             }
         }
         setToolTip(tip);
@@ -235,7 +228,7 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
     }
     if ((flags & HitTestResult::HitDrawing) && !dragging && hit.drawing >= 0 &&
         hit.drawing < sheet->drawingCount()) {
-        setToolTip(plainTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY)));
+        setToolTip(KSUI::plainTextTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY)));
         if (actionDrawing(flags, hit))
             setOwnCursor(Qt::PointingHandCursor);
     }
