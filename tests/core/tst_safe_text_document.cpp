@@ -6,6 +6,8 @@
 #include "support/hostile_images.h"
 #include "support/widget_env.h"
 
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
@@ -42,6 +44,32 @@ SafeTextDocument* showDetails(ErrorBox& box, const QString& html)
         box.grab();
     }
     return document;
+}
+
+// A picture in the given format, side × side, as a data: URL under the media type.
+QString dataPicture(const char* format, const QString& mediaType, int side = 8)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return QStringLiteral("data:%1;base64,%2").arg(mediaType, QString::fromLatin1(bytes.toBase64()));
+}
+
+// One transparent pixel (Qt writes no GIF).
+const char kGif[] = "data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+
+// An SVG whose picture is the file at `path`: QtSvg reads it when the SVG is drawn.
+QByteArray svgNaming(const QString& path)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"40\">"
+                          "<rect width=\"40\" height=\"40\" fill=\"red\"/>"
+                          "<image xlink:href=\"%1\" width=\"40\" height=\"40\"/></svg>")
+        .arg(path.toHtmlEscaped())
+        .toUtf8();
 }
 
 } // namespace
@@ -120,6 +148,93 @@ private slots:
         showDetails(box, html);
         QCOMPARE(document->decodeCount(), 4);
         QVERIFY(picturesOf(*document).last() != SafeTextDocument::placeholderImage());
+    }
+
+    // A picture is decoded only when its bytes are PNG, JPEG, GIF or BMP,
+    // whatever its media type says; an SVG (which names files of its own) or any
+    // other format is a placeholder, and the file it names is never opened.
+    void rasterFormatsOnly_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("decoded");
+        const QString svg = QString::fromLatin1(svgNaming(QStringLiteral("/nonexistent.png")).toBase64());
+        // clang-format off
+        QTest::newRow("png")                      << dataPicture("PNG", "image/png")      << true;
+        QTest::newRow("jpeg")                     << dataPicture("JPEG", "image/jpeg")    << true;
+        QTest::newRow("gif")                      << QString(kGif)                        << true;
+        QTest::newRow("bmp")                      << dataPicture("BMP", "image/bmp")      << true;
+        QTest::newRow("png said to be svg")       << dataPicture("PNG", "image/svg+xml")  << true;
+        QTest::newRow("xpm")                      << dataPicture("XPM", "image/png")      << false;
+        QTest::newRow("ico")                      << dataPicture("ICO", "image/png")      << false;
+        QTest::newRow("ppm")                      << dataPicture("PPM", "image/png")      << false;
+        QTest::newRow("svg")                      << "data:image/svg+xml;base64," + svg   << false;
+        QTest::newRow("svg said to be png")       << "data:image/png;base64," + svg       << false;
+        // clang-format on
+    }
+    void rasterFormatsOnly()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, decoded);
+        SafeTextDocument document;
+        document.setHtml(QStringLiteral("<img src=\"%1\">").arg(source));
+        const QList<QImage> pictures = picturesOf(document);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures[0] != SafeTextDocument::placeholderImage(), decoded);
+        QCOMPARE(document.decodeCount(), decoded ? 1 : 0);
+    }
+
+    // An SVG picture naming a FIFO, in a server's error details: the box shows
+    // at once and nothing opens the FIFO (QtSvg would wait in it for a writer).
+    void svgNamingFifoIsNotOpened_data()
+    {
+        QTest::addColumn<QString>("mediaType");
+        QTest::newRow("svg") << QStringLiteral("image/svg+xml");
+        QTest::newRow("said to be png") << QStringLiteral("image/png");
+    }
+    void svgNamingFifoIsNotOpened()
+    {
+        QFETCH(QString, mediaType);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString fifo = dir.filePath(QStringLiteral("picture.png"));
+        KSTest::FifoWatch watch(QStringLiteral("fifo"), fifo);
+        QVERIFY(watch.isReady());
+        const QString html = QStringLiteral("<p>Refused</p><img src=\"data:%1;base64,%2\">")
+                                 .arg(mediaType, QString::fromLatin1(svgNaming(fifo).toBase64()));
+        ErrorBox box(QIcon(), "Error", "Refused", QDialogButtonBox::Ok);
+        SafeTextDocument* document = showDetails(box, html);
+        QVERIFY(document);
+        // The watch answers any open at once, so an open shows here, never as a hang.
+        QCOMPARE(watch.end(), 0);
+        QCOMPARE(picturesOf(*document).value(0), SafeTextDocument::placeholderImage());
+    }
+
+    // Thirty shown messages, each with one 4096 × 4096 picture shown at 32 × 32,
+    // keep at most 256 MiB of pictures between them (480 MiB kept in full); each
+    // still shows its own picture, decoded again when it was dropped.
+    void picturesKeptWithinOneBudget()
+    {
+        const qint64 before = SafeTextDocument::keptBytes();
+        std::vector<std::unique_ptr<QTextEdit>> messages;
+        for (int i = 0; i < 30; ++i) {
+            messages.push_back(std::make_unique<QTextEdit>());
+            QTextEdit* message = messages.back().get();
+            useSafeDocument(message);
+            message->setHtml(KSTest::largePicturesHtml(1, 4096, 32)
+                                 .replace(QLatin1String("Pictures"), QString::number(i)));
+            message->resize(200, 120);
+            message->show();
+            message->grab();
+            QVERIFY(SafeTextDocument::keptBytes() - before <= qint64(256) * 1024 * 1024);
+        }
+        for (const auto& message : messages) {
+            const QList<QImage> pictures = picturesOf(*message->document());
+            QCOMPARE(pictures.size(), 1);
+            QCOMPARE(pictures[0].size(), QSize(4096, 4096));
+        }
+        QVERIFY(SafeTextDocument::keptBytes() - before <= qint64(256) * 1024 * 1024);
+        messages.clear();
+        QCOMPARE(SafeTextDocument::keptBytes(), before);
     }
 
 private:

@@ -174,6 +174,29 @@ private slots:
         QTest::newRow("shebang renamed")   << "data.csv" << QByteArray("#!/bin/sh\n") << true;
         QTest::newRow("PE renamed")        << "doc.docx" << pe << true;
         QTest::newRow("ELF later in file") << "a.bin" << QByteArray("xx\x7f" "ELF") << false;
+        // The name the desktop types the file by: trailing dots and spaces, and
+        // characters that are not drawn, do not hide a suffix.
+        QTest::newRow("exe, trailing dot")           << "a.exe."                  << QByteArray("MZ")              << true;
+        QTest::newRow("deb, trailing dot")           << "a.deb."                  << QByteArray("!<arch>\n")       << true;
+        QTest::newRow("rpm, trailing dot")           << "a.rpm."                  << QByteArray()                  << true;
+        QTest::newRow("flatpakref, trailing dot")    << "a.flatpakref."           << QByteArray("[Flatpak Ref]")   << true;
+        QTest::newRow("snap, trailing dot")          << "a.snap."                 << QByteArray()                  << true;
+        QTest::newRow("desktop, trailing space")     << "a.desktop "              << QByteArray("[Desktop Entry]") << true;
+        QTest::newRow("dots and spaces")             << "a.EXE . .. "             << QByteArray("MZ")              << true;
+        QTest::newRow("no-break space")              << "a.exe\u00a0"             << QByteArray("MZ")              << true;
+        QTest::newRow("script, trailing tab")        << "run.sh\t"                << QByteArray("echo")            << true;
+        QTest::newRow("zero-width space inside")     << "a.ex\u200be"             << QByteArray("MZ")              << true;
+        QTest::newRow("zero-width joiner after")     << "a.exe\u200d"             << QByteArray("MZ")              << true;
+        QTest::newRow("soft hyphen inside")          << "a.de\u00adb"             << QByteArray()                  << true;
+        QTest::newRow("byte order mark after dot")   << "a.desktop.\ufeff"        << QByteArray()                  << true;
+        QTest::newRow("direction mark after")        << "a.rpm\u200e."            << QByteArray()                  << true;
+        QTest::newRow("control character after")     << "a.snap\u0001"            << QByteArray()                  << true;
+        QTest::newRow("variation selector")          << "a.ex\ufe0fe"             << QByteArray()                  << true;
+        QTest::newRow("tag character (non-BMP)")     << "a.exe\U000e0041"         << QByteArray()                  << true;
+        QTest::newRow("text, trailing dot")          << "notes.txt."              << QByteArray("MZ")              << false;
+        QTest::newRow("pdf, trailing space")         << "report.pdf "             << QByteArray()                  << false;
+        QTest::newRow("exe inside the name")         << "a.exe.txt"               << QByteArray("MZ")              << false;
+        QTest::newRow("only dots")                   << "..."                     << QByteArray()                  << false;
         // clang-format on
     }
 

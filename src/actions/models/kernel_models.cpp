@@ -2,6 +2,7 @@
 
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
+#include "ui/kit/text/safe_html.h"
 
 #include <QApplication>
 #include <QFont>
@@ -134,7 +135,7 @@ QVariant KernelModel::data(const QModelIndex& index, int role) const
     // The tip repeats a value whole, for a column too narrow to show it.
     if (role == Qt::ToolTipRole && c != m_accountColumn) {
         const QString text = data(index, Qt::DisplayRole).toString();
-        return text.isEmpty() ? QVariant() : text;
+        return text.isEmpty() ? QVariant() : KSUI::plainTextTip(text);
     }
     if (role != Qt::DisplayRole)
         return QVariant();

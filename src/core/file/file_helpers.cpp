@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QStandardPaths>
+#include <QVector>
 #include <QtEndian>
 
 #include <algorithm>
@@ -33,10 +34,38 @@ bool isInTempDirectory(const QString& path)
 }
 
 namespace {
+// Characters a file manager or a desktop's type guess never sees: controls,
+// format characters (zero-width, direction marks, soft hyphen) and the other
+// characters Unicode says are drawn as nothing.
+bool vanishes(uint c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Other_Control || category == QChar::Other_Format || c == 0x034f ||
+           c == 0x115f || c == 0x1160 || c == 0x17b4 || c == 0x17b5 || (c >= 0x180b && c <= 0x180f) ||
+           c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f) || c == 0xffa0 || (c >= 0xe0000 && c <= 0xe0fff);
+}
+
+// The name as the desktop types it: what vanishes taken out, and trailing
+// dots and spaces dropped ("a.exe." and "a.desktop " are an exe and a launcher).
+QString desktopName(const QString& name)
+{
+    QString seen;
+    seen.reserve(name.size());
+    const QVector<uint> codes = name.toUcs4();
+    for (const uint c : codes) {
+        if (!vanishes(c))
+            seen += QString::fromUcs4(&c, 1);
+    }
+    while (!seen.isEmpty() && (seen.back() == QLatin1Char('.') || seen.back().isSpace()))
+        seen.chop(1);
+    return seen;
+}
+
 QString lowerSuffix(const QString& name)
 {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 ? name.mid(dot + 1).toLower() : QString();
+    const QString seen = desktopName(name);
+    const int dot = seen.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 ? seen.mid(dot + 1).toLower() : QString();
 }
 
 bool isScriptSuffix(const QString& suffix)

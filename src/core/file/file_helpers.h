@@ -12,6 +12,8 @@ QString replaceExtension(const QString& fileName, const QString& extension);
 // True for the temporary directory itself and any path below it.
 bool isInTempDirectory(const QString& path);
 // A script or launcher by its suffix alone, whatever the file holds or whether it exists.
+// The suffix is the one the desktop sees: without trailing dots and spaces, and
+// without characters that are not drawn (zero-width, format and control characters).
 bool hasExecutableSuffix(const QString& name);
 // Scripts and executables that may not be attached to a questionnaire.
 bool isExecutableFile(const QString& path);

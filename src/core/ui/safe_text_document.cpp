@@ -4,11 +4,67 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <QTextEdit>
 #include <QUrl>
 
+#include <list>
+
 namespace KSUI {
+
+// The decoded pictures of all documents, least recently asked for first.
+struct KeptPictures
+{
+    struct Entry
+    {
+        SafeTextDocument* document;
+        QUrl name;
+        qint64 bytes;
+    };
+    using Key = QPair<const SafeTextDocument*, QUrl>;
+
+    QMutex mutex;
+    std::list<Entry> order;
+    QHash<Key, std::list<Entry>::iterator> index;
+    qint64 bytes = 0;
+
+    // Never destroyed: a document may outlive the statics at exit.
+    static KeptPictures& instance()
+    {
+        static KeptPictures* const kept = new KeptPictures;
+        return *kept;
+    }
+
+    void touch(const SafeTextDocument* document, const QUrl& name)
+    {
+        const auto found = index.constFind(Key(document, name));
+        if (found != index.cend())
+            order.splice(order.end(), order, *found);
+    }
+
+    void add(SafeTextDocument* document, const QUrl& name, qint64 size)
+    {
+        index.insert(Key(document, name), order.insert(order.end(), Entry{document, name, size}));
+        bytes += size;
+        // The newest picture stays: one picture alone is within the budget.
+        while (bytes > SafeTextDocument::kMaxKeptBytes && order.size() > 1) {
+            const Entry& oldest = order.front();
+            oldest.document->m_pictures.remove(oldest.name);
+            remove(oldest.document, oldest.name);
+        }
+    }
+
+    void remove(const SafeTextDocument* document, const QUrl& name)
+    {
+        const auto found = index.find(Key(document, name));
+        if (found == index.end())
+            return;
+        bytes -= (*found)->bytes;
+        order.erase(*found);
+        index.erase(found);
+    }
+};
 
 namespace {
 
@@ -44,10 +100,27 @@ QByteArray imageDataBytes(const QUrl& name)
     return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
 }
 
-// Decodes the picture when it takes at most `room` pixels; null otherwise.
-QImage readImage(QIODevice* device, qint64 room, int* decodes)
+// The format of a picture that names nothing outside its own bytes, by its
+// signature; empty for any other (SVG, XPM and the like).
+QByteArray rasterFormat(const QByteArray& bytes)
 {
-    QImageReader reader(device);
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return "gif";
+    if (bytes.startsWith("BM"))
+        return "bmp";
+    return QByteArray();
+}
+
+// Decodes the picture when it takes at most `room` pixels; null otherwise.
+// With a format, only that format's reader is asked.
+QImage readImage(QIODevice* device, const QByteArray& format, qint64 room, int* decodes)
+{
+    QImageReader reader(device, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
                            qint64(size.width()) * size.height() > room))
@@ -68,15 +141,17 @@ QImage loadImage(const QUrl& name, qint64 room, int* decodes)
         // The resource engine answers for ":/" names only: nothing on disk is read.
         if (!file.fileName().startsWith(QLatin1String(":/")) || !file.open(QIODevice::ReadOnly))
             return QImage();
-        return readImage(&file, room, decodes);
+        return readImage(&file, QByteArray(), room, decodes);
     }
     QByteArray bytes = imageDataBytes(name);
-    if (bytes.isEmpty())
+    // The media type is the sender's word: the bytes say what is decoded.
+    const QByteArray format = rasterFormat(bytes);
+    if (format.isEmpty())
         return QImage();
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
-    return readImage(&buffer, room, decodes);
+    return readImage(&buffer, format, room, decodes);
 }
 
 } // namespace
@@ -91,11 +166,61 @@ SafeTextDocument::SafeTextDocument(QObject* parent) : QTextDocument(parent)
     });
 }
 
+SafeTextDocument::~SafeTextDocument()
+{
+    // The members go before QTextDocument's own teardown, which may still signal.
+    disconnect(this, &QTextDocument::contentsChange, this, nullptr);
+    forgetPictures();
+}
+
 void SafeTextDocument::forgetPictures()
 {
+    KeptPictures& kept = KeptPictures::instance();
+    QMutexLocker lock(&kept.mutex);
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+        kept.remove(this, it.key());
     m_pictures.clear();
+    m_decodedPixels.clear();
     m_pixels = 0;
     m_decodes = 0;
+}
+
+qint64 SafeTextDocument::keptBytes()
+{
+    KeptPictures& kept = KeptPictures::instance();
+    QMutexLocker lock(&kept.mutex);
+    return kept.bytes;
+}
+
+QImage SafeTextDocument::pictureFor(const QUrl& name)
+{
+    KeptPictures& kept = KeptPictures::instance();
+    {
+        QMutexLocker lock(&kept.mutex);
+        const auto found = m_pictures.constFind(name);
+        if (found != m_pictures.cend()) {
+            kept.touch(this, name);
+            return *found;
+        }
+    }
+    // A picture dropped for the shared budget is decoded again within the room
+    // it took the first time.
+    const auto before = m_decodedPixels.constFind(name);
+    const qint64 room = before != m_decodedPixels.cend() ? *before : kMaxPixels - m_pixels;
+    QImage image = isAllowed(name) ? loadImage(name, room, &m_decodes) : QImage();
+    const bool decoded = !image.isNull();
+    if (!decoded) {
+        image = placeholderImage();
+    } else if (before == m_decodedPixels.cend()) {
+        const qint64 pixels = qint64(image.width()) * image.height();
+        m_decodedPixels.insert(name, pixels);
+        m_pixels += pixels;
+    }
+    QMutexLocker lock(&kept.mutex);
+    m_pictures.insert(name, image);
+    if (decoded)
+        kept.add(this, name, image.sizeInBytes());
+    return image;
 }
 
 bool SafeTextDocument::isAllowed(const QUrl& name)
@@ -116,18 +241,8 @@ QImage SafeTextDocument::placeholderImage()
 QVariant SafeTextDocument::loadResource(int type, const QUrl& name)
 {
     // Qt's own loader is never asked: it reads files and follows base URLs.
-    if (type == QTextDocument::ImageResource) {
-        const auto kept = m_pictures.constFind(name);
-        if (kept != m_pictures.cend())
-            return *kept;
-        QImage image = isAllowed(name) ? loadImage(name, kMaxPixels - m_pixels, &m_decodes) : QImage();
-        if (image.isNull())
-            image = placeholderImage();
-        else
-            m_pixels += qint64(image.width()) * image.height();
-        m_pictures.insert(name, image);
-        return image;
-    }
+    if (type == QTextDocument::ImageResource)
+        return pictureFor(name);
     if (type == QTextDocument::StyleSheetResource && isResource(name)) {
         QFile file(resourcePath(name));
         if (file.fileName().startsWith(QLatin1String(":/")) &&

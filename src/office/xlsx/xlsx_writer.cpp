@@ -233,6 +233,9 @@ bool CXLSXWriter::write(QIODevice* device)
     QuaZip zip(device);
     // The device belongs to the caller: a save file must still be open to commit.
     zip.setAutoClose(false);
+    // Sizes are known at each entry's close and written back into its local
+    // header: a data descriptor flag beside them stops streaming readers.
+    zip.setDataDescriptorWritingEnabled(false);
     package = &zip;
     if (!zip.open(QuaZip::mdCreate)) {
         package = nullptr;

@@ -125,6 +125,8 @@ int CQstAnswersWriter::save(QIODevice* device, bool draft)
     m_written = kept.size();
     m_zip = std::make_unique<QuaZip>(device);
     m_zip->setFileNameCodec("IBM 850");
+    // Sizes go back into each local header: no data descriptor beside them.
+    m_zip->setDataDescriptorWritingEnabled(false);
     if (m_document->properties.version >= 8)
         m_zip->setUtf8Enabled(true);
     if (kept.isEmpty() ? !m_zip->open(QuaZip::mdCreate) : !m_zip->open(QuaZip::mdAdd)) {

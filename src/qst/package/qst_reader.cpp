@@ -497,6 +497,8 @@ QByteArray CQstReader::keepDefinitionEntries()
     QuaZip kept(&buffer);
     // Names keep every character when the saved package is read again.
     kept.setUtf8Enabled(true);
+    // These entries open the saved file: sizes in their local headers, no descriptor.
+    kept.setDataDescriptorWritingEnabled(false);
     if (!kept.open(QuaZip::mdCreate))
         return QByteArray();
     for (const QString& name : qAsConst(entries)) {

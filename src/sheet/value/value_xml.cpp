@@ -5,6 +5,8 @@
 #include "sheet/value/format_settings.h"
 #include "sheet/value/value.h"
 
+#include <limits>
+
 namespace KS {
 
 void CValue::writeXml(CXmlWriter& writer, const QString& elementName) const
@@ -18,7 +20,9 @@ void CValue::writeXml(CXmlWriter& writer, const QString& elementName) const
     case TypeNumber:
         if (m_kind != KindNumber)
             writer.writeAttributeInt(QStringLiteral("f"), m_kind);
-        writer.writeCharacters(doubleToString(number()));
+        // The shortest text that reads back as this double: 15 digits would
+        // change a respondent's 16- or 17-digit number on every save.
+        writer.writeCharacters(doubleToRoundTripString(number()));
         break;
     case TypeString: {
         writer.writeAttributeText(QStringLiteral("t"), "3");
@@ -69,8 +73,17 @@ void CValue::readXml(const CSAXElement& element, const CFormatSettings& settings
         if (element.text.isEmpty())
             return;
         bool ok = false;
-        const double x = parseDouble(element.text, settings.m_DecimalSeparator, &ok);
-        setNumber(ok ? x : 0.0);
+        double x = parseDouble(element.text, settings.m_DecimalSeparator, &ok);
+        if (!ok) {
+            // Files written with 15 digits hold the largest double rounded up past it.
+            QString digits = element.text.trimmed();
+            const bool negative = digits.startsWith(QLatin1Char('-'));
+            if (negative)
+                digits.remove(0, 1);
+            if (digits.compare(QLatin1String("1.79769313486232E+308"), Qt::CaseInsensitive) == 0)
+                x = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+        }
+        setNumber(x);
         break;
     }
     case TypeString:

@@ -8,6 +8,7 @@
 #include "sheet/store/pivot_cell_info.h"
 #include "sheet/style/cell_brushes.h"
 #include "sheet/workbook/workbook.h"
+#include "ui/kit/text/safe_html.h"
 #include "ui/sheetview/editors/comment_view.h"
 #include "ui/sheetview/editors/inplace_editors.h"
 #include "ui/sheetview/painting/fit_text_width.h"
@@ -205,7 +206,7 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
             const int pane = paneIndexOf(hit.column, hit.row);
             if (pane >= 0 && m_panes[size_t(pane)].isTextCutOff(hit.column, hit.row)) {
                 if (const CellPaintRecord* r = m_panes[size_t(pane)].findCell(hit.column, hit.row))
-                    tip = r->text;
+                    tip = KSUI::plainTextTip(r->text);
             }
         }
         setToolTip(tip);
@@ -227,7 +228,7 @@ void CSheetView::updateHover(int flags, const HitTestResult& hit, Qt::MouseButto
     }
     if ((flags & HitTestResult::HitDrawing) && !dragging && hit.drawing >= 0 &&
         hit.drawing < sheet->drawingCount()) {
-        setToolTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY));
+        setToolTip(KSUI::plainTextTip(sheet->drawingAt(hit.drawing)->toolTipText(hit.pointX, hit.pointY)));
         if (actionDrawing(flags, hit))
             setOwnCursor(Qt::PointingHandCursor);
     }

@@ -9,6 +9,7 @@
 #include "model/action/kernel_actions.h"
 #include "protocol/commands/action_status.h"
 #include "protocol/session/session_manager.h"
+#include "support/hostile_images.h"
 #include "support/modal_steps.h"
 #include "support/protocol_env.h"
 #include "support/standin_script.h"
@@ -28,7 +29,9 @@
 #include <QSettings>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -506,6 +509,39 @@ private slots:
         dialog.kernelModel()->setData(dialog.kernelModel()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
         QCOMPARE(dialog.countLabel()->text(), QStringLiteral("1 selected entity(ies)"));
         QCOMPARE(dialog.messageCombo()->count(), 2);
+    }
+
+    // A value's tip repeats it as text: markup from the server loads no picture.
+    void valueTipOpensNothing()
+    {
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        QByteArray reply = prepareReply(true).mid(3);
+        reply.replace(">Lyon<", ">" + probes.html().toHtmlEscaped().toUtf8() + "<");
+        KS::CKsActionLaunchCampaign action(452);
+        action.readPrepareResponse(QString::fromUtf8(reply));
+        KSUI::ExecuteActionWithKernelDialog dialog(&action);
+        dialog.resize(900, 600);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QModelIndex cell;
+        for (int r = 0; r < dialog.proxy()->rowCount(); ++r) {
+            for (int c = 0; c < dialog.proxy()->columnCount(); ++c) {
+                if (dialog.proxy()->index(r, c).data().toString() == probes.html())
+                    cell = dialog.proxy()->index(r, c);
+            }
+        }
+        QVERIFY(cell.isValid());
+        const QString tip = cell.data(Qt::ToolTipRole).toString();
+        QTableView* table = dialog.table();
+        QToolTip::showText(table->viewport()->mapToGlobal(table->visualRect(cell).center()), tip, table);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        QCOMPARE(probes.touched(), QStringList());
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), probes.html());
     }
 
     void addressesAreShownWhole_data()

@@ -11,6 +11,7 @@
 #include "xlsx_test_package.h"
 
 #include "support/python_peer.h"
+#include "support/zip_headers.h"
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -235,6 +236,11 @@ void TestXlsxDeflate::largeSheetPackage()
         QCOMPARE(read->store().values.find(2, r).text(), QStringLiteral("text <%1> & \"more\"").arg(r));
         QCOMPARE(read->store().values.find(3, r).boolean(), r % 2 == 0);
     }
+
+    // Each entry's local header says one thing: a streaming reader trusts it.
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(zipHeaderFaults(written.readAll()), QStringList());
 
     // QuaZip checks each entry's CRC as it inflates; the sheet part spans many chunks.
     const QMap<QString, QByteArray> entries = zipEntries(path);

@@ -184,6 +184,9 @@ private slots:
         QTest::newRow("Windows image")       << 0 << "doc.pdf"   << qint64(68)      << peImage() << true << "Executable files are not allowed in attachments.";
         QTest::newRow("ELF image")           << 1 << "tool"      << qint64(16)      << QByteArray("\x7f" "ELF\x02\x01\x01") << false << "Executable files are not allowed in attachments.";
         QTest::newRow("script by content")   << 1 << "notes"     << qint64(16)      << QByteArray("#!/bin/sh\n") << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("exe, trailing dot")   << 1 << "a.exe."    << qint64(2)       << QByteArray("MZ") << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("launcher, trailing space") << 1 << "a.desktop " << qint64(15) << QByteArray("[Desktop Entry]") << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("deb, zero-width space") << 1 << "a.d\u200beb" << qint64(8)    << QByteArray("!<arch>\n") << false << "Executable files are not allowed in attachments.";
         // clang-format on
     }
 
@@ -255,6 +258,12 @@ private slots:
         QTest::newRow("script name")        << 1 << "go.js"  << QByteArray("x")          << false << "Executable files are not allowed in attachments.";
         QTest::newRow("dot first")          << 0 << ".pdf"   << QByteArray("x")          << true  << "The file extension  is not allowed.";
         QTest::newRow("leading quote")      << 0 << "'x.png" << QByteArray("x")          << true  << "";
+        QTest::newRow("exe, trailing dot")  << 1 << "a.exe." << QByteArray("MZ")         << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("deb, trailing dot")  << 1 << "a.deb." << QByteArray("!<arch>\n")  << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("rpm, trailing dot")  << 1 << "a.rpm." << QByteArray("x")          << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("flatpakref, dot")    << 1 << "a.flatpakref." << QByteArray("[Flatpak Ref]") << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("snap, trailing dot") << 1 << "a.snap." << QByteArray("x")         << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("launcher, space")    << 1 << "a.desktop " << QByteArray("[Desktop Entry]") << false << "Executable files are not allowed in attachments.";
         // clang-format on
     }
 
@@ -408,6 +417,14 @@ private slots:
         QTest::newRow("flatpakref")     << "app.flatpakref"   << QByteArray("[Flatpak Ref]") << "";
         QTest::newRow("Debian package") << "tool.deb"         << QByteArray("!<arch>\n")    << "";
         QTest::newRow("command file")   << "start.command"    << QByteArray("echo")          << "";
+        QTest::newRow("exe, trailing dot")        << "a.exe."        << QByteArray("MZ")              << "";
+        QTest::newRow("deb, trailing dot")        << "a.deb."        << QByteArray("!<arch>\n")       << "";
+        QTest::newRow("rpm, trailing dot")        << "a.rpm."        << QByteArray("x")               << "";
+        QTest::newRow("flatpakref, trailing dot") << "a.flatpakref." << QByteArray("[Flatpak Ref]")   << "";
+        QTest::newRow("snap, trailing dot")       << "a.snap."       << QByteArray("x")               << "";
+        QTest::newRow("launcher, trailing space") << "a.desktop "    << QByteArray("[Desktop Entry]") << "";
+        QTest::newRow("exe, word joiner")         << "a.exe\u2060"   << QByteArray("MZ")              << "";
+        QTest::newRow("text, trailing dot")       << "notes.txt."    << QByteArray("v1")              << "notes.txt.";
         // clang-format on
     }
 

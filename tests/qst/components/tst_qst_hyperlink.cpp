@@ -273,6 +273,9 @@ private slots:
         QTest::newRow("ELF image")       << "tool"      << QByteArray("\x7f" "ELF\x02\x01") << true;
         QTest::newRow("shebang")         << "start"     << QByteArray("#!/bin/sh\n")       << true;
         QTest::newRow("desktop entry")   << "app.desktop" << QByteArray("[Desktop Entry]") << true;
+        QTest::newRow("exe, trailing dot")        << "a.exe."     << QByteArray("MZ")              << true;
+        QTest::newRow("launcher, trailing space") << "a.desktop " << QByteArray("[Desktop Entry]") << true;
+        QTest::newRow("snap, zero-width space")   << "a.snap\u200b" << QByteArray("x")            << true;
         QTest::newRow("folder")          << "docs/"     << QByteArray()                    << false;
         // clang-format on
     }

@@ -3,6 +3,7 @@
 // comment, the active sheet and the views; the entries, their names and their
 // refusals.
 #include "qst/qst_test_document.h"
+#include "support/zip_headers.h"
 
 #include "core/number/units.h"
 #include "qst/multitab_group.h"
@@ -17,9 +18,13 @@
 #include "sheet/store/pivot_cell_info.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <set>
@@ -907,6 +912,105 @@ private slots:
             QCOMPARE(back.qst.findPattern("Visits")->lineCount(), 6);
     }
 
+    // Numbers in the answers come back from a save as the same doubles, each
+    // written as the shortest text that reads back as it, fixed between 1E-14
+    // and 1E+14 and d.dddE+ddd past them, as the server reads them.
+    void numbersSurviveSaveExactly()
+    {
+        const double max = std::numeric_limits<double>::max();
+        struct Written
+        {
+            double value;
+            const char* text;
+        };
+        // clang-format off
+        const QVector<Written> written{
+            {1234567890123456.0,  "1.234567890123456E+015"},
+            {9007199254740991.0,  "9.007199254740991E+015"},
+            {0.1 + 0.2,           "0.30000000000000004"},
+            {1.0000000000000002,  "1.0000000000000002"},
+            {max,                 "1.7976931348623157E+308"},
+            {-max,                "-1.7976931348623157E+308"},
+            {5e-324,              "5E-324"},
+            {2.5,                 "2.5"},
+            {-42.0,               "-42"},
+            {123456789012345.0,   "123456789012345"},
+            {99999999999999.0,    "99999999999999"},
+            {0.00000000000001,    "0.00000000000001"},
+            {1e-15,               "1E-015"},
+        };
+        // clang-format on
+        QVector<double> values;
+        for (const Written& w : written)
+            values << w.value;
+        // Any finite double, from its bits, and ordinary amounts of a few digits.
+        QRandomGenerator random(20261217);
+        while (values.size() < 3000) {
+            const quint64 bits = random.generate64();
+            double any;
+            std::memcpy(&any, &bits, sizeof any);
+            if (std::isfinite(any) && any != 0)
+                values << any;
+            values << std::round(random.generateDouble() * 1e6) / 100 + random.bounded(1000);
+        }
+        const int lines = values.size();
+        QstPackage package = answerPackage().containers(
+            QStringLiteral(
+                "<patterns><p s=\"1\" name=\"Visits\" range=\"A2:C2\" irange=\"A2:C%1\"/></patterns>")
+                .arg(lines + 1));
+        LoggedQst doc;
+        QCOMPARE(doc.load(package), 0);
+        QCOMPARE(doc.qst.findPattern("Visits")->lineCount(), lines);
+        for (int i = 0; i < lines; ++i)
+            cellAt(doc.qst, 1, "C" + QString::number(i + 2)).setValue(number(values[i]));
+        const QString path = doc.dir.filePath("answers.qstx");
+        QCOMPARE(doc.qst.save(path), 0);
+
+        LoggedQst back;
+        QCOMPARE(back.qst.load(path, back.errorText), 0);
+        int changed = 0;
+        QString first;
+        for (int i = 0; i < lines; ++i) {
+            const CValue& v = cellAt(back.qst, 1, "C" + QString::number(i + 2)).value();
+            if (!v.isNumber() || v.number() != values[i]) {
+                if (changed++ == 0)
+                    first = QStringLiteral("%1 came back as %2")
+                                .arg(values[i], 0, 'g', 17)
+                                .arg(v.isNumber() ? v.number() : qQNaN(), 0, 'g', 17);
+            }
+        }
+        QVERIFY2(changed == 0, qPrintable(QStringLiteral("%1 numbers changed; %2").arg(changed).arg(first)));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray answers = entryBytes(file.readAll(), "answers/Visits.xml");
+        for (const Written& w : written)
+            QVERIFY2(answers.contains(QByteArray("<v>") + w.text + "</v>"), w.text);
+    }
+
+    // A file written with 15 digits holds the largest double as a text past it:
+    // it reads back as the largest double, not as 0.
+    void largestDoubleOfOlderFiles()
+    {
+        QstPackage package = answerPackage();
+        LoggedQst saved;
+        QCOMPARE(saved.load(package), 0);
+        QByteArray bytes;
+        QCOMPARE(saved.qst.saveToData(bytes), 0);
+        for (const QString& name : entryNames(bytes)) {
+            if (name.startsWith("answers/"))
+                package.part(name, entryBytes(bytes, name));
+        }
+        package.part(
+            "answers/Visits.xml",
+            "<root><c i=\"5\"><r><v>1.79769313486232E+308</v></r><r><v>-1.79769313486232E+308</v></r>"
+            "</c></root>");
+        LoggedQst doc;
+        QCOMPARE(doc.load(package), 0);
+        QCOMPARE(cellAt(doc.qst, 1, "C2").value().number(), std::numeric_limits<double>::max());
+        QCOMPARE(cellAt(doc.qst, 1, "C3").value().number(), -std::numeric_limits<double>::max());
+    }
+
     // A saved file is a sound zip for other tools, and a failed save keeps the previous file.
     void savedFile()
     {
@@ -918,6 +1022,20 @@ private slots:
         LoggedQst back;
         QCOMPARE(back.qst.load(path, back.errorText), 0);
         QCOMPARE(cellAt(back.qst, 0, "A1").value().text(), QStringLiteral("on disk"));
+
+        // Each entry's local header says one thing (a streaming reader trusts
+        // it), in a new file, in memory and once saved again.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(KSTest::zipHeaderFaults(file.readAll()), QStringList());
+        file.close();
+        QByteArray inMemory;
+        QCOMPARE(back.qst.saveToData(inMemory), 0);
+        QCOMPARE(KSTest::zipHeaderFaults(inMemory), QStringList());
+        QCOMPARE(back.qst.save(path), 0);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(KSTest::zipHeaderFaults(file.readAll()), QStringList());
+        file.close();
 
         if (!QStandardPaths::findExecutable("unzip").isEmpty()) {
             QProcess unzip;

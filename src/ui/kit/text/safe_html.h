@@ -14,4 +14,9 @@ QString whitelistHtml(const QString& html);
 // escaped with its line breaks kept.
 QString safeRichText(const QString& text);
 
+// A tip that repeats text from outside (cells, server values) as it stands: Qt
+// shows a tip that looks like markup as rich text, which loads the pictures it
+// names, local files included.
+QString plainTextTip(const QString& text);
+
 } // namespace KSUI

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace KS;
@@ -128,6 +129,30 @@ private slots:
         QVERIFY(box->height() > 27); // grown past the drawn 20 points
         QVERIFY(box->toPlainText().contains("Second paragraph."));
         QVERIFY(KSTest::saveScreenshot(popup, QStringLiteral("comment_long_wrapped")));
+    }
+
+    // A cell's text cut off by its neighbour is shown whole in a tip: text
+    // that looks like markup stays text, and the pictures it names are not opened.
+    void cutOffTextTipOpensNothing()
+    {
+        PopupFixture f;
+        KSTest::HostileImages probes;
+        QVERIFY(probes.isReady());
+        setText(f.sheet, 2, 9, probes.html());
+        setText(f.sheet, 3, 9, "x");
+        f.view->refresh();
+        QVERIFY(f.pane().isTextCutOff(2, 9));
+        QTest::mouseMove(f.view.get(), f.raw(2, 9).cellRect.center());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.view->toolTip().isEmpty(), 2000);
+        const QString tip = f.view->toolTip();
+        QToolTip::showText(f.view->mapToGlobal(f.raw(2, 9).cellRect.center()), tip, f.view.get());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        QCOMPARE(probes.touched(), QStringList());
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), probes.html());
     }
 
     void commentLoadsOnlyEmbeddedResources_data()
