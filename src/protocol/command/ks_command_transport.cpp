@@ -607,7 +607,9 @@ void CKsCommand::onSocketSSLErrors(const QList<QSslError>& errors)
         else
             queueError(e.errorString(), int(e.error()), 3, false);
     }
-    if (!refused.isEmpty() && !accepted)
+    // Shown at once, unless the caller shows the failure of its call itself
+    // (the login page): then they come with it, in one box.
+    if (!refused.isEmpty() && !accepted && m_reportErrors)
         triggerErrors();
 
     if (!m_nameMismatch && (refused.isEmpty() || accepted) && ssl) {

@@ -128,8 +128,9 @@ private slots:
     }
 
     // Over TCP, a server that does not answer is said to be unreachable, and a
-    // certificate the client refuses keeps its own reason: one box each. The
-    // refusal is followed by the failed connection, as every refused connection is.
+    // certificate the client refuses (its name, or its issuer) keeps its own
+    // reason: one box each, under the page's title. The refusal is followed by
+    // the failed connection, as every refused connection is.
     void tcpLogonFailureShowsOneBox_data()
     {
         QTest::addColumn<QString>("language");
@@ -140,6 +141,8 @@ private slots:
         QTest::newRow("server away, fr")    << "fr" << "away"  << "Erreur de connexion|Le serveur de l'instance test est injoignable.|";
         QTest::newRow("name mismatch, en")  << "en" << "wrong" << "Login error|Multiple errors have occured|1000006: Certificate validation error for 127.0.0.1 : Server name does not match (wrong.example)\nTCP Connection Failed";
         QTest::newRow("name mismatch, fr")  << "fr" << "wrong" << "Erreur de connexion|Plusieurs erreurs se sont produites|1000006: Erreur de validation du certificat pour 127.0.0.1 : le nom du serveur ne correspond pas (wrong.example)\nÉchec de la connexion TCP";
+        QTest::newRow("untrusted, en")      << "en" << "untrusted" << "Login error|Multiple errors have occured|9: The certificate is self-signed, and untrusted\nTCP Connection Failed";
+        QTest::newRow("untrusted, fr")      << "fr" << "untrusted" << "Erreur de connexion|Plusieurs erreurs se sont produites|9: Le certificat est auto-signé et non approuvé\nÉchec de la connexion TCP";
         // clang-format on
     }
     void tcpLogonFailureShowsOneBox()
@@ -153,10 +156,14 @@ private slots:
         options.tls = true;
         options.certFile = m_kit.wrongName.cert;
         options.keyFile = m_kit.wrongName.key;
+        if (server == QLatin1String("untrusted")) {
+            options.certFile = m_kit.selfSigned.cert;
+            options.keyFile = m_kit.selfSigned.key;
+        }
         StandInServer tls(options);
         KSTest::ClosedPort closed;
         quint16 port = closed.port();
-        if (server == QLatin1String("wrong")) {
+        if (server != QLatin1String("away")) {
             QVERIFY(tls.start());
             tls.script(1142, QByteArray("OK\t0"));
             port = tls.port();
