@@ -186,6 +186,36 @@ private slots:
                      qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));
     }
 
+    // A reply of no declared length grows its text with what arrives, never
+    // past the cap, and keeps it at its size once read.
+    void unsizedReplyIsHeldAtItsSize_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("exec") << Call::Exec;
+        QTest::newRow("execAsync") << Call::ExecAsync;
+    }
+    void unsizedReplyIsHeldAtItsSize()
+    {
+        QFETCH(Call, call);
+        constexpr qint64 kCap = 24 * 1024 * 1024;
+        constexpr qint64 kReply = 20 * 1024 * 1024;
+        KS::CKsCommand::setMaxReplySize(kCap);
+        KS::appSettings().setValue(KS::keyReadTimeout, 60000);
+        m_http.script(1060, {CannedReply::endless(kReply)});
+        KS::CKsCommandUserList command;
+        qint64 reserved = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this,
+                [&] { reserved = qMax(reserved, command.replyTextReservedBytes()); });
+        watch.start(5);
+        QVERIFY(runCall(command, call, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http))));
+        watch.stop();
+        QCOMPARE(command.responseText().size(), int(kReply - 3));
+        QVERIFY2(reserved <= 2 * kCap, qPrintable(QStringLiteral("%1 bytes reserved").arg(reserved)));
+        const qint64 unused = command.responseText().capacity() - command.responseText().size();
+        QVERIFY2(unused <= 64 * 1024, qPrintable(QStringLiteral("%1 characters of room unused").arg(unused)));
+    }
+
     // A large frame read whole is held once, as its text: within twice its bytes.
     void largeTcpFrameIsHeldOnce_data()
     {

@@ -55,8 +55,8 @@ QString ReplyText::take()
 {
     QString text = std::exchange(m_text, QString());
     clear();
-    // Doubling may have left up to half the room unused.
-    if (text.size() < text.capacity() - text.capacity() / 4)
+    // Doubling may have left up to half the room unused: the text is kept at its size.
+    if (text.capacity() - text.size() > kSliceBytes)
         text.squeeze();
     return text;
 }
