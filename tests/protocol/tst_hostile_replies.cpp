@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using KSTest::Call;
@@ -135,6 +136,86 @@ private slots:
                  qPrintable(QStringLiteral("%1 bytes sent").arg(m_tcp->bytesSent())));
     }
 
+    // A reply that declares a huge length and sends a few bytes makes the client
+    // hold room for what arrived, not for what it declared.
+    void declaredLengthIsNotReserved_data()
+    {
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("message");
+        const QString idle = QStringLiteral("The server sent nothing for 0.5 s; the request was stopped.");
+        const QString cut =
+            QStringLiteral("Wrong size for the command response. (expected: 67108864B, received: 4B)");
+        // clang-format off
+        QTest::newRow("http, exec")      << "http" << Call::Exec      << idle;
+        QTest::newRow("http, execAsync") << "http" << Call::ExecAsync << idle;
+        QTest::newRow("tcp, exec")       << "tcp"  << Call::Exec      << cut;
+        QTest::newRow("tcp, execAsync")  << "tcp"  << Call::ExecAsync << cut;
+        // clang-format on
+    }
+    void declaredLengthIsNotReserved()
+    {
+        QFETCH(QString, transport);
+        QFETCH(Call, call);
+        QFETCH(QString, message);
+        constexpr qint64 kDeclared = 64 * 1024 * 1024;
+        constexpr qint64 kRoom = 1024 * 1024;
+        KS::appSettings().setValue(KS::keyReadTimeout, 500);
+        const bool http = transport == QLatin1String("http");
+        if (http)
+            m_http.script(1060, {CannedReply::declared(kDeclared, "OK\tx")});
+        else
+            m_tcp->script(1060, {CannedReply::frame(qint32(kDeclared), "OK\tx")});
+        const KS::CKsSession session = sessionOn(http ? KSTest::ProtocolEnv::httpInstance(m_http)
+                                                      : KSTest::ProtocolEnv::tcpInstance(*m_tcp));
+        KS::CKsCommandUserList command;
+        // The room the reply's text holds, watched while the call waits.
+        qint64 reserved = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this,
+                [&] { reserved = qMax(reserved, command.replyTextReservedBytes()); });
+        watch.start(5);
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        QVERIFY(!runCall(command, call, session));
+        watch.stop();
+        QCOMPARE(command.responseText(), message);
+        QVERIFY2(reserved < kRoom, qPrintable(QStringLiteral("%1 bytes reserved").arg(reserved)));
+        if (measured)
+            QVERIFY2(memory.growth() < 16 * 1024 * 1024,
+                     qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));
+    }
+
+    // A reply of no declared length grows its text with what arrives, never
+    // past the cap, and keeps it at its size once read.
+    void unsizedReplyIsHeldAtItsSize_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("exec") << Call::Exec;
+        QTest::newRow("execAsync") << Call::ExecAsync;
+    }
+    void unsizedReplyIsHeldAtItsSize()
+    {
+        QFETCH(Call, call);
+        constexpr qint64 kCap = 24 * 1024 * 1024;
+        constexpr qint64 kReply = 20 * 1024 * 1024;
+        KS::CKsCommand::setMaxReplySize(kCap);
+        KS::appSettings().setValue(KS::keyReadTimeout, 60000);
+        m_http.script(1060, {CannedReply::endless(kReply)});
+        KS::CKsCommandUserList command;
+        qint64 reserved = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this,
+                [&] { reserved = qMax(reserved, command.replyTextReservedBytes()); });
+        watch.start(5);
+        QVERIFY(runCall(command, call, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http))));
+        watch.stop();
+        QCOMPARE(command.responseText().size(), int(kReply - 3));
+        QVERIFY2(reserved <= 2 * kCap, qPrintable(QStringLiteral("%1 bytes reserved").arg(reserved)));
+        const qint64 unused = command.responseText().capacity() - command.responseText().size();
+        QVERIFY2(unused <= 64 * 1024, qPrintable(QStringLiteral("%1 characters of room unused").arg(unused)));
+    }
+
     // A large frame read whole is held once, as its text: within twice its bytes.
     void largeTcpFrameIsHeldOnce_data()
     {
@@ -166,7 +247,11 @@ private slots:
         }
         if (!measured)
             QSKIP("no measure of the process's memory here");
-        QVERIFY2(memory.growth() < 2 * kFrame + 16 * 1024 * 1024,
+        // The text grows with what arrives, not with the length the frame
+        // declares: its last growth is a copy, whose old and new room the
+        // allocation count sees together for a moment.
+        const qint64 copy = KSTest::MemoryPeak::countsAllocations() ? kFrame : 0;
+        QVERIFY2(memory.growth() < 2 * kFrame + copy + 16 * 1024 * 1024,
                  qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));
     }
 

@@ -208,6 +208,8 @@ private slots:
         const auto records = m_env->errors.snapshot();
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().message, QString("TCP Connection Failed"));
+        // Nobody answered: the failure may be told as an unreachable server.
+        QVERIFY(records.first().unreachable);
     }
 
     void certificates_data()
@@ -286,9 +288,11 @@ private slots:
             QVERIFY2(sawSslCode, qPrintable(messages(records)));
             QVERIFY(triggered.size() >= 1);
         }
-        if (!succeeds)
+        if (!succeeds) {
             QCOMPARE(records.last().message, QString("TCP Connection Failed"));
-        else
+            // A server answered with a certificate the client refused: it is not away.
+            QVERIFY(!records.last().unreachable);
+        } else
             QVERIFY2(records.isEmpty(), qPrintable(messages(records)));
     }
 
@@ -336,6 +340,7 @@ private slots:
             if (!firstMessage.isEmpty()) {
                 QCOMPARE(records.first().message, firstMessage);
                 QCOMPARE(records.last().message, QString("TCP Connection Failed"));
+                QVERIFY(!records.last().unreachable);
             }
         }
     }

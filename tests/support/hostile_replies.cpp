@@ -112,4 +112,13 @@ qint64 MemoryPeak::growth() const
 #endif
 }
 
+bool MemoryPeak::countsAllocations()
+{
+#ifdef KS_TEST_ASAN
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace KSTest

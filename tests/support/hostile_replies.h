@@ -19,6 +19,9 @@ public:
     // False when this system offers neither measure.
     bool start();
     qint64 growth() const;
+    // True when the measure counts allocated bytes: a block that grows by a copy
+    // then counts its old and its new room together, for a moment.
+    static bool countsAllocations();
 
 private:
     qint64 m_base = 0;

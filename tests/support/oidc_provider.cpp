@@ -1,5 +1,7 @@
 #include "oidc_provider.h"
 
+#include "hostile_replies.h"
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -93,18 +95,56 @@ void OidcProvider::handle(QTcpSocket* socket)
     if (target.path() == QLatin1String("/token")) {
         ++tokenRequests;
         tokenForm = QUrlQuery(QString::fromUtf8(body).replace(QLatin1Char('+'), QLatin1Char(' ')));
-        if (!tokenError.isEmpty()) {
-            respond(socket, "400 Bad Request", "Content-Type: application/json\r\n",
-                    "{\"error\":\"" + tokenError.toUtf8() + "\"}");
-        } else {
-            respond(socket, "200 OK", "Content-Type: application/json\r\n",
-                    "{\"access_token\":\"" + accessToken.toUtf8() +
-                        "\",\"token_type\":\"bearer\",\"expires_in\":3600}");
-        }
+        answerToken(socket);
         emit tokenServed();
         return;
     }
     respond(socket, "404 Not Found", QByteArray(), QByteArray());
+}
+
+void OidcProvider::answerToken(QTcpSocket* socket)
+{
+    const QByteArray json =
+        "{\"access_token\":\"" + accessToken.toUtf8() + "\",\"token_type\":\"bearer\",\"expires_in\":3600}";
+    if (!tokenError.isEmpty()) {
+        respond(socket, "400 Bad Request", "Content-Type: application/json\r\n",
+                "{\"error\":\"" + tokenError.toUtf8() + "\"}");
+        return;
+    }
+    switch (tokenReply) {
+    case TokenReply::Json:
+        respond(socket, "200 OK", "Content-Type: application/json\r\n", json);
+        return;
+    case TokenReply::Gzip:
+        respond(socket, "200 OK", "Content-Type: application/json\r\nContent-Encoding: gzip\r\n",
+                gzipBomb(json, 0));
+        return;
+    case TokenReply::Oversized:
+        socket->write(
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1073741824\r\n\r\n" +
+            json.left(20));
+        return;
+    case TokenReply::Stalled:
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n");
+        return;
+    case TokenReply::Endless:
+        break;
+    }
+    // Ended by the close; refilled as the client drains it, so the provider holds little.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                  "{\"access_token\":\"");
+    const auto pump = [this, socket] {
+        constexpr qint64 kLimit = 64LL * 1024 * 1024;
+        static const QByteArray piece(64 * 1024, 'x');
+        while (socket->bytesToWrite() < 4 * piece.size() && tokenBytesSent < kLimit) {
+            socket->write(piece);
+            tokenBytesSent += piece.size();
+        }
+        if (tokenBytesSent >= kLimit && socket->bytesToWrite() == 0)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
 }
 
 } // namespace KSTest

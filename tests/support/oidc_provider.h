@@ -33,6 +33,18 @@ public:
     QString authorizeError;
     // When set, the token endpoint answers 400 with this OAuth error.
     QString tokenError;
+    // How the token endpoint answers otherwise: the token as JSON, or a reply
+    // built to hurt the client.
+    enum class TokenReply
+    {
+        Json,
+        Endless,   // JSON that never ends, as fast as the client reads (64 MiB at most)
+        Oversized, // a Content-Length of 1 GiB, a little of it, then silence
+        Gzip,      // the token JSON gzipped, under "Content-Encoding: gzip"
+        Stalled    // the headers, then silence
+    };
+    TokenReply tokenReply = TokenReply::Json;
+    qint64 tokenBytesSent = 0; // body bytes of an endless reply written so far
 
     // The last requests, for the test's checks.
     QUrlQuery authorizeQuery;
@@ -45,6 +57,7 @@ signals:
 private:
     void onConnection();
     void handle(QTcpSocket* socket);
+    void answerToken(QTcpSocket* socket);
 
     QTcpServer* m_server = nullptr;
     QMap<QTcpSocket*, QByteArray> m_buffers;

@@ -10,6 +10,7 @@
 #include "core/xml/xml_writer.h"
 #include "protocol/transport/exchange_limits.h"
 #include "protocol/transport/one_shot_body.h"
+#include "protocol/transport/reply_text.h"
 #include "protocol/transport/ssl_exceptions.h"
 #include "qst/package/server_sent_qst_info.h"
 
@@ -157,7 +158,7 @@ QPointer<CDlgProgressDialog> CQstHTTP::showProgress(QNetworkReply* reply)
     return dialog;
 }
 
-void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
+void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body, ReplyText* text)
 {
     m_replies.insert(reply);
     m_promptCancelled = false;
@@ -167,6 +168,17 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
         m_limits.idleMs = kDefaultReadTimeoutMs;
     m_limits.deadlineMs = settingRequestDeadline();
     const qint64 cap = m_limits.maxBytes;
+    // A reply read as text is decoded as it comes, never held as bytes beside its text.
+    qint64 received = 0;
+    if (text)
+        text->setGrowthLimit(cap);
+    const auto keep = [body, text, &received](const QByteArray& bytes) {
+        received += bytes.size();
+        if (text)
+            text->append(bytes.constData(), bytes.size());
+        else
+            body->append(bytes);
+    };
     // The stack reads ahead of us only this far, so an endless reply holds no
     // more than the cap plus one buffer.
     boundReadAhead(reply, qMin<qint64>(cap + 1, kReadBufferBytes));
@@ -196,14 +208,14 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
             stop(Stop::Unreadable);
     });
     // Bytes are counted as they arrive and moved out of the reply at once.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, body, cap, stop, activity] {
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, &received, keep, cap, stop, activity] {
         activity();
         while (!m_stops.contains(reply) && reply->bytesAvailable() > 0) {
-            if (body->size() + reply->bytesAvailable() > cap) {
+            if (received + reply->bytesAvailable() > cap) {
                 stop(Stop::TooLarge);
                 return;
             }
-            body->append(reply->read(reply->bytesAvailable()));
+            keep(reply->read(reply->bytesAvailable()));
         }
     });
     connect(reply, &QNetworkReply::downloadProgress, this, [cap, stop, activity](qint64 received, qint64) {
@@ -226,13 +238,17 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body)
     idle.stop();
     deadline.stop();
     if (!m_stops.contains(reply) && reply->error() == QNetworkReply::NoError) {
-        if (body->size() + reply->bytesAvailable() > cap)
+        if (received + reply->bytesAvailable() > cap)
             m_stops.insert(reply, Stop::TooLarge);
         else
-            body->append(reply->readAll());
+            keep(reply->readAll());
     }
-    if (m_stops.contains(reply))
-        body->clear();
+    if (m_stops.contains(reply)) {
+        if (body)
+            body->clear();
+        if (text)
+            text->clear();
+    }
     disconnect(reply, nullptr, this, nullptr);
     m_replies.remove(reply);
     if (dialog)
@@ -322,16 +338,20 @@ CommandResponse CQstHTTP::post(const CKSServerSentQstInfo& info, const QString& 
     upload->setParent(reply);
     if (record.startsWith(QLatin1String("10\t")) || record.startsWith(QLatin1String("12\t")))
         m_sendsAnswers.insert(reply);
-    QByteArray bytes;
-    waitFor(reply, progress, &bytes);
+    ReplyText text;
+    waitFor(reply, progress, nullptr, &text);
 
     CommandResponse response;
     QString errorText;
+    QString replyText = text.take();
     if (replyStatus(reply, errorText) != Success) {
         response.text = errorText;
         response.errorCode = kNetworkErrorCode;
         response.status = ResponseStatus::ERR;
-    } else if (!parseResponseText(response, QString::fromUtf8(untilNul(bytes)))) {
+    } else if (parseResponseTextInPlace(replyText, &response.status, &response.errorCode)) {
+        // Cut in place: the reply is held once.
+        response.text = std::move(replyText);
+    } else {
         response.text = loadString("strInvalidResponseFromServer");
         response.errorCode = -1;
         response.status = ResponseStatus::ERR;

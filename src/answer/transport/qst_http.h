@@ -20,6 +20,7 @@ class QNetworkRequest;
 namespace KS {
 
 class CDlgProgressDialog;
+class ReplyText;
 class CKSServerSentQstInfo;
 
 // The one network access object of the questionnaire exchanges, created on
@@ -100,8 +101,9 @@ private:
     CommandResponse post(const CKSServerSentQstInfo& info, const QString& record, bool progress);
     int sendDocument(const CKSServerSentQstInfo& info, const QString& code, const QString& path, bool withQId,
                      bool quiet, QIODevice* output, QString& errorText);
-    // Runs the request to its end; the body, bounded, is left in `body`.
-    void waitFor(QNetworkReply* reply, bool progress, QByteArray* body);
+    // Runs the request to its end; the body, bounded, is left in `body`, or
+    // decoded as it arrives into `text` when one is given.
+    void waitFor(QNetworkReply* reply, bool progress, QByteArray* body, ReplyText* text = nullptr);
     QNetworkRequest makeRequest(const QString& url) const;
     QString failureText(QNetworkReply* reply) const;
     void forget(QNetworkReply* reply);

@@ -48,6 +48,13 @@ protected:
             QOAuthHttpServerReplyHandler::networkReplyFinished(reply);
             return;
         }
+        // A reply stopped by its limits is not read: its reason is the error.
+        const QString stopped = KS::BoundedAccessManager::stopReason(reply);
+        if (!stopped.isEmpty()) {
+            if (onFailure)
+                onFailure(QStringLiteral("token_request_failed"), stopped);
+            return;
+        }
         const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
         QString err = body.value(QStringLiteral("error")).toString();
         if (err.isEmpty())
@@ -77,6 +84,7 @@ OIDCWrapper::OIDCWrapper(const QString& authorizationUrl, const QString& accessT
     auto* handler = new TokenReplyHandler(replyPort, this);
     handler->onFailure = [this](const QString& err, const QString& desc) { fail(err, desc); };
     m_replyHandler = handler;
+    m_flow.setNetworkAccessManager(&m_network);
     m_flow.setReplyHandler(m_replyHandler);
     m_flow.setAuthorizationUrl(QUrl(m_authorizationUrl));
     m_flow.setAccessTokenUrl(QUrl(m_accessTokenUrl));

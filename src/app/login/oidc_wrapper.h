@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/transport/bounded_access_manager.h"
+
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QObject>
 #include <QUrl>
@@ -59,6 +61,8 @@ private:
     QString m_clientId;
     QString m_scope;
     QString m_clientSharedKey;
+    // The token request keeps the limits of every server exchange; it outlives the flow.
+    KS::BoundedAccessManager m_network;
     QOAuth2AuthorizationCodeFlow m_flow;
     QOAuthHttpServerReplyHandler* m_replyHandler = nullptr;
     QWebEngineView* m_view = nullptr;

@@ -26,6 +26,9 @@ struct ErrorRecord
     QString message;
     int kind = 0;
     int code = -1;
+    // Queued for a connection that found no server at all (not for one the
+    // client refused): such failures may be told as one "cannot be reached".
+    bool unreachable = false;
 };
 
 // How errors and information reach the user. The widget library installs its

@@ -52,8 +52,14 @@ bool DataVault::hasSession() const
 {
     if (!loggedIn())
         return false;
-    if (CKsCommand::checkSession())
+    // The check's errors wait for its end (over TCP they would ask for a box as
+    // they are queued), so that its failure comes in one box, after the check.
+    ErrorHold hold;
+    if (CKsCommand::checkSession()) {
+        hold.pass();
         return true;
+    }
+    hold.passDeferred();
     // The page asking stops its refresh here: the user learns why, once for
     // every page that stops with it.
     if (explainUnreachableServer(m_session->instance.name)) {

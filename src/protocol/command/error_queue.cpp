@@ -39,7 +39,6 @@ bool unreachableCode(int code)
 struct ConnectionTexts
 {
     QString disconnected = QCoreApplication::translate("KS::CKsCommand", "User Disconnected");
-    QString tcpFailed = QCoreApplication::translate("KS::CKsCommand", "TCP Connection Failed");
 
     bool isDisconnection(const ErrorRecord& r) const
     {
@@ -49,26 +48,38 @@ struct ConnectionTexts
     }
     bool isUnreachable(const ErrorRecord& r) const
     {
-        return r.kind == ErrorKindNetwork &&
-               (unreachableCode(r.code) || (r.code == -1 && r.message == tcpFailed));
+        return r.kind == ErrorKindNetwork && (unreachableCode(r.code) || r.unreachable);
     }
 };
 } // namespace
 
 void queueError(const QString& message, int code, int kind, bool notify)
 {
+    queueRecord(ErrorRecord{message, kind, code}, notify);
+}
+
+void queueRecord(const ErrorRecord& record, bool notify)
+{
     // A certificate question is asked at once (questionAsked): it is never held.
-    ErrorHold* const hold = kind == ErrorKindSslQuestion ? nullptr : currentHold;
+    ErrorHold* const hold = record.kind == ErrorKindSslQuestion ? nullptr : currentHold;
     if (hold) {
         // Logged now, as the manager would, so that a dropped error still leaves its trace.
-        CLogger::log(AppContext::logMutex(), LogError,
-                     ErrorManager::errorText(ErrorRecord{message, kind, code}));
-        hold->m_held.append(ErrorHold::Held{message, code, kind});
+        CLogger::log(AppContext::logMutex(), LogError, ErrorManager::errorText(record));
+        hold->m_held.append(record);
         hold->m_notify = hold->m_notify || notify;
         return;
     }
-    if (ErrorManager* manager = AppContext::errorManager())
-        manager->addError(message, code, kind, notify);
+    ErrorManager* manager = AppContext::errorManager();
+    if (!manager)
+        return;
+    if (!record.unreachable) {
+        manager->addError(record.message, record.code, record.kind, notify);
+        return;
+    }
+    CLogger::log(AppContext::logMutex(), LogError, ErrorManager::errorText(record));
+    manager->appendRecord(record);
+    if (notify)
+        emit manager->errorTriggered();
 }
 
 void queueMessage(const QString& message, int kind, bool notify)
@@ -129,16 +140,28 @@ ErrorHold::~ErrorHold()
 
 void ErrorHold::pass()
 {
-    const QVector<Held> held = std::exchange(m_held, {});
+    handOn(false);
+}
+
+void ErrorHold::passDeferred()
+{
+    handOn(true);
+}
+
+void ErrorHold::handOn(bool deferred)
+{
+    const QVector<ErrorRecord> held = std::exchange(m_held, {});
     const bool notify = std::exchange(m_notify, false);
     // Into the hold around this one, if any, as if queued there.
     if (m_outer) {
         m_outer->m_held += held;
         m_outer->m_notify = m_outer->m_notify || notify;
     } else if (ErrorManager* manager = AppContext::errorManager()) {
-        for (const Held& h : held)
-            manager->appendRecord(ErrorRecord{h.message, h.kind, h.code});
-        if (notify)
+        for (const ErrorRecord& r : held)
+            manager->appendRecord(r);
+        if (notify && deferred)
+            manager->notifyLater();
+        else if (notify)
             emit manager->errorTriggered();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/error/error_manager.h"
+
 #include <QString>
 #include <QVector>
 
@@ -8,6 +10,8 @@ namespace KS {
 // Queue with the application's error manager; nothing happens when none is installed.
 void queueError(const QString& message, int code, int kind, bool notify);
 void queueMessage(const QString& message, int kind, bool notify);
+// The same for a record that carries more than its text and codes.
+void queueRecord(const ErrorRecord& record, bool notify);
 // Makes the error manager show its queue now (never held: see ErrorHold).
 void triggerErrors();
 // Writes a warning to the log under the application's log mutex.
@@ -34,17 +38,16 @@ public:
     ErrorHold& operator=(const ErrorHold&) = delete;
 
     void pass();
+    // The same, but a notification comes once control is back in the event
+    // loop: the caller may still add to the queue or rewrite it.
+    void passDeferred();
 
 private:
-    friend void queueError(const QString&, int, int, bool);
+    friend void queueRecord(const ErrorRecord&, bool);
 
-    struct Held
-    {
-        QString message;
-        int code;
-        int kind;
-    };
-    QVector<Held> m_held;
+    void handOn(bool deferred);
+
+    QVector<ErrorRecord> m_held;
     bool m_notify = false;
     ErrorHold* m_outer = nullptr;
 };

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTextCodec>
 #include <QThread>
 
 namespace KS {
@@ -107,30 +106,17 @@ void CKsCommand::appendReplyBytes(const QByteArray& bytes)
     if (bytes.isEmpty())
         return;
     m_receivedBytes += bytes.size();
-    if (m_replyTextEnded)
+    if (m_frameError) // a frame that can never complete keeps no text
         return;
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        m_replyTextEnded = true;
-    const int kept = nul < 0 ? bytes.size() : nul;
-    if (kept == 0)
-        return;
-    if (!m_decoder)
-        m_decoder = std::make_unique<QTextDecoder>(QTextCodec::codecForMib(106)); // UTF-8
-    // UTF-8 never gives more UTF-16 units than bytes: a declared length (within
-    // the cap) sizes a text that goes on once, so that it never grows by copies.
-    if (nul < 0 && m_replyText.capacity() == 0 && m_declaredBytes > 0)
-        m_replyText.reserve(int(qMin<qint64>(m_declaredBytes, maxReplySize())));
-    // In slices, so that each decoded piece is a small block used over and over.
-    constexpr int kSliceBytes = 32 * 1024;
-    for (int at = 0; at < kept; at += kSliceBytes)
-        m_replyText += m_decoder->toUnicode(bytes.constData() + at, qMin(kSliceBytes, kept - at));
+    // UTF-8 never gives more UTF-16 units than bytes: the text needs no more
+    // room than the declared length, nor than the cap.
+    m_replyText.setGrowthLimit(m_declaredBytes > 0 ? qMin(m_declaredBytes, maxReplySize()) : maxReplySize());
+    m_replyText.append(bytes.constData(), bytes.size());
 }
 
 void CKsCommand::dropReplyText()
 {
-    m_replyText = QString();
-    m_decoder.reset();
+    m_replyText.clear();
 }
 
 void CKsCommand::setReply(ResponseStatus status, int errorCode, const QString& responseText)
@@ -145,8 +131,8 @@ void CKsCommand::resetReply()
     m_receiveBuffer.clear();
     m_receivedBytes = 0;
     m_declaredBytes = -1;
+    m_frameError = false;
     dropReplyText();
-    m_replyTextEnded = false;
     m_responseText = QString();
     m_errorCode = -1;
     m_status = ResponseStatus::INVALID;
@@ -261,11 +247,7 @@ void CKsCommand::emitResponse(bool netError)
 bool CKsCommand::processResponse()
 {
     // Parsing works on the text in place: a large reply is held once.
-    QString text = std::move(m_replyText);
-    dropReplyText();
-    // A declared length sized the text; a reply that ended early gives the rest back.
-    if (text.size() < text.capacity() / 2)
-        text.squeeze();
+    QString text = m_replyText.take();
     m_receiveBuffer = QByteArray();
     ResponseStatus status = ResponseStatus::INVALID;
     int errorCode = m_errorCode;

@@ -2,6 +2,7 @@
 
 #include "protocol/command/response_status.h"
 #include "protocol/transport/exchange_limits.h"
+#include "protocol/transport/reply_text.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -16,7 +17,6 @@
 class QAuthenticator;
 class QNetworkAccessManager;
 class QTcpSocket;
-class QTextDecoder;
 class QTimer;
 
 namespace KS {
@@ -71,6 +71,8 @@ public:
     static constexpr qint32 maxFrameSize = 256 * 1024 * 1024;
     // Largest reply either transport reads; at most maxFrameSize. Tests lower it.
     static qint64 maxReplySize();
+    // Bytes the reply's text holds room for, while it arrives.
+    qint64 replyTextReservedBytes() const { return m_replyText.reservedBytes(); }
     static void setMaxReplySize(qint64 bytes);
     // Text that can travel as one plain request field: no TAB, no line break of
     // any kind (LF, CR, VT, FF, NEL, LS, PS) and no NUL.
@@ -133,6 +135,7 @@ private:
     bool connectTcp(const KsInstanceParams& instance, const QByteArray& body);
     bool handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
     void queueWrongSize();
+    void queueConnectionFailed();
     void queueReadTimeout();
     void queueTooLarge();
     void queueUnreadable();
@@ -160,14 +163,11 @@ private:
     bool m_abandoned = false;
     QTcpSocket* m_socket = nullptr;
     QByteArray m_receiveBuffer; // the TCP frame's length field until it is complete
-    // The reply as it arrives: its byte count, and its text up to the first NUL,
-    // decoded as the bytes come, so that the reply is never held whole as bytes
-    // and text at once. A declared length sizes the text once, before it grows.
+    // The reply as it arrives: its byte count, and its text up to the first NUL.
+    // A declared length only caps the text's growth: the text grows with what arrives.
     qint64 m_receivedBytes = 0;
     qint64 m_declaredBytes = -1;
-    QString m_replyText;
-    std::unique_ptr<QTextDecoder> m_decoder;
-    bool m_replyTextEnded = false;
+    ReplyText m_replyText;
     qint32 m_expectedSize = 0;
     bool m_networkError = false;
 
@@ -176,7 +176,7 @@ private:
     bool m_frameError = false;
     bool m_responseEmitted = false;
     bool m_nameMismatch = false;
-    bool m_sslRefused = false;
+    bool m_sslRefused = false; // the client refused the TLS handshake (or had no certificate to offer)
     QString m_peerHost;
     quint16 m_peerPort = 0;
     bool m_allowNameMismatch = false;

@@ -188,11 +188,7 @@ void CKsCommand::onHttpTimer(QNetworkReply* reply)
     if (m_tooLarge || m_timedOut || m_unreadable || reply->isFinished())
         return;
     m_timedOut = true;
-    m_responseText =
-        m_clock.pastDeadline()
-            ? tr("The server did not finish its reply within %1 s").arg(secondsText(m_clock.deadlineMs()))
-            : tr("The server sent nothing for %1 s; the request was stopped.")
-                  .arg(secondsText(m_clock.idleMs()));
+    m_responseText = m_clock.pastDeadline() ? deadlineText(m_clock.deadlineMs()) : idleText(m_clock.idleMs());
     dropReplyText();
     queueError(m_responseText, int(QNetworkReply::TimeoutError), 2, m_reportErrors);
     reply->abort();
@@ -214,7 +210,7 @@ void CKsCommand::resumeClock()
 
 void CKsCommand::queueTooLarge()
 {
-    m_responseText = tr("The server reply is larger than %1 bytes; it was not read.").arg(maxReplySize());
+    m_responseText = tooLargeText(maxReplySize());
     dropReplyText();
     queueError(m_responseText, -1, 2, m_reportErrors);
 }
@@ -269,6 +265,7 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
             if (!file.open(QIODevice::ReadOnly) ||
                 !QSslCertificate::importPkcs12(&file, &key, &certificate, &caCertificates, password)) {
                 queueMessage(tr("Fail to import certificate"), 1, m_reportErrors);
+                m_sslRefused = true;
                 return false;
             }
             QSslConfiguration conf = ssl->sslConfiguration();
@@ -305,6 +302,11 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
     if (!isReady())
         loop.exec();
     if (!isReady()) {
+        // A handshake that failed found a server: it is not said to be away.
+        const QAbstractSocket::SocketError error = m_socket->error();
+        if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError ||
+            error == QAbstractSocket::SslInvalidUserDataError)
+            m_sslRefused = true;
         m_socket->abort();
         return false;
     }
@@ -322,6 +324,20 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
     m_socket->write(frame);
     m_socket->write(body);
     return true;
+}
+
+void CKsCommand::queueConnectionFailed()
+{
+    // Only a connection that found no server may be told as "cannot be reached":
+    // a refused certificate or an unreadable client certificate keeps its own message.
+    ErrorRecord record{tr("TCP Connection Failed"), ErrorKindNetwork, -1};
+    record.unreachable = !m_sslRefused && !m_nameMismatch;
+    if (m_abandoned) {
+        ErrorHold dropped;
+        queueRecord(record, m_reportErrors);
+        return;
+    }
+    queueRecord(record, m_reportErrors);
 }
 
 bool CKsCommand::frameComplete() const
@@ -348,7 +364,7 @@ void CKsCommand::queueReadTimeout()
 bool CKsCommand::runTcp(const KsInstanceParams& instance, const QByteArray& body, int transferTimeoutMs)
 {
     if (!connectTcp(instance, body)) {
-        queueMessage(tr("TCP Connection Failed"), 2, m_reportErrors);
+        queueConnectionFailed();
         return false;
     }
     QEventLoop loop;
@@ -390,7 +406,7 @@ bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArra
                                int transferTimeoutMs)
 {
     if (!connectTcp(instance, body)) {
-        queueMessage(tr("TCP Connection Failed"), 2, m_reportErrors);
+        queueConnectionFailed();
         return false;
     }
     connect(m_socket, &QAbstractSocket::disconnected, this, &CKsCommand::onNetworkReplyFinished);
@@ -476,7 +492,7 @@ void CKsCommand::onSocketReadyRead()
             // Such a frame can never complete; end the exchange now, before its body is read.
             m_frameError = true;
             m_tooLarge = m_expectedSize > maxReplySize();
-            m_replyTextEnded = true;
+            dropReplyText();
             appendReplyBytes(bytes);
             emit socketReadFinished();
             return;
@@ -591,7 +607,9 @@ void CKsCommand::onSocketSSLErrors(const QList<QSslError>& errors)
         else
             queueError(e.errorString(), int(e.error()), 3, false);
     }
-    if (!refused.isEmpty() && !accepted)
+    // Shown at once, unless the caller shows the failure of its call itself
+    // (the login page): then they come with it, in one box.
+    if (!refused.isEmpty() && !accepted && m_reportErrors)
         triggerErrors();
 
     if (!m_nameMismatch && (refused.isEmpty() || accepted) && ssl) {

@@ -2,6 +2,7 @@
 
 #include "core/settings/settings.h"
 
+#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
@@ -39,6 +40,32 @@ bool isEncodedReply(const QNetworkReply* reply)
 QString secondsText(qint64 ms)
 {
     return QString::number(double(ms) / 1000.0, 'g', 6);
+}
+
+// The command transport's own texts: one translation for every road.
+QString tooLargeText(qint64 capBytes)
+{
+    return QCoreApplication::translate("KS::CKsCommand",
+                                       "The server reply is larger than %1 bytes; it was not read.")
+        .arg(capBytes);
+}
+
+QString unreadableText()
+{
+    return QCoreApplication::translate("KS::CKsCommand", "The server's reply is not valid.");
+}
+
+QString idleText(qint64 idleMs)
+{
+    return QCoreApplication::translate("KS::CKsCommand",
+                                       "The server sent nothing for %1 s; the request was stopped.")
+        .arg(secondsText(idleMs));
+}
+
+QString deadlineText(qint64 deadlineMs)
+{
+    return QCoreApplication::translate("KS::CKsCommand", "The server did not finish its reply within %1 s")
+        .arg(secondsText(deadlineMs));
 }
 
 void ExchangeClock::start(int transferTimeoutMs)

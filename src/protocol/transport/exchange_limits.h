@@ -25,6 +25,12 @@ bool isEncodedReply(const QNetworkReply* reply);
 // Seconds as a message shows them: "0.5", "60", "3600".
 QString secondsText(qint64 ms);
 
+// Why an exchange was stopped by its limits, in the words every road uses.
+QString tooLargeText(qint64 capBytes);
+QString unreadableText();
+QString idleText(qint64 idleMs);
+QString deadlineText(qint64 deadlineMs);
+
 // The time limits of one server exchange, the same on every road: an idle
 // time-out that restarts with every byte, within a total deadline counted from
 // the start, so that a silent or a dripping server both end the exchange.

@@ -792,6 +792,34 @@ private slots:
         QCOMPARE(text, QString("Invalid response from server"));
     }
 
+    // A large record reply is held once, as its text: never as bytes and text
+    // at once, nor copied when its status is cut off.
+    void largeRecordReplyIsHeldOnce()
+    {
+        constexpr qint64 kReply = 16 * 1024 * 1024;
+        KS::appSettings().setValue("ReadTimeout", 60000);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::endless(kReply));
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        {
+            KS::CQstHTTP http;
+            const KS::CommandResponse response =
+                http.postCommandQuiet(info(server, true), QStringLiteral("4\trepo\t1\t2"));
+            QCOMPARE(response.status, KS::ResponseStatus::OK);
+            QCOMPARE(response.text.size(), int(kReply - 3));
+            QCOMPARE(response.text.right(2), QStringLiteral("xx"));
+        }
+        if (!measured)
+            QSKIP("no measure of the process's memory here");
+        // Its text is twice its bytes; the allocation count also sees the last
+        // growth of the text, a copy, as its old and new room together.
+        const qint64 copy = KSTest::MemoryPeak::countsAllocations() ? kReply : 0;
+        QVERIFY2(memory.growth() < 2 * kReply + copy + 16 * 1024 * 1024,
+                 qPrintable(QString("grew by %1 bytes").arg(memory.growth())));
+    }
+
     // While the program is busy elsewhere, the network layers stop reading an
     // endless reply after a bounded read-ahead instead of holding all it sends.
     void busyReaderHoldsOnlyTheReadAhead()

@@ -1,5 +1,7 @@
 #include "app/login/login_page.h"
 #include "app/login/oidc_wrapper.h"
+#include "core/settings/settings.h"
+#include "protocol/command/ks_command.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "support/oidc_provider.h"
@@ -7,6 +9,7 @@
 #include "support/widget_env.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
@@ -14,6 +17,8 @@
 
 using KSTest::OidcProvider;
 using KSUI::OIDCWrapper;
+
+Q_DECLARE_METATYPE(OidcProvider::TokenReply)
 
 namespace {
 // Stands in for the user's browser: follows the provider's redirect to the local reply handler.
@@ -44,6 +49,7 @@ struct Outcome
     int errors = 0;
     int cancels = 0;
     QString error;
+    QString description;
 };
 
 // Runs one grant and waits, bounded, for its end.
@@ -55,9 +61,10 @@ Outcome runGrant(OIDCWrapper& wrapper)
         ++outcome.granted;
         loop.quit();
     });
-    QObject::connect(&wrapper, &OIDCWrapper::error, &loop, [&](const QString& err, const QString&) {
+    QObject::connect(&wrapper, &OIDCWrapper::error, &loop, [&](const QString& err, const QString& desc) {
         ++outcome.errors;
         outcome.error = err;
+        outcome.description = desc;
         loop.quit();
     });
     QObject::connect(&wrapper, &OIDCWrapper::cancel, &loop, [&] {
@@ -133,6 +140,52 @@ private slots:
         QCOMPARE(outcome.granted, 0);
         QCOMPARE(outcome.errors, 1);
         QVERIFY(wrapper.token().isEmpty());
+    }
+
+    // The token endpoint is named by the server: its reply keeps the limits of
+    // every server exchange, and ends the attempt with their reason.
+    void tokenRepliesKeepTheExchangeLimits_data()
+    {
+        QTest::addColumn<OidcProvider::TokenReply>("reply");
+        QTest::addColumn<QString>("description");
+        const QString tooLarge =
+            QStringLiteral("The server reply is larger than 65536 bytes; it was not read.");
+        // clang-format off
+        QTest::newRow("endless")   << OidcProvider::TokenReply::Endless   << tooLarge;
+        QTest::newRow("oversized") << OidcProvider::TokenReply::Oversized << tooLarge;
+        QTest::newRow("gzip")      << OidcProvider::TokenReply::Gzip      << QStringLiteral("The server's reply is not valid.");
+        QTest::newRow("stalled")   << OidcProvider::TokenReply::Stalled
+                                   << QStringLiteral("The server sent nothing for 0.5 s; the request was stopped.");
+        // clang-format on
+    }
+    void tokenRepliesKeepTheExchangeLimits()
+    {
+        QFETCH(OidcProvider::TokenReply, reply);
+        QFETCH(QString, description);
+        KSTest::WidgetEnv env;
+        KS::appSettings().setValue(KS::keyReadTimeout, 500);
+        KS::CKsCommand::setMaxReplySize(64 * 1024);
+        LoopbackBrowser browser;
+        OidcProvider provider;
+        provider.tokenReply = reply;
+        QVERIFY(provider.start());
+        OIDCWrapper wrapper(provider.authorizeUrl(), provider.tokenUrl(), QStringLiteral("c"),
+                            QStringLiteral("s"), QStringLiteral("k"));
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = runGrant(wrapper);
+        const qint64 elapsed = clock.elapsed();
+        KS::CKsCommand::setMaxReplySize(KS::CKsCommand::maxFrameSize);
+        QCOMPARE(provider.tokenRequests, 1);
+        QCOMPARE(outcome.granted, 0);
+        QCOMPARE(outcome.errors, 1);
+        QCOMPARE(outcome.error, QStringLiteral("token_request_failed"));
+        QCOMPARE(outcome.description, description);
+        QVERIFY(wrapper.token().isEmpty());
+        // Ended by its limit, not by the test's own wait.
+        QVERIFY2(elapsed < 15000, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+        QVERIFY2(provider.tokenBytesSent < 32 * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes sent").arg(provider.tokenBytesSent)));
     }
 
     void refusedBeforeAnyRequest_data()

@@ -10,8 +10,11 @@
 #include "core/error/error_manager.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
+#include "model/vault/data_vault.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
+#include "support/certificate_kit.h"
+#include "support/closed_port.h"
 #include "support/protocol_env.h"
 #include "support/session_language.h"
 #include "support/standin_server.h"
@@ -20,6 +23,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using KSTest::CannedReply;
@@ -27,13 +32,19 @@ using KSTest::StandInServer;
 
 namespace {
 
-void storeLoginInstance(const QString& name, const QString& url)
+void storeLoginInstance(const QString& name, const QString& url, quint16 tlsPort = 0)
 {
     KS::KsInstanceList list;
     KS::KsInstance instance;
     instance.name = name;
     instance.url = url;
-    instance.useHttp = true;
+    instance.useHttp = tlsPort == 0;
+    if (tlsPort != 0) {
+        // Over TCP a password travels only under TLS.
+        instance.server = QStringLiteral("127.0.0.1");
+        instance.port = tlsPort;
+        instance.securityMode = true;
+    }
     instance.setLogins({QStringLiteral("jdoe")});
     instance.lastLogin = QStringLiteral("jdoe");
     list.append(instance);
@@ -46,7 +57,15 @@ class TestFailureBoxes : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(m_server.start()); }
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        QString error;
+        QVERIFY2(m_kit.generate(m_certDir.path(), &error), qPrintable(error));
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.addCaCertificates(QSslCertificate::fromPath(m_kit.caCert));
+        QSslConfiguration::setDefaultConfiguration(conf);
+    }
     void init()
     {
         KS::appSettings().clear();
@@ -108,6 +127,115 @@ private slots:
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
     }
 
+    // Over TCP, a server that does not answer is said to be unreachable, and a
+    // certificate the client refuses (its name, or its issuer) keeps its own
+    // reason: one box each, under the page's title. The refusal is followed by
+    // the failed connection, as every refused connection is.
+    void tcpLogonFailureShowsOneBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("server away, en")    << "en" << "away"  << "Login error|The server of instance test cannot be reached.|";
+        QTest::newRow("server away, fr")    << "fr" << "away"  << "Erreur de connexion|Le serveur de l'instance test est injoignable.|";
+        QTest::newRow("name mismatch, en")  << "en" << "wrong" << "Login error|Multiple errors have occured|1000006: Certificate validation error for 127.0.0.1 : Server name does not match (wrong.example)\nTCP Connection Failed";
+        QTest::newRow("name mismatch, fr")  << "fr" << "wrong" << "Erreur de connexion|Plusieurs erreurs se sont produites|1000006: Erreur de validation du certificat pour 127.0.0.1 : le nom du serveur ne correspond pas (wrong.example)\nÉchec de la connexion TCP";
+        QTest::newRow("untrusted, en")      << "en" << "untrusted" << "Login error|Multiple errors have occured|9: The certificate is self-signed, and untrusted\nTCP Connection Failed";
+        QTest::newRow("untrusted, fr")      << "fr" << "untrusted" << "Erreur de connexion|Plusieurs erreurs se sont produites|9: Le certificat est auto-signé et non approuvé\nÉchec de la connexion TCP";
+        // clang-format on
+    }
+    void tcpLogonFailureShowsOneBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, server);
+        QFETCH(QString, shown);
+        KSTest::SessionLanguage language_(language);
+        StandInServer::Options options;
+        options.http = false;
+        options.tls = true;
+        options.certFile = m_kit.wrongName.cert;
+        options.keyFile = m_kit.wrongName.key;
+        if (server == QLatin1String("untrusted")) {
+            options.certFile = m_kit.selfSigned.cert;
+            options.keyFile = m_kit.selfSigned.key;
+        }
+        StandInServer tls(options);
+        KSTest::ClosedPort closed;
+        quint16 port = closed.port();
+        if (server != QLatin1String("away")) {
+            QVERIFY(tls.start());
+            tls.script(1142, QByteArray("OK\t0"));
+            port = tls.port();
+        } else {
+            QVERIFY(closed.isValid());
+        }
+        storeLoginInstance(QStringLiteral("test"), QString(), port);
+        KsMainWindow window;
+        auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
+        QVERIFY(login);
+        // Each box as "title|text|details".
+        QStringList seen;
+        KSTest::ModalAnswerer answerer([&seen](QWidget* modal) {
+            QStringList parts{modal->windowTitle()};
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                parts << box->text() << box->detailedText();
+            else if (auto* error = qobject_cast<KSUI::ErrorBox*>(modal))
+                parts << error->text() << error->detailedText();
+            seen << parts.join(QLatin1Char('|'));
+            modal->close();
+        });
+        // Whatever the page's first look at the instance queued is not this failure's.
+        QCoreApplication::processEvents();
+        seen.clear();
+        KS::KsApplication::instance()->errorManager()->clear();
+        login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
+        login->passwordField()->setText(QStringLiteral("secret"));
+        login->doLogin();
+        QCoreApplication::processEvents();
+        QCOMPARE(seen, QStringList{shown});
+        QVERIFY(KS::KsApplication::instance()->errorManager()->snapshot().isEmpty());
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+        QCOMPARE(tls.requestCount(), 0);
+    }
+
+    // Over TCP, the session check of a page says once, after the check, that
+    // the server cannot be reached, and leaves nothing behind for a later box.
+    void tcpSessionCheckShowsOneBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("en") << "en"
+                            << "Error|The server of instance test cannot be reached.";
+        QTest::newRow("fr") << "fr"
+                            << "Erreur|Le serveur de l'instance test est injoignable.";
+    }
+    void tcpSessionCheckShowsOneBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        KSTest::SessionLanguage language_(language);
+        std::unique_ptr<StandInServer> tcp = KSTest::plainTcpStandIn();
+        QVERIFY(tcp->start());
+        tcp->script(2, QByteArray("OK"));
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::tcpInstance(*tcp), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        app->buildDataVault(session);
+        KsMainWindow window;
+        QVERIFY(app->dataVault()->hasSession());
+        tcp->stop();
+        KSTest::ShownBoxes boxes;
+        QVERIFY(!app->dataVault()->hasSession());
+        // Not from inside the check: its page still runs it.
+        QVERIFY(boxes.seen.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.seen.isEmpty(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.seen, QStringList{shown});
+        QVERIFY(app->errorManager()->snapshot().isEmpty());
+    }
+
     void refusedPublicationShowsOneBox_data()
     {
         QTest::addColumn<QString>("language");
@@ -161,6 +289,8 @@ private slots:
 
 private:
     StandInServer m_server;
+    QTemporaryDir m_certDir;
+    KSTest::CertificateKit m_kit;
 };
 
 KS_TEST_CUSTOM_MAIN
