@@ -12,6 +12,7 @@
 #include "pages/projects/expandable_project_widget.h"
 #include "pages/projects/project_list_page.h"
 #include "pages/projects/project_table_model.h"
+#include "pages/publications/publications_page.h"
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "support/fit_check.h"
@@ -122,9 +123,8 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("replies")));
         auto* table = replies->header()->parentWidget();
-        KSTest::FitOptions options;
-        // Both of its scroll bars stay on whatever the columns.
-        options.scrollBarsKept << qobject_cast<QAbstractScrollArea*>(table);
+        // Its scroll bar sideways shows only when there is something to scroll.
+        const KSTest::FitOptions options;
         unfit << KSTest::unfitTexts(table, options);
         // Maximised on a wider screen, scrolled to its last columns.
         window.resize(1440, 900);
@@ -158,6 +158,23 @@ private slots:
                                  .arg(grid->columnWidth(column));
             }
         }
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/replies_") + language));
+        // Wide enough for every column: nothing to scroll, no bar sideways.
+        window.resize(1920, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/replies_wide_") + language));
+        unfit << KSTest::unfitTexts(table, options);
+        window.resize(1200, 800);
+
+        // The publications of the survey as a list.
+        window.onShowPublications(survey);
+        auto* publications = qobject_cast<KSUI::PublicationsPage*>(window.currentPage());
+        QVERIFY(publications);
+        publications->listButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(publications->table()->model()->rowCount() > 0, 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/publications_list_") + language));
+        unfit << KSTest::unfitTexts(publications->table());
         QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }
 

@@ -94,7 +94,8 @@ RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
     m_table = new CursorAwareTableView(this);
     m_table->setCursorRole(RepliesTableModel::CursorRole);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Sideways only when the columns are wider than the view: an empty bar moves nothing.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
