@@ -175,6 +175,13 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/publications_list_") + language));
         unfit << KSTest::unfitTexts(publications->table());
+        // With room for every column: the last one stretches, nothing scrolls sideways.
+        window.resize(1920, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/publications_list_wide_") + language));
+        unfit << KSTest::unfitTexts(publications->table());
+        if (publications->table()->horizontalScrollBar()->isVisible())
+            unfit << QStringLiteral("publications list: scrolls sideways at 1920 px");
         QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }
 
