@@ -13,6 +13,8 @@
 #include "pages/projects/project_list_page.h"
 #include "pages/projects/project_table_model.h"
 #include "pages/publications/publications_page.h"
+#include "pages/publications/restitution_model.h"
+#include "pages/publications/restitution_page.h"
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "support/fit_check.h"
@@ -182,6 +184,22 @@ private slots:
         unfit << KSTest::unfitTexts(publications->table());
         if (publications->table()->horizontalScrollBar()->isVisible())
             unfit << QStringLiteral("publications list: scrolls sideways at 1920 px");
+
+        // The restitution of 31/01: its recipients' table, narrow and wide.
+        KS::CKsModel* satisfaction = survey->models().value(201);
+        QVERIFY(!satisfaction->restitutions().isEmpty());
+        window.resize(1200, 800);
+        window.onShowRestitution(satisfaction->restitutions().first());
+        auto* restitution = qobject_cast<KSUI::RestitutionPage*>(window.currentPage());
+        QVERIFY(restitution);
+        QTRY_VERIFY_WITH_TIMEOUT(restitution->tableModel()->rowCount() > 0, 10000);
+        for (const QSize& size : {QSize(1200, 800), QSize(1920, 900)}) {
+            window.resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY(KSTest::saveShot(&window,
+                                     QStringLiteral("road/restitution_%1_").arg(size.width()) + language));
+            unfit << KSTest::unfitTexts(restitution->table());
+        }
         QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }
 
