@@ -93,6 +93,8 @@ private:
             if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
                 shown.noButton = cancel->text();
         }
+        KSTest::saveShot(dialog, QStringLiteral("road/confirm_") +
+                                     QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
         QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
         QTimer::singleShot(0, target, [target] { QTest::keyClick(target, Qt::Key_Return); });
         // Whatever Return did, the dialog does not stay open.

@@ -613,6 +613,8 @@ private slots:
                 kernel->kernelModel()->setData(kernel->kernelModel()->index(0, 0), Qt::Checked,
                                                Qt::CheckStateRole);
             }
+            KSTest::saveShot(dialog, QStringLiteral("road/run_") +
+                                         QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
         };
         const int result = ExecuteActionDialog::runAction(action.get(), &window, [](auto*, qint64) {});
         QCoreApplication::removeTranslator(&app);
