@@ -14,10 +14,11 @@ void prepareProcess()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Ferlon"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("ferlon.com"));
-    // Windows without a title of their own show this name. It is not set as
-    // a display name: the window system would append that to every title,
-    // "KSAnswer - instance" included. The settings name their file themselves.
-    QCoreApplication::setApplicationName(QStringLiteral("KSAnswer"));
+    // The process name, in lower case: Qt's own per-application folders (the
+    // sign-in view's profile) are named after it. It is not a display name, so
+    // no title gets it appended; every window sets a title of its own, and the
+    // settings name their file themselves.
+    QCoreApplication::setApplicationName(QStringLiteral("ksanswer"));
     // The desktop entry the window system ties the windows to (ksanswer.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("ksanswer"));
     registerStreamTypes();

@@ -473,6 +473,8 @@ CPastePatternTypeDialog::CPastePatternTypeDialog(bool singleEmptyLine, bool firs
                                                  QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     resize(400, 200);
     auto* layout = new QVBoxLayout(this);
     auto* above = new QRadioButton(loadString("strQstInsertAndPasteAbove"), this);

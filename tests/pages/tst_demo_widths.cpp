@@ -12,6 +12,9 @@
 #include "pages/projects/expandable_project_widget.h"
 #include "pages/projects/project_list_page.h"
 #include "pages/projects/project_table_model.h"
+#include "pages/publications/publications_page.h"
+#include "pages/publications/restitution_model.h"
+#include "pages/publications/restitution_page.h"
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "support/fit_check.h"
@@ -122,9 +125,8 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(KSTest::savePageScreenshot(&window, shots + QStringLiteral("replies")));
         auto* table = replies->header()->parentWidget();
-        KSTest::FitOptions options;
-        // Both of its scroll bars stay on whatever the columns.
-        options.scrollBarsKept << qobject_cast<QAbstractScrollArea*>(table);
+        // Its scroll bar sideways shows only when there is something to scroll.
+        const KSTest::FitOptions options;
         unfit << KSTest::unfitTexts(table, options);
         // Maximised on a wider screen, scrolled to its last columns.
         window.resize(1440, 900);
@@ -157,6 +159,46 @@ private slots:
                                  .arg(need)
                                  .arg(grid->columnWidth(column));
             }
+        }
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/replies_") + language));
+        // Wide enough for every column: nothing to scroll, no bar sideways.
+        window.resize(1920, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/replies_wide_") + language));
+        unfit << KSTest::unfitTexts(table, options);
+        window.resize(1200, 800);
+
+        // The publications of the survey as a list.
+        window.onShowPublications(survey);
+        auto* publications = qobject_cast<KSUI::PublicationsPage*>(window.currentPage());
+        QVERIFY(publications);
+        publications->listButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(publications->table()->model()->rowCount() > 0, 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/publications_list_") + language));
+        unfit << KSTest::unfitTexts(publications->table());
+        // With room for every column: the last one stretches, nothing scrolls sideways.
+        window.resize(1920, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/publications_list_wide_") + language));
+        unfit << KSTest::unfitTexts(publications->table());
+        if (publications->table()->horizontalScrollBar()->isVisible())
+            unfit << QStringLiteral("publications list: scrolls sideways at 1920 px");
+
+        // The restitution of 31/01: its recipients' table, narrow and wide.
+        KS::CKsModel* satisfaction = survey->models().value(201);
+        QVERIFY(!satisfaction->restitutions().isEmpty());
+        window.resize(1200, 800);
+        window.onShowRestitution(satisfaction->restitutions().first());
+        auto* restitution = qobject_cast<KSUI::RestitutionPage*>(window.currentPage());
+        QVERIFY(restitution);
+        QTRY_VERIFY_WITH_TIMEOUT(restitution->tableModel()->rowCount() > 0, 10000);
+        for (const QSize& size : {QSize(1200, 800), QSize(1920, 900)}) {
+            window.resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY(KSTest::saveShot(&window,
+                                     QStringLiteral("road/restitution_%1_").arg(size.width()) + language));
+            unfit << KSTest::unfitTexts(restitution->table());
         }
         QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }

@@ -7,6 +7,8 @@
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
 #include "actions/statuses/actions_exec_statuses_widget.h"
+#include "admin/groups/group_rights_dialog.h"
+#include "admin/groups/group_rights_list_widget.h"
 #include "admin/messages/message_widget.h"
 #include "admin/users/users_dialog.h"
 #include "admin/users/users_table_widget.h"
@@ -28,8 +30,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +52,7 @@ struct Shown
     QString title;
     QString defaultButton; // the text of the button Return presses
     QString noButton;
+    bool messageBox = true;
 };
 
 class NoAnswerer
@@ -59,7 +64,7 @@ public:
         : m_answerer([this](QWidget* modal) {
               auto* box = qobject_cast<QMessageBox*>(modal);
               if (!box) {
-                  static_cast<QDialog*>(modal)->reject();
+                  answerWithReturn(static_cast<QDialog*>(modal));
                   return;
               }
               ++shown.boxes;
@@ -73,6 +78,29 @@ public:
     }
 
 private:
+    // A confirmation built by hand: its Cancel is what No is to a box, and
+    // the user's Return is the answer.
+    void answerWithReturn(QDialog* dialog)
+    {
+        ++shown.boxes;
+        shown.messageBox = false;
+        shown.title = dialog->windowTitle();
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isDefault())
+                shown.defaultButton = button->text();
+        }
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+            if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+                shown.noButton = cancel->text();
+        }
+        KSTest::saveShot(dialog, QStringLiteral("road/confirm_") +
+                                     QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
+        QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTimer::singleShot(0, target, [target] { QTest::keyClick(target, Qt::Key_Return); });
+        // Whatever Return did, the dialog does not stay open.
+        QTimer::singleShot(5000, dialog, &QDialog::reject);
+    }
+
     KSTest::ModalAnswerer m_answerer;
 };
 
@@ -101,6 +129,11 @@ private slots:
         m_fixture->server.script(1060, "OK\t1\t<Users><Item><UId>5</UId><Login>jdoe</Login><Firstname>Jo"
                                        "</Firstname><Lastname>Doe</Lastname><EMail>jo@example.org</EMail>"
                                        "<Privilege>4</Privilege></Item></Users>");
+        // Two groups of the server: one predefined, one the manager may delete.
+        m_fixture->server.script(1066, "OK\t1\t<Groups><Default/><Groups><Group GId=\"1\" Rights=\"0\" "
+                                       "Default=\"1\" Privilege=\"2\"><Name>Gestionnaire</Name></Group>"
+                                       "<Group GId=\"21\" Rights=\"0\" Privilege=\"2\"><Name>Sales</Name>"
+                                       "</Group></Groups><Models/></Groups>");
         m_fixture->login(4);
     }
     void cleanupTestCase()
@@ -185,6 +218,27 @@ private slots:
                      menu->actions().at(4)->trigger();
                  }};
              }},
+            {"delete group", "KSAnswer",
+             [](QWidget*) {
+                 auto dialog = std::make_shared<KSUI::GroupRightsDialog>();
+                 dialog->resize(850, 700);
+                 dialog->show();
+                 return Road{[dialog] {
+                                 // The group's own menu, as its right click opens it.
+                                 QTimer popup;
+                                 QObject::connect(&popup, &QTimer::timeout, [] {
+                                     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                                     if (!menu)
+                                         return;
+                                     menu->setActiveAction(menu->actions().value(1));
+                                     QTest::keyClick(menu, Qt::Key_Return);
+                                 });
+                                 popup.start(10);
+                                 QListWidget* list = dialog->groupList();
+                                 dialog->groupMenu(list->visualItemRect(list->item(1)).center());
+                             },
+                             [dialog] { return dialog->groups().groups.size() == 2; }};
+             }},
             {"clear all validations", "KSAnswer",
              [](QWidget* window) {
                  auto campaign = std::make_shared<KS::CKsPublication>(301);
@@ -224,7 +278,11 @@ private slots:
         QCOMPARE(answerer.shown.boxes, 1);
         if (language == QLatin1String("en"))
             QCOMPARE(answerer.shown.title, title);
-        QCOMPARE(answerer.shown.noButton, language == QLatin1String("en") ? QStringLiteral("No") : "Non");
+        const bool english = language == QLatin1String("en");
+        if (answerer.shown.messageBox)
+            QCOMPARE(answerer.shown.noButton, english ? QStringLiteral("No") : "Non");
+        else
+            QCOMPARE(answerer.shown.noButton, english ? QStringLiteral("Cancel") : "Annuler");
         QCOMPARE(answerer.shown.defaultButton, answerer.shown.noButton);
         // No sent nothing and kept everything.
         QCOMPARE(m_fixture->server.requestCount(), 0);

@@ -19,6 +19,7 @@
 #include "pages/replies/replies_proxy_model.h"
 #include "pages/templates/templates_page.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QListWidget>
 
@@ -193,6 +194,61 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!driver.errors.isEmpty(), 10000);
         QCoreApplication::processEvents();
         QCOMPARE(driver.errors, QStringList{title + QStringLiteral(": ") + unreachableText(language)});
+    }
+
+    // A campaign opened while the server is away: its page never shows the
+    // rows of the campaign shown before under its own dates.
+    void repliesNeverMixTwoCampaigns_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+    void repliesNeverMixTwoCampaigns()
+    {
+        QFETCH(QString, language);
+        KSTest::SessionLanguage language_(language);
+        m_fixture->server.scriptFor(
+            1124, QStringLiteral("201"),
+            CannedReply::text("OK\t2\t<Publications><P><Id>301</Id><ModelId>201</ModelId><DateArrete>"
+                              "2026-01-31</DateArrete><NbQstSent>1</NbQstSent><HasValidationRight>1"
+                              "</HasValidationRight><Restitution>0</Restitution></P><P><Id>302</Id>"
+                              "<ModelId>201</ModelId><DateArrete>2026-02-28</DateArrete><NbQstSent>1"
+                              "</NbQstSent><HasValidationRight>1</HasValidationRight><Restitution>0"
+                              "</Restitution></P></Publications>"));
+        KS::DataVault* vault = m_fixture->login(4);
+        KsMainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        KS::CKsProject* project = listedProject(vault);
+        QVERIFY(project);
+        KSUI::RepliesPage* replies = showCampaignReplies(window, vault, project);
+        QVERIFY(replies);
+        QTRY_COMPARE_WITH_TIMEOUT(replies->proxy()->rowCount(), 1, 10000);
+        // Elsewhere, as the card of the other campaign is.
+        window.showPage(KsMainWindow::Projects, true, false);
+        QTRY_COMPARE_WITH_TIMEOUT(vault->pendingCommands(), 0, 10000);
+        m_fixture->env->errors.clear();
+
+        m_fixture->server.stop();
+        KSTest::PageFlowDriver driver;
+        KS::CKsPublication* february = project->models().value(201)->findCampaign({201, QDate(2026, 2, 28)});
+        QVERIFY(february);
+        window.onShowReplies(february);
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.errors.isEmpty(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(driver.errors.size(), 1);
+        QCOMPARE(window.currentPage(), replies);
+        // What the page shows is one campaign's: its dates, its panel and its rows.
+        KS::CKsPublication* shown = replies->shownPublication();
+        QVERIFY(shown);
+        const QString date = shown->statementDate.toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(replies->rightCombo()->currentText(), date);
+        if (shown->statementDate == QDate(2026, 2, 28))
+            QCOMPARE(replies->proxy()->rowCount(), 0);
+        else
+            QCOMPARE(replies->proxy()->rowCount(), 1);
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("road/replies_server_away_") + language));
     }
 
 private:

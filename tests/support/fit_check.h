@@ -170,12 +170,14 @@ inline void checkScrollBar(const QAbstractScrollArea* area, const FitOptions& op
     }
     if (!bar->isVisible() || options.scrollBarsKept.contains(area))
         return;
-    const auto* table = qobject_cast<const QTableView*>(area);
-    if (!table || !table->horizontalHeader()->model()) {
-        if (bar->maximum() == 0)
-            *faults << QStringLiteral("%1: a horizontal scroll bar with nothing to scroll").arg(nameOf(area));
+    // A handle that fills its track moves nothing.
+    if (bar->maximum() == 0) {
+        *faults << QStringLiteral("%1: a horizontal scroll bar with nothing to scroll").arg(nameOf(area));
         return;
     }
+    const auto* table = qobject_cast<const QTableView*>(area);
+    if (!table || !table->horizontalHeader()->model())
+        return;
     // Columns sized by their contents or fixed keep their width; the others
     // need their titles whole, and nothing more, to be read.
     const QHeaderView* header = table->horizontalHeader();

@@ -132,6 +132,15 @@ inline bool saveScreenshot(QWidget* widget, const QString& name)
     return widget->grab().save(path);
 }
 
+// Saves a widget under <build>/shots/<name>.png, for a person to look at.
+inline bool saveShot(QWidget* widget, const QString& name)
+{
+    const QString root = qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::tempPath());
+    const QString path = root + QStringLiteral("/shots/") + name + QStringLiteral(".png");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return widget->grab().save(path);
+}
+
 // The same for a window, with its visible popups and dialogs drawn over it.
 inline bool saveWindowScreenshot(QWidget* window, const QString& name)
 {

@@ -142,6 +142,11 @@ QStringList ExecuteActionDialog::configurationProblems() const
     return {};
 }
 
+QStringList ExecuteActionDialog::configurationWarnings() const
+{
+    return {};
+}
+
 void ExecuteActionDialog::onAccepted()
 {
     if (validateInput()) {
@@ -215,17 +220,24 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
     if (!dialog)
         return executeAction(action, parent, preview);
     waitCursor.reset();
-    // A dialog without recipients or messages could only refuse its Ok: the
-    // problems are told at once, in one box, and nothing is run.
+    // A kernel dialog without recipients could only refuse its Ok: the
+    // problems are told at once, in one box, and nothing is run. What only
+    // warns (no message to send) is told in that box too, or alone before the
+    // dialog opens.
     const QStringList problems = dialog->configurationProblems();
+    const QStringList warnings = dialog->configurationWarnings();
+    for (const QString& text : problems + warnings)
+        errors().addMessage(text, KS::ErrorKindClient, false);
     if (!problems.isEmpty()) {
         delete dialog;
-        for (const QString& problem : problems)
-            errors().addMessage(problem, KS::ErrorKindClient, false);
         errors().reportWarnings(tr("Invalid Configuration"), nullptr);
         return Failed;
     }
-    const bool accepted = dialog->exec() == QDialog::Accepted;
+    if (!warnings.isEmpty())
+        errors().reportWarnings(tr("Invalid Configuration"), nullptr);
+    if (!dialog)
+        return NothingToReport;
+    const bool accepted = guard && dialog->exec() == QDialog::Accepted;
     if (!guard) {
         if (dialog)
             dialog->deleteLater();

@@ -43,6 +43,9 @@ public:
     // What the prepared action lacks for a run through this dialog; the run
     // shows them together and stops before the dialog when there are any.
     virtual QStringList configurationProblems() const;
+    // What the prepared action lacks without preventing the run: told in one
+    // box before the dialog opens.
+    virtual QStringList configurationWarnings() const;
     QDialogButtonBox* buttonBox() const { return m_buttons; }
 
 protected:

@@ -96,12 +96,17 @@ bool ExecuteKernelDialogBase::isValidAddress(const QString& address) const
 
 QStringList ExecuteKernelDialogBase::configurationProblems() const
 {
-    QStringList problems;
     if (m_kernelAction->kernel().empty())
-        problems << text("Empty kernel");
+        return {text("Empty kernel")};
+    return {};
+}
+
+QStringList ExecuteKernelDialogBase::configurationWarnings() const
+{
+    // A run may go without a message: the server sends nothing then.
     if (m_kernelAction->messages().isEmpty())
-        problems << text("No Messages");
-    return problems;
+        return {text("No Messages")};
+    return {};
 }
 
 void ExecuteKernelDialogBase::createMessageWidgets(QWidget* content)

@@ -46,6 +46,7 @@ public:
     // An address, or the empty text.
     bool isValidAddress(const QString& text) const;
     QStringList configurationProblems() const override;
+    QStringList configurationWarnings() const override;
 
 public slots:
     void updateLabelCount();

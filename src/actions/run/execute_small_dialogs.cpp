@@ -161,22 +161,12 @@ QWidget* ExecuteOpenCloseQst::createContentWidget(QWidget* parent)
     return content;
 }
 
-QStringList ExecuteOpenCloseQst::configurationProblems() const
+QStringList ExecuteOpenCloseQst::configurationWarnings() const
 {
+    // The server decides what a run without rows opens or closes.
     if (m_openClose->kernel().empty())
         return {tr("Empty kernel")};
     return {};
-}
-
-bool ExecuteOpenCloseQst::validateInput()
-{
-    // A run for no row would open or close nothing: refused as the kernel
-    // dialogs refuse it.
-    if (!m_kernel->hasSelection()) {
-        queueRefusal(tr("strKsKernelNoSelected"));
-        return false;
-    }
-    return true;
 }
 
 void ExecuteOpenCloseQst::storeToAction()

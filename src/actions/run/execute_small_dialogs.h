@@ -67,12 +67,11 @@ public:
     QTableView* table() const { return m_table; }
     SmallKernelModel* kernelModel() const { return m_kernel; }
     CGenericFilterProxyModel* proxy() const { return m_proxy; }
-    QStringList configurationProblems() const override;
+    QStringList configurationWarnings() const override;
 
 protected:
     void storeToAction() override;
     QWidget* createContentWidget(QWidget* parent) override;
-    bool validateInput() override;
 
 private:
     KS::CKsActionOpenCloseQst* m_openClose;

@@ -5,6 +5,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
+#include "core/ui/message_box.h"
 #include "model/vault/data_vault.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/filters/filterable_header_view.h"
@@ -389,12 +390,17 @@ void GroupRightsDialog::deleteGroup(int row)
         return;
     const KS::CKsGroup group = m_groups.groups[std::size_t(row)];
     auto* confirm = new QDialog(this);
+    confirm->setWindowTitle(QString::fromLatin1(kMessageBoxTitle));
     auto* layout = new QVBoxLayout(confirm);
     auto* label = new QLabel(tr("Are you sure you want to delete the group %1 ?").arg(group.name()), confirm);
     label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, confirm);
     box->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
+    // Ok deletes on the server at once: Return, even on a focused Ok, cancels.
+    box->button(QDialogButtonBox::Ok)->setAutoDefault(false);
+    box->button(QDialogButtonBox::Cancel)->setDefault(true);
+    box->button(QDialogButtonBox::Cancel)->setFocus();
     connect(box, &QDialogButtonBox::rejected, confirm, &QDialog::close);
     connect(box, &QDialogButtonBox::accepted, confirm, &QDialog::accept);
     layout->addWidget(box);

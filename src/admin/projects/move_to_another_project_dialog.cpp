@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/ui/message_box.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
@@ -17,6 +18,8 @@ namespace KSUI {
 
 MoveToAnotherProjectDialog::MoveToAnotherProjectDialog(QWidget* parent) : QDialog(parent)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     setFixedSize(640, 100);
     auto* layout = new QVBoxLayout(this);
     m_projects = new QComboBox(this);

@@ -2,6 +2,7 @@
 
 #include "core/localization/localization.h"
 #include "core/number/units.h"
+#include "core/ui/message_box.h"
 #include "qst/components/component_definition.h"
 #include "qst/qst_answer_checker.h"
 #include "qst/qst_cell_info.h"
@@ -201,6 +202,8 @@ CDlgConstraintErrors::CDlgConstraintErrors(const AnswerCheckResult& result, QWid
                                            Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     setAttribute(Qt::WA_MouseTracking);
     QFont headerFont;
     headerFont.setPointSizeF(pointsToPixelsAt96Dpi(10));

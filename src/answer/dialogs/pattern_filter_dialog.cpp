@@ -141,6 +141,8 @@ CDlgPatternFilter::CDlgPatternFilter(CQstPatternBuilder* pattern, CellAddress ce
                                      Qt::WindowFlags flags)
     : QDialog(parent, flags), m_pattern(pattern)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     resize(scaleFrom96Dpi(200), scaleFrom96Dpi(250));
     if (!pattern) {
         KSUI::showErrorBox(parentWidget(), loadString("strFilterPatternErrorNoFilter"));

@@ -128,6 +128,8 @@ CDlgEmailConfig::CDlgEmailConfig(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_form(new QFormLayout), m_addressEdit(new QLineEdit(this)),
       m_typeCombo(new QComboBox(this))
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     resize(KS::scaleFrom96Dpi(400), KS::scaleFrom96Dpi(300));
     if (std::unique_ptr<KS::IMail> smtp = KS::mailFactory()->createMail(0))
         m_senders.push_back(std::move(smtp));

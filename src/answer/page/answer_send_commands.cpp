@@ -209,6 +209,7 @@ void AnswerPage::viewLog()
     const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("logDialog"));
+    dialog.setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     dialog.resize(KS::scaleFrom96Dpi(900), KS::scaleFrom96Dpi(700));
     auto* layout = new QVBoxLayout(&dialog);
     auto* view = new QPlainTextEdit(text, &dialog);

@@ -5,7 +5,6 @@
 #include "core/settings/settings.h"
 #include "core/ui/message_box.h"
 
-#include <QSettings>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -25,6 +25,8 @@ constexpr int kMaxSeconds = 600;
 
 CDlgHttpConfig::CDlgHttpConfig(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     auto* layout = new QVBoxLayout(this);
 
     auto* proxyBox = new QGroupBox(QStringLiteral("Proxy"), this);

@@ -19,6 +19,8 @@ namespace KS {
 CDlgMailValidation::CDlgMailValidation(const CQst& qst, QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_qst(&qst)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     resize(scaleFrom96Dpi(400), scaleFrom96Dpi(250));
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(loadString("strFrmMailValidationBlabla")

@@ -338,6 +338,8 @@ void InstanceParamsWidget::commitData()
 
 CDlgInstance::CDlgInstance(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     auto* layout = new QVBoxLayout(this);
     m_widget = new InstanceParamsWidget(this);
     layout->addWidget(m_widget);

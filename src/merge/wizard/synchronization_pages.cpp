@@ -17,9 +17,12 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace KS {
 
@@ -156,6 +159,14 @@ void TranspoPage::initializePage()
 {
     m_cells = m_wizard->data().changedCells();
     m_model->reset();
+    // The sections share the width equally: the wizard opens wide enough for
+    // the longest title in each of them.
+    QHeaderView* header = m_view->horizontalHeader();
+    int widest = 0;
+    for (int section = 0; section < header->count(); ++section)
+        widest = std::max(widest, header->sectionSizeHint(section));
+    const int frame = 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width();
+    m_view->setMinimumWidth(widest * header->count() + frame);
 }
 
 bool TranspoPage::validatePage()

@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace KSUI {
@@ -116,7 +117,8 @@ PublicationsPage::PublicationsPage(QWidget* parent) : PublicationsPageBase(paren
     m_table->setModel(m_proxy);
     m_table->setHorizontalHeader(m_header);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Sideways only when the columns are wider than the view: an empty bar moves nothing.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -143,6 +145,7 @@ PublicationsPage::PublicationsPage(QWidget* parent) : PublicationsPageBase(paren
         m_header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     // On a wide window the last column takes what is left: the list spans the page.
     m_header->setStretchLastSection(true);
+    m_table->viewport()->installEventFilter(this);
 
     m_stack->addWidget(m_scroll);
     m_stack->addWidget(m_wrapper);
@@ -420,6 +423,7 @@ void PublicationsPage::fillListWidget()
     }
     m_tableModel->setPublications(m_publications);
     m_wrapper->resetColumnWidths();
+    fitLastColumn();
     layoutCards();
     m_projectCombo->setEnabled(true);
     stopSpinner();
@@ -521,7 +525,27 @@ bool PublicationsPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scroll && event->type() == QEvent::Resize)
         layoutCards();
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitLastColumn();
     return PublicationsPageBase::eventFilter(watched, event);
+}
+
+void PublicationsPage::fitLastColumn()
+{
+    // A stretched last column shrinks below its title when the columns are
+    // wider than the view: it stretches only when they all fit.
+    const int last = m_header->logicalIndex(m_header->count() - 1);
+    int need = 0;
+    for (int c = 0; c < m_header->count(); ++c) {
+        if (m_header->isSectionHidden(c))
+            continue;
+        need += c == last ? std::max(m_header->sectionSizeHint(c),
+                                     static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(c))
+                          : m_header->sectionSize(c);
+    }
+    const bool stretch = need <= m_table->viewport()->width();
+    if (m_header->stretchLastSection() != stretch)
+        m_header->setStretchLastSection(stretch);
 }
 
 void PublicationsPage::paintEvent(QPaintEvent* event)

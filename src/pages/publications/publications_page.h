@@ -79,6 +79,7 @@ private:
     void selectProjectInCombo(qint64 id);
     void fillListWidget();
     void layoutCards();
+    void fitLastColumn();
     // Empties the grid, the cards and rooms kept.
     void takeGridItems();
     PublicationWidget* makeCard(KS::CKsModel* model, bool restitution);

@@ -13,6 +13,7 @@
 #include "ui/kit/filters/filterable_header_view.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -38,12 +39,15 @@ RestitutionPage::RestitutionPage(QWidget* parent) : RestitutionPageBase(parent)
     layout->addLayout(top);
     auto* body = new QHBoxLayout;
     m_table = new QTableView(this);
-    body->addWidget(m_table, 1);
+    // The wrapper gives each shared column at least its title's width.
+    m_wrapper = new ResizeTableWrapperWidget(m_table, this);
+    body->addWidget(m_wrapper, 1);
     body->addWidget(m_panel, 0);
     layout->addLayout(body, 1);
 
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Sideways only when the columns are wider than the view: an empty bar moves nothing.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->setSortingEnabled(true);
@@ -58,13 +62,10 @@ RestitutionPage::RestitutionPage(QWidget* parent) : RestitutionPageBase(parent)
     m_proxy->setDynamicSortFilter(true);
     m_proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     m_header = new FilterableHeaderView(Qt::Horizontal, m_table);
-    m_header->setSectionResizeMode(QHeaderView::Stretch);
     connect(m_header, &FilterableHeaderView::filterUpdated, m_proxy, &CGenericFilterProxyModel::updateFilter);
     m_table->setModel(m_proxy);
     m_table->setHorizontalHeader(m_header);
-    m_header->setSectionResizeMode(QHeaderView::Stretch);
-    // Addresses are read whole; the other columns share the rest.
-    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    setColumnModes();
     connect(m_table, &QTableView::doubleClicked, this, &RestitutionPage::onRowDoubleClicked);
 
     connect(m_panel, &PublicationRightPanel::actionsBtnClicked, this, [this] {
@@ -167,9 +168,16 @@ void RestitutionPage::updateView()
     m_panel->setPublication(m_publication, QStringLiteral("N/A"));
     m_panel->refreshChart();
     m_model->setRestitutions(m_records);
-    m_header->setSectionResizeMode(QHeaderView::Stretch);
-    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    setColumnModes();
+    m_wrapper->resetColumnWidths();
     updateCaption();
+}
+
+void RestitutionPage::setColumnModes()
+{
+    // Addresses are read whole; the other columns share the rest.
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 }
 
 void RestitutionPage::onDateActivated(int row)

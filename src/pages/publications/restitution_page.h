@@ -17,6 +17,7 @@ class CGenericFilterProxyModel;
 class FilterableHeaderView;
 class HorizontalPaddingComboBox;
 class PublicationRightPanel;
+class ResizeTableWrapperWidget;
 class RestitutionModel;
 
 // The restitution documents the server sent for one restitution publication,
@@ -47,6 +48,7 @@ public slots:
 
 private:
     void updateView();
+    void setColumnModes();
     void follow(PublicationPanelCommands::Then then);
 
     QPointer<KS::CKsPublication> m_publication;
@@ -58,6 +60,7 @@ private:
     std::vector<KS::CKsSentRestitution> m_records;
     HorizontalPaddingComboBox* m_dates = nullptr;
     QTableView* m_table = nullptr;
+    ResizeTableWrapperWidget* m_wrapper = nullptr;
 };
 
 } // namespace KSUI

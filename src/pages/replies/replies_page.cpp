@@ -94,7 +94,8 @@ RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
     m_table = new CursorAwareTableView(this);
     m_table->setCursorRole(RepliesTableModel::CursorRole);
     m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Sideways only when the columns are wider than the view: an empty bar moves nothing.
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -297,8 +298,12 @@ void RepliesPage::updateRightPanel(const std::vector<KS::ReplyRecord>& records)
 void RepliesPage::refresh(bool /*force*/)
 {
     KS::DataVault* vault = pageVault();
-    if (!vault || !vault->hasSession() || !m_publication || !m_publication->model())
+    if (!vault || !m_publication || !m_publication->model())
         return;
+    if (!vault->hasSession()) {
+        dropRowsOfOtherCampaign();
+        return;
+    }
     PageRefreshGuard guard;
     if (!guard.taken())
         return;
@@ -331,16 +336,27 @@ void RepliesPage::refresh(bool /*force*/)
     const KS::KsPublicationId id = m_publication->publicationId();
     KS::CKsCommandListReponse command(id.modelId, id.statementDate, true);
     if (!command.exec(pageSession(), true, -1) || !command.isOk() || !m_publication) {
+        dropRowsOfOtherCampaign();
         connectFilterSignal();
         return;
     }
     showAnswers(KS::CKsAnswerList(command));
 }
 
+void RepliesPage::dropRowsOfOtherCampaign()
+{
+    if (!m_publication || m_publication->publicationId() == m_rowsId)
+        return;
+    showAnswers(KS::CKsAnswerList());
+    if (m_publication && m_publication->model())
+        fillStatementDates(m_publication->model());
+}
+
 void RepliesPage::showAnswers(KS::CKsAnswerList list)
 {
     // The header's filter lists are rebuilt below; the proxy takes them at the end.
     disconnectFilterSignal();
+    m_rowsId = m_publication ? m_publication->publicationId() : KS::KsPublicationId{-1, QDate()};
     m_model->setAnswers(m_publication, std::move(list));
     // The model's reset has made the header rebuild its sections and filter
     // lists for the new columns; setting the same model again would read every

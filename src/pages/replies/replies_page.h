@@ -90,6 +90,9 @@ private:
     void updateRightPanel(const std::vector<KS::ReplyRecord>& records);
     void updateLayoutForRights();
     void fillStatementDates(KS::CKsModel* model);
+    // After a failed reload: rows read for another campaign go, so the page
+    // never shows them under this one's dates.
+    void dropRowsOfOtherCampaign();
     void connectFilterSignal();
     void disconnectFilterSignal();
     void reloadNow();
@@ -113,6 +116,8 @@ private:
     std::unique_ptr<PublicationPanelCommands> m_panelCommands;
     ConversationPopupFrame* m_conversation = nullptr;
     KS::KsPublicationId m_currentId{-1, QDate()};
+    // The campaign whose replies the table shows.
+    KS::KsPublicationId m_rowsId{-1, QDate()};
     QSet<int> m_filteredColumns;
     QMap<int, QVariantList> m_savedFilters;
     // Per column, whether its accepted values leave out one it holds; the proxy

@@ -227,8 +227,12 @@ void TemplatesPage::clearTemplates()
 
 void TemplatesPage::clearPanes()
 {
+    // No template is chosen any more: the panes ask for one rather than say
+    // the last one has nothing.
+    m_actions->setProjectModel(m_current, nullptr);
     m_actions->clearList();
     setMessagesModel(nullptr);
+    m_triggers->setProjectModel(m_current, nullptr);
     m_triggers->clearList();
 }
 
@@ -418,8 +422,6 @@ void TemplatesPage::selectFirstModel(bool force, bool evenIfBusy)
         return;
     }
     clearPanes();
-    m_actions->setProjectModel(m_current, nullptr);
-    m_triggers->setProjectModel(m_current, nullptr);
     m_currentModel = nullptr;
 }
 

@@ -631,7 +631,9 @@ private slots:
         RefusalCollector boxes;
         KSUI::ExecuteXLFrlSimpleDialog dialog(&action);
         // The run tells them before it shows the dialog; the dialog shows no box.
-        QCOMPARE(dialog.configurationProblems(), (QStringList{"Empty kernel", "No Messages"}));
+        // Only the missing recipients stop the run.
+        QCOMPARE(dialog.configurationProblems(), QStringList{"Empty kernel"});
+        QCOMPARE(dialog.configurationWarnings(), QStringList{"No Messages"});
         QVERIFY(boxes.texts.isEmpty());
         QCOMPARE(dialog.messageCombo()->count(), 0);
         emit dialog.editMessageButton()->pressed(); // nothing to edit: ignored

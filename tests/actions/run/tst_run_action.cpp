@@ -3,6 +3,7 @@
 #include "actions/models/kernel_models.h"
 #include "actions/partial/partialy_executed_dialog.h"
 #include "actions/partial/sequence_entry_result_model.h"
+#include "actions/run/execute_kernel_dialogs.h"
 #include "actions/run/execute_small_dialogs.h"
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
@@ -507,19 +508,17 @@ private slots:
         QVERIFY2(body.contains("North") && body.contains("2024-06-30"), body.constData());
     }
 
-    void openCloseWithoutSelectionIsRefused()
+    void openCloseWithoutSelectionRuns()
     {
         m_server.script(1034, "OK\t<R><Kernel><VS><V U=\"2\">Entity</V></VS><VS><V U=\"2\">North</V></VS>"
                               "</Kernel></R>");
         std::unique_ptr<KS::CKsAction> action(KS::CKsAction::create(11, 51));
         Seen seen;
         RunDriver driver(&seen);
-        driver.onRunDialog = [&](ExecuteActionDialog* dialog) {
-            QTimer::singleShot(300, dialog, [dialog] { dialog->reject(); });
-        };
-        QCOMPARE(ExecuteActionDialog::runAction(action.get(), nullptr, [](auto*, qint64) {}), 2);
-        QCOMPARE(seen.titles, QStringList{QStringLiteral("Invalid Configuration")});
-        QCOMPARE(m_server.requestsOf(1026).size(), 0);
+        // Ok with no row ticked: nothing to refuse, the run goes to the server.
+        QCOMPARE(ExecuteActionDialog::runAction(action.get(), nullptr, [](auto*, qint64) {}), 0);
+        QCOMPARE(seen.kinds, (QStringList{QStringLiteral("run"), QStringLiteral("wait")}));
+        QCOMPARE(m_server.requestsOf(1026).size(), 1);
     }
 
     void misconfiguredRunShowsOneBoxAndStops_data()
@@ -529,17 +528,12 @@ private slots:
         QTest::addColumn<QByteArray>("prepared");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("problems");
-        const QByteArray kernel = "<Kernel><VS><V U=\"2\">Store</V><V U=\"1\">Email</V></VS><VS><V U=\"2\">"
-                                  "Paris</V><V U=\"1\">paris@example.org</V></VS></Kernel>";
         const QByteArray nothing = "OK\t<R><CertAvailable>0</CertAvailable></R>";
-        const QByteArray noMessages = "OK\t<R>" + kernel + "</R>";
+        const QByteArray emptyKernel = "OK\t<R><Kernel/></R>";
         // clang-format off
         QTest::newRow("excel restitution, nothing prepared") << "en" << 2  << nothing    << "Invalid configuration" << QStringList{"Empty kernel", "No messages"};
         QTest::newRow("restitution sans rien de prêt")       << "fr" << 2  << nothing    << "Configuration invalide" << QStringList{"Noyau vide", "Aucun message"};
-        QTest::newRow("launch without messages")             << "en" << 0  << noMessages << "Invalid configuration" << QStringList{"No messages"};
-        QTest::newRow("lancement sans message")              << "fr" << 7  << noMessages << "Configuration invalide" << QStringList{"Aucun message"};
-        QTest::newRow("opening without recipients")          << "en" << 11 << nothing    << "Invalid configuration" << QStringList{"Empty kernel"};
-        QTest::newRow("ouverture sans destinataire")         << "fr" << 11 << nothing    << "Configuration invalide" << QStringList{"Noyau vide"};
+        QTest::newRow("launch, recipients but no message")   << "en" << 0  << emptyKernel << "Invalid configuration" << QStringList{"Empty kernel", "No messages"};
         // clang-format on
     }
     void misconfiguredRunShowsOneBoxAndStops()
@@ -573,6 +567,67 @@ private slots:
         QCOMPARE(m_server.requestsOf(1026).size(), 0);
         QVERIFY(m_env->errors.snapshot().isEmpty());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void warnedRunStillOpensItsDialog_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("prepared");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("warning");
+        const QByteArray noMessages =
+            "OK\t<R><Kernel><VS><V U=\"2\">Store</V><V U=\"1\">Email</V></VS><VS>"
+            "<V U=\"2\">Paris</V><V U=\"1\">paris@example.org</V></VS></Kernel></R>";
+        const QByteArray nothing = "OK\t<R><CertAvailable>0</CertAvailable></R>";
+        // clang-format off
+        QTest::newRow("launch without messages")      << "en" << 0  << noMessages << "Invalid configuration"  << "No messages";
+        QTest::newRow("lancement sans message")       << "fr" << 7  << noMessages << "Configuration invalide" << "Aucun message";
+        QTest::newRow("excel without messages")       << "en" << 2  << noMessages << "Invalid configuration"  << "No messages";
+        QTest::newRow("opening without recipients")   << "en" << 11 << nothing    << "Invalid configuration"  << "Empty kernel";
+        QTest::newRow("ouverture sans destinataire")  << "fr" << 11 << nothing    << "Configuration invalide" << "Noyau vide";
+        // clang-format on
+    }
+    // A run without a message, or an opening without recipients, is told once
+    // and still runs: the dialog opens and its Ok sends the run.
+    void warnedRunStillOpensItsDialog()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, type);
+        QFETCH(QByteArray, prepared);
+        QFETCH(QString, title);
+        QFETCH(QString, warning);
+        QTranslator app;
+        QTranslator qt;
+        QVERIFY(KS::installTranslations(language, &app, &qt));
+        KsMainWindow window;
+        window.show();
+        m_server.script(1034, prepared);
+        std::unique_ptr<KS::CKsAction> action(KS::CKsAction::create(type, 55));
+        action->setName(QStringLiteral("Results workbook"));
+        Seen seen;
+        RunDriver driver(&seen);
+        driver.onRunDialog = [](ExecuteActionDialog* dialog) {
+            if (auto* kernel = qobject_cast<KSUI::ExecuteKernelDialogBase*>(dialog)) {
+                QCOMPARE(kernel->messageCombo()->count(), 0);
+                kernel->kernelModel()->setData(kernel->kernelModel()->index(0, 0), Qt::Checked,
+                                               Qt::CheckStateRole);
+            }
+            KSTest::saveShot(dialog, QStringLiteral("road/run_") +
+                                         QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
+        };
+        const int result = ExecuteActionDialog::runAction(action.get(), &window, [](auto*, qint64) {});
+        QCoreApplication::removeTranslator(&app);
+        QCoreApplication::removeTranslator(&qt);
+        QCOMPARE(result, 0);
+        QCOMPARE(seen.kinds, (QStringList{"box", "run", "wait"}));
+        QCOMPARE(seen.titles, QStringList{title});
+        QCOMPARE(seen.texts.value(0), warning);
+        const QByteArray body = m_server.requestsOf(1026).value(0).body;
+        QVERIFY2(!body.isEmpty(), "the run was not sent");
+        if (type != 11)
+            QVERIFY2(body.contains("Paris") && !body.contains("<Message"), body.constData());
+        QVERIFY(m_env->errors.snapshot().isEmpty());
     }
 
     void combinedPartialShowsItsEntries()

@@ -5,6 +5,7 @@
 
 #include "answer/page/answer_page.h"
 #include "answer/page/answer_page_services.h"
+#include "app/startup.h"
 #include "core/localization/localization.h"
 #include "core/localization/translations.h"
 #include "core/settings/settings.h"
@@ -18,6 +19,7 @@
 #include "qst/qst_sheet.h"
 #include "qst/qst_workbook.h"
 #include "qst/undo/cancel_manager.h"
+#include "support/fit_check.h"
 #include "support/package_builder.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -319,6 +321,49 @@ private slots:
         QCOMPARE(summary->fieldsLabel()->text(), QString("No fields updated"));
         wizard.button(QWizard::FinishButton)->click();
         QCOMPARE(f.state(), QString("old head|5||:"));
+    }
+
+    // The changed cells' four titles show whole in the wizard as it opens, in
+    // both languages (« Ancienne valeur » and « Nouvelle valeur » are long).
+    void changedCellsShowTheirTitlesWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+    void changedCellsShowTheirTitlesWhole()
+    {
+        QFETCH(QString, language);
+        QTranslator app;
+        QVERIFY(installTranslations(language, &app, nullptr));
+        // The program's font, as the demo shows the wizard.
+        const QFont platform = QApplication::font();
+        QApplication::setFont(KS::applicationFont(platform));
+        Fixture f;
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.script(20, {CannedReply::payload(zipOf({kHead}))});
+        f.serve(server);
+        SynchronizationWizard wizard(&f.doc.qst);
+        Driver driver(wizard);
+        const bool reached = driver.runTo(SynchronizationWizard::TranspoPageId);
+        QCoreApplication::processEvents();
+        QStringList unfit;
+        if (reached) {
+            // As narrow as it opens from the answer page, or as the window allows.
+            wizard.resize(520, wizard.height());
+            QCoreApplication::processEvents();
+            auto* page = static_cast<TranspoPage*>(wizard.currentPage());
+            KSTest::FitOptions options;
+            options.wholeWidth << page->view();
+            unfit = KSTest::unfitTexts(page->view(), options);
+            KSTest::saveShot(&wizard, QStringLiteral("road/changed_cells_") + language);
+        }
+        QCoreApplication::removeTranslator(&app);
+        QApplication::setFont(platform);
+        QVERIFY(installTranslations("en", &m_translator, nullptr));
+        QVERIFY(reached);
+        QVERIFY2(unfit.isEmpty(), qPrintable(KSTest::joinedFaults(unfit)));
     }
 
     // Cancel on each page before the application leaves the document as it was.

@@ -11,6 +11,7 @@
 #include "admin/messages/message_widget.h"
 #include "admin/messages/messages_list_widget.h"
 #include "app/pages/home_lists.h"
+#include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "core/app_context.h"
 #include "core/settings/settings.h"
@@ -25,6 +26,7 @@
 #include "support/hostile_images.h"
 #include "support/modal_steps.h"
 #include "support/qst_package.h"
+#include "support/session_language.h"
 #include "support/xml_tree.h"
 #include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
@@ -272,6 +274,61 @@ private slots:
         QCOMPARE(page.titleLabel()->text(), QString());
         QVERIFY(!page.importButton()->isEnabled());
         KSTest::savePageScreenshot(&page, QStringLiteral("templates_page"));
+    }
+
+    // The action and trigger panes say "no action" only for a chosen template
+    // without one; with no template chosen (Templates from the menu, or a
+    // project that could not be read) they ask for one.
+    void panesAskForATemplateUntilOneIsChosen_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("noAction");
+        QTest::addColumn<QString>("noTrigger");
+        QTest::addColumn<QString>("chooseOne");
+        QTest::newRow("en") << "en"
+                            << "This template has no action"
+                            << "This model has no trigger"
+                            << "Please select a template";
+        QTest::newRow("fr") << "fr"
+                            << "Ce modèle n'a aucune action"
+                            << "Ce modèle n'a aucun déclencheur"
+                            << "Veuillez sélectionner un modèle";
+    }
+    void panesAskForATemplateUntilOneIsChosen()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, noAction);
+        QFETCH(QString, noTrigger);
+        QFETCH(QString, chooseOne);
+        KSTest::SessionLanguage session(language);
+        KS::DataVault* vault = m_fixture->login(3);
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 2, 10000);
+        KsMainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        window.onShowTemplates(vault->projects().value(101));
+        auto* page = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        QVERIFY(page);
+        page->refresh(false);
+        // "orders" comes first and has neither actions nor triggers.
+        QTRY_COMPARE_WITH_TIMEOUT(page->titleLabel()->text(), QStringLiteral("orders"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(vault->pendingCommands(), 0, 10000);
+        QTRY_COMPARE(page->actionsList()->list()->shownText(), noAction);
+        QTRY_COMPARE(page->triggersList()->list()->shownText(), noTrigger);
+
+        // Templates from the menu: no project, so no template.
+        emit window.banner()->shouldGoToTemplates();
+        QCOMPARE(window.currentPage(), page);
+        QCOMPARE(page->actionsList()->list()->shownText(), chooseOne);
+        QCOMPARE(page->triggersList()->list()->shownText(), chooseOne);
+        page->showActionsPane();
+        QVERIFY(KSTest::saveShot(page, QStringLiteral("road/templates_no_template_") + language));
+
+        // Another project whose models are not read yet: still none chosen.
+        window.onShowTemplates(vault->projects().value(102));
+        QCOMPARE(page->actionsList()->list()->shownText(), chooseOne);
+        QCOMPARE(page->triggersList()->list()->shownText(), chooseOne);
     }
 
     void actionFilterAndHiddenSwitch_data()

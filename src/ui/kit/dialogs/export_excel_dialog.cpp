@@ -49,6 +49,8 @@ CDlgExportExcel::CDlgExportExcel(const QString& path, const QStringList& warning
                                  Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
+    // Without a title the window system would show the process name.
+    setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     setMinimumWidth(scaleFrom96Dpi(500));
     auto* mainLayout = new QVBoxLayout(this);
     auto* messageRow = new QHBoxLayout;
