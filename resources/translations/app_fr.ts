@@ -1943,7 +1943,7 @@ Sécurisé : %4</translation>
     </message>
     <message>
         <source>Statment Date Table</source>
-        <translation>Table de date d&apos;arrêté</translation>
+        <translation>Colonne de date d&apos;arrêté</translation>
     </message>
 </context>
 <context>

@@ -645,21 +645,31 @@ void TestLaunchEditors::excelFormat()
 
 void TestLaunchEditors::editorTexts_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("useOther"); // "" when the editor has no synchronisation choice
     QTest::addColumn<QString>("dateLabel");
     // clang-format off
-    QTest::newRow("launch campaign")        << 0 << "Use the following Action" << "Statement date column";
-    QTest::newRow("launch restitution")     << 1 << "Use the foloowing action" << "Statment date table";
-    QTest::newRow("restitution of answers") << 2 << ""                         << "Statment date table";
+    QTest::newRow("launch campaign")           << "en" << 0 << "Use the following Action"   << "Statement date column";
+    QTest::newRow("launch restitution")        << "en" << 1 << "Use the foloowing action"   << "Statment date table";
+    QTest::newRow("restitution of answers")    << "en" << 2 << ""                           << "Statment date table";
+    QTest::newRow("launch campaign, fr")       << "fr" << 0 << "Utiliser l'action suivante" << "Colonne de date d'arrêté";
+    QTest::newRow("launch restitution, fr")    << "fr" << 1 << "Utiliser l'action suivante" << "Table de date d'arrêté";
+    QTest::newRow("restitution of answers, fr") << "fr" << 2 << ""                          << "Table de date d'arrêté";
     // clang-format on
 }
 
 void TestLaunchEditors::editorTexts()
 {
+    QFETCH(QString, language);
     QFETCH(int, kind);
     QFETCH(QString, useOther);
     QFETCH(QString, dateLabel);
+    // Installed over the English catalogue for this row; they leave with the row.
+    QTranslator app;
+    QTranslator qt;
+    if (language != QLatin1String("en"))
+        QVERIFY(KS::installTranslations(language, &app, &qt));
     Fixture fixture;
     KS::CKsAction* action = nullptr;
     if (kind == 0)
