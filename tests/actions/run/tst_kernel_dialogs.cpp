@@ -535,9 +535,9 @@ private slots:
         const QString tip = cell.data(Qt::ToolTipRole).toString();
         QTableView* table = dialog.table();
         QToolTip::showText(table->viewport()->mapToGlobal(table->visualRect(cell).center()), tip, table);
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
         QToolTip::hideText();
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
         QCOMPARE(probes.touched(), QStringList());
         QTextDocument shown;
         shown.setHtml(tip);

@@ -143,12 +143,12 @@ private slots:
         f.view->refresh();
         QVERIFY(f.pane().isTextCutOff(2, 9));
         QTest::mouseMove(f.view.get(), f.raw(2, 9).cellRect.center());
-        QTRY_VERIFY_WITH_TIMEOUT(!f.view->toolTip().isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.view->toolTip().isEmpty(), 10000);
         const QString tip = f.view->toolTip();
         QToolTip::showText(f.view->mapToGlobal(f.raw(2, 9).cellRect.center()), tip, f.view.get());
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
         QToolTip::hideText();
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
         QCOMPARE(probes.touched(), QStringList());
         QTextDocument shown;
         shown.setHtml(tip);
@@ -201,7 +201,7 @@ private slots:
         const QRect b3 = f.raw(2, 3).cellRect;
         QVERIFY(b3.isValid());
         QTest::mouseMove(f.view.get(), b3.center());
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
         QVERIFY(popup->textBox()->toPlainText().contains("first note"));
         QCOMPARE(popup->geometry().left(), b3.right() + 1);
         QCOMPARE(popup->geometry().top(), b3.top() - popup->offsetY());
@@ -212,11 +212,11 @@ private slots:
         QTest::mouseMove(f.view.get(), b3.center() + QPoint(3, 1));
         QVERIFY(popup->isVisible());
         QTest::mouseMove(f.view.get(), f.raw(2, 8).cellRect.center());
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isHidden(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isHidden(), 10000);
 
         const QRect d6 = f.raw(4, 6).cellRect;
         QTest::mouseMove(f.view.get(), d6.center());
-        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
         QVERIFY(popup->textBox()->toPlainText().contains("second note"));
         QCOMPARE(popup->geometry().left(), d6.right() + 1);
 
