@@ -446,8 +446,83 @@ void currencyLayout(const QString& pattern, int& pos, int& neg)
     } else {
         pos = (sym > 0 && isSpace(positive.at(sym - 1))) ? 3 : 1;
     }
+    // Without a negative pattern of its own the sign goes in front of the whole.
     static const int negFor[4] = {1, 5, 9, 8};
     neg = negFor[pos];
+    const QString negative = pattern.section(QLatin1Char(';'), 1, 1);
+    if (negative.isEmpty())
+        return;
+    // Layout of the explicit negative pattern: $ symbol, n number, - sign, blank.
+    QString layout;
+    for (const QChar c : negative) {
+        if (c == QChar(0x00A4))
+            layout += QLatin1Char('$');
+        else if (c == QLatin1Char('-'))
+            layout += QLatin1Char('-');
+        else if (c == QLatin1Char('(') || c == QLatin1Char(')'))
+            layout += c;
+        else if (isSpace(c) && !layout.endsWith(QLatin1Char(' ')))
+            layout += QLatin1Char(' ');
+        else if ((c == QLatin1Char('#') || c == QLatin1Char('0')) && !layout.endsWith(QLatin1Char('n')))
+            layout += QLatin1Char('n');
+    }
+    static const char* const kNegative[16] = {"($n)", "-$n",  "$-n",   "$n-",  "(n$)", "-n$",
+                                              "n-$",  "n$-",  "-n $",  "-$ n", "n $-", "$ n-",
+                                              "$ -n", "n- $", "($ n)", "(n $)"};
+    for (int i = 0; i < 16; ++i) {
+        if (layout.trimmed() == QLatin1String(kNegative[i])) {
+            neg = i;
+            return;
+        }
+    }
+}
+
+// Negative currency layouts of the platform's own tables that CLDR does not
+// carry (it writes a leading minus almost everywhere).
+int platformNegativeCurrency(const QString& name)
+{
+    static const QHash<QString, int> kLayouts{
+        {QStringLiteral("fr-CA"), 15},  // (n $)
+        {QStringLiteral("km-KH"), 6},   // n-$
+        {QStringLiteral("tt-RU"), 10},  // n $-
+        {QStringLiteral("sah-RU"), 13}, // n- $
+    };
+    return kLayouts.value(name, -1);
+}
+
+// A time pattern must join its fields with ":" or "." (the time text parser reads
+// only those). CLDR writes some with words ("HH 'h' mm"); those are rebuilt from
+// their fields joined by ":", the designator kept on its side.
+QString joinTimeFields(const QString& pattern)
+{
+    const QString sep = separatorAfterFirstField(pattern, QStringLiteral("Hh"));
+    if (sep == QLatin1String(":") || sep == QLatin1String("."))
+        return pattern;
+    QStringList fields;
+    bool designatorFirst = false;
+    bool designator = false;
+    for (int i = 0; i < pattern.size();) {
+        const QChar c = pattern.at(i);
+        if (c == QLatin1Char('\'')) {
+            const int end = pattern.indexOf(QLatin1Char('\''), i + 1);
+            i = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        int n = 1;
+        while (i + n < pattern.size() && pattern.at(i + n) == c)
+            ++n;
+        if (c == QLatin1Char('H') || c == QLatin1Char('h') || c == QLatin1Char('m') || c == QLatin1Char('s'))
+            fields << QString(n, c);
+        else if (c == QLatin1Char('t') && n == 2) {
+            designator = true;
+            designatorFirst = fields.isEmpty();
+        }
+        i += n;
+    }
+    QString out = fields.join(QLatin1Char(':'));
+    if (designator)
+        out = designatorFirst ? QStringLiteral("tt ") + out : out + QStringLiteral(" tt");
+    return out;
 }
 
 Record fromIcuLocale(const Culture& c)
@@ -480,6 +555,8 @@ Record fromIcuLocale(const Culture& c)
         convertPattern(pattern(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, latn)), true);
     r.longTime =
         convertPattern(pattern(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, latn)), true);
+    r.shortTime = joinTimeFields(r.shortTime);
+    r.longTime = joinTimeFields(r.longTime);
     r.dateSep = separatorAfterFirstField(r.shortDate, QStringLiteral("dMy"));
     r.timeSep = separatorAfterFirstField(r.shortTime, QStringLiteral("Hh"));
 
@@ -491,8 +568,17 @@ Record fromIcuLocale(const Culture& c)
         r.am = fromIcu(ampm[0]);
         r.pm = fromIcu(ampm[1]);
     }
-    // French cultures carry no designators: times are always 24-hour there.
-    r.hasAmPm = r.two != QLatin1String("fr");
+    // French cultures carry no designators: times are always 24-hour there. Nor do
+    // the 24-hour cultures for which CLDR has only the generic "AM"/"PM" (no word
+    // of their own), except the languages that do write AM and PM.
+    static const QStringList kWritesAmPm{QStringLiteral("id"), QStringLiteral("kl"), QStringLiteral("mt"),
+                                         QStringLiteral("rw"), QStringLiteral("sw"), QStringLiteral("tt"),
+                                         QStringLiteral("xh"), QStringLiteral("zu")};
+    const bool twentyFourHour =
+        !r.shortTime.contains(QLatin1String("tt")) && !r.longTime.contains(QLatin1String("tt"));
+    const bool genericAmPm = r.am == QLatin1String("AM") && r.pm == QLatin1String("PM");
+    r.hasAmPm =
+        r.two != QLatin1String("fr") && !(twentyFourHour && genericAmPm && !kWritesAmPm.contains(r.two));
 
     err = U_ZERO_ERROR;
     icu::DecimalFormatSymbols dfs(latn, err);
@@ -514,6 +600,8 @@ Record fromIcuLocale(const Culture& c)
     if (auto* df = dynamic_cast<icu::DecimalFormat*>(cf.get()))
         df->toPattern(cp);
     currencyLayout(fromIcu(cp), r.currencyPos, r.currencyNeg);
+    if (platformNegativeCurrency(r.name) >= 0)
+        r.currencyNeg = platformNegativeCurrency(r.name);
 
     if (r.name == QLatin1String("fa-IR") || r.name == QLatin1String("fa-AF") ||
         r.name == QLatin1String("ps-AF"))
@@ -648,16 +736,14 @@ void pin(QHash<QString, Record>& records)
         r.currencyNeg = 1;
         r.window = 2572;
     });
-    // Their list separator equals the decimal separator; readers of the table
-    // resolve that clash.
-    set("vi-VN", [](Record& r) {
-        r.decimal = QStringLiteral(",");
-        r.list = QStringLiteral(",");
-    });
-    set("en-ZA", [](Record& r) {
-        r.decimal = QStringLiteral(",");
-        r.list = QStringLiteral(",");
-    });
+    // Their list separator equals the decimal separator, as in the platform's own
+    // tables; readers of the table resolve that clash.
+    for (const char* name : {"af", "af-ZA", "en-ZA", "sq-AL", "vi", "vi-VN"}) {
+        set(name, [](Record& r) {
+            r.decimal = QStringLiteral(",");
+            r.list = QStringLiteral(",");
+        });
+    }
     set("hu-HU", [](Record& r) {
         r.shortDate = QStringLiteral("yyyy. MM. dd.");
         r.dateSep = QStringLiteral(". ");

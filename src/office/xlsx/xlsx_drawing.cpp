@@ -579,9 +579,7 @@ void CXLSXWriter::writeChartFrame(CXmlWriter& xml, CChart& chart, std::vector<XL
     xml.writeStartElement(QStringLiteral("nvGraphicFramePr"));
     xml.writeEmptyElement(QStringLiteral("cNvPr"));
     xml.writeAttributeInt(QStringLiteral("id"), objectId);
-    xml.writeAttribute(QStringLiteral("name"), chart.chartName.isEmpty()
-                                                   ? QStringLiteral("Chart %1").arg(objectId)
-                                                   : chart.chartName);
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Chart %1").arg(objectId));
     xml.writeEmptyElement(QStringLiteral("cNvGraphicFramePr"));
     xml.writeEndElement(); // nvGraphicFramePr
     xml.writeStartElement(QStringLiteral("xfrm"));

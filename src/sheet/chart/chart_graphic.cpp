@@ -515,6 +515,9 @@ void CBarChart::writeLeadingElements(CXmlWriter& writer) const
 
 void CBarChart::writeTrailingElements(CXmlWriter& writer) const
 {
+    // Drop lines read from a bar chart are kept for copies but not written: the
+    // file format's barChart element has no place for them, and Excel refuses a
+    // workbook whose chart holds one.
     if (gapWidth != 150000)
         writer.writeValueElementInt(QStringLiteral("gapWidth"), QStringLiteral("val"), gapWidth / 1000);
     if (overlap != 0)

@@ -169,6 +169,12 @@ void CChartPlotArea::linkAxes()
             if (axis.get() != first && axis->position == first->position) {
                 type->axes[0] = axis.get();
                 type->substitutedAxis = first;
+                // The Y axis now crosses the replacement: it places its points as
+                // the replacement's partner does.
+                auto* second = type->axes.size() > 1 ? dynamic_cast<CValueAxis*>(type->axes[1]) : nullptr;
+                const auto* partner = dynamic_cast<const CValueAxis*>(axis->crossingAxis);
+                if (second && partner)
+                    second->crossBetweenMidCat = partner->crossBetweenMidCat;
                 break;
             }
     }

@@ -777,8 +777,7 @@ void CChartSeriesXY::writeData(CXmlWriter& writer) const
     const SheetNameMap* sheetNames = chart() ? chart()->sheetNameMap() : nullptr;
     if (categoryRef.isSet()) {
         writer.writeStartElement(QStringLiteral("xVal"));
-        categoryRef.write(writer, categoryValues.count() > 0 && categoryValues.allNumeric, sheetNames,
-                          QString());
+        categoryRef.write(writer, true, sheetNames, QString());
         writer.writeEndElement();
     }
     if (valueRef.isSet()) {

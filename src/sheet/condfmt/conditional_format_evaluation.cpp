@@ -79,9 +79,13 @@ bool CWorkbookConditionalFormats::evaluateCell(const Cell& cell, const std::vect
         case CMFCRule::Classic: {
             const auto* classic = static_cast<const CMFCRuleClassic*>(rule);
             const quint32 mask = classic->dxf.mask;
-            // Nothing left for this rule to set: its condition is not asked.
-            if (mask != 0 && (mask & open) == 0 && !classic->stopIfTrue())
+            // Nothing left for this rule to set: its condition is not asked, and a
+            // stop-if-true rule ends the evaluation whatever it would have said.
+            if (mask != 0 && (mask & open) == 0) {
+                if (classic->stopIfTrue())
+                    return applied;
                 continue;
+            }
             const CellAddress origin = rule->block->ranges().boundsFirst();
             if (!classic->evaluate(cell, cell.column() - cellColumn(origin), cell.row() - cellRow(origin)))
                 continue;

@@ -448,7 +448,7 @@ bool CFormulaCompiler::reduceOnce(quint8 kind)
 bool CFormulaCompiler::rangeReadsBack(size_t colon) const
 {
     size_t before = colon;
-    bool blank = false;
+    bool blank = m_tokens[colon].flags & Token::LayoutBlankBefore;
     while (before > 0 && m_tokens[before - 1].type == Token::Space) {
         --before;
         blank = true;

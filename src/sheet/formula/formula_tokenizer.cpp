@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <vector>
 
 namespace KS {
 
@@ -102,6 +103,7 @@ public:
     }
 
     bool run();
+    void markLayoutBlanks();
 
 private:
     enum State
@@ -157,7 +159,16 @@ private:
     int m_firstLine = 0; // column of a column range, row of a row range
     bool m_firstAbsolute = false;
     QString m_firstText;
+    std::vector<size_t> m_layoutBlanks; // indexes of the tokens that follow skipped blanks
 };
+
+void Scanner::markLayoutBlanks()
+{
+    for (size_t index : m_layoutBlanks) {
+        if (index < m_tokens.size() && m_tokens[index].type == CFormulaToken::Operator)
+            m_tokens[index].flags |= CFormulaToken::LayoutBlankBefore;
+    }
+}
 
 void Scanner::append(quint8 type, const QString& text)
 {
@@ -275,9 +286,15 @@ bool Scanner::startToken()
     const ushort u = c.unicode();
     m_start = m_pos;
     m_hasSheet = false;
-    // Tabs, line breaks and other blanks (no-break space...) separate exactly
-    // as a space does.
-    if (u == ' ' || (u >= 9 && u <= 13) || (u >= 128 && (u == 0x85 || u == 0xA0 || c.isSpace()))) {
+    // Tabs, line breaks and other blanks (no-break space...) only lay a formula
+    // out: they are skipped, so "=SUM" and "(A1)" on two lines still call SUM.
+    if ((u >= 9 && u <= 13) || (u >= 128 && (u == 0x85 || u == 0xA0 || c.isSpace()))) {
+        if (m_layoutBlanks.empty() || m_layoutBlanks.back() != m_tokens.size())
+            m_layoutBlanks.push_back(m_tokens.size());
+        ++m_pos;
+        return true;
+    }
+    if (u == ' ') {
         const CFormulaToken* previous = last();
         if (previous &&
             (previous->type == CFormulaToken::CellToken || previous->type == CFormulaToken::RangeToken ||
@@ -707,6 +724,7 @@ bool CFormulaTokenizer::tokenize(const QString& text, const CFormatSettings& set
     m_tokens.reserve(size_t(std::max(8, text.size() / 3)));
     Scanner scanner(text, settings, strict, m_tokens);
     m_status = scanner.run();
+    scanner.markLayoutBlanks();
     return m_status;
 }
 

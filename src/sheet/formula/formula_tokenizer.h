@@ -54,6 +54,9 @@ struct CFormulaToken
     quint8 kind = 0;
     quint8 type = Unknown;
     quint8 flags = 0; // "$" marks of a reference (RangeFlags)
+    // On an operator: skipped tabs, line breaks or other blanks came right before
+    // it, which the compiler's reading-back check counts as a blank.
+    static constexpr quint8 LayoutBlankBefore = 0x10;
 
     bool isOperator(quint8 operatorKind) const { return type == Operator && kind == operatorKind; }
     bool isOperand() const { return type != Operator; }

@@ -282,14 +282,15 @@ bool CPivotCacheDefinition::refresh()
         logMessage(LogError, QStringLiteral("Invalid cache source for cache definition %1").arg(m_cacheId));
         return false;
     }
-    // The declared source stays; only the range read here follows the used cells.
-    CellRange working{source.first, source.last};
-    if (cellRow(working.first) == 1 && cellRow(working.last) == kMaxRow) {
-        const int lastUsed = sheet->store().values.maxRow();
-        working.last = makeCellAddress(cellColumn(working.last), lastUsed);
+    // A whole-column source is narrowed to the used rows once and kept so, so
+    // later refreshes read (and the saved cache names) the same rows.
+    if (cellRow(source.first) == 1 && cellRow(source.last) == kMaxRow) {
+        const QString before = source.toText();
+        source.last = makeCellAddress(cellColumn(source.last), sheet->store().values.maxRow());
         m_workbook->log(LogWarning, QStringLiteral("Cache source is a row/column reference %1 changed to %2")
-                                        .arg(source.toText(), rangeText(working, 0)));
+                                        .arg(before, rangeText(CellRange{source.first, source.last}, 0)));
     }
+    CellRange working{source.first, source.last};
     if (cellColumn(working.first) == 1 && cellColumn(working.last) == kMaxColumn)
         working.last = makeCellAddress(sheet->store().values.maxColumn(), cellRow(working.last));
     const std::vector<CPivotTable*> tables = pivotTables();

@@ -97,6 +97,8 @@ struct Cell
     void setComment(const CellComment* comment) const;
     CDataSource* dataSource() const;
     void setDataSource(CDataSource* source) const;
+    // A data source whose items are computed (a range or a formula), not a fixed list.
+    bool hasComputedDataSource() const;
     LockFormulaEntry* lockFormula() const;
     void setLockFormula(LockFormulaEntry* rule) const;
     bool isLocked() const;

@@ -3,6 +3,7 @@
 #include "sheet/numfmt/number_format_table.h"
 #include "sheet/style/style_cache.h"
 #include "sheet/value/a1_reference.h"
+#include "sheet/workbook/data_source.h"
 #include "sheet/workbook/dependency_index.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
@@ -198,6 +199,12 @@ CDataSource* Cell::dataSource() const
 void Cell::setDataSource(CDataSource* source) const
 {
     sheet->store().dataSources.set(column(), row(), source);
+}
+
+bool Cell::hasComputedDataSource() const
+{
+    const CDataSource* source = dataSource();
+    return source && source->kind != CDataSource::ValueList;
 }
 
 LockFormulaEntry* Cell::lockFormula() const

@@ -24,10 +24,9 @@ bool Cell::parseInputValue(const QString& text, CValue& value, const CValueManag
         value = manager.parseInput(text, textFormatted);
     const CNumberFormat* format = sheet ? numberFormat() : nullptr;
     const int kind = format ? format->displayKind() : 0;
-    // Only numbers take the format's kind; texts, booleans, errors and the
-    // empty value keep none.
+    // Every plain value but a text takes the format's kind.
     if (kind != 0)
-        value.setDisplayKind(value.isNumber() ? quint8(kind) : quint8(0));
+        value.setDisplayKind(value.isString() ? quint8(0) : quint8(kind));
     return true;
 }
 

@@ -277,9 +277,9 @@ QString CDataSource::listExportText(const Cell& asking, IValidationExportTarget&
     QString text(QLatin1Char('"'));
     for (const QString& item : values) {
         if (item.contains(QLatin1Char(',')) || (!separator.isNull() && item.contains(separator))) {
+            // The text quotes the item itself.
             report(loadString("strExcelExportValidationListContainsComma")
-                       .arg(QLatin1Char('"') + item + QLatin1Char('"'), asking.referenceText(),
-                            QString(separator)));
+                       .arg(item, asking.referenceText(), QString(separator)));
             continue;
         }
         // Inside the quoted formula a quote is written twice.
@@ -289,10 +289,10 @@ QString CDataSource::listExportText(const Cell& asking, IValidationExportTarget&
         text.chop(1);
     text += QLatin1Char('"');
     if (text.size() > kMaxListFormulaLength) {
+        // One multi-argument call: a "%" in the sheet name is not a marker.
         report(loadString("strExcelExportValidationListFormulaToolLong")
-                   .arg(asking.referenceText())
-                   .arg(text.size())
-                   .arg(kMaxListFormulaLength));
+                   .arg(asking.referenceText(), QString::number(text.size()),
+                        QString::number(kMaxListFormulaLength)));
         return QString();
     }
     return text;

@@ -146,11 +146,22 @@ private slots:
                              CXLSXReader::ReadWorkbook),
                  0);
         const QStringList before = chartFacts(book);
+        // A chart's own name does not name its frame: frames are "Chart " + object id.
+        for (int i = 0; i < book.sheetCount(); ++i)
+            for (CChart* chart : book.sheet(i)->charts())
+                chart->chartName = QStringLiteral("Sales");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("charts.xlsx"));
         CWorkbook again;
         QCOMPARE(KSTest::saveAndReadBack(book, path, again), qMakePair(0, 0));
         QCOMPARE(chartFacts(again), before);
+        const QString drawing =
+            QString::fromUtf8(KSTest::zipEntries(path).value(QStringLiteral("xl/drawings/drawing1.xml")));
+        QVERIFY2(drawing.contains(QLatin1String("<xdr:cNvPr id=\"1\" name=\"Chart 1\"/>")),
+                 qPrintable(drawing));
+        QVERIFY2(drawing.contains(QLatin1String("<xdr:cNvPr id=\"2\" name=\"Chart 2\"/>")),
+                 qPrintable(drawing));
+        QVERIFY(!drawing.contains(QLatin1String("Sales")));
 
         const KSTest::PythonRun python =
             KSTest::runPython({QStringLiteral(KS_SOURCE_DIR "/chart_peer_check.py"), path});

@@ -172,8 +172,8 @@ private slots:
         QCOMPARE(readPackage(conditionalPackage(), book), 0);
         KS::CSheet* sheet = book.sheet(0);
         // The top10 block is dropped with a warning; the data bar's extension merges into its rule.
-        QCOMPARE(book.lines.filter("Invalid conditional").join("\n"),
-                 QStringList({"1 Invalid conditional formatting in sheet Sheet1: "
+        QCOMPARE(book.lines.filter("invalid conditionnal").join("\n"),
+                 QStringList({"1 sheet \"Sheet1\" => invalid conditionnal format: "
                               "Conditional format rule of type top10 not supported"})
                      .join("\n"));
         QCOMPARE(blockFacts(sheet), QStringList({"A1:A5: classic 2, dataBar 1",

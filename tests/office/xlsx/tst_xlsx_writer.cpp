@@ -756,7 +756,13 @@ void TestXlsxWriter::exportContext()
     digit.name = QStringLiteral("1st");
     KS::DefinedNameExportRecord spaced = byCell;
     spaced.name = QStringLiteral("two words");
-    context.extraNames = {byCell, digit, spaced};
+    KS::DefinedNameExportRecord cellLike = byCell;
+    cellLike.name = QStringLiteral("AB12");
+    KS::DefinedNameExportRecord rowColumn = byCell;
+    rowColumn.name = QStringLiteral("R1C");
+    KS::DefinedNameExportRecord tooLong = byCell;
+    tooLong.name = QString(256, QLatin1Char('n'));
+    context.extraNames = {byCell, digit, spaced, cellLike, rowColumn, tooLong};
 
     QStringList messages;
     const QString path = writeToTemp(workbook, dir, QStringLiteral("export.xlsx"), &context, &messages);
@@ -770,9 +776,16 @@ void TestXlsxWriter::exportContext()
     QVERIFY(book.contains(QLatin1String("localSheetId=\"0\">Answers!$A$1:$B$2</definedName>")));
     QVERIFY(!book.contains(QLatin1String("1st")));
     QVERIFY(!book.contains(QLatin1String("two words")));
-    // The invalid first character is reported; the invalid character (code 2) is not.
-    QCOMPARE(messages, QStringList{QStringLiteral(
-                           "The name 1st cannot be exported: the first character is not allowed")});
+    // Every reason is reported but the invalid character (code 2), in name order.
+    QCOMPARE(
+        messages,
+        (QStringList{QStringLiteral("\"1st\" is not a valid range name: first character must be a letter "
+                                    "or _ or \\"),
+                     QStringLiteral("\"AB12\" is not a valid range name: incompatible with A1 cell name"),
+                     QStringLiteral("\"") + QString(256, QLatin1Char('n')) +
+                         QStringLiteral("\" is not a valid range name: name too long (max 255 characters)"),
+                     QStringLiteral("\"R1C\" is not a valid range name: first part of name incompatible "
+                                    "with RC cell name")}));
     QVERIFY(part(entries, QStringLiteral("xl/worksheets/sheet2.xml"))
                 .contains(QLatin1String("<f>Answers!A1*2</f>")));
     const QString sheet1 = part(entries, QStringLiteral("xl/worksheets/sheet1.xml"));

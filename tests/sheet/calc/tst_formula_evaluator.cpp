@@ -54,6 +54,8 @@ void TestFormulaEvaluator::results_data()
     KS_FUNCTION_ROW("self reference", "", "A1", "=A1+1", "#CIRCLE!");
     KS_FUNCTION_ROW("unknown function", "", "C1", "=NOSUCHFUNCTION(1)", "#NAME?");
     KS_FUNCTION_ROW("unknown name", "", "C1", "=NOSUCHNAME", "#NAME?");
+    KS_FUNCTION_ROW("function name on its own line", "A1=4", "C1", "=SUM\n(A1)", "n:4");
+    KS_FUNCTION_ROW("tab between arguments", "A1=4", "C1", "=SUM(A1,\t2)", "n:6");
     KS_FUNCTION_ROW("range seen from outside its lines", "", "C1", "=A1:B2", "#VALUE!");
     KS_FUNCTION_ROW("range seen from its own row", "A5=7", "B5", "=A1:A10", "n:7");
     KS_FUNCTION_ROW("union of two cells", "", "C1", "=(A1,B1)", "#NOTSUPPORTED!");

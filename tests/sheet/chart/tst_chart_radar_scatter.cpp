@@ -244,6 +244,50 @@ private slots:
         QCOMPARE(int(f.shapesOf<CMarkerShape>().size()), positions.count(':'));
     }
 
+    // X values are written as a number reference, also by a chart saved before
+    // it was ever painted.
+    void scatterXValuesWrittenUnpainted()
+    {
+        CWorkbook book;
+        CSheet* sheet = book.insertSheet(QStringLiteral("Data"), -1);
+        for (int r = 1; r <= 3; ++r) {
+            put(sheet, QStringLiteral("A%1").arg(r), QString::number(r));
+            put(sheet, QStringLiteral("B%1").arg(r), QString::number(r * 2));
+        }
+        book.recalc(KS::RecalcAll, true);
+        CChart chart(sheet);
+        const QByteArray xml = QByteArray("<c:chartSpace") + kChartNamespaces + "><c:chart><c:plotArea>" +
+                               scatterGroup(scatterStyle("marker"), xySeries(0, 0, 1, 3)) + kTwoValueAxes +
+                               "</c:plotArea></c:chart></c:chartSpace>";
+        QString reason;
+        QVERIFY2(readChartPart(chart, xml, nullptr, reason), qPrintable(reason));
+        const QByteArray out = writeFragment(
+            [&](CXmlWriter& w) { chart.plotArea.chartTypes.front()->writeXml(w); }, QStringLiteral("c"));
+        QVERIFY2(out.contains("<c:xVal><c:numRef><c:f>Data!$A$1:$A$3</c:f>"), out.constData());
+    }
+
+    // A deleted X axis is replaced by the other axis at the bottom; the Y axis
+    // then crosses as the replacement's own partner does.
+    void deletedXAxisReplaced()
+    {
+        const QByteArray axes =
+            "<c:valAx><c:axId val=\"1\"/><c:delete val=\"1\"/><c:axPos val=\"b\"/><c:crossAx "
+            "val=\"2\"/></c:valAx>"
+            "<c:valAx><c:axId val=\"2\"/><c:axPos val=\"l\"/><c:crossAx val=\"1\"/>"
+            "<c:crossBetween val=\"between\"/></c:valAx>"
+            "<c:valAx><c:axId val=\"3\"/><c:axPos val=\"b\"/><c:crossAx val=\"4\"/></c:valAx>"
+            "<c:valAx><c:axId val=\"4\"/><c:axPos val=\"l\"/><c:crossAx val=\"3\"/>"
+            "<c:crossBetween val=\"midCat\"/></c:valAx>";
+        LineFamilyChart f({"1|2|3", "3|1|2"}, scatterGroup(scatterStyle("marker"), xySeries(0, 0, 1, 3)),
+                          axes);
+        QVERIFY(f.chart);
+        const CChartGraphic& group = f.group();
+        QCOMPARE(group.axes[0]->axisId, 3u);
+        QCOMPARE(group.substitutedAxis->axisId, 1u);
+        QCOMPARE(group.axes[1]->axisId, 2u);
+        QVERIFY(group.axes[1]->isMidCat());
+    }
+
     void scatterMoreYThanX()
     {
         const QByteArray series =

@@ -86,7 +86,7 @@ private slots:
         QTest::newRow("priority not document order")   << "5" << QByteArray(classic(2, "greaterThan", "1", 0) + classic(1, "greaterThan", "1", 1))                 << true  << "#0000ff #ffff00 - - show";
         QTest::newRow("stopIfTrue ends before bar")    << "5" << QByteArray(classic(1, "greaterThan", "1", 0, true) + bar(2))                                      << true  << "#ff0000 nofill - - show";
         QTest::newRow("stopIfTrue false goes on")      << "5" << QByteArray(classic(1, "lessThan", "1", 0, true) + bar(2))                                         << false << "auto nofill bar - show";
-        QTest::newRow("decided stop still evaluated")  << "5" << QByteArray(classic(1, "greaterThan", "1", 0) + classic(2, "lessThan", "1", 0, true) + bar(3))     << true  << "#ff0000 nofill bar - show";
+        QTest::newRow("decided stop ends unasked")     << "5" << QByteArray(classic(1, "greaterThan", "1", 0) + classic(2, "lessThan", "1", 0, true) + bar(3))     << true  << "#ff0000 nofill - - show";
         QTest::newRow("decided stop holding ends")     << "5" << QByteArray(classic(1, "greaterThan", "1", 0) + classic(2, "greaterThan", "1", 0, true) + bar(3))  << true  << "#ff0000 nofill - - show";
         QTest::newRow("fill rule blocks the scale")    << "5" << QByteArray(classic(1, "greaterThan", "1", 1) + scale(2))                                          << true  << "#0000ff #ffff00 - - show";
         QTest::newRow("pattern rule leaves the scale") << "5" << QByteArray(classic(1, "greaterThan", "1", 2) + scale(2))                                          << true  << "auto #ffffff - - show";

@@ -202,26 +202,41 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<bool>("x14");
         QTest::addColumn<QString>("expected");
         const QByteArray badRange = "<conditionalFormatting sqref=\"A1 xyz!\"/>";
         const QByteArray badType = "<conditionalFormatting sqref=\"A1\"><cfRule type=\"top10\" "
                                    "priority=\"1\"/></conditionalFormatting>";
+        const QByteArray classic2010 = "<conditionalFormatting><sqref>A1</sqref><cfRule type=\"cellIs\" "
+                                       "priority=\"1\"><formula>1</formula></cfRule></conditionalFormatting>";
+        const QByteArray bareScale = "<conditionalFormatting sqref=\"A1\"><cfRule type=\"colorScale\" "
+                                     "priority=\"1\"/></conditionalFormatting>";
+        const QByteArray badThreshold = "<conditionalFormatting sqref=\"A1\"><cfRule type=\"iconSet\" "
+                                        "priority=\"1\"><iconSet iconSet=\"3Stars\"><cfvo type=\"num\" "
+                                        "val=\"SUM(\"/></iconSet></cfRule></conditionalFormatting>";
         // clang-format off
-        QTest::newRow("range, English") << "en" << badRange << "Contidional formatting: field \"Applies to\" with value \"xyz!\" not supported.";
-        QTest::newRow("range, French")  << "fr" << badRange << QString::fromUtf8("Mises en forme conditionelles: le champ \"s'applique à\" avec pour valeur \"xyz!\" non supporté.");
-        QTest::newRow("type, English")  << "en" << badType  << "Conditional format rule of type top10 not supported";
-        QTest::newRow("type, French")   << "fr" << badType  << QString::fromUtf8("Règle de mise en forme conditionnelle de type top10 non supportée.");
+        QTest::newRow("range, English")     << "en" << badRange     << false << "Contidional formatting: field \"Applies to\" with value \"xyz!\" not supported.";
+        QTest::newRow("range, French")      << "fr" << badRange     << false << QString::fromUtf8("Mises en forme conditionelles: le champ \"s'applique à\" avec pour valeur \"xyz!\" non supporté.");
+        QTest::newRow("type, English")      << "en" << badType      << false << "Conditional format rule of type top10 not supported";
+        QTest::newRow("type, French")       << "fr" << badType      << false << QString::fromUtf8("Règle de mise en forme conditionnelle de type top10 non supportée.");
+        QTest::newRow("2010, English")      << "en" << classic2010  << true  << "Unsupported conditional formatting extension for Excel >= 2010.";
+        QTest::newRow("2010, French")       << "fr" << classic2010  << true  << "Extension Excel >= 2010 de mise en forme conditionelle classique non supportée.";
+        QTest::newRow("scale, English")     << "en" << bareScale    << false << "colorScaleinvalid XLSX file";
+        QTest::newRow("scale, French")      << "fr" << bareScale    << false << "colorScalefichier XLSX invalide";
+        QTest::newRow("threshold, English") << "en" << badThreshold << false << "Invalid formula: SUM(";
+        QTest::newRow("threshold, French")  << "fr" << badThreshold << false << "Formule invalide: SUM(";
         // clang-format on
     }
     void refusalTexts()
     {
         QFETCH(QString, language);
         QFETCH(QByteArray, block);
+        QFETCH(bool, x14);
         QFETCH(QString, expected);
         QVERIFY(CLocalization::instance().setLanguageExact(language));
         CWorkbook book("en-US");
         CSheet* sheet = book.insertSheet("Sheet1", -1);
-        const QString error = readBlock(sheet, block);
+        const QString error = readBlock(sheet, block, x14);
         QVERIFY(CLocalization::instance().setLanguageExact("en"));
         QCOMPARE(error, expected);
     }
@@ -318,7 +333,7 @@ private slots:
         QCOMPARE(readBlock(sheet,
                            "<conditionalFormatting sqref=\"A1\"><cfRule type=\"colorScale\" priority=\"1\"/>"
                            "</conditionalFormatting>"),
-                 QStringLiteral("colorScaleThis file is not a valid Excel workbook."));
+                 QStringLiteral("colorScaleinvalid XLSX file"));
     }
 
     void dataBarGeometry_data()

@@ -75,6 +75,11 @@ private slots:
         QTest::newRow("cell space cell") << "en-US" << "=A1 B1" << "Cell A1|Space  |Cell B1";
         QTest::newRow("blanks after operator") << "en-US" << "= 1 +\t 2 " << "Integer 1|Operator +|Integer 2";
         QTest::newRow("no-break space") << "en-US" << QString::fromUtf8("=1\u00A0+2") << "Integer 1|Operator +|Integer 2";
+        QTest::newRow("line break before paren") << "en-US" << "=SUM\n(A1)" << "Identifier SUM|Operator (|Cell A1|Operator )";
+        QTest::newRow("tab after name") << "en-US" << "=Total\t" << "Identifier Total";
+        QTest::newRow("cell tab cell") << "en-US" << "=A1\tB1" << "Cell A1|Cell B1";
+        QTest::newRow("no-break space after paren") << "en-US" << QString::fromUtf8("=(1)\u00A0") << "Operator (|Integer 1|Operator )";
+        QTest::newRow("crlf after cell") << "en-US" << "=A1\r\n+1" << "Cell A1|Operator +|Integer 1";
         QTest::newRow("future prefix") << "en-US" << "=_xlfn.ISOWEEKNUM(A1)" << "Identifier _xlfn.ISOWEEKNUM|Operator (|Cell A1|Operator )";
         QTest::newRow("non-ASCII name") << "fr-FR" << "=ANNÉE(1)" << "Identifier ANNÉE|Operator (|Integer 1|Operator )";
         QTest::newRow("percent concat") << "en-US" << "=5%&\"x\"" << "Integer 5|Operator %|Operator &|String \"x\"";

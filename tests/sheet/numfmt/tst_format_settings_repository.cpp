@@ -35,6 +35,7 @@ class TestFormatSettingsRepository : public QObject
 private slots:
     void concurrentFirstUseSharesOneRepository();
     void tableHoldsEveryCultureOnce();
+    void tableFiguresAsStored();
     void storedRecords_data();
     void storedRecords();
     void lookupNormalisesUnderscore();
@@ -89,6 +90,49 @@ void TestFormatSettingsRepository::tableHoldsEveryCultureOnce()
         QVERIFY2(s.m_CurrencyFormat >= 0 && s.m_CurrencyFormat <= 3, qPrintable(name));
         QVERIFY2(s.m_NegCurrencyFormat >= 0 && s.m_NegCurrencyFormat <= 15, qPrintable(name));
     }
+}
+
+// Figures of the resource as stored, before the reader changes anything.
+void TestFormatSettingsRepository::tableFiguresAsStored()
+{
+    QFile file(QStringLiteral(":/XMLDump.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int withAmPm = 0;
+    int listIsDecimal = 0;
+    int withDesignatorInTime = 0;
+    QSet<int> negativeCurrency;
+    QSet<QString> timeSeparators;
+    QString list, element;
+    bool designatorInTime = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            element = xml.name().toString();
+            if (element == QLatin1String("fmt"))
+                designatorInTime = false;
+            else if (element == QLatin1String("ListSeparator"))
+                list = xml.attributes().value(QLatin1String("val")).toString();
+            else if (element == QLatin1String("TimeAMString"))
+                ++withAmPm;
+            else if (element == QLatin1String("DecimalSeparator") && xml.readElementText() == list)
+                ++listIsDecimal;
+            else if (element == QLatin1String("CurrencyNegativePattern"))
+                negativeCurrency.insert(xml.readElementText().toInt());
+            else if (element == QLatin1String("TimeSeparator"))
+                timeSeparators.insert(xml.readElementText());
+            else if (element.endsWith(QLatin1String("TimeFormat")) && xml.readElementText().contains("tt"))
+                designatorInTime = true;
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("fmt")) {
+            withDesignatorInTime += designatorInTime ? 1 : 0;
+        }
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(withAmPm, 218);
+    QCOMPARE(listIsDecimal, 6);
+    QCOMPARE(withDesignatorInTime, 85);
+    QCOMPARE(negativeCurrency, (QSet<int>{0, 1, 2, 5, 6, 8, 9, 10, 11, 12, 13, 15}));
+    QCOMPARE(timeSeparators, (QSet<QString>{QStringLiteral(":"), QStringLiteral(".")}));
 }
 
 void TestFormatSettingsRepository::storedRecords_data()

@@ -59,7 +59,7 @@ class TestPivotCache : public QObject
     Q_OBJECT
 
 private slots:
-    void wholeColumnSourceNarrowsTheWorkingRangeOnly()
+    void wholeColumnSourceNarrowedOnceAndKept()
     {
         PivotBook p;
         p.fill({"Name;Amount", "a;1", "b;2"});
@@ -80,7 +80,11 @@ private slots:
         QCOMPARE(int(cache->records.size()), 2);
         QCOMPARE(int(cache->fields.size()), 3);
         QCOMPARE(cache->fields[2]->column, 2);
-        QCOMPARE(rangeText(CellRange{cache->source.first, cache->source.last}, 0), QStringLiteral("A:B"));
+        QCOMPARE(rangeText(CellRange{cache->source.first, cache->source.last}, 0), QStringLiteral("A1:B3"));
+        // The next refresh reads the kept rows without a second notice.
+        QVERIFY(cache->refresh());
+        QCOMPARE(p.book.lines.filter(QStringLiteral("Cache source is a row/column reference")).size(), 1);
+        QCOMPARE(int(cache->records.size()), 2);
     }
 
     void readingFailures_data()

@@ -99,13 +99,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("definition");
+        QTest::addColumn<bool>("computed");
         // clang-format off
-        QTest::newRow("formula")             << "=A1:A9"        << int(CDataSource::Formula)        << "=A1:A9";
-        QTest::newRow("lone = is a list")    << "="             << int(CDataSource::ValueList)      << "=";
-        QTest::newRow("range")               << "A1:A9"         << int(CDataSource::RangeReference) << "A1:A9";
-        QTest::newRow("range with sheet")    << "Lists!$A$1:$A$9" << int(CDataSource::RangeReference) << "Lists!$A$1:$A$9";
-        QTest::newRow("list, empty last")    << "Yes;No;"       << int(CDataSource::ValueList)      << "Yes,No,";
-        QTest::newRow("list, comma quoted")  << "a,b;c"         << int(CDataSource::ValueList)      << "\"a,b\",c";
+        QTest::newRow("formula")             << "=A1:A9"        << int(CDataSource::Formula)        << "=A1:A9"          << true;
+        QTest::newRow("lone = is a list")    << "="             << int(CDataSource::ValueList)      << "="               << false;
+        QTest::newRow("range")               << "A1:A9"         << int(CDataSource::RangeReference) << "A1:A9"           << true;
+        QTest::newRow("range with sheet")    << "Lists!$A$1:$A$9" << int(CDataSource::RangeReference) << "Lists!$A$1:$A$9" << true;
+        QTest::newRow("list, empty last")    << "Yes;No;"       << int(CDataSource::ValueList)      << "Yes,No,"         << false;
+        QTest::newRow("list, comma quoted")  << "a,b;c"         << int(CDataSource::ValueList)      << "\"a,b\",c"       << false;
         // clang-format on
     }
     void kindsFromText()
@@ -113,6 +114,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, kind);
         QFETCH(QString, definition);
+        QFETCH(bool, computed);
         CWorkbook book("en-US");
         CSheet* s = book.insertSheet("S", -1);
         book.insertSheet("Lists", -1);
@@ -120,6 +122,10 @@ private slots:
         QCOMPARE(int(d->kind), kind);
         QCOMPARE(d->definitionText(at(s, "B1"), book.culture(), 0), definition);
         QVERIFY(!CDataSource::fromText("=SUM((", at(s, "B1")));
+        QVERIFY(!at(s, "B1").hasComputedDataSource());
+        at(s, "B1").setDataSource(d.get());
+        QCOMPARE(at(s, "B1").hasComputedDataSource(), computed);
+        at(s, "B1").setDataSource(nullptr);
     }
 
     void valueListKeepsItsItems()
@@ -361,10 +367,10 @@ private slots:
             QCOMPARE(formula1Of(xml).size(), length);
             QCOMPARE(formula1Of(xml), "\"" + QString(item).replace("\"", "\"\"") + "\"");
         } else {
-            QCOMPARE(target.messages, QStringList(loadString("strExcelExportValidationListFormulaToolLong")
-                                                      .arg("Answers!C1")
-                                                      .arg(length)
-                                                      .arg(260)));
+            QCOMPARE(target.messages,
+                     QStringList(QString("Validation list at Answers!C1 is invalid: it contains %1 chars "
+                                         "(Excel maximum is 260)")
+                                     .arg(length)));
         }
     }
 
@@ -377,10 +383,24 @@ private slots:
         QCOMPARE(formula1Of(xml), QString("\"c,d\""));
         QVERIFY(xml.contains("type=\"list\""));
         QVERIFY(xml.contains("sqref=\"C1:C4\""));
+        QCOMPARE(target.messages,
+                 QStringList("Validation list item \"a,b\" at Answers!C1 invalid: contains comma or ,"));
+    }
+
+    void listExportNoticesInFrench()
+    {
+        QVERIFY(CLocalization::instance().setLanguageExact("fr"));
+        CWorkbook book("fr-FR");
+        CSheet* s = book.insertSheet("Réponses", -1);
+        ExportTarget target;
+        exported(*source(s, QString("a;b,c;") + QString(258, 'x')), at(s, "C1"), target);
+        QVERIFY(CLocalization::instance().setLanguageExact("en"));
         QCOMPARE(
             target.messages,
-            QStringList(
-                loadString("strExcelExportValidationListContainsComma").arg("\"a,b\"", "Answers!C1", ",")));
+            QStringList({QString::fromUtf8("Élément de liste de validation \"b,c\" en Réponses!C1 invalide : "
+                                           "contient une virgule ou ;"),
+                         QString::fromUtf8("La liste de validation en Réponses!C1 est invalide : elle "
+                                           "contient 262 caractères (le maximum d'Excel est 260)")}));
     }
 
     void rangeAndFormulaExportUseExportedNames()

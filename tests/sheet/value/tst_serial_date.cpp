@@ -259,6 +259,28 @@ private slots:
             QCOMPARE(serialToQDateTime(serial), expected);
     }
 
+    // A Canadian French user types times as anyone else: hours and minutes
+    // joined by a colon.
+    void parseTextCanadianFrenchTime_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("expected");
+        QTest::newRow("hours and minutes") << "10:30" << QTime(10, 30);
+        QTest::newRow("with seconds") << "23:05:59" << QTime(23, 5, 59);
+    }
+
+    void parseTextCanadianFrenchTime()
+    {
+        QFETCH(QString, text);
+        QFETCH(QTime, expected);
+        const CFormatSettings frCA = formatSettingsRepository().formatSettings(QStringLiteral("fr_CA"));
+        QCOMPARE(frCA.m_Name, QStringLiteral("fr-CA"));
+        bool ok = false;
+        const double serial = parseDateTimeText(text, frCA, ok);
+        QVERIFY(ok);
+        QCOMPARE(serialToQDateTime(serial), QDateTime(QDate(1899, 12, 30), expected));
+    }
+
     void parseTextCurrentYearAndEra()
     {
         bool ok = false;

@@ -55,9 +55,9 @@ private slots:
         // clang-format off
         QTest::newRow("number takes date kind") << "yyyy-mm-dd" << "5" << "n:5" << int(CValue::KindDate) << false;
         QTest::newRow("text keeps none") << "yyyy-mm-dd" << "abc" << "s:abc" << 0 << false;
-        QTest::newRow("boolean keeps none") << "yyyy-mm-dd" << "true" << "b:TRUE" << 0 << false;
-        QTest::newRow("error keeps none") << "yyyy-mm-dd" << "#n/a" << "#N/A" << 0 << false;
-        QTest::newRow("empty keeps none") << "yyyy-mm-dd" << "" << "empty" << 0 << false;
+        QTest::newRow("boolean takes date kind") << "yyyy-mm-dd" << "true" << "b:TRUE" << int(CValue::KindDate) << false;
+        QTest::newRow("error takes date kind") << "yyyy-mm-dd" << "#n/a" << "#N/A" << int(CValue::KindDate) << false;
+        QTest::newRow("empty takes date kind") << "yyyy-mm-dd" << "" << "empty" << int(CValue::KindDate) << false;
         QTest::newRow("percent in general") << "" << "50%" << "n:0.5" << int(CValue::KindPercent) << false;
         QTest::newRow("formula in general") << "" << "=A1+1" << "empty" << 0 << true;
         QTest::newRow("formula as text") << "@" << "=A1+1" << "s:=A1+1" << 0 << false;

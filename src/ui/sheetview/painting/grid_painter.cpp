@@ -1053,6 +1053,21 @@ void CGridPainter::paintDrawings(const SheetPane& pane)
         d->paint(this, r);
         restore();
     }
+    // A table whose layout failed would show blank or stale cells: a grey box
+    // with the reason covers it until a layout succeeds.
+    for (const CPivotTable* table : sheet->pivotTables()) {
+        if (table->layoutState == PivotLaidOut)
+            continue;
+        CInvalidPivotDrawing box(sheet, table->location);
+        const QRect r = sheet->drawingRect(&box, false).translated(offset);
+        if (!r.intersects(content))
+            continue;
+        box.render(r, table->layoutError);
+        save();
+        setClipRect(content, Qt::IntersectClip);
+        box.paint(this, r);
+        restore();
+    }
 }
 
 void CGridPainter::paintSelectionFrame(const CSheetView& view, CSheet* sheet)

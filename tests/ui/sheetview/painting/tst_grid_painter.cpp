@@ -6,6 +6,7 @@
 #include "ui/sheetview/grid_fixture.h"
 
 #include "sheet/io/cell_comment.h"
+#include "sheet/pivot/pivot_table.h"
 #include "ui/sheetview/painting/grid_painter.h"
 
 #include <QtTest>
@@ -417,6 +418,30 @@ private slots:
                 dark += image.valid(x, y) && plain.pixel(x, y) == rgb(0xA0, 0xA0, 0xA0) ? 1 : 0;
         }
         QCOMPARE(dark, 0);
+    }
+
+    // A table whose layout failed is covered by a grey box; once laid out it
+    // shows its cells again.
+    void invalidPivotTableCovered()
+    {
+        PaintFixture f;
+        auto table = std::make_unique<CPivotTable>(f.sheet, QString());
+        CPivotTable* pivot = table.get();
+        pivot->location = makeRange(2, 2, 4, 6);
+        QVERIFY(!pivot->layout());
+        QCOMPARE(pivot->layoutError, QStringLiteral("Invalid pivot cache"));
+        f.sheet->pivotTables().push_back(std::move(table));
+        QImage image = f.shot();
+        // B2:D6 spans x 130-384, y 40-139; its corner and its far side are grey.
+        QCOMPARE(QColor(image.pixel(133, 43)), QColor(Qt::lightGray));
+        QCOMPARE(QColor(image.pixel(380, 136)), QColor(Qt::lightGray));
+        QCOMPARE(image.pixel(390, 136), rgb(255, 255, 255));
+        // The reason is written on the box.
+        QVERIFY(inkIn(image, QRect(135, 45, 245, 90), QColor(Qt::lightGray).rgb()) > 20);
+
+        pivot->layoutState = PivotLaidOut;
+        image = f.shot();
+        QCOMPARE(image.pixel(133, 43), rgb(255, 255, 255));
     }
 
     void pivotPictureByResolution_data()
