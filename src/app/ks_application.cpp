@@ -158,6 +158,8 @@ KsApplication::KsApplication(int& argc, char** argv)
     loadLanguage(language);
 
     connect(this, &QGuiApplication::lastWindowClosed, this, &QCoreApplication::quit);
+    m_logoutRetry.setInterval(kLogoutRetryMs);
+    connect(&m_logoutRetry, &QTimer::timeout, this, &KsApplication::retryLogoutWhenIdle);
     connect(this, &SingleApplication::openNewWindow, this, [this] {
         auto* window = new KsMainWindow(nullptr);
         registerWindow(window);
@@ -172,6 +174,7 @@ KsApplication::KsApplication(int& argc, char** argv)
 KsApplication::~KsApplication()
 {
     disconnect(m_logoutIdleWait);
+    m_logoutRetry.stop();
     // Probes not delivered yet go without calling back.
     const QObjectList probes = m_logoutProbes.children();
     qDeleteAll(probes);
@@ -655,21 +658,28 @@ void KsApplication::logoutWhenIdle()
     if (insideNestedLoop()) {
         closeSessionDialogs(m_windows);
         // Tried again once a loop waits for events with nothing nested left, so that
-        // nothing spins while a box waits for the user.
+        // nothing spins while a box waits for the user; the slow timer serves loops that
+        // only poll for events and never block.
         if (!m_logoutIdleWait) {
-            m_logoutIdleWait = connect(QAbstractEventDispatcher::instance(),
-                                       &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-                                           if (insideNestedLoop())
-                                               return;
-                                           disconnect(m_logoutIdleWait);
-                                           m_logoutIdleWait = {};
-                                           postLogoutProbe();
-                                       });
+            m_logoutIdleWait =
+                connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                        &KsApplication::retryLogoutWhenIdle);
+            m_logoutRetry.start();
         }
         return;
     }
     m_logoutPending = false;
     logout();
+}
+
+void KsApplication::retryLogoutWhenIdle()
+{
+    if (insideNestedLoop())
+        return;
+    disconnect(m_logoutIdleWait);
+    m_logoutIdleWait = {};
+    m_logoutRetry.stop();
+    postLogoutProbe();
 }
 
 void KsApplication::logout()

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QTimer>
 #include <QTranslator>
 
 #include <functional>
@@ -117,6 +118,8 @@ private:
     static constexpr int kPendingFileRetryMs = 250;
     void postLogoutProbe();
     void logoutWhenIdle();
+    void retryLogoutWhenIdle();
+    static constexpr int kLogoutRetryMs = 250;
     void logout();
 
     QList<KsMainWindow*> m_windows;
@@ -134,6 +137,7 @@ private:
     // Parent of the probes that tell when the code asking for the logout has returned.
     QObject m_logoutProbes;
     QMetaObject::Connection m_logoutIdleWait;
+    QTimer m_logoutRetry;
 };
 
 } // namespace KS
