@@ -336,8 +336,6 @@ private:
     QList<int> m_requests;
 };
 
-} // namespace
-
 class TestDemoReach : public QObject
 {
     Q_OBJECT
@@ -882,6 +880,8 @@ private:
     DemoStandIn m_server;
     QTranslator m_translator;
 };
+
+} // namespace
 
 KS_TEST_CUSTOM_MAIN
 {

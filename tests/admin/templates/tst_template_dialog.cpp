@@ -276,9 +276,9 @@ private slots:
 
     void refusedInsertShowsTheDialogAgain()
     {
-        m_server.script(
-            1025, QList<KSTest::CannedReply>{{KSTest::CannedReply::Reply, "ERR\t4100\tName <b>taken</b>"},
-                                             {KSTest::CannedReply::Reply, "OK"}});
+        m_server.script(1025,
+                        QList<KSTest::CannedReply>{KSTest::CannedReply::text("ERR\t4100\tName <b>taken</b>"),
+                                                   KSTest::CannedReply::text("OK")});
         TemplateDialog dialog(12, QStringLiteral("Retail"));
         ModalSteps* driver = nullptr;
         ModalSteps steps({[&](QWidget*) {
