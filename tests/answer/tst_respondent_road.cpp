@@ -364,7 +364,7 @@ private slots:
         answerer.reset();
         QStringList boxes;
         QStringList notices;
-        KSTest::ModalAnswerer printing([&](QWidget* modal) {
+        auto printing = std::make_unique<KSTest::ModalAnswerer>([&](QWidget* modal) {
             QVERIFY(QTest::qWaitForWindowExposed(modal));
             if (auto* notice = qobject_cast<QMessageBox*>(modal)) {
                 notices << notice->text();
@@ -405,6 +405,10 @@ private slots:
              qEnvironmentVariable("KS_TEST_BUILD_DIR") + QStringLiteral("/screenshots/road/10_printed_pdf")});
         QVERIFY(render.waitForFinished(30000));
         QCOMPARE(render.exitCode(), 0);
+
+        // One answerer at a time: left alive, the printing one would take the
+        // sending road's box whenever its timer came first.
+        printing.reset();
 
         // 8. Sent to the sample's web component: one record holding the answers.
         page->qst().serverInfo.urlPublication = m_server->url();

@@ -336,8 +336,6 @@ private:
     QList<int> m_requests;
 };
 
-} // namespace
-
 class TestDemoReach : public QObject
 {
     Q_OBJECT
@@ -792,11 +790,11 @@ private slots:
         sendAction->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(answerSent.count(), 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().contains(10), 10000);
-        walker.save(answer, QStringLiteral("18_sent"));
-
-        walker.step = QStringLiteral("15_reply_closed");
-        answer->close();
+        // A reply sent in a session closes its own window, which is then gone:
+        // what is left to see is the main window.
         QTRY_VERIFY_WITH_TIMEOUT(answerWindows().isEmpty(), 10000);
+        answer = nullptr;
+        walker.save(&window, QStringLiteral("18_sent"));
 
         // Each run of the launch stops prepared, so that its preview shows every time.
         QList<int> statuses;
@@ -882,6 +880,8 @@ private:
     DemoStandIn m_server;
     QTranslator m_translator;
 };
+
+} // namespace
 
 KS_TEST_CUSTOM_MAIN
 {

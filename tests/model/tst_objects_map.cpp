@@ -67,8 +67,6 @@ template <typename Map> QString refreshTwice(Map& map, const QByteArray& xml)
     return fault;
 }
 
-} // namespace
-
 class TestObjectsMap : public QObject
 {
     Q_OBJECT
@@ -292,6 +290,8 @@ private slots:
         map.clear();
     }
 };
+
+} // namespace
 
 QTEST_GUILESS_MAIN(TestObjectsMap)
 #include "tst_objects_map.moc"

@@ -103,6 +103,8 @@ private slots:
 
     // A frame that streams fast ends at the exchange's time-out, however the
     // bytes keep coming. Its text ends at once (a NUL), so the client holds nothing.
+    // The peer sends 64 KiB every 2 ms at most: the frame would take over 8 s
+    // whole, so in any build the deadline is what ends it.
     void fastTcpFrameEndsAtItsTimeOut_data()
     {
         QTest::addColumn<Call>("call");
@@ -114,7 +116,7 @@ private slots:
         QFETCH(Call, call);
         constexpr int kTimeOutMs = 500;
         m_tcp->clearLog();
-        m_tcp->script(1060, {CannedReply::endless(KS::CKsCommand::maxFrameSize, QByteArray("OK\t\0", 4))});
+        m_tcp->script(1060, {CannedReply::endless(KS::CKsCommand::maxFrameSize, QByteArray("OK\t\0", 4), 2)});
         const KS::CKsSession session = sessionOn(KSTest::ProtocolEnv::tcpInstance(*m_tcp));
         KS::CKsCommandUserList command;
         QSignalSpy done(&command, &KS::CKsCommand::cmdResponseReceived);

@@ -84,12 +84,13 @@ CannedReply CannedReply::unsized(const QByteArray& body)
     return r;
 }
 
-CannedReply CannedReply::endless(qint64 limitBytes, const QByteArray& head)
+CannedReply CannedReply::endless(qint64 limitBytes, const QByteArray& head, int intervalMs)
 {
     CannedReply r;
     r.action = Endless;
     r.body = head;
     r.limitBytes = qBound<qint64>(1, limitBytes, 8LL * 1024 * 1024 * 1024);
+    r.intervalMs = qBound(0, intervalMs, 10000);
     return r;
 }
 
@@ -581,9 +582,11 @@ private:
         // Endless: keep a few pieces queued, refilled as the client drains them.
         constexpr int kPiece = 64 * 1024;
         const QByteArray piece(kPiece, 'x');
-        auto refill = [this, socket, left, chunked, piece] {
-            while (*left > 0 && socket->bytesToWrite() < 4 * kPiece &&
+        auto refill = [this, socket, left, chunked, piece](int most) {
+            int budget = most;
+            while (budget > 0 && *left > 0 && socket->bytesToWrite() < 4 * kPiece &&
                    socket->state() == QAbstractSocket::ConnectedState) {
+                --budget;
                 const int n = int(qMin<qint64>(kPiece, *left));
                 if (chunked)
                     socket->write(QByteArray::number(n, 16) + "\r\n" + piece.left(n) + "\r\n");
@@ -597,8 +600,26 @@ private:
             if (*left <= 0 && socket->bytesToWrite() == 0)
                 socket->disconnectFromHost();
         };
-        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
-        refill();
+        if (r.intervalMs > 0) {
+            // One piece a tick, and the limit still drained to its close.
+            auto* timer = new QTimer(socket);
+            timer->setTimerType(Qt::PreciseTimer);
+            connect(timer, &QTimer::timeout, socket, [socket, timer, left, refill] {
+                if (socket->state() != QAbstractSocket::ConnectedState)
+                    timer->stop();
+                else
+                    refill(1);
+            });
+            connect(socket, &QTcpSocket::bytesWritten, socket, [left, refill] {
+                if (*left <= 0)
+                    refill(0);
+            });
+            timer->start(r.intervalMs);
+            refill(1);
+            return;
+        }
+        connect(socket, &QTcpSocket::bytesWritten, socket, [refill] { refill(INT_MAX); });
+        refill(INT_MAX);
     }
 
     // Sends the bytes in pieces on a timer; the connection's idle timer restarts with each.

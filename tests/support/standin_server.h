@@ -30,7 +30,7 @@ struct CannedReply
         Trickle,       // the reply in `chunks` pieces, one every `intervalMs`
         Unsized,       // HTTP: the body without a Content-Length, ended by the close
         Endless,       // a reply that never ends: HTTP chunks or one huge TCP frame, as fast as
-                       // the client reads, up to `limitBytes`
+                       // the client reads (or one piece every `intervalMs`), up to `limitBytes`
         Drip,          // the header, then one byte of body every `intervalMs`, up to `limitBytes`
         Declared,      // HTTP: a Content-Length of `limitBytes`, the body, then silence
         Encoded        // HTTP: the body as it is, under the header "Content-Encoding: <encoding>"
@@ -55,8 +55,10 @@ struct CannedReply
     static CannedReply trickle(const QByteArray& body, int chunks, int intervalMs);
     static CannedReply unsized(const QByteArray& body);
     // Its body starts with `head` ("OK<TAB>" when empty), then 'x' to the limit.
-    static CannedReply endless(qint64 limitBytes = 512LL * 1024 * 1024,
-                               const QByteArray& head = QByteArray());
+    // With `intervalMs`, 64 KiB every `intervalMs` at most: the stream then
+    // lasts as long whatever the speed of the build.
+    static CannedReply endless(qint64 limitBytes = 512LL * 1024 * 1024, const QByteArray& head = QByteArray(),
+                               int intervalMs = 0);
     static CannedReply drip(int intervalMs, qint64 limitBytes = 100000);
     static CannedReply declared(qint64 contentLength, const QByteArray& body = QByteArray());
     static CannedReply encoded(const QByteArray& encoding, const QByteArray& body);

@@ -392,8 +392,6 @@ private:
     std::thread m_thread;
 };
 
-} // namespace
-
 using CSAXSheetReaderState = int;
 
 // The worksheet part: rows stream by one at a time; styles and row formats are
@@ -506,6 +504,8 @@ private:
     qint64 m_mergedArea = 0;
     qint64 m_columnsSet = 0;
 };
+
+} // namespace
 
 void CSAXSheetReader::startElement(CSAXElement& element, bool& collect)
 {

@@ -92,7 +92,7 @@ void CLegend::writeXml(CXmlWriter& writer) const
     // Schema order: legendPos, layout, overlay, spPr, txPr.
     writer.writeStartElement(QStringLiteral("legend"));
     writer.writeValueElementText(QStringLiteral("legendPos"), QStringLiteral("val"),
-                                 kPositionNames[position < 5 ? position : TopRight]);
+                                 kPositionNames[position < 5 ? position : int(TopRight)]);
     if (manualLayout)
         manualLayout->writeXml(writer);
     writer.writeValueElementBool(QStringLiteral("overlay"), QStringLiteral("val"), overlay);

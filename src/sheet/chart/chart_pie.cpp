@@ -278,7 +278,7 @@ PieLabelEntry CWithPieChart::makeSliceLabel(CChartSeries& s, const PieSlice& sli
         buildLabelShape(s, slice.pointIndex, isOther, slice.percent, otherValue);
     if (!label)
         return entry;
-    const int code = label->position == LabelNotSet ? LabelBestFit : label->position;
+    const int code = label->position == LabelNotSet ? int(LabelBestFit) : label->position;
     const double m = normaliseAngle(slice.startAngle + slice.sweep / 2);
     QRectF rect;
     if (label->manualLayout) {

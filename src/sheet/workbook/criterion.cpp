@@ -60,7 +60,8 @@ void CMatchMask::setAllStored()
     matches = stored;
 }
 
-namespace {
+// Named, not anonymous: CCriterion::Pattern, a member of an exported class, holds these.
+namespace criterion_wildcard {
 
 enum class WildKind
 {
@@ -76,15 +77,18 @@ struct WildToken
     QChar ch;
 };
 
-} // namespace
+} // namespace criterion_wildcard
 
 // Tokenized once, so that a scan over many cells does no work on the pattern.
 struct CCriterion::Pattern
 {
-    std::vector<WildToken> tokens;
+    std::vector<criterion_wildcard::WildToken> tokens;
 };
 
 namespace {
+
+using criterion_wildcard::WildKind;
+using criterion_wildcard::WildToken;
 
 std::vector<WildToken> wildTokens(const QString& pattern)
 {

@@ -53,7 +53,7 @@ private slots:
         QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, QPoint(grid->width() / 3, 40));
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.mergeSheet()->selection().ranges().empty(), 5000);
         QCOMPARE(dialog.mergeSheet()->selection().ranges().front().first,
-                 dialog.localSheet()->selection().ranges().front().first & ~0xFFFu | 1u);
+                 (dialog.localSheet()->selection().ranges().front().first & ~0xFFFu) | 1u);
         QTest::mouseClick(dialog.chip(DualSheet::ConflictChip), Qt::LeftButton);
         QVERIFY(dialog.chip(DualSheet::ConflictChip)->isBold());
         dialog.setDecision(dialog.localSheet()->cell(1, 2), DecisionState::AcceptRemote);

@@ -86,8 +86,6 @@ const char* kPreviewItems =
     "<VS><V C=\"Store\" U=\"2\">Lyon</V><V C=\"EMail\" U=\"1\">paul.martin@example.org</V></VS></Item>"
     "</Items></Preview>";
 
-} // namespace
-
 class TestPreviewPage : public QObject
 {
     Q_OBJECT
@@ -532,6 +530,8 @@ private:
     OpenerRecorder m_opener;
     std::unique_ptr<KSTest::PagesFixture> m_fixture;
 };
+
+} // namespace
 
 KS_PAGES_TEST_MAIN(TestPreviewPage)
 #include "tst_preview_page.moc"

@@ -204,7 +204,8 @@ void TestRangeIndexes::longDecimalSumsAgreeWithScan()
     };
     QStringList formulas;
     const QStringList operators{"<", "<=", ">", ">=", "="};
-    for (const QString& k : {"-2500", "-1999", "-1000", "-3", "0", "7.5", "1000", "1999", "2500"}) {
+    for (const QString& k :
+         QStringList{"-2500", "-1999", "-1000", "-3", "0", "7.5", "1000", "1999", "2500"}) {
         for (const QString& op : operators)
             formulas << QStringLiteral("=SUMIF(D!A1:A%1,\"%2%3\",D!B1:B%1)").arg(kRows).arg(op, k);
         formulas << QStringLiteral("=AVERAGEIF(D!A1:A%1,\">\"&%2,D!B1:B%1)").arg(kRows).arg(k);
