@@ -279,6 +279,47 @@ private slots:
     // The action and trigger panes say "no action" only for a chosen template
     // without one; with no template chosen (Templates from the menu, or a
     // project that could not be read) they ask for one.
+    // A row of a card list keeps its name for the filter; only its card shows.
+    // The name drawn under the card peeked out as a sliver of its first letter
+    // beside every template, action and trigger card.
+    void cardRowsShowOnlyTheirCards_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+    void cardRowsShowOnlyTheirCards()
+    {
+        QFETCH(QString, language);
+        KSTest::SessionLanguage session(language);
+        KS::DataVault* vault = m_fixture->login(3);
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 2, 10000);
+        KsMainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        window.onShowTemplates(vault->projects().value(101));
+        auto* page = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        QVERIFY(page);
+        page->refresh(false);
+        QTRY_COMPARE_WITH_TIMEOUT(page->templateList()->count(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->cardAt(1), 10000);
+        const QRect rect = page->templateList()->visualItemRect(page->templateList()->item(1));
+        QTest::mouseClick(page->templateList()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_COMPARE_WITH_TIMEOUT(page->actionsList()->list()->count(), 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->actionsList()->cardAt(0) && page->actionsList()->cardAt(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(vault->pendingCommands(), 0, 10000);
+
+        for (QListWidget* list : {static_cast<QListWidget*>(page->templateList()),
+                                  static_cast<QListWidget*>(page->actionsList()->list())}) {
+            QApplication::processEvents();
+            const QImage named = list->viewport()->grab().toImage();
+            for (int row = 0; row < list->count(); ++row)
+                list->item(row)->setText(QString());
+            QTRY_COMPARE_WITH_TIMEOUT(list->viewport()->grab().toImage(), named, 2000);
+        }
+    }
+
     void panesAskForATemplateUntilOneIsChosen_data()
     {
         QTest::addColumn<QString>("language");

@@ -4,14 +4,34 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace KSUI {
+
+namespace {
+// The rows of these lists are cards: a row's text names it for the filter and
+// must not be drawn, or its first letter shows beside the card.
+class CardRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+        option->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
+};
+} // namespace
 
 EmptyAwareListWidget::EmptyAwareListWidget(const QString& emptyText, const QString& placeholderText,
                                            QWidget* parent)
     : QListWidget(parent), emptyText(emptyText), placeholderText(placeholderText),
       m_spinner(new WaitingSpinnerWidget(this))
 {
+    setItemDelegate(new CardRowDelegate(this));
 }
 
 void EmptyAwareListWidget::startSpinner()
