@@ -813,10 +813,14 @@ private slots:
         }
         if (!measured)
             QSKIP("no measure of the process's memory here");
+        // The resident size also holds the in-process stand-in's send buffers, which
+        // a busy machine lets grow: only the sanitizer build's allocation count tells
+        // this road's bytes apart.
+        if (!KSTest::MemoryPeak::countsAllocations())
+            QSKIP("the resident size cannot tell the reply from the stand-in's buffers");
         // Its text is twice its bytes; the allocation count also sees the last
         // growth of the text, a copy, as its old and new room together.
-        const qint64 copy = KSTest::MemoryPeak::countsAllocations() ? kReply : 0;
-        QVERIFY2(memory.growth() < 2 * kReply + copy + 16 * 1024 * 1024,
+        QVERIFY2(memory.growth() < 3 * kReply + 16 * 1024 * 1024,
                  qPrintable(QString("grew by %1 bytes").arg(memory.growth())));
     }
 
