@@ -61,6 +61,7 @@
 #include "qst/qst_workbook.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "support/program_start.h"
 #include "support/widget_env.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
@@ -887,15 +888,9 @@ KS_TEST_CUSTOM_MAIN
 {
     KSTest::privateHome();
     KS::setLogicalDpiOverride(96);
-    KS::installOfficeServices();
-    KS::installSheetView();
+    KSTest::installBeforeApplication();
     KS::KsApplication app(argc, argv);
-    // Every library plugs itself in, as the program's composition root does.
-    KS::installAnswer();
-    KS::installMerge();
-    KS::installAdmin();
-    KS::installActions();
-    KS::installPages();
+    KSTest::installWithApplication();
     KS::registerActionResultMetaType();
     TestDemoReach test;
     return QTest::qExec(&test, argc, argv);

@@ -21,6 +21,7 @@
 #include "qst/package/qst_document.h"
 #include "qst/paste_pattern_type_dialog.h"
 #include "qst/qst_answer_checker.h"
+#include "support/program_start.h"
 #include "support/session_language.h"
 #include "support/widget_env.h"
 #include "ui/kit/dialogs/export_excel_dialog.h"
@@ -136,14 +137,9 @@ KS_TEST_CUSTOM_MAIN
     // As the program starts.
     KS::prepareProcess();
     KS::setLogicalDpiOverride(96);
-    KS::installOfficeServices();
-    KS::installSheetView();
+    KSTest::installBeforeApplication();
     KS::KsApplication app(argc, argv);
-    KS::installAnswer();
-    KS::installMerge();
-    KS::installAdmin();
-    KS::installActions();
-    KS::installPages();
+    KSTest::installWithApplication();
     TestWindowTitles test;
     return QTest::qExec(&test, argc, argv);
 }

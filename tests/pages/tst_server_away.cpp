@@ -3,6 +3,7 @@
 // page then says once, in the session's language, that the server of the
 // instance cannot be reached; none says its list is empty; Integrate says it
 // once, not once per earlier failure.
+#include "campaign_replies.h"
 #include "page_flow_driver.h"
 #include "pages_fixture.h"
 #include "support/session_language.h"
@@ -116,7 +117,7 @@ private slots:
             QVERIFY(projects);
             shownRows = [projects] { return projects->cardList()->count(); };
         } else if (page == QLatin1String("replies refresh")) {
-            KSUI::RepliesPage* replies = showCampaignReplies(window, vault, project);
+            KSUI::RepliesPage* replies = KSTest::showCampaignReplies(window, vault, project);
             QVERIFY(replies);
             shownRows = [replies] { return replies->proxy()->rowCount(); };
         }
@@ -172,11 +173,8 @@ private slots:
         KSTest::SessionLanguage language_(language);
         KS::DataVault* vault = m_fixture->login(4);
         KsMainWindow window;
-        window.resize(1200, 800);
-        window.show();
-        KS::CKsProject* project = listedProject(vault);
-        QVERIFY(project);
-        KSUI::RepliesPage* replies = showCampaignReplies(window, vault, project);
+        KS::CKsProject* project = nullptr;
+        KSUI::RepliesPage* replies = openReplies(window, vault, &project);
         QVERIFY(replies);
         QTRY_COMPARE_WITH_TIMEOUT(replies->proxy()->rowCount(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(vault->pendingCommands(), 0, 10000);
@@ -218,11 +216,8 @@ private slots:
                               "</Restitution></P></Publications>"));
         KS::DataVault* vault = m_fixture->login(4);
         KsMainWindow window;
-        window.resize(1200, 800);
-        window.show();
-        KS::CKsProject* project = listedProject(vault);
-        QVERIFY(project);
-        KSUI::RepliesPage* replies = showCampaignReplies(window, vault, project);
+        KS::CKsProject* project = nullptr;
+        KSUI::RepliesPage* replies = openReplies(window, vault, &project);
         QVERIFY(replies);
         QTRY_COMPARE_WITH_TIMEOUT(replies->proxy()->rowCount(), 1, 10000);
         // Elsewhere, as the card of the other campaign is.
@@ -260,17 +255,17 @@ private:
             return nullptr;
         return vault->projects().value(101);
     }
-    // The replies page of the campaign of 31/01/2026, or null.
-    static KSUI::RepliesPage* showCampaignReplies(KsMainWindow& window, KS::DataVault* vault,
-                                                  KS::CKsProject* project)
+    // The replies of 31/01/2026 of project 101 in a shown window; null when
+    // the project or its campaign never came.
+    static KSUI::RepliesPage* openReplies(KsMainWindow& window, KS::DataVault* vault,
+                                          KS::CKsProject** project)
     {
-        vault->pullModels(project, true);
-        KS::CKsModel* model = project->models().value(201);
-        if (!model)
+        window.resize(1200, 800);
+        window.show();
+        *project = listedProject(vault);
+        if (!*project)
             return nullptr;
-        vault->pullPublications(model, true);
-        window.onShowReplies(model->findCampaign({201, QDate(2026, 1, 31)}));
-        return qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+        return KSTest::showCampaignReplies(window, vault, *project);
     }
 
     std::unique_ptr<KSTest::PagesFixture> m_fixture;

@@ -23,6 +23,28 @@ using KSTest::runCall;
 using KSTest::sessionOn;
 using KSTest::StandInServer;
 
+// The most room a command's reply text holds, looked at every 5 ms while a
+// call waits.
+class ReservedPeak
+{
+public:
+    explicit ReservedPeak(const KS::CKsCommand& command)
+    {
+        QObject::connect(&m_watch, &QTimer::timeout,
+                         [this, &command] { m_peak = qMax(m_peak, command.replyTextReservedBytes()); });
+        m_watch.start(5);
+    }
+    qint64 stop()
+    {
+        m_watch.stop();
+        return m_peak;
+    }
+
+private:
+    QTimer m_watch;
+    qint64 m_peak = 0;
+};
+
 class TestHostileReplies : public QObject
 {
     Q_OBJECT
@@ -171,16 +193,11 @@ private slots:
         const KS::CKsSession session = sessionOn(http ? KSTest::ProtocolEnv::httpInstance(m_http)
                                                       : KSTest::ProtocolEnv::tcpInstance(*m_tcp));
         KS::CKsCommandUserList command;
-        // The room the reply's text holds, watched while the call waits.
-        qint64 reserved = 0;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this,
-                [&] { reserved = qMax(reserved, command.replyTextReservedBytes()); });
-        watch.start(5);
+        ReservedPeak watch(command);
         KSTest::MemoryPeak memory;
         const bool measured = memory.start();
         QVERIFY(!runCall(command, call, session));
-        watch.stop();
+        const qint64 reserved = watch.stop();
         QCOMPARE(command.responseText(), message);
         QVERIFY2(reserved < kRoom, qPrintable(QStringLiteral("%1 bytes reserved").arg(reserved)));
         if (measured)
@@ -205,13 +222,9 @@ private slots:
         KS::appSettings().setValue(KS::keyReadTimeout, 60000);
         m_http.script(1060, {CannedReply::endless(kReply)});
         KS::CKsCommandUserList command;
-        qint64 reserved = 0;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this,
-                [&] { reserved = qMax(reserved, command.replyTextReservedBytes()); });
-        watch.start(5);
+        ReservedPeak watch(command);
         QVERIFY(runCall(command, call, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http))));
-        watch.stop();
+        const qint64 reserved = watch.stop();
         QCOMPARE(command.responseText().size(), int(kReply - 3));
         QVERIFY2(reserved <= 2 * kCap, qPrintable(QStringLiteral("%1 bytes reserved").arg(reserved)));
         const qint64 unused = command.responseText().capacity() - command.responseText().size();

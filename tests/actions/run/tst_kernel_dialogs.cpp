@@ -12,6 +12,7 @@
 #include "support/hostile_images.h"
 #include "support/modal_steps.h"
 #include "support/protocol_env.h"
+#include "support/shown_tooltip.h"
 #include "support/standin_script.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -31,7 +32,6 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
-#include <QToolTip>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -534,10 +534,8 @@ private slots:
         QVERIFY(cell.isValid());
         const QString tip = cell.data(Qt::ToolTipRole).toString();
         QTableView* table = dialog.table();
-        QToolTip::showText(table->viewport()->mapToGlobal(table->visualRect(cell).center()), tip, table);
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
-        QToolTip::hideText();
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+        QVERIFY(KSTest::showTooltipOnce(table->viewport()->mapToGlobal(table->visualRect(cell).center()), tip,
+                                        table));
         QCOMPARE(probes.touched(), QStringList());
         QTextDocument shown;
         shown.setHtml(tip);

@@ -98,6 +98,16 @@ struct Fixture
         info.newWebMode = true;
     }
 
+    // Starts server with reply as its retrieval and points the document at it.
+    bool serveRetrieval(StandInServer& server, const CannedReply& reply)
+    {
+        if (!server.start())
+            return false;
+        server.script(20, {reply});
+        serve(server);
+        return true;
+    }
+
     // Head, Total, the Orders names and the Items lines.
     QString state() const
     {
@@ -262,9 +272,8 @@ private slots:
         Fixture f;
         QVERIFY(f.ok);
         StandInServer server(webOptions());
-        QVERIFY(server.start());
-        server.script(20, {reply.startsWith("ERR") ? CannedReply::text(reply) : CannedReply::payload(reply)});
-        f.serve(server);
+        QVERIFY(f.serveRetrieval(server, reply.startsWith("ERR") ? CannedReply::text(reply)
+                                                                 : CannedReply::payload(reply)));
         const int undoBefore = f.doc.qst.cancelManager().undoCount();
         SynchronizationWizard wizard(&f.doc.qst);
         Driver driver(wizard);
@@ -305,9 +314,7 @@ private slots:
     {
         Fixture f;
         StandInServer server(webOptions());
-        QVERIFY(server.start());
-        server.script(20, {CannedReply::payload(zipOf({kHead}))});
-        f.serve(server);
+        QVERIFY(f.serveRetrieval(server, CannedReply::payload(zipOf({kHead}))));
         SynchronizationWizard wizard(&f.doc.qst);
         Driver driver(wizard);
         QVERIFY(driver.runTo(SynchronizationWizard::TranspoPageId));
@@ -341,9 +348,7 @@ private slots:
         QApplication::setFont(KS::applicationFont(platform));
         Fixture f;
         StandInServer server(webOptions());
-        QVERIFY(server.start());
-        server.script(20, {CannedReply::payload(zipOf({kHead}))});
-        f.serve(server);
+        QVERIFY(f.serveRetrieval(server, CannedReply::payload(zipOf({kHead}))));
         SynchronizationWizard wizard(&f.doc.qst);
         Driver driver(wizard);
         const bool reached = driver.runTo(SynchronizationWizard::TranspoPageId);
@@ -380,9 +385,7 @@ private slots:
         QFETCH(int, page);
         Fixture f;
         StandInServer server(webOptions());
-        QVERIFY(server.start());
-        server.script(20, {CannedReply::payload(zipOf({kItems, kHead, kRoot}))});
-        f.serve(server);
+        QVERIFY(f.serveRetrieval(server, CannedReply::payload(zipOf({kItems, kHead, kRoot}))));
         const QString before = f.state();
         SynchronizationWizard wizard(&f.doc.qst);
         Driver driver(wizard);
@@ -433,9 +436,7 @@ private slots:
         appSettings().setValue("DoNotShowGroup/DoNotShowSynchro", true);
         Fixture f;
         StandInServer server(webOptions());
-        QVERIFY(server.start());
-        server.script(20, {CannedReply::payload(zipOf({kOrders}))});
-        f.serve(server);
+        QVERIFY(f.serveRetrieval(server, CannedReply::payload(zipOf({kOrders}))));
         SynchronizationWizard wizard(&f.doc.qst);
         wizard.resize(760, 520);
         wizard.show();

@@ -3,6 +3,7 @@
 // sorting), the conversation hook after the entity check, the polling, the
 // commands on the checked entities with their exact parameters, the filters
 // kept for one publication, and the page reached from the main window.
+#include "pages/campaign_replies.h"
 #include "pages/pages_fixture.h"
 #include "support/modal_steps.h"
 
@@ -900,13 +901,7 @@ private slots:
         KS::CKsProject* project = vault->projects().value(101);
         if (!project)
             return nullptr;
-        vault->pullModels(project, true);
-        KS::CKsModel* model = project->models().value(201);
-        if (!model)
-            return nullptr;
-        vault->pullPublications(model, true);
-        window.onShowReplies(model->findCampaign({201, QDate(2026, 1, 31)}));
-        auto* page = qobject_cast<KSUI::RepliesPage*>(window.currentPage());
+        KSUI::RepliesPage* page = KSTest::showCampaignReplies(window, vault, project);
         if (page)
             [&] { QTRY_COMPARE_WITH_TIMEOUT(page->proxy()->rowCount(), 5, 10000); }();
         return page;

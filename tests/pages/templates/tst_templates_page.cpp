@@ -296,12 +296,8 @@ private slots:
         vault->pullProjects();
         QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 2, 10000);
         KsMainWindow window;
-        window.resize(1200, 800);
-        window.show();
-        window.onShowTemplates(vault->projects().value(101));
-        auto* page = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        KSUI::TemplatesPage* page = showTemplates(window, vault->projects().value(101));
         QVERIFY(page);
-        page->refresh(false);
         QTRY_COMPARE_WITH_TIMEOUT(page->templateList()->count(), 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(page->cardAt(1), 10000);
         const QRect rect = page->templateList()->visualItemRect(page->templateList()->item(1));
@@ -346,12 +342,8 @@ private slots:
         vault->pullProjects();
         QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 2, 10000);
         KsMainWindow window;
-        window.resize(1200, 800);
-        window.show();
-        window.onShowTemplates(vault->projects().value(101));
-        auto* page = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        KSUI::TemplatesPage* page = showTemplates(window, vault->projects().value(101));
         QVERIFY(page);
-        page->refresh(false);
         // "orders" comes first and has neither actions nor triggers.
         QTRY_COMPARE_WITH_TIMEOUT(page->titleLabel()->text(), QStringLiteral("orders"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(vault->pendingCommands(), 0, 10000);
@@ -1065,6 +1057,17 @@ private slots:
     }
 
 private:
+    // The templates page of project in a shown window, refreshed; or null.
+    static KSUI::TemplatesPage* showTemplates(KsMainWindow& window, KS::CKsProject* project)
+    {
+        window.resize(1200, 800);
+        window.show();
+        window.onShowTemplates(project);
+        auto* page = qobject_cast<KSUI::TemplatesPage*>(window.currentPage());
+        if (page)
+            page->refresh(false);
+        return page;
+    }
     // Logs in and loads project 101 with its models; model 201 is returned.
     KS::CKsProject* loadProject(KS::CKsModel** model)
     {

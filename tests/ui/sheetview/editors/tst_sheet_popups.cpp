@@ -1,6 +1,7 @@
 // The comment popup beside its cell and the command bubble of cells with actions.
 
 #include "support/hostile_images.h"
+#include "support/shown_tooltip.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/grid_fixture.h"
 
@@ -13,7 +14,6 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolTip>
 #include <QtTest>
 
 using namespace KS;
@@ -145,10 +145,8 @@ private slots:
         QTest::mouseMove(f.view.get(), f.raw(2, 9).cellRect.center());
         QTRY_VERIFY_WITH_TIMEOUT(!f.view->toolTip().isEmpty(), 10000);
         const QString tip = f.view->toolTip();
-        QToolTip::showText(f.view->mapToGlobal(f.raw(2, 9).cellRect.center()), tip, f.view.get());
-        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
-        QToolTip::hideText();
-        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+        QVERIFY(
+            KSTest::showTooltipOnce(f.view->mapToGlobal(f.raw(2, 9).cellRect.center()), tip, f.view.get()));
         QCOMPARE(probes.touched(), QStringList());
         QTextDocument shown;
         shown.setHtml(tip);
