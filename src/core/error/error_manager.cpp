@@ -50,7 +50,11 @@ ErrorManager::ErrorManager(QObject* parent) : QObject(parent) {}
 
 void ErrorManager::addError(const QString& message, int code, int kind, bool notify)
 {
-    ErrorRecord record{message, kind, code};
+    addRecord(ErrorRecord{message, kind, code}, notify);
+}
+
+void ErrorManager::addRecord(const ErrorRecord& record, bool notify)
+{
     // Logged before the queue is locked: the two locks are never held together.
     CLogger::log(AppContext::logMutex(), LogError, errorText(record));
     {

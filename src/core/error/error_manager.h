@@ -50,6 +50,8 @@ public:
     explicit ErrorManager(QObject* parent = nullptr);
 
     void addError(const QString& message, int code, int kind, bool notify);
+    // The same, for a record that carries more than its message, code and kind.
+    void addRecord(const ErrorRecord& record, bool notify);
     void addMessage(const QString& message, int kind, bool notify);
     void appendRecord(const ErrorRecord& record);
     // Emits errorTriggered once control is back in the event loop: failures

@@ -72,14 +72,7 @@ void queueRecord(const ErrorRecord& record, bool notify)
     ErrorManager* manager = AppContext::errorManager();
     if (!manager)
         return;
-    if (!record.unreachable) {
-        manager->addError(record.message, record.code, record.kind, notify);
-        return;
-    }
-    CLogger::log(AppContext::logMutex(), LogError, ErrorManager::errorText(record));
-    manager->appendRecord(record);
-    if (notify)
-        emit manager->errorTriggered();
+    manager->addRecord(record, notify);
 }
 
 void queueMessage(const QString& message, int kind, bool notify)

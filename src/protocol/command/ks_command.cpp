@@ -272,13 +272,18 @@ bool CKsCommand::processResponse()
 
 void CKsCommand::queueError(const QString& message, int code, int kind, bool notify)
 {
+    queueRecord(ErrorRecord{message, kind, code}, notify);
+}
+
+void CKsCommand::queueRecord(const ErrorRecord& record, bool notify)
+{
     if (m_abandoned) {
         // Held and never passed on: logged only.
         ErrorHold dropped;
-        KS::queueError(message, code, kind, notify);
+        KS::queueRecord(record, notify);
         return;
     }
-    KS::queueError(message, code, kind, notify);
+    KS::queueRecord(record, notify);
 }
 
 void CKsCommand::queueMessage(const QString& message, int kind, bool notify)

@@ -23,6 +23,7 @@ namespace KS {
 
 class CKsSession;
 struct KsInstanceParams;
+struct ErrorRecord;
 
 // Base of every server command: builds the request text, sends it over HTTP or
 // TCP/TLS to the session's instance and reads the reply.
@@ -136,6 +137,8 @@ private:
     bool handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
     void queueWrongSize();
     void queueConnectionFailed();
+    // Queues a record, or only logs it once the command was abandoned.
+    void queueRecord(const ErrorRecord& record, bool notify);
     void queueReadTimeout();
     void queueTooLarge();
     void queueUnreadable();

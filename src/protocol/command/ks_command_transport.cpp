@@ -332,11 +332,6 @@ void CKsCommand::queueConnectionFailed()
     // a refused certificate or an unreadable client certificate keeps its own message.
     ErrorRecord record{tr("TCP Connection Failed"), ErrorKindNetwork, -1};
     record.unreachable = !m_sslRefused && !m_nameMismatch;
-    if (m_abandoned) {
-        ErrorHold dropped;
-        queueRecord(record, m_reportErrors);
-        return;
-    }
     queueRecord(record, m_reportErrors);
 }
 
