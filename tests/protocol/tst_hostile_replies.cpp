@@ -205,8 +205,8 @@ private slots:
                      qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));
     }
 
-    // A reply of no declared length grows its text with what arrives, never
-    // past the cap, and keeps it at its size once read.
+    // A reply of no declared length grows its room with what arrives, never
+    // past the cap, and its text is kept at its size once read.
     void unsizedReplyIsHeldAtItsSize_data()
     {
         QTest::addColumn<Call>("call");
@@ -229,6 +229,36 @@ private slots:
         QVERIFY2(reserved <= 2 * kCap, qPrintable(QStringLiteral("%1 bytes reserved").arg(reserved)));
         const qint64 unused = command.responseText().capacity() - command.responseText().size();
         QVERIFY2(unused <= 64 * 1024, qPrintable(QStringLiteral("%1 characters of room unused").arg(unused)));
+    }
+
+    // An endless reply is refused at the cap and costs about what it sent before
+    // that: a reply is held as its bytes until it is whole, and only a whole
+    // reply becomes text (twice its bytes).
+    void endlessReplyCostsWhatItSent_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::newRow("exec") << Call::Exec;
+        QTest::newRow("execAsync") << Call::ExecAsync;
+    }
+    void endlessReplyCostsWhatItSent()
+    {
+        QFETCH(Call, call);
+        constexpr qint64 kCap = 64 * 1024 * 1024;
+        KS::CKsCommand::setMaxReplySize(kCap);
+        KS::appSettings().setValue(KS::keyReadTimeout, 60000);
+        m_http.script(1060, {CannedReply::endless(4 * kCap)});
+        KS::CKsCommandUserList command;
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        QVERIFY(!runCall(command, call, sessionOn(KSTest::ProtocolEnv::httpInstance(m_http))));
+        QCOMPARE(command.responseText(),
+                 QStringLiteral("The server reply is larger than 67108864 bytes; it was not read."));
+        if (!measured)
+            QSKIP("no measure of the process's memory here");
+        // Its bytes, Qt's read-ahead and the stand-in's queue: a text of what
+        // arrived would be twice the cap alone.
+        const qint64 growth = memory.growth();
+        QVERIFY2(growth < kCap + kCap / 2, qPrintable(QStringLiteral("grew by %1 bytes").arg(growth)));
     }
 
     // A large frame read whole is held once, as its text: within twice its bytes.
@@ -262,9 +292,10 @@ private slots:
         }
         if (!measured)
             QSKIP("no measure of the process's memory here");
-        // The text grows with what arrives, not with the length the frame
-        // declares: its last growth is a copy, whose old and new room the
-        // allocation count sees together for a moment.
+        // The text is made at its size from the frame's bytes, which go back
+        // block by block as they become text: the resident size stays within
+        // twice the frame, while the allocation count sees the text's room and
+        // the bytes together for a moment.
         const qint64 copy = KSTest::MemoryPeak::countsAllocations() ? kFrame : 0;
         QVERIFY2(memory.growth() < 2 * kFrame + copy + 16 * 1024 * 1024,
                  qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));

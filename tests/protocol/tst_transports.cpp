@@ -397,6 +397,42 @@ private slots:
         disconnect(&m_env->errors, nullptr, this, nullptr);
     }
 
+    // A reply's text is whole however its bytes arrive: characters of two to
+    // four bytes cut between reads and between the blocks the reply is kept in,
+    // and the text ends at its first NUL.
+    void textAcrossPieces_data()
+    {
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<bool>("trickled");
+        QTest::addColumn<QByteArray>("tail");
+        QByteArray text;
+        while (text.size() < 3 * 1024 * 1024)
+            text += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "a\t"; // é€😀a<TAB>
+        for (const char* t : {"http", "tcp"}) {
+            QTest::addRow("%s, whole", t) << t << false << text;
+            QTest::addRow("%s, trickled", t) << t << true << text;
+            QTest::addRow("%s, ended by a NUL", t) << t << true << text + QByteArray("\0after", 6);
+        }
+    }
+    void textAcrossPieces()
+    {
+        QFETCH(QString, transport);
+        QFETCH(bool, trickled);
+        QFETCH(QByteArray, tail);
+        StandInServer server(serverOptions(transport));
+        QVERIFY(server.start());
+        const QByteArray body = "OK\t" + tail;
+        server.script(2, {trickled ? CannedReply::trickle(body, 13, 5) : CannedReply::text(body)});
+        KS::CKsCommandStatus command;
+        QVERIFY2(run(command, Call::Exec, sessionFor(instanceFor(server))),
+                 qPrintable(messages(m_env->errors.snapshot())));
+        const QString expected = QString::fromUtf8(tail.left(tail.indexOf('\0') < 0 ? tail.size() : tail.indexOf('\0')));
+        QCOMPARE(command.responseText().size(), expected.size());
+        QVERIFY(command.responseText() == expected);
+        // Text that is not plain ASCII needs less room than its bytes: none is left unused.
+        QVERIFY(command.responseText().capacity() - command.responseText().size() <= 32 * 1024);
+    }
+
     // A failed caller-managed call queues its error once.
     void execWithErrorQueuedOnce()
     {

@@ -168,7 +168,8 @@ void CQstHTTP::waitFor(QNetworkReply* reply, bool progress, QByteArray* body, Re
         m_limits.idleMs = kDefaultReadTimeoutMs;
     m_limits.deadlineMs = settingRequestDeadline();
     const qint64 cap = m_limits.maxBytes;
-    // A reply read as text is decoded as it comes, never held as bytes beside its text.
+    // A reply read as text is kept as its bytes until it is whole, then
+    // decoded block by block: never held whole as bytes beside its text.
     qint64 received = 0;
     if (text)
         text->setGrowthLimit(cap);

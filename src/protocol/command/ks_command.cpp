@@ -108,8 +108,7 @@ void CKsCommand::appendReplyBytes(const QByteArray& bytes)
     m_receivedBytes += bytes.size();
     if (m_frameError) // a frame that can never complete keeps no text
         return;
-    // UTF-8 never gives more UTF-16 units than bytes: the text needs no more
-    // room than the declared length, nor than the cap.
+    // The reply needs no more room than its declared length, nor than the cap.
     m_replyText.setGrowthLimit(m_declaredBytes > 0 ? qMin(m_declaredBytes, maxReplySize()) : maxReplySize());
     m_replyText.append(bytes.constData(), bytes.size());
 }

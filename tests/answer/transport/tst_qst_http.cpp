@@ -792,6 +792,34 @@ private slots:
         QCOMPARE(text, QString("Invalid response from server"));
     }
 
+    // An endless record reply is refused at the cap and costs about what it
+    // sent: its bytes become text only once a reply is whole.
+    void endlessRecordReplyCostsWhatItSent()
+    {
+        constexpr qint64 kCap = 64 * 1024 * 1024;
+        KS::appSettings().setValue("MaxReplyBytes", kCap);
+        KS::appSettings().setValue("ReadTimeout", 60000);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.setFallback(CannedReply::endless(4 * kCap));
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        {
+            KS::CQstHTTP http;
+            const KS::CommandResponse response =
+                http.postCommandQuiet(info(server, true), QStringLiteral("4\trepo\t1\t2"));
+            QCOMPARE(response.status, KS::ResponseStatus::ERR);
+            QCOMPARE(response.text,
+                     QStringLiteral("The server's reply is larger than 67108864 bytes: it was not read."));
+        }
+        if (!measured)
+            QSKIP("no measure of the process's memory here");
+        // Its bytes, Qt's read-ahead and the stand-in's queue: a text of what
+        // arrived would be twice the cap alone.
+        QVERIFY2(memory.growth() < kCap + kCap / 2,
+                 qPrintable(QString("grew by %1 bytes").arg(memory.growth())));
+    }
+
     // A large record reply is held once, as its text: never as bytes and text
     // at once, nor copied when its status is cut off.
     void largeRecordReplyIsHeldOnce()
@@ -818,8 +846,8 @@ private slots:
         // this road's bytes apart.
         if (!KSTest::MemoryPeak::countsAllocations())
             QSKIP("the resident size cannot tell the reply from the stand-in's buffers");
-        // Its text is twice its bytes; the allocation count also sees the last
-        // growth of the text, a copy, as its old and new room together.
+        // Its text is twice its bytes; the allocation count also sees, for a
+        // moment, the text's room beside the bytes it is decoded from.
         QVERIFY2(memory.growth() < 3 * kReply + 16 * 1024 * 1024,
                  qPrintable(QString("grew by %1 bytes").arg(memory.growth())));
     }
