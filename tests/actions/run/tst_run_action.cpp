@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTranslator>
@@ -92,6 +93,7 @@ private:
         auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!modal || m_handled.contains(modal))
             return;
+        m_handled.removeAll(nullptr);
         m_handled << modal;
         if (auto* run = qobject_cast<ExecuteActionDialog*>(modal)) {
             m_seen->kinds << QStringLiteral("run");
@@ -129,7 +131,8 @@ private:
 
     Seen* m_seen;
     QTimer m_timer;
-    QList<QDialog*> m_handled; // compared only, never followed
+    // Guarded: a dialog made later on the stack can take a closed one's address.
+    QList<QPointer<QDialog>> m_handled;
 };
 
 const QByteArray kLog = "OK\t<Log><Text>[2024-05-01 10:00:00]\t[INFO] started\n"

@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPicture>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -106,6 +107,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || m_seen.contains(modal))
             return;
+        m_seen.removeAll(nullptr);
         m_seen << modal;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes << box->windowTitle();
@@ -140,7 +142,8 @@ private:
         }
     }
     QTimer m_timer;
-    QList<QWidget*> m_seen;
+    // Guarded: a dialog made later on the stack can take a closed one's address.
+    QList<QPointer<QWidget>> m_seen;
 };
 
 QStringList visibleRows(QListWidget* list)
