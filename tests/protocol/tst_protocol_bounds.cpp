@@ -9,6 +9,7 @@
 #include "protocol/session/ks_session.h"
 #include "protocol/transport/exchange_limits.h"
 #include "support/command_calls.h"
+#include "support/hostile_replies.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 
@@ -182,8 +183,9 @@ private slots:
 
         // The thread does not return to its event loop: what the server manages
         // to send meanwhile is what the client buffers (kernel buffers included).
+        // Without the read-ahead, Qt's thread would read on to the end of the hold.
         const qint64 before = m_http.bytesSent();
-        constexpr qint64 kBound = 16 * 1024 * 1024;
+        const qint64 kBound = KSTest::unreadStreamBound(KS::kReadAheadBytes);
         QDeadlineTimer busy(5000);
         QElapsedTimer steady;
         steady.start();

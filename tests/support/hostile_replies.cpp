@@ -49,6 +49,29 @@ QByteArray gzipBomb(const QByteArray& head, qint64 fillBytes)
 
 namespace {
 
+// The largest of a tcp_rmem or tcp_wmem triple.
+qint64 socketBufferMax(const QString& path, qint64 fallback)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fallback;
+    bool ok = false;
+    const qint64 value = file.readAll().simplified().split(' ').value(2).toLongLong(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+} // namespace
+
+qint64 unreadStreamBound(qint64 readAheadBytes)
+{
+    const qint64 kernel = socketBufferMax(QStringLiteral("/proc/sys/net/ipv4/tcp_rmem"), 6 * 1024 * 1024) +
+                          socketBufferMax(QStringLiteral("/proc/sys/net/ipv4/tcp_wmem"), 4 * 1024 * 1024);
+    // Qt's network thread holds its read-ahead and hands on as much again.
+    return kernel + 2 * readAheadBytes + 2 * 1024 * 1024;
+}
+
+namespace {
+
 #ifdef KS_TEST_ASAN
 std::atomic<qint64> g_live{0};
 std::atomic<qint64> g_peak{0};

@@ -9,6 +9,11 @@ namespace KSTest {
 // of it inflate to a megabyte, so a small reply stands for a huge one.
 QByteArray gzipBomb(const QByteArray& head, qint64 fillBytes);
 
+// The most a busy reader can leave unread in a loopback stream beside the
+// client's own read-ahead: the kernel's largest receive and send buffers (this
+// machine's autotuning limits), the stand-in's send queue and some slack.
+qint64 unreadStreamBound(qint64 readAheadBytes);
+
 // How far the memory the process holds grew, at its highest, since start().
 // Under AddressSanitizer it counts the bytes allocated and not yet freed (the
 // sanitizer keeps freed blocks resident for a while, which would blur the

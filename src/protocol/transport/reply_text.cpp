@@ -85,7 +85,8 @@ QString ReplyText::take()
 {
     QString text;
     // UTF-8 never gives more UTF-16 units than bytes.
-    text.reserve(int(qMin<qint64>(m_held, std::numeric_limits<int>::max() / 2)));
+    if (m_held > 0)
+        text.reserve(int(qMin<qint64>(m_held, std::numeric_limits<int>::max() / 2)));
     QTextDecoder decoder(QTextCodec::codecForMib(106)); // UTF-8
     for (Block& block : m_blocks) {
         for (qint64 at = 0; at < block.size; at += kSliceBytes) {

@@ -861,11 +861,13 @@ private slots:
         StandInServer server(webOptions());
         QVERIFY(server.start());
         server.setFallback(CannedReply::endless(1024LL * 1024 * 1024));
-        constexpr qint64 kBound = 16 * 1024 * 1024;
+        // The transport reads ahead 1 MiB.
+        const qint64 kBound = KSTest::unreadStreamBound(1024 * 1024);
         qint64 buffered = -1;
         // Once the reply is flowing, the thread stays away from its event loop
         // for a while: what the server sends meanwhile is what the client buffers
-        // (kernel buffers included).
+        // (kernel buffers included). Without the read-ahead, Qt's thread would
+        // read on to the end of the hold.
         const auto holdTheThread = [&] {
             const qint64 before = server.bytesSent();
             QDeadlineTimer busy(5000);
