@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -17,8 +18,19 @@ namespace {
 // Blocks start small, for the many short replies, and grow to this size.
 constexpr qint64 kFirstBlockBytes = 4 * 1024;
 constexpr qint64 kLargestBlockBytes = 1024 * 1024;
-// Decoded in slices, so that each decoded piece is a small block used over and over.
+// Decoded in slices, so that each decoded piece is a small block used over and
+// over, and the slices decoded go back to the system as the text grows.
 constexpr int kSliceBytes = 32 * 1024;
+
+qint64 pageBytes()
+{
+#ifdef Q_OS_UNIX
+    static const qint64 page = qMax<qint64>(4096, sysconf(_SC_PAGESIZE));
+    return page;
+#else
+    return 4096;
+#endif
+}
 } // namespace
 
 ReplyText::ReplyText() = default;
@@ -36,27 +48,40 @@ void ReplyText::addBlock(qint64 needed)
     if (m_limit > m_held)
         room = qMin(room, m_limit - m_held);
     room = qMax(room, qMin(needed, kLargestBlockBytes));
-    Block block;
-    block.data.reset(new char[size_t(room)]);
+    const qint64 page = pageBytes();
+    room = (room + page - 1) / page * page;
+    m_blocks.emplace_back();
+    Block& block = m_blocks.back();
+    block.data = static_cast<char*>(::operator new(size_t(room), std::align_val_t(size_t(page))));
     block.room = room;
     m_reserved += room;
-    m_blocks.push_back(std::move(block));
 }
 
-void ReplyText::giveBack(Block& block)
+void ReplyText::giveBack(const Block& block, qint64 from, qint64 to)
 {
 #ifdef Q_OS_UNIX
     // A block freed amid the heap stays resident until the heap reuses it; its
     // whole pages go back to the system now, so that the text decoded from it
     // takes their place instead of adding to them.
-    static const qint64 page = qMax<qint64>(4096, sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<quintptr>(block.data.get());
-    const quintptr first = (start + quintptr(page) - 1) & ~quintptr(page - 1);
-    const quintptr end = (start + quintptr(block.room)) & ~quintptr(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), size_t(end - first), MADV_DONTNEED);
+    const qint64 page = pageBytes();
+    from = (from + page - 1) / page * page;
+    to = to / page * page;
+    if (to > from)
+        madvise(block.data + from, size_t(to - from), MADV_DONTNEED);
+#else
+    Q_UNUSED(block);
+    Q_UNUSED(from);
+    Q_UNUSED(to);
 #endif
-    block.data.reset();
+}
+
+void ReplyText::release(Block& block)
+{
+    if (!block.data)
+        return;
+    giveBack(block, 0, block.room);
+    ::operator delete(block.data, std::align_val_t(size_t(pageBytes())));
+    block.data = nullptr;
 }
 
 void ReplyText::append(const char* data, qint64 size)
@@ -73,7 +98,7 @@ void ReplyText::append(const char* data, qint64 size)
             addBlock(size);
         Block& block = m_blocks.back();
         const qint64 n = qMin(size, block.room - block.size);
-        memcpy(block.data.get() + block.size, data, size_t(n));
+        memcpy(block.data + block.size, data, size_t(n));
         block.size += n;
         m_held += n;
         data += n;
@@ -91,9 +116,10 @@ QString ReplyText::take()
     for (Block& block : m_blocks) {
         for (qint64 at = 0; at < block.size; at += kSliceBytes) {
             const int slice = int(qMin<qint64>(kSliceBytes, block.size - at));
-            text += decoder.toUnicode(block.data.get() + at, slice);
+            text += decoder.toUnicode(block.data + at, slice);
+            giveBack(block, at, at + slice);
         }
-        giveBack(block);
+        release(block);
     }
     clear();
     // Text that is not plain ASCII needs less room than its bytes.
@@ -104,10 +130,8 @@ QString ReplyText::take()
 
 void ReplyText::clear()
 {
-    for (Block& block : m_blocks) {
-        if (block.data)
-            giveBack(block);
-    }
+    for (Block& block : m_blocks)
+        release(block);
     m_blocks.clear();
     m_held = 0;
     m_reserved = 0;

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <memory>
 #include <vector>
 
 namespace KS {
@@ -35,14 +34,17 @@ public:
     qint64 reservedBytes() const { return m_reserved; }
 
 private:
+    // Page-aligned, so that every page of a block can go back to the system.
     struct Block
     {
-        std::unique_ptr<char[]> data;
+        char* data = nullptr;
         qint64 size = 0;
         qint64 room = 0;
     };
     void addBlock(qint64 needed);
-    static void giveBack(Block& block);
+    // Gives the pages of [from, to) back to the system; the block stays allocated.
+    static void giveBack(const Block& block, qint64 from, qint64 to);
+    static void release(Block& block);
 
     std::vector<Block> m_blocks;
     qint64 m_held = 0;
