@@ -22,6 +22,12 @@ constexpr qint64 kLargestBlockBytes = 1024 * 1024;
 // over, and the slices decoded go back to the system as the text grows.
 constexpr int kSliceBytes = 32 * 1024;
 
+#ifdef Q_OS_UNIX
+// Large blocks are mapped from the system: freeing them through the heap
+// would write its bookkeeping back into pages already given back.
+constexpr qint64 kMappedBlockBytes = 64 * 1024;
+#endif
+
 qint64 pageBytes()
 {
 #ifdef Q_OS_UNIX
@@ -30,6 +36,30 @@ qint64 pageBytes()
 #else
     return 4096;
 #endif
+}
+
+char* allocateBlock(qint64 room)
+{
+#ifdef Q_OS_UNIX
+    if (room >= kMappedBlockBytes) {
+        void* block = mmap(nullptr, size_t(room), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        return static_cast<char*>(block);
+    }
+#endif
+    return static_cast<char*>(::operator new(size_t(room), std::align_val_t(size_t(pageBytes()))));
+}
+
+void freeBlock(char* block, qint64 room)
+{
+#ifdef Q_OS_UNIX
+    if (room >= kMappedBlockBytes) {
+        munmap(block, size_t(room));
+        return;
+    }
+#endif
+    ::operator delete(block, std::align_val_t(size_t(pageBytes())));
 }
 } // namespace
 
@@ -52,7 +82,7 @@ void ReplyText::addBlock(qint64 needed)
     room = (room + page - 1) / page * page;
     m_blocks.emplace_back();
     Block& block = m_blocks.back();
-    block.data = static_cast<char*>(::operator new(size_t(room), std::align_val_t(size_t(page))));
+    block.data = allocateBlock(room);
     block.room = room;
     m_reserved += room;
 }
@@ -80,7 +110,7 @@ void ReplyText::release(Block& block)
     if (!block.data)
         return;
     giveBack(block, 0, block.room);
-    ::operator delete(block.data, std::align_val_t(size_t(pageBytes())));
+    freeBlock(block.data, block.room);
     block.data = nullptr;
 }
 
