@@ -181,7 +181,9 @@ QByteArray makeEmf()
     w.u32(20);
     w.end(at);
     // Bytes of the header: the file's size.
-    qToLittleEndian(quint32(w.m_data.size()), w.m_data.data() + 48);
+    char size[4];
+    qToLittleEndian(quint32(w.m_data.size()), size);
+    w.m_data.replace(48, 4, size, 4);
     return w.m_data;
 }
 
