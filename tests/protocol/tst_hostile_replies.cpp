@@ -293,11 +293,8 @@ private slots:
         if (!measured)
             QSKIP("no measure of the process's memory here");
         // The text is made at its size from the frame's bytes, which go back
-        // block by block as they become text: the resident size stays within
-        // twice the frame, while the allocation count sees the text's room and
-        // the bytes together for a moment.
-        const qint64 copy = KSTest::MemoryPeak::countsAllocations() ? kFrame : 0;
-        QVERIFY2(memory.growth() < 2 * kFrame + copy + 16 * 1024 * 1024,
+        // slice by slice as they become text.
+        QVERIFY2(memory.growth() < 2 * kFrame + 16 * 1024 * 1024,
                  qPrintable(QStringLiteral("grew by %1 bytes").arg(memory.growth())));
     }
 

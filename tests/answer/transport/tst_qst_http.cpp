@@ -846,9 +846,8 @@ private slots:
         // this road's bytes apart.
         if (!KSTest::MemoryPeak::countsAllocations())
             QSKIP("the resident size cannot tell the reply from the stand-in's buffers");
-        // Its text is twice its bytes; the allocation count also sees, for a
-        // moment, the text's room beside the bytes it is decoded from.
-        QVERIFY2(memory.growth() < 3 * kReply + 16 * 1024 * 1024,
+        // Its text is twice its bytes, and the bytes go back as they become text.
+        QVERIFY2(memory.growth() < 2 * kReply + 16 * 1024 * 1024,
                  qPrintable(QString("grew by %1 bytes").arg(memory.growth())));
     }
 
