@@ -295,9 +295,8 @@ private slots:
     {
         QFETCH(QString, language);
         KSTest::SessionLanguage session(language);
-        KS::DataVault* vault = m_fixture->login(3);
-        vault->pullProjects();
-        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 2, 10000);
+        KS::DataVault* vault = loginWithProjects();
+        QVERIFY(vault);
         KsMainWindow window;
         KSUI::TemplatesPage* page = showTemplates(window, vault->projects().value(101));
         QVERIFY(page);
@@ -341,9 +340,8 @@ private slots:
         QFETCH(QString, noTrigger);
         QFETCH(QString, chooseOne);
         KSTest::SessionLanguage session(language);
-        KS::DataVault* vault = m_fixture->login(3);
-        vault->pullProjects();
-        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().size() == 2, 10000);
+        KS::DataVault* vault = loginWithProjects();
+        QVERIFY(vault);
         KsMainWindow window;
         KSUI::TemplatesPage* page = showTemplates(window, vault->projects().value(101));
         QVERIFY(page);
@@ -1071,12 +1069,19 @@ private:
             page->refresh(false);
         return page;
     }
-    // Logs in and loads project 101 with its models; model 201 is returned.
-    KS::CKsProject* loadProject(KS::CKsModel** model)
+    // Logs in and reads both projects; null when they do not come.
+    KS::DataVault* loginWithProjects()
     {
         KS::DataVault* vault = m_fixture->login(3);
         vault->pullProjects();
-        (void)QTest::qWaitFor([vault] { return !vault->projects().isEmpty(); }, 10000);
+        return QTest::qWaitFor([vault] { return vault->projects().size() == 2; }, 10000) ? vault : nullptr;
+    }
+    // Logs in and loads project 101 with its models; model 201 is returned.
+    KS::CKsProject* loadProject(KS::CKsModel** model)
+    {
+        KS::DataVault* vault = loginWithProjects();
+        if (!vault)
+            return nullptr;
         KS::CKsProject* project = vault->projects().value(101);
         if (!project)
             return nullptr;

@@ -136,6 +136,16 @@ QByteArray entryBytes(const QByteArray& bytes, const QString& name)
     return file.readAll();
 }
 
+// Puts the answers a save wrote into package, where the next open reads them;
+// `except` is left for the test to put.
+void putSavedAnswers(QstPackage& package, const QByteArray& saved, const QString& except = QString())
+{
+    for (const QString& name : entryNames(saved)) {
+        if (name.startsWith("answers/") && name != except)
+            package.part(name, entryBytes(saved, name));
+    }
+}
+
 // The same package with one entry under another name.
 QByteArray withEntryRenamed(const QByteArray& bytes, const QString& from, const QString& to)
 {
@@ -582,10 +592,7 @@ private slots:
         QCOMPARE(doc.qst.saveToData(saved), 0);
         // Replace the items list: two items named X and Y.
         QstPackage package = groupPackage();
-        for (const QString& name : entryNames(saved)) {
-            if (name.startsWith("answers/"))
-                package.part(name, entryBytes(saved, name));
-        }
+        putSavedAnswers(package, saved);
         package.part("answers/Site/items.xml", QstPackage::document("root", "<item>X</item><item>Y</item>"));
         LoggedQst back;
         QCOMPARE(back.load(package), 0);
@@ -691,10 +698,7 @@ private slots:
         QByteArray saved;
         QCOMPARE(doc.qst.saveToData(saved), 0);
         QstPackage package = answerPackage();
-        for (const QString& name : entryNames(saved)) {
-            if (name.startsWith("answers/") && name != entry)
-                package.part(name, entryBytes(saved, name));
-        }
+        putSavedAnswers(package, saved, entry);
         if (!bytes.isEmpty())
             package.part(entry, bytes);
         LoggedQst back;
@@ -901,10 +905,8 @@ private slots:
         QCOMPARE(doc.load(package), 0);
         QByteArray saved;
         QCOMPARE(doc.qst.saveToData(saved), 0);
-        for (const QString& name : entryNames(saved)) {
-            if (name.startsWith("answers/"))
-                package.part(name, name == "answers/Visits.xml" ? records : entryBytes(saved, name));
-        }
+        putSavedAnswers(package, saved, "answers/Visits.xml");
+        package.part("answers/Visits.xml", records);
         LoggedQst back;
         QCOMPARE(back.load(package), result);
         QCOMPARE(back.errorText, errorText);
@@ -997,10 +999,7 @@ private slots:
         QCOMPARE(saved.load(package), 0);
         QByteArray bytes;
         QCOMPARE(saved.qst.saveToData(bytes), 0);
-        for (const QString& name : entryNames(bytes)) {
-            if (name.startsWith("answers/"))
-                package.part(name, entryBytes(bytes, name));
-        }
+        putSavedAnswers(package, bytes);
         package.part(
             "answers/Visits.xml",
             "<root><c i=\"5\"><r><v>1.79769313486232E+308</v></r><r><v>-1.79769313486232E+308</v></r>"
