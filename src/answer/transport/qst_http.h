@@ -102,7 +102,7 @@ private:
     int sendDocument(const CKSServerSentQstInfo& info, const QString& code, const QString& path, bool withQId,
                      bool quiet, QIODevice* output, QString& errorText);
     // Runs the request to its end; the body, bounded, is left in `body`, or
-    // decoded as it arrives into `text` when one is given.
+    // kept in `text` when one is given, to be decoded once whole.
     void waitFor(QNetworkReply* reply, bool progress, QByteArray* body, ReplyText* text = nullptr);
     QNetworkRequest makeRequest(const QString& url) const;
     QString failureText(QNetworkReply* reply) const;

@@ -259,7 +259,7 @@ bool CKsCommand::processResponse()
             queueError(m_responseText, m_errorCode, 0, m_reportErrors);
     } else {
         m_status = ResponseStatus::INVALID;
-        m_responseText = tr("The server's reply is not valid.");
+        m_responseText = unreadableText();
         queueError(m_responseText, m_errorCode, 0, m_reportErrors);
     }
     if (m_notifyOnResponse) {

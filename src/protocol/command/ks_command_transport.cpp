@@ -218,7 +218,7 @@ void CKsCommand::queueTooLarge()
 void CKsCommand::queueUnreadable()
 {
     m_status = ResponseStatus::INVALID;
-    m_responseText = tr("The server's reply is not valid.");
+    m_responseText = unreadableText();
     dropReplyText();
     queueError(m_responseText, -1, 2, m_reportErrors);
 }

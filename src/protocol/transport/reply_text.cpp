@@ -51,6 +51,23 @@ char* allocateBlock(qint64 room)
     return static_cast<char*>(::operator new(size_t(room), std::align_val_t(size_t(pageBytes()))));
 }
 
+// Gives the whole pages of [from, to) of a block back to the system; the block
+// stays allocated, and reads as zeros there.
+void givePagesBack(char* block, qint64 from, qint64 to)
+{
+#ifdef Q_OS_UNIX
+    const qint64 page = pageBytes();
+    from = (from + page - 1) / page * page;
+    to = to / page * page;
+    if (to > from)
+        madvise(block + from, size_t(to - from), MADV_DONTNEED);
+#else
+    Q_UNUSED(block);
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+#endif
+}
+
 void freeBlock(char* block, qint64 room)
 {
 #ifdef Q_OS_UNIX
@@ -59,6 +76,8 @@ void freeBlock(char* block, qint64 room)
         return;
     }
 #endif
+    // A block freed amid the heap stays resident until the heap reuses it.
+    givePagesBack(block, 0, room);
     ::operator delete(block, std::align_val_t(size_t(pageBytes())));
 }
 } // namespace
@@ -85,33 +104,6 @@ void ReplyText::addBlock(qint64 needed)
     block.data = allocateBlock(room);
     block.room = room;
     m_reserved += room;
-}
-
-void ReplyText::giveBack(const Block& block, qint64 from, qint64 to)
-{
-#ifdef Q_OS_UNIX
-    // A block freed amid the heap stays resident until the heap reuses it; its
-    // whole pages go back to the system now, so that the text decoded from it
-    // takes their place instead of adding to them.
-    const qint64 page = pageBytes();
-    from = (from + page - 1) / page * page;
-    to = to / page * page;
-    if (to > from)
-        madvise(block.data + from, size_t(to - from), MADV_DONTNEED);
-#else
-    Q_UNUSED(block);
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-#endif
-}
-
-void ReplyText::release(Block& block)
-{
-    if (!block.data)
-        return;
-    giveBack(block, 0, block.room);
-    freeBlock(block.data, block.room);
-    block.data = nullptr;
 }
 
 void ReplyText::append(const char* data, qint64 size)
@@ -147,9 +139,11 @@ QString ReplyText::take()
         for (qint64 at = 0; at < block.size; at += kSliceBytes) {
             const int slice = int(qMin<qint64>(kSliceBytes, block.size - at));
             text += decoder.toUnicode(block.data + at, slice);
-            giveBack(block, at, at + slice);
+            // The text decoded takes the place of its bytes instead of adding to them.
+            givePagesBack(block.data, at, at + slice);
         }
-        release(block);
+        freeBlock(block.data, block.room);
+        block.data = nullptr;
     }
     clear();
     // Text that is not plain ASCII needs less room than its bytes.
@@ -160,8 +154,10 @@ QString ReplyText::take()
 
 void ReplyText::clear()
 {
-    for (Block& block : m_blocks)
-        release(block);
+    for (const Block& block : m_blocks) {
+        if (block.data)
+            freeBlock(block.data, block.room);
+    }
     m_blocks.clear();
     m_held = 0;
     m_reserved = 0;

@@ -42,9 +42,6 @@ private:
         qint64 room = 0;
     };
     void addBlock(qint64 needed);
-    // Gives the pages of [from, to) back to the system; the block stays allocated.
-    static void giveBack(const Block& block, qint64 from, qint64 to);
-    static void release(Block& block);
 
     std::vector<Block> m_blocks;
     qint64 m_held = 0;
