@@ -78,12 +78,13 @@ void CQstReader::checkPatternFilters()
         auto* sheet = static_cast<CQstSheet*>(wb->sheet(i));
         for (int k = 0; k < sheet->patternCount(); ++k) {
             CQstPatternFilter& filter = sheet->pattern(k)->patternFilter();
-            if (filter.applyToSheet() || filter.isEmpty())
-                continue;
-            filter.clear();
-            filter.applyToSheet();
-            wb->log(LogWarning,
+            if (!filter.isEmpty() && !filter.leavesVisibleLine()) {
+                filter.clear();
+                wb->log(
+                    LogWarning,
                     QStringLiteral("Invalid Filter for pattern %1 cleared").arg(sheet->pattern(k)->name()));
+            }
+            filter.applyToSheet();
         }
     }
 }
