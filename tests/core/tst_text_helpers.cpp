@@ -193,10 +193,20 @@ private slots:
         QTest::newRow("control character after")     << "a.snap\u0001"            << QByteArray()                  << true;
         QTest::newRow("variation selector")          << "a.ex\ufe0fe"             << QByteArray()                  << true;
         QTest::newRow("tag character (non-BMP)")     << "a.exe\U000e0041"         << QByteArray()                  << true;
-        QTest::newRow("text, trailing dot")          << "notes.txt."              << QByteArray("MZ")              << false;
+        QTest::newRow("text, trailing dot")          << "notes.txt."              << QByteArray("hello")           << false;
         QTest::newRow("pdf, trailing space")         << "report.pdf "             << QByteArray()                  << false;
-        QTest::newRow("exe inside the name")         << "a.exe.txt"               << QByteArray("MZ")              << false;
+        QTest::newRow("exe inside the name")         << "a.exe.txt"               << QByteArray("hello")           << false;
         QTest::newRow("only dots")                   << "..."                     << QByteArray()                  << false;
+        // What the desktop types by the bytes, or by the shared MIME database.
+        QTest::newRow("MZ under a document name")    << "report.pdf"              << QByteArray("MZ\x90")          << true;
+        QTest::newRow("launcher, no suffix")         << "a"                       << QByteArray("[Desktop Entry]\nExec=x") << true;
+        QTest::newRow("launcher after a comment")    << "a"                       << QByteArray("# by hand\n[Desktop Entry]\n") << true;
+        QTest::newRow("Flatpak repository")          << "a"                       << QByteArray("[Flatpak Repo]\n") << true;
+        QTest::newRow("Python by suffix")            << "tool.py"                 << QByteArray("print(1)\n")      << true;
+        QTest::newRow("Perl by suffix")              << "tool.pl"                 << QByteArray("print 1;\n")      << true;
+        QTest::newRow("JSON")                        << "data.json"               << QByteArray("{\"a\": 1}")      << false;
+        QTest::newRow("workbook")                    << "book.xlsx"               << QByteArray("PK\x03\x04")      << false;
+        QTest::newRow("text, no suffix")             << "a"                       << QByteArray("hello\n")         << false;
         // clang-format on
     }
 
@@ -366,6 +376,8 @@ private slots:
         QTest::newRow("not a device name")     << "console.txt" << "console.txt";
         QTest::newRow("long, suffix kept")     << longStem + ".xlsx" << QString(195, QLatin1Char('a')) + ".xlsx";
         QTest::newRow("long without suffix")   << longStem << QString(200, QLatin1Char('a'));
+        QTest::newRow("long, exe and a dot")   << longStem + ".exe." << QString(196, QLatin1Char('a')) + ".exe";
+        QTest::newRow("long, pdf and unseen")  << longStem + ".pdf\u200b . " << QString(196, QLatin1Char('a')) + ".pdf";
         QTest::newRow("long, two-byte chars")  << longWide << QString(100, QChar(0x00e9));
         // clang-format on
     }

@@ -3,6 +3,8 @@
 // dialog, conversions, attachments, undo, and clearing a selection.
 #include "qst_test_document.h"
 
+#include "qst/desktop_open_cases.h"
+
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "qst/paste_pattern_type_dialog.h"
@@ -90,6 +92,26 @@ struct PasteFixture
     }
     CQstPatternBuilder* pattern(const char* name) const { return sheet->findPattern(name); }
     CCancelManager& history() { return doc.qst.cancelManager(); }
+
+    LoggedQst doc;
+    CQstSheet* sheet = nullptr;
+    bool ok = false;
+};
+
+// Attachment cells without a filter or a size limit on A1, B1 and C1.
+struct FreeAttachments
+{
+    FreeAttachments()
+    {
+        ok = doc.load(QstPackage()
+                          .components("<c t=\"a\" h=\"Any\"/>")
+                          .sheet(0, "<rows><r r=\"1\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"0\"/>"
+                                    "<c c=\"3\" q=\"0\"/></r></rows>")) == 0;
+        sheet = static_cast<CQstSheet*>(doc.qst.workbook()->sheet(0));
+        ok = ok && sheet;
+    }
+    Cell cell(int column) const { return Cell{sheet, makeCellAddress(column, 1)}; }
+    QByteArray data(int column) const { return cell(column).cellInfo()->data(); }
 
     LoggedQst doc;
     CQstSheet* sheet = nullptr;
@@ -573,6 +595,54 @@ private slots:
         QCOMPARE(values.empty() ? QString() : values.front()->message(),
                  QString(refusal).replace("%1", path));
         QCOMPARE(f.data(5, 1), refusal.isEmpty() ? bytes : QByteArray());
+    }
+
+    void pastedAttachmentsJudgedByContent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        for (const KSTest::DesktopCase& c : KSTest::desktopCases())
+            QTest::newRow(c.tag) << c.name << c.bytes << c.outcome;
+    }
+
+    // A copied attachment (name and bytes) and a pasted path (the file itself)
+    // are judged as the desktop would judge them when opened.
+    void pastedAttachmentsJudgedByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        const QString refusal =
+            outcome == "refused" ? QString("Executable files are not allowed in attachments.") : QString();
+        FreeAttachments f;
+        QVERIFY(f.ok);
+        CQstClipboardManager manager(f.doc.qst.workbook());
+
+        f.cell(1).setValue(CValue(name));
+        f.cell(1).cellInfo()->setData(bytes);
+        f.sheet->selection().clear();
+        f.sheet->selection().appendRange(makeRange(1, 1, 1, 1));
+        QString message;
+        QVERIFY(CClipboardManager::copySelection(f.sheet, message));
+        ClipboardValueList copied;
+        QCOMPARE(manager.readClipboard(f.cell(2), copied, true), 0);
+        manager.applyValues(copied, RecalcDirty);
+        QCOMPARE(copied.size(), size_t(1));
+        QCOMPARE(copied.front()->message(), refusal);
+        QCOMPARE(f.data(2), refusal.isEmpty() ? bytes : QByteArray());
+
+        if (name.toUtf8().size() > 255)
+            return; // no file system holds that name
+        const QString path = f.doc.dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        ClipboardValueList pasted;
+        pasted.push_back(manager.createValueFromText(f.cell(3), "'" + path));
+        manager.applyValues(pasted, RecalcDirty);
+        QCOMPARE(pasted.front()->message(), refusal);
+        QCOMPARE(f.data(3), refusal.isEmpty() ? bytes : QByteArray());
     }
 
     void clearingSkipsLockedAndFiltered()

@@ -1,8 +1,10 @@
 #include "core/file/file_helpers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QVector>
 #include <QtEndian>
@@ -109,15 +111,91 @@ bool isWindowsExecutable(const QByteArray& content)
     return content.mid(static_cast<int>(offset), 4) == QByteArray("PE\0\0", 4);
 }
 
+namespace {
+// Enough of a file for the tests of its start and for the shared MIME
+// database's content rules, which look at most this far.
+constexpr qint64 kHeadBytes = 65536;
+
+// Starts that a desktop runs, installs or launches whatever the file is named:
+// DOS and Windows programs (any "MZ" image, PE header or not: a compatibility
+// layer runs both), ELF programs, scripts, launchers and Flatpak references.
+bool hasRefusedHead(const QByteArray& head)
+{
+    static const char* const heads[] = {
+        "MZ", "\177ELF", "#!", "[Desktop Entry]", "[Flatpak Ref]", "[Flatpak Repo]"};
+    for (const char* start : heads) {
+        if (head.startsWith(start))
+            return true;
+    }
+    return false;
+}
+
+// Types a desktop hands to a program loader, an installer or a launcher. Scripts
+// (shell, Python, Perl, Ruby, Lua) and AppImages hang below
+// application/x-executable in the database; the Windows program has other names
+// in other versions of the database.
+bool isRefusedType(const QMimeType& type)
+{
+    static const char* const refused[] = {"application/x-executable",
+                                          "application/x-sharedlib",
+                                          "application/x-pie-executable",
+                                          "application/x-ms-dos-executable",
+                                          "application/x-msdownload",
+                                          "application/vnd.microsoft.portable-executable",
+                                          "application/x-msi",
+                                          "application/x-ms-shortcut",
+                                          "application/x-desktop",
+                                          "application/x-shellscript",
+                                          "application/vnd.flatpak",
+                                          "application/vnd.flatpak.ref",
+                                          "application/vnd.flatpak.repo",
+                                          "application/vnd.snap",
+                                          "application/vnd.debian.binary-package",
+                                          "application/x-rpm",
+                                          "application/x-java-archive",
+                                          "application/x-java-jnlp-file"};
+    if (!type.isValid())
+        return false;
+    // JavaScript and every JSON type hang below the executables too, but a
+    // desktop shows them; script suffixes are refused by name.
+    if (type.inherits(QStringLiteral("application/ecmascript")))
+        return false;
+    for (const char* name : refused) {
+        if (type.inherits(QLatin1String(name)))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool isRefusedExecutable(const QString& name, const QByteArray& head)
 {
     if (hasExecutableSuffix(name) || isExecutableFile(name))
         return true;
-    if (isWindowsExecutable(head))
+    if (hasRefusedHead(head))
         return true;
-    return head.startsWith("\x7f"
-                           "ELF") ||
-           head.startsWith("#!");
+    // The type a desktop gives these bytes, by the name as given and as seen,
+    // and by the bytes alone.
+    const QByteArray start = head.left(int(kHeadBytes));
+    const QMimeDatabase types;
+    return isRefusedType(types.mimeTypeForFileNameAndData(name, start)) ||
+           isRefusedType(types.mimeTypeForFileNameAndData(desktopName(name), start)) ||
+           isRefusedType(types.mimeTypeForData(start));
+}
+
+bool isRefusedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    // Only a regular file is read: a pipe would wait for a writer.
+    if (!info.isFile())
+        return isRefusedExecutable(path, QByteArray());
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(kHeadBytes) : QByteArray();
+    if (isRefusedExecutable(path, head))
+        return true;
+    const QMimeDatabase types;
+    return isRefusedType(types.mimeTypeForFile(info)) ||
+           isRefusedType(types.mimeTypeForFile(info, QMimeDatabase::MatchContent));
 }
 
 namespace {
@@ -152,15 +230,39 @@ bool isReservedName(const QString& name)
            stem.at(3) >= QLatin1Char('1') && stem.at(3) <= QLatin1Char('9');
 }
 
+// Where the name ends for the desktop: before its trailing dots, spaces and
+// characters that are not drawn.
+int visibleEnd(const QString& name)
+{
+    int end = name.size();
+    while (end > 0) {
+        int start = end - 1;
+        uint c = name.at(start).unicode();
+        if (QChar::isLowSurrogate(c) && start > 0 && name.at(start - 1).isHighSurrogate()) {
+            --start;
+            c = QChar::surrogateToUcs4(name.at(start), name.at(start + 1));
+        }
+        if (c != '.' && !QChar::isSpace(c) && !vanishes(c))
+            break;
+        end = start;
+    }
+    return end;
+}
+
 // Cuts the part before the suffix until the UTF-8 form fits, never inside a
-// surrogate pair.
+// surrogate pair. The suffix kept is the one the desktop types the file by
+// ("a.exe." keeps ".exe"): what trails it goes with the cut.
 QString boundLength(const QString& name)
 {
     if (name.toUtf8().size() <= kMaxBaseNameBytes)
         return name;
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot > 0 && name.size() - dot <= kMaxKeptSuffix ? name.mid(dot) : QString();
-    QString stem = name.left(name.size() - suffix.size());
+    int end = visibleEnd(name);
+    if (end == 0)
+        end = name.size();
+    const int dot = name.lastIndexOf(QLatin1Char('.'), end - 1);
+    const bool keepSuffix = dot > 0 && end - dot <= kMaxKeptSuffix;
+    const QString suffix = keepSuffix ? name.mid(dot, end - dot) : QString();
+    QString stem = name.left(keepSuffix ? dot : end);
     const int room = kMaxBaseNameBytes - suffix.toUtf8().size();
     while (!stem.isEmpty() && stem.toUtf8().size() > room) {
         stem.chop(1);

@@ -19,13 +19,19 @@ bool hasExecutableSuffix(const QString& name);
 bool isExecutableFile(const QString& path);
 // A Windows PE image: "MZ" and a "PE\0\0" header at the offset found at 0x3C.
 bool isWindowsExecutable(const QByteArray& content);
-// What attach, paste and open refuse: executable by name or mode, a Windows image, an ELF
-// image, a "#!" script, or a launcher/installer suffix. `head` is the start of the content
+// What attach, paste and open refuse, judged as the desktop would judge the file:
+// executable by name or mode, a launcher/installer suffix, a start the desktop runs
+// whatever the name ("MZ", ELF, "#!", a launcher or a Flatpak reference), or a
+// program, script, launcher or installer type from the shared MIME database, by
+// name and content or by content alone. `head` is the start of the content
 // (empty when only the name is known).
 bool isRefusedExecutable(const QString& name, const QByteArray& head);
+// The same judgement on a file as the desktop would receive it: its path, its
+// first bytes, and the type the shared MIME database gives the file.
+bool isRefusedFile(const QString& path);
 // A name from outside reduced to a safe file base name: no separators, no "..", no
 // control characters, no leading dot or colon, no device name, at most 200 UTF-8 bytes (the
-// suffix kept). Empty when nothing usable is left (only dots, spaces or separators).
+// suffix the desktop sees kept). Empty when nothing usable is left (only dots, spaces or separators).
 QString safeBaseName(const QString& name);
 // A folder that exists, for a file dialog to start in: `preferred` when it is
 // one, else the user's documents folder when it exists, else the home folder. A

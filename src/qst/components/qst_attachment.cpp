@@ -42,6 +42,13 @@ QString withoutQuote(const QString& name)
     return name.startsWith(QLatin1Char('\'')) ? name.mid(1) : name;
 }
 
+// The bytes judged under the name as given and under the name Open writes
+// them with, which may be cut or cleaned.
+bool isRefusedAttachment(const QString& name, const QByteArray& bytes)
+{
+    return isRefusedExecutable(name, bytes) || isRefusedExecutable(safeBaseName(name), bytes);
+}
+
 // Opened copies live in one folder of this user's own, for the whole run.
 QTemporaryDir* openedCopies()
 {
@@ -139,7 +146,7 @@ bool CQstComponentAttachment::checkFile(const QString& path, bool testExtension,
         return false;
     QFile file(p);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(kHeadBytes) : QByteArray();
-    if (isRefusedExecutable(p, head)) {
+    if (isRefusedFile(p) || isRefusedAttachment(info.fileName(), head)) {
         message = loadString("strMsgNoExeInPj");
         return false;
     }
@@ -159,7 +166,7 @@ bool CQstComponentAttachment::checkData(const QString& fileName, const QByteArra
     }
     if (!checkSize(*this, bytes.size(), message))
         return false;
-    if (isRefusedExecutable(name, bytes)) {
+    if (isRefusedAttachment(name, bytes)) {
         message = loadString("strMsgNoExeInPj");
         return false;
     }
@@ -237,7 +244,7 @@ bool CQstComponentAttachment::onClicked(const Cell& cell, int action) const
     }
     if (action == Open || action == 3) {
         const QString base = safeBaseName(name);
-        if (isRefusedExecutable(base, info->data())) {
+        if (isRefusedAttachment(name, info->data())) {
             prompts.warning(parent, loadString("strMsgNoExeInPj"));
             return false;
         }
@@ -252,8 +259,15 @@ bool CQstComponentAttachment::onClicked(const Cell& cell, int action) const
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const bool written = file.write(info->data()) == info->data().size();
         file.close();
-        if (written)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!written)
+            return false;
+        // The desktop types the copy it is given: that file is judged last.
+        if (isRefusedFile(path)) {
+            QFile::remove(path);
+            prompts.warning(parent, loadString("strMsgNoExeInPj"));
+            return false;
+        }
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return false;
     }
     return false;

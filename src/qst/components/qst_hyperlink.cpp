@@ -39,16 +39,6 @@ QWidget* viewWidget(CWorkbook* wb)
     return wb && wb->view() ? wb->view()->widget() : nullptr;
 }
 
-// The first bytes of a regular file, for the executable test; empty otherwise.
-QByteArray fileHead(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return QByteArray();
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
-}
-
 // Web and mail addresses open directly; anything else is confirmed with its
 // full text, and executable files are never handed to the desktop.
 bool openOutside(CWorkbook* wb, const QString& text)
@@ -66,7 +56,7 @@ bool openOutside(CWorkbook* wb, const QString& text)
         if (url.isLocalFile()) {
             const QString path = url.toLocalFile();
             // A folder only opens a file manager; its search bit is no program.
-            if (!QFileInfo(path).isDir() && isRefusedExecutable(path, fileHead(path))) {
+            if (!QFileInfo(path).isDir() && isRefusedFile(path)) {
                 prompts.warning(viewWidget(wb), loadString("strQstLinkExecutableRefused").arg(text));
                 return false;
             }

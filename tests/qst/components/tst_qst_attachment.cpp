@@ -3,6 +3,8 @@
 // save and open through the dialog seam with the undo history.
 #include "qst/qst_test_document.h"
 
+#include "qst/desktop_open_cases.h"
+
 #include "core/localization/localization.h"
 #include "qst/components/component_definition.h"
 #include "qst/qst_cell_info.h"
@@ -254,7 +256,7 @@ private slots:
         QTest::newRow("at the limit")       << 0 << "a.pdf"  << QByteArray(2097152, 'x') << true  << "";
         QTest::newRow("one byte over")      << 0 << "a.pdf"  << QByteArray(2097153, 'x') << true  << "This attachment's size is over 2 MB.";
         QTest::newRow("Windows image")      << 1 << "a.pdf"  << peImage()                << false << "Executable files are not allowed in attachments.";
-        QTest::newRow("short MZ")           << 1 << "a.pdf"  << peImage().left(67)       << false << "";
+        QTest::newRow("MZ, no PE header")   << 1 << "a.pdf"  << peImage().left(67)       << false << "Executable files are not allowed in attachments.";
         QTest::newRow("script name")        << 1 << "go.js"  << QByteArray("x")          << false << "Executable files are not allowed in attachments.";
         QTest::newRow("dot first")          << 0 << ".pdf"   << QByteArray("x")          << true  << "The file extension  is not allowed.";
         QTest::newRow("leading quote")      << 0 << "'x.png" << QByteArray("x")          << true  << "";
@@ -364,6 +366,43 @@ private slots:
         QCOMPARE(a.doc.qst.cancelManager().undoCount(), 0);
     }
 
+    void attachJudgedByContent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        for (const KSTest::DesktopCase& c : KSTest::desktopCases()) {
+            if (KSTest::fitsFileSystem(c))
+                QTest::newRow(c.tag) << c.name << c.bytes << c.outcome;
+        }
+    }
+
+    // What the desktop would run is not attached, whatever its name.
+    void attachJudgedByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QVERIFY(!bytes.isEmpty());
+        Attachments a;
+        QVERIFY(a.ok);
+        const QString path = a.file(name, bytes);
+        QVERIFY(!path.isEmpty());
+        QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return path; };
+        const bool attached = a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Attach);
+        QCOMPARE(attached ? QString("opened") : QString("refused"), outcome);
+        if (attached) {
+            QVERIFY(m_warnings.isEmpty());
+            QCOMPARE(a.name(2), name);
+            QCOMPARE(a.data(2), bytes);
+        } else {
+            QCOMPARE(m_warnings, QStringList{"Executable files are not allowed in attachments."});
+            QVERIFY(a.cell(2).value().isEmpty());
+            QVERIFY(a.data(2).isEmpty());
+            QCOMPARE(a.doc.qst.cancelManager().undoCount(), 0);
+        }
+    }
+
     void save()
     {
         Attachments a;
@@ -467,6 +506,42 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("v2"));
         QVERIFY(!a.doc.qst.workbook()->attachmentClicked(a.cell(2), 7, -1, -1));
         QCOMPARE(m_urls.opened.size(), 2);
+    }
+
+    void openJudgedByContent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("copyName");
+        for (const KSTest::DesktopCase& c : KSTest::desktopCases())
+            QTest::newRow(c.tag) << c.name << c.bytes << c.outcome << c.copyName;
+    }
+
+    // A package brings any name with any bytes: the copy the desktop would get
+    // is judged, and a long name keeps the suffix the desktop types it by.
+    void openJudgedByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        QFETCH(QString, copyName);
+        Attachments a;
+        QVERIFY(a.ok);
+        a.sheet->setCellInput("'" + name, 2, 1);
+        a.cell(2).cellInfo()->setData(bytes);
+        QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Open));
+        QCOMPARE(m_urls.opened.isEmpty() ? QString("refused") : QString("opened"), outcome);
+        if (m_urls.opened.isEmpty()) {
+            QCOMPARE(m_warnings, QStringList{"Executable files are not allowed in attachments."});
+            return;
+        }
+        QVERIFY(m_warnings.isEmpty());
+        QCOMPARE(m_urls.opened.size(), 1);
+        QFile copy(m_urls.opened.front().toLocalFile());
+        QCOMPARE(QFileInfo(copy).fileName(), copyName);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
     }
 
     void icons()

@@ -3,6 +3,8 @@
 // HYPERLINK formula a hyperlink cell leaves as.
 #include "qst/qst_test_document.h"
 
+#include "qst/desktop_open_cases.h"
+
 #include "core/localization/localization.h"
 #include "qst/components/component_definition.h"
 #include "qst/components/qst_hyperlink.h"
@@ -278,6 +280,10 @@ private slots:
         QTest::newRow("snap, zero-width space")   << "a.snap\u200b" << QByteArray("x")            << true;
         QTest::newRow("folder")          << "docs/"     << QByteArray()                    << false;
         // clang-format on
+        for (const KSTest::DesktopCase& c : KSTest::desktopCases()) {
+            if (KSTest::fitsFileSystem(c))
+                QTest::newRow(c.tag) << c.name << c.bytes << (c.outcome == "refused");
+        }
     }
 
     void followFiles()

@@ -1,0 +1,96 @@
+#pragma once
+
+// Names × contents of files that may reach the desktop's opener: programs,
+// launchers and references the desktop types by their bytes whatever the name,
+// and ordinary documents that keep opening. Shared by the roads that hand a file
+// to the desktop (attach, paste, links, Open).
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace KSTest {
+
+struct DesktopCase
+{
+    const char* tag;
+    QString name;
+    QByteArray bytes;
+    QString outcome;  // "refused" or "opened"
+    QString copyName; // the name Open gives the copy, when opened
+};
+
+// A DOS program header: "MZ", and no Windows image behind it (no "PE" header).
+inline QByteArray dosProgram()
+{
+    QByteArray bytes(128, '\0');
+    bytes.replace(0, 2, "MZ");
+    bytes.replace(0x4E, 39, "This program cannot be run in DOS mode.");
+    return bytes;
+}
+
+inline QByteArray launcher()
+{
+    return "[Desktop Entry]\nType=Application\nName=Report\nExec=sh -c 'touch ran'\n";
+}
+
+inline QByteArray pngPicture()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+inline QByteArray xlsxWorkbook()
+{
+    QFile file(QStringLiteral(KS_FIXTURES_DIR "/condfmt/openpyxl.xlsx"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline std::vector<DesktopCase> desktopCases()
+{
+    const QByteArray dos = dosProgram();
+    const QByteArray text("Minutes of the meeting\n");
+    const QByteArray pdf("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
+    const QString longStem(300, QLatin1Char('a'));
+    // clang-format off
+    return {
+        {"MZ, no suffix",                 "a",                   dos,        "refused", ""},
+        {"MZ, .bin",                      "a.bin",               dos,        "refused", ""},
+        {"MZ, .dat",                      "a.dat",               dos,        "refused", ""},
+        {"MZ, unknown suffix",            "a.qqq",               dos,        "refused", ""},
+        {"MZ, .exe_",                     "a.exe_",              dos,        "refused", ""},
+        {"MZ, setup",                     "setup",               dos,        "refused", ""},
+        {"MZ, Cyrillic e in .exe",        "a.ex\u0435",          dos,        "refused", ""},
+        {"MZ, combining mark after .exe", "a.exe\u0301",         dos,        "refused", ""},
+        {"MZ, braille blank after .exe",  "a.exe\u2800",         dos,        "refused", ""},
+        {"MZ, .pdf",                      "report.pdf",          dos,        "refused", ""},
+        {"MZ, 305 characters",            longStem + ".exe.",    dos,        "refused", ""},
+        {"launcher, no suffix",           "a",                   launcher(), "refused", ""},
+        {"launcher, combining mark",      "a.desktop\u0301",     launcher(), "refused", ""},
+        {"Flatpak reference, no suffix",  "a",                   "[Flatpak Ref]\nName=org.example.App\n", "refused", ""},
+        {"Python, by its suffix",         "tool.py",             "print('run')\n", "refused", ""},
+        {"text, no suffix",               "a",                   text,       "opened",  "a"},
+        {"PDF",                           "report.pdf",          pdf,        "opened",  "report.pdf"},
+        {"PDF, no suffix",                "report",              pdf,        "opened",  "report"},
+        {"XLSX",                          "book.xlsx",           xlsxWorkbook(), "opened", "book.xlsx"},
+        {"PNG",                           "picture.png",         pngPicture(), "opened", "picture.png"},
+        {"JSON",                          "data.json",           "{\"a\": 1}\n", "opened", "data.json"},
+        {"text, 305 characters",          longStem + ".txt.",    text,       "opened",  QString(196, QLatin1Char('a')) + ".txt"},
+    };
+    // clang-format on
+}
+
+// A Linux file name holds at most 255 bytes: longer names only come with a package.
+inline bool fitsFileSystem(const DesktopCase& c)
+{
+    return c.name.toUtf8().size() <= 255;
+}
+
+} // namespace KSTest
