@@ -617,14 +617,17 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
             if (!window->closeQuestionnaire())
                 return;
         }
-        window->onShowHome();
-        // A link that came before the login opens once the session is on its instance.
+        // A link that came before the login opens once the session is on its
+        // instance, in place of Home; another instance keeps it pending.
         const KsMainWindow::PendingPublication pending = window->pendingPublication();
         if (!pending.isEmpty() && pending.instanceName == session.instance.name) {
             window->onClearPublicationWhenLogged();
-            window->onShowPublication(pending.instanceName, pending.projectId, pending.modelId,
-                                      pending.statementDate, pending.questionnaireId);
+            if (window->onShowPublication(pending.instanceName, pending.projectId, pending.modelId,
+                                          pending.statementDate, pending.questionnaireId))
+                continue;
+            // A link that leads nowhere must not leave the window on its login page.
         }
+        window->onShowHome();
     }
     KS::dataVault().pullMessages();
 }

@@ -312,16 +312,16 @@ bool TableIntegrationDialog::validate(QString& message) const
     const bool pivot = m_pivotGroup->isChecked();
     const bool customAxes = pivot && !m_lastAnswerAxesRadio->isChecked();
     if (customAxes) {
-        if (splitAxes(m_customAxesEdit->text()).isEmpty()) {
+        if (m_customAxesEdit->text().isEmpty()) {
             message = tr("Pivot custom axes is empty");
             return false;
         }
     } else if (m_keyFieldGroup->isChecked()) {
-        if (splitAxes(m_keyAxesEdit->text()).isEmpty()) {
+        if (m_keyAxesEdit->text().isEmpty()) {
             message = tr("Key axes is empty");
             return false;
         }
-        if (splitAxes(m_updatedAxesEdit->text()).isEmpty()) {
+        if (m_updatedAxesEdit->text().isEmpty()) {
             message = tr("Update axes is empty");
             return false;
         }

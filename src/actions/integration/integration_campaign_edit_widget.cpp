@@ -333,11 +333,11 @@ bool IntegrationCampaignEditWidget::applyChanges()
         break;
     default:
         m_config.Mode = KS::IntegrationByCustomAxes;
-        m_config.Axes = splitAxes(m_customAxes->text());
-        if (m_config.Axes.isEmpty()) {
+        if (m_customAxes->text().isEmpty()) {
             refuseIntegration(tr("strKsEmptyCustomAxes"));
             return false;
         }
+        m_config.Axes = splitAxes(m_customAxes->text());
         break;
     }
     if (!m_tree->checkValidity(m_config.Mode))

@@ -10,7 +10,7 @@ namespace KSUI {
 
 QStringList splitAxes(const QString& text)
 {
-    return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return text.split(QLatin1Char(';'));
 }
 
 QString joinAxes(const QStringList& axes)

@@ -10,8 +10,9 @@ class QVBoxLayout;
 
 namespace KSUI {
 
-// A stored list written as text joined by ';'; empty parts are no names, so
-// they are skipped when the text is read back.
+// A stored list written as text joined by ';'. Read back, every part counts,
+// empty ones too (a trailing separator gives an empty last name), so that
+// what is checked and stored is what the text says.
 QStringList splitAxes(const QString& text);
 QString joinAxes(const QStringList& axes);
 

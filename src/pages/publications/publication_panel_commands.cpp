@@ -37,6 +37,9 @@ PublicationPanelCommands::Then PublicationPanelCommands::changeState(KS::CKsPubl
     const KS::KsPublicationId id = publication->publicationId();
     const bool restitution = publication->restitution;
     QPointer<KS::CKsModel> model = publication->model();
+    // A change the server accepted goes into the cached copy until the next
+    // list, so that Delete, offered for closed publications only, follows it.
+    QPointer<KS::CKsPublication> guarded(publication);
     using PublicationCommands::State;
     State state;
     if (open) {
@@ -45,12 +48,16 @@ PublicationPanelCommands::Then PublicationPanelCommands::changeState(KS::CKsPubl
             return Then::Nothing;
         }
         state = PublicationCommands::reopen(id, restitution, page);
+        if (state == State::Opened && guarded)
+            guarded->status = 0;
     } else {
         if (!confirmed(m_setup.closeTitle, m_setup.closeText, page)) {
             m_panel->setCampaignOpened(true);
             return Then::Nothing;
         }
         state = PublicationCommands::close(model, id, restitution, page, m_setup.chooseClosingMessage);
+        if (state == State::Closed && guarded)
+            guarded->status = 1;
         if (state == State::Closed && m_setup.reloadWhenClosed)
             return Then::Reload;
     }

@@ -150,15 +150,20 @@ void PublicationRightPanel::setPublication(KS::CKsPublication* publication,
         m_integrate->setEnabled(publication->model() && publication->integrationAction());
     }
     setCampaignOpened(publication->status == 0);
-    // Only a closed publication can be deleted; other non-zero statuses read "Closed" too.
-    m_delete->setVisible(publication->status == 1 && publication->hasDeleteRight);
 }
 
 void PublicationRightPanel::setCampaignOpened(bool opened)
 {
     m_status->setChecked(opened);
     m_statusLabel->setText(tr("Status: %1").arg(opened ? tr("Opened") : tr("Closed")));
-    m_delete->setVisible(!opened && m_publication && m_publication->hasDeleteRight);
+    m_delete->setVisible(!opened && deletable());
+}
+
+bool PublicationRightPanel::deletable() const
+{
+    // Only a closed publication can be deleted, whatever set the switch: other
+    // non-zero statuses read "Closed" too.
+    return m_publication && m_publication->status == 1 && m_publication->hasDeleteRight;
 }
 
 void PublicationRightPanel::setIntegrateRepliesEnabled(bool enabled)

@@ -55,6 +55,7 @@ signals:
 
 private:
     QPushButton* panelButton(const QString& icon, const QString& text);
+    bool deletable() const;
 
     bool m_restitution;
     QPointer<KS::CKsPublication> m_publication;

@@ -141,9 +141,9 @@ private slots:
         // clang-format off
         QTest::newRow("all answers") << 1 << "Id" << 1 << false << QStringList() << "";
         QTest::newRow("validation axes") << 0 << "" << 0 << true << QStringList() << "";
-        QTest::newRow("custom axes") << 2 << "Shop;;Id;" << 2 << false << QStringList{"Shop", "Id"} << "";
+        QTest::newRow("custom axes") << 2 << "Shop;Id" << 2 << false << QStringList{"Shop", "Id"} << "";
+        QTest::newRow("custom axes, empty entries kept") << 2 << "Shop;;Id;" << 2 << false << QStringList{"Shop", "", "Id", ""} << "";
         QTest::newRow("custom axes empty") << 2 << "" << 2 << false << QStringList() << "Empty custom axes";
-        QTest::newRow("custom axes only separators") << 2 << ";;" << 2 << false << QStringList() << "Empty custom axes";
         // clang-format on
     }
     void answersSelection()

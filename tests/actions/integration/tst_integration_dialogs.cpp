@@ -330,9 +330,9 @@ private slots:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("message");
         // clang-format off
-        QTest::newRow("pivot, custom axes empty")      << true  << ";"          << ""   << ""       << ""      << ""      << ""            << "Pivot custom axes is empty";
+        QTest::newRow("pivot, custom axes empty")      << true  << ""           << ""   << ""       << ""      << ""      << ""            << "Pivot custom axes is empty";
         QTest::newRow("keys, key axes empty")          << false << ""           << ""   << "Shop"   << ""      << ""      << ""            << "Key axes is empty";
-        QTest::newRow("keys, update axes empty")       << false << ""           << "Id" << ";;"     << ""      << ""      << ""            << "Update axes is empty";
+        QTest::newRow("keys, update axes empty")       << false << ""           << "Id" << ""       << ""      << ""      << ""            << "Update axes is empty";
         QTest::newRow("view without intermediate")     << false << ""           << "Id" << "Shop"   << ""      << ""      << "SalesByShop" << "Intermediate Table is Empty";
         QTest::newRow("pivot table is destination")    << true  << "Id"         << ""   << ""       << "Sales" << ""      << ""            << "Key table same destination";
         QTest::newRow("keys table is destination")     << false << ""           << "Id" << "Shop"   << "Sales" << ""      << ""            << "Key table same destination";
@@ -341,7 +341,11 @@ private slots:
         QTest::newRow("custom axis not in pivot table")<< true  << "Id;Shop"    << ""   << ""       << "Shops" << ""      << ""            << "Does not contain Axis : \"Shop\"";
         QTest::newRow("update axis not in keys table") << false << ""           << "Id" << "Amount" << "Shops" << ""      << ""            << "Does not contain Axis : \"Amount\"";
         QTest::newRow("typed axis not in destination") << false << ""           << "Id" << "Nope"   << ""      << ""      << ""            << "";
-        QTest::newRow("trailing separator skipped")    << true  << "Id;"        << ""   << ""       << "Shops" << ""      << ""            << "";
+        QTest::newRow("trailing separator, pivot")     << true  << "Id;"        << ""   << ""       << "Shops" << ""      << ""            << "Does not contain Axis : \"\"";
+        QTest::newRow("separator alone, pivot")        << true  << ";"          << ""   << ""       << "Shops" << ""      << ""            << "Does not contain Axis : \"\"";
+        QTest::newRow("separator alone, no pivot table")<< true << ";"          << ""   << ""       << ""      << ""      << ""            << "";
+        QTest::newRow("two separators, key axes")      << false << ""           << "Id;;Id" << "Id" << "Shops" << ""      << ""            << "Does not contain Axis : \"\"";
+        QTest::newRow("separators only, update axes")  << false << ""           << "Id" << ";;"     << "Shops" << ""      << ""            << "Does not contain Axis : \"\"";
         QTest::newRow("pivot, no pivot table")         << true  << "Shop;;Id"   << ""   << ""       << ""      << ""      << ""            << "";
         QTest::newRow("keys, view and table")          << false << ""           << "Id" << "Amount" << ""      << "Shops" << "SalesByShop" << "";
         // clang-format on
@@ -387,6 +391,26 @@ private slots:
         QCOMPARE(dialog.customAxesEdit()->text(), pivot ? custom : QString());
     }
 
+    // A trailing separator is an entry too: with no pivot table to check the
+    // axes against, the text is accepted and stored as typed.
+    void pivotAxesStoredAsTyped()
+    {
+        KS::CompartmentTable record;
+        record.TableName = QStringLiteral("Sales");
+        KSUI::TableIntegrationDialog dialog(salesCompartment(record), 0);
+        dialog.pivotGroup()->setChecked(true);
+        dialog.customAxesRadio()->setChecked(true);
+        dialog.customAxesEdit()->setText(QStringLiteral("Id;Shop;"));
+        KSTest::BoxCatcher boxes;
+        dialog.done(QDialog::Accepted);
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        KS::CompartmentTable out = record;
+        dialog.storeToTable(out);
+        QCOMPARE(out.axes, (QStringList{"Id", "Shop", ""}));
+        QVERIFY(!out.UseLastResponseAxes);
+    }
+
     void integrationStoresTheForm()
     {
         KS::CompartmentTable record;
@@ -407,7 +431,7 @@ private slots:
         dialog.storeToTable(out);
         QCOMPARE(out.integrationType, 1);
         QCOMPARE(out.KeyAxes, QStringList{"Id"});
-        QCOMPARE(out.UpdateAxes, (QStringList{"Shop", "Amount"}));
+        QCOMPARE(out.UpdateAxes, (QStringList{"Shop", "", "Amount", ""}));
         QVERIFY(out.AddDataForNonExistingKeys);
         QVERIFY(out.PurgeData);
         QCOMPARE(out.IntermediateTableName, QStringLiteral("Shops"));

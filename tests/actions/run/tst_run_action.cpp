@@ -536,7 +536,7 @@ private slots:
         // clang-format off
         QTest::newRow("excel restitution, nothing prepared") << "en" << 2  << nothing    << "Invalid configuration" << QStringList{"Empty kernel", "No messages"};
         QTest::newRow("restitution sans rien de prêt")       << "fr" << 2  << nothing    << "Configuration invalide" << QStringList{"Noyau vide", "Aucun message"};
-        QTest::newRow("launch, recipients but no message")   << "en" << 0  << emptyKernel << "Invalid configuration" << QStringList{"Empty kernel", "No messages"};
+        QTest::newRow("launch, no recipients, no message")   << "en" << 0  << emptyKernel << "Invalid configuration" << QStringList{"Empty kernel", "No messages"};
         // clang-format on
     }
     void misconfiguredRunShowsOneBoxAndStops()

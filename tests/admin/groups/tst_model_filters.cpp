@@ -64,8 +64,9 @@ private slots:
                  Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
         dialog.itemModel()->item(1)->setCheckState(Qt::Checked);
         QCOMPARE(dialog.selectedAxes(), (QStringList{"Id", "Shop", "Amount"}));
-        QCOMPARE(KSUI::splitAxes(";A;;B;"), (QStringList{"A", "B"}));
-        QCOMPARE(KSUI::splitAxes(""), QStringList());
+        QCOMPARE(KSUI::splitAxes(";A;;B;"), (QStringList{"", "A", "", "B", ""}));
+        QCOMPARE(KSUI::splitAxes(""), QStringList{""});
+        QCOMPARE(KSUI::joinAxes(KSUI::splitAxes("A;;B;")), QStringLiteral("A;;B;"));
     }
 
     void filterEdits()

@@ -5,6 +5,7 @@
 
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
+#include "app/shell/ks_main_window.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/error_box.h"
@@ -13,6 +14,7 @@
 #include "pages/publications/publication_right_panel.h"
 #include "pages/publications/restitution_model.h"
 #include "pages/publications/restitution_page.h"
+#include "support/session_language.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/screenshot_widget.h"
@@ -507,13 +509,131 @@ private slots:
             QCOMPARE(panel.statusLabel()->text(), label);
             QCOMPARE(panel.statusSwitch()->isChecked(), status == 0);
             QCOMPARE(panel.deleteButton()->isVisibleTo(&panel), deleteShown);
-            // Switching the campaign closed offers Delete to whoever may delete.
+            // The switch set back or forth by a command follows the same rule.
+            panel.setCampaignOpened(true);
+            QVERIFY(!panel.deleteButton()->isVisibleTo(&panel));
             panel.setCampaignOpened(false);
-            QCOMPARE(panel.deleteButton()->isVisibleTo(&panel), deleteRight);
+            QCOMPARE(panel.deleteButton()->isVisibleTo(&panel), deleteShown);
         }
     }
 
+    // In the main window, in both languages: answering No to the reopen
+    // question sets the switch back and offers Delete for a closed publication only.
+    void cancelledReopenOffersDeleteWhenClosedOnly_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("deleteRight");
+        QTest::addColumn<bool>("deleteShown");
+        // clang-format off
+        QTest::newRow("closed")                << "en" << 1 << true  << true;
+        QTest::newRow("status 2")              << "en" << 2 << true  << false;
+        QTest::newRow("closed, no right")      << "en" << 1 << false << false;
+        QTest::newRow("fermée")                << "fr" << 1 << true  << true;
+        QTest::newRow("statut 2")              << "fr" << 2 << true  << false;
+        // clang-format on
+    }
+    void cancelledReopenOffersDeleteWhenClosedOnly()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, status);
+        QFETCH(bool, deleteRight);
+        QFETCH(bool, deleteShown);
+        KSTest::SessionLanguage session(language);
+        scriptRestitutionStatus(status, deleteRight);
+        KsMainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        KSUI::RestitutionPage* page = showInWindow(window);
+        QVERIFY(page);
+        KSUI::PublicationRightPanel* panel = page->rightPanel();
+        QVERIFY(!panel->statusSwitch()->isChecked());
+        QCOMPARE(panel->deleteButton()->isVisibleTo(page), deleteShown);
+        KSTest::ModalAnswerer no([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QAbstractButton* button = box ? box->button(QMessageBox::No) : nullptr;
+            if (button)
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+            else
+                QTimer::singleShot(0, modal, &QWidget::close);
+        });
+        panel->statusSwitch()->click();
+        QCOMPARE(no.count, 1);
+        QCOMPARE(m_fixture->paramsOf(1071).size(), 0);
+        QVERIFY(!panel->statusSwitch()->isChecked());
+        QCOMPARE(panel->deleteButton()->isVisibleTo(page), deleteShown);
+        QVERIFY(KSTest::savePageScreenshot(&window,
+                                           QStringLiteral("restitution_reopen_declined_%1_status%2%3")
+                                               .arg(language)
+                                               .arg(status)
+                                               .arg(deleteRight ? QString() : QStringLiteral("_no_right"))));
+    }
+
+    // A close or reopen the server accepted moves Delete with the switch.
+    void acceptedChangesMoveDelete()
+    {
+        scriptRestitutionStatus(0, true);
+        KsMainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        KSUI::RestitutionPage* page = showInWindow(window);
+        QVERIFY(page);
+        KSUI::PublicationRightPanel* panel = page->rightPanel();
+        QVERIFY(panel->statusSwitch()->isChecked());
+        QVERIFY(!panel->deleteButton()->isVisibleTo(page));
+        {
+            FlowDriver driver({"Yes"});
+            panel->statusSwitch()->click();
+            QCOMPARE(driver.questions, QStringList{"Publication closing"});
+            QCOMPARE(driver.errors, QStringList());
+        }
+        QVERIFY(!panel->statusSwitch()->isChecked());
+        QVERIFY(panel->deleteButton()->isVisibleTo(page));
+        {
+            FlowDriver driver({"Yes"});
+            panel->statusSwitch()->click();
+            QCOMPARE(driver.questions, QStringList{"Publication reopening"});
+        }
+        QCOMPARE(m_fixture->paramsOf(1071).size(), 1);
+        QVERIFY(panel->statusSwitch()->isChecked());
+        QVERIFY(!panel->deleteButton()->isVisibleTo(page));
+    }
+
 private:
+    // The restitution of 31/01/2026 listed with this status and delete right.
+    void scriptRestitutionStatus(int status, bool deleteRight)
+    {
+        m_fixture->server.scriptFor(
+            1124, QStringLiteral("201"),
+            CannedReply::text(
+                QStringLiteral("OK\t1\t<Publications><P><Id>303</Id><ModelId>201</ModelId>"
+                               "<DateArrete>2026-01-31</DateArrete><DateExecution>2026-02-05T09:"
+                               "00:00</DateExecution><NbQstSent>28</NbQstSent><NbQstRead>9"
+                               "</NbQstRead><Restitution>1</Restitution><Status>%1</Status>"
+                               "<HasDeleteRight>%2</HasDeleteRight></P></Publications>")
+                    .arg(status)
+                    .arg(deleteRight ? 1 : 0)
+                    .toUtf8()));
+    }
+
+    // The restitution shown by the main window, as the publications page opens it.
+    KSUI::RestitutionPage* showInWindow(KsMainWindow& window)
+    {
+        KS::DataVault* vault = m_fixture->login(4);
+        vault->pullProjects();
+        if (!QTest::qWaitFor([&] { return vault->projects().size() == 1; }, 10000))
+            return nullptr;
+        KS::CKsProject* project = vault->projects().value(101);
+        vault->pullModels(project, true);
+        KS::CKsModel* model = project->models().value(201);
+        vault->pullPublications(model, true);
+        KS::CKsPublication* restitution = model->findRestitution({201, QDate(2026, 1, 31)});
+        if (!restitution)
+            return nullptr;
+        window.onShowRestitution(restitution);
+        return qobject_cast<KSUI::RestitutionPage*>(window.currentPage());
+    }
+
     std::unique_ptr<KSTest::PagesFixture> m_fixture;
 };
 
