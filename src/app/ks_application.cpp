@@ -618,15 +618,15 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
                 return;
         }
         // A link that came before the login opens once the session is on its
-        // instance, in place of Home; another instance keeps it pending.
+        // instance, before Home loads anything; another instance keeps it pending.
         const KsMainWindow::PendingPublication pending = window->pendingPublication();
         if (!pending.isEmpty() && pending.instanceName == session.instance.name) {
             window->onClearPublicationWhenLogged();
-            if (window->onShowPublication(pending.instanceName, pending.projectId, pending.modelId,
-                                          pending.statementDate, pending.questionnaireId))
-                continue;
-            // A link that leads nowhere must not leave the window on its login page.
+            window->onShowPublication(pending.instanceName, pending.projectId, pending.modelId,
+                                      pending.statementDate, pending.questionnaireId);
         }
+        // The publication opens in a window of its own: the main window must not stay on
+        // its login page behind it, nor when the link leads nowhere.
         window->onShowHome();
     }
     KS::dataVault().pullMessages();

@@ -1,7 +1,8 @@
 // The page a window lands on after the login, started as the program starts,
 // against the demo's stand-in, in both languages: a publication link that
-// came before the login opens in place of Home, and Home is never loaded
-// first; a link of another instance, or one that leads nowhere, gives Home.
+// came before the login opens before Home loads anything, and the window
+// then shows Home behind it rather than its login page; a link of another
+// instance, or one that leads nowhere, gives Home.
 // The windows are saved under screenshots/login_landing/.
 #include "app/ks_application.h"
 #include "app/login/login_page.h"
@@ -27,19 +28,26 @@
 
 namespace {
 
-// Counts the times a Home page is shown, in any window.
+// Counts the times a Home page is shown, in any window, and the answer windows
+// already open when it first showed.
 class HomeShows : public QObject
 {
 public:
-    HomeShows() { qApp->installEventFilter(this); }
+    explicit HomeShows(KsMainWindow* window) : m_window(window) { qApp->installEventFilter(this); }
     ~HomeShows() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<KSUI::HomePage*>(watched))
-            ++count;
+        if (event->type() == QEvent::Show && qobject_cast<KSUI::HomePage*>(watched)) {
+            if (count++ == 0)
+                answersBefore = m_window->answerWindows().size();
+        }
         return false;
     }
     int count = 0;
+    int answersBefore = -1;
+
+private:
+    KsMainWindow* m_window;
 };
 
 } // namespace
@@ -81,13 +89,12 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("link");
         QTest::addColumn<bool>("opened");  // the questionnaire opened in its own window
-        QTest::addColumn<bool>("home");    // the window shows Home
         QTest::addColumn<bool>("pending"); // the link still waits for its instance
         for (const char* language : {"en", "fr"}) {
             // clang-format off
-            QTest::addRow("same instance, %s", language)    << QString::fromLatin1(language) << "ks://demo-password/101/201/31012026/5001" << true  << false << false;
-            QTest::addRow("another instance, %s", language) << QString::fromLatin1(language) << "ks://Other/101/201/31012026/5001"         << false << true  << true;
-            QTest::addRow("unknown project, %s", language)  << QString::fromLatin1(language) << "ks://demo-password/999/201/31012026/5001" << false << true  << false;
+            QTest::addRow("same instance, %s", language)    << QString::fromLatin1(language) << "ks://demo-password/101/201/31012026/5001" << true  << false;
+            QTest::addRow("another instance, %s", language) << QString::fromLatin1(language) << "ks://Other/101/201/31012026/5001"         << false << true;
+            QTest::addRow("unknown project, %s", language)  << QString::fromLatin1(language) << "ks://demo-password/999/201/31012026/5001" << false << false;
             // clang-format on
         }
     }
@@ -96,7 +103,6 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, link);
         QFETCH(bool, opened);
-        QFETCH(bool, home);
         QFETCH(bool, pending);
         KSTest::SessionLanguage session(language);
         KS::KsApplication* app = KS::KsApplication::instance();
@@ -110,7 +116,7 @@ private slots:
         window->resize(1200, 800);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        HomeShows homeShows;
+        HomeShows homeShows(window);
         KSTest::ShownBoxes boxes;
 
         // The link comes while logged out: it waits for the login.
@@ -132,10 +138,11 @@ private slots:
 
         QVERIFY2(boxes.seen.isEmpty(), qPrintable(boxes.seen.join(QLatin1Char(';'))));
         QCOMPARE(window->answerWindows().size(), opened ? 1 : 0);
-        QCOMPARE(homeShows.count, home ? 1 : 0);
-        QCOMPARE(window->history(), home ? before + QList<int>{KsMainWindow::Home} : before);
-        if (home)
-            QCOMPARE(window->currentPageType(), int(KsMainWindow::Home));
+        // Home once, and only after the questionnaire's window opened.
+        QCOMPARE(homeShows.count, 1);
+        QCOMPARE(homeShows.answersBefore, opened ? 1 : 0);
+        QCOMPARE(window->history(), before + QList<int>{KsMainWindow::Home});
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Home));
         QCOMPARE(!window->pendingPublication().isEmpty(), pending);
         QCOMPARE(m_server->requestsOf(1103).size(), opened ? 1 : 0);
 
