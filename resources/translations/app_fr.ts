@@ -3840,6 +3840,14 @@ Sécurisé : %4</translation>
         <translation>Les adresses du fournisseur d&apos;identité doivent utiliser https.</translation>
     </message>
     <message>
+        <source>The identity provider&apos;s reply holds no access token.</source>
+        <translation>La réponse du fournisseur d&apos;identité ne contient aucun jeton d&apos;accès.</translation>
+    </message>
+    <message>
+        <source>The identity provider refused the token request: %1</source>
+        <translation>Le fournisseur d&apos;identité a refusé la demande de jeton : %1</translation>
+    </message>
+    <message>
         <source>Sign in</source>
         <translation>Se connecter</translation>
     </message>

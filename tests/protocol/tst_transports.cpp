@@ -399,19 +399,27 @@ private slots:
 
     // A reply's text is whole however its bytes arrive: characters of two to
     // four bytes cut between reads and between the blocks the reply is kept in,
-    // and the text ends at its first NUL.
+    // invalid sequences read as QString::fromUtf8 of the whole reads them, and
+    // the text ends at its first NUL.
     void textAcrossPieces_data()
     {
         QTest::addColumn<QString>("transport");
         QTest::addColumn<bool>("trickled");
         QTest::addColumn<QByteArray>("tail");
+        // clang-format off
         QByteArray text;
         while (text.size() < 3 * 1024 * 1024)
             text += "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "a\t"; // é€😀a<TAB>
+        // Cut leads, stray continuations, an overlong form, a surrogate, a byte order mark.
+        QByteArray invalid;
+        while (invalid.size() < 3 * 1024 * 1024)
+            invalid += "\xe2\x82" "a" "\xf0\x9f\x98" "\x80\x80" "\xc3" "\xed\xa0\x80" "\xc0\xaf" "\xef\xbb\xbf" "b";
+        // clang-format on
         for (const char* t : {"http", "tcp"}) {
             QTest::addRow("%s, whole", t) << t << false << text;
             QTest::addRow("%s, trickled", t) << t << true << text;
             QTest::addRow("%s, ended by a NUL", t) << t << true << text + QByteArray("\0after", 6);
+            QTest::addRow("%s, invalid sequences", t) << t << false << invalid + "\xe2\x82";
         }
     }
     void textAcrossPieces()

@@ -127,20 +127,30 @@ void OidcProvider::answerToken(QTcpSocket* socket)
     case TokenReply::Stalled:
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n");
         return;
+    case TokenReply::Given:
+        respond(socket, "200 OK",
+                tokenContentType.isEmpty() ? QByteArray() : "Content-Type: " + tokenContentType + "\r\n",
+                tokenBody);
+        return;
     case TokenReply::Endless:
+    case TokenReply::Chunked:
         break;
     }
     // Ended by the close; refilled as the client drains it, so the provider holds little.
-    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
-                  "{\"access_token\":\"");
-    const auto pump = [this, socket] {
-        constexpr qint64 kLimit = 64LL * 1024 * 1024;
+    const bool chunked = tokenReply == TokenReply::Chunked;
+    socket->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n") +
+                  (chunked ? "Transfer-Encoding: chunked\r\n" : "Connection: close\r\n") + "\r\n");
+    const QByteArray head = "{\"access_token\":\"";
+    socket->write(chunked ? QByteArray::number(head.size(), 16) + "\r\n" + head + "\r\n" : head);
+    const auto pump = [this, socket, chunked] {
         static const QByteArray piece(64 * 1024, 'x');
-        while (socket->bytesToWrite() < 4 * piece.size() && tokenBytesSent < kLimit) {
-            socket->write(piece);
+        static const QByteArray chunk = QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        const QByteArray& next = chunked ? chunk : piece;
+        while (socket->bytesToWrite() < 4 * next.size() && tokenBytesSent < endlessBytes) {
+            socket->write(next);
             tokenBytesSent += piece.size();
         }
-        if (tokenBytesSent >= kLimit && socket->bytesToWrite() == 0)
+        if (tokenBytesSent >= endlessBytes && socket->bytesToWrite() == 0)
             socket->disconnectFromHost();
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, pump);

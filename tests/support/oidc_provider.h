@@ -38,13 +38,18 @@ public:
     enum class TokenReply
     {
         Json,
-        Endless,   // JSON that never ends, as fast as the client reads (64 MiB at most)
+        Endless,   // JSON that never ends, as fast as the client reads (endlessBytes at most)
+        Chunked,   // the same in chunks of 64 KiB, with no length said
         Oversized, // a Content-Length of 1 GiB, a little of it, then silence
         Gzip,      // the token JSON gzipped, under "Content-Encoding: gzip"
-        Stalled    // the headers, then silence
+        Stalled,   // the headers, then silence
+        Given      // 200 with tokenContentType (no header when empty) and tokenBody
     };
     TokenReply tokenReply = TokenReply::Json;
+    qint64 endlessBytes = 64LL * 1024 * 1024;
     qint64 tokenBytesSent = 0; // body bytes of an endless reply written so far
+    QByteArray tokenContentType;
+    QByteArray tokenBody;
 
     // The last requests, for the test's checks.
     QUrlQuery authorizeQuery;

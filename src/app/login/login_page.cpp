@@ -464,21 +464,34 @@ void LoginPage::doOIDCLogin()
     if (!isOidcInstance())
         return;
     const QStringList info = m_logonInfo;
-    OIDCWrapper wrapper(info.at(1), info.at(2), info.at(4), info.at(3), info.value(8),
-                        qobject_cast<QWidget*>(parent()));
-    QEventLoop loop;
-    connect(&wrapper, &OIDCWrapper::granted, &loop, [&] {
-        startSpinner();
-        repaint();
-        logonWithAccessToken(instance, wrapper.token());
-        loop.quit();
-    });
-    connect(&wrapper, &OIDCWrapper::error, &loop, &QEventLoop::quit);
-    connect(&wrapper, &OIDCWrapper::cancel, &loop, &QEventLoop::quit);
-    wrapper.grant();
-    if (!wrapper.isFinished())
-        loop.exec();
-    stopSpinner();
+    // The provider's own refusals end the attempt quietly; a token request
+    // that ended on this side says why, once the sign-in window is gone.
+    QString failure;
+    {
+        OIDCWrapper wrapper(info.at(1), info.at(2), info.at(4), info.at(3), info.value(8),
+                            qobject_cast<QWidget*>(parent()));
+        QEventLoop loop;
+        connect(&wrapper, &OIDCWrapper::granted, &loop, [&] {
+            startSpinner();
+            repaint();
+            logonWithAccessToken(instance, wrapper.token());
+            loop.quit();
+        });
+        connect(&wrapper, &OIDCWrapper::error, &loop, [&](const QString& err, const QString& desc) {
+            if (err == QLatin1String(OIDCWrapper::tokenRequestFailed))
+                failure = desc;
+            loop.quit();
+        });
+        connect(&wrapper, &OIDCWrapper::cancel, &loop, &QEventLoop::quit);
+        wrapper.grant();
+        if (!wrapper.isFinished())
+            loop.exec();
+        stopSpinner();
+    }
+    if (!failure.isEmpty()) {
+        if (KS::ErrorManager* queue = errors())
+            queue->reportError(tr("Login error"), failure);
+    }
 }
 
 void LoginPage::logonWithAccessToken(KS::KsInstance& instance, const QString& token)

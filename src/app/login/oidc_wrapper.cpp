@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QOAuthHttpServerReplyHandler>
 #include <QRandomGenerator>
+#include <QUrlQuery>
 #include <QWebEngineView>
 
 namespace KSUI {
@@ -30,8 +31,10 @@ bool acceptableEndpoint(const QUrl& url)
            (url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback());
 }
 
-// Qt's handler drops a failed token reply without a word, which would leave the
-// attempt waiting for ever: here it ends the attempt with the provider's error.
+// Qt's handler drops a failed token reply, or one that holds no token,
+// without a word, which would leave the attempt waiting for ever. Here each
+// token reply, read as Qt reads it, either hands the flow its token or ends
+// the attempt with its reason.
 class TokenReplyHandler : public QOAuthHttpServerReplyHandler
 {
 public:
@@ -40,27 +43,68 @@ public:
     {
     }
     std::function<void(const QString&, const QString&)> onFailure;
+    // Whether the attempt has ended: the flow takes a token it is handed at once.
+    std::function<bool()> ended;
 
 protected:
     void networkReplyFinished(QNetworkReply* reply) override
     {
-        if (reply->error() == QNetworkReply::NoError) {
-            QOAuthHttpServerReplyHandler::networkReplyFinished(reply);
-            return;
-        }
         // A reply stopped by its limits is not read: its reason is the error.
         const QString stopped = KS::BoundedAccessManager::stopReason(reply);
         if (!stopped.isEmpty()) {
-            if (onFailure)
-                onFailure(QStringLiteral("token_request_failed"), stopped);
+            failWith(QLatin1String(OIDCWrapper::tokenRequestFailed), stopped);
             return;
         }
-        const QJsonObject body = QJsonDocument::fromJson(reply->readAll()).object();
-        QString err = body.value(QStringLiteral("error")).toString();
-        if (err.isEmpty())
-            err = QStringLiteral("token_request_failed");
+        const QByteArray body = KS::BoundedAccessManager::takeBody(reply);
+        if (reply->error() != QNetworkReply::NoError) {
+            const QJsonObject values = QJsonDocument::fromJson(body).object();
+            const QString err = values.value(QStringLiteral("error")).toString();
+            if (!err.isEmpty())
+                failWith(err, values.value(QStringLiteral("error_description")).toString());
+            else
+                failWith(QLatin1String(OIDCWrapper::tokenRequestFailed),
+                         OIDCWrapper::tr("The identity provider refused the token request: %1")
+                             .arg(reply->errorString()));
+            return;
+        }
+        const QVariantMap values =
+            tokenValues(reply->header(QNetworkRequest::ContentTypeHeader).toString(), body);
+        // A refusal the provider wrote into a successful reply is its error.
+        const QString err = values.value(QStringLiteral("error")).toString();
+        if (!err.isEmpty()) {
+            failWith(err, values.value(QStringLiteral("error_description")).toString());
+            return;
+        }
+        if (!values.value(QStringLiteral("access_token")).toString().isEmpty()) {
+            emit replyDataReceived(body);
+            emit tokensReceived(values);
+        }
+        if (ended && !ended())
+            failWith(QLatin1String(OIDCWrapper::tokenRequestFailed),
+                     OIDCWrapper::tr("The identity provider's reply holds no access token."));
+    }
+
+private:
+    // The values of a token reply, by the types Qt's own handler reads: a JSON
+    // object, or form fields (which Qt also takes from an HTML reply).
+    static QVariantMap tokenValues(const QString& contentType, const QByteArray& body)
+    {
+        if (contentType.startsWith(QLatin1String("application/json")) ||
+            contentType.startsWith(QLatin1String("text/javascript")))
+            return QJsonDocument::fromJson(body).object().toVariantMap();
+        QVariantMap values;
+        if (contentType.startsWith(QLatin1String("text/html")) ||
+            contentType.startsWith(QLatin1String("application/x-www-form-urlencoded"))) {
+            const QUrlQuery form(QString::fromUtf8(body));
+            for (const auto& item : form.queryItems(QUrl::FullyDecoded))
+                values.insert(item.first, item.second);
+        }
+        return values;
+    }
+    void failWith(const QString& err, const QString& desc)
+    {
         if (onFailure)
-            onFailure(err, body.value(QStringLiteral("error_description")).toString());
+            onFailure(err, desc);
     }
 };
 
@@ -83,7 +127,9 @@ OIDCWrapper::OIDCWrapper(const QString& authorizationUrl, const QString& accessT
     // The reply handler listens on the loopback interface only.
     auto* handler = new TokenReplyHandler(replyPort, this);
     handler->onFailure = [this](const QString& err, const QString& desc) { fail(err, desc); };
+    handler->ended = [this] { return m_finished; };
     m_replyHandler = handler;
+    m_network.setReplyCap(tokenReplyCap);
     m_flow.setNetworkAccessManager(&m_network);
     m_flow.setReplyHandler(m_replyHandler);
     m_flow.setAuthorizationUrl(QUrl(m_authorizationUrl));

@@ -20,6 +20,14 @@ class OIDCWrapper : public QObject
     Q_OBJECT
 public:
     static constexpr quint16 replyPort = 1337;
+    // The error of a token request that failed short of a refusal by the
+    // provider (a limit of the exchange, a failed request, a reply that holds
+    // no token): its description says why.
+    static constexpr char tokenRequestFailed[] = "token_request_failed";
+    // A token reply is a few hundred bytes, a few KiB with signed identity
+    // tokens carrying many claims: this leaves room many times over, and keeps
+    // a reply that never ends far below the cap of a server command.
+    static constexpr qint64 tokenReplyCap = 256 * 1024;
 
     OIDCWrapper(const QString& authorizationUrl, const QString& accessTokenUrl, const QString& clientId,
                 const QString& scope, const QString& clientSharedKey, QObject* parent = nullptr);

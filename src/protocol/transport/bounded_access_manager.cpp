@@ -13,14 +13,17 @@ namespace KS {
 
 namespace {
 const char kStopReason[] = "ksStopReason";
+const char kLimitsName[] = "ksReplyLimits";
 
 // Watches one reply, as the command transport watches its own.
 class ReplyLimits : public QObject
 {
 public:
-    explicit ReplyLimits(QNetworkReply* reply) : QObject(reply), m_reply(reply)
+    ReplyLimits(QNetworkReply* reply, qint64 ownCap) : QObject(reply), m_reply(reply)
     {
         m_cap = qMin(CKsCommand::maxReplySize(), settingMaxReplyBytes());
+        if (ownCap > 0)
+            m_cap = qMin(m_cap, ownCap);
         m_clock.start(-1);
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -35,13 +38,15 @@ public:
             else if (isEncodedReply(m_reply))
                 stop(unreadableText());
         });
-        // The reader takes the bytes only at the end: the network layers keep
-        // no more than one byte past the cap, which shows a reply too large.
-        boundReadAhead(reply, m_cap + 1);
+        // The bytes are taken here as they arrive, the reader getting them
+        // whole at the end: left unread, a chunked reply stops flowing below
+        // any read-ahead bound, and would end by the idle time-out instead of
+        // its cap.
+        setObjectName(QLatin1String(kLimitsName));
+        boundReadAhead(reply, qMin(m_cap + 1, kReadAheadBytes));
         connect(reply, &QIODevice::readyRead, this, [this] {
             activity();
-            if (m_reply->bytesAvailable() > m_cap)
-                stop(tooLargeText(m_cap));
+            take();
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
             activity();
@@ -53,23 +58,41 @@ public:
         m_timer.start(m_clock.nextWaitMs());
     }
 
+    QByteArray takeBody()
+    {
+        take();
+        return std::move(m_body);
+    }
+
 private:
+    // One byte past the cap shows a reply too large; the rest stays in Qt's read-ahead.
+    void take()
+    {
+        if (m_reply->property(kStopReason).isValid())
+            return;
+        m_body += m_reply->read(m_cap + 1 - m_body.size());
+        if (m_body.size() > m_cap)
+            stop(tooLargeText(m_cap));
+    }
     void activity()
     {
         // Past the deadline the timer is left to fire, however the bytes flow.
         if (m_timer.isActive() && !m_clock.pastDeadline())
             m_timer.start(m_clock.nextWaitMs());
     }
+    // A reply found too large as it ends keeps its reason too: it was not read whole.
     void stop(const QString& reason)
     {
-        if (m_reply->isFinished() || m_reply->property(kStopReason).isValid())
+        if (m_reply->property(kStopReason).isValid())
             return;
         m_timer.stop();
         m_reply->setProperty(kStopReason, reason);
-        m_reply->abort();
+        if (!m_reply->isFinished())
+            m_reply->abort();
     }
 
     QNetworkReply* m_reply;
+    QByteArray m_body;
     qint64 m_cap = 0;
     ExchangeClock m_clock;
     QTimer m_timer;
@@ -83,6 +106,13 @@ QString BoundedAccessManager::stopReason(const QNetworkReply* reply)
     return reply ? reply->property(kStopReason).toString() : QString();
 }
 
+QByteArray BoundedAccessManager::takeBody(QNetworkReply* reply)
+{
+    auto* limits =
+        reply ? reply->findChild<QObject*>(QLatin1String(kLimitsName), Qt::FindDirectChildrenOnly) : nullptr;
+    return limits ? static_cast<ReplyLimits*>(limits)->takeBody() : QByteArray();
+}
+
 QNetworkReply* BoundedAccessManager::createRequest(Operation op, const QNetworkRequest& request,
                                                    QIODevice* outgoingData)
 {
@@ -90,7 +120,7 @@ QNetworkReply* BoundedAccessManager::createRequest(Operation op, const QNetworkR
     QNetworkRequest bounded(request);
     askUnencoded(bounded);
     QNetworkReply* reply = QNetworkAccessManager::createRequest(op, bounded, outgoingData);
-    new ReplyLimits(reply);
+    new ReplyLimits(reply, m_replyCap);
     return reply;
 }
 

@@ -1,8 +1,5 @@
 #include "protocol/transport/reply_text.h"
 
-#include <QTextCodec>
-#include <QTextDecoder>
-
 #include <cstring>
 #include <limits>
 #include <new>
@@ -80,6 +77,37 @@ void freeBlock(char* block, qint64 room)
     givePagesBack(block, 0, room);
     ::operator delete(block, std::align_val_t(size_t(pageBytes())));
 }
+
+bool isContinuationByte(uchar byte)
+{
+    return (byte & 0xc0) == 0x80;
+}
+
+// Where bytes may be cut so that decoding each side gives what decoding them
+// whole would: before the last lead byte of their last three, whose sequence
+// (valid or not) may go on past them. A continuation byte with no lead close
+// enough before it is an error of its own, like any byte that starts no sequence.
+qint64 sequenceEnd(const char* data, qint64 size)
+{
+    for (qint64 back = 1; back <= 3 && back <= size; ++back) {
+        const uchar byte = uchar(data[size - back]);
+        if (!isContinuationByte(byte))
+            return byte >= 0xc2 && byte <= 0xf4 ? size - back : size;
+    }
+    return size;
+}
+
+// Appends UTF-8 decoded as QString::fromUtf8 decodes it, which drops a byte
+// order mark only at the start of the whole text.
+void appendUtf8(QString& text, const char* data, qint64 size, bool atStart)
+{
+    while (!atStart && size >= 3 && memcmp(data, "\xef\xbb\xbf", 3) == 0) {
+        text += QChar(0xfeff);
+        data += 3;
+        size -= 3;
+    }
+    text += QString::fromUtf8(data, int(size));
+}
 } // namespace
 
 ReplyText::ReplyText() = default;
@@ -134,17 +162,48 @@ QString ReplyText::take()
     // UTF-8 never gives more UTF-16 units than bytes.
     if (m_held > 0)
         text.reserve(int(qMin<qint64>(m_held, std::numeric_limits<int>::max() / 2)));
-    QTextDecoder decoder(QTextCodec::codecForMib(106)); // UTF-8
-    for (Block& block : m_blocks) {
-        for (qint64 at = 0; at < block.size; at += kSliceBytes) {
-            const int slice = int(qMin<qint64>(kSliceBytes, block.size - at));
-            text += decoder.toUnicode(block.data + at, slice);
+    bool atStart = true;
+    const auto decode = [&](const char* data, qint64 size) {
+        if (size <= 0)
+            return;
+        appendUtf8(text, data, size, atStart);
+        atStart = false;
+    };
+    // The bytes of a sequence cut between two blocks, joined with the next block's first slice.
+    QByteArray joined;
+    for (size_t i = 0; i < m_blocks.size(); ++i) {
+        Block& block = m_blocks[i];
+        const bool lastBlock = i + 1 == m_blocks.size();
+        qint64 at = 0;
+        qint64 givenBack = 0;
+        if (!joined.isEmpty()) {
+            const qint64 slice = qMin<qint64>(kSliceBytes, block.size);
+            joined.append(block.data, int(slice));
+            const bool whole = lastBlock && slice == block.size;
+            const qint64 cut = whole ? joined.size() : sequenceEnd(joined.constData(), joined.size());
+            decode(joined.constData(), cut);
+            // What was not decoded lies in this block: the carried bytes were at most three.
+            at = slice - (joined.size() - cut);
+            joined.clear();
+        }
+        while (at < block.size) {
+            const qint64 end = qMin<qint64>(at + kSliceBytes, block.size);
+            const bool lastBytes = lastBlock && end == block.size;
+            const qint64 cut = lastBytes ? end : at + sequenceEnd(block.data + at, end - at);
+            decode(block.data + at, cut - at);
+            if (end == block.size && cut < end) {
+                joined = QByteArray(block.data + cut, int(end - cut));
+                joined.reserve(kSliceBytes + 4);
+            }
             // The text decoded takes the place of its bytes instead of adding to them.
-            givePagesBack(block.data, at, at + slice);
+            givePagesBack(block.data, givenBack, cut);
+            givenBack = cut / pageBytes() * pageBytes();
+            at = end == block.size ? end : cut;
         }
         freeBlock(block.data, block.room);
         block.data = nullptr;
     }
+    decode(joined.constData(), joined.size());
     clear();
     // Text that is not plain ASCII needs less room than its bytes.
     if (text.capacity() - text.size() > kSliceBytes)

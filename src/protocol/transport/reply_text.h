@@ -27,7 +27,8 @@ public:
     void append(const char* data, qint64 size);
     // True once a NUL ended the text: what follows it is not kept.
     bool ended() const { return m_ended; }
-    // The text, decoded from UTF-8 and held at its size; the object starts over.
+    // The text, decoded from UTF-8 exactly as QString::fromUtf8 decodes the
+    // whole bytes, and held at its size; the object starts over.
     QString take();
     void clear();
     // Bytes of room held for the reply; for the tests of its growth.

@@ -1,9 +1,11 @@
 #include "app/login/login_page.h"
 #include "app/login/oidc_wrapper.h"
+#include "core/localization/translations.h"
 #include "core/settings/settings.h"
 #include "protocol/command/ks_command.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
+#include "support/hostile_replies.h"
 #include "support/oidc_provider.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -13,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTranslator>
 #include <QtTest>
 
 using KSTest::OidcProvider;
@@ -76,6 +79,20 @@ Outcome runGrant(OIDCWrapper& wrapper)
     if (!wrapper.isFinished())
         loop.exec();
     return outcome;
+}
+
+// An instance of `server` whose logon information names `provider`.
+void storeOidcInstance(KSTest::StandInServer& server, const OidcProvider& provider)
+{
+    server.script(1142, QStringLiteral("OK\t2\t%1\t%2\topenid\tclient\t\tfalse\tAcme ID\tkey")
+                            .arg(provider.authorizeUrl(), provider.tokenUrl())
+                            .toUtf8());
+    KS::KsInstanceList list;
+    KS::KsInstance instance;
+    instance.name = server.options().alias;
+    instance.url = server.url();
+    list << instance;
+    list.save();
 }
 } // namespace
 
@@ -278,6 +295,100 @@ private slots:
         stored.load();
         QVERIFY(stored.findByName(server.options().alias).lastUse.isValid());
         CSessionManager::instance()->logout();
+        server.stop();
+    }
+
+    // A token reply the flow cannot use (no token in it, or past the token
+    // road's own small cap) ends the attempt as soon as it ends, with one box
+    // saying why, and costs about that cap however much the provider sends. A
+    // refusal the provider states stays quiet, as every provider error does.
+    void unusableTokenReplyEndsTheAttempt_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<OidcProvider::TokenReply>("reply");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("shown");
+        using R = OidcProvider::TokenReply;
+        const QStringList noToken{"Login error|The identity provider's reply holds no access token."};
+        const QStringList tooLarge{
+            "Login error|The server reply is larger than 262144 bytes; it was not read."};
+        const QByteArray pastTheCap(1024 * 1024, 'x');
+        // clang-format off
+        QTest::newRow("text")                 << "en" << R::Given   << QByteArray("text/plain")       << QByteArray("signed in")                           << noToken;
+        QTest::newRow("html page")            << "en" << R::Given   << QByteArray("text/html")        << QByteArray("<html><body>Welcome</body></html>")   << noToken;
+        QTest::newRow("no content type")      << "en" << R::Given   << QByteArray()                   << QByteArray("{\"access_token\":\"t\"}")            << noToken;
+        QTest::newRow("JSON without token")   << "en" << R::Given   << QByteArray("application/json") << QByteArray("{\"token_type\":\"bearer\",\"expires_in\":3600}") << noToken;
+        QTest::newRow("empty token")          << "en" << R::Given   << QByteArray("application/json") << QByteArray("{\"access_token\":\"\"}")             << noToken;
+        QTest::newRow("broken JSON")          << "en" << R::Given   << QByteArray("application/json") << QByteArray("{\"access_token\":\"tok")             << noToken;
+        QTest::newRow("form without token")   << "en" << R::Given   << QByteArray("application/x-www-form-urlencoded") << QByteArray("token_type=bearer&expires_in=3600") << noToken;
+        QTest::newRow("text past the cap")    << "en" << R::Given   << QByteArray("text/plain")       << pastTheCap                                        << tooLarge;
+        QTest::newRow("endless chunked JSON") << "en" << R::Chunked << QByteArray()                   << QByteArray()                                      << tooLarge;
+        QTest::newRow("refusal in a 200")     << "en" << R::Given   << QByteArray("application/json") << QByteArray("{\"error\":\"invalid_grant\"}")       << QStringList();
+        QTest::newRow("text, fr")             << "fr" << R::Given   << QByteArray("text/plain")       << QByteArray("signed in")                           << QStringList{"Erreur de connexion|La réponse du fournisseur d'identité ne contient aucun jeton d'accès."};
+        QTest::newRow("endless chunked, fr")  << "fr" << R::Chunked << QByteArray()                   << QByteArray()                                      << QStringList{"Erreur de connexion|La réponse du serveur dépasse 262144 octets ; elle n'a pas été lue."};
+        // clang-format on
+    }
+    void unusableTokenReplyEndsTheAttempt()
+    {
+        QFETCH(QString, language);
+        QFETCH(OidcProvider::TokenReply, reply);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, shown);
+        KSTest::WidgetEnv env;
+        QTranslator appTexts;
+        QTranslator qtTexts;
+        QVERIFY(KS::installTranslations(language, &appTexts, &qtTexts));
+        constexpr int kReadTimeoutMs = 10000;
+        KS::appSettings().setValue(KS::keyReadTimeout, kReadTimeoutMs);
+        LoopbackBrowser browser;
+        OidcProvider provider;
+        provider.tokenReply = reply;
+        provider.tokenContentType = contentType;
+        provider.tokenBody = body;
+        provider.endlessBytes = 600LL * 1024 * 1024;
+        QVERIFY(provider.start());
+        KSTest::StandInServer server;
+        QVERIFY(server.start());
+        storeOidcInstance(server, provider);
+        QWidget host;
+        auto* page = new KSUI::LoginPage(&host);
+        QVERIFY(page->isOidcInstance());
+        int success = 0;
+        connect(page, &KSUI::LoginPage::loginSuccess, this, [&] { ++success; });
+        // Bounds the wait of a page that would wait for ever.
+        bool abandoned = false;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            abandoned = true;
+            if (OIDCWrapper* wrapper = host.findChild<OIDCWrapper*>())
+                emit wrapper->cancel();
+        });
+        KSTest::ShownBoxes boxes;
+        server.clearLog();
+        KSTest::MemoryPeak memory;
+        const bool measured = memory.start();
+        QElapsedTimer clock;
+        clock.start();
+        guard.start(kReadTimeoutMs + 5000);
+        page->doOIDCLogin();
+        const qint64 elapsed = clock.elapsed();
+        const qint64 growth = memory.growth();
+        QVERIFY2(!abandoned, "the attempt was still waiting");
+        QVERIFY2(elapsed < kReadTimeoutMs, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+        QCOMPARE(boxes.seen, shown);
+        QCOMPARE(provider.tokenRequests, 1);
+        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(success, 0);
+        QVERIFY(page->isEnabled());
+        // A token reply is a few hundred bytes: the road holds a few times its cap,
+        // where the cap of every server exchange would let it take 256 MiB.
+        if (measured)
+            QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 bytes").arg(growth)));
+        QVERIFY2(provider.tokenBytesSent < 32 * 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes sent").arg(provider.tokenBytesSent)));
         server.stop();
     }
 
