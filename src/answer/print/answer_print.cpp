@@ -153,10 +153,10 @@ int entryAtPixel(const CHeaderModel& model, int pixel, int& start)
     return low;
 }
 
-// Pictures and charts over a part whose first cell starts at `cellOrigin` in
-// the sheet's pixels: each is placed from its anchor on the sheet, without the
-// header strips (a part has none), so that one reaching over several parts
-// continues from one to the next.
+// Pictures, charts and the boxes over failed pivot tables, over a part whose
+// first cell starts at `cellOrigin` in the sheet's pixels: each is placed from
+// its anchor on the sheet, without the header strips (a part has none), so that
+// one reaching over several parts continues from one to the next.
 void paintPartDrawings(QPainter& painter, CSheet* sheet, const QRect& clip, const QPoint& cellOrigin)
 {
     const CHeaderModel& columns = sheet->columns();
@@ -173,6 +173,8 @@ void paintPartDrawings(QPainter& painter, CSheet* sheet, const QRect& clip, cons
         if (r.intersects(clip))
             drawing->paint(&painter, r);
     }
+    // As on screen: a failed pivot table prints its grey box, not blank or stale cells.
+    CGridPainter::paintInvalidPivotTables(&painter, sheet, shift, clip);
 }
 
 // The lines that set frozen columns and rows apart on screen, drawn where the

@@ -48,10 +48,13 @@ bool CClipboardValue::compareWithTarget()
         return false;
     }
     // A boolean's display kind shows nowhere: typed ones carry one, stored ones
-    // read from a file do not, and both are the same answer.
+    // read from a file do not, and both are the same answer. Nor does an empty
+    // value's: an empty text typed into a date cell takes the date kind, a cell
+    // never answered has none, and both are no answer.
     const CValue& current = m_target.value();
-    const bool same = m_parsed == current || (m_parsed.isBoolean() && current.isBoolean() &&
-                                              m_parsed.boolean() == current.boolean());
+    const bool same =
+        m_parsed == current || (m_parsed.isEmpty() && current.isEmpty()) ||
+        (m_parsed.isBoolean() && current.isBoolean() && m_parsed.boolean() == current.boolean());
     setFlag(Unchanged, same);
     return same;
 }

@@ -193,29 +193,62 @@ CInvalidPivotDrawing::CInvalidPivotDrawing(CSheet* sheet, const CellRange& locat
 
 CInvalidPivotDrawing::~CInvalidPivotDrawing() = default;
 
-void CInvalidPivotDrawing::render(const QRect& rect, const QString& text)
+void CInvalidPivotDrawing::render(const QString& reason)
 {
-    const int width = qMax(1, rect.right() - rect.left() + 1);
-    const int height = qMax(1, rect.bottom() - rect.top() + 1);
-    picture = QPixmap(width, height);
-    picture.fill(Qt::lightGray);
-    QPainter painter(&picture);
-    QFont font;
-    const double zoom = sheet() ? sheet()->zoomFactor() : 1.0;
-    font.setPointSizeF(qMax(1.0, pointsToPixelsAt96Dpi(12) * zoom));
-    font.setWeight(75);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter | Qt::TextWordWrap, text);
+    text = reason;
 }
+
+namespace {
+
+// The part of `box` the painter can still paint on, in its logical coordinates.
+QRect paintableRect(const QPainter* painter, const QRect& box)
+{
+    if (painter->hasClipping())
+        return box.intersected(painter->clipBoundingRect().toAlignedRect());
+    const QPaintDevice* device = painter->device();
+    // A recording has no extent of its own: it keeps the rectangle, not pixels.
+    if (!device || device->devType() == QInternal::Picture)
+        return box;
+    bool invertible = false;
+    const QTransform toLogical = painter->combinedTransform().inverted(&invertible);
+    if (!invertible)
+        return QRect();
+    return box.intersected(toLogical.mapRect(QRect(0, 0, device->width(), device->height())));
+}
+
+} // namespace
 
 void CInvalidPivotDrawing::paint(QPainter* painter, const QRect& target)
 {
-    const bool smooth = painter->testRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->drawPixmap(QRect(target.left(), target.top(), target.right() - target.left() + 1,
-                              target.bottom() - target.top() + 1),
-                        picture);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    const QRect box(target.left(), target.top(), target.right() - target.left() + 1,
+                    target.bottom() - target.top() + 1);
+    const QRect visible = paintableRect(painter, box);
+    if (visible.isEmpty())
+        return;
+    painter->save();
+    painter->setClipRect(visible, Qt::IntersectClip);
+    painter->fillRect(visible, Qt::lightGray);
+    if (!text.isEmpty()) {
+        QFont font;
+        const double zoom = sheet() ? sheet()->zoomFactor() : 1.0;
+        font.setPointSizeF(qMax(1.0, pointsToPixelsAt96Dpi(12) * zoom));
+        font.setWeight(75);
+        painter->setFont(font);
+        // The painter comes with the pen of what it drew last.
+        painter->setPen(Qt::black);
+        // Wrapped at the box's width and centred in the whole box, but laid out
+        // in a rectangle of the text's own size, so that a box millions of
+        // pixels high costs no more than a small one.
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        const QSize size =
+            painter->fontMetrics().boundingRect(QRect(0, 0, box.width(), 0), flags, text).size();
+        const qint64 left = box.left() + (qint64(box.width()) - size.width()) / 2;
+        const qint64 top = box.top() + (qint64(box.height()) - size.height()) / 2;
+        const QRect place(int(left), int(top), size.width(), size.height());
+        if (place.intersects(visible))
+            painter->drawText(place, flags, text);
+    }
+    painter->restore();
 }
 
 } // namespace KS

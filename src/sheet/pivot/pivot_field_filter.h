@@ -3,7 +3,6 @@
 #include "sheet/drawing/base_drawing.h"
 #include "sheet/value/value.h"
 
-#include <QPixmap>
 #include <QSet>
 #include <QString>
 #include <vector>
@@ -44,17 +43,21 @@ public:
     QSet<qint32> shownItems;
 };
 
-// The grey box drawn over a pivot table whose layout failed.
+// The grey box drawn over a pivot table whose layout failed. A table may
+// reach over hundreds of thousands of rows: the box is painted straight into
+// the painter, only where the painter's clip lets it show, so that a paint
+// costs what is visible.
 class CInvalidPivotDrawing : public CBaseDrawing
 {
 public:
     CInvalidPivotDrawing(CSheet* sheet, const CellRange& location);
     ~CInvalidPivotDrawing() override;
 
-    void render(const QRect& rect, const QString& text);
+    // The reason written on the box.
+    void render(const QString& text);
     void paint(QPainter* painter, const QRect& target) override;
 
-    QPixmap picture;
+    QString text;
 };
 
 // The hover text of a pivot cell: the title in bold and the body below it.

@@ -4,8 +4,10 @@
 #include "answer/print/answer_print.h"
 #include "core/localization/localization.h"
 #include "qst/package/qst_document.h"
+#include "sheet/pivot/pivot_table.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "support/hostile_replies.h"
 #include "support/modal_driver.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
@@ -286,6 +288,95 @@ private slots:
         for (const QPoint& point : white)
             QVERIFY2(qGray(image.pixel(point)) > 200,
                      qPrintable(QString("%1,%2").arg(point.x()).arg(point.y())));
+    }
+
+    // A pivot table whose layout failed prints under its grey box, as it shows
+    // on screen, and a part costs what it shows whatever the table's size.
+    // Columns are 85 px and rows 20 px, without headers: B2:T<last> spans x 85
+    // to 1699 and its middle is at x 892; the part is 300 x 200 px around it.
+    void invalidPivotTablePrinted_data()
+    {
+        QTest::addColumn<int>("lastRow");
+        QTest::newRow("B2:T1000") << 1000;
+        QTest::newRow("B2:T200000") << 200000;
+    }
+
+    void invalidPivotTablePrinted()
+    {
+        QFETCH(int, lastRow);
+        KSTest::WidgetEnv env;
+        KS::CQst document;
+        QString error;
+        QCOMPARE(document.loadFromData(KSTest::QstPackage().sheets({"Data"}).bytes(), error), 0);
+        KS::CSheet* sheet = document.workbook()->sheet(0);
+        auto table = std::make_unique<KS::CPivotTable>(sheet, QString());
+        table->location = KS::makeRange(2, 2, 20, lastRow);
+        QVERIFY(!table->layout());
+        sheet->pivotTables().push_back(std::move(table));
+        const int middleY = 20 + (lastRow - 1) * 10;
+        const QRect part(892 - 150, middleY - 100, 300, 200);
+        QImage image(300, 200, QImage::Format_RGB32);
+        auto print = [&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.translate(-part.topLeft());
+            KS::paintSheetPart(painter, sheet, part);
+        };
+        print(); // fonts and glyphs cached once
+        KSTest::MemoryPeak peak;
+        QVERIFY(peak.start());
+        print();
+        QVERIFY2(peak.growth() < 16 * 1024 * 1024, qPrintable(QString::number(peak.growth())));
+        for (const QPoint& p : {QPoint(1, 1), QPoint(298, 1), QPoint(1, 198), QPoint(298, 198)})
+            QCOMPARE(QColor(image.pixel(p)), QColor(Qt::lightGray));
+        int dark = 0; // the reason, written in black in the middle
+        for (int y = 80; y < 120; ++y) {
+            for (int x = 50; x < 250; ++x)
+                dark += qGray(image.pixel(x, y)) < 100;
+        }
+        QVERIFY(dark > 20);
+    }
+
+    // The same box in the PDF: B2:D6 (255 x 100 px) over the failed table, the
+    // page read back by poppler at the printer's resolution.
+    void invalidPivotTableInPdf()
+    {
+        KSTest::WidgetEnv env;
+        QTemporaryDir dir;
+        const QString qstx = dir.filePath("pivot.qstx");
+        QVERIFY(KSTest::QstPackage()
+                    .sheets({"Data"})
+                    .sheet(0, "<rows><r r=\"8\"><c c=\"6\"><v t=\"3\">end</v></c></r></rows>")
+                    .write(qstx));
+        KSUI::AnswerPage page;
+        page.openPath(qstx, false, false);
+        QCOMPARE(page.openedQstPath(), qstx);
+        KS::CSheet* sheet = page.qst().workbook()->sheet(0);
+        sheet->showGridLines = false;
+        auto table = std::make_unique<KS::CPivotTable>(sheet, QString());
+        table->location = KS::makeRange(2, 2, 4, 6);
+        QVERIFY(!table->layout());
+        sheet->pivotTables().push_back(std::move(table));
+        page.printSettingsRecord().area = KS::PrintSettings::AreaActiveSheet;
+        const QString path = dir.filePath("pivot.pdf");
+        QPrinter printer(QPrinter::ScreenResolution);
+        makePdfPrinter(printer, path, 96);
+        QCOMPARE(page.printOn(printer), 1);
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"),
+                     {"-png", "-r", "96", "-singlefile", path, dir.filePath("pivot")});
+        QVERIFY(raster.waitForFinished(60000));
+        QCOMPARE(raster.exitCode(), 0);
+        const QImage shot(dir.filePath("pivot.png"));
+        QVERIFY(!shot.isNull());
+        int grey = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                grey += QColor(shot.pixel(x, y)) == QColor(Qt::lightGray);
+        }
+        // The box less its text, at least four fifths of 255 x 100.
+        QVERIFY2(grey > 20000, qPrintable(QString::number(grey)));
+        QVERIFY2(grey <= 255 * 100, qPrintable(QString::number(grey)));
     }
 
     // Every sheet starts on a new page, and the sheet active before is active again.

@@ -20,32 +20,40 @@ namespace KSTest {
 // "Full name"), C Amount (number 0-1000), D Pick (list a;b;c), E File
 // (attachment), F Total (a control computing C*2 when C is filled). A9 holds "below", under
 // the pattern's lines until they grow. Columns: Key, Name, Amount, Pick, File, Total.
-inline QstPackage peoplePackage(bool keyed = true, const QString& pickConstraint = QString())
+// Dated, the pattern also holds G Day (a date) and H Hour (a time), A5:H5.
+inline QstPackage peoplePackage(bool keyed = true, const QString& pickConstraint = QString(),
+                                bool dated = false)
 {
     const QString key =
         keyed ? QStringLiteral("<key><components><c i=\"0\"/></components></key>") : QString();
+    const QString when = dated ? QStringLiteral("<c t=\"d\" h=\"Day\"/><c t=\"t\" h=\"Hour\"/>") : QString();
+    const QString whenCells =
+        dated ? QStringLiteral("<c c=\"7\" f=\"4\" q=\"6\"/><c c=\"8\" f=\"5\" q=\"7\"/>") : QString();
     return QstPackage()
         .components("<c t=\"e\" h=\"Key\"/><c t=\"e\" h=\"Name\" d=\"Full name\"/>"
                     "<c t=\"e\" h=\"Amount\"><constraint type=\"2\" min=\"0\" max=\"1000\"/></c>"
                     "<c t=\"c\" h=\"Pick\"" +
-                    pickConstraint + "/><c t=\"a\" h=\"File\"/><c t=\"o\" h=\"Total\"/>")
+                    pickConstraint + "/><c t=\"a\" h=\"File\"/><c t=\"o\" h=\"Total\"/>" + when)
         .sheet(0, "<datasources><s c=\"D5\" t=\"4\"><v t=\"3\">a</v><v t=\"3\">b</v><v t=\"3\">c</v></s>"
                   "</datasources>"
                   "<rows><r r=\"5\"><c c=\"1\" q=\"0\"/><c c=\"2\" q=\"1\"/><c c=\"3\" q=\"2\"/>"
                   "<c c=\"4\" q=\"3\" d=\"0\"/><c c=\"5\" q=\"4\"/><c c=\"6\" "
-                  "q=\"5\"><f>IF(C5=&quot;&quot;,&quot;&quot;,C5*2)</f></c></r>"
-                  "<r r=\"9\"><c c=\"1\"><v t=\"3\">below</v></c></r></rows>")
-        .containers("<patterns><p s=\"0\" name=\"People\" range=\"A5:F5\" addline=\"1\" delline=\"1\">" +
-                    key + "</p></patterns>");
+                  "q=\"5\"><f>IF(C5=&quot;&quot;,&quot;&quot;,C5*2)</f></c>" +
+                      whenCells +
+                      "</r>"
+                      "<r r=\"9\"><c c=\"1\"><v t=\"3\">below</v></c></r></rows>")
+        .containers("<patterns><p s=\"0\" name=\"People\" range=\"" + QString(dated ? "A5:H5" : "A5:F5") +
+                    "\" addline=\"1\" delline=\"1\">" + key + "</p></patterns>");
 }
 
 struct PeopleFixture
 {
-    // lines: "Key|Name|Amount|Pick" per line; an empty list leaves one empty line.
-    explicit PeopleFixture(const QStringList& lines = QStringList(), bool keyed = true)
+    // lines: "Key|Name|Amount|Pick" per line (dated: up to "Key|…|File|Total|Day|Hour");
+    // an empty list leaves one empty line.
+    explicit PeopleFixture(const QStringList& lines = QStringList(), bool keyed = true, bool dated = false)
         : doc(QStringLiteral("en-US"))
     {
-        ok = doc.load(peoplePackage(keyed)) == 0;
+        ok = doc.load(peoplePackage(keyed, QString(), dated)) == 0;
         if (!ok)
             return;
         book = doc.qst.workbook();
@@ -62,8 +70,11 @@ struct PeopleFixture
             pattern->appendLines(lines.size() - pattern->lineCount(), true);
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList texts = lines[i].split(QLatin1Char('|'));
-            for (int c = 0; c < texts.size(); ++c)
-                sheet->setCellInput(texts[c], c + 1, 5 + i);
+            // An empty field leaves its cell never answered (and Total its formula).
+            for (int c = 0; c < texts.size(); ++c) {
+                if (!texts[c].isEmpty())
+                    sheet->setCellInput(texts[c], c + 1, 5 + i);
+            }
         }
         book->recalc(KS::RecalcAll, true);
         history().reset(false);
@@ -82,7 +93,7 @@ struct PeopleFixture
         QStringList rows;
         for (int r = 1; r <= sheet->maxUsedRow(); ++r) {
             QStringList cells;
-            for (int c = 1; c <= 6; ++c)
+            for (int c = 1; c <= 8; ++c)
                 cells << sheet->cellEditText(c, r);
             rows << QString::number(r) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
         }

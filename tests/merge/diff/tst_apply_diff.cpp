@@ -263,23 +263,37 @@ private slots:
         QCOMPARE(f.sheet->cellEditText(6, 5), QString("99"));
     }
 
-    // The same data again: no cell written, no undo entry, nothing to save.
+    // The same data again: no cell written, no undo entry, nothing to save. A
+    // date or time never answered reads back as an empty text, which is the
+    // same as the empty cell.
     void identicalDataChangesNothing_data()
     {
         QTest::addColumn<QString>("writer");
-        QTest::newRow("positional") << "apply";
-        QTest::newRow("by key") << "key";
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList plainLines{"1|Ann|10.5|a", "2|Bob|3|b"};
+        const QStringList plainRows{"Amount=10.5;File=;Key=1;Name=Ann;Pick=a;Total=21",
+                                    "Amount=3;File=;Key=2;Name=Bob;Pick=b;Total=6"};
+        const QStringList datedLines{"1|Ann|10.5|a|||3/14/2024|9:30:00 AM", "2|Bob|3|b||||"};
+        const QStringList datedRows{
+            "Amount=10.5;Day=3/14/2024;File=;Hour=9:30:00 AM;Key=1;Name=Ann;Pick=a;Total=21",
+            "Amount=3;Day=;File=;Hour=;Key=2;Name=Bob;Pick=b;Total=6"};
+        for (const QString& writer : {QStringLiteral("apply"), QStringLiteral("key")}) {
+            const QByteArray tag = writer == "key" ? " by key" : " positional";
+            QTest::newRow("plain" + tag) << writer << plainLines << plainRows;
+            QTest::newRow("date and time unanswered" + tag) << writer << datedLines << datedRows;
+        }
     }
 
     void identicalDataChangesNothing()
     {
         QFETCH(QString, writer);
-        PeopleFixture f({"1|Ann|10.5|a", "2|Bob|3|b"});
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, rows);
+        PeopleFixture f(lines, true, lines.front().count('|') > 3);
         QVERIFY(f.ok);
         const QStringList before = f.dump();
-        const auto invalid = importRows(f, writer,
-                                        {"Amount=10.5;File=;Key=1;Name=Ann;Pick=a;Total=21",
-                                         "Amount=3;File=;Key=2;Name=Bob;Pick=b;Total=6"});
+        const auto invalid = importRows(f, writer, rows);
         QVERIFY(invalid.empty());
         QCOMPARE(f.dump(), before);
         QCOMPARE(f.history().undoCount(), 0);

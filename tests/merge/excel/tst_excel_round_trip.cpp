@@ -135,6 +135,25 @@ private slots:
         QCOMPARE(g.lines(), expected);
     }
 
+    // A pattern's own export imported back, a date and a time never answered on
+    // one line: identical data writes nothing, adds no undo entry and leaves
+    // nothing to save.
+    void ownExportOfUnansweredDates()
+    {
+        QTemporaryDir dir;
+        PeopleFixture f({"1|Ann|10|a|||3/14/2024|9:30:00 AM", "2|Bob|20|b"}, true, true);
+        QVERIFY(f.ok);
+        const QStringList before = f.dump();
+        const QString exported = dir.filePath("dated.xlsx");
+        QStringList warnings;
+        QString error;
+        QVERIFY2(exportQuestionnaireToXlsx(&f.doc.qst, exported, warnings, error), qPrintable(error));
+        QCOMPARE(importAll(f.doc.qst, exported, error), 0);
+        QCOMPARE(f.dump(), before);
+        QCOMPARE(f.history().undoCount(), 0);
+        QVERIFY(!f.doc.qst.isModified());
+    }
+
     // The sample questionnaire: its export imports as identical data; edited
     // values outside patterns come back exactly, nothing else moves.
     void sample()

@@ -114,8 +114,7 @@ private slots:
         CInvalidPivotDrawing box(p.report, table.location);
         QCOMPARE(box.anchor().from, makeCellAddress(2, 2));
         QCOMPARE(box.anchor().to, makeCellAddress(5, 7));
-        box.render(QRect(QPoint(0, 0), QPoint(199, 99)), table.layoutError);
-        QCOMPARE(box.picture.size(), QSize(200, 100));
+        box.render(table.layoutError);
         QImage image(220, 120, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);

@@ -1053,6 +1053,12 @@ void CGridPainter::paintDrawings(const SheetPane& pane)
         d->paint(this, r);
         restore();
     }
+    paintInvalidPivotTables(this, sheet, offset, content);
+}
+
+void CGridPainter::paintInvalidPivotTables(QPainter* painter, CSheet* sheet, const QPoint& offset,
+                                           const QRect& clip)
+{
     // A table whose layout failed would show blank or stale cells: a grey box
     // with the reason covers it until a layout succeeds.
     for (const CPivotTable* table : sheet->pivotTables()) {
@@ -1060,13 +1066,13 @@ void CGridPainter::paintDrawings(const SheetPane& pane)
             continue;
         CInvalidPivotDrawing box(sheet, table->location);
         const QRect r = sheet->drawingRect(&box, false).translated(offset);
-        if (!r.intersects(content))
+        if (!r.intersects(clip))
             continue;
-        box.render(r, table->layoutError);
-        save();
-        setClipRect(content, Qt::IntersectClip);
-        box.paint(this, r);
-        restore();
+        box.render(table->layoutError);
+        painter->save();
+        painter->setClipRect(clip, Qt::IntersectClip);
+        box.paint(painter, r);
+        painter->restore();
     }
 }
 

@@ -40,6 +40,10 @@ public:
     void paintHeaders(const SheetPane& pane);
     void paintCorner(const SheetPane& pane);
     void paintDrawings(const SheetPane& pane);
+    // The grey box over each pivot table of the sheet whose layout failed, placed
+    // like the sheet's drawings (shifted by `offset`), painted only within `clip`.
+    static void paintInvalidPivotTables(QPainter* painter, CSheet* sheet, const QPoint& offset,
+                                        const QRect& clip);
     void paintOutlineBands(const SheetPane& pane);
     void paintSelectionFrame(const CSheetView& view, CSheet* sheet);
     void paintFreezeLines(const std::vector<SheetPane>& panes, CSheet* sheet, const QRect& area);

@@ -2,6 +2,7 @@
 // frame, freeze lines, borders, overflow, rotated text, controls, marks and
 // outline bands.
 
+#include "support/hostile_replies.h"
 #include "support/image_probes.h"
 #include "ui/sheetview/grid_fixture.h"
 
@@ -23,6 +24,17 @@ using PaintFixture = GridFixture;
 QRgb rgb(int r, int g, int b)
 {
     return qRgb(r, g, b);
+}
+
+// Pixels of an area dark enough to be text.
+int darkIn(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+    }
+    return n;
 }
 
 } // namespace
@@ -437,11 +449,48 @@ private slots:
         QCOMPARE(QColor(image.pixel(380, 136)), QColor(Qt::lightGray));
         QCOMPARE(image.pixel(390, 136), rgb(255, 255, 255));
         // The reason is written on the box.
-        QVERIFY(inkIn(image, QRect(135, 45, 245, 90), QColor(Qt::lightGray).rgb()) > 20);
+        QVERIFY(darkIn(image, QRect(135, 45, 245, 90)) > 20);
 
         pivot->layoutState = PivotLaidOut;
         image = f.shot();
         QCOMPARE(image.pixel(133, 43), rgb(255, 255, 255));
+    }
+
+    // A failed table of hundreds of thousands of rows: a paint costs what the
+    // view shows, and the box, with its reason in the middle of the table, is
+    // drawn wherever the view is. Columns are 85 px, rows 20 px and the headers
+    // 45 x 20 px; the view starts at column H, ten rows above the table's
+    // middle, so that the middle of B2:T<last> is at x 342 and about y 230.
+    void invalidPivotTableCostsWhatIsVisible_data()
+    {
+        QTest::addColumn<int>("lastRow");
+        QTest::newRow("B2:T1000") << 1000;
+        QTest::newRow("B2:T50000") << 50000;
+        QTest::newRow("B2:T200000") << 200000;
+    }
+
+    void invalidPivotTableCostsWhatIsVisible()
+    {
+        QFETCH(int, lastRow);
+        PaintFixture f;
+        auto table = std::make_unique<CPivotTable>(f.sheet, QString());
+        table->location = makeRange(2, 2, 20, lastRow);
+        QVERIFY(!table->layout());
+        f.sheet->pivotTables().push_back(std::move(table));
+        f.sheet->columns().setFirstScrollableIndex(8);
+        f.sheet->rows().setFirstScrollableIndex(2 + (lastRow - 1) / 2 - 10);
+        f.shot(); // fonts and glyphs cached once
+        KSTest::MemoryPeak peak;
+        QVERIFY(peak.start());
+        const QImage image = f.shot();
+        // The view's own picture is 800 x 600 x 4 bytes, made and converted
+        // (about 6 MiB); a box of the table's size would be 129 MB at B2:T1000.
+        QVERIFY2(peak.growth() < 16 * 1024 * 1024, qPrintable(QString::number(peak.growth())));
+        // The whole content is the box; its reason is written in its middle.
+        for (const QPoint& p : {QPoint(48, 23), QPoint(797, 23), QPoint(48, 597), QPoint(797, 597)})
+            QCOMPARE(QColor(image.pixel(p)), QColor(Qt::lightGray));
+        QVERIFY(darkIn(image, QRect(342 - 100, 230 - 20, 200, 40)) > 20);
+        QCOMPARE(inkIn(image, QRect(50, 300, 740, 290), QColor(Qt::lightGray).rgb()), 0);
     }
 
     void pivotPictureByResolution_data()
