@@ -7,9 +7,12 @@
 #include "support/widget_env.h"
 
 #include <QBuffer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace KSUI;
@@ -46,10 +49,10 @@ SafeTextDocument* showDetails(ErrorBox& box, const QString& html)
     return document;
 }
 
-// A picture in the given format, side × side, as a data: URL under the media type.
-QString dataPicture(const char* format, const QString& mediaType, int side = 8)
+// A picture in the given format as a data: URL under the media type.
+QString dataPicture(const char* format, const QString& mediaType, const QSize& size = QSize(8, 8))
 {
-    QImage image(side, side, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(qRgb(200, 30, 30));
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -72,6 +75,70 @@ QByteArray svgNaming(const QString& path)
         .toUtf8();
 }
 
+// A picture as a data: URL under its own media type.
+QString dataUrl(const QByteArray& bytes, const char* mediaType)
+{
+    return QStringLiteral("data:%1;base64,%2")
+        .arg(QLatin1String(mediaType), QString::fromLatin1(bytes.toBase64()));
+}
+
+// A PNG of side × side whose rows stop at half its height: the decoder goes
+// through them before it fails.
+QByteArray halfPng(int side)
+{
+    return KSTest::flatPng(side, qRgb(0, 0, 255), qCompress(QByteArray(side / 2 * (side + 1), '\0')).mid(4));
+}
+
+// `count` messages in a scroll area, each a text edit showing one side × side
+// picture at 32 × 32, as a conversation shows them.
+class ShownMessages
+{
+public:
+    ShownMessages(int count, int side)
+    {
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        for (const QString& source : KSTest::largePictureSources(count, side)) {
+            auto* message = new QTextEdit;
+            useSafeDocument(message);
+            message->setHtml(
+                QStringLiteral("<p>Message</p><img src=\"%1\" width=\"32\" height=\"32\">").arg(source));
+            message->setFixedSize(200, 90);
+            layout->addWidget(message);
+            m_messages << message;
+        }
+        m_area.setWidget(column);
+        m_area.resize(260, 400);
+        m_area.show();
+    }
+
+    // Scrolls from top to bottom, painting each page.
+    void scrollThrough()
+    {
+        QScrollBar* bar = m_area.verticalScrollBar();
+        for (int y = 0;; y += bar->pageStep()) {
+            bar->setValue(y);
+            m_area.grab();
+            if (y >= bar->maximum())
+                break;
+        }
+    }
+
+    int decodes() const
+    {
+        int decodes = 0;
+        for (QTextEdit* message : m_messages)
+            decodes += qobject_cast<SafeTextDocument*>(message->document())->decodeCount();
+        return decodes;
+    }
+
+    const QList<QTextEdit*>& messages() const { return m_messages; }
+
+private:
+    QScrollArea m_area;
+    QList<QTextEdit*> m_messages;
+};
+
 } // namespace
 
 class TestSafeTextDocument : public QObject
@@ -82,17 +149,19 @@ private slots:
     void cleanupTestCase() { m_env.reset(); }
 
     // All the pictures of one text decode at most 4096 × 4096 pixels; the
-    // pictures past them are placeholders, in text order.
+    // pictures past them are placeholders, in text order. Each decoded one is
+    // kept at the size it is shown.
     void pixelBudget_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("side");
         QTest::addColumn<int>("decoded");
+        QTest::addColumn<QSize>("kept");
         // clang-format off
-        QTest::newRow("one small picture")          << 1  << 3    << 1;
-        QTest::newRow("four filling the budget")    << 4  << 2048 << 4;
-        QTest::newRow("a fifth past it")            << 5  << 2048 << 4;
-        QTest::newRow("ten of 4096 shown at 32")    << 10 << 4096 << 1;
+        QTest::newRow("one small picture")          << 1  << 3    << 1 << QSize(3, 3);
+        QTest::newRow("four filling the budget")    << 4  << 2048 << 4 << QSize(32, 32);
+        QTest::newRow("a fifth past it")            << 5  << 2048 << 4 << QSize(32, 32);
+        QTest::newRow("ten of 4096 shown at 32")    << 10 << 4096 << 1 << QSize(32, 32);
         // clang-format on
     }
     void pixelBudget()
@@ -100,6 +169,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, side);
         QFETCH(int, decoded);
+        QFETCH(QSize, kept);
         ErrorBox box(QIcon(), "Error", "Refused", QDialogButtonBox::Ok);
         SafeTextDocument* document = showDetails(box, KSTest::largePicturesHtml(count, side, 32));
         QVERIFY(document);
@@ -108,7 +178,7 @@ private slots:
         const QImage placeholder = SafeTextDocument::placeholderImage();
         for (int i = 0; i < count; ++i) {
             if (i < decoded) {
-                QCOMPARE(pictures[i].size(), QSize(side, side));
+                QCOMPARE(pictures[i].size(), kept);
                 QVERIFY(pictures[i] != placeholder);
             } else {
                 QCOMPARE(pictures[i], placeholder);
@@ -161,6 +231,7 @@ private slots:
         // clang-format off
         QTest::newRow("png")                      << dataPicture("PNG", "image/png")      << true;
         QTest::newRow("jpeg")                     << dataPicture("JPEG", "image/jpeg")    << true;
+        QTest::newRow("progressive jpeg")         << dataUrl(KSTest::progressiveJpeg(64), "image/jpeg") << true;
         QTest::newRow("gif")                      << QString(kGif)                        << true;
         QTest::newRow("bmp")                      << dataPicture("BMP", "image/bmp")      << true;
         QTest::newRow("png said to be svg")       << dataPicture("PNG", "image/svg+xml")  << true;
@@ -209,32 +280,159 @@ private slots:
         QCOMPARE(picturesOf(*document).value(0), SafeTextDocument::placeholderImage());
     }
 
-    // Thirty shown messages, each with one 4096 × 4096 picture shown at 32 × 32,
-    // keep at most 256 MiB of pictures between them (480 MiB kept in full); each
-    // still shows its own picture, decoded again when it was dropped.
+    // A picture is kept at the largest size the text shows it at, never larger
+    // than it is: what a paint needs, and no more.
+    void keptAtShownSize_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QSize>("kept");
+        const QString big = KSTest::largePictureSources(1, 4096).constFirst();
+        const QString wide = dataPicture("PNG", "image/png", QSize(400, 200));
+        const QString small = dataPicture("PNG", "image/png", QSize(20, 20));
+        // clang-format off
+        QTest::newRow("4096 shown at 32")         << "<img src=\"" + big + "\" width=\"32\" height=\"32\">"       << QSize(32, 32);
+        QTest::newRow("width only")               << "<img src=\"" + wide + "\" width=\"100\">"                  << QSize(100, 50);
+        QTest::newRow("height only")              << "<img src=\"" + wide + "\" height=\"50\">"                  << QSize(100, 50);
+        QTest::newRow("no size given")            << "<img src=\"" + wide + "\">"                                << QSize(400, 200);
+        QTest::newRow("shown larger than it is")  << "<img src=\"" + small + "\" width=\"100\" height=\"100\">"  << QSize(20, 20);
+        QTest::newRow("shown twice")              << "<img src=\"" + wide + "\" width=\"40\" height=\"20\">"
+                                                     "<img src=\"" + wide + "\" width=\"200\" height=\"100\">"  << QSize(200, 100);
+        // clang-format on
+    }
+    void keptAtShownSize()
+    {
+        QFETCH(QString, html);
+        QFETCH(QSize, kept);
+        const qint64 before = SafeTextDocument::keptBytes();
+        {
+            QTextEdit edit;
+            useSafeDocument(&edit);
+            edit.setHtml(html);
+            edit.resize(500, 300);
+            edit.show();
+            edit.grab();
+            auto* document = qobject_cast<SafeTextDocument*>(edit.document());
+            const QList<QImage> pictures = picturesOf(*document);
+            QVERIFY(!pictures.isEmpty());
+            QCOMPARE(pictures.constFirst().size(), kept);
+            QCOMPARE(pictures.constLast().size(), kept);
+            QCOMPARE(document->decodeCount(), 1);
+            QCOMPARE(SafeTextDocument::keptBytes() - before, pictures.constFirst().sizeInBytes());
+        }
+        QCOMPARE(SafeTextDocument::keptBytes(), before);
+    }
+
+    // An edit that shows a picture larger decodes it again at its new size.
+    void editShowingPictureLarger()
+    {
+        QTextEdit edit;
+        useSafeDocument(&edit);
+        edit.setHtml("<img src=\"" + dataPicture("PNG", "image/png", QSize(400, 200)) +
+                     "\" width=\"40\" height=\"20\">");
+        edit.show();
+        edit.grab();
+        auto* document = qobject_cast<SafeTextDocument*>(edit.document());
+        QCOMPARE(picturesOf(*document).value(0).size(), QSize(40, 20));
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        QTextImageFormat format = cursor.charFormat().toImageFormat();
+        format.setWidth(200);
+        format.setHeight(100);
+        cursor.setCharFormat(format);
+        edit.grab();
+        QCOMPARE(picturesOf(*document).value(0).size(), QSize(200, 100));
+        QCOMPARE(document->decodeCount(), 2);
+    }
+
+    // Pictures whose reader gives no size or a small one, while the decoder
+    // allocates far more, and a JPEG that makes the decoder pass over all its
+    // pixels thousands of times: the header says so and nothing is decoded.
+    void refusedBeforeDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // clang-format off
+        QTest::newRow("gif: 1 x 1 on a 16383 x 16383 screen")   << KSTest::hugeScreenGif();
+        QTest::newRow("bmp: 4096 x 60000 stored top down")      << KSTest::topDownBmp();
+        QTest::newRow("jpeg: a scan repeated 10000 times")      << KSTest::repeatedScanJpeg(10000);
+        // clang-format on
+    }
+    void refusedBeforeDecoding()
+    {
+        QFETCH(QByteArray, bytes);
+        ErrorBox box(QIcon(), "Error", "Refused", QDialogButtonBox::Ok);
+        SafeTextDocument* document = showDetails(box, "<p>Refused</p><img src=\"" +
+                                                          dataUrl(bytes, "image/png") + "\"><p>after it</p>");
+        QVERIFY(document);
+        QCOMPARE(picturesOf(*document).value(0), SafeTextDocument::placeholderImage());
+        QCOMPARE(document->decodeCount(), 0);
+    }
+
+    // A picture that fails once decoded took the decoder's work all the same:
+    // the pixels its header gave come off the text's budget.
+    void failedPicturesTakeFromTheBudget()
+    {
+        const QString broken = dataUrl(halfPng(2048), "image/png");
+        QString html = QStringLiteral("<p>Broken</p>");
+        for (int i = 0; i < 6; ++i)
+            html += QStringLiteral("<img src=\"%1#%2\" width=\"32\" height=\"32\">").arg(broken).arg(i);
+        html +=
+            QStringLiteral("<img src=\"%1\" width=\"8\" height=\"8\">").arg(dataPicture("PNG", "image/png"));
+        ErrorBox box(QIcon(), "Error", "Refused", QDialogButtonBox::Ok);
+        SafeTextDocument* document = showDetails(box, html);
+        QVERIFY(document);
+        const QList<QImage> pictures = picturesOf(*document);
+        QCOMPARE(pictures.size(), 7);
+        for (const QImage& picture : pictures)
+            QCOMPARE(picture, SafeTextDocument::placeholderImage());
+        QCOMPARE(document->decodeCount(), 4); // 4 × 2048 × 2048 fill the budget
+    }
+
+    // Thirty shown messages, each with one 4096 × 4096 picture shown at 32 × 32
+    // (480 MiB in full): the pictures held are the 32 × 32 ones, 4 KiB each,
+    // each showing its own picture, and the shared budget counts just them.
     void picturesKeptWithinOneBudget()
     {
         const qint64 before = SafeTextDocument::keptBytes();
-        std::vector<std::unique_ptr<QTextEdit>> messages;
-        for (int i = 0; i < 30; ++i) {
-            messages.push_back(std::make_unique<QTextEdit>());
-            QTextEdit* message = messages.back().get();
-            useSafeDocument(message);
-            message->setHtml(KSTest::largePicturesHtml(1, 4096, 32)
-                                 .replace(QLatin1String("Pictures"), QString::number(i)));
-            message->resize(200, 120);
-            message->show();
-            message->grab();
-            QVERIFY(SafeTextDocument::keptBytes() - before <= qint64(256) * 1024 * 1024);
+        {
+            ShownMessages shown(30, 4096);
+            shown.scrollThrough();
+            const int decodes = shown.decodes();
+            QCOMPARE(decodes, 30);
+            qint64 held = 0;
+            for (QTextEdit* message : shown.messages()) {
+                const QList<QImage> pictures = picturesOf(*message->document());
+                QCOMPARE(pictures.size(), 1);
+                QCOMPARE(pictures[0].size(), QSize(32, 32));
+                held += pictures[0].sizeInBytes();
+            }
+            // Asking for them decoded nothing: these are the pictures held.
+            QCOMPARE(shown.decodes(), decodes);
+            const QList<QImage> first = picturesOf(*shown.messages().constFirst()->document());
+            QCOMPARE(first[0].pixel(16, 16), qRgb(40, 200, 0));
+            QVERIFY(held <= 30 * 4096);
+            QCOMPARE(SafeTextDocument::keptBytes() - before, held);
         }
-        for (const auto& message : messages) {
-            const QList<QImage> pictures = picturesOf(*message->document());
-            QCOMPARE(pictures.size(), 1);
-            QCOMPARE(pictures[0].size(), QSize(4096, 4096));
-        }
-        QVERIFY(SafeTextDocument::keptBytes() - before <= qint64(256) * 1024 * 1024);
-        messages.clear();
         QCOMPARE(SafeTextDocument::keptBytes(), before);
+    }
+
+    // Messages painted once, then again from top to bottom: the second paint
+    // decodes nothing, however large the pictures were.
+    void secondPaintDecodesNothing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("side");
+        QTest::newRow("30 of 4096") << 30 << 4096;
+        QTest::newRow("100 of 2048") << 100 << 2048;
+    }
+    void secondPaintDecodesNothing()
+    {
+        QFETCH(int, count);
+        QFETCH(int, side);
+        ShownMessages shown(count, side);
+        shown.scrollThrough();
+        QCOMPARE(shown.decodes(), count);
+        shown.scrollThrough();
+        QCOMPARE(shown.decodes(), count);
     }
 
 private:

@@ -1,32 +1,29 @@
 #include "core/ui/safe_text_document.h"
 
+#include "core/image/picture_header.h"
+
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
 #include <QTextEdit>
+#include <QTextFormat>
 #include <QUrl>
 
-#include <list>
+#include <functional>
 
 namespace KSUI {
 
 // The decoded pictures of all documents, least recently asked for first.
 struct KeptPictures
 {
-    struct Entry
-    {
-        SafeTextDocument* document;
-        QUrl name;
-        qint64 bytes;
-    };
-    using Key = QPair<const SafeTextDocument*, QUrl>;
+    using Entry = SafeTextDocument::KeptEntry;
 
     QMutex mutex;
     std::list<Entry> order;
-    QHash<Key, std::list<Entry>::iterator> index;
     qint64 bytes = 0;
 
     // Never destroyed: a document may outlive the statics at exit.
@@ -36,40 +33,33 @@ struct KeptPictures
         return *kept;
     }
 
-    void touch(const SafeTextDocument* document, const QUrl& name)
-    {
-        const auto found = index.constFind(Key(document, name));
-        if (found != index.cend())
-            order.splice(order.end(), order, *found);
-    }
+    void touch(std::list<Entry>::iterator place) { order.splice(order.end(), order, place); }
 
-    void add(SafeTextDocument* document, const QUrl& name, qint64 size)
+    void add(SafeTextDocument* document, const QUrl& name, SafeTextDocument::Picture* picture)
     {
-        index.insert(Key(document, name), order.insert(order.end(), Entry{document, name, size}));
+        const qint64 size = picture->image.sizeInBytes();
+        picture->place = order.insert(order.end(), Entry{document, name, size});
+        picture->kept = true;
         bytes += size;
         // The newest picture stays: one picture alone is within the budget.
         while (bytes > SafeTextDocument::kMaxKeptBytes && order.size() > 1) {
-            const Entry& oldest = order.front();
+            const Entry oldest = order.front();
+            order.pop_front();
+            bytes -= oldest.bytes;
             oldest.document->m_pictures.remove(oldest.name);
-            remove(oldest.document, oldest.name);
         }
     }
 
-    void remove(const SafeTextDocument* document, const QUrl& name)
+    void remove(const SafeTextDocument::Picture& picture)
     {
-        const auto found = index.find(Key(document, name));
-        if (found == index.end())
+        if (!picture.kept)
             return;
-        bytes -= (*found)->bytes;
-        order.erase(*found);
-        index.erase(found);
+        bytes -= picture.place->bytes;
+        order.erase(picture.place);
     }
 };
 
 namespace {
-
-// An embedded picture larger than this is not decoded.
-constexpr int kMaxImageSide = 4096;
 
 bool isResource(const QUrl& name)
 {
@@ -100,69 +90,104 @@ QByteArray imageDataBytes(const QUrl& name)
     return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
 }
 
-// The format of a picture that names nothing outside its own bytes, by its
-// signature; empty for any other (SVG, XPM and the like).
-QByteArray rasterFormat(const QByteArray& bytes)
+bool fits(const QSize& size, qint64 room)
 {
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return "png";
-    if (bytes.startsWith("\xff\xd8\xff"))
-        return "jpeg";
-    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
-        return "gif";
-    if (bytes.startsWith("BM"))
-        return "bmp";
-    return QByteArray();
+    return size.isValid() && size.width() <= SafeTextDocument::kMaxImageSide &&
+           size.height() <= SafeTextDocument::kMaxImageSide && qint64(size.width()) * size.height() <= room;
 }
 
-// Decodes the picture when it takes at most `room` pixels; null otherwise.
-// With a format, only that format's reader is asked.
-QImage readImage(QIODevice* device, const QByteArray& format, qint64 room, int* decodes)
+// A picture as read: null when refused or broken. `cost` is the pixels its
+// decoding went through, 0 when it was refused before decoding.
+struct Decoded
 {
-    QImageReader reader(device, format);
-    reader.setAutoDetectImageFormat(format.isEmpty());
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxImageSide || size.height() > kMaxImageSide ||
-                           qint64(size.width()) * size.height() > room))
-        return QImage();
+    QImage image;
+    QSize full;
+    // The size asked of the decoder.
+    QSize kept;
+    qint64 cost = 0;
+};
+
+// Reads the picture when its size is known and fits in `room`, at the size
+// `keep` gives for its full size. With a format, only that format's reader is
+// asked, and the size is the header's: the reader's own may be smaller than the
+// canvas it allocates, or unknown.
+Decoded readImage(QIODevice* device, const KS::PictureHeader& header, qint64 room,
+                  const std::function<QSize(const QSize&)>& keep, int* decodes)
+{
+    Decoded decoded;
+    QImageReader reader(device, header.format);
+    reader.setAutoDetectImageFormat(header.format.isEmpty());
+    decoded.full = header.format.isEmpty() ? reader.size() : header.size;
+    if (!fits(decoded.full, room) || header.scans > SafeTextDocument::kMaxJpegScans)
+        return decoded;
+    decoded.kept = keep(decoded.full);
+    if (decoded.kept != decoded.full)
+        reader.setScaledSize(decoded.kept);
     ++*decodes;
+    decoded.cost = qint64(decoded.full.width()) * decoded.full.height();
     const QImage image = reader.read();
-    // A format that does not tell its size before decoding is measured after.
-    if (image.width() > kMaxImageSide || image.height() > kMaxImageSide ||
-        qint64(image.width()) * image.height() > room)
-        return QImage();
-    return image;
+    // The decoder gives no more than the header said.
+    if (image.width() <= decoded.kept.width() && image.height() <= decoded.kept.height())
+        decoded.image = image;
+    return decoded;
 }
 
-QImage loadImage(const QUrl& name, qint64 room, int* decodes)
+Decoded loadImage(const QUrl& name, qint64 room, const std::function<QSize(const QSize&)>& keep, int* decodes)
 {
+    QByteArray bytes;
     if (isResource(name)) {
         QFile file(resourcePath(name));
         // The resource engine answers for ":/" names only: nothing on disk is read.
         if (!file.fileName().startsWith(QLatin1String(":/")) || !file.open(QIODevice::ReadOnly))
-            return QImage();
-        return readImage(&file, QByteArray(), room, decodes);
+            return Decoded();
+        bytes = file.readAll();
+    } else {
+        bytes = imageDataBytes(name);
     }
-    QByteArray bytes = imageDataBytes(name);
-    // The media type is the sender's word: the bytes say what is decoded.
-    const QByteArray format = rasterFormat(bytes);
-    if (format.isEmpty())
-        return QImage();
+    // The media type is the sender's word: the bytes say what is decoded. Our
+    // own resources may hold other formats, sized by their reader.
+    const KS::PictureHeader header = KS::readPictureHeader(bytes);
+    if (header.format.isEmpty() && !isResource(name))
+        return Decoded();
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
-    return readImage(&buffer, format, room, decodes);
+        return Decoded();
+    return readImage(&buffer, header, room, keep, decodes);
+}
+
+// The logical size Qt lays an image out at, for a picture of `full` pixels.
+QSizeF drawnAt(const QSizeF& given, const QSize& full)
+{
+    QSizeF size = given;
+    if (size.width() < 0 && size.height() < 0)
+        return QSizeF(full);
+    if (size.width() < 0)
+        size.setWidth(size.height() * full.width() / full.height());
+    if (size.height() < 0)
+        size.setHeight(size.width() * full.height() / full.width());
+    return size;
+}
+
+// Device pixels per logical pixel the text may be painted at. The layout's paint
+// device is not asked: asking for the layout creates it, which lays the text
+// out and asks for the picture being decoded.
+qreal deviceScale()
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return app ? app->devicePixelRatio() : 1;
 }
 
 } // namespace
 
 SafeTextDocument::SafeTextDocument(QObject* parent) : QTextDocument(parent)
 {
-    // New content (setHtml, setPlainText, clear) first empties the document:
-    // the old content's pictures and the pixels they took go with it.
     connect(this, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        // New content (setHtml, setPlainText, clear) first empties the document:
+        // the old content's pictures and the pixels they took go with it.
         if (from == 0 && added == 0 && isEmpty())
             forgetPictures();
+        // An edit may draw a picture at another size.
+        m_drawnSizesStale = true;
     });
 }
 
@@ -177,10 +202,12 @@ void SafeTextDocument::forgetPictures()
 {
     KeptPictures& kept = KeptPictures::instance();
     QMutexLocker lock(&kept.mutex);
-    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
-        kept.remove(this, it.key());
+    for (const Picture& picture : qAsConst(m_pictures))
+        kept.remove(picture);
     m_pictures.clear();
     m_decodedPixels.clear();
+    m_drawnSizes.clear();
+    m_drawnSizesStale = true;
     m_pixels = 0;
     m_decodes = 0;
 }
@@ -192,34 +219,88 @@ qint64 SafeTextDocument::keptBytes()
     return kept.bytes;
 }
 
+void SafeTextDocument::readDrawnSizes()
+{
+    m_drawnSizesStale = false;
+    m_drawnSizes.clear();
+    const QVector<QTextFormat> formats = allFormats();
+    for (const QTextFormat& format : formats) {
+        if (!format.isImageFormat())
+            continue;
+        const QTextImageFormat image = format.toImageFormat();
+        // Named as Qt names it when it asks for the picture.
+        QString text = image.name();
+        if (text.startsWith(QLatin1String(":/")))
+            text.prepend(QLatin1String("qrc"));
+        m_drawnSizes[baseUrl().resolved(QUrl(text))].append(
+            DrawnSize{image.hasProperty(QTextFormat::ImageWidth) ? image.width() : -1,
+                      image.hasProperty(QTextFormat::ImageHeight) ? image.height() : -1});
+    }
+    // A picture kept at another size than it is now drawn is decoded again.
+    KeptPictures& kept = KeptPictures::instance();
+    QMutexLocker lock(&kept.mutex);
+    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+        if (it->kept && keptSize(it.key(), it->full) != it->asked) {
+            kept.remove(*it);
+            it = m_pictures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QSize SafeTextDocument::keptSize(const QUrl& name, const QSize& full) const
+{
+    const auto uses = m_drawnSizes.constFind(name);
+    // A picture not drawn by an image of the text (a table's background) is kept whole.
+    if (uses == m_drawnSizes.cend())
+        return full;
+    QSizeF drawn(0, 0);
+    for (const DrawnSize& use : *uses)
+        drawn = drawn.expandedTo(drawnAt(QSizeF(use.width, use.height), full));
+    const QSize device = (drawn * deviceScale()).toSize();
+    return device.expandedTo(QSize(1, 1)).boundedTo(full);
+}
+
 QImage SafeTextDocument::pictureFor(const QUrl& name)
 {
+    if (m_drawnSizesStale)
+        readDrawnSizes();
     KeptPictures& kept = KeptPictures::instance();
     {
         QMutexLocker lock(&kept.mutex);
         const auto found = m_pictures.constFind(name);
         if (found != m_pictures.cend()) {
-            kept.touch(this, name);
-            return *found;
+            if (found->kept)
+                kept.touch(found->place);
+            return found->image;
         }
     }
     // A picture dropped for the shared budget is decoded again within the room
     // it took the first time.
     const auto before = m_decodedPixels.constFind(name);
-    const qint64 room = before != m_decodedPixels.cend() ? *before : kMaxPixels - m_pixels;
-    QImage image = isAllowed(name) ? loadImage(name, room, &m_decodes) : QImage();
-    const bool decoded = !image.isNull();
-    if (!decoded) {
-        image = placeholderImage();
-    } else if (before == m_decodedPixels.cend()) {
-        const qint64 pixels = qint64(image.width()) * image.height();
-        m_decodedPixels.insert(name, pixels);
-        m_pixels += pixels;
+    const bool again = before != m_decodedPixels.cend();
+    const qint64 room = again ? *before : kMaxPixels - m_pixels;
+    Decoded decoded;
+    if (isAllowed(name))
+        decoded = loadImage(
+            name, room, [this, &name](const QSize& full) { return keptSize(name, full); }, &m_decodes);
+    if (!again) {
+        // A picture that failed after decoding cost as much as one shown.
+        m_pixels += decoded.cost;
+        if (!decoded.image.isNull())
+            m_decodedPixels.insert(name, decoded.cost);
     }
+    Picture picture;
+    picture.full = decoded.full;
+    picture.asked = decoded.kept;
+    picture.image = decoded.image.isNull() ? placeholderImage() : decoded.image;
     QMutexLocker lock(&kept.mutex);
-    m_pictures.insert(name, image);
-    if (decoded)
-        kept.add(this, name, image.sizeInBytes());
+    // Copied first: keeping it may drop pictures of this document too.
+    const QImage image = picture.image;
+    Picture& placed = *m_pictures.insert(name, picture);
+    if (!decoded.image.isNull())
+        kept.add(this, name, &placed);
     return image;
 }
 
@@ -230,12 +311,17 @@ bool SafeTextDocument::isAllowed(const QUrl& name)
 
 QImage SafeTextDocument::placeholderImage()
 {
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setPen(QColor(0xb0, 0xb0, 0xb0));
-    painter.drawRect(0, 0, 15, 15);
-    return image;
+    // One image shared by every placeholder: a text of many refused pictures
+    // holds one.
+    static const QImage placeholder = [] {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(QColor(0xb0, 0xb0, 0xb0));
+        painter.drawRect(0, 0, 15, 15);
+        return image;
+    }();
+    return placeholder;
 }
 
 QVariant SafeTextDocument::loadResource(int type, const QUrl& name)
