@@ -170,6 +170,7 @@ KS_TEST_CUSTOM_MAIN
     KSTest::installBeforeApplication();
     KS::KsApplication app(argc, argv);
     KSTest::installWithApplication();
+    KS::applyStyleAndFonts(app);
     TestBusyWindows test;
     return QTest::qExec(&test, argc, argv);
 }
