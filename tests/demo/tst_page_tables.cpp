@@ -1,7 +1,8 @@
 // Every table and tree of the manager's pages in the demo, in the main window
 // 1,600 pixels wide, in English and in French, and those of the Users and Groups
 // windows at the size they open with: every column title shows whole and no
-// table scrolls sideways. Screenshots under shots/tables/.
+// table scrolls sideways. The pages are measured under the virtual X server.
+// Screenshots under shots/tables/.
 #include "app/ks_application.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
@@ -147,6 +148,9 @@ private slots:
                  auto* page = qobject_cast<KSUI::PublicationsPage*>(w->currentPage());
                  if (!page)
                      return nullptr;
+                 // The page is greyed while it loads: the button answers once it is done.
+                 if (!QTest::qWaitFor([page] { return !page->isRefreshing() && page->isEnabled(); }, 10000))
+                     return nullptr;
                  page->listButton()->click();
                  if (!QTest::qWaitFor([page] { return page->table()->model()->rowCount() > 0; }, 10000))
                      return nullptr;
@@ -176,6 +180,10 @@ private slots:
     }
     void pageTablesFitAt1600()
     {
+        // Text widths are a desktop's on the X server; the offscreen platform's
+        // fonts come out wider and would measure another page.
+        if (qEnvironmentVariableIsEmpty("KS_XVFB"))
+            QSKIP("measured under the virtual X server run (label xvfb)");
         QFETCH(QString, language);
         QFETCH(Opener, open);
         KSTest::SessionLanguage session(language);
@@ -197,12 +205,6 @@ private slots:
                                  .toLower();
         QVERIFY(KSTest::saveShot(&window, QStringLiteral("tables/") + name));
         const QStringList faults = tableFaults(page);
-        // Still wider than the page at 1,600 pixels: the statuses' nine content-sized
-        // columns, the replies beside their panel (wider in French), the French list
-        // of publications.
-        for (const char* row : {"Actions History, en", "Actions History, fr", "Replies, en", "Replies, fr",
-                                "Publications list, fr"})
-            QEXPECT_FAIL(row, "columns wider than the page at 1,600 pixels", Continue);
         QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
     }
 
