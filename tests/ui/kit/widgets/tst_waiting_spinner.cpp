@@ -94,9 +94,13 @@ private slots:
         QSignalSpy refreshes(refresh, &QAction::triggered);
 
         WaitingSpinnerWidget spinner(Qt::ApplicationModal, page, true, true);
+        spinner.setLineWidth(8);
         spinner.start();
         QVERIFY(!spinner.isWindow());
         QVERIFY(spinner.isVisible());
+        // Drawn in the window, over the page: the primary line points right of the centre.
+        const QPoint centre = window.rect().center();
+        QCOMPARE(window.grab().toImage().pixelColor(centre + QPoint(15, 0)), QColor(73, 73, 73));
         QVERIFY(!page->isEnabled());
         // Centred on the window, in the page's own coordinates.
         QCOMPARE(spinner.mapTo(&window, spinner.rect().center()), window.rect().center());
