@@ -1,7 +1,7 @@
 // Every table and tree of the manager's pages in the demo, in the main window
 // 1,600 pixels wide, in English and in French, and those of the Users and Groups
 // windows at the size they open with: every column title shows whole and no
-// table scrolls sideways. The pages are measured under the virtual X server.
+// table scrolls sideways. Measured under the virtual X server.
 // Screenshots under shots/tables/.
 #include "app/ks_application.h"
 #include "app/shell/banner.h"
@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
@@ -70,6 +71,14 @@ class TestPageTables : public QObject
 {
     Q_OBJECT
 private slots:
+    void init()
+    {
+        // Text widths are a desktop's on the X server, and its screen has a
+        // desktop's room; the offscreen platform's fonts come out wider and its
+        // screen is 800 pixels wide.
+        if (qEnvironmentVariableIsEmpty("KS_XVFB"))
+            QSKIP("measured under the virtual X server run (label xvfb)");
+    }
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::WidgetEnv>();
@@ -114,7 +123,8 @@ private slots:
              }},
             {"Templates",
              [](KsMainWindow* w) -> QWidget* {
-                 emit w->banner()->shouldGoToTemplates();
+                 // The survey's templates, as its project card opens them.
+                 w->onShowTemplates(KS::KsApplication::instance()->dataVault()->projects().value(101));
                  return w->currentPage();
              }},
             {"Actions History",
@@ -180,10 +190,6 @@ private slots:
     }
     void pageTablesFitAt1600()
     {
-        // Text widths are a desktop's on the X server; the offscreen platform's
-        // fonts come out wider and would measure another page.
-        if (qEnvironmentVariableIsEmpty("KS_XVFB"))
-            QSKIP("measured under the virtual X server run (label xvfb)");
         QFETCH(QString, language);
         QFETCH(Opener, open);
         KSTest::SessionLanguage session(language);
@@ -244,6 +250,16 @@ private slots:
             QCoreApplication::processEvents();
             KSTest::saveShot(modal, QStringLiteral("tables/") + name);
             faults = tableFaults(modal);
+            // The tables behind the other tabs too (the groups' model filters).
+            for (QTabWidget* tabs : modal->findChildren<QTabWidget*>()) {
+                for (int tab = 1; tab < tabs->count(); ++tab) {
+                    tabs->setCurrentIndex(tab);
+                    QCoreApplication::processEvents();
+                    QCoreApplication::processEvents();
+                    KSTest::saveShot(modal, QStringLiteral("tables/%1_tab%2").arg(name).arg(tab));
+                    faults << tableFaults(modal);
+                }
+            }
             static_cast<QDialog*>(modal)->reject();
         });
         if (window == QLatin1String("Users"))
