@@ -4402,11 +4402,11 @@ Sécurisé : %4</translation>
     </message>
     <message>
         <source>&lt;b&gt;Last Publication Date:&lt;/b&gt;&lt;br&gt; %1</source>
-        <translation>&lt;b&gt;Date de dernière publication :&lt;/b&gt;&lt;br&gt; %1</translation>
+        <translation>&lt;b&gt;Dernière publication :&lt;/b&gt;&lt;br&gt; %1</translation>
     </message>
     <message>
         <source>&lt;b&gt;Last Integration Date:&lt;/b&gt;&lt;br&gt; %1</source>
-        <translation>&lt;b&gt;Date de dernière intégration :&lt;/b&gt;&lt;br&gt; %1</translation>
+        <translation>&lt;b&gt;Dernière intégration :&lt;/b&gt;&lt;br&gt; %1</translation>
     </message>
     <message>
         <source>Status: %1</source>

@@ -140,7 +140,7 @@ private slots:
         QTest::newRow("axes selection") << "KSUI::AxesSelectionDialog" << "Axes Selection" << "Axis selection" << "Sélection des axes";
         QTest::newRow("project card") << "KSUI::ProjectWidget" << "Are you sur you want to delete this projet ?" << "Are you sure you want to delete this projet ?" << "Voulez-vous vraiment supprimer ce projet ?";
         QTest::newRow("projects page") << "KSUI::ProjectListPage" << "Create New Project" << "Create new project" << "Créer un projet";
-        QTest::newRow("publication panel") << "KSUI::PublicationRightPanel" << "<b>Last Publication Date:</b><br> %1" << "<b>Last publication date:</b><br> %1" << "<b>Date de dernière publication :</b><br> %1";
+        QTest::newRow("publication panel") << "KSUI::PublicationRightPanel" << "<b>Last Publication Date:</b><br> %1" << "<b>Last publication date:</b><br> %1" << "<b>Dernière publication :</b><br> %1";
         QTest::newRow("restitution page") << "KSUI::RestitutionPage" << "Publication reponening" << "Publication reopening" << "Réouverture de la publication";
         QTest::newRow("polling history") << "KSUI::PollingHistoryPage" << "Polling History" << "Polling history" << "Historique des relevés";
         QTest::newRow("replies header") << "KSUI::RepliesTableModel" << "Latest reply" << "Latest reply" << "Dernière réponse";

@@ -131,7 +131,7 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        // A page's modal loading spinner is not the user's to answer.
+        // Only dialogs are the user's to answer.
         if (!qobject_cast<QDialog*>(modal) || m_handled.contains(modal))
             return;
         m_handled.removeAll(nullptr);

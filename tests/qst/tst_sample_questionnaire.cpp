@@ -1,5 +1,5 @@
 // The bundled sample questionnaire: the committed file is what the builder
-// makes today, and it loads.
+// makes today, laid out for streaming zip readers, and it loads.
 #include "qst_test_document.h"
 
 #include "qst/components/component_definition.h"
@@ -7,6 +7,7 @@
 #include "qst/patterns/pattern_builder.h"
 #include "sheet/chart/chart.h"
 #include "sheet/condfmt/sheet_conditional_formats.h"
+#include "support/zip_headers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -48,6 +49,17 @@ private slots:
         QCOMPARE(committed.keys(), rebuilt.keys());
         for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
             QVERIFY2(committed.value(it.key()) == it.value(), qPrintable(it.key()));
+    }
+
+    // Sizes in every local header and no data descriptor, as the application
+    // writes its zips: a streaming reader walks it from the start to the end.
+    void committedSampleReadsAsAStream()
+    {
+        QFile file(QStringLiteral(KS_SAMPLE_QSTX));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(KSTest::zipEntriesWithDataDescriptor(bytes), QStringList());
+        QCOMPARE(KSTest::zipHeaderFaults(bytes), QStringList());
     }
 
     void sampleLoads()

@@ -84,6 +84,7 @@ bool PackageBuilder::write(QIODevice* device) const
         zip.setUtf8Enabled(true);
     else
         zip.setFileNameCodec("IBM 850");
+    zip.setDataDescriptorWritingEnabled(m_dataDescriptors);
     if (!zip.open(QuaZip::mdCreate))
         return false;
     for (const Entry& e : m_entries) {

@@ -35,6 +35,14 @@ public:
         m_nameEncoding = encoding;
         return *this;
     }
+    // Off: each entry's sizes and CRC are written in its local header with no data
+    // descriptor after the data, as the application's own zips are, so streaming
+    // readers open the package. On (the default): QuaZip's usual layout.
+    PackageBuilder& setDataDescriptors(bool on)
+    {
+        m_dataDescriptors = on;
+        return *this;
+    }
     // Entry names in the order they were first added.
     QStringList names() const;
 
@@ -70,6 +78,7 @@ private:
     };
     std::vector<Entry> m_entries;
     NameEncoding m_nameEncoding = Ibm850Names;
+    bool m_dataDescriptors = true;
 };
 
 // Every entry of a zip, by name, from a file or from bytes; empty when it is not a zip.

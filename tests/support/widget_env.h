@@ -87,7 +87,7 @@ public:
     explicit ModalAnswerer(std::function<void(QWidget*)> answer) : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            // Spinners are modal windows too, but nobody answers them.
+            // Only dialogs are answered: a modal window of another kind is nobody's to close.
             auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!modal || modal == m_last)
                 return;

@@ -70,4 +70,27 @@ inline QStringList zipHeaderFaults(const QByteArray& zip)
     return faults;
 }
 
+// The entries whose local header announces a data descriptor (general-purpose
+// bit 3), walking the local headers from the start of the file as a streaming
+// reader does.
+inline QStringList zipEntriesWithDataDescriptor(const QByteArray& zip)
+{
+    QStringList names;
+    qint64 at = 0;
+    while (at + 30 <= zip.size() && qFromLittleEndian<quint32>(zip.constData() + at) == 0x04034b50u) {
+        const quint32 flags = qFromLittleEndian<quint16>(zip.constData() + at + 6);
+        const quint32 packed = qFromLittleEndian<quint32>(zip.constData() + at + 18);
+        const quint32 nameLength = qFromLittleEndian<quint16>(zip.constData() + at + 26);
+        const quint32 extraLength = qFromLittleEndian<quint16>(zip.constData() + at + 28);
+        const QString name = QString::fromUtf8(zip.mid(int(at + 30), int(nameLength)));
+        if (flags & 8) {
+            // Its size is not known from here: a streaming reader stops as well.
+            names << name;
+            break;
+        }
+        at += 30 + nameLength + extraLength + packed;
+    }
+    return names;
+}
+
 } // namespace KSTest

@@ -87,7 +87,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: sample_qstx <output.qstx> | --fuzz-seeds <folder>\n");
         return 2;
     }
-    if (!KSTest::sampleQuestionnaire().write(QString::fromLocal8Bit(argv[1]))) {
+    // Laid out as the application writes its zips: streaming readers open it too.
+    if (!KSTest::sampleQuestionnaire().setDataDescriptors(false).write(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "sample_qstx: cannot write %s\n", argv[1]);
         return 1;
     }

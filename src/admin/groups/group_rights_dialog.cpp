@@ -9,17 +9,20 @@
 #include "model/vault/data_vault.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/filters/filterable_header_view.h"
+#include "ui/kit/widgets/table_width.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScroller>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -201,6 +204,27 @@ GroupRightsDialog::GroupRightsDialog() : QDialog(nullptr)
     connect(m_addButton, &QPushButton::clicked, this, &GroupRightsDialog::addGroup);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::close);
     connect(box, &QDialogButtonBox::accepted, this, &GroupRightsDialog::saveGroups);
+
+    // Wide enough for every model filter column at the width given above (the
+    // filtering column at its title), within the screen: what the table does
+    // not get of the window goes to the list and the margins.
+    const QTableView* view = m_filterPage.view;
+    const QHeaderView* header = view->horizontalHeader();
+    int tableWidth =
+        2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        tableWidth += header->sectionResizeMode(section) == QHeaderView::Stretch
+                          ? std::max(header->sectionSizeHint(section), KS::scaleFrom96Dpi(100))
+                          : header->sectionSize(section);
+    }
+    // The tabs lay their pages out only once shown: their pane's frame is counted
+    // from the style, with a few pixels to spare.
+    resize(minimumSize());
+    grid->activate();
+    const int pane = 2 * m_tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabs) + 4;
+    widenToFit(this, tableWidth, width() - m_tabs->width() + pane);
 }
 
 void GroupRightsDialog::initRightCategories()

@@ -1,6 +1,8 @@
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -18,11 +20,13 @@ WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget* parent, bool centerOnParent,
 
 WaitingSpinnerWidget::WaitingSpinnerWidget(Qt::WindowModality modality, QWidget* parent, bool centerOnParent,
                                            bool disableParentWhenSpinning)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint), m_centerOnParent(centerOnParent),
-      m_disableParentWhenSpinning(disableParentWhenSpinning)
+    : QWidget(parent), m_centerOnParent(centerOnParent),
+      m_disableParentWhenSpinning(disableParentWhenSpinning), m_modality(modality)
 {
+    // An overlay, not a window: an untitled window of its own would be listed by
+    // the window manager under the program's name and stay behind the dialogs
+    // that open during the wait.
     initialize();
-    setWindowModality(modality);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -111,15 +115,28 @@ void WaitingSpinnerWidget::updatePosition()
         }
         return;
     }
-    if (parent && m_centerOnParent)
+    if (!parent || !m_centerOnParent)
+        return;
+    if (isWindow()) {
         move(parent->window()->frameGeometry().center() - rect().center());
+    } else {
+        // A child moves in its parent's coordinates.
+        const QWidget* top = parent->window();
+        move(parent->mapFrom(top, top->rect().center()) - rect().center());
+    }
 }
 
 void WaitingSpinnerWidget::start()
 {
     updatePosition();
     m_isSpinning = true;
+    if (!isWindow())
+        raise();
     show();
+    if (m_modality != Qt::NonModal && !isWindow()) {
+        blockInput();
+        updateCover();
+    }
     if (parentWidget() && m_disableParentWhenSpinning)
         parentWidget()->setEnabled(false);
     if (!m_timer->isActive()) {
@@ -131,12 +148,128 @@ void WaitingSpinnerWidget::start()
 void WaitingSpinnerWidget::stop()
 {
     m_isSpinning = false;
+    unblockInput();
     hide();
     if (parentWidget() && m_disableParentWhenSpinning)
         parentWidget()->setEnabled(true);
     if (m_timer->isActive()) {
         m_timer->stop();
         m_currentCounter = 0;
+    }
+}
+
+namespace {
+
+bool isModalWindow(const QWidget* widget)
+{
+    return widget->isWindow() && widget->isVisible() && widget->windowModality() != Qt::NonModal;
+}
+
+} // namespace
+
+void WaitingSpinnerWidget::blockInput()
+{
+    if (m_blocking)
+        return;
+    QWidget* own = window();
+    m_blocked = {own};
+    // Modal windows already up stay above the wait, as they would above a modal window.
+    if (m_modality == Qt::ApplicationModal) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = top->windowType();
+            if (top != own && top->isVisible() && !isModalWindow(top) && type != Qt::Popup &&
+                type != Qt::ToolTip)
+                m_blocked << top;
+        }
+    }
+    m_blocking = true;
+    qApp->installEventFilter(this);
+}
+
+void WaitingSpinnerWidget::unblockInput()
+{
+    if (!m_blocking)
+        return;
+    qApp->removeEventFilter(this);
+    m_blocking = false;
+    m_blocked.clear();
+}
+
+bool WaitingSpinnerWidget::isBlocked(const QWidget* widget) const
+{
+    const QWidget* top = widget->window();
+    for (const QPointer<QWidget>& blocked : m_blocked) {
+        if (blocked == top)
+            return true;
+    }
+    return false;
+}
+
+// Hidden while a modal window it does not block is up: that window opened
+// during the wait, or was there before it, and is what the user looks at.
+void WaitingSpinnerWidget::updateCover()
+{
+    if (!m_isSpinning)
+        return;
+    const QWidget* own = window();
+    bool covered = false;
+    for (const QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != own && isModalWindow(top) && !isBlocked(top))
+            covered = true;
+    }
+    setVisible(!covered);
+}
+
+bool WaitingSpinnerWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_blocking || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (widget->isWindow() && widget != window())
+            updateCover();
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Gesture:
+        return isBlocked(widget);
+    case QEvent::ShortcutOverride:
+        // Taken by the blocked focus widget: no shortcut of a blocked window fires.
+        if (!isBlocked(widget))
+            return false;
+        event->accept();
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (!isBlocked(widget))
+            return false;
+        event->ignore();
+        return true;
+    case QEvent::Close:
+        // The window manager's close button: a window closed under a wait would
+        // go while the code that waits still uses it.
+        if (!event->spontaneous() || !isBlocked(widget))
+            return false;
+        event->ignore();
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,7 +15,10 @@ class WaitingSpinnerWidget : public QWidget
     Q_OBJECT
 public:
     WaitingSpinnerWidget(QWidget* parent, bool centerOnParent, bool disableParentWhenSpinning);
-    // A frameless translucent window of its own with the given modality.
+    // A translucent overlay over its parent that holds the given modality while it
+    // spins: user input to the windows it waits over is dropped, as a modal window
+    // would, without a window of its own in the window switcher. It steps aside
+    // while a modal window that it does not block is shown.
     WaitingSpinnerWidget(Qt::WindowModality modality, QWidget* parent = nullptr, bool centerOnParent = true,
                          bool disableParentWhenSpinning = true);
     // The large preset centred inside its parent.
@@ -48,6 +53,7 @@ public:
     bool isSpinning() const { return m_isSpinning; }
     int currentStep() const { return m_currentCounter; }
     int timerInterval() const { return m_timer->interval(); }
+    Qt::WindowModality modality() const { return m_modality; }
 
     // Alpha (0..1) of the line `distance` steps behind the primary one.
     static double lineAlpha(int distance, int lines, double trailFadePercentage, double minimumTrailOpacity,
@@ -59,6 +65,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void rotate();
@@ -68,6 +75,10 @@ private:
     void updateSize();
     void updateTimer();
     void updatePosition();
+    void blockInput();
+    void unblockInput();
+    bool isBlocked(const QWidget* widget) const;
+    void updateCover();
 
     QColor m_color = QColor(73, 73, 73);
     double m_roundness = 100.0;
@@ -84,6 +95,10 @@ private:
     bool m_disableParentWhenSpinning = true;
     int m_currentCounter = 0;
     bool m_isSpinning = false;
+    Qt::WindowModality m_modality = Qt::NonModal;
+    // The windows whose input waits while the overlay spins.
+    QList<QPointer<QWidget>> m_blocked;
+    bool m_blocking = false;
 };
 
 } // namespace KSUI

@@ -1,8 +1,13 @@
 #include "ui/kit/base_page.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using KSUI::WaitingSpinnerWidget;
@@ -53,9 +58,126 @@ private slots:
         QCOMPARE(preset.size(), QSize(120, 120));
         QCOMPARE(preset.timerInterval(), 41);
         QVERIFY(preset.testAttribute(Qt::WA_TranslucentBackground));
-        WaitingSpinnerWidget window(Qt::ApplicationModal, &parent, true, true);
-        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
-        QCOMPARE(window.windowModality(), Qt::ApplicationModal);
+        WaitingSpinnerWidget overlay(Qt::ApplicationModal, &parent, true, true);
+        QVERIFY(!overlay.isWindow());
+        QVERIFY(overlay.testAttribute(Qt::WA_TranslucentBackground));
+        QCOMPARE(overlay.modality(), Qt::ApplicationModal);
+        QVERIFY(overlay.isHidden());
+    }
+
+    // The modal form as a page uses it: an overlay over the page, centred on its
+    // window, that keeps the user's clicks, keys, shortcuts and the close button
+    // from the windows it waits over, steps aside for a modal window opened
+    // during the wait and lets everything through once stopped.
+    void modalOverlayHoldsInputWhileSpinning()
+    {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Main"));
+        window.resize(600, 400);
+        auto* layout = new QVBoxLayout(&window);
+        auto* bar = new QPushButton(QStringLiteral("Home"), &window);
+        auto* page = new QWidget(&window);
+        layout->addWidget(bar);
+        layout->addWidget(page, 1);
+        auto* refresh = new QAction(&window);
+        refresh->setShortcut(Qt::Key_F5);
+        window.addAction(refresh);
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Other"));
+        auto* otherButton = new QPushButton(QStringLiteral("Other"), &other);
+        window.show();
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QSignalSpy barClicks(bar, &QPushButton::clicked);
+        QSignalSpy otherClicks(otherButton, &QPushButton::clicked);
+        QSignalSpy refreshes(refresh, &QAction::triggered);
+
+        WaitingSpinnerWidget spinner(Qt::ApplicationModal, page, true, true);
+        spinner.setLineWidth(8);
+        spinner.start();
+        QVERIFY(!spinner.isWindow());
+        QVERIFY(spinner.isVisible());
+        // Drawn in the window, over the page: the primary line points right of the centre.
+        const QPoint centre = window.rect().center();
+        QCOMPARE(window.grab().toImage().pixelColor(centre + QPoint(15, 0)), QColor(73, 73, 73));
+        QVERIFY(!page->isEnabled());
+        // Centred on the window, in the page's own coordinates.
+        QCOMPARE(spinner.mapTo(&window, spinner.rect().center()), window.rect().center());
+        const QStringList titles = [] {
+            QStringList shown;
+            for (const QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->isVisible())
+                    shown << top->windowTitle();
+            }
+            return shown;
+        }();
+        QCOMPARE(titles.size(), 2); // no window of its own
+
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QTest::mouseClick(otherButton, Qt::LeftButton);
+        QTest::keyClick(bar, Qt::Key_F5);
+        // The window manager's close button.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(&window, &close);
+        QVERIFY(!close.isAccepted());
+        QCOMPARE(barClicks.count(), 0);
+        QCOMPARE(otherClicks.count(), 0);
+        QCOMPARE(refreshes.count(), 0);
+
+        // A modal dialog opened during the wait is the user's, and the spinner is not under it.
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Groups"));
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        QSignalSpy okClicks(ok, &QPushButton::clicked);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!spinner.isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(okClicks.count(), 1);
+        dialog.hide();
+        QVERIFY(spinner.isVisible()); // still waiting once the dialog went
+
+        spinner.stop();
+        QVERIFY(!spinner.isVisible());
+        QVERIFY(page->isEnabled());
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QTest::mouseClick(otherButton, Qt::LeftButton);
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(bar, Qt::Key_F5);
+        QCOMPARE(barClicks.count(), 1);
+        QCOMPARE(otherClicks.count(), 1);
+        QCOMPARE(refreshes.count(), 1);
+    }
+
+    // A spinner started while a modal dialog is already up does not show under
+    // it, nor keep the user from it.
+    void modalOverlayStartedUnderADialogStaysHidden()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QDialog dialog;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        QSignalSpy okClicks(ok, &QPushButton::clicked);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        WaitingSpinnerWidget spinner(Qt::ApplicationModal, &window, true, true);
+        spinner.start();
+        QVERIFY(spinner.isSpinning());
+        QVERIFY(!spinner.isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(okClicks.count(), 1);
+        dialog.hide();
+        QVERIFY(spinner.isVisible());
+        spinner.stop();
     }
 
     void settersClampAndRecompute()

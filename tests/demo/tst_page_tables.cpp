@@ -1,0 +1,292 @@
+// Every table and tree of the manager's pages in the demo, in the main window
+// 1,600 pixels wide, in English and in French, and those of the Users and Groups
+// windows at the size they open with: every column title shows whole and no
+// table scrolls sideways. Measured under the virtual X server.
+// Screenshots under shots/tables/.
+#include "app/ks_application.h"
+#include "app/shell/banner.h"
+#include "app/shell/ks_main_window.h"
+#include "app/startup.h"
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
+#include "model/vault/data_vault.h"
+#include "pages/demo_session.h"
+#include "pages/projects/expandable_project_widget.h"
+#include "pages/projects/project_list_page.h"
+#include "pages/publications/publications_page.h"
+#include "pages/publications/restitution_model.h"
+#include "pages/publications/restitution_page.h"
+#include "pages/replies/replies_page.h"
+#include "pages/replies/replies_proxy_model.h"
+#include "pages/statuses/actions_exec_statuses_page.h"
+#include "support/fit_check.h"
+#include "support/program_start.h"
+#include "support/session_language.h"
+#include "support/widget_env.h"
+#include "ui/kit/base_page.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
+#include "ui/kit/widgets/tree_widget.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Column titles cut or past the right edge, and a sideways scroll bar, of every
+// shown table and tree under `root`.
+QStringList tableFaults(QWidget* root)
+{
+    QStringList faults;
+    for (QAbstractItemView* view : root->findChildren<QAbstractItemView*>()) {
+        QHeaderView* header = nullptr;
+        if (auto* table = qobject_cast<QTableView*>(view))
+            header = table->horizontalHeader();
+        else if (auto* tree = qobject_cast<QTreeView*>(view))
+            header = tree->header();
+        if (!header || !view->isVisible())
+            continue;
+        if (header->isVisible())
+            KSTest::fit_detail::checkHeader(header, &faults);
+        KSTest::FitOptions whole;
+        whole.wholeWidth << view;
+        KSTest::fit_detail::checkScrollBar(view, whole, &faults);
+    }
+    return faults;
+}
+
+using Opener = std::function<QWidget*(KsMainWindow*)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+class TestPageTables : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        // Text widths are a desktop's on the X server, and its screen has a
+        // desktop's room; the offscreen platform's fonts come out wider and its
+        // screen is 800 pixels wide.
+        if (qEnvironmentVariableIsEmpty("KS_XVFB"))
+            QSKIP("measured under the virtual X server run (label xvfb)");
+    }
+    void initTestCase()
+    {
+        m_env = std::make_unique<KSTest::WidgetEnv>();
+        QString error;
+        QVERIFY2(m_demo.start(&error), qPrintable(error));
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        vault->pullProjects();
+        QTRY_VERIFY_WITH_TIMEOUT(vault->projects().contains(101), 10000);
+    }
+    void cleanupTestCase()
+    {
+        m_demo.stop();
+        m_env.reset();
+    }
+
+    void pageTablesFitAt1600_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Opener>("open");
+        const auto survey = [] { return KS::KsApplication::instance()->dataVault()->projects().value(101); };
+        const auto campaign = [survey] {
+            return survey()->models().value(201)->findCampaign({201, QDate(2026, 1, 31)});
+        };
+        const QList<QPair<const char*, Opener>> pages = {
+            {"Projects",
+             [](KsMainWindow* w) -> QWidget* {
+                 emit w->banner()->shouldGoToProjects();
+                 auto* page = qobject_cast<KSUI::ProjectListPage*>(w->currentPage());
+                 if (!page || !QTest::qWaitFor(
+                                  [page] {
+                                      if (page->cardList()->count() != 3)
+                                          return false;
+                                      for (int i = 0; i < 3; ++i) {
+                                          if (page->cardAt(i)->isLoading())
+                                              return false;
+                                      }
+                                      return true;
+                                  },
+                                  10000))
+                     return nullptr;
+                 return page;
+             }},
+            {"Templates",
+             [](KsMainWindow* w) -> QWidget* {
+                 // The survey's templates, as its project card opens them.
+                 w->onShowTemplates(KS::KsApplication::instance()->dataVault()->projects().value(101));
+                 return w->currentPage();
+             }},
+            {"Actions History",
+             [](KsMainWindow* w) -> QWidget* {
+                 // From the user menu, the survey chosen and its satisfaction model opened.
+                 emit w->banner()->shouldGoToActionsExecStatuses();
+                 auto* page = qobject_cast<KSUI::ActionsExecStatusesPage*>(w->currentPage());
+                 if (!page || page->projectCombo()->count() < 3)
+                     return nullptr;
+                 page->projectCombo()->setCurrentIndex(2);
+                 emit page->projectCombo()->activated(2);
+                 KSUI::TreeWidget* tree = page->tree();
+                 if (tree->topLevelItemCount() < 2)
+                     return nullptr;
+                 emit tree->clicked(tree->model()->index(1, 0));
+                 return tree->topLevelItem(1)->isExpanded() ? page : nullptr;
+             }},
+            {"Polling History",
+             [](KsMainWindow* w) -> QWidget* {
+                 emit w->banner()->shouldGoToPollingHistory();
+                 return w->currentPage();
+             }},
+            {"History",
+             [survey](KsMainWindow* w) -> QWidget* {
+                 w->onShowHistory(survey());
+                 return w->currentPage();
+             }},
+            {"Publications list",
+             [survey](KsMainWindow* w) -> QWidget* {
+                 w->onShowPublications(survey());
+                 auto* page = qobject_cast<KSUI::PublicationsPage*>(w->currentPage());
+                 if (!page)
+                     return nullptr;
+                 // The page is greyed while it loads: the button answers once it is done.
+                 if (!QTest::qWaitFor([page] { return !page->isRefreshing() && page->isEnabled(); }, 10000))
+                     return nullptr;
+                 page->listButton()->click();
+                 if (!QTest::qWaitFor([page] { return page->table()->model()->rowCount() > 0; }, 10000))
+                     return nullptr;
+                 return page;
+             }},
+            {"Replies",
+             [campaign](KsMainWindow* w) -> QWidget* {
+                 w->onShowReplies(campaign());
+                 auto* page = qobject_cast<KSUI::RepliesPage*>(w->currentPage());
+                 if (!page || !QTest::qWaitFor([page] { return page->proxy()->rowCount() == 8; }, 10000))
+                     return nullptr;
+                 return page;
+             }},
+            {"Restitution",
+             [survey](KsMainWindow* w) -> QWidget* {
+                 w->onShowRestitution(survey()->models().value(201)->restitutions().first());
+                 auto* page = qobject_cast<KSUI::RestitutionPage*>(w->currentPage());
+                 if (!page || !QTest::qWaitFor([page] { return page->tableModel()->rowCount() > 0; }, 10000))
+                     return nullptr;
+                 return page;
+             }},
+        };
+        for (const char* language : {"en", "fr"}) {
+            for (const auto& page : pages)
+                QTest::addRow("%s, %s", page.first, language) << QString::fromLatin1(language) << page.second;
+        }
+    }
+    void pageTablesFitAt1600()
+    {
+        QFETCH(QString, language);
+        QFETCH(Opener, open);
+        KSTest::SessionLanguage session(language);
+        KsMainWindow window;
+        window.resize(1600, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget* page = open(&window);
+        QVERIFY(page);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        auto* base = qobject_cast<KSUI::BasePage*>(page);
+        QTRY_VERIFY_WITH_TIMEOUT(vault->pendingCommands() == 0 && (!base || !base->isRefreshing()), 10000);
+        // Layouts run from posted events, which may post more.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QString name = QString::fromLatin1(QTest::currentDataTag())
+                                 .replace(QStringLiteral(", "), QStringLiteral("_"))
+                                 .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                 .toLower();
+        QVERIFY(KSTest::saveShot(&window, QStringLiteral("tables/") + name));
+        const QStringList faults = tableFaults(page);
+        QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
+    }
+
+    // The administrator's windows at the size they open with, over the window.
+    void adminTablesFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("window");
+        for (const char* language : {"en", "fr"}) {
+            for (const char* window : {"Users", "Groups"})
+                QTest::addRow("%s, %s", window, language)
+                    << QString::fromLatin1(language) << QString::fromLatin1(window);
+        }
+    }
+    void adminTablesFit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, window);
+        KSTest::SessionLanguage session(language);
+        KsMainWindow main;
+        main.resize(1600, 900);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QStringList faults;
+        bool shown = false;
+        const QString name = QString::fromLatin1(QTest::currentDataTag())
+                                 .replace(QStringLiteral(", "), QStringLiteral("_"))
+                                 .toLower();
+        KSTest::ModalAnswerer answerer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Yes)->click();
+                return;
+            }
+            shown = true;
+            QVERIFY(QTest::qWaitForWindowExposed(modal));
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            KSTest::saveShot(modal, QStringLiteral("tables/") + name);
+            faults = tableFaults(modal);
+            // The tables behind the other tabs too (the groups' model filters).
+            for (QTabWidget* tabs : modal->findChildren<QTabWidget*>()) {
+                for (int tab = 1; tab < tabs->count(); ++tab) {
+                    tabs->setCurrentIndex(tab);
+                    QCoreApplication::processEvents();
+                    QCoreApplication::processEvents();
+                    KSTest::saveShot(modal, QStringLiteral("tables/%1_tab%2").arg(name).arg(tab));
+                    faults << tableFaults(modal);
+                }
+            }
+            static_cast<QDialog*>(modal)->reject();
+        });
+        if (window == QLatin1String("Users"))
+            emit main.banner()->shouldOpenUserRights();
+        else
+            emit main.banner()->shouldOpenGroupRights();
+        QVERIFY(shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
+    }
+
+private:
+    std::unique_ptr<KSTest::WidgetEnv> m_env;
+    KSTest::DemoManagerSession m_demo;
+};
+
+KS_TEST_CUSTOM_MAIN
+{
+    KSTest::privateHome();
+    // As the program starts.
+    KS::prepareProcess();
+    KS::setLogicalDpiOverride(96);
+    KSTest::installBeforeApplication();
+    KS::KsApplication app(argc, argv);
+    KSTest::installWithApplication();
+    KS::applyStyleAndFonts(app);
+    TestPageTables test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_page_tables.moc"
