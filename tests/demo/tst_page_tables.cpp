@@ -61,11 +61,11 @@ QStringList tableFaults(QWidget* root)
     return faults;
 }
 
-using Opener = std::function<QWidget*(KsMainWindow*)>;
+using PageOpener = std::function<QWidget*(KsMainWindow*)>;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(PageOpener)
 
 class TestPageTables : public QObject
 {
@@ -97,12 +97,12 @@ private slots:
     void pageTablesFitAt1600_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<Opener>("open");
+        QTest::addColumn<PageOpener>("open");
         const auto survey = [] { return KS::KsApplication::instance()->dataVault()->projects().value(101); };
         const auto campaign = [survey] {
             return survey()->models().value(201)->findCampaign({201, QDate(2026, 1, 31)});
         };
-        const QList<QPair<const char*, Opener>> pages = {
+        const QList<QPair<const char*, PageOpener>> pages = {
             {"Projects",
              [](KsMainWindow* w) -> QWidget* {
                  emit w->banner()->shouldGoToProjects();
@@ -191,7 +191,7 @@ private slots:
     void pageTablesFitAt1600()
     {
         QFETCH(QString, language);
-        QFETCH(Opener, open);
+        QFETCH(PageOpener, open);
         KSTest::SessionLanguage session(language);
         KsMainWindow window;
         window.resize(1600, 900);
