@@ -264,6 +264,57 @@ private slots:
         QCOMPARE(https.requestCount(), 0);
     }
 
+    // After a failed logon's box the next password is typed into the cleared
+    // password field: the spinner took the focus away while the logon ran.
+    void passwordFieldFocusedAfterBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("wrong password, en")   << "en" << "nope" << "Login error|3001 Bad login or password";
+        QTest::newRow("wrong password, fr")   << "fr" << "nope" << "Erreur de connexion|3001 Bad login or password";
+        QTest::newRow("missing password, en") << "en" << ""     << "Missing Information|Missing Password";
+        QTest::newRow("missing password, fr") << "fr" << ""     << "Information manquante|Mot de passe manquant";
+        // clang-format on
+    }
+    void passwordFieldFocusedAfterBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, password);
+        QFETCH(QString, shown);
+        KSTest::SessionLanguage language_(language);
+        m_server.script(1142, QByteArray("OK\t0"));
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            QByteArray("OK\tT\n1\t1\t2024-05-01T10:00:00\t0"));
+        storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KsMainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
+        QVERIFY(login);
+        QLineEdit* field = login->passwordField();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        // Keys go where the focus is, as the user's do.
+        QWidget* const focused = nullptr;
+        QTest::keyClicks(focused, password);
+        QCOMPARE(field->text(), password);
+        KSTest::ShownBoxes boxes;
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.seen, QStringList{shown});
+        QVERIFY(field->text().isEmpty());
+        // The field is the window's focus; once the window is active again (a
+        // window manager activates it when the box closes) it takes the keys.
+        QCOMPARE(window.focusWidget(), field);
+        if (!window.isActiveWindow())
+            window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(focused, QStringLiteral("again"));
+        QCOMPARE(field->text(), QStringLiteral("again"));
+    }
+
     // Over TCP, the session check of a page says once, after the check, that
     // the server cannot be reached, and leaves nothing behind for a later box.
     void tcpSessionCheckShowsOneBox_data()
