@@ -278,11 +278,13 @@ private slots:
             QCOMPARE(records.at(0).code, 10003);
             QCOMPARE(records.at(1).message, QString("User Disconnected"));
             QCOMPARE(records.at(1).kind, 1);
+            QCOMPARE(records.at(1).cause, KS::ErrorCause::Disconnection);
         }
         m_env->errors.clear();
         QCOMPARE(KS::CKsCommand::checkSession(), alive);
         const auto after = m_env->errors.snapshot();
         QCOMPARE(!after.isEmpty() && after.last().message == QLatin1String("User Disconnected"), !alive);
+        QCOMPARE(!after.isEmpty() && after.last().cause == KS::ErrorCause::Disconnection, !alive);
     }
 
 private:

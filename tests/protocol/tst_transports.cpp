@@ -58,6 +58,32 @@ QString messages(const QVector<KS::ErrorRecord>& records)
     return out.join(QStringLiteral(" | "));
 }
 
+QString causeName(KS::ErrorCause cause)
+{
+    switch (cause) {
+    case KS::ErrorCause::Other:
+        return QStringLiteral("other");
+    case KS::ErrorCause::Server:
+        return QStringLiteral("server");
+    case KS::ErrorCause::Unreachable:
+        return QStringLiteral("unreachable");
+    case KS::ErrorCause::Security:
+        return QStringLiteral("security");
+    case KS::ErrorCause::Disconnection:
+        return QStringLiteral("disconnection");
+    }
+    return QStringLiteral("?");
+}
+
+// Each record as "kind/code/cause".
+QStringList causes(const QVector<KS::ErrorRecord>& records)
+{
+    QStringList out;
+    for (const auto& r : records)
+        out << QStringLiteral("%1/%2/%3").arg(r.kind).arg(r.code).arg(causeName(r.cause));
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
@@ -197,19 +223,60 @@ private slots:
         QCOMPARE(records.first().kind, 2);
     }
 
-    void refusedConnection()
+    // Each road says what its failure was, from its own codes, where it queues
+    // it: the reply's and the socket's numbers overlap and mean different things.
+    // Certificate questions are answered "Abort" and their records kept first.
+    void failureCauses_data()
     {
-        StandInServer server(serverOptions("tcp"));
-        QVERIFY(server.start());
-        const KS::KsInstanceParams instance = instanceFor(server);
-        server.stop();
+        QTest::addColumn<QString>("transport");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QStringList>("queued"); // "kind/code/cause"
+        // clang-format off
+        QTest::newRow("tcp, nobody listening")  << "tcp"   << "away"        << QStringList{"2/-1/unreachable"};
+        QTest::newRow("http, nobody listening") << "http"  << "away"        << QStringList{"2/1/unreachable"};
+        QTest::newRow("tcp, server's error")    << "tcp"   << "error"       << QStringList{"0/3001/server"};
+        QTest::newRow("http, server's error")   << "http"  << "error"       << QStringList{"0/3001/server"};
+        QTest::newRow("http, status 500")       << "http"  << "500"         << QStringList{"2/401/other"};
+        QTest::newRow("tls, name mismatch")     << "tls"   << "wrongName"   << QStringList{"1/1000006/security"};
+        QTest::newRow("tls, self-signed")       << "tls"   << "selfSigned"  << QStringList{"3/9/security"};
+        QTest::newRow("tls, expired")           << "tls"   << "expired"     << QStringList{"3/6/security"};
+        QTest::newRow("https, name mismatch")   << "https" << "wrongName"   << QStringList{"3/22/security", "2/6/security"};
+        QTest::newRow("https, self-signed")     << "https" << "selfSigned"  << QStringList{"3/9/security", "2/6/security"};
+        // clang-format on
+    }
+    void failureCauses()
+    {
+        QFETCH(QString, transport);
+        QFETCH(QString, server);
+        QFETCH(QStringList, queued);
+        trustTestCa();
+        StandInServer::Options o = serverOptions(transport == "https" ? "http" : transport);
+        if (server == "wrongName" || server == "selfSigned" || server == "expired") {
+            const KSTest::CertificateKit::Pair pair = server == "wrongName"    ? m_kit.wrongName
+                                                      : server == "selfSigned" ? m_kit.selfSigned
+                                                                               : m_kit.expired;
+            o.tls = true;
+            o.certFile = pair.cert;
+            o.keyFile = pair.key;
+        }
+        StandInServer stand(o);
+        QVERIFY(stand.start());
+        stand.script(2, server == "500" ? QList<CannedReply>{CannedReply::status(500, "boom")}
+                                        : QList<CannedReply>{CannedReply::text("ERR\t3001\tNo")});
+        const KS::KsInstanceParams instance = instanceFor(stand);
+        if (server == "away")
+            stand.stop();
+        QVector<KS::ErrorRecord> records;
+        connect(&m_env->errors, &KS::ErrorManager::questionAsked, this, [&](int kind) {
+            records += m_env->errors.takeKind(kind);
+            KS::AppContext::setRememberedAnswer(0, false);
+        });
         KS::CKsCommandStatus command;
-        QVERIFY(!command.exec(sessionFor(instance)));
-        const auto records = m_env->errors.snapshot();
-        QCOMPARE(records.size(), 1);
-        QCOMPARE(records.first().message, QString("TCP Connection Failed"));
-        // Nobody answered: the failure may be told as an unreachable server.
-        QVERIFY(records.first().unreachable);
+        const bool answered = command.exec(sessionFor(instance));
+        QVERIFY(!answered || !command.isOk());
+        disconnect(&m_env->errors, nullptr, this, nullptr);
+        records += m_env->errors.snapshot();
+        QCOMPARE(causes(records), queued);
     }
 
     void certificates_data()
@@ -289,9 +356,12 @@ private slots:
             QVERIFY(triggered.size() >= 1);
         }
         if (!succeeds) {
-            QCOMPARE(records.last().message, QString("TCP Connection Failed"));
-            // A server answered with a certificate the client refused: it is not away.
-            QVERIFY(!records.last().unreachable);
+            // The refusal is the whole failure: nothing says the connection failed
+            // beside it, nor that the server is away.
+            for (const auto& r : records) {
+                QCOMPARE(r.cause, KS::ErrorCause::Security);
+                QVERIFY(r.message != QLatin1String("TCP Connection Failed"));
+            }
         } else
             QVERIFY2(records.isEmpty(), qPrintable(messages(records)));
     }
@@ -337,10 +407,11 @@ private slots:
         } else {
             QVERIFY(!records.isEmpty());
             QCOMPARE(server.requestCount(), 0);
+            // An unusable certificate of the client's is told alone.
             if (!firstMessage.isEmpty()) {
+                QCOMPARE(records.size(), 1);
                 QCOMPARE(records.first().message, firstMessage);
-                QCOMPARE(records.last().message, QString("TCP Connection Failed"));
-                QVERIFY(!records.last().unreachable);
+                QCOMPARE(records.first().cause, KS::ErrorCause::Security);
             }
         }
     }

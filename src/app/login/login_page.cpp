@@ -390,6 +390,7 @@ void LoginPage::doLogin()
             queue->addMessage(tr("Missing Password"), 1, false);
             queue->reportWarnings(tr("Missing Information"));
         }
+        focusPasswordField();
         return;
     }
     KS::CKsCommandLogon logon(true);
@@ -405,11 +406,20 @@ void LoginPage::doLogin()
     if (!logonAccepted(logon, session)) {
         stopSpinner();
         reportLogonFailure(logon, instance.name);
+        focusPasswordField();
         return;
     }
     CSessionManager::instance()->setSession(session);
     completeLogin(instance, logon.mustChangePassword());
     stopSpinner();
+}
+
+void LoginPage::focusPasswordField()
+{
+    // The spinner disabled the page and so took the focus from it; the next try
+    // is typed into the cleared field, as after a logout. When the window is not
+    // active yet, the field takes the focus once it is.
+    m_password->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginPage::completeLogin(KS::KsInstance& instance, bool mustChangePassword)

@@ -79,6 +79,7 @@ private:
     void loadLogonInfo(const QString& name);
     void completeLogin(KS::KsInstance& instance, bool mustChangePassword);
     void logonWithAccessToken(KS::KsInstance& instance, const QString& token);
+    void focusPasswordField();
     void onForgottenPassword();
     void retranslate();
 

@@ -20,15 +20,25 @@ enum ErrorKind : int
     ErrorKindSslQuestion = 3, // an SSL error answered as a question
 };
 
+// What a failure was, said by the code that queues it from its own codes (a
+// reply's, a socket's): the display folds or keeps records apart by it, never
+// by their codes, which mean different things on different roads, nor by their words.
+enum class ErrorCause : int
+{
+    Other,         // nothing the display treats apart
+    Server,        // an error the server's reply carried
+    Unreachable,   // no server answered (refused, unknown host, network down) or the link dropped
+    Security,      // a certificate refused, or the client's own unusable: a server did answer
+    Disconnection, // the session was found ended
+};
+
 // One queued error; kind is an ErrorKind.
 struct ErrorRecord
 {
     QString message;
     int kind = 0;
     int code = -1;
-    // Queued for a connection that found no server at all (not for one the
-    // client refused): such failures may be told as one "cannot be reached".
-    bool unreachable = false;
+    ErrorCause cause = ErrorCause::Other;
 };
 
 // How errors and information reach the user. The widget library installs its

@@ -4,9 +4,7 @@
 #include "core/error/error_manager.h"
 #include "core/log/logger.h"
 
-#include <QAbstractSocket>
 #include <QCoreApplication>
-#include <QNetworkReply>
 
 #include <algorithm>
 #include <utility>
@@ -15,47 +13,11 @@ namespace KS {
 
 namespace {
 thread_local ErrorHold* currentHold = nullptr;
-
-// The transports' codes that mean nobody answered: HTTP replies' and TCP sockets'.
-bool unreachableCode(int code)
-{
-    switch (code) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    // TCP sockets: refused is 0; an unknown host (2) and a network failure (7)
-    // share their numbers with the HTTP cases above.
-    case QAbstractSocket::ConnectionRefusedError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The transports' own texts for a lost connection, translated once per explanation.
-struct ConnectionTexts
-{
-    QString disconnected = QCoreApplication::translate("KS::CKsCommand", "User Disconnected");
-
-    bool isDisconnection(const ErrorRecord& r) const
-    {
-        // Queued by the session check, untranslated or in the command's context.
-        return r.kind == ErrorKindClient && r.code == -1 &&
-               (r.message == QLatin1String("User Disconnected") || r.message == disconnected);
-    }
-    bool isUnreachable(const ErrorRecord& r) const
-    {
-        return r.kind == ErrorKindNetwork && (unreachableCode(r.code) || r.unreachable);
-    }
-};
 } // namespace
 
-void queueError(const QString& message, int code, int kind, bool notify)
+void queueError(const QString& message, int code, int kind, bool notify, ErrorCause cause)
 {
-    queueRecord(ErrorRecord{message, kind, code}, notify);
+    queueRecord(ErrorRecord{message, kind, code, cause}, notify);
 }
 
 void queueRecord(const ErrorRecord& record, bool notify)
@@ -75,9 +37,9 @@ void queueRecord(const ErrorRecord& record, bool notify)
     manager->addRecord(record, notify);
 }
 
-void queueMessage(const QString& message, int kind, bool notify)
+void queueMessage(const QString& message, int kind, bool notify, ErrorCause cause)
 {
-    queueError(message, -1, kind, notify);
+    queueError(message, -1, kind, notify, cause);
 }
 
 void triggerErrors()
@@ -102,19 +64,19 @@ bool explainUnreachableServer(const QString& instanceName)
     ErrorManager* manager = AppContext::errorManager();
     if (!manager)
         return false;
-    const ConnectionTexts texts;
     const QVector<ErrorRecord> records = manager->takeAll();
-    const bool unreachable = std::any_of(records.cbegin(), records.cend(),
-                                         [&texts](const ErrorRecord& r) { return texts.isUnreachable(r); });
+    const auto isUnreachable = [](const ErrorRecord& r) { return r.cause == ErrorCause::Unreachable; };
+    const bool unreachable = std::any_of(records.cbegin(), records.cend(), isUnreachable);
     // The queue is put back as it was, each failure of the connection in one message at the first one's
     // place.
     bool explained = false;
     for (const ErrorRecord& r : records) {
-        const bool connection = texts.isUnreachable(r) || texts.isDisconnection(r);
+        const bool connection = isUnreachable(r) || r.cause == ErrorCause::Disconnection;
         if (!unreachable || !connection) {
             manager->appendRecord(r);
         } else if (!explained) {
-            manager->appendRecord(ErrorRecord{unreachableServerText(instanceName), ErrorKindNetwork, -1});
+            manager->appendRecord(ErrorRecord{unreachableServerText(instanceName), ErrorKindNetwork, -1,
+                                              ErrorCause::Unreachable});
             explained = true;
         }
     }

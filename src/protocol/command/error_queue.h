@@ -8,8 +8,9 @@
 namespace KS {
 
 // Queue with the application's error manager; nothing happens when none is installed.
-void queueError(const QString& message, int code, int kind, bool notify);
-void queueMessage(const QString& message, int kind, bool notify);
+void queueError(const QString& message, int code, int kind, bool notify,
+                ErrorCause cause = ErrorCause::Other);
+void queueMessage(const QString& message, int kind, bool notify, ErrorCause cause = ErrorCause::Other);
 // The same for a record that carries more than its text and codes.
 void queueRecord(const ErrorRecord& record, bool notify);
 // Makes the error manager show its queue now (never held: see ErrorHold).
@@ -21,7 +22,8 @@ void logWarning(const QString& message);
 QString unreachableServerText(const QString& instanceName);
 // Replaces the queued errors that say the server could not be reached (refused,
 // unknown host, dropped connection, and the disconnection they cause) by one
-// message naming the instance; true when there were any.
+// message naming the instance; true when there were any. Only the causes the
+// queuing code gave are read.
 bool explainUnreachableServer(const QString& instanceName);
 
 // While it lives, the errors queued on its thread (by the commands it runs)

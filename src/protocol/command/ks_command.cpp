@@ -256,11 +256,11 @@ bool CKsCommand::processResponse()
         m_errorCode = errorCode;
         m_responseText = std::move(text);
         if (!isOk())
-            queueError(m_responseText, m_errorCode, 0, m_reportErrors);
+            queueError(m_responseText, m_errorCode, 0, m_reportErrors, ErrorCause::Server);
     } else {
         m_status = ResponseStatus::INVALID;
         m_responseText = unreadableText();
-        queueError(m_responseText, m_errorCode, 0, m_reportErrors);
+        queueError(m_responseText, m_errorCode, 0, m_reportErrors, ErrorCause::Server);
     }
     if (m_notifyOnResponse) {
         emitResponse(m_networkError);
@@ -269,9 +269,9 @@ bool CKsCommand::processResponse()
     return parsed;
 }
 
-void CKsCommand::queueError(const QString& message, int code, int kind, bool notify)
+void CKsCommand::queueError(const QString& message, int code, int kind, bool notify, ErrorCause cause)
 {
-    queueRecord(ErrorRecord{message, kind, code}, notify);
+    queueRecord(ErrorRecord{message, kind, code, cause}, notify);
 }
 
 void CKsCommand::queueRecord(const ErrorRecord& record, bool notify)
@@ -285,9 +285,9 @@ void CKsCommand::queueRecord(const ErrorRecord& record, bool notify)
     KS::queueRecord(record, notify);
 }
 
-void CKsCommand::queueMessage(const QString& message, int kind, bool notify)
+void CKsCommand::queueMessage(const QString& message, int kind, bool notify, ErrorCause cause)
 {
-    queueError(message, -1, kind, notify);
+    queueError(message, -1, kind, notify, cause);
 }
 
 bool CKsCommand::checkSession()
@@ -295,7 +295,7 @@ bool CKsCommand::checkSession()
     CKsCommandStatus command;
     const CKsSession session = CSessionManager::instance()->sessionCopy();
     if (!command.exec(session, true, -1) || !command.isOk()) {
-        KS::queueError(tr("User Disconnected"), -1, 1, false);
+        KS::queueError(tr("User Disconnected"), -1, 1, false, ErrorCause::Disconnection);
         return false;
     }
     return true;

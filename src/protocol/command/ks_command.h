@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error/error_manager.h"
 #include "protocol/command/response_status.h"
 #include "protocol/transport/exchange_limits.h"
 #include "protocol/transport/reply_text.h"
@@ -23,7 +24,6 @@ namespace KS {
 
 class CKsSession;
 struct KsInstanceParams;
-struct ErrorRecord;
 
 // Base of every server command: builds the request text, sends it over HTTP or
 // TCP/TLS to the session's instance and reads the reply.
@@ -96,8 +96,9 @@ public slots:
 protected:
     // The program's error queue, unless the command was abandoned: every
     // error of a command, its slots' and lambdas' included, goes through these.
-    void queueError(const QString& message, int code, int kind, bool notify);
-    void queueMessage(const QString& message, int kind, bool notify);
+    void queueError(const QString& message, int code, int kind, bool notify,
+                    ErrorCause cause = ErrorCause::Other);
+    void queueMessage(const QString& message, int kind, bool notify, ErrorCause cause = ErrorCause::Other);
     QStringList& mutableParams() { return m_params; }
     // Parameter building: plain fields and XML documents (whose writer already
     // escapes TAB and line breaks).
@@ -179,7 +180,12 @@ private:
     bool m_frameError = false;
     bool m_responseEmitted = false;
     bool m_nameMismatch = false;
-    bool m_sslRefused = false; // the client refused the TLS handshake (or had no certificate to offer)
+    bool m_sslRefused = false;     // the client refused the TLS handshake (or had no certificate to offer)
+    bool m_refusalQueued = false;  // and its reason is queued: the failed connection adds nothing to it
+    QString m_handshakeError;      // the socket's reason when the handshake failed on its own
+    int m_handshakeErrorCode = -1; // the socket's error value with it
+    ErrorCause m_connectCause = ErrorCause::Unreachable; // of a connection not made for another reason
+    QStringList m_refusedCertificate; // HTTP: why the client refused the server's certificate
     QString m_peerHost;
     quint16 m_peerPort = 0;
     bool m_allowNameMismatch = false;

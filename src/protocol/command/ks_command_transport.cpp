@@ -59,6 +59,43 @@ QNetworkRequest makeRequest(const KsInstanceParams& instance, const QByteArray& 
     return request;
 }
 
+// What a failed HTTP reply says, read from the reply's own codes.
+ErrorCause replyCause(QNetworkReply::NetworkError code)
+{
+    switch (code) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return ErrorCause::Unreachable;
+    case QNetworkReply::SslHandshakeFailedError:
+        return ErrorCause::Security;
+    default:
+        return ErrorCause::Other;
+    }
+}
+
+// The same for a socket's codes, which share numbers with the reply's but not their meaning.
+ErrorCause socketCause(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::NetworkError:
+        return ErrorCause::Unreachable;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return ErrorCause::Security;
+    default:
+        return ErrorCause::Other;
+    }
+}
+
 QStringList certificateNames(const QSslCertificate& certificate)
 {
     QStringList names = certificate.subjectInfo(QSslCertificate::CommonName);
@@ -75,6 +112,7 @@ bool CKsCommand::runHttp(QNetworkAccessManager* manager, HttpCall call, const Ks
                          const QByteArray& body, int transferTimeoutMs)
 {
     m_httpMode = true;
+    m_refusedCertificate.clear();
     const QNetworkRequest request = makeRequest(instance, body);
 
     std::unique_ptr<QNetworkAccessManager> own;
@@ -244,6 +282,10 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
     m_httpMode = false;
     m_nameMismatch = false;
     m_sslRefused = false;
+    m_refusalQueued = false;
+    m_handshakeError.clear();
+    m_handshakeErrorCode = -1;
+    m_connectCause = ErrorCause::Unreachable;
     m_peerHost = instance.server;
     m_peerPort = instance.port;
     m_allowNameMismatch = instance.allowDifferentCertificateName;
@@ -264,8 +306,9 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
             const QByteArray password = rc4DecryptToString(instance.certificatePassword).toUtf8();
             if (!file.open(QIODevice::ReadOnly) ||
                 !QSslCertificate::importPkcs12(&file, &key, &certificate, &caCertificates, password)) {
-                queueMessage(tr("Fail to import certificate"), 1, m_reportErrors);
+                queueMessage(tr("Fail to import certificate"), 1, m_reportErrors, ErrorCause::Security);
                 m_sslRefused = true;
+                m_refusalQueued = true;
                 return false;
             }
             QSslConfiguration conf = ssl->sslConfiguration();
@@ -302,11 +345,16 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
     if (!isReady())
         loop.exec();
     if (!isReady()) {
-        // A handshake that failed found a server: it is not said to be away.
+        // A wait that ran out without an error found nobody in time. A handshake
+        // that failed found a server: it is not said to be away.
+        const bool waitedOut = !timer.isActive();
         const QAbstractSocket::SocketError error = m_socket->error();
-        if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError ||
-            error == QAbstractSocket::SslInvalidUserDataError)
+        m_connectCause = waitedOut ? ErrorCause::Unreachable : socketCause(error);
+        if (!waitedOut && m_connectCause == ErrorCause::Security) {
             m_sslRefused = true;
+            m_handshakeError = m_socket->errorString();
+            m_handshakeErrorCode = int(error);
+        }
         m_socket->abort();
         return false;
     }
@@ -328,11 +376,16 @@ bool CKsCommand::connectTcp(const KsInstanceParams& instance, const QByteArray& 
 
 void CKsCommand::queueConnectionFailed()
 {
-    // Only a connection that found no server may be told as "cannot be reached":
-    // a refused certificate or an unreadable client certificate keeps its own message.
-    ErrorRecord record{tr("TCP Connection Failed"), ErrorKindNetwork, -1};
-    record.unreachable = !m_sslRefused && !m_nameMismatch;
-    queueRecord(record, m_reportErrors);
+    // A refused handshake is the whole failure: its reason is told alone, the
+    // certificate's when it was queued, else the socket's.
+    if (m_refusalQueued)
+        return;
+    if (m_sslRefused) {
+        const QString text = m_handshakeError.isEmpty() ? tr("TCP Connection Failed") : m_handshakeError;
+        queueError(text, m_handshakeErrorCode, 2, m_reportErrors, ErrorCause::Security);
+        return;
+    }
+    queueError(tr("TCP Connection Failed"), -1, 2, m_reportErrors, m_connectCause);
 }
 
 bool CKsCommand::frameComplete() const
@@ -426,9 +479,13 @@ bool CKsCommand::startTcpAsync(const KsInstanceParams& instance, const QByteArra
 void CKsCommand::onNetworkErrorOccurred(QNetworkReply::NetworkError code)
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
-    const QString text = reply ? reply->errorString() : QString();
+    QString text = reply ? reply->errorString() : QString();
+    // A handshake the client ended over the server's certificate fails for the
+    // certificate's reasons, which the reply's own text does not give.
+    if (code == QNetworkReply::SslHandshakeFailedError && !m_refusedCertificate.isEmpty())
+        text = m_refusedCertificate.join(QLatin1Char('\n'));
     if (!m_tooLarge && !m_timedOut && !m_unreadable) // the transport's own stop is already queued
-        queueError(text, int(code), 2, false);
+        queueError(text, int(code), 2, false, replyCause(code));
     m_networkError = true;
     emitResponse(true);
     if (reply)
@@ -503,7 +560,7 @@ void CKsCommand::onSocketError(QAbstractSocket::SocketError e)
     if (e == QAbstractSocket::RemoteHostClosedError)
         return;
     m_networkError = true;
-    queueError(tr("Socket Error"), int(e), 2, false);
+    queueError(tr("Socket Error"), int(e), 2, false, socketCause(e));
 }
 
 void CKsCommand::onSlotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
@@ -535,7 +592,7 @@ bool CKsCommand::handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError
         if (accepted)
             logWarning(e.errorString());
         else
-            queueError(e.errorString(), int(e.error()), 3, false);
+            queueError(e.errorString(), int(e.error()), 3, false, ErrorCause::Security);
     }
     if (!accepted || !onMainThread()) {
         if (ErrorManager* manager = AppContext::errorManager()) {
@@ -550,8 +607,12 @@ bool CKsCommand::handleHttpSslErrors(QNetworkReply* reply, const QList<QSslError
         SslExceptions::accept(host, port, certificate);
         accepted = true;
     }
-    if (accepted)
+    if (accepted) {
         reply->ignoreSslErrors(errors);
+    } else {
+        for (const QSslError& e : errors)
+            m_refusedCertificate << e.errorString();
+    }
     return accepted;
 }
 
@@ -594,13 +655,16 @@ void CKsCommand::onSocketSSLErrors(const QList<QSslError>& errors)
         const QString text = tr("Certificate validation error for %1 : Server name does not match (%2)")
                                  .arg(m_peerHost, certificateNames(certificate).join(QStringLiteral(", ")));
         setReply(ResponseStatus::ERR, 1000006, text);
-        queueError(text, 1000006, 1, m_reportErrors);
+        queueError(text, 1000006, 1, m_reportErrors, ErrorCause::Security);
+        m_refusalQueued = true;
     }
     for (const QSslError& e : qAsConst(refused)) {
-        if (accepted)
+        if (accepted) {
             logWarning(e.errorString());
-        else
-            queueError(e.errorString(), int(e.error()), 3, false);
+        } else {
+            queueError(e.errorString(), int(e.error()), 3, false, ErrorCause::Security);
+            m_refusalQueued = true;
+        }
     }
     // Shown at once, unless the caller shows the failure of its call itself
     // (the login page): then they come with it, in one box.

@@ -27,7 +27,7 @@ void SessionStatusController::checkStatus()
         return;
     m_checking = false;
     if (!ok) {
-        KS::queueMessage(QStringLiteral("User Disconnected"), 1, false);
+        KS::queueMessage(QStringLiteral("User Disconnected"), 1, false, KS::ErrorCause::Disconnection);
         emit disconnected();
     }
 }

@@ -20,7 +20,9 @@
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSslConfiguration>
@@ -129,8 +131,7 @@ private slots:
 
     // Over TCP, a server that does not answer is said to be unreachable, and a
     // certificate the client refuses (its name, or its issuer) keeps its own
-    // reason: one box each, under the page's title. The refusal is followed by
-    // the failed connection, as every refused connection is.
+    // reason: one box each, under the page's title, and nothing beside it.
     void tcpLogonFailureShowsOneBox_data()
     {
         QTest::addColumn<QString>("language");
@@ -139,10 +140,10 @@ private slots:
         // clang-format off
         QTest::newRow("server away, en")    << "en" << "away"  << "Login error|The server of instance test cannot be reached.|";
         QTest::newRow("server away, fr")    << "fr" << "away"  << "Erreur de connexion|Le serveur de l'instance test est injoignable.|";
-        QTest::newRow("name mismatch, en")  << "en" << "wrong" << "Login error|Multiple errors have occured|1000006: Certificate validation error for 127.0.0.1 : Server name does not match (wrong.example)\nTCP Connection Failed";
-        QTest::newRow("name mismatch, fr")  << "fr" << "wrong" << "Erreur de connexion|Plusieurs erreurs se sont produites|1000006: Erreur de validation du certificat pour 127.0.0.1 : le nom du serveur ne correspond pas (wrong.example)\nÉchec de la connexion TCP";
-        QTest::newRow("untrusted, en")      << "en" << "untrusted" << "Login error|Multiple errors have occured|9: The certificate is self-signed, and untrusted\nTCP Connection Failed";
-        QTest::newRow("untrusted, fr")      << "fr" << "untrusted" << "Erreur de connexion|Plusieurs erreurs se sont produites|9: Le certificat est auto-signé et non approuvé\nÉchec de la connexion TCP";
+        QTest::newRow("name mismatch, en")  << "en" << "wrong" << "Login error|1000006 Certificate validation error for 127.0.0.1 : Server name does not match (wrong.example)|";
+        QTest::newRow("name mismatch, fr")  << "fr" << "wrong" << "Erreur de connexion|1000006 Erreur de validation du certificat pour 127.0.0.1 : le nom du serveur ne correspond pas (wrong.example)|";
+        QTest::newRow("untrusted, en")      << "en" << "untrusted" << "Login error|9 The certificate is self-signed, and untrusted|";
+        QTest::newRow("untrusted, fr")      << "fr" << "untrusted" << "Erreur de connexion|9 Le certificat est auto-signé et non approuvé|";
         // clang-format on
     }
     void tcpLogonFailureShowsOneBox()
@@ -197,6 +198,121 @@ private slots:
         QVERIFY(KS::KsApplication::instance()->errorManager()->snapshot().isEmpty());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
         QCOMPARE(tls.requestCount(), 0);
+    }
+
+    // Over HTTPS the refused certificate is first a question; aborted, the logon
+    // fails with the certificate's reason in one box, not the handshake's bare failure.
+    void httpsLogonRefusalShowsItsReason_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QStringList>("shown");
+        // clang-format off
+        QTest::newRow("name mismatch, en") << "en" << "wrong"     << QStringList{"KSAnswer|The host name did not match any of the valid hosts for this certificate|",
+                                                                                 "Login error|6 The host name did not match any of the valid hosts for this certificate|"};
+        QTest::newRow("name mismatch, fr") << "fr" << "wrong"     << QStringList{"KSAnswer|Le nom d'hôte ne correspondait à aucun des hôtes valides pour ce certificat|",
+                                                                                 "Erreur de connexion|6 Le nom d'hôte ne correspondait à aucun des hôtes valides pour ce certificat|"};
+        QTest::newRow("untrusted, en")     << "en" << "untrusted" << QStringList{"KSAnswer|The certificate is self-signed, and untrusted|",
+                                                                                 "Login error|6 The certificate is self-signed, and untrusted|"};
+        QTest::newRow("untrusted, fr")     << "fr" << "untrusted" << QStringList{"KSAnswer|Le certificat est auto-signé et non approuvé|",
+                                                                                 "Erreur de connexion|6 Le certificat est auto-signé et non approuvé|"};
+        // clang-format on
+    }
+    void httpsLogonRefusalShowsItsReason()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, server);
+        QFETCH(QStringList, shown);
+        KSTest::SessionLanguage language_(language);
+        StandInServer::Options options;
+        options.http = true;
+        options.tls = true;
+        options.certFile = server == QLatin1String("wrong") ? m_kit.wrongName.cert : m_kit.selfSigned.cert;
+        options.keyFile = server == QLatin1String("wrong") ? m_kit.wrongName.key : m_kit.selfSigned.key;
+        StandInServer https(options);
+        QVERIFY(https.start());
+        https.script(1142, QByteArray("OK\t0"));
+        storeLoginInstance(QStringLiteral("test"), https.url());
+        // Each box as "title|text|details"; the certificate question is aborted.
+        // The page's first look at the instance asks it too.
+        QStringList seen;
+        KSTest::ModalAnswerer answerer([&seen](QWidget* modal) {
+            QStringList parts{modal->windowTitle()};
+            auto* error = qobject_cast<KSUI::ErrorBox*>(modal);
+            if (error)
+                parts << error->text() << error->detailedText();
+            seen << parts.join(QLatin1Char('|'));
+            QAbstractButton* abort = error ? error->buttonBox()->button(QDialogButtonBox::Abort) : nullptr;
+            if (abort)
+                abort->click();
+            else
+                modal->close();
+        });
+        KsMainWindow window;
+        auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
+        QVERIFY(login);
+        QCoreApplication::processEvents();
+        seen.clear();
+        KS::KsApplication::instance()->errorManager()->clear();
+        login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
+        login->passwordField()->setText(QStringLiteral("secret"));
+        login->doLogin();
+        QCoreApplication::processEvents();
+        QCOMPARE(seen, shown);
+        QVERIFY(KS::KsApplication::instance()->errorManager()->snapshot().isEmpty());
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+        QCOMPARE(https.requestCount(), 0);
+    }
+
+    // After a failed logon's box the next password is typed into the cleared
+    // password field: the spinner took the focus away while the logon ran.
+    void passwordFieldFocusedAfterBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("wrong password, en")   << "en" << "nope" << "Login error|3001 Bad login or password";
+        QTest::newRow("wrong password, fr")   << "fr" << "nope" << "Erreur de connexion|3001 Bad login or password";
+        QTest::newRow("missing password, en") << "en" << ""     << "Missing Information|Missing Password";
+        QTest::newRow("missing password, fr") << "fr" << ""     << "Information manquante|Mot de passe manquant";
+        // clang-format on
+    }
+    void passwordFieldFocusedAfterBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, password);
+        QFETCH(QString, shown);
+        KSTest::SessionLanguage language_(language);
+        m_server.script(1142, QByteArray("OK\t0"));
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            QByteArray("OK\tT\n1\t1\t2024-05-01T10:00:00\t0"));
+        storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KsMainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
+        QVERIFY(login);
+        QLineEdit* field = login->passwordField();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        // Keys go where the focus is, as the user's do.
+        QWidget* const focused = nullptr;
+        QTest::keyClicks(focused, password);
+        QCOMPARE(field->text(), password);
+        KSTest::ShownBoxes boxes;
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.seen, QStringList{shown});
+        QVERIFY(field->text().isEmpty());
+        // The field is the window's focus; once the window is active again (a
+        // window manager activates it when the box closes) it takes the keys.
+        QCOMPARE(window.focusWidget(), field);
+        if (!window.isActiveWindow())
+            window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(focused, QStringLiteral("again"));
+        QCOMPARE(field->text(), QStringLiteral("again"));
     }
 
     // Over TCP, the session check of a page says once, after the check, that
