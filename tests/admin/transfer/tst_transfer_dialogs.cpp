@@ -13,6 +13,7 @@
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "protocol/session/session_manager.h"
+#include "support/modal_steps.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -63,8 +64,7 @@ public:
                     files->reject();
                 } else {
                     files->setOption(QFileDialog::DontConfirmOverwrite);
-                    files->selectFile(path);
-                    static_cast<QDialog*>(files)->accept();
+                    KSTest::answerFileDialog(files, path);
                 }
             } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 if (m_other)

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
@@ -539,7 +540,9 @@ private slots:
                 QMetaObject::invokeMethod(print, "print", Qt::QueuedConnection);
             } else if (auto* files = qobject_cast<QFileDialog*>(w)) {
                 titles << files->windowTitle();
-                files->selectFile(pdf);
+                // Typed, as selectFile leaves the name alone while the name field has the focus;
+                // accepted later, as the replace question opens a loop of its own.
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pdf);
                 QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
             } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 // The file dialog's own question about replacing the file, then

@@ -17,6 +17,7 @@
 #include "merge/wizard/pattern_list_page.h"
 #include "qst/package/qst_export.h"
 #include "qst/undo/cancel_manager.h"
+#include "support/modal_steps.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/sheetview.h"
@@ -492,8 +493,7 @@ private slots:
         QList<int> wizardPath;
         ModalAnswerer answerer([&](QWidget* w) {
             if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-                dialog->selectFile(m_rows);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                QVERIFY(KSTest::answerFileDialog(dialog, m_rows));
             } else if (auto* wizard = qobject_cast<ExcelImportWizard*>(w)) {
                 seen << wizard->windowTitle();
                 QTimer::singleShot(0, wizard, [wizard, &wizardPath] {

@@ -130,8 +130,7 @@ private:
                 if (name.isEmpty()) {
                     dialog->reject();
                 } else {
-                    dialog->selectFile(name);
-                    static_cast<QDialog*>(dialog)->accept();
+                    KSTest::answerFileDialog(dialog, name);
                 }
             });
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
