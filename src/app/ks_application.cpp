@@ -148,6 +148,9 @@ KsApplication::KsApplication(int& argc, char** argv)
     connect(this, &QGuiApplication::lastWindowClosed, this, &QCoreApplication::quit);
     m_logoutRetry.setInterval(kLogoutRetryMs);
     connect(&m_logoutRetry, &QTimer::timeout, this, [this] { tryLogoutFrom(1); });
+    // A session the server ended is logged out even when no report asks for it.
+    connect(CSessionManager::instance(), &CSessionManager::sessionEnded, this,
+            &KsApplication::onLogoutRequest);
     connect(this, &SingleApplication::openNewWindow, this, [this] {
         auto* window = new KsMainWindow(nullptr);
         registerWindow(window);
@@ -686,6 +689,14 @@ void KsApplication::runLogoutProbe()
     // try again once it has returned.
     if (!logoutMayRunAt(1))
         return;
+    // The server ended the session under code that did not report it (a status check):
+    // the user reads why before the login page.
+    ErrorManager* errors = appErrors();
+    if (errors && errors->needsLogout()) {
+        emit errors->errorTriggered();
+        if (!m_logoutPending || !logoutMayRunAt(1))
+            return;
+    }
     m_logoutPending = false;
     stopWaitingForLogout();
     logout();

@@ -17,6 +17,9 @@ void SessionStatusController::checkStatus()
 {
     if (m_checking)
         return;
+    // The user has been told already, and the logout is on its way.
+    if (CSessionManager::instance()->hasEnded(CSessionManager::instance()->sessionCopy().token))
+        return;
     m_checking = true;
     QPointer<SessionStatusController> self(this);
     KS::CKsCommandStatus command;
@@ -27,7 +30,9 @@ void SessionStatusController::checkStatus()
         return;
     m_checking = false;
     if (!ok) {
-        KS::queueMessage(QStringLiteral("User Disconnected"), 1, false);
+        // When the server ended the session, its own reason is queued and enough.
+        if (!CSessionManager::instance()->hasEnded(session.token))
+            KS::queueMessage(QStringLiteral("User Disconnected"), 1, false);
         emit disconnected();
     }
 }
@@ -74,6 +79,9 @@ void CSessionManager::setSession(const KS::CKsSession& session)
 {
     QMutexLocker lock(&m_mutex);
     m_session = session;
+    // The server accepts the token again.
+    if (session.token == m_endedToken)
+        m_endedToken.clear();
     auto* controller = new SessionStatusController;
     dropController();
     m_statusController = controller;
@@ -93,6 +101,23 @@ void CSessionManager::logout()
     dropController();
     m_session = KS::CKsSession();
     m_users.clear();
+}
+
+void CSessionManager::endSession(const QString& token)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (token.isEmpty() || token != m_session.token || token == m_endedToken)
+            return;
+        m_endedToken = token;
+    }
+    emit sessionEnded();
+}
+
+bool CSessionManager::hasEnded(const QString& token) const
+{
+    QMutexLocker lock(&m_mutex);
+    return !token.isEmpty() && token == m_endedToken;
 }
 
 const KS::CKsUser* CSessionManager::findUserLocked(const QString& text) const

@@ -453,10 +453,12 @@ private slots:
         QPointer<KSUI::PreviewPage> page = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
         QVERIFY(page);
         m_fixture->server.script(code, "ERR\t10003\tSession expired");
+        KSTest::EndingSessions ending(m_fixture->server);
         KSTest::PageFlowDriver driver;
         QSignalSpy gone(page.data(), &QObject::destroyed);
         QTimer::singleShot(0, page, [page] { page->executeAction()->trigger(); });
         QVERIFY(gone.wait(20000));
+        QCOMPARE(m_fixture->server.requestsAfterSessionEnded(), QList<int>());
         QCOMPARE(driver.errors, QStringList{box});
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
         QVERIFY(!KS::KsApplication::instance()->hasDataVault());
