@@ -1,5 +1,7 @@
 #include "protocol/session/session_manager.h"
 
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
 #include "protocol/command/error_queue.h"
 #include "protocol/command/session_commands.h"
 
@@ -36,6 +38,15 @@ void SessionStatusController::checkStatus()
         emit disconnected();
     }
 }
+
+namespace {
+// The reports held back after the end of the old session speak again.
+void endOfSessionHandled()
+{
+    if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+        errors->endOfSessionHandled();
+}
+} // namespace
 
 CSessionManager* CSessionManager::instance()
 {
@@ -82,6 +93,7 @@ void CSessionManager::setSession(const KS::CKsSession& session)
     // The server accepts the token again.
     if (session.token == m_endedToken)
         m_endedToken.clear();
+    endOfSessionHandled();
     auto* controller = new SessionStatusController;
     dropController();
     m_statusController = controller;
@@ -98,6 +110,7 @@ void CSessionManager::setUsers(KS::CKsUserList& users)
 void CSessionManager::logout()
 {
     QMutexLocker lock(&m_mutex);
+    endOfSessionHandled();
     dropController();
     m_session = KS::CKsSession();
     m_users.clear();

@@ -998,6 +998,45 @@ private slots:
         QVERIFY(!KS::KsApplication::instance()->hasDataVault());
     }
 
+    // The re-open question is open when a background list meets the end of the session;
+    // its box comes over the question, and the user then answers Yes. The re-open and the
+    // reload after it send nothing and say nothing more, the page stays while its slot
+    // runs, and the login page comes once the slot has returned.
+    void sessionEndedUnderTheReopenQuestion()
+    {
+        KsMainWindow window;
+        QPointer<KSUI::RepliesPage> page = showInWindow(window);
+        QVERIFY(page);
+        KSTest::EndingSessions ending(m_fixture->server);
+        QStringList questions;
+        bool boxFirst = false;
+        KSTest::ModalSteps driver({[&](QWidget* modal) {
+            auto* question = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(question);
+            questions << question->windowTitle();
+            m_fixture->server.script(1108, "ERR\t10003\tSession expired");
+            KS::KsApplication::instance()->dataVault()->pullNotifications();
+            boxFirst = QTest::qWaitFor([&] { return !driver.boxes.isEmpty(); }, 10000);
+            question->button(QMessageBox::Yes)->click();
+        }});
+        bool pageInSlot = false;
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, page, [&] {
+            page->executeCampaignStatusChange(true);
+            pageInSlot = page;
+        });
+        QVERIFY(gone.wait(20000));
+        m_fixture->server.script(1108, "OK\t0\t<Notifications/>");
+        QVERIFY(boxFirst);
+        QVERIFY(pageInSlot);
+        QCOMPARE(questions, QStringList{"Publication reopening"});
+        QCOMPARE(m_fixture->server.requestsAfterSessionEnded(), QList<int>());
+        QCOMPARE(driver.boxes, QStringList{"Error: 10003 Session has become invalid."});
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+    }
+
     void reachedFromThePublicationsPage()
     {
         // The answer page records what it is handed.
