@@ -4,6 +4,7 @@
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -356,6 +357,32 @@ private slots:
         QCOMPARE(sent, expected);
         QCOMPARE(m_env->errors.snapshot().size(), 0);
         QCOMPARE(ended.size(), ends ? 1 : 0);
+    }
+
+    // A call sent before the end of the session was known comes back refused too: the
+    // end is queued once, by whichever reply came first.
+    void replyAfterTheEndQueuedOnce()
+    {
+        CSessionManager* m = CSessionManager::instance();
+        KS::CKsSession session(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        session.token = QStringLiteral("T");
+        m->setSession(session);
+        QSignalSpy ended(m, &CSessionManager::sessionEnded);
+        m_server.script(2, {KSTest::CannedReply::trickle("ERR\t10003\tSession expired", 2, 200),
+                            KSTest::CannedReply::text("ERR\t10003\tSession expired")});
+        QNetworkAccessManager manager;
+        KS::CKsCommandStatus early;
+        QSignalSpy answered(&early, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY(early.execAsync(&manager, session, true, -1));
+        KS::CKsCommandStatus later;
+        later.exec(session, true, -1);
+        if (answered.isEmpty())
+            QVERIFY(answered.wait(10000));
+        QCOMPARE(early.errorCode(), 10003);
+        QCOMPARE(ended.size(), 1);
+        const auto records = m_env->errors.snapshot();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0).code, 10003);
     }
 
 private:

@@ -274,8 +274,13 @@ bool CKsCommand::processResponse()
         m_responseText = std::move(text);
         // Ended before the failure is told, so that nothing its report runs sends more.
         // An abandoned call's errors reach nobody: the next call meets the code again.
-        if (m_status == ResponseStatus::ERR && endsSession(m_errorCode) && !m_abandoned)
-            CSessionManager::instance()->endSession(m_sessionToken);
+        if (m_status == ResponseStatus::ERR && endsSession(m_errorCode) && !m_abandoned) {
+            // A call sent before the end was known: the user hears of the end once.
+            if (CSessionManager::instance()->hasEnded(m_sessionToken))
+                m_abandoned = true;
+            else
+                CSessionManager::instance()->endSession(m_sessionToken);
+        }
         if (!isOk())
             queueError(m_responseText, m_errorCode, 0, m_reportErrors);
     } else {

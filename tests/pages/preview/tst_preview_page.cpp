@@ -452,6 +452,7 @@ private slots:
         window.onShowActionPreview(action, 77);
         QPointer<KSUI::PreviewPage> page = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
         QVERIFY(page);
+        QVERIFY(m_fixture->pullsAnswered());
         m_fixture->server.script(code, "ERR\t10003\tSession expired");
         KSTest::EndingSessions ending(m_fixture->server);
         KSTest::PageFlowDriver driver;

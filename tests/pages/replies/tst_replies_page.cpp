@@ -904,6 +904,9 @@ private slots:
         KSUI::RepliesPage* page = KSTest::showCampaignReplies(window, vault, project);
         if (page)
             [&] { QTRY_COMPARE_WITH_TIMEOUT(page->proxy()->rowCount(), 5, 10000); }();
+        // The window's first pulls are answered before the road starts.
+        if (!m_fixture->pullsAnswered())
+            return nullptr;
         return page;
     }
 

@@ -857,6 +857,7 @@ private slots:
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->accept();
         }});
+        QVERIFY(m_fixture->pullsAnswered());
         KSTest::EndingSessions ending(server);
         QSignalSpy gone(page.data(), &QObject::destroyed);
         QTimer::singleShot(0, card, [card] { card->runButton()->click(); });
