@@ -704,8 +704,12 @@ void KsApplication::runLogoutProbe()
 
 void KsApplication::logout()
 {
-    if (!closeAllQuestionnaires())
+    if (!closeAllQuestionnaires()) {
+        // The user goes on with the questionnaire: what fails next is told again.
+        if (ErrorManager* errors = appErrors())
+            errors->endOfSessionHandled();
         return;
+    }
     CSessionManager::instance()->logout();
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
         window->onShowLogin();
