@@ -1,3 +1,4 @@
+#include "core/error/error_manager.h"
 #include "protocol/command/session_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
@@ -6,6 +7,7 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -329,6 +331,12 @@ private slots:
         first.token = QStringLiteral("T");
         m->setSession(first);
         QSignalSpy ended(m, &CSessionManager::sessionEnded);
+        // The boxes' titles, in order.
+        QStringList boxes;
+        KS::ErrorManager::setDialogs({[&boxes](QWidget*, const QString& title, const QString&, const QString&,
+                                               bool) { boxes << title; },
+                                      {}});
+        const auto restore = qScopeGuard([] { KS::ErrorManager::setDialogs({}); });
         m_server.script(2, {KSTest::CannedReply::text(reply), KSTest::CannedReply::text("OK")});
         {
             KS::CKsCommandStatus refused;
@@ -339,15 +347,21 @@ private slots:
         }
         QCOMPARE(ended.size(), ends ? 1 : 0);
         QCOMPARE(m->hasEnded(QStringLiteral("T")), ends);
-        m_env->errors.clear();
+        m_env->errors.reportErrors(QStringLiteral("Refusal"));
         m_server.clearLog();
 
         KS::CKsCommandStatus status;
         QCOMPARE(status.exec(first, true, -1), !ends);
         QCOMPARE(KS::CKsCommand::checkSession(), !ends);
+        m_env->errors.reportError(QStringLiteral("Follow-up"), QStringLiteral("Not sent"));
         KS::CKsSession second = first;
         second.token = QStringLiteral("U");
         m->setSession(second);
+        m_env->errors.reportError(QStringLiteral("New session"), QStringLiteral("Refused"));
+        const QStringList told = abandoned ? QStringList{"Follow-up", "New session"}
+                                 : ends    ? QStringList{"Refusal", "New session"}
+                                           : QStringList{"Refusal", "Follow-up", "New session"};
+        QCOMPARE(boxes, told);
         QVERIFY(status.exec(second, true, -1) && status.isOk());
         QCOMPARE(status.exec(first, true, -1), !ends);
         QStringList sent;
