@@ -75,29 +75,17 @@ ErrorManager* appErrors()
     return AppContext::errorManager();
 }
 
-// Calls back when its deferred deletion is delivered: once control is back in an event loop
-// outside the code that made it, never inside processEvents() called by that code.
-class ReturnProbe : public QObject
+// Event deliveries of this thread now on its stack: 1 inside a delivery that the
+// outermost event loop made, more inside anything a delivery runs (processEvents,
+// a dialog's loop, a synchronous send).
+thread_local int deliveryDepth = 0;
+
+struct DeliveryScope
 {
-public:
-    ReturnProbe(QObject* parent, std::function<void()> back) : QObject(parent), m_back(std::move(back))
-    {
-        deleteLater();
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() != QEvent::DeferredDelete)
-            return QObject::event(event);
-        const std::function<void()> back = std::move(m_back);
-        delete this;
-        back();
-        return true;
-    }
-
-private:
-    std::function<void()> m_back;
+    DeliveryScope() { ++deliveryDepth; }
+    ~DeliveryScope() { --deliveryDepth; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
 };
 
 // True while a dialog, a menu or a nested loop runs: the code below it still uses its page.
@@ -159,7 +147,10 @@ KsApplication::KsApplication(int& argc, char** argv)
 
     connect(this, &QGuiApplication::lastWindowClosed, this, &QCoreApplication::quit);
     m_logoutRetry.setInterval(kLogoutRetryMs);
-    connect(&m_logoutRetry, &QTimer::timeout, this, &KsApplication::retryLogoutWhenIdle);
+    connect(&m_logoutRetry, &QTimer::timeout, this, [this] { tryLogoutFrom(1); });
+    // A session the server ended is logged out even when no report asks for it.
+    connect(CSessionManager::instance(), &CSessionManager::sessionEnded, this,
+            &KsApplication::onLogoutRequest);
     connect(this, &SingleApplication::openNewWindow, this, [this] {
         auto* window = new KsMainWindow(nullptr);
         registerWindow(window);
@@ -173,11 +164,7 @@ KsApplication::KsApplication(int& argc, char** argv)
 
 KsApplication::~KsApplication()
 {
-    disconnect(m_logoutIdleWait);
-    m_logoutRetry.stop();
-    // Probes not delivered yet go without calling back.
-    const QObjectList probes = m_logoutProbes.children();
-    qDeleteAll(probes);
+    stopWaitingForLogout();
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows))
         delete window;
     m_windows.clear();
@@ -644,51 +631,88 @@ bool KsApplication::closeAllQuestionnaires()
 void KsApplication::onLogoutRequest()
 {
     // Asked by a report, a box or the top bar, with the asking code still on the stack:
-    // the pages and the cache it uses go only once it has returned.
+    // the pages and the cache it uses go only once it has returned, whatever it runs
+    // meanwhile (dialogs, polling, wait cursors). The outermost loop tells when it is
+    // about to wait, after what was posted meanwhile (a report told later comes first);
+    // the slow timer serves loops that only poll.
     m_logoutPending = true;
-    postLogoutProbe();
+    if (!m_logoutIdleWait) {
+        m_logoutIdleWait =
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                    [this] { tryLogoutFrom(0); });
+    }
+    if (!m_logoutRetry.isActive())
+        m_logoutRetry.start();
+}
+
+void KsApplication::stopWaitingForLogout()
+{
+    disconnect(m_logoutIdleWait);
+    m_logoutIdleWait = {};
+    m_logoutRetry.stop();
+}
+
+bool KsApplication::logoutMayRunAt(int depth) const
+{
+    // Deeper, a delivery below is still running: its code may still use its page.
+    return deliveryDepth <= depth && !insideNestedLoop();
+}
+
+void KsApplication::tryLogoutFrom(int depth)
+{
+    if (!m_logoutPending) {
+        stopWaitingForLogout();
+        return;
+    }
+    // The dialogs unwind first, so that the code that opened them can return.
+    if (activeModalWidget())
+        closeSessionDialogs(m_windows);
+    // Run from a probe of its own, never inside the dispatcher's wait.
+    if (logoutMayRunAt(depth))
+        postLogoutProbe();
 }
 
 void KsApplication::postLogoutProbe()
 {
-    new ReturnProbe(&m_logoutProbes, [this] { logoutWhenIdle(); });
+    if (m_logoutProbePosted)
+        return;
+    m_logoutProbePosted = true;
+    QMetaObject::invokeMethod(
+        this, [this] { runLogoutProbe(); }, Qt::QueuedConnection);
 }
 
-void KsApplication::logoutWhenIdle()
+void KsApplication::runLogoutProbe()
 {
+    m_logoutProbePosted = false;
     if (!m_logoutPending)
         return;
-    if (insideNestedLoop()) {
+    if (activeModalWidget())
         closeSessionDialogs(m_windows);
-        // Tried again once a loop waits for events with nothing nested left, so that
-        // nothing spins while a box waits for the user; the slow timer serves loops that
-        // only poll for events and never block.
-        if (!m_logoutIdleWait) {
-            m_logoutIdleWait =
-                connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                        &KsApplication::retryLogoutWhenIdle);
-            m_logoutRetry.start();
-        }
+    // Delivered inside processEvents() of someone's slot: the aboutToBlock and the timer
+    // try again once it has returned.
+    if (!logoutMayRunAt(1))
         return;
+    // The server ended the session under code that did not report it (a status check):
+    // the user reads why before the login page.
+    ErrorManager* errors = appErrors();
+    if (errors && errors->needsLogout()) {
+        emit errors->errorTriggered();
+        if (!m_logoutPending || !logoutMayRunAt(1))
+            return;
     }
     m_logoutPending = false;
+    stopWaitingForLogout();
     logout();
-}
-
-void KsApplication::retryLogoutWhenIdle()
-{
-    if (insideNestedLoop())
-        return;
-    disconnect(m_logoutIdleWait);
-    m_logoutIdleWait = {};
-    m_logoutRetry.stop();
-    postLogoutProbe();
 }
 
 void KsApplication::logout()
 {
-    if (!closeAllQuestionnaires())
+    if (!closeAllQuestionnaires()) {
+        // The user goes on with the questionnaire: what fails next is told again.
+        if (ErrorManager* errors = appErrors())
+            errors->endOfSessionHandled();
         return;
+    }
     CSessionManager::instance()->logout();
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
         window->onShowLogin();
@@ -706,6 +730,7 @@ bool KsApplication::event(QEvent* event)
 
 bool KsApplication::notify(QObject* receiver, QEvent* event)
 {
+    const DeliveryScope scope;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && tabKeyRoute() &&

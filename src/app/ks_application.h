@@ -116,9 +116,12 @@ private:
     bool openPublicationLink(KsMainWindow* window, const QStringList& parts);
     void openPendingFiles();
     static constexpr int kPendingFileRetryMs = 250;
+    void stopWaitingForLogout();
+    // True when nothing but event loops lies below `depth` deliveries: no slot, dialog or menu.
+    bool logoutMayRunAt(int depth) const;
+    void tryLogoutFrom(int depth);
     void postLogoutProbe();
-    void logoutWhenIdle();
-    void retryLogoutWhenIdle();
+    void runLogoutProbe();
     static constexpr int kLogoutRetryMs = 250;
     void logout();
 
@@ -134,8 +137,7 @@ private:
     QNetworkAccessManager m_networkAccessManager;
     bool m_openDirChosen = false;
     bool m_logoutPending = false;
-    // Parent of the probes that tell when the code asking for the logout has returned.
-    QObject m_logoutProbes;
+    bool m_logoutProbePosted = false;
     QMetaObject::Connection m_logoutIdleWait;
     QTimer m_logoutRetry;
 };

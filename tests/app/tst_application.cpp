@@ -9,12 +9,14 @@
 #include "core/number/units.h"
 #include "core/settings/settings.h"
 #include "core/ui/error_box.h"
+#include "core/ui/wait_cursor.h"
 #include "protocol/session/session_manager.h"
 #include "support/widget_env.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,7 +32,47 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
+
+namespace {
+// Work that holds the GUI thread without turning the event loop.
+void busyWork(int ms)
+{
+    QElapsedTimer work;
+    work.start();
+    while (!work.hasExpired(ms)) {
+    }
+}
+
+// What a running slot does that turns the event loop under it, `check` after each turn:
+// polls between short pieces of work (a progress loop), shows the wait cursor before
+// longer ones (every command does), or waits for the next event (a 5 ms timer's).
+void keepTheLoopTurning(const QString& how, const std::function<void()>& check)
+{
+    if (how == QLatin1String("polls")) {
+        for (int i = 0; i < 120; ++i) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            check();
+            busyWork(5);
+        }
+    } else if (how == QLatin1String("wait cursors")) {
+        for (int i = 0; i < 3; ++i) {
+            KSUI::CWaitCursor cursor;
+            cursor.show();
+            check();
+            busyWork(300);
+        }
+    } else {
+        QTimer tick;
+        tick.start(5);
+        for (int i = 0; i < 120; ++i) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            check();
+        }
+    }
+}
+} // namespace
 
 // Runs against the one application object the process may have, built in main
 // below with an unknown stored language.
@@ -227,6 +269,75 @@ private slots:
         QCOMPARE(dialogResult, int(QDialog::Rejected));
         QVERIFY(openAfterDialog);
         QVERIFY(pageAfterDialog);
+        QVERIFY(!open());
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+    }
+
+    // A slot that asked for the logout and then keeps the event loop turning under it
+    // (polling, wait cursors, a loop waiting for events) keeps its page and the session
+    // until it has returned, whether or not a dialog was closed for the logout first;
+    // the logout then comes within a second, with no other event to wake it.
+    void logoutWaitsForASlotThatPolls_data()
+    {
+        QTest::addColumn<QString>("turning");
+        QTest::addColumn<bool>("dialog");
+        // clang-format off
+        QTest::newRow("polls after a closed dialog")           << "polls"        << true;
+        QTest::newRow("wait cursors after a closed dialog")    << "wait cursors" << true;
+        QTest::newRow("waits for events after a closed dialog") << "waits"       << true;
+        QTest::newRow("polls")                                 << "polls"        << false;
+        QTest::newRow("wait cursors")                          << "wait cursors" << false;
+        QTest::newRow("waits for events")                      << "waits"        << false;
+        // clang-format on
+    }
+    void logoutWaitsForASlotThatPolls()
+    {
+        QFETCH(QString, turning);
+        QFETCH(bool, dialog);
+        // Declared before the window: its pages tell their end to these.
+        QElapsedTimer sinceReturn;
+        qint64 logoutAfterMs = -1;
+        int checks = 0;
+        int pageGone = 0;
+        int sessionGone = 0;
+        int dialogResult = -1;
+        auto* app = KS::KsApplication::instance();
+        KsMainWindow window;
+        app->registerWindow(&window);
+        KS::KsInstanceParams instance;
+        instance.name = QStringLiteral("Acme");
+        CSessionManager::instance()->setSession(
+            KS::CKsSession(QStringLiteral("tok"), QStringLiteral("alice"), instance, QString(), 1));
+        window.showPage(KsMainWindow::Profile, true, false);
+        QPointer<QWidget> profile = window.page(KsMainWindow::Profile);
+        QVERIFY(profile);
+        const auto open = [] { return !CSessionManager::instance()->session()->token.isEmpty(); };
+        const auto check = [&] {
+            ++checks;
+            pageGone += profile ? 0 : 1;
+            sessionGone += open() ? 0 : 1;
+        };
+        connect(profile.data(), &QObject::destroyed, this,
+                [&] { logoutAfterMs = sinceReturn.isValid() ? sinceReturn.elapsed() : -1; });
+        QTimer::singleShot(0, &window, [&] {
+            emit window.logoutRequest();
+            if (dialog) {
+                QDialog asked(profile);
+                // Asked again from inside the dialog's own loop.
+                QTimer::singleShot(0, &asked, [&window] { emit window.logoutRequest(); });
+                dialogResult = asked.exec();
+            }
+            keepTheLoopTurning(turning, check);
+            sinceReturn.start();
+        });
+        QSignalSpy gone(profile.data(), &QObject::destroyed);
+        QVERIFY(gone.wait(10000));
+        QVERIFY(checks > 0);
+        QCOMPARE(pageGone, 0);
+        QCOMPARE(sessionGone, 0);
+        if (dialog)
+            QCOMPARE(dialogResult, int(QDialog::Rejected));
+        QVERIFY2(logoutAfterMs >= 0 && logoutAfterMs < 1000, qPrintable(QString::number(logoutAfterMs)));
         QVERIFY(!open());
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
     }

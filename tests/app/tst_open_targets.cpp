@@ -4,12 +4,14 @@
 #include "app/shell/ks_main_window.h"
 #include "app/shell/page_factory.h"
 #include "app/shell/shell_pages.h"
+#include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/log/logger.h"
 #include "core/ui/error_box.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
+#include "protocol/command/session_commands.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "support/package_builder.h"
@@ -22,6 +24,8 @@
 #include <QLocalServer>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -500,6 +504,66 @@ private slots:
         QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
         QCOMPARE(m_server.requestsOf(1050).size(), messagesAsked ? 1 : 0);
         seen.refuse = false; // the windows close their questionnaires as they go
+    }
+
+    // The server ends the session while the user keeps a questionnaire open: its box,
+    // then the logout gives way to the questionnaire, and what fails next is told again.
+    void sessionEndedWhileAQuestionnaireIsKept()
+    {
+        int closeAsked = 0;
+        bool keep = false;
+        class Keeping : public KSUI::AnswerPageBase
+        {
+        public:
+            Keeping(QWidget* parent, int* asked, bool* keep)
+                : AnswerPageBase(parent), m_asked(asked), m_keep(keep)
+            {
+            }
+            bool closeQst() override
+            {
+                ++*m_asked;
+                return !*m_keep && AnswerPageBase::closeQst();
+            }
+
+        private:
+            int* m_asked;
+            bool* m_keep;
+        };
+        KSUI::setPageFactory<KSUI::AnswerPageBase>(
+            [&](QWidget* parent) { return new Keeping(parent, &closeAsked, &keep); });
+        const auto restore = qScopeGuard([&] {
+            KSUI::setPageFactory<KSUI::AnswerPageBase>({});
+            m_server.script(2, "OK");
+            CSessionManager::instance()->setSession(KS::CKsSession());
+        });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Survey.qstx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(PackageBuilder().add(QStringLiteral("ksserverinfo.xml"), info("Acme", true)).bytes());
+        file.close();
+        std::unique_ptr<KsMainWindow> window(new KsMainWindow);
+        KS::KsApplication::instance()->registerWindow(window.get());
+        QVERIFY(KS::KsApplication::instance()->openTarget(window.get(), path));
+        QVERIFY(window->hasOpenedDocument());
+        closeAsked = 0;
+        keep = true;
+        const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        m_server.script(2, "ERR\t10003\tSession expired");
+        KSTest::ShownBoxes boxes;
+        QTimer::singleShot(0, window.get(), [session] {
+            KS::CKsCommandStatus status;
+            status.exec(session, true, -1);
+        });
+        QTRY_COMPARE(closeAsked, 1);
+        QCOMPARE(boxes.seen, QStringList{"Error|10003 Session has become invalid."});
+        QVERIFY(window->hasOpenedDocument());
+        KS::AppContext::errorManager()->reportWarning(QStringLiteral("Save"), QStringLiteral("Disk full"));
+        QCOMPARE(boxes.seen.size(), 2);
+        QCOMPARE(boxes.seen.last(), QStringLiteral("Save|Disk full"));
+        keep = false;
     }
 
     void serverInfoFields()

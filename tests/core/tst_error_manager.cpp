@@ -237,6 +237,35 @@ private slots:
         QCOMPARE(triggered.count(), 0);
     }
 
+    // Once a report has told that the session is over, what fails next fails because of
+    // that end: the reports only log until the end is handled (the logout, a new login).
+    // Another end of the session is still told.
+    void reportsAfterTheEndOfTheSessionOnlyLog()
+    {
+        ErrorManager m;
+        QSignalSpy logout(&m, &ErrorManager::shouldLogout);
+        BoxWatcher w;
+        m.addError(QStringLiteral("gone"), 10003, 0, false);
+        m.reportErrors(QStringLiteral("Error"));
+        QCOMPARE(w.shown.count, 1);
+        QCOMPARE(w.shown.text, QStringLiteral("10003 Session has become invalid."));
+        m.addError(QStringLiteral("The server did not reopen the publication."), -1, KS::ErrorKindClient,
+                   false);
+        m.reportWarnings(QStringLiteral("Error reopening publication"));
+        m.reportError(QStringLiteral("Integration failed"), QStringLiteral("No action"));
+        QCOMPARE(w.shown.count, 1);
+        QVERIFY(m.snapshot().isEmpty());
+        m.addError(QStringLiteral("gone again"), 10004, 0, false);
+        m.reportErrors(QStringLiteral("Error"));
+        QCOMPARE(w.shown.count, 2);
+        QCOMPARE(logout.count(), 2);
+        m.endOfSessionHandled();
+        m.reportWarning(QStringLiteral("Login error"), QStringLiteral("Missing Password"));
+        QCOMPARE(w.shown.count, 3);
+        QCOMPARE(w.shown.text, QStringLiteral("Missing Password"));
+        QCOMPARE(logout.count(), 2);
+    }
+
     void informationLeavesQueue()
     {
         ErrorManager m;

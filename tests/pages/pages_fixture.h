@@ -79,6 +79,17 @@ public:
         CSessionManager::instance()->setUsers(users);
     }
 
+    // True once the cache's requests in flight (a window's first pulls) have their replies.
+    static bool pullsAnswered()
+    {
+        return QTest::qWaitFor(
+            [] {
+                KS::KsApplication* app = KS::KsApplication::instance();
+                return !app->hasDataVault() || app->dataVault()->pendingCommands() == 0;
+            },
+            10000);
+    }
+
     // Parameters of the requests of a code, after the code and the token.
     QList<QStringList> paramsOf(int code) const
     {

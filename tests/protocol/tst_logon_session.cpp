@@ -1,9 +1,13 @@
+#include "core/error/error_manager.h"
+#include "protocol/command/session_commands.h"
 #include "protocol/logon/ks_command_logon.h"
 #include "protocol/session/session_manager.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
 
+#include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -274,17 +278,127 @@ private slots:
         if (alive) {
             QVERIFY(records.isEmpty());
         } else {
-            QCOMPARE(records.size(), 2);
+            // The server's reason says it all: no "User Disconnected" beside it.
+            QCOMPARE(records.size(), 1);
             QCOMPARE(records.at(0).code, 10003);
-            QCOMPARE(records.at(1).message, QString("User Disconnected"));
-            QCOMPARE(records.at(1).kind, 1);
-            QCOMPARE(records.at(1).cause, KS::ErrorCause::Disconnection);
         }
+        // A fresh session: the server has ended the first one.
+        s.token = QStringLiteral("T2");
+        m->setSession(s);
         m_env->errors.clear();
         QCOMPARE(KS::CKsCommand::checkSession(), alive);
         const auto after = m_env->errors.snapshot();
-        QCOMPARE(!after.isEmpty() && after.last().message == QLatin1String("User Disconnected"), !alive);
-        QCOMPARE(!after.isEmpty() && after.last().cause == KS::ErrorCause::Disconnection, !alive);
+        QCOMPARE(after.size(), alive ? 0 : 1);
+        m_env->errors.clear();
+        // A check that fails for another reason says the user is disconnected.
+        s.token = QStringLiteral("T3");
+        m->setSession(s);
+        m_server.script(2, "ERR\t3001\tRefused");
+        QVERIFY(!KS::CKsCommand::checkSession());
+        m->statusController()->checkStatus();
+        const auto refused = m_env->errors.snapshot();
+        QCOMPARE(refused.size(), 4);
+        QCOMPARE(refused.at(1).message, QString("User Disconnected"));
+        QCOMPARE(refused.at(1).cause, KS::ErrorCause::Disconnection);
+        QCOMPARE(refused.at(3).message, QString("User Disconnected"));
+        QCOMPARE(refused.at(3).cause, KS::ErrorCause::Disconnection);
+    }
+
+    // A code that ends the session ends the one it came for: nothing more goes out
+    // with its token, not even from a copy still held after a new login, and nothing
+    // more is queued, while the new session's commands go out as before. Other codes
+    // change nothing; nor does a call that nobody waits for any more.
+    void sessionEndedByTheServer_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("abandoned");
+        QTest::addColumn<bool>("ends");
+        // clang-format off
+        QTest::newRow("10003")                 << QByteArray("ERR\t10003\tSession expired") << false << true;
+        QTest::newRow("10004")                 << QByteArray("ERR\t10004\tSession expired") << false << true;
+        QTest::newRow("1000001")               << QByteArray("ERR\t1000001\tDown")          << false << true;
+        QTest::newRow("2000001")               << QByteArray("ERR\t2000001\tDown")          << false << false;
+        QTest::newRow("2000004")               << QByteArray("ERR\t2000004\tBusy")          << false << false;
+        QTest::newRow("3001")                  << QByteArray("ERR\t3001\tRefused")          << false << false;
+        QTest::newRow("10003, call abandoned") << QByteArray("ERR\t10003\tSession expired") << true  << false;
+        // clang-format on
+    }
+    void sessionEndedByTheServer()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, abandoned);
+        QFETCH(bool, ends);
+        CSessionManager* m = CSessionManager::instance();
+        KS::CKsSession first(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        first.token = QStringLiteral("T");
+        m->setSession(first);
+        QSignalSpy ended(m, &CSessionManager::sessionEnded);
+        // The boxes' titles, in order.
+        QStringList boxes;
+        KS::ErrorManager::setDialogs({[&boxes](QWidget*, const QString& title, const QString&, const QString&,
+                                               bool) { boxes << title; },
+                                      {}});
+        const auto restore = qScopeGuard([] { KS::ErrorManager::setDialogs({}); });
+        m_server.script(2, {KSTest::CannedReply::text(reply), KSTest::CannedReply::text("OK")});
+        {
+            KS::CKsCommandStatus refused;
+            if (abandoned)
+                refused.abandon();
+            QVERIFY(refused.exec(first, true, -1));
+            QVERIFY(!refused.isOk());
+        }
+        QCOMPARE(ended.size(), ends ? 1 : 0);
+        QCOMPARE(m->hasEnded(QStringLiteral("T")), ends);
+        m_env->errors.reportErrors(QStringLiteral("Refusal"));
+        m_server.clearLog();
+
+        KS::CKsCommandStatus status;
+        QCOMPARE(status.exec(first, true, -1), !ends);
+        QCOMPARE(KS::CKsCommand::checkSession(), !ends);
+        m_env->errors.reportError(QStringLiteral("Follow-up"), QStringLiteral("Not sent"));
+        KS::CKsSession second = first;
+        second.token = QStringLiteral("U");
+        m->setSession(second);
+        m_env->errors.reportError(QStringLiteral("New session"), QStringLiteral("Refused"));
+        const QStringList told = abandoned ? QStringList{"Follow-up", "New session"}
+                                 : ends    ? QStringList{"Refusal", "New session"}
+                                           : QStringList{"Refusal", "Follow-up", "New session"};
+        QCOMPARE(boxes, told);
+        QVERIFY(status.exec(second, true, -1) && status.isOk());
+        QCOMPARE(status.exec(first, true, -1), !ends);
+        QStringList sent;
+        for (const KSTest::ReceivedRequest& r : m_server.requests())
+            sent << QString::fromUtf8(r.body);
+        const QStringList expected = ends ? QStringList{"2\tU"} : QStringList{"2\tT", "2\tT", "2\tU", "2\tT"};
+        QCOMPARE(sent, expected);
+        QCOMPARE(m_env->errors.snapshot().size(), 0);
+        QCOMPARE(ended.size(), ends ? 1 : 0);
+    }
+
+    // A call sent before the end of the session was known comes back refused too: the
+    // end is queued once, by whichever reply came first.
+    void replyAfterTheEndQueuedOnce()
+    {
+        CSessionManager* m = CSessionManager::instance();
+        KS::CKsSession session(QStringLiteral("jdoe"), KSTest::ProtocolEnv::httpInstance(m_server));
+        session.token = QStringLiteral("T");
+        m->setSession(session);
+        QSignalSpy ended(m, &CSessionManager::sessionEnded);
+        m_server.script(2, {KSTest::CannedReply::trickle("ERR\t10003\tSession expired", 2, 200),
+                            KSTest::CannedReply::text("ERR\t10003\tSession expired")});
+        QNetworkAccessManager manager;
+        KS::CKsCommandStatus early;
+        QSignalSpy answered(&early, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY(early.execAsync(&manager, session, true, -1));
+        KS::CKsCommandStatus later;
+        later.exec(session, true, -1);
+        if (answered.isEmpty())
+            QVERIFY(answered.wait(10000));
+        QCOMPARE(early.errorCode(), 10003);
+        QCOMPARE(ended.size(), 1);
+        const auto records = m_env->errors.snapshot();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0).code, 10003);
     }
 
 private:

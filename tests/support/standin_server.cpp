@@ -780,9 +780,39 @@ void StandInServer::addAccount(const QString& login, const QString& password, co
     m_accounts.insert(login, Account{password, replyText});
 }
 
+void StandInServer::setEndingSessions(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_endsSessions = on;
+    m_endedTokens.clear();
+    m_afterEnd.clear();
+}
+
+QList<int> StandInServer::requestsAfterSessionEnded() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_afterEnd;
+}
+
 CannedReply StandInServer::nextReply(const ReceivedRequest& request)
 {
     QMutexLocker lock(&m_mutex);
+    if (!m_endsSessions)
+        return scriptedReply(request);
+    const QString token = request.fields.value(1);
+    if (request.code != 100 && m_endedTokens.contains(token)) {
+        m_afterEnd.append(request.code);
+        return CannedReply::text("ERR\t10003\tSession expired");
+    }
+    const CannedReply reply = scriptedReply(request);
+    if (reply.action == CannedReply::Reply &&
+        (reply.body.startsWith("ERR\t10003") || reply.body.startsWith("ERR\t10004")))
+        m_endedTokens.insert(token);
+    return reply;
+}
+
+CannedReply StandInServer::scriptedReply(const ReceivedRequest& request)
+{
     if (request.code == 100 && !m_accounts.isEmpty()) {
         const QString login = request.fields.value(2);
         const auto it = m_accounts.constFind(login);

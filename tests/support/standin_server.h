@@ -163,6 +163,13 @@ public:
     // the last one repeats. A page without a script answers 404.
     void scriptPage(const QString& page, const QList<CannedReply>& replies);
 
+    // Like a real server, refuses every later request of a session it has told was
+    // invalid (a reply "ERR<TAB>10003" or "ERR<TAB>10004") with ERR 10003; off by
+    // default. Either call forgets the sessions it knew.
+    void setEndingSessions(bool on);
+    // Codes of the requests refused so, in arrival order.
+    QList<int> requestsAfterSessionEnded() const;
+
     QList<ReceivedRequest> requests() const;
     // The requests of one command code, in arrival order.
     QList<ReceivedRequest> requestsOf(int code) const;
@@ -174,6 +181,7 @@ public:
 private:
     friend class StandInWorker;
     CannedReply nextReply(const ReceivedRequest& request);
+    CannedReply scriptedReply(const ReceivedRequest& request); // m_mutex held
     CannedReply nextPageReply(const QString& page);
     bool record(const ReceivedRequest& request);
     void countChallenge();
@@ -199,12 +207,28 @@ private:
     QStringList m_clientTables;
     bool m_tablesChecked = false;
     CannedReply m_fallback;
+    bool m_endsSessions = false;
+    QSet<QString> m_endedTokens;
+    QList<int> m_afterEnd;
     QList<ReceivedRequest> m_log;
     int m_challenges = 0;
     qint64 m_sent = 0;
     quint16 m_port = 0;
     QThread* m_thread = nullptr;
     StandInWorker* m_worker = nullptr;
+};
+
+// While it lives, the stand-in refuses the sessions it has ended, as a real server does.
+class EndingSessions
+{
+public:
+    explicit EndingSessions(StandInServer& server) : m_server(server) { m_server.setEndingSessions(true); }
+    ~EndingSessions() { m_server.setEndingSessions(false); }
+    EndingSessions(const EndingSessions&) = delete;
+    EndingSessions& operator=(const EndingSessions&) = delete;
+
+private:
+    StandInServer& m_server;
 };
 
 // Parses the body of a logon request (code 100) and deciphers its password;

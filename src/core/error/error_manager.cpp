@@ -211,9 +211,21 @@ void ErrorManager::showErrors(QWidget* parent, const QString& title, bool critic
 void ErrorManager::report(const QString& title, QWidget* parent, bool critical)
 {
     const bool logout = needsLogout();
+    if (!logout && m_endOfSessionTold) {
+        // Logged as they were queued.
+        takeAll();
+        return;
+    }
     showErrors(parent, title, critical);
-    if (logout)
+    if (logout) {
+        m_endOfSessionTold = true;
         emit shouldLogout();
+    }
+}
+
+void ErrorManager::endOfSessionHandled()
+{
+    m_endOfSessionTold = false;
 }
 
 void ErrorManager::reportErrors(const QString& title, QWidget* parent)

@@ -89,6 +89,11 @@ public:
 
     static void setDialogs(const ErrorDialogs& dialogs);
 
+    // Once a report has told the user that the session is over, the reports that follow
+    // only log until this is called (at the logout or a new login): what fails meanwhile
+    // fails because of that end, which the user has read.
+    void endOfSessionHandled();
+
 signals:
     void questionAsked(int kind);
     void errorTriggered();
@@ -101,6 +106,7 @@ private:
     mutable QMutex m_mutex;
     QVector<ErrorRecord> m_records;
     std::atomic_bool m_notifyPending{false};
+    std::atomic_bool m_endOfSessionTold{false};
 };
 
 } // namespace KS

@@ -22,6 +22,20 @@ bool onGuiApplicationThread()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
+
+// A code the server sends when the session is over, by the rule that decides the logout.
+bool endsSession(int code)
+{
+    return ErrorManager::needsLogout(
+        QVector<ErrorRecord>{ErrorRecord{QString(), ErrorKindServerReply, code}});
+}
+
+// The user has been told that this session is over, and the logout is on its way:
+// anything more sent with it would only be refused and told again.
+bool sessionEnded(const CKsSession& session)
+{
+    return CSessionManager::instance()->hasEnded(session.token);
+}
 } // namespace
 
 CKsCommand::CKsCommand(bool callerFlag) : QObject(nullptr), m_callerFlag(callerFlag) {}
@@ -174,8 +188,11 @@ QByteArray CKsCommand::requestBody(const CKsSession& session)
 
 bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteArray& body)
 {
+    if (sessionEnded(session))
+        return false;
     if (!checkCall(session, reportErrors))
         return false;
+    m_sessionToken = session.token;
     resetReply();
     m_tooLarge = false;
     m_timedOut = false;
@@ -255,6 +272,15 @@ bool CKsCommand::processResponse()
         m_status = status;
         m_errorCode = errorCode;
         m_responseText = std::move(text);
+        // Ended before the failure is told, so that nothing its report runs sends more.
+        // An abandoned call's errors reach nobody: the next call meets the code again.
+        if (m_status == ResponseStatus::ERR && endsSession(m_errorCode) && !m_abandoned) {
+            // A call sent before the end was known: the user hears of the end once.
+            if (CSessionManager::instance()->hasEnded(m_sessionToken))
+                m_abandoned = true;
+            else
+                CSessionManager::instance()->endSession(m_sessionToken);
+        }
         if (!isOk())
             queueError(m_responseText, m_errorCode, 0, m_reportErrors, ErrorCause::Server);
     } else {
@@ -294,8 +320,12 @@ bool CKsCommand::checkSession()
 {
     CKsCommandStatus command;
     const CKsSession session = CSessionManager::instance()->sessionCopy();
+    if (sessionEnded(session))
+        return false;
     if (!command.exec(session, true, -1) || !command.isOk()) {
-        KS::queueError(tr("User Disconnected"), -1, 1, false, ErrorCause::Disconnection);
+        // When the server ended the session, its own reason is queued and enough.
+        if (!sessionEnded(session))
+            KS::queueError(tr("User Disconnected"), -1, 1, false, ErrorCause::Disconnection);
         return false;
     }
     return true;

@@ -156,6 +156,7 @@ private:
     void dropReplyText();
 
     QStringList m_params;
+    QString m_sessionToken;      // of the last call
     QList<int> m_documentParams; // indexes of m_params holding XML documents
     QString m_responseText;
     int m_errorCode = -1;

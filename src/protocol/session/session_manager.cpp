@@ -1,5 +1,7 @@
 #include "protocol/session/session_manager.h"
 
+#include "core/app_context.h"
+#include "core/error/error_manager.h"
 #include "protocol/command/error_queue.h"
 #include "protocol/command/session_commands.h"
 
@@ -17,6 +19,9 @@ void SessionStatusController::checkStatus()
 {
     if (m_checking)
         return;
+    // The user has been told already, and the logout is on its way.
+    if (CSessionManager::instance()->hasEnded(CSessionManager::instance()->sessionCopy().token))
+        return;
     m_checking = true;
     QPointer<SessionStatusController> self(this);
     KS::CKsCommandStatus command;
@@ -27,10 +32,21 @@ void SessionStatusController::checkStatus()
         return;
     m_checking = false;
     if (!ok) {
-        KS::queueMessage(QStringLiteral("User Disconnected"), 1, false, KS::ErrorCause::Disconnection);
+        // When the server ended the session, its own reason is queued and enough.
+        if (!CSessionManager::instance()->hasEnded(session.token))
+            KS::queueMessage(QStringLiteral("User Disconnected"), 1, false, KS::ErrorCause::Disconnection);
         emit disconnected();
     }
 }
+
+namespace {
+// The reports held back after the end of the old session speak again.
+void endOfSessionHandled()
+{
+    if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+        errors->endOfSessionHandled();
+}
+} // namespace
 
 CSessionManager* CSessionManager::instance()
 {
@@ -74,6 +90,10 @@ void CSessionManager::setSession(const KS::CKsSession& session)
 {
     QMutexLocker lock(&m_mutex);
     m_session = session;
+    // The server accepts the token again.
+    if (session.token == m_endedToken)
+        m_endedToken.clear();
+    endOfSessionHandled();
     auto* controller = new SessionStatusController;
     dropController();
     m_statusController = controller;
@@ -90,9 +110,27 @@ void CSessionManager::setUsers(KS::CKsUserList& users)
 void CSessionManager::logout()
 {
     QMutexLocker lock(&m_mutex);
+    endOfSessionHandled();
     dropController();
     m_session = KS::CKsSession();
     m_users.clear();
+}
+
+void CSessionManager::endSession(const QString& token)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (token.isEmpty() || token != m_session.token || token == m_endedToken)
+            return;
+        m_endedToken = token;
+    }
+    emit sessionEnded();
+}
+
+bool CSessionManager::hasEnded(const QString& token) const
+{
+    QMutexLocker lock(&m_mutex);
+    return !token.isEmpty() && token == m_endedToken;
 }
 
 const KS::CKsUser* CSessionManager::findUserLocked(const QString& text) const

@@ -49,6 +49,12 @@ public:
     void setUsers(KS::CKsUserList& users);
     void logout();
 
+    // The server said the session holding this token is over. When it is the current
+    // one, no command goes out with that token any more (its record stays until the
+    // logout, which waits for the code still using it) and sessionEnded is emitted.
+    void endSession(const QString& token);
+    bool hasEnded(const QString& token) const;
+
     const KS::CKsUser* findUser(const QString& text);
     // The login of the user with that id; empty when the id is unknown.
     QString loginOfUser(KS::KsId id) const;
@@ -64,6 +70,7 @@ public:
 
 signals:
     void disconnected();
+    void sessionEnded();
 
 private:
     CSessionManager() = default;
@@ -73,6 +80,8 @@ private:
 
     mutable QMutex m_mutex;
     KS::CKsSession m_session;
+    // Kept after the logout: a copy of the session still held somewhere stays refused.
+    QString m_endedToken;
     QVector<KS::CKsUser> m_users;
     SessionStatusController* m_statusController = nullptr;
 };

@@ -452,11 +452,14 @@ private slots:
         window.onShowActionPreview(action, 77);
         QPointer<KSUI::PreviewPage> page = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
         QVERIFY(page);
+        QVERIFY(m_fixture->pullsAnswered());
         m_fixture->server.script(code, "ERR\t10003\tSession expired");
+        KSTest::EndingSessions ending(m_fixture->server);
         KSTest::PageFlowDriver driver;
         QSignalSpy gone(page.data(), &QObject::destroyed);
         QTimer::singleShot(0, page, [page] { page->executeAction()->trigger(); });
         QVERIFY(gone.wait(20000));
+        QCOMPARE(m_fixture->server.requestsAfterSessionEnded(), QList<int>());
         QCOMPARE(driver.errors, QStringList{box});
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
         QVERIFY(!KS::KsApplication::instance()->hasDataVault());

@@ -904,6 +904,9 @@ private slots:
         KSUI::RepliesPage* page = KSTest::showCampaignReplies(window, vault, project);
         if (page)
             [&] { QTRY_COMPARE_WITH_TIMEOUT(page->proxy()->rowCount(), 5, 10000); }();
+        // The window's first pulls are answered before the road starts.
+        if (!m_fixture->pullsAnswered())
+            return nullptr;
         return page;
     }
 
@@ -927,6 +930,7 @@ private slots:
         QVERIFY(page);
         check(*page, {"Paris", "Geneva"});
         m_fixture->server.script(1026, "ERR\t10003\tSession expired");
+        KSTest::EndingSessions ending(m_fixture->server);
         FlowDriver driver({});
         QSignalSpy gone(page.data(), &QObject::destroyed);
         QTimer::singleShot(0, page, [page, followUp] {
@@ -936,6 +940,7 @@ private slots:
                 page->onIntegrateReplies();
         });
         QVERIFY(gone.wait(20000));
+        QCOMPARE(m_fixture->server.requestsAfterSessionEnded(), QList<int>());
         QCOMPARE(driver.errors, QStringList{box});
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
@@ -961,16 +966,78 @@ private slots:
             closed = QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 10000);
         }});
         m_fixture->server.clearLog();
+        KSTest::EndingSessions ending(m_fixture->server);
         QSignalSpy gone(page.data(), &QObject::destroyed);
         QTimer::singleShot(0, page, [page] { page->onFollowUp(); });
         QVERIFY(gone.wait(20000));
         QVERIFY(closed);
+        QCOMPARE(m_fixture->server.requestsAfterSessionEnded(), QList<int>());
         QCOMPARE(driver.boxes, QStringList{"Error: 10003 Session has become invalid."});
         QCOMPARE(driver.unexpected, QStringList());
         QCOMPARE(m_fixture->server.requestsOf(1026).size(), 0);
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
         QVERIFY(!KS::KsApplication::instance()->hasDataVault());
         m_fixture->server.script(1108, "OK\t0\t<Notifications/>");
+    }
+
+    // The status check that runs every five minutes meets the end of the session, which
+    // no page reports: the user still reads it in one box, then the login page comes,
+    // and nothing more is sent with the ended session.
+    void sessionEndedUnderTheStatusCheck()
+    {
+        KsMainWindow window;
+        QPointer<KSUI::RepliesPage> page = showInWindow(window);
+        QVERIFY(page);
+        m_fixture->server.script(2, "ERR\t10003\tSession expired");
+        KSTest::EndingSessions ending(m_fixture->server);
+        FlowDriver driver({});
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, page, [] { CSessionManager::instance()->statusController()->checkStatus(); });
+        QVERIFY(gone.wait(20000));
+        m_fixture->server.script(2, "OK");
+        QCOMPARE(m_fixture->server.requestsAfterSessionEnded(), QList<int>());
+        QCOMPARE(driver.errors, QStringList{"Error: 10003 Session has become invalid."});
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
+    }
+
+    // The re-open question is open when a background list meets the end of the session;
+    // its box comes over the question, and the user then answers Yes. The re-open and the
+    // reload after it send nothing and say nothing more, the page stays while its slot
+    // runs, and the login page comes once the slot has returned.
+    void sessionEndedUnderTheReopenQuestion()
+    {
+        KsMainWindow window;
+        QPointer<KSUI::RepliesPage> page = showInWindow(window);
+        QVERIFY(page);
+        KSTest::EndingSessions ending(m_fixture->server);
+        QStringList questions;
+        bool boxFirst = false;
+        KSTest::ModalSteps driver({[&](QWidget* modal) {
+            auto* question = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(question);
+            questions << question->windowTitle();
+            m_fixture->server.script(1108, "ERR\t10003\tSession expired");
+            KS::KsApplication::instance()->dataVault()->pullNotifications();
+            boxFirst = QTest::qWaitFor([&] { return !driver.boxes.isEmpty(); }, 10000);
+            question->button(QMessageBox::Yes)->click();
+        }});
+        bool pageInSlot = false;
+        QSignalSpy gone(page.data(), &QObject::destroyed);
+        QTimer::singleShot(0, page, [&] {
+            page->executeCampaignStatusChange(true);
+            pageInSlot = page;
+        });
+        QVERIFY(gone.wait(20000));
+        m_fixture->server.script(1108, "OK\t0\t<Notifications/>");
+        QVERIFY(boxFirst);
+        QVERIFY(pageInSlot);
+        QCOMPARE(questions, QStringList{"Publication reopening"});
+        QCOMPARE(m_fixture->server.requestsAfterSessionEnded(), QList<int>());
+        QCOMPARE(driver.boxes, QStringList{"Error: 10003 Session has become invalid."});
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QVERIFY(!KS::KsApplication::instance()->hasDataVault());
     }
 
     void reachedFromThePublicationsPage()

@@ -856,9 +856,12 @@ private slots:
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->accept();
         }});
+        QVERIFY(m_fixture->pullsAnswered());
+        KSTest::EndingSessions ending(server);
         QSignalSpy gone(page.data(), &QObject::destroyed);
         QTimer::singleShot(0, card, [card] { card->runButton()->click(); });
         QVERIFY(gone.wait(20000));
+        QCOMPARE(server.requestsAfterSessionEnded(), QList<int>());
         QCOMPARE(dialogs, QStringList{"KSUI::ExecuteIntegrationDialog"});
         QCOMPARE(driver.boxes, QStringList{"Action execution failed: 10003 Session has become invalid."});
         QCOMPARE(driver.unexpected, QStringList());
