@@ -64,6 +64,12 @@ public:
     {
     }
 
+    // Writing the row's text into the cell would leave it as it is.
+    bool holds(const Cell& cell, const QString& rowText) const
+    {
+        return holdsAlready(cell, m_textsAreData ? serverInput(cell, rowText) : rowText);
+    }
+
     void write(const PatternColumn& column, const Cell& cell, const QString& rowText, Check check)
     {
         const QString text = m_textsAreData ? serverInput(cell, rowText) : rowText;
@@ -194,6 +200,48 @@ void writeRow(CQstPatternBuilder* pattern, CellWriter& writer, RowColumns& colum
     }
 }
 
+// Whether the rows are the pattern's data already: its lines with data are, in
+// order, the rows with data, each line holding what its row would write, and
+// every other line holds nothing. A line with nothing in any component cell is
+// no data, like a row of empty texts or no row at all: a workbook drops such
+// lines, a diff skips them. Written, such rows would change only the number
+// and place of empty lines, so they are not written: the same data again
+// leaves no trace. written(position, name) is the column a row's text goes to,
+// null when it is not written.
+template <typename Written>
+bool holdsRowsAlready(CQstPatternBuilder* pattern, const std::vector<RowValues>& rows,
+                      const CellWriter& writer, Written written)
+{
+    const std::vector<PatternColumn> all = patternColumns(pattern);
+    const auto isEmptyLine = [&](int line) {
+        return std::all_of(all.begin(), all.end(), [&](const PatternColumn& column) {
+            return writer.holds(column.inLine(pattern, line), QString());
+        });
+    };
+    const int count = pattern->lineCount();
+    int line = 0;
+    for (const RowValues& row : rows) {
+        if (hasOnlyEmptyTexts(row))
+            continue;
+        while (line < count && isEmptyLine(line))
+            ++line;
+        if (line == count)
+            return false;
+        size_t position = 0;
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++position) {
+            const PatternColumn* column = written(position, it.key());
+            if (column && !writer.holds(column->inLine(pattern, line), it.value()))
+                return false;
+        }
+        ++line;
+    }
+    for (; line < count; ++line) {
+        if (!isEmptyLine(line))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void resizePatternLines(CQstPatternBuilder* pattern, int n)
@@ -238,6 +286,20 @@ std::vector<InvalidValue> applyDiff(CQstPatternBuilder* pattern, const std::vect
     timer.start();
     CWorkbook* workbook = pattern->sheet()->workbook();
     const int n = qMax(int(rows.size()), 1);
+    const PatternColumnMap columns(pattern);
+    // The synchronization brings the server's values into masked cells too: a conditioning
+    // hides a cell from the respondent, not from the server's data.
+    CellWriter writer(pattern, nullptr, invalid, true);
+    // Only the first row's columns are written.
+    const auto written = [&](size_t, const QString& name) -> const PatternColumn* {
+        const PatternColumn* column = rows.front().contains(name) ? columns.find(name) : nullptr;
+        return column && (includeControls || !isControl(column->component)) ? column : nullptr;
+    };
+    if (holdsRowsAlready(pattern, rows, writer, written)) {
+        logMessage(LogTime,
+                   QStringLiteral("applyDiff for %1 took %2 ms").arg(pattern->name()).arg(timer.elapsed()));
+        return invalid;
+    }
     workbook->beginUpdate();
     resizePatternLines(pattern, n);
     workbook->conditioningManager().rebuild();
@@ -246,10 +308,6 @@ std::vector<InvalidValue> applyDiff(CQstPatternBuilder* pattern, const std::vect
         workbook->endUpdate(RecalcDirty, true);
         return invalid;
     }
-    const PatternColumnMap columns(pattern);
-    // The synchronization brings the server's values into masked cells too: a conditioning
-    // hides a cell from the respondent, not from the server's data.
-    CellWriter writer(pattern, nullptr, invalid, true);
     // Never past the pattern's end, should an append have been refused.
     const int lines = qMin(n, pattern->lineCount());
     {
@@ -288,6 +346,28 @@ std::vector<InvalidValue> keyMatchingApplyDiff(CQstPatternBuilder* pattern,
     DiffablePattern local(pattern);
     const int n = qMax(int(rows.size()), 1);
     const bool keyed = !local.keyColumns().empty();
+    const PatternColumnMap columns(pattern);
+    std::set<QString> applicable;
+    for (const QString& name : local.columnNames()) {
+        const PatternColumn* column = columns.find(name);
+        if (!column)
+            logMissingColumn(workbook, name);
+        else if (!isControl(column->component))
+            applicable.insert(name);
+    }
+    CellWriter writer(pattern, &conditioned, invalid);
+    {
+        RowColumns rowColumns(applicable, columns);
+        const auto written = [&](size_t position, const QString& name) {
+            return rowColumns.find(position, name);
+        };
+        if (holdsRowsAlready(pattern, rows, writer, written)) {
+            logMessage(LogTime, QStringLiteral("keyMatchingApplyDiff for %1 took %2 ms")
+                                    .arg(pattern->name())
+                                    .arg(timer.elapsed()));
+            return invalid;
+        }
+    }
     workbook->beginUpdate();
 
     // Lines whose key no incoming row carries go, all in one recorded step.
@@ -320,15 +400,6 @@ std::vector<InvalidValue> keyMatchingApplyDiff(CQstPatternBuilder* pattern,
         return invalid;
     }
 
-    const PatternColumnMap columns(pattern);
-    std::set<QString> applicable;
-    for (const QString& name : local.columnNames()) {
-        const PatternColumn* column = columns.find(name);
-        if (!column)
-            logMissingColumn(workbook, name);
-        else if (!isControl(column->component))
-            applicable.insert(name);
-    }
     // A line found by key may lie past the end once the pattern shrank to the
     // rows (duplicate keys among the lines): its row then takes a free line.
     const int lines = qMin(n, pattern->lineCount());
@@ -336,7 +407,6 @@ std::vector<InvalidValue> keyMatchingApplyDiff(CQstPatternBuilder* pattern,
     std::unordered_set<int> used;
     {
         const CInputBatch batch(workbook);
-        CellWriter writer(pattern, &conditioned, invalid);
         RowColumns rowColumns(applicable, columns);
         for (const RowValues& row : rows) {
             const FoundRow found = keyed ? local.findRow(local.keyOf(row)) : FoundRow{};

@@ -147,6 +147,42 @@ private slots:
         QCOMPARE(f.dump(), before);
     }
 
+    // Empty lines beside the data do not make fewer rows the same data: the
+    // lines with data that the rows lack still go, and the empty ones with them.
+    void fewerRowsStillShrink_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QStringList>("local");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("lines");
+        for (const QString& writer : {QStringLiteral("apply"), QStringLiteral("key")}) {
+            const QByteArray tag = writer == "key" ? " by key" : " positional";
+            QTest::newRow("no rows, data after an empty line" + tag)
+                << writer << QStringList{"", "1|Ann|10.5|a"} << QStringList{} << QStringList{"|||"};
+            QTest::newRow("one row fewer" + tag)
+                << writer << QStringList{"1|Ann|10.5|a", "", "2|Bob|3|b"}
+                << QStringList{"Amount=10.5;File=;Key=1;Name=Ann;Pick=a;Total=21"}
+                << QStringList{"1|Ann|10.5|a"};
+        }
+    }
+
+    void fewerRowsStillShrink()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QStringList, local);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, lines);
+        PeopleFixture f(local);
+        QVERIFY(f.ok);
+        const QStringList before = f.dump();
+        QVERIFY(importRows(f, writer, rows).empty());
+        QCOMPARE(f.lines(), lines);
+        QVERIFY(f.doc.qst.isModified());
+        f.history().undo();
+        QCOMPARE(f.dump(), before);
+        QCOMPARE(f.pattern->lineCount(), local.size());
+    }
+
     // Refused values come back with the component's label; locked cells, and
     // masked ones on an import by key, keep their content, a value failing the component's check empties
     // its cell, and no attachment ever takes a file named by a text.
@@ -265,7 +301,9 @@ private slots:
 
     // The same data again: no cell written, no undo entry, nothing to save. A
     // date or time never answered reads back as an empty text, which is the
-    // same as the empty cell.
+    // same as the empty cell. A line with nothing in it is no data: the rows
+    // of a pattern's own lines leave it out, and its place among the lines or
+    // the count of such lines is kept.
     void identicalDataChangesNothing_data()
     {
         QTest::addColumn<QString>("writer");
@@ -282,6 +320,11 @@ private slots:
             const QByteArray tag = writer == "key" ? " by key" : " positional";
             QTest::newRow("plain" + tag) << writer << plainLines << plainRows;
             QTest::newRow("date and time unanswered" + tag) << writer << datedLines << datedRows;
+            QTest::newRow("empty line between" + tag)
+                << writer << QStringList{"1|Ann|10.5|a", "", "2|Bob|3|b"} << plainRows;
+            QTest::newRow("empty lines after" + tag)
+                << writer << QStringList{"1|Ann|10.5|a", "2|Bob|3|b", "", ""} << plainRows;
+            QTest::newRow("every line empty" + tag) << writer << QStringList{"", ""} << QStringList{};
         }
     }
 

@@ -154,14 +154,20 @@ private slots:
         QVERIFY(!f.doc.qst.isModified());
     }
 
-    // The sample questionnaire: its export imports as identical data; edited
-    // values outside patterns come back exactly, nothing else moves.
+    // The sample questionnaire: its export imports as identical data, its two
+    // empty visit lines included (the workbook gives no row for them), so
+    // nothing is recorded and nothing is left to save; edited values outside
+    // patterns come back exactly, nothing else moves.
     void sample()
     {
         QTemporaryDir dir;
         LoggedQst doc(QStringLiteral("en-US"));
         QString error;
         QCOMPARE(doc.qst.loadFromData(sampleQuestionnaire().bytes(), error), 0);
+        CQstPatternBuilder* visits = doc.qst.findPattern("Visits");
+        QVERIFY(visits);
+        QCOMPARE(visits->lineCount(), 2);
+        QVERIFY(!doc.qst.isModified());
         const QStringList before = dumpDocument(doc.qst);
         const QString exported = dir.filePath("sample.xlsx");
         QStringList warnings;
@@ -175,6 +181,9 @@ private slots:
                 added << cell;
         }
         QVERIFY2(same == before, qPrintable(added.join('\n')));
+        QCOMPARE(visits->lineCount(), 2);
+        QCOMPARE(doc.qst.cancelManager().undoCount(), 0);
+        QVERIFY(!doc.qst.isModified());
 
         const QString edited = editWorkbook(
             dir, exported, "sample-edited",

@@ -360,21 +360,31 @@ private slots:
 
     // The sample questionnaire's own export imported back: unchanged, it
     // updates nothing and adds no undo step, and its computed Total (B12) keeps
-    // its formula; with one answer edited, that field alone is updated.
+    // its formula; with one answer edited, that field alone is updated. With a
+    // visit edited in the workbook and the questionnaire's lines kept, the kept
+    // rows are the visit lines with data, the empty line beside them is no
+    // data, and nothing changes. The visit lines stay as they were throughout.
     void ownExport_data()
     {
         QTest::addColumn<QJsonArray>("edits");
+        QTest::addColumn<int>("method");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<int>("undoSteps");
-        QTest::newRow("unchanged") << QJsonArray{} << "No fields updated" << 0;
+        const int none = -1;
+        QTest::newRow("unchanged") << QJsonArray{} << none << "No fields updated" << 0;
         QJsonArray edit;
         edit.append(QJsonArray{"set_name", "Name", "Zoé Martin"});
-        QTest::newRow("one answer edited") << edit << "One field updated" << 1;
+        QTest::newRow("one answer edited") << edit << none << "One field updated" << 1;
+        QJsonArray visit;
+        visit.append(QJsonArray{"set", "Survey", "B8", "5/3/2024"});
+        QTest::newRow("visit edited, lines kept")
+            << visit << int(ResolutionMethod::AcceptLocal) << "No fields updated" << 0;
     }
 
     void ownExport()
     {
         QFETCH(QJsonArray, edits);
+        QFETCH(int, method);
         QFETCH(QString, fields);
         QFETCH(int, undoSteps);
         LoggedQst doc(QStringLiteral("en-US"));
@@ -407,14 +417,28 @@ private slots:
             QVERIFY2(!file.isEmpty(), qPrintable(error));
         }
 
+        CQstPatternBuilder* visits = survey->findPattern("Visits");
+        QCOMPARE(visits->lineCount(), 2);
         ExcelImportWizard wizard(file, &doc.qst);
         Driver driver(wizard, {"Questionnaire", "Survey", "Site"});
+        if (method >= 0) {
+            QVERIFY(driver.runTo(ExcelImportWizard::DualPatternPageId));
+            auto* patterns = static_cast<DualPatternPage*>(wizard.currentPage());
+            QTRY_VERIFY_WITH_TIMEOUT(patterns->isDone(), 10000);
+            PatternDiffTableModel* model = patterns->list()->model();
+            QCOMPARE(model->rowCount(), 1);
+            QVERIFY(model->setData(model->index(0, 2), resolutionMethodText(ResolutionMethod::Method(method)),
+                                   Qt::EditRole));
+        }
         QVERIFY(driver.runTo(ExcelImportWizard::SummaryPageId));
         auto* summary = static_cast<SummaryPage*>(wizard.currentPage());
         QCOMPARE(summary->fieldsLabel()->text(), fields);
         QCOMPARE(summary->countLabel()->text(), QString("0 invalid values"));
         wizard.button(QWizard::FinishButton)->click();
         QCOMPARE(doc.qst.cancelManager().undoCount(), undoSteps);
+        QCOMPARE(doc.qst.isModified(), undoSteps > 0);
+        QCOMPARE(visits->lineCount(), 2);
+        QCOMPARE(survey->cellEditText(2, 8), QString("5/2/2024"));
         QCOMPARE(first->cellEditText(2, 12), total);
         if (undoSteps > 0) {
             QCOMPARE(first->cellEditText(2, 3), QString("Zoé Martin"));
