@@ -7,7 +7,6 @@
 #include "app/pages/home_page.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
-#include "app/startup.h"
 #include "pages/demo_session.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
@@ -163,16 +162,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    // As the program starts.
-    KS::prepareProcess();
-    KS::setLogicalDpiOverride(96);
-    KSTest::installBeforeApplication();
-    KS::KsApplication app(argc, argv);
-    KSTest::installWithApplication();
-    KS::applyStyleAndFonts(app);
-    TestBusyWindows test;
-    return QTest::qExec(&test, argc, argv);
+    return KSTest::execAsProgram<TestBusyWindows>(argc, argv, KSTest::ProgramLook::StyleAndFonts);
 }
 
 #include "tst_busy_windows.moc"

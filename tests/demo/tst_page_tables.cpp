@@ -6,7 +6,6 @@
 #include "app/ks_application.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
-#include "app/startup.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
@@ -277,16 +276,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    // As the program starts.
-    KS::prepareProcess();
-    KS::setLogicalDpiOverride(96);
-    KSTest::installBeforeApplication();
-    KS::KsApplication app(argc, argv);
-    KSTest::installWithApplication();
-    KS::applyStyleAndFonts(app);
-    TestPageTables test;
-    return QTest::qExec(&test, argc, argv);
+    return KSTest::execAsProgram<TestPageTables>(argc, argv, KSTest::ProgramLook::StyleAndFonts);
 }
 
 #include "tst_page_tables.moc"
