@@ -5,18 +5,16 @@
 // Under the virtual X server the X server's own list of mapped windows is read.
 #include "app/ks_application.h"
 #include "app/pages/home_page.h"
-#include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "pages/demo_session.h"
+#include "support/admin_windows.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
 #include "support/widget_env.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QWindow>
 #include <QtTest>
@@ -85,16 +83,7 @@ private slots:
         m_env.reset();
     }
 
-    void adminWindowsLeaveNoUntitledWindow_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("window");
-        for (const char* language : {"en", "fr"}) {
-            for (const char* window : {"Users", "Groups"})
-                QTest::addRow("%s, %s", window, language)
-                    << QString::fromLatin1(language) << QString::fromLatin1(window);
-        }
-    }
+    void adminWindowsLeaveNoUntitledWindow_data() { KSTest::addAdminWindowRows(); }
     void adminWindowsLeaveNoUntitledWindow()
     {
         QFETCH(QString, language);
@@ -115,11 +104,8 @@ private slots:
         QStringList xNames;
         bool adminShown = false;
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
-            // Plain HTTP: the demo's users are shown once the user agreed.
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                box->button(QMessageBox::Yes)->click();
+            if (KSTest::agreeToPlainHttp(modal))
                 return;
-            }
             adminShown = true;
             QVERIFY(QTest::qWaitForWindowExposed(modal));
             QCoreApplication::processEvents();
@@ -140,10 +126,7 @@ private slots:
             KSTest::saveShot(modal, QStringLiteral("busy/%1_%2").arg(window.toLower(), language));
             static_cast<QDialog*>(modal)->reject();
         });
-        if (window == QLatin1String("Users"))
-            emit main.banner()->shouldOpenUserRights();
-        else
-            emit main.banner()->shouldOpenGroupRights();
+        KSTest::openAdminWindow(main, window);
         QVERIFY(adminShown);
         if (underX)
             qInfo("mapped X windows: %s", qPrintable(xNames.join(QStringLiteral(", "))));

@@ -18,6 +18,7 @@
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "pages/statuses/actions_exec_statuses_page.h"
+#include "support/admin_windows.h"
 #include "support/fit_check.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
@@ -27,8 +28,6 @@
 #include "ui/kit/widgets/tree_widget.h"
 
 #include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -214,16 +213,7 @@ private slots:
     }
 
     // The administrator's windows at the size they open with, over the window.
-    void adminTablesFit_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("window");
-        for (const char* language : {"en", "fr"}) {
-            for (const char* window : {"Users", "Groups"})
-                QTest::addRow("%s, %s", window, language)
-                    << QString::fromLatin1(language) << QString::fromLatin1(window);
-        }
-    }
+    void adminTablesFit_data() { KSTest::addAdminWindowRows(); }
     void adminTablesFit()
     {
         QFETCH(QString, language);
@@ -239,10 +229,8 @@ private slots:
                                  .replace(QStringLiteral(", "), QStringLiteral("_"))
                                  .toLower();
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                box->button(QMessageBox::Yes)->click();
+            if (KSTest::agreeToPlainHttp(modal))
                 return;
-            }
             shown = true;
             QVERIFY(QTest::qWaitForWindowExposed(modal));
             QCoreApplication::processEvents();
@@ -261,10 +249,7 @@ private slots:
             }
             static_cast<QDialog*>(modal)->reject();
         });
-        if (window == QLatin1String("Users"))
-            emit main.banner()->shouldOpenUserRights();
-        else
-            emit main.banner()->shouldOpenGroupRights();
+        KSTest::openAdminWindow(main, window);
         QVERIFY(shown);
         QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
     }
