@@ -59,6 +59,16 @@ QStringList tableFaults(QWidget* root)
     return faults;
 }
 
+// The running row's tag as a screenshot's name: "Actions History, fr" gives
+// "actions_history_fr".
+QString tableShotName()
+{
+    return QString::fromLatin1(QTest::currentDataTag())
+        .replace(QStringLiteral(", "), QStringLiteral("_"))
+        .replace(QLatin1Char(' '), QLatin1Char('_'))
+        .toLower();
+}
+
 using PageOpener = std::function<QWidget*(KsMainWindow*)>;
 
 } // namespace
@@ -203,10 +213,7 @@ private slots:
         // Layouts run from posted events, which may post more.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const QString name = QString::fromLatin1(QTest::currentDataTag())
-                                 .replace(QStringLiteral(", "), QStringLiteral("_"))
-                                 .replace(QLatin1Char(' '), QLatin1Char('_'))
-                                 .toLower();
+        const QString name = tableShotName();
         QVERIFY(KSTest::saveShot(&window, QStringLiteral("tables/") + name));
         const QStringList faults = tableFaults(page);
         QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
@@ -225,9 +232,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QStringList faults;
         bool shown = false;
-        const QString name = QString::fromLatin1(QTest::currentDataTag())
-                                 .replace(QStringLiteral(", "), QStringLiteral("_"))
-                                 .toLower();
+        const QString name = tableShotName();
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
             if (KSTest::agreeToPlainHttp(modal))
                 return;
