@@ -7,7 +7,7 @@
 #include "app/pages/home_page.h"
 #include "app/shell/ks_main_window.h"
 #include "pages/demo_session.h"
-#include "support/admin_windows.h"
+#include "support/demo_windows.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
 #include "support/widget_env.h"
@@ -90,9 +90,7 @@ private slots:
         QFETCH(QString, window);
         KSTest::SessionLanguage session(language);
         KsMainWindow main;
-        main.resize(1600, 900);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(KSTest::showAtDesktopSize(main));
         main.showPage(KsMainWindow::Home, true, true);
         auto* home = qobject_cast<KSUI::HomePage*>(main.currentPage());
         QVERIFY(home);

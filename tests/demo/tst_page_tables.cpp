@@ -18,7 +18,7 @@
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "pages/statuses/actions_exec_statuses_page.h"
-#include "support/admin_windows.h"
+#include "support/demo_windows.h"
 #include "support/fit_check.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
@@ -202,9 +202,7 @@ private slots:
         QFETCH(PageOpener, open);
         KSTest::SessionLanguage session(language);
         KsMainWindow window;
-        window.resize(1600, 900);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(KSTest::showAtDesktopSize(window));
         QWidget* page = open(&window);
         QVERIFY(page);
         KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
@@ -227,9 +225,7 @@ private slots:
         QFETCH(QString, window);
         KSTest::SessionLanguage session(language);
         KsMainWindow main;
-        main.resize(1600, 900);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(KSTest::showAtDesktopSize(main));
         QStringList faults;
         bool shown = false;
         const QString name = tableShotName();

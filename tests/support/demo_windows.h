@@ -1,7 +1,8 @@
 #pragma once
 
-// The administrator's Users and Groups windows as the banner's menu opens
-// them over a main window, in both languages.
+// The demo's windows as the tests open them: the main window at a desktop's
+// size, and over it the administrator's Users and Groups windows as the
+// banner's menu opens them, in both languages.
 
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
@@ -11,6 +12,14 @@
 #include <QtTest>
 
 namespace KSTest {
+
+// Shows the main window at 1600 × 900; false when it was not exposed.
+inline bool showAtDesktopSize(KsMainWindow& window)
+{
+    window.resize(1600, 900);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
 
 // Rows "Users, en" ... "Groups, fr" of the columns language and window.
 inline void addAdminWindowRows()
