@@ -76,8 +76,21 @@ struct FailedTable
     QImage image;
 };
 
-void reportPeak(benchmark::State& state, qint64 worst)
+// Times `paint` once an iteration, and reports the most the peak resident size
+// grew during one paint (measured outside the timed part).
+template <class Paint> void timeWithPeak(benchmark::State& state, Paint paint)
 {
+    qint64 worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        const qint64 base = peakResident();
+        state.ResumeTiming();
+        paint();
+        state.PauseTiming();
+        worst = qMax(worst, peakResident() - base);
+        state.ResumeTiming();
+    }
     state.counters["peak_MiB"] = double(worst) / (1024 * 1024);
 }
 
@@ -85,19 +98,10 @@ void gridPaint(benchmark::State& state)
 {
     FailedTable t(int(state.range(0)));
     t.view->paintPanes(&t.image, false);
-    qint64 worst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetPeak();
-        const qint64 base = peakResident();
-        state.ResumeTiming();
+    timeWithPeak(state, [&t] {
         t.view->paintPanes(&t.image, false);
         benchmark::DoNotOptimize(t.image.constBits());
-        state.PauseTiming();
-        worst = qMax(worst, peakResident() - base);
-        state.ResumeTiming();
-    }
-    reportPeak(state, worst);
+    });
 }
 
 void printPart(benchmark::State& state)
@@ -108,23 +112,14 @@ void printPart(benchmark::State& state)
     const int middleY = 20 + (t.lastRow - 1) * 10;
     const QRect part(892 - page.width() / 2, middleY - page.height() / 2, page.width(), page.height());
     QImage sheetImage(page, QImage::Format_RGB32);
-    qint64 worst = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetPeak();
-        const qint64 base = peakResident();
-        state.ResumeTiming();
+    timeWithPeak(state, [&] {
         {
             QPainter painter(&sheetImage);
             painter.translate(-part.topLeft());
             paintSheetPart(painter, t.sheet, part);
         }
         benchmark::DoNotOptimize(sheetImage.constBits());
-        state.PauseTiming();
-        worst = qMax(worst, peakResident() - base);
-        state.ResumeTiming();
-    }
-    reportPeak(state, worst);
+    });
 }
 
 } // namespace

@@ -16,15 +16,12 @@
 // size over the case (building the fixture included).
 #include "core/ui/safe_text_document.h"
 #include "support/hostile_images.h"
+#include "support/picture_messages.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -61,76 +58,28 @@ private:
     qint64 m_base;
 };
 
-class Messages
+// Runs `step` once untimed, then timed; counts the decodes of a timed run.
+template <class Step>
+void timeDecodes(benchmark::State& state, const KSTest::PictureMessages& messages, Step step)
 {
-public:
-    explicit Messages(const QStringList& sources)
-    {
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        for (const QString& source : sources) {
-            auto* message = new QTextEdit;
-            KSUI::useSafeDocument(message);
-            message->setHtml(
-                QStringLiteral("<p>Message</p><img src=\"%1\" width=\"32\" height=\"32\">").arg(source));
-            message->setFixedSize(200, 90);
-            layout->addWidget(message);
-            m_messages << message;
-        }
-        m_area.setWidget(column);
-        m_area.setWidgetResizable(false);
-    }
-
-    // All messages in view.
-    void showAll()
-    {
-        m_area.resize(260, 100 * m_messages.size() + 40);
-        m_area.show();
-    }
-    void showScrolled()
-    {
-        m_area.resize(260, 400);
-        m_area.show();
-    }
-    void paint() { m_area.grab(); }
-    void scrollThrough()
-    {
-        QScrollBar* bar = m_area.verticalScrollBar();
-        for (int y = 0;; y += bar->pageStep()) {
-            bar->setValue(y);
-            m_area.grab();
-            if (y >= bar->maximum())
-                break;
-        }
-    }
-    int decodes() const
-    {
-        int decodes = 0;
-        for (QTextEdit* message : m_messages)
-            decodes += qobject_cast<KSUI::SafeTextDocument*>(message->document())->decodeCount();
-        return decodes;
-    }
-
-private:
-    QScrollArea m_area;
-    QList<QTextEdit*> m_messages;
-};
+    step();
+    const int before = messages.decodes();
+    for (auto _ : state)
+        step();
+    state.counters["decodes"] = double(messages.decodes() - before) / double(state.iterations());
+}
 
 void repaint(benchmark::State& state)
 {
     QStringList sources;
     for (int i = 0; i < state.range(0); ++i) {
         const QByteArray png = KSTest::flatRgbPng(int(state.range(1)), qRgb(40 + 7 * i, 200 - 5 * i, 3 * i));
-        sources << QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        sources << KSTest::dataUrl(png, QStringLiteral("image/png"));
     }
     PeakWatch peak;
-    Messages messages(sources);
+    KSTest::PictureMessages messages(sources);
     messages.showAll();
-    messages.paint();
-    const int before = messages.decodes();
-    for (auto _ : state)
-        messages.paint();
-    state.counters["decodes"] = double(messages.decodes() - before) / double(state.iterations());
+    timeDecodes(state, messages, [&messages] { messages.paint(); });
     state.counters["peakMiB"] = peak.growthMiB();
 }
 
@@ -145,24 +94,16 @@ QStringList noisySources(int count)
             for (int x = 0; x < image.width(); ++x)
                 line[x] = 0xff000000u | random.generate();
         }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        sources << QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+        sources << KSTest::dataUrl(KSTest::encodedPicture(image, "PNG"), QStringLiteral("image/png"));
     }
     return sources;
 }
 
 void repaintLarge(benchmark::State& state)
 {
-    Messages messages(noisySources(int(state.range(0))));
+    KSTest::PictureMessages messages(noisySources(int(state.range(0))));
     messages.showAll();
-    messages.paint();
-    const int before = messages.decodes();
-    for (auto _ : state)
-        messages.paint();
-    state.counters["decodes"] = double(messages.decodes() - before) / double(state.iterations());
+    timeDecodes(state, messages, [&messages] { messages.paint(); });
 }
 
 void lookup(benchmark::State& state)
@@ -187,13 +128,9 @@ void lookup(benchmark::State& state)
 void scroll(benchmark::State& state)
 {
     PeakWatch peak;
-    Messages messages(KSTest::largePictureSources(int(state.range(0)), int(state.range(1))));
+    KSTest::PictureMessages messages(KSTest::largePictureSources(int(state.range(0)), int(state.range(1))));
     messages.showScrolled();
-    messages.scrollThrough();
-    const int before = messages.decodes();
-    for (auto _ : state)
-        messages.scrollThrough();
-    state.counters["decodes"] = double(messages.decodes() - before) / double(state.iterations());
+    timeDecodes(state, messages, [&messages] { messages.scrollThrough(); });
     state.counters["peakMiB"] = peak.growthMiB();
 }
 

@@ -72,6 +72,25 @@ void keepTheLoopTurning(const QString& how, const std::function<void()>& check)
         }
     }
 }
+
+// Alice's session on a made-up instance, in a window the application knows,
+// which shows her profile page; that page.
+QPointer<QWidget> showAliceProfile(KsMainWindow& window)
+{
+    KS::KsApplication::instance()->registerWindow(&window);
+    KS::KsInstanceParams instance;
+    instance.name = QStringLiteral("Acme");
+    CSessionManager::instance()->setSession(
+        KS::CKsSession(QStringLiteral("tok"), QStringLiteral("alice"), instance, QString(), 1));
+    window.showPage(KsMainWindow::Profile, true, false);
+    return window.page(KsMainWindow::Profile);
+}
+
+// Whether the session still holds its token: no logout came yet.
+bool aliceSessionOpen()
+{
+    return !CSessionManager::instance()->session()->token.isEmpty();
+}
 } // namespace
 
 // Runs against the one application object the process may have, built in main
@@ -238,29 +257,21 @@ private slots:
     // code after it still finds the session and the window's pages.
     void logoutWaitsForTheAskingCode()
     {
-        auto* app = KS::KsApplication::instance();
         KsMainWindow window;
-        app->registerWindow(&window);
-        KS::KsInstanceParams instance;
-        instance.name = QStringLiteral("Acme");
-        CSessionManager::instance()->setSession(
-            KS::CKsSession(QStringLiteral("tok"), QStringLiteral("alice"), instance, QString(), 1));
-        window.showPage(KsMainWindow::Profile, true, false);
-        QPointer<QWidget> profile = window.page(KsMainWindow::Profile);
+        QPointer<QWidget> profile = showAliceProfile(window);
         QVERIFY(profile);
-        const auto open = [] { return !CSessionManager::instance()->session()->token.isEmpty(); };
         bool openInSlot = false;
         bool openAfterDialog = false;
         bool pageAfterDialog = false;
         int dialogResult = -1;
         QTimer::singleShot(0, &window, [&] {
             emit window.logoutRequest();
-            openInSlot = open();
+            openInSlot = aliceSessionOpen();
             QDialog dialog(profile);
             // Asked again from inside the dialog's own loop.
             QTimer::singleShot(0, &dialog, [&window] { emit window.logoutRequest(); });
             dialogResult = dialog.exec();
-            openAfterDialog = open();
+            openAfterDialog = aliceSessionOpen();
             pageAfterDialog = profile;
         });
         QSignalSpy gone(profile.data(), &QObject::destroyed);
@@ -269,7 +280,7 @@ private slots:
         QCOMPARE(dialogResult, int(QDialog::Rejected));
         QVERIFY(openAfterDialog);
         QVERIFY(pageAfterDialog);
-        QVERIFY(!open());
+        QVERIFY(!aliceSessionOpen());
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
     }
 
@@ -301,21 +312,13 @@ private slots:
         int pageGone = 0;
         int sessionGone = 0;
         int dialogResult = -1;
-        auto* app = KS::KsApplication::instance();
         KsMainWindow window;
-        app->registerWindow(&window);
-        KS::KsInstanceParams instance;
-        instance.name = QStringLiteral("Acme");
-        CSessionManager::instance()->setSession(
-            KS::CKsSession(QStringLiteral("tok"), QStringLiteral("alice"), instance, QString(), 1));
-        window.showPage(KsMainWindow::Profile, true, false);
-        QPointer<QWidget> profile = window.page(KsMainWindow::Profile);
+        QPointer<QWidget> profile = showAliceProfile(window);
         QVERIFY(profile);
-        const auto open = [] { return !CSessionManager::instance()->session()->token.isEmpty(); };
         const auto check = [&] {
             ++checks;
             pageGone += profile ? 0 : 1;
-            sessionGone += open() ? 0 : 1;
+            sessionGone += aliceSessionOpen() ? 0 : 1;
         };
         connect(profile.data(), &QObject::destroyed, this,
                 [&] { logoutAfterMs = sinceReturn.isValid() ? sinceReturn.elapsed() : -1; });
@@ -338,7 +341,7 @@ private slots:
         if (dialog)
             QCOMPARE(dialogResult, int(QDialog::Rejected));
         QVERIFY2(logoutAfterMs >= 0 && logoutAfterMs < 1000, qPrintable(QString::number(logoutAfterMs)));
-        QVERIFY(!open());
+        QVERIFY(!aliceSessionOpen());
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
     }
 

@@ -24,8 +24,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        m_server = KSTest::StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
+        m_server = KSTest::StandInScript::startDemo(&error);
         QVERIFY2(m_server, qPrintable(error));
     }
     void cleanupTestCase()

@@ -4,7 +4,6 @@
 #include "core/image/picture_header.h"
 #include "support/hostile_images.h"
 
-#include <QBuffer>
 #include <QtTest>
 
 namespace {
@@ -13,11 +12,7 @@ QByteArray saved(const char* format, const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(qRgb(10, 20, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return KSTest::encodedPicture(image, format);
 }
 
 QByteArray hex(const char* text)

@@ -4,15 +4,12 @@
 #include "core/ui/error_box.h"
 #include "core/ui/safe_text_document.h"
 #include "support/hostile_images.h"
+#include "support/picture_messages.h"
 #include "support/widget_env.h"
 
-#include <QBuffer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
-#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace KSUI;
@@ -54,11 +51,7 @@ QString dataPicture(const char* format, const QString& mediaType, const QSize& s
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(qRgb(200, 30, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return QStringLiteral("data:%1;base64,%2").arg(mediaType, QString::fromLatin1(bytes.toBase64()));
+    return KSTest::dataUrl(KSTest::encodedPicture(image, format), mediaType);
 }
 
 // One transparent pixel (Qt writes no GIF).
@@ -75,69 +68,12 @@ QByteArray svgNaming(const QString& path)
         .toUtf8();
 }
 
-// A picture as a data: URL under its own media type.
-QString dataUrl(const QByteArray& bytes, const char* mediaType)
-{
-    return QStringLiteral("data:%1;base64,%2")
-        .arg(QLatin1String(mediaType), QString::fromLatin1(bytes.toBase64()));
-}
-
 // A PNG of side × side whose rows stop at half its height: the decoder goes
 // through them before it fails.
 QByteArray halfPng(int side)
 {
     return KSTest::flatPng(side, qRgb(0, 0, 255), qCompress(QByteArray(side / 2 * (side + 1), '\0')).mid(4));
 }
-
-// `count` messages in a scroll area, each a text edit showing one side × side
-// picture at 32 × 32, as a conversation shows them.
-class ShownMessages
-{
-public:
-    ShownMessages(int count, int side)
-    {
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        for (const QString& source : KSTest::largePictureSources(count, side)) {
-            auto* message = new QTextEdit;
-            useSafeDocument(message);
-            message->setHtml(
-                QStringLiteral("<p>Message</p><img src=\"%1\" width=\"32\" height=\"32\">").arg(source));
-            message->setFixedSize(200, 90);
-            layout->addWidget(message);
-            m_messages << message;
-        }
-        m_area.setWidget(column);
-        m_area.resize(260, 400);
-        m_area.show();
-    }
-
-    // Scrolls from top to bottom, painting each page.
-    void scrollThrough()
-    {
-        QScrollBar* bar = m_area.verticalScrollBar();
-        for (int y = 0;; y += bar->pageStep()) {
-            bar->setValue(y);
-            m_area.grab();
-            if (y >= bar->maximum())
-                break;
-        }
-    }
-
-    int decodes() const
-    {
-        int decodes = 0;
-        for (QTextEdit* message : m_messages)
-            decodes += qobject_cast<SafeTextDocument*>(message->document())->decodeCount();
-        return decodes;
-    }
-
-    const QList<QTextEdit*>& messages() const { return m_messages; }
-
-private:
-    QScrollArea m_area;
-    QList<QTextEdit*> m_messages;
-};
 
 } // namespace
 
@@ -231,7 +167,7 @@ private slots:
         // clang-format off
         QTest::newRow("png")                      << dataPicture("PNG", "image/png")      << true;
         QTest::newRow("jpeg")                     << dataPicture("JPEG", "image/jpeg")    << true;
-        QTest::newRow("progressive jpeg")         << dataUrl(KSTest::progressiveJpeg(64), "image/jpeg") << true;
+        QTest::newRow("progressive jpeg")         << KSTest::dataUrl(KSTest::progressiveJpeg(64), "image/jpeg") << true;
         QTest::newRow("gif")                      << QString(kGif)                        << true;
         QTest::newRow("bmp")                      << dataPicture("BMP", "image/bmp")      << true;
         QTest::newRow("png said to be svg")       << dataPicture("PNG", "image/svg+xml")  << true;
@@ -360,8 +296,8 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         ErrorBox box(QIcon(), "Error", "Refused", QDialogButtonBox::Ok);
-        SafeTextDocument* document = showDetails(box, "<p>Refused</p><img src=\"" +
-                                                          dataUrl(bytes, "image/png") + "\"><p>after it</p>");
+        SafeTextDocument* document = showDetails(
+            box, "<p>Refused</p><img src=\"" + KSTest::dataUrl(bytes, "image/png") + "\"><p>after it</p>");
         QVERIFY(document);
         QCOMPARE(picturesOf(*document).value(0), SafeTextDocument::placeholderImage());
         QCOMPARE(document->decodeCount(), 0);
@@ -371,7 +307,7 @@ private slots:
     // the pixels its header gave come off the text's budget.
     void failedPicturesTakeFromTheBudget()
     {
-        const QString broken = dataUrl(halfPng(2048), "image/png");
+        const QString broken = KSTest::dataUrl(halfPng(2048), "image/png");
         QString html = QStringLiteral("<p>Broken</p>");
         for (int i = 0; i < 6; ++i)
             html += QStringLiteral("<img src=\"%1#%2\" width=\"32\" height=\"32\">").arg(broken).arg(i);
@@ -394,7 +330,8 @@ private slots:
     {
         const qint64 before = SafeTextDocument::keptBytes();
         {
-            ShownMessages shown(30, 4096);
+            KSTest::PictureMessages shown(KSTest::largePictureSources(30, 4096));
+            shown.showScrolled();
             shown.scrollThrough();
             const int decodes = shown.decodes();
             QCOMPARE(decodes, 30);
@@ -428,7 +365,8 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, side);
-        ShownMessages shown(count, side);
+        KSTest::PictureMessages shown(KSTest::largePictureSources(count, side));
+        shown.showScrolled();
         shown.scrollThrough();
         QCOMPARE(shown.decodes(), count);
         shown.scrollThrough();

@@ -5,19 +5,16 @@
 // Under the virtual X server the X server's own list of mapped windows is read.
 #include "app/ks_application.h"
 #include "app/pages/home_page.h"
-#include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
-#include "app/startup.h"
 #include "pages/demo_session.h"
+#include "support/demo_windows.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
 #include "support/widget_env.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QWindow>
 #include <QtTest>
@@ -86,25 +83,14 @@ private slots:
         m_env.reset();
     }
 
-    void adminWindowsLeaveNoUntitledWindow_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("window");
-        for (const char* language : {"en", "fr"}) {
-            for (const char* window : {"Users", "Groups"})
-                QTest::addRow("%s, %s", window, language)
-                    << QString::fromLatin1(language) << QString::fromLatin1(window);
-        }
-    }
+    void adminWindowsLeaveNoUntitledWindow_data() { KSTest::addAdminWindowRows(); }
     void adminWindowsLeaveNoUntitledWindow()
     {
         QFETCH(QString, language);
         QFETCH(QString, window);
         KSTest::SessionLanguage session(language);
         KsMainWindow main;
-        main.resize(1600, 900);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(KSTest::showAtDesktopSize(main));
         main.showPage(KsMainWindow::Home, true, true);
         auto* home = qobject_cast<KSUI::HomePage*>(main.currentPage());
         QVERIFY(home);
@@ -116,11 +102,8 @@ private slots:
         QStringList xNames;
         bool adminShown = false;
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
-            // Plain HTTP: the demo's users are shown once the user agreed.
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                box->button(QMessageBox::Yes)->click();
+            if (KSTest::agreeToPlainHttp(modal))
                 return;
-            }
             adminShown = true;
             QVERIFY(QTest::qWaitForWindowExposed(modal));
             QCoreApplication::processEvents();
@@ -141,10 +124,7 @@ private slots:
             KSTest::saveShot(modal, QStringLiteral("busy/%1_%2").arg(window.toLower(), language));
             static_cast<QDialog*>(modal)->reject();
         });
-        if (window == QLatin1String("Users"))
-            emit main.banner()->shouldOpenUserRights();
-        else
-            emit main.banner()->shouldOpenGroupRights();
+        KSTest::openAdminWindow(main, window);
         QVERIFY(adminShown);
         if (underX)
             qInfo("mapped X windows: %s", qPrintable(xNames.join(QStringLiteral(", "))));
@@ -163,16 +143,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    // As the program starts.
-    KS::prepareProcess();
-    KS::setLogicalDpiOverride(96);
-    KSTest::installBeforeApplication();
-    KS::KsApplication app(argc, argv);
-    KSTest::installWithApplication();
-    KS::applyStyleAndFonts(app);
-    TestBusyWindows test;
-    return QTest::qExec(&test, argc, argv);
+    return KSTest::execAsProgram<TestBusyWindows>(argc, argv, KSTest::ProgramLook::StyleAndFonts);
 }
 
 #include "tst_busy_windows.moc"

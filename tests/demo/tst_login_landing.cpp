@@ -9,7 +9,6 @@
 #include "app/pages/home_page.h"
 #include "app/shell/ks_main_window.h"
 #include "app/shell/shell_pages.h"
-#include "app/startup.h"
 #include "model/vault/data_vault.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
@@ -59,8 +58,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        m_server = KSTest::StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), &error);
+        m_server = KSTest::StandInScript::startDemo(&error);
         QVERIFY2(m_server, qPrintable(error));
     }
     void cleanupTestCase() { m_server->stop(); }
@@ -165,15 +163,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    // As the program starts.
-    KS::prepareProcess();
-    KS::setLogicalDpiOverride(96);
-    KSTest::installBeforeApplication();
-    KS::KsApplication app(argc, argv);
-    KSTest::installWithApplication();
-    TestLoginLanding test;
-    return QTest::qExec(&test, argc, argv);
+    return KSTest::execAsProgram<TestLoginLanding>(argc, argv, KSTest::ProgramLook::Plain);
 }
 
 #include "tst_login_landing.moc"

@@ -6,7 +6,6 @@
 #include "app/ks_application.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
-#include "app/startup.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
@@ -19,6 +18,7 @@
 #include "pages/replies/replies_page.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "pages/statuses/actions_exec_statuses_page.h"
+#include "support/demo_windows.h"
 #include "support/fit_check.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
@@ -28,8 +28,6 @@
 #include "ui/kit/widgets/tree_widget.h"
 
 #include <QDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeView>
@@ -59,6 +57,16 @@ QStringList tableFaults(QWidget* root)
         KSTest::fit_detail::checkScrollBar(view, whole, &faults);
     }
     return faults;
+}
+
+// The running row's tag as a screenshot's name: "Actions History, fr" gives
+// "actions_history_fr".
+QString tableShotName()
+{
+    return QString::fromLatin1(QTest::currentDataTag())
+        .replace(QStringLiteral(", "), QStringLiteral("_"))
+        .replace(QLatin1Char(' '), QLatin1Char('_'))
+        .toLower();
 }
 
 using PageOpener = std::function<QWidget*(KsMainWindow*)>;
@@ -194,9 +202,7 @@ private slots:
         QFETCH(PageOpener, open);
         KSTest::SessionLanguage session(language);
         KsMainWindow window;
-        window.resize(1600, 900);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(KSTest::showAtDesktopSize(window));
         QWidget* page = open(&window);
         QVERIFY(page);
         KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
@@ -205,45 +211,27 @@ private slots:
         // Layouts run from posted events, which may post more.
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const QString name = QString::fromLatin1(QTest::currentDataTag())
-                                 .replace(QStringLiteral(", "), QStringLiteral("_"))
-                                 .replace(QLatin1Char(' '), QLatin1Char('_'))
-                                 .toLower();
+        const QString name = tableShotName();
         QVERIFY(KSTest::saveShot(&window, QStringLiteral("tables/") + name));
         const QStringList faults = tableFaults(page);
         QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
     }
 
     // The administrator's windows at the size they open with, over the window.
-    void adminTablesFit_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("window");
-        for (const char* language : {"en", "fr"}) {
-            for (const char* window : {"Users", "Groups"})
-                QTest::addRow("%s, %s", window, language)
-                    << QString::fromLatin1(language) << QString::fromLatin1(window);
-        }
-    }
+    void adminTablesFit_data() { KSTest::addAdminWindowRows(); }
     void adminTablesFit()
     {
         QFETCH(QString, language);
         QFETCH(QString, window);
         KSTest::SessionLanguage session(language);
         KsMainWindow main;
-        main.resize(1600, 900);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(KSTest::showAtDesktopSize(main));
         QStringList faults;
         bool shown = false;
-        const QString name = QString::fromLatin1(QTest::currentDataTag())
-                                 .replace(QStringLiteral(", "), QStringLiteral("_"))
-                                 .toLower();
+        const QString name = tableShotName();
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                box->button(QMessageBox::Yes)->click();
+            if (KSTest::agreeToPlainHttp(modal))
                 return;
-            }
             shown = true;
             QVERIFY(QTest::qWaitForWindowExposed(modal));
             QCoreApplication::processEvents();
@@ -262,10 +250,7 @@ private slots:
             }
             static_cast<QDialog*>(modal)->reject();
         });
-        if (window == QLatin1String("Users"))
-            emit main.banner()->shouldOpenUserRights();
-        else
-            emit main.banner()->shouldOpenGroupRights();
+        KSTest::openAdminWindow(main, window);
         QVERIFY(shown);
         QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
     }
@@ -277,16 +262,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    // As the program starts.
-    KS::prepareProcess();
-    KS::setLogicalDpiOverride(96);
-    KSTest::installBeforeApplication();
-    KS::KsApplication app(argc, argv);
-    KSTest::installWithApplication();
-    KS::applyStyleAndFonts(app);
-    TestPageTables test;
-    return QTest::qExec(&test, argc, argv);
+    return KSTest::execAsProgram<TestPageTables>(argc, argv, KSTest::ProgramLook::StyleAndFonts);
 }
 
 #include "tst_page_tables.moc"

@@ -1,10 +1,7 @@
 // Every window has a title of its own, in both languages: the process's name
 // ("ksanswer") shows in no title bar. Started in the program's order, with
 // every library installed and the main window present.
-#include "actions/actions.h"
-#include "admin/admin.h"
 #include "admin/projects/move_to_another_project_dialog.h"
-#include "answer/answer.h"
 #include "answer/dialogs/constraint_errors_dialog.h"
 #include "answer/mail/email_config_dialog.h"
 #include "answer/page/answer_page.h"
@@ -14,10 +11,6 @@
 #include "app/ks_application.h"
 #include "app/pages/instance_page.h"
 #include "app/shell/ks_main_window.h"
-#include "app/startup.h"
-#include "merge/merge.h"
-#include "office/office.h"
-#include "pages/pages.h"
 #include "qst/package/qst_document.h"
 #include "qst/paste_pattern_type_dialog.h"
 #include "qst/qst_answer_checker.h"
@@ -25,7 +18,6 @@
 #include "support/session_language.h"
 #include "support/widget_env.h"
 #include "ui/kit/dialogs/export_excel_dialog.h"
-#include "ui/sheetview/sheetview.h"
 
 #include <QDialog>
 #include <QtTest>
@@ -133,15 +125,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    // As the program starts.
-    KS::prepareProcess();
-    KS::setLogicalDpiOverride(96);
-    KSTest::installBeforeApplication();
-    KS::KsApplication app(argc, argv);
-    KSTest::installWithApplication();
-    TestWindowTitles test;
-    return QTest::qExec(&test, argc, argv);
+    return KSTest::execAsProgram<TestWindowTitles>(argc, argv, KSTest::ProgramLook::Plain);
 }
 
 #include "tst_window_titles.moc"

@@ -22,8 +22,7 @@ public:
     // False, with the reason, when the stand-in or the logon fails.
     bool start(QString* error)
     {
-        server = StandInScript::startScripted(
-            QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), error);
+        server = StandInScript::startDemo(error);
         if (!server)
             return false;
         KS::CKsCommandLogon logon;

@@ -167,6 +167,22 @@ inline QStringList HostileImages::touched()
     return m_touched;
 }
 
+// A picture's bytes as a data: URL under the given media type.
+inline QString dataUrl(const QByteArray& bytes, const QString& mediaType)
+{
+    return QStringLiteral("data:%1;base64,%2").arg(mediaType, QString::fromLatin1(bytes.toBase64()));
+}
+
+// The image's bytes in the given format, as Qt writes it.
+inline QByteArray encodedPicture(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 // A PNG chunk: its length, type, data and CRC.
 inline QByteArray pngChunk(const char* type, const QByteArray& data)
 {
@@ -231,8 +247,7 @@ inline QStringList largePictureSources(int count, int side)
     QStringList sources;
     for (int i = 0; i < count; ++i) {
         const QRgb color = qRgb(40 + 20 * (i % 10), 200 - 15 * (i % 13), (37 * i) % 256);
-        sources << QStringLiteral("data:image/png;base64,") +
-                       QString::fromLatin1(flatPng(side, color, rows).toBase64());
+        sources << dataUrl(flatPng(side, color, rows), QStringLiteral("image/png"));
     }
     return sources;
 }

@@ -6,10 +6,16 @@
 #include "actions/actions.h"
 #include "admin/admin.h"
 #include "answer/answer.h"
+#include "app/ks_application.h"
+#include "app/startup.h"
+#include "core/number/units.h"
 #include "merge/merge.h"
 #include "office/office.h"
 #include "pages/pages.h"
+#include "support/widget_env.h"
 #include "ui/sheetview/sheetview.h"
+
+#include <QtTest>
 
 namespace KSTest {
 
@@ -28,6 +34,31 @@ inline void installWithApplication()
     KS::installAdmin();
     KS::installActions();
     KS::installPages();
+}
+
+// Whether the program's style and desktop fonts are applied: tests that
+// measure text or save what a user sees want them.
+enum class ProgramLook
+{
+    Plain,
+    StyleAndFonts
+};
+
+// Runs the test object in a process started as the program starts (a home of
+// the test's own, 96 DPI, every library installed around the application
+// object), and gives QTest's exit code.
+template <class Test> int execAsProgram(int argc, char** argv, ProgramLook look)
+{
+    privateHome();
+    KS::prepareProcess();
+    KS::setLogicalDpiOverride(96);
+    installBeforeApplication();
+    KS::KsApplication app(argc, argv);
+    installWithApplication();
+    if (look == ProgramLook::StyleAndFonts)
+        KS::applyStyleAndFonts(app);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 } // namespace KSTest

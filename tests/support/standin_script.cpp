@@ -132,6 +132,11 @@ std::unique_ptr<StandInServer> StandInScript::startScripted(const QString& path,
     return script.start(StandInServer::Options(), error);
 }
 
+std::unique_ptr<StandInServer> StandInScript::startDemo(QString* error)
+{
+    return startScripted(QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin"), error);
+}
+
 std::unique_ptr<StandInServer> StandInScript::start(StandInServer::Options options, QString* error) const
 {
     applyOptions(&options);

@@ -46,6 +46,9 @@ public:
     // applied; null, with the reason in error, when either step fails.
     static std::unique_ptr<StandInServer> startScripted(const QString& path, QString* error);
 
+    // The stand-in of `scripts/run --demo`, scripted by examples/demo/password.standin.
+    static std::unique_ptr<StandInServer> startDemo(QString* error);
+
 private:
     struct Account
     {

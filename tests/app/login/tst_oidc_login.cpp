@@ -81,11 +81,13 @@ Outcome runGrant(OIDCWrapper& wrapper)
     return outcome;
 }
 
-// An instance of `server` whose logon information names `provider`.
-void storeOidcInstance(KSTest::StandInServer& server, const OidcProvider& provider)
+// An instance of `server` whose logon information names `provider`, shown
+// under `providerName`.
+void storeOidcInstance(KSTest::StandInServer& server, const OidcProvider& provider,
+                       const QString& providerName = QStringLiteral("Acme ID"))
 {
-    server.script(1142, QStringLiteral("OK\t2\t%1\t%2\topenid\tclient\t\tfalse\tAcme ID\tkey")
-                            .arg(provider.authorizeUrl(), provider.tokenUrl())
+    server.script(1142, QStringLiteral("OK\t2\t%1\t%2\topenid\tclient\t\tfalse\t%3\tkey")
+                            .arg(provider.authorizeUrl(), provider.tokenUrl(), providerName)
                             .toUtf8());
     KS::KsInstanceList list;
     KS::KsInstance instance;
@@ -256,18 +258,10 @@ private slots:
         QVERIFY(provider.start());
         KSTest::StandInServer server;
         QVERIFY(server.start());
-        server.script(1142, QStringLiteral("OK\t2\t%1\t%2\topenid\tclient\t\tfalse\tAcme ID\tkey")
-                                .arg(provider.authorizeUrl(), provider.tokenUrl())
-                                .toUtf8());
+        storeOidcInstance(server, provider);
         server.script(105, QByteArray("OK\tT9\tjdoe\t1\t2024-05-01T10:00:00\t0"));
         server.script(1060,
                       QByteArray("OK\t1\t<L><Item><Login>jdoe</Login><EMail>j@x.org</EMail></Item></L>"));
-        KS::KsInstanceList list;
-        KS::KsInstance instance;
-        instance.name = server.options().alias;
-        instance.url = server.url();
-        list << instance;
-        list.save();
         KSUI::LoginPage page;
         QVERIFY(page.isOidcInstance());
         int success = 0;
@@ -401,15 +395,7 @@ private slots:
         QVERIFY(provider.start());
         KSTest::StandInServer server;
         QVERIFY(server.start());
-        server.script(1142, QStringLiteral("OK\t2\t%1\t%2\topenid\tclient\t\tfalse\t\tkey")
-                                .arg(provider.authorizeUrl(), provider.tokenUrl())
-                                .toUtf8());
-        KS::KsInstanceList list;
-        KS::KsInstance instance;
-        instance.name = server.options().alias;
-        instance.url = server.url();
-        list << instance;
-        list.save();
+        storeOidcInstance(server, provider, QString());
         KSUI::LoginPage page;
         int boxes = 0;
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {

@@ -53,6 +53,24 @@ void storeLoginInstance(const QString& name, const QString& url, quint16 tlsPort
     list.save();
 }
 
+// jdoe logs on with `password` typed into the page, and what the logon queued is shown.
+void logOnAsJdoe(KSUI::LoginPage* login, const QString& password)
+{
+    login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
+    login->passwordField()->setText(password);
+    login->doLogin();
+    QCoreApplication::processEvents();
+}
+
+// Drops what the login page's first look at the instance showed or queued: it is
+// not the failure under test.
+void dropFirstLook(QStringList* seen)
+{
+    QCoreApplication::processEvents();
+    seen->clear();
+    KS::KsApplication::instance()->errorManager()->clear();
+}
+
 } // namespace
 
 class TestFailureBoxes : public QObject
@@ -105,10 +123,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, shown);
         KSTest::SessionLanguage language_(language);
-        m_server.script(1142, QByteArray("OK\t0"));
-        // The right password gets a token no later request could carry.
-        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
-                            QByteArray("OK\tT\n1\t1\t2024-05-01T10:00:00\t0"));
+        scriptJdoeAccount();
         // A stand-in started then stopped: its port answers nothing any more.
         StandInServer gone;
         if (serverAway) {
@@ -119,11 +134,8 @@ private slots:
         KsMainWindow window;
         auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
         QVERIFY(login);
-        login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
-        login->passwordField()->setText(password);
         KSTest::ShownBoxes boxes;
-        login->doLogin();
-        QCoreApplication::processEvents();
+        logOnAsJdoe(login, password);
         QCOMPARE(boxes.seen, QStringList{shown});
         QVERIFY(KS::KsApplication::instance()->errorManager()->snapshot().isEmpty());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
@@ -187,13 +199,8 @@ private slots:
             modal->close();
         });
         // Whatever the page's first look at the instance queued is not this failure's.
-        QCoreApplication::processEvents();
-        seen.clear();
-        KS::KsApplication::instance()->errorManager()->clear();
-        login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
-        login->passwordField()->setText(QStringLiteral("secret"));
-        login->doLogin();
-        QCoreApplication::processEvents();
+        dropFirstLook(&seen);
+        logOnAsJdoe(login, QStringLiteral("secret"));
         QCOMPARE(seen, QStringList{shown});
         QVERIFY(KS::KsApplication::instance()->errorManager()->snapshot().isEmpty());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
@@ -251,13 +258,8 @@ private slots:
         KsMainWindow window;
         auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
         QVERIFY(login);
-        QCoreApplication::processEvents();
-        seen.clear();
-        KS::KsApplication::instance()->errorManager()->clear();
-        login->loginCombo()->setCurrentText(QStringLiteral("jdoe"));
-        login->passwordField()->setText(QStringLiteral("secret"));
-        login->doLogin();
-        QCoreApplication::processEvents();
+        dropFirstLook(&seen);
+        logOnAsJdoe(login, QStringLiteral("secret"));
         QCOMPARE(seen, shown);
         QVERIFY(KS::KsApplication::instance()->errorManager()->snapshot().isEmpty());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
@@ -284,9 +286,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, shown);
         KSTest::SessionLanguage language_(language);
-        m_server.script(1142, QByteArray("OK\t0"));
-        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
-                            QByteArray("OK\tT\n1\t1\t2024-05-01T10:00:00\t0"));
+        scriptJdoeAccount();
         storeLoginInstance(QStringLiteral("test"), m_server.url());
         KsMainWindow window;
         window.show();
@@ -404,6 +404,15 @@ private slots:
     }
 
 private:
+    // The stand-in's logon information, and jdoe's account: the right password
+    // gets a token no later request could carry.
+    void scriptJdoeAccount()
+    {
+        m_server.script(1142, QByteArray("OK\t0"));
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            QByteArray("OK\tT\n1\t1\t2024-05-01T10:00:00\t0"));
+    }
+
     StandInServer m_server;
     QTemporaryDir m_certDir;
     KSTest::CertificateKit m_kit;

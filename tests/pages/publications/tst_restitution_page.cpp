@@ -542,8 +542,6 @@ private slots:
         KSTest::SessionLanguage session(language);
         scriptRestitutionStatus(status, deleteRight);
         KsMainWindow window;
-        window.resize(1200, 800);
-        window.show();
         KSUI::RestitutionPage* page = showInWindow(window);
         QVERIFY(page);
         KSUI::PublicationRightPanel* panel = page->rightPanel();
@@ -574,8 +572,6 @@ private slots:
     {
         scriptRestitutionStatus(0, true);
         KsMainWindow window;
-        window.resize(1200, 800);
-        window.show();
         KSUI::RestitutionPage* page = showInWindow(window);
         QVERIFY(page);
         KSUI::PublicationRightPanel* panel = page->rightPanel();
@@ -616,9 +612,12 @@ private:
                     .toUtf8()));
     }
 
-    // The restitution shown by the main window, as the publications page opens it.
+    // The restitution shown by the main window (shown at 1200 by 800), as the
+    // publications page opens it.
     KSUI::RestitutionPage* showInWindow(KsMainWindow& window)
     {
+        window.resize(1200, 800);
+        window.show();
         KS::DataVault* vault = m_fixture->login(4);
         vault->pullProjects();
         if (!QTest::qWaitFor([&] { return vault->projects().size() == 1; }, 10000))
