@@ -3,7 +3,8 @@
 // 40,000 lines, to show it grows linearly), the key-matching writer deleting
 // every other line (5,000 of 10,000, and 2,500 of 5,000 for the ratio), and
 // the positional writer putting 10,000 rows of 20 columns into a pattern,
-// with the process's peak memory.
+// with the process's peak memory, and both writers given a 50,000-line
+// pattern's own rows, which must write and record nothing.
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "merge/diff/apply_diff.h"
@@ -192,6 +193,39 @@ void BM_ApplyDiff(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(peakRssMegabytes());
 }
 BENCHMARK(BM_ApplyDiff)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A pattern's own rows, as a synchronization or a re-import of its own
+// export gives them back: found identical, nothing is written or recorded.
+void BM_IdenticalRows(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const bool keyed = state.range(1) != 0;
+    std::vector<KS::RowValues> rows;
+    rows.reserve(size_t(lines));
+    for (int line = 0; line < lines; ++line) {
+        KS::RowValues row;
+        for (int c = 0; c < kValueColumns; ++c)
+            row.insert(patternColumnName(c), patternValueText(line, c));
+        rows.push_back(std::move(row));
+    }
+    BigDocument big(lines);
+    const KS::ConditionedCellIndex conditioned(big.book);
+    for (auto _ : state) {
+        if (keyed)
+            KS::keyMatchingApplyDiff(big.pattern, rows, conditioned);
+        else
+            KS::applyDiff(big.pattern, rows, false);
+    }
+    state.counters["undo_entries"] = big.document.cancelManager().undoCount();
+    state.counters["modified"] = big.document.isModified() ? 1 : 0;
+    state.counters["lines"] = big.pattern->lineCount();
+}
+BENCHMARK(BM_IdenticalRows)
+    ->ArgNames({"lines", "keyed"})
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace
 
