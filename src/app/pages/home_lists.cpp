@@ -185,6 +185,9 @@ void NotificationList::onNotificationListUpdated()
     KS::DataVault* cache = KS::currentDataVault();
     if (!cache)
         return;
+    // The list shows the cache as it now is: every Home page pulls into the one
+    // cache, and each pull's answer reaches the lists of every window.
+    removeAll();
     QList<KS::CKsNotification*> all = cache->notifications().values();
     std::stable_sort(all.begin(), all.end(), &KS::CKsNotification::isNewer);
     CardListFill fill(this);
