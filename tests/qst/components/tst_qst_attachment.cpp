@@ -256,7 +256,8 @@ private slots:
         QTest::newRow("at the limit")       << 0 << "a.pdf"  << QByteArray(2097152, 'x') << true  << "";
         QTest::newRow("one byte over")      << 0 << "a.pdf"  << QByteArray(2097153, 'x') << true  << "This attachment's size is over 2 MB.";
         QTest::newRow("Windows image")      << 1 << "a.pdf"  << peImage()                << false << "Executable files are not allowed in attachments.";
-        QTest::newRow("MZ, no PE header")   << 1 << "a.pdf"  << peImage().left(67)       << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("MZ, no PE header")   << 1 << "a.pdf"  << peImage().left(67)       << false << "";
+        QTest::newRow("MZ, no PE, no name") << 1 << "a"      << peImage().left(67)       << false << "Executable files are not allowed in attachments.";
         QTest::newRow("script name")        << 1 << "go.js"  << QByteArray("x")          << false << "Executable files are not allowed in attachments.";
         QTest::newRow("dot first")          << 0 << ".pdf"   << QByteArray("x")          << true  << "The file extension  is not allowed.";
         QTest::newRow("leading quote")      << 0 << "'x.png" << QByteArray("x")          << true  << "";
@@ -333,7 +334,7 @@ private slots:
         QTest::newRow("cancelled")     << 1 << ""          << QByteArray()        << true  << "";
         QTest::newRow("too big")       << 1 << "a.pdf"     << QByteArray(2097153, 'x') << true << "This attachment's size is over 2 MB.";
         QTest::newRow("executable")    << 2 << "setup.exe" << peImage()           << true  << "Executable files are not allowed in attachments.";
-        QTest::newRow("shell script")  << 2 << "install"   << QByteArray("#!/bin/bash") << true << "Executable files are not allowed in attachments.";
+        QTest::newRow("shell script")  << 2 << "installer" << QByteArray("#!/bin/bash") << true << "Executable files are not allowed in attachments.";
         QTest::newRow("a folder")      << 2 << "dir"       << QByteArray()        << true  << "Unable to open file: %1\n\nPlease check that it is not used by another process.";
         // clang-format on
     }
@@ -447,7 +448,8 @@ private slots:
         QTest::newRow("plain name")     << "report.pdf"       << QByteArray("v1")            << "report.pdf";
         QTest::newRow("with folders")   << "../../etc/x.pdf"  << QByteArray("v1")            << "______etc_x.pdf";
         QTest::newRow("script name")    << "run.sh"           << QByteArray("v1")            << "";
-        QTest::newRow("ELF bytes")      << "photo.png"        << QByteArray("\x7f" "ELF..") << "";
+        QTest::newRow("ELF bytes")      << "photo"            << QByteArray("\x7f" "ELF..") << "";
+        QTest::newRow("ELF bytes, picture name") << "photo.png" << QByteArray("\x7f" "ELF..") << "photo.png";
         QTest::newRow("Java archive")   << "tool.jar"         << QByteArray("PK\x03\x04")  << "";
         QTest::newRow("MSI installer")  << "setup.msi"        << QByteArray("v1")            << "";
         QTest::newRow("batch file")     << "go.bat"           << QByteArray("@echo off")     << "";
