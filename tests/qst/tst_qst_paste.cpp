@@ -595,6 +595,27 @@ private slots:
         QCOMPARE(values.empty() ? QString() : values.front()->message(),
                  QString(refusal).replace("%1", path));
         QCOMPARE(f.data(5, 1), refusal.isEmpty() ? bytes : QByteArray());
+        // The cell keeps the file's bytes, not room for the largest file it would take.
+        QVERIFY2(f.data(5, 1).capacity() <= f.data(5, 1).size() + 16,
+                 qPrintable(QString::number(f.data(5, 1).capacity())));
+    }
+
+    // A pasted path to a file the check sees empty that holds bytes when read
+    // (as one written while it is pasted does) is refused after one byte.
+    void pastedFileThatGrewIsRefused()
+    {
+        const QString path = QStringLiteral("/proc/self/status");
+        if (QFileInfo(path).size() != 0 || !QFileInfo(path).isFile())
+            QSKIP("no process status file that reports an empty size");
+        FreeAttachments f;
+        QVERIFY(f.ok);
+        CQstClipboardManager manager(f.doc.qst.workbook());
+        ClipboardValueList values;
+        values.push_back(manager.createValueFromText(f.cell(1), "'" + path));
+        manager.applyValues(values, RecalcDirty);
+        QCOMPARE(values.front()->message(), "Unable to read file \"" + path + "\"");
+        QVERIFY(f.data(1).isEmpty());
+        QCOMPARE(f.cell(1).editText(), QString());
     }
 
     void pastedAttachmentsJudgedByContent_data()

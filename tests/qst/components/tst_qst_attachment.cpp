@@ -321,6 +321,69 @@ private slots:
         QVERIFY(m_warnings.isEmpty());
     }
 
+    void attachedBytesHoldTheirSize_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("limit of 2 MB") << 1;
+        QTest::newRow("no limit (256 MB cap)") << 2;
+    }
+
+    // What a cell and each of its undo steps keep is the file's bytes, not
+    // room for the largest file the cell would take.
+    void attachedBytesHoldTheirSize()
+    {
+        QFETCH(int, column);
+        Attachments a;
+        QVERIFY(a.ok);
+        const QStringList files{a.file("first.pdf", "0123456789"), a.file("second.pdf", "second bytes"),
+                                a.file("third.pdf", "3")};
+        QString chosen;
+        QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return chosen; };
+        const auto heldAtItsSize = [&](const QByteArray& expected) {
+            const QByteArray held = a.data(column);
+            return held == expected && held.capacity() <= held.size() + 16;
+        };
+        for (const QString& file : files) {
+            chosen = file;
+            QVERIFY(a.doc.qst.workbook()->attachmentClicked(a.cell(column), CQstComponentAttachment::Attach,
+                                                            -1, -1));
+            QVERIFY2(a.data(column).capacity() <= a.data(column).size() + 16,
+                     qPrintable(QString("%1 bytes held for %2")
+                                    .arg(a.data(column).capacity())
+                                    .arg(a.data(column).size())));
+        }
+        // Undo brings back what each step kept; redo what the cell held.
+        CCancelManager& history = a.doc.qst.cancelManager();
+        QCOMPARE(history.undoCount(), 3);
+        history.undo();
+        QVERIFY2(heldAtItsSize("second bytes"), qPrintable(QString::number(a.data(column).capacity())));
+        history.undo();
+        QVERIFY2(heldAtItsSize("0123456789"), qPrintable(QString::number(a.data(column).capacity())));
+        history.redo();
+        history.redo();
+        QVERIFY2(heldAtItsSize("3"), qPrintable(QString::number(a.data(column).capacity())));
+        QVERIFY(m_warnings.isEmpty());
+    }
+
+    // A file the check sees empty that holds bytes when read (as one written
+    // while it is attached does): one byte past what the check accepted is
+    // read, and the attach is refused.
+    void attachOfAFileThatGrewIsRefused()
+    {
+        const QString path = QStringLiteral("/proc/self/status");
+        if (QFileInfo(path).size() != 0 || !QFileInfo(path).isFile())
+            QSKIP("no process status file that reports an empty size");
+        Attachments a;
+        QVERIFY(a.ok);
+        QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return path; };
+        QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Attach));
+        QCOMPARE(m_warnings, QStringList{"Unable to open file: " + path +
+                                         "\n\nPlease check that it is not used by another process."});
+        QVERIFY(a.cell(2).value().isEmpty());
+        QVERIFY(a.data(2).isEmpty());
+        QCOMPARE(a.doc.qst.cancelManager().undoCount(), 0);
+    }
+
     void attachRefused_data()
     {
         QTest::addColumn<int>("column");
