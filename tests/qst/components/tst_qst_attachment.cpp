@@ -324,8 +324,9 @@ private slots:
     void attachedBytesHoldTheirSize_data()
     {
         QTest::addColumn<int>("column");
-        QTest::newRow("limit of 2 MB") << 1;
-        QTest::newRow("no limit (256 MB cap)") << 2;
+        QTest::addColumn<int>("lastSize");
+        QTest::newRow("limit of 2 MB, last file at the limit") << 1 << 2097152;
+        QTest::newRow("no limit (256 MB cap), last file of 1 byte") << 2 << 1;
     }
 
     // What a cell and each of its undo steps keep is the file's bytes, not
@@ -333,35 +334,38 @@ private slots:
     void attachedBytesHoldTheirSize()
     {
         QFETCH(int, column);
+        QFETCH(int, lastSize);
         Attachments a;
         QVERIFY(a.ok);
+        const QByteArray last(lastSize, 'z');
         const QStringList files{a.file("first.pdf", "0123456789"), a.file("second.pdf", "second bytes"),
-                                a.file("third.pdf", "3")};
+                                a.file("last.pdf", last)};
         QString chosen;
         QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return chosen; };
+        const auto held = [&] {
+            const QByteArray bytes = a.data(column);
+            return QString("%1 bytes held for %2").arg(bytes.capacity()).arg(bytes.size());
+        };
         const auto heldAtItsSize = [&](const QByteArray& expected) {
-            const QByteArray held = a.data(column);
-            return held == expected && held.capacity() <= held.size() + 16;
+            const QByteArray bytes = a.data(column);
+            return bytes == expected && bytes.capacity() <= bytes.size() + 16;
         };
         for (const QString& file : files) {
             chosen = file;
             QVERIFY(a.doc.qst.workbook()->attachmentClicked(a.cell(column), CQstComponentAttachment::Attach,
                                                             -1, -1));
-            QVERIFY2(a.data(column).capacity() <= a.data(column).size() + 16,
-                     qPrintable(QString("%1 bytes held for %2")
-                                    .arg(a.data(column).capacity())
-                                    .arg(a.data(column).size())));
+            QVERIFY2(a.data(column).capacity() <= a.data(column).size() + 16, qPrintable(held()));
         }
         // Undo brings back what each step kept; redo what the cell held.
         CCancelManager& history = a.doc.qst.cancelManager();
         QCOMPARE(history.undoCount(), 3);
         history.undo();
-        QVERIFY2(heldAtItsSize("second bytes"), qPrintable(QString::number(a.data(column).capacity())));
+        QVERIFY2(heldAtItsSize("second bytes"), qPrintable(held()));
         history.undo();
-        QVERIFY2(heldAtItsSize("0123456789"), qPrintable(QString::number(a.data(column).capacity())));
+        QVERIFY2(heldAtItsSize("0123456789"), qPrintable(held()));
         history.redo();
         history.redo();
-        QVERIFY2(heldAtItsSize("3"), qPrintable(QString::number(a.data(column).capacity())));
+        QVERIFY2(heldAtItsSize(last), qPrintable(held()));
         QVERIFY(m_warnings.isEmpty());
     }
 
