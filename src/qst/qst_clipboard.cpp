@@ -1,7 +1,6 @@
 #include "qst/qst_clipboard.h"
 #include "qst/paste_pattern_type_dialog.h"
 
-#include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
 #include "core/number/number_helpers.h"
 #include "core/ui/message_box.h"
