@@ -1,7 +1,6 @@
 #include "qst/qst_clipboard.h"
 #include "qst/paste_pattern_type_dialog.h"
 
-#include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
 #include "core/number/number_helpers.h"
 #include "core/ui/message_box.h"
@@ -23,7 +22,6 @@
 #include <algorithm>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -35,9 +33,6 @@
 namespace KS {
 
 namespace {
-
-// A package entry is capped at 256 MiB: a larger attachment could not be saved.
-constexpr qint64 kMaxAttachmentBytes = qint64(256) * 1024 * 1024;
 
 CQstComponentDefinition* componentOf(const Cell& cell)
 {
@@ -94,26 +89,15 @@ void CQstClipboardValue::readAttachedFile()
     auto* component = static_cast<CQstComponentAttachment*>(m_component);
     const QString path = unquoted(m_text);
     QString message;
+    QByteArray bytes;
     // Name, kind and size first: a directory, a device or a pipe is refused
-    // before any byte is taken.
-    if (!component->checkFile(path, true, message)) {
-        refuse(message);
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(loadString("strCannotReadFile").arg(path));
-        return;
-    }
-    // One byte past the cap is enough to refuse a file that grew since it was checked.
-    const QByteArray bytes = readAtMost(file, kMaxAttachmentBytes + 1);
-    const QString name = QFileInfo(path).fileName();
-    if (!component->checkData(name, bytes, true, message)) {
-        refuse(message);
+    // before any byte is taken, and a file that grew since is not read on.
+    if (!component->readFile(path, true, bytes, message)) {
+        refuse(message.isEmpty() ? loadString("strCannotReadFile").arg(path) : message);
         return;
     }
     m_data = bytes;
-    m_text = name;
+    m_text = QFileInfo(path).fileName();
 }
 
 void CQstClipboardValue::checkAttachedData()

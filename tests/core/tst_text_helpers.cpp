@@ -170,8 +170,6 @@ private slots:
         QTest::newRow("flatpak reference") << "app.flatpakref" << QByteArray("[Flatpak Ref]") << true;
         QTest::newRow("Debian package")    << "tool.deb" << QByteArray("!<arch>\n") << true;
         QTest::newRow("macOS command")     << "start.command" << QByteArray("echo") << true;
-        QTest::newRow("ELF renamed")       << "photo.jpg" << QByteArray("\x7f" "ELF\x02\x01") << true;
-        QTest::newRow("shebang renamed")   << "data.csv" << QByteArray("#!/bin/sh\n") << true;
         QTest::newRow("PE renamed")        << "doc.docx" << pe << true;
         QTest::newRow("ELF later in file") << "a.bin" << QByteArray("xx\x7f" "ELF") << false;
         // The name the desktop types the file by: trailing dots and spaces, and
@@ -197,8 +195,16 @@ private slots:
         QTest::newRow("pdf, trailing space")         << "report.pdf "             << QByteArray()                  << false;
         QTest::newRow("exe inside the name")         << "a.exe.txt"               << QByteArray("hello")           << false;
         QTest::newRow("only dots")                   << "..."                     << QByteArray()                  << false;
-        // What the desktop types by the bytes, or by the shared MIME database.
-        QTest::newRow("MZ under a document name")    << "report.pdf"              << QByteArray("MZ\x90")          << true;
+        // What the desktop types by the shared MIME database: by the bytes only
+        // where the name leaves the type to them (no glob, a generic one, or several).
+        QTest::newRow("MZ under a document name")    << "report.pdf"              << QByteArray("MZ\x90")          << false;
+        QTest::newRow("ELF under a picture name")    << "photo.jpg"               << QByteArray("\x7f" "ELF\x02\x01") << false;
+        QTest::newRow("shebang under a table name")  << "data.csv"                << QByteArray("#!/bin/sh\n")     << false;
+        QTest::newRow("launcher under a text name")  << "notes.TXT"               << QByteArray("[Desktop Entry]\nExec=x") << false;
+        QTest::newRow("MZ, generic suffix")          << "a.dat"                   << QByteArray("MZ;Mozambique")   << true;
+        QTest::newRow("MZ, unknown suffix")          << "a.qqq"                   << QByteArray("MZ;Mozambique")   << true;
+        QTest::newRow("MZ, suffix of two types")     << "x.ts"                    << QByteArray("MZ\x90")          << true;
+        QTest::newRow("MZ, text name with a dot after") << "notes.txt."           << QByteArray("MZ-2024")         << true;
         QTest::newRow("launcher, no suffix")         << "a"                       << QByteArray("[Desktop Entry]\nExec=x") << true;
         QTest::newRow("launcher after a comment")    << "a"                       << QByteArray("# by hand\n[Desktop Entry]\n") << true;
         QTest::newRow("Flatpak repository")          << "a"                       << QByteArray("[Flatpak Repo]\n") << true;

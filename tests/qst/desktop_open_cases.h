@@ -1,8 +1,9 @@
 #pragma once
 
 // Names × contents of files that may reach the desktop's opener: programs,
-// launchers and references the desktop types by their bytes whatever the name,
-// and ordinary documents that keep opening. Shared by the roads that hand a file
+// launchers and references the desktop types by their bytes when the name gives
+// no type of its own, and ordinary documents that keep opening, whatever their
+// first bytes, under a name that types them. Shared by the roads that hand a file
 // to the desktop (attach, paste, links, Open).
 #include <QBuffer>
 #include <QByteArray>
@@ -29,6 +30,15 @@ inline QByteArray dosProgram()
     QByteArray bytes(128, '\0');
     bytes.replace(0, 2, "MZ");
     bytes.replace(0x4E, 39, "This program cannot be run in DOS mode.");
+    return bytes;
+}
+
+// A Windows image: "MZ", and at 0x3C the offset of a "PE\0\0" header.
+inline QByteArray windowsProgram()
+{
+    QByteArray bytes = dosProgram();
+    bytes[0x3C] = 0x40;
+    bytes.replace(0x40, 4, QByteArray("PE\0\0", 4));
     return bytes;
 }
 
@@ -59,6 +69,11 @@ inline std::vector<DesktopCase> desktopCases()
     const QByteArray text("Minutes of the meeting\n");
     const QByteArray pdf("%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n");
     const QString longStem(300, QLatin1Char('a'));
+    // Documents that start as a program or a script does, with a name that types them.
+    const QByteArray countries("MZ;Mozambique;508\nNA;Namibia;516\n");
+    const QByteArray budget("MZ-2024 budget review\n");
+    const QByteArray codes("MZ\t508\nNA\t516\n");
+    const QByteArray plan("#!important\nShip on Friday.\n");
     // clang-format off
     return {
         {"MZ, no suffix",                 "a",                   dos,        "refused", ""},
@@ -70,7 +85,20 @@ inline std::vector<DesktopCase> desktopCases()
         {"MZ, Cyrillic e in .exe",        "a.ex\u0435",          dos,        "refused", ""},
         {"MZ, combining mark after .exe", "a.exe\u0301",         dos,        "refused", ""},
         {"MZ, braille blank after .exe",  "a.exe\u2800",         dos,        "refused", ""},
-        {"MZ, .pdf",                      "report.pdf",          dos,        "refused", ""},
+        {"MZ, .exe",                      "a.exe",               dos,        "refused", ""},
+        {"MZ, .dll (no type by name)",    "a.dll",               dos,        "refused", ""},
+        {"MZ, .pdf",                      "report.pdf",          dos,        "opened",  "report.pdf"},
+        {"Windows image, .txt",           "notes.txt",           windowsProgram(), "refused", ""},
+        {"MZ text, .csv",                 "countries.csv",       countries,  "opened",  "countries.csv"},
+        {"MZ text, .txt",                 "notes.txt",           budget,     "opened",  "notes.txt"},
+        {"MZ text, .tsv",                 "codes.tsv",           codes,      "opened",  "codes.tsv"},
+        {"#! text, .md",                  "plan.md",             plan,       "opened",  "plan.md"},
+        {"MZ text, no suffix",            "a",                   countries,  "refused", ""},
+        {"MZ text, setup",                "setup",               budget,     "refused", ""},
+        {"MZ text, .dat (generic type)",  "a.dat",               countries,  "refused", ""},
+        {"MZ text, .exe",                 "a.exe",               countries,  "refused", ""},
+        {"MZ text, zero-width space after .txt", "notes.txt\u200b", budget,   "refused", ""},
+        {"#! script, run",                "run",                 "#!/bin/sh\necho ran\n", "refused", ""},
         {"MZ, 305 characters",            longStem + ".exe.",    dos,        "refused", ""},
         {"launcher, no suffix",           "a",                   launcher(), "refused", ""},
         {"launcher, combining mark",      "a.desktop\u0301",     launcher(), "refused", ""},

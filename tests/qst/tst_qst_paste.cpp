@@ -501,8 +501,8 @@ private slots:
         QTest::newRow("pdf")                << "note.pdf" << QByteArray("%PDF-1.4")          << "";
         QTest::newRow("exactly 1 MB")       << "big.txt"  << QByteArray(1048576, 'a')        << "";
         QTest::newRow("1 MB and one byte")  << "big.txt"  << QByteArray(1048577, 'a')        << "This attachment's size is over 1 MB.";
-        QTest::newRow("script by content")  << "run.txt"  << QByteArray("#!/bin/sh\necho")   << "Executable files are not allowed in attachments.";
-        QTest::newRow("ELF by content")     << "a.txt"    << QByteArray("\x7f" "ELF\2\1\1")  << "Executable files are not allowed in attachments.";
+        QTest::newRow("script, text name")  << "run.txt"  << QByteArray("#!/bin/sh\necho")   << "";
+        QTest::newRow("Windows image")      << "a.txt"    << KSTest::windowsProgram()         << "Executable files are not allowed in attachments.";
         QTest::newRow("extension refused")  << "a.png"    << QByteArray("png")               << "The file extension png is not allowed.";
         // clang-format on
     }
@@ -567,7 +567,7 @@ private slots:
         QTest::addColumn<QString>("refusal");
         // clang-format off
         QTest::newRow("directory")         << "folder.pdf" << QByteArray()                << "Unable to open file: %1\n\nPlease check that it is not used by another process.";
-        QTest::newRow("ELF content")       << "tool.pdf"   << QByteArray("\x7f" "ELF\2") << "Executable files are not allowed in attachments.";
+        QTest::newRow("Windows image")     << "tool.pdf"   << KSTest::windowsProgram()    << "Executable files are not allowed in attachments.";
         QTest::newRow("over the limit")    << "big.pdf"    << QByteArray(1048577, 'x')    << "This attachment's size is over 1 MB.";
         QTest::newRow("exactly the limit") << "fit.pdf"    << QByteArray(1048576, 'x')    << "";
         // clang-format on
@@ -595,6 +595,27 @@ private slots:
         QCOMPARE(values.empty() ? QString() : values.front()->message(),
                  QString(refusal).replace("%1", path));
         QCOMPARE(f.data(5, 1), refusal.isEmpty() ? bytes : QByteArray());
+        // The cell keeps the file's bytes, not room for the largest file it would take.
+        QVERIFY2(f.data(5, 1).capacity() <= f.data(5, 1).size() + 16,
+                 qPrintable(QString::number(f.data(5, 1).capacity())));
+    }
+
+    // A pasted path to a file the check sees empty that holds bytes when read
+    // (as one written while it is pasted does) is refused after one byte.
+    void pastedFileThatGrewIsRefused()
+    {
+        const QString path = QStringLiteral("/proc/self/status");
+        if (QFileInfo(path).size() != 0 || !QFileInfo(path).isFile())
+            QSKIP("no process status file that reports an empty size");
+        FreeAttachments f;
+        QVERIFY(f.ok);
+        CQstClipboardManager manager(f.doc.qst.workbook());
+        ClipboardValueList values;
+        values.push_back(manager.createValueFromText(f.cell(1), "'" + path));
+        manager.applyValues(values, RecalcDirty);
+        QCOMPARE(values.front()->message(), "Unable to read file \"" + path + "\"");
+        QVERIFY(f.data(1).isEmpty());
+        QCOMPARE(f.cell(1).editText(), QString());
     }
 
     void pastedAttachmentsJudgedByContent_data()

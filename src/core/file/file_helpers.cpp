@@ -116,9 +116,10 @@ namespace {
 // database's content rules, which look at most this far.
 constexpr qint64 kHeadBytes = 65536;
 
-// Starts that a desktop runs, installs or launches whatever the file is named:
-// DOS and Windows programs (any "MZ" image, PE header or not: a compatibility
-// layer runs both), ELF programs, scripts, launchers and Flatpak references.
+// Starts that a desktop runs, installs or launches when the name leaves the
+// type to the bytes: DOS and Windows programs (any "MZ" image, PE header or
+// not: a compatibility layer runs both), ELF programs, scripts, launchers and
+// Flatpak references.
 bool hasRefusedHead(const QByteArray& head)
 {
     static const char* const heads[] = {
@@ -166,21 +167,48 @@ bool isRefusedType(const QMimeType& type)
     }
     return false;
 }
+// The one type a name gives a file by its glob, or none when the name leaves
+// the type to the bytes: no glob, only the generic application/octet-stream,
+// or globs of several types, between which the desktop looks at the bytes.
+QMimeType typeOfName(const QMimeDatabase& types, const QString& name)
+{
+    QMimeType own;
+    for (const QMimeType& type : types.mimeTypesForFileName(name)) {
+        if (own.isValid() && type != own)
+            return QMimeType();
+        own = type;
+    }
+    return own.isValid() && !own.isDefault() ? own : QMimeType();
+}
+
+// A desktop types a file whose name has a type of its own by that name alone,
+// whatever the bytes: "MZ;Mozambique" in countries.csv is a table. The name as
+// given is the one its glob is matched against, the name as seen the one the
+// user trusts; both must agree, and the bytes must not change the type.
+bool isTypedByName(const QMimeDatabase& types, const QString& name, const QMimeType& byNameAndBytes)
+{
+    const QMimeType own = typeOfName(types, name);
+    return own.isValid() && typeOfName(types, desktopName(name)) == own && byNameAndBytes == own;
+}
 } // namespace
 
 bool isRefusedExecutable(const QString& name, const QByteArray& head)
 {
     if (hasExecutableSuffix(name) || isExecutableFile(name))
         return true;
-    if (hasRefusedHead(head))
+    // A Windows image is a program under any name.
+    if (isWindowsExecutable(head))
         return true;
-    // The type a desktop gives these bytes, by the name as given and as seen,
-    // and by the bytes alone.
+    // The type a desktop gives these bytes by the name as given and as seen.
     const QByteArray start = head.left(int(kHeadBytes));
     const QMimeDatabase types;
-    return isRefusedType(types.mimeTypeForFileNameAndData(name, start)) ||
-           isRefusedType(types.mimeTypeForFileNameAndData(desktopName(name), start)) ||
-           isRefusedType(types.mimeTypeForData(start));
+    const QMimeType byName = types.mimeTypeForFileNameAndData(name, start);
+    if (isRefusedType(byName) || isRefusedType(types.mimeTypeForFileNameAndData(desktopName(name), start)))
+        return true;
+    if (isTypedByName(types, name, byName))
+        return false;
+    // A name that leaves the type to the bytes: their start and their type decide.
+    return hasRefusedHead(head) || isRefusedType(types.mimeTypeForData(start));
 }
 
 bool isRefusedFile(const QString& path)
@@ -194,7 +222,10 @@ bool isRefusedFile(const QString& path)
     if (isRefusedExecutable(path, head))
         return true;
     const QMimeDatabase types;
-    return isRefusedType(types.mimeTypeForFile(info)) ||
+    const QMimeType asFile = types.mimeTypeForFile(info);
+    if (isRefusedType(asFile))
+        return true;
+    return !isTypedByName(types, info.fileName(), asFile) &&
            isRefusedType(types.mimeTypeForFile(info, QMimeDatabase::MatchContent));
 }
 

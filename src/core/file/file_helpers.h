@@ -20,11 +20,12 @@ bool isExecutableFile(const QString& path);
 // A Windows PE image: "MZ" and a "PE\0\0" header at the offset found at 0x3C.
 bool isWindowsExecutable(const QByteArray& content);
 // What attach, paste and open refuse, judged as the desktop would judge the file:
-// executable by name or mode, a launcher/installer suffix, a start the desktop runs
-// whatever the name ("MZ", ELF, "#!", a launcher or a Flatpak reference), or a
-// program, script, launcher or installer type from the shared MIME database, by
-// name and content or by content alone. `head` is the start of the content
-// (empty when only the name is known).
+// executable by name or mode, a launcher/installer suffix, a Windows image, or a
+// program, script, launcher or installer type from the shared MIME database by
+// name and content. Where the name gives no type of its own (no glob, only a
+// generic one, or several), the bytes alone decide too: a start the desktop runs
+// ("MZ", ELF, "#!", a launcher or a Flatpak reference) or such a type by content.
+// `head` is the start of the content (empty when only the name is known).
 bool isRefusedExecutable(const QString& name, const QByteArray& head);
 // The same judgement on a file as the desktop would receive it: its path, its
 // first bytes, and the type the shared MIME database gives the file.

@@ -210,6 +210,12 @@ public:
     bool checkFile(const QString& path, bool testExtension, QString& message) const;
     bool checkData(const QString& fileName, const QByteArray& bytes, bool testExtension,
                    QString& message) const;
+    // A file's bytes for a cell, through the file check and the data check. No
+    // more than the size the file check accepted and one byte is read, into
+    // memory of the file's own size: a file that grew since is refused at once.
+    // A file that cannot be read as it was checked gives an empty message, for
+    // the caller's own words.
+    bool readFile(const QString& path, bool testExtension, QByteArray& bytes, QString& message) const;
     // Attach, save or open (an Action; 3 opens too). Only Attach can give true.
     bool onClicked(const Cell& cell, int action) const;
     QString cellFileName(const Cell& cell) const;
@@ -221,6 +227,9 @@ public:
     static constexpr qint64 kEntryCap = qint64(256) * 1024 * 1024;
 
 private:
+    // checkFile's judgement: the size it accepted, or -1.
+    qint64 checkedSize(const QString& path, bool testExtension, QString& message) const;
+
     double m_maxMegabytes = 0;
     QString m_filter;
     bool m_readOnly = false;

@@ -125,32 +125,37 @@ bool checkSize(const CQstComponentAttachment& component, qint64 size, QString& m
 
 bool CQstComponentAttachment::checkFile(const QString& path, bool testExtension, QString& message) const
 {
+    return checkedSize(path, testExtension, message) >= 0;
+}
+
+qint64 CQstComponentAttachment::checkedSize(const QString& path, bool testExtension, QString& message) const
+{
     message.clear();
     const QString p = withoutQuote(path);
     const QFileInfo info(p);
     if (testExtension && !m_filter.isEmpty() && !isExtensionAllowed(info.suffix())) {
         message = loadString("strMsgWrongFileExt").arg(info.suffix());
-        return false;
+        return -1;
     }
     // A script or launcher by name is refused as such, even when it cannot be read.
     if (hasExecutableSuffix(p)) {
         message = loadString("strMsgNoExeInPj");
-        return false;
+        return -1;
     }
     // Directories, pipes and devices are never read.
     if (!info.isFile()) {
         message = loadString("strUnableToOpenFileCheckAlreadyInUse").arg(p);
-        return false;
+        return -1;
     }
     if (!checkSize(*this, info.size(), message))
-        return false;
+        return -1;
     QFile file(p);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(kHeadBytes) : QByteArray();
     if (isRefusedFile(p) || isRefusedAttachment(info.fileName(), head)) {
         message = loadString("strMsgNoExeInPj");
-        return false;
+        return -1;
     }
-    return true;
+    return info.size();
 }
 
 bool CQstComponentAttachment::checkData(const QString& fileName, const QByteArray& bytes, bool testExtension,
@@ -170,6 +175,32 @@ bool CQstComponentAttachment::checkData(const QString& fileName, const QByteArra
         message = loadString("strMsgNoExeInPj");
         return false;
     }
+    return true;
+}
+
+bool CQstComponentAttachment::readFile(const QString& path, bool testExtension, QByteArray& bytes,
+                                       QString& message) const
+{
+    bytes.clear();
+    const qint64 checked = checkedSize(path, testExtension, message);
+    if (checked < 0)
+        return false;
+    const QString p = withoutQuote(path);
+    QFile file(p);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The byte past what was checked tells that the file grew: nothing more is
+    // read, however large it has become.
+    QByteArray read = readAtMost(file, checked + 1);
+    if (read.size() > checked || file.error() != QFileDevice::NoError)
+        return false;
+    // A file that shrank after the room for it was taken leaves the room unused.
+    if (read.capacity() > read.size() + 1)
+        read.squeeze();
+    // The bytes may differ from what the check looked at.
+    if (!checkData(QFileInfo(p).fileName(), read, testExtension, message))
+        return false;
+    bytes = read;
     return true;
 }
 
@@ -201,24 +232,15 @@ bool CQstComponentAttachment::onClicked(const Cell& cell, int action) const
         if (path.isEmpty())
             return false;
         QString message;
-        if (!checkFile(path, false, message)) {
-            prompts.warning(parent, message);
-            return false;
-        }
+        QByteArray bytes;
         // Read before the undo step, so that a file that cannot be read leaves no step.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            prompts.warning(parent, loadString("strUnableToOpenFileCheckAlreadyInUse").arg(path));
+        if (!readFile(path, false, bytes, message)) {
+            prompts.warning(parent, message.isEmpty()
+                                        ? loadString("strUnableToOpenFileCheckAlreadyInUse").arg(path)
+                                        : message);
             return false;
         }
-        const QByteArray bytes = file.read(maxBytes() + 1);
-        file.close();
         const QString name = QFileInfo(path).fileName();
-        // The file may have changed since it was checked.
-        if (!checkData(name, bytes, false, message)) {
-            prompts.warning(parent, message);
-            return false;
-        }
         qst()->cancelManager().pushInput(loadString("strSheetAttachmentUndo").arg(path), cell, true);
         info->setData(bytes);
         // Stored as text, whatever the name looks like.

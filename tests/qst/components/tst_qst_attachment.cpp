@@ -256,7 +256,8 @@ private slots:
         QTest::newRow("at the limit")       << 0 << "a.pdf"  << QByteArray(2097152, 'x') << true  << "";
         QTest::newRow("one byte over")      << 0 << "a.pdf"  << QByteArray(2097153, 'x') << true  << "This attachment's size is over 2 MB.";
         QTest::newRow("Windows image")      << 1 << "a.pdf"  << peImage()                << false << "Executable files are not allowed in attachments.";
-        QTest::newRow("MZ, no PE header")   << 1 << "a.pdf"  << peImage().left(67)       << false << "Executable files are not allowed in attachments.";
+        QTest::newRow("MZ, no PE header")   << 1 << "a.pdf"  << peImage().left(67)       << false << "";
+        QTest::newRow("MZ, no PE, no name") << 1 << "a"      << peImage().left(67)       << false << "Executable files are not allowed in attachments.";
         QTest::newRow("script name")        << 1 << "go.js"  << QByteArray("x")          << false << "Executable files are not allowed in attachments.";
         QTest::newRow("dot first")          << 0 << ".pdf"   << QByteArray("x")          << true  << "The file extension  is not allowed.";
         QTest::newRow("leading quote")      << 0 << "'x.png" << QByteArray("x")          << true  << "";
@@ -320,6 +321,73 @@ private slots:
         QVERIFY(m_warnings.isEmpty());
     }
 
+    void attachedBytesHoldTheirSize_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("lastSize");
+        QTest::newRow("limit of 2 MB, last file at the limit") << 1 << 2097152;
+        QTest::newRow("no limit (256 MB cap), last file of 1 byte") << 2 << 1;
+    }
+
+    // What a cell and each of its undo steps keep is the file's bytes, not
+    // room for the largest file the cell would take.
+    void attachedBytesHoldTheirSize()
+    {
+        QFETCH(int, column);
+        QFETCH(int, lastSize);
+        Attachments a;
+        QVERIFY(a.ok);
+        const QByteArray last(lastSize, 'z');
+        const QStringList files{a.file("first.pdf", "0123456789"), a.file("second.pdf", "second bytes"),
+                                a.file("last.pdf", last)};
+        QString chosen;
+        QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return chosen; };
+        const auto held = [&] {
+            const QByteArray bytes = a.data(column);
+            return QString("%1 bytes held for %2").arg(bytes.capacity()).arg(bytes.size());
+        };
+        const auto heldAtItsSize = [&](const QByteArray& expected) {
+            const QByteArray bytes = a.data(column);
+            return bytes == expected && bytes.capacity() <= bytes.size() + 16;
+        };
+        for (const QString& file : files) {
+            chosen = file;
+            QVERIFY(a.doc.qst.workbook()->attachmentClicked(a.cell(column), CQstComponentAttachment::Attach,
+                                                            -1, -1));
+            QVERIFY2(a.data(column).capacity() <= a.data(column).size() + 16, qPrintable(held()));
+        }
+        // Undo brings back what each step kept; redo what the cell held.
+        CCancelManager& history = a.doc.qst.cancelManager();
+        QCOMPARE(history.undoCount(), 3);
+        history.undo();
+        QVERIFY2(heldAtItsSize("second bytes"), qPrintable(held()));
+        history.undo();
+        QVERIFY2(heldAtItsSize("0123456789"), qPrintable(held()));
+        history.redo();
+        history.redo();
+        QVERIFY2(heldAtItsSize(last), qPrintable(held()));
+        QVERIFY(m_warnings.isEmpty());
+    }
+
+    // A file the check sees empty that holds bytes when read (as one written
+    // while it is attached does): one byte past what the check accepted is
+    // read, and the attach is refused.
+    void attachOfAFileThatGrewIsRefused()
+    {
+        const QString path = QStringLiteral("/proc/self/status");
+        if (QFileInfo(path).size() != 0 || !QFileInfo(path).isFile())
+            QSKIP("no process status file that reports an empty size");
+        Attachments a;
+        QVERIFY(a.ok);
+        QstPrompts::current().openFileName = [&](QWidget*, const QString&, const QString&) { return path; };
+        QVERIFY(!a.component(1)->onClicked(a.cell(2), CQstComponentAttachment::Attach));
+        QCOMPARE(m_warnings, QStringList{"Unable to open file: " + path +
+                                         "\n\nPlease check that it is not used by another process."});
+        QVERIFY(a.cell(2).value().isEmpty());
+        QVERIFY(a.data(2).isEmpty());
+        QCOMPARE(a.doc.qst.cancelManager().undoCount(), 0);
+    }
+
     void attachRefused_data()
     {
         QTest::addColumn<int>("column");
@@ -333,7 +401,7 @@ private slots:
         QTest::newRow("cancelled")     << 1 << ""          << QByteArray()        << true  << "";
         QTest::newRow("too big")       << 1 << "a.pdf"     << QByteArray(2097153, 'x') << true << "This attachment's size is over 2 MB.";
         QTest::newRow("executable")    << 2 << "setup.exe" << peImage()           << true  << "Executable files are not allowed in attachments.";
-        QTest::newRow("shell script")  << 2 << "install"   << QByteArray("#!/bin/bash") << true << "Executable files are not allowed in attachments.";
+        QTest::newRow("shell script")  << 2 << "installer" << QByteArray("#!/bin/bash") << true << "Executable files are not allowed in attachments.";
         QTest::newRow("a folder")      << 2 << "dir"       << QByteArray()        << true  << "Unable to open file: %1\n\nPlease check that it is not used by another process.";
         // clang-format on
     }
@@ -447,7 +515,8 @@ private slots:
         QTest::newRow("plain name")     << "report.pdf"       << QByteArray("v1")            << "report.pdf";
         QTest::newRow("with folders")   << "../../etc/x.pdf"  << QByteArray("v1")            << "______etc_x.pdf";
         QTest::newRow("script name")    << "run.sh"           << QByteArray("v1")            << "";
-        QTest::newRow("ELF bytes")      << "photo.png"        << QByteArray("\x7f" "ELF..") << "";
+        QTest::newRow("ELF bytes")      << "photo"            << QByteArray("\x7f" "ELF..") << "";
+        QTest::newRow("ELF bytes, picture name") << "photo.png" << QByteArray("\x7f" "ELF..") << "photo.png";
         QTest::newRow("Java archive")   << "tool.jar"         << QByteArray("PK\x03\x04")  << "";
         QTest::newRow("MSI installer")  << "setup.msi"        << QByteArray("v1")            << "";
         QTest::newRow("batch file")     << "go.bat"           << QByteArray("@echo off")     << "";
