@@ -130,6 +130,9 @@ OIDCWrapper::OIDCWrapper(const QString& authorizationUrl, const QString& accessT
     handler->ended = [this] { return m_finished; };
     m_replyHandler = handler;
     m_network.setReplyCap(tokenReplyCap);
+    // A few hundred bytes have no reason to take longer than the read time-out,
+    // however the provider spaces them.
+    m_network.setWholeReplyDeadline(true);
     m_flow.setNetworkAccessManager(&m_network);
     m_flow.setReplyHandler(m_replyHandler);
     m_flow.setAuthorizationUrl(QUrl(m_authorizationUrl));

@@ -173,8 +173,11 @@ private slots:
         QTest::newRow("endless")   << OidcProvider::TokenReply::Endless   << tooLarge;
         QTest::newRow("oversized") << OidcProvider::TokenReply::Oversized << tooLarge;
         QTest::newRow("gzip")      << OidcProvider::TokenReply::Gzip      << QStringLiteral("The server's reply is not valid.");
-        QTest::newRow("stalled")   << OidcProvider::TokenReply::Stalled
-                                   << QStringLiteral("The server sent nothing for 0.5 s; the request was stopped.");
+        // A token reply has the read time-out for the whole of it, however its bytes come.
+        const QString late = QStringLiteral("The server did not finish its reply within 0.5 s");
+        QTest::newRow("stalled")      << OidcProvider::TokenReply::Stalled     << late;
+        QTest::newRow("dripped")      << OidcProvider::TokenReply::Dripped     << late;
+        QTest::newRow("drip for ever") << OidcProvider::TokenReply::DripForEver << late;
         // clang-format on
     }
     void tokenRepliesKeepTheExchangeLimits()
