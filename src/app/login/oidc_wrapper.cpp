@@ -200,12 +200,12 @@ void OIDCWrapper::modifyParameters(QAbstractOAuth::Stage stage, QVariantMap* par
 void OIDCWrapper::grant()
 {
     if (!m_replyHandler->isListening()) {
-        fail(QStringLiteral("listen_failed"),
+        fail(QLatin1String(listenFailed),
              tr("The local sign-in reply port %1 is not available.").arg(replyPort));
         return;
     }
     if (!acceptableEndpoint(QUrl(m_authorizationUrl)) || !acceptableEndpoint(QUrl(m_accessTokenUrl))) {
-        fail(QStringLiteral("insecure_endpoint"), tr("The identity provider's addresses must use https."));
+        fail(QLatin1String(insecureEndpoint), tr("The identity provider's addresses must use https."));
         return;
     }
     m_flow.grant();
