@@ -707,6 +707,10 @@ void KsApplication::runLogoutProbe()
 
 void KsApplication::logout()
 {
+    // The session went before its turn came (a logon page that gave up its new
+    // session): a questionnaire opened beside it has nothing to do with it.
+    if (!appSessionOpen())
+        return;
     if (!closeAllQuestionnaires()) {
         // The user goes on with the questionnaire: what fails next is told again.
         if (ErrorManager* errors = appErrors())

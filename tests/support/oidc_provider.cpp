@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace KSTest {
@@ -132,6 +133,10 @@ void OidcProvider::answerToken(QTcpSocket* socket)
                 tokenContentType.isEmpty() ? QByteArray() : "Content-Type: " + tokenContentType + "\r\n",
                 tokenBody);
         return;
+    case TokenReply::Dripped:
+    case TokenReply::DripForEver:
+        drip(socket, json);
+        return;
     case TokenReply::Endless:
     case TokenReply::Chunked:
         break;
@@ -155,6 +160,31 @@ void OidcProvider::answerToken(QTcpSocket* socket)
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, pump);
     pump();
+}
+
+void OidcProvider::drip(QTcpSocket* socket, const QByteArray& json)
+{
+    // Each byte comes well within any idle time-out: only a limit on the whole
+    // reply ends it early.
+    const bool forEver = tokenReply == TokenReply::DripForEver;
+    const QByteArray body = forEver ? QByteArray("{\"access_token\":\"") : json;
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" +
+                  (forEver ? QByteArray("Connection: close\r\n")
+                           : "Content-Length: " + QByteArray::number(body.size()) + "\r\n") +
+                  "\r\n");
+    auto* timer = new QTimer(socket);
+    timer->setInterval(dripIntervalMs);
+    connect(timer, &QTimer::timeout, socket, [this, socket, timer, body, forEver] {
+        const qint64 at = tokenBytesSent;
+        if ((!forEver && at >= body.size()) || at >= endlessBytes) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(at < body.size() ? body.mid(int(at), 1) : QByteArray("x"));
+        ++tokenBytesSent;
+    });
+    timer->start();
 }
 
 } // namespace KSTest

@@ -38,16 +38,19 @@ public:
     enum class TokenReply
     {
         Json,
-        Endless,   // JSON that never ends, as fast as the client reads (endlessBytes at most)
-        Chunked,   // the same in chunks of 64 KiB, with no length said
-        Oversized, // a Content-Length of 1 GiB, a little of it, then silence
-        Gzip,      // the token JSON gzipped, under "Content-Encoding: gzip"
-        Stalled,   // the headers, then silence
-        Given      // 200 with tokenContentType (no header when empty) and tokenBody
+        Endless,    // JSON that never ends, as fast as the client reads (endlessBytes at most)
+        Chunked,    // the same in chunks of 64 KiB, with no length said
+        Oversized,  // a Content-Length of 1 GiB, a little of it, then silence
+        Gzip,       // the token JSON gzipped, under "Content-Encoding: gzip"
+        Stalled,    // the headers, then silence
+        Given,      // 200 with tokenContentType (no header when empty) and tokenBody
+        Dripped,    // the token JSON under its length, one byte every dripIntervalMs
+        DripForEver // JSON that never ends, one byte every dripIntervalMs (endlessBytes at most)
     };
     TokenReply tokenReply = TokenReply::Json;
     qint64 endlessBytes = 64LL * 1024 * 1024;
-    qint64 tokenBytesSent = 0; // body bytes of an endless reply written so far
+    qint64 tokenBytesSent = 0; // body bytes of an endless or dripped reply written so far
+    int dripIntervalMs = 50;
     QByteArray tokenContentType;
     QByteArray tokenBody;
 
@@ -63,6 +66,7 @@ private:
     void onConnection();
     void handle(QTcpSocket* socket);
     void answerToken(QTcpSocket* socket);
+    void drip(QTcpSocket* socket, const QByteArray& json);
 
     QTcpServer* m_server = nullptr;
     QMap<QTcpSocket*, QByteArray> m_buffers;

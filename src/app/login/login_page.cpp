@@ -474,8 +474,9 @@ void LoginPage::doOIDCLogin()
     if (!isOidcInstance())
         return;
     const QStringList info = m_logonInfo;
-    // The provider's own refusals end the attempt quietly; a token request
-    // that ended on this side says why, once the sign-in window is gone.
+    // The provider's own refusals end the attempt quietly; an attempt that
+    // could not start, or a token request that ended on this side, says why,
+    // once the sign-in window is gone.
     QString failure;
     {
         OIDCWrapper wrapper(info.at(1), info.at(2), info.at(4), info.at(3), info.value(8),
@@ -488,7 +489,9 @@ void LoginPage::doOIDCLogin()
             loop.quit();
         });
         connect(&wrapper, &OIDCWrapper::error, &loop, [&](const QString& err, const QString& desc) {
-            if (err == QLatin1String(OIDCWrapper::tokenRequestFailed))
+            if (err == QLatin1String(OIDCWrapper::tokenRequestFailed) ||
+                err == QLatin1String(OIDCWrapper::listenFailed) ||
+                err == QLatin1String(OIDCWrapper::insecureEndpoint))
                 failure = desc;
             loop.quit();
         });

@@ -130,6 +130,9 @@ OIDCWrapper::OIDCWrapper(const QString& authorizationUrl, const QString& accessT
     handler->ended = [this] { return m_finished; };
     m_replyHandler = handler;
     m_network.setReplyCap(tokenReplyCap);
+    // A few hundred bytes have no reason to take longer than the read time-out,
+    // however the provider spaces them.
+    m_network.setWholeReplyDeadline(true);
     m_flow.setNetworkAccessManager(&m_network);
     m_flow.setReplyHandler(m_replyHandler);
     m_flow.setAuthorizationUrl(QUrl(m_authorizationUrl));
@@ -197,12 +200,12 @@ void OIDCWrapper::modifyParameters(QAbstractOAuth::Stage stage, QVariantMap* par
 void OIDCWrapper::grant()
 {
     if (!m_replyHandler->isListening()) {
-        fail(QStringLiteral("listen_failed"),
+        fail(QLatin1String(listenFailed),
              tr("The local sign-in reply port %1 is not available.").arg(replyPort));
         return;
     }
     if (!acceptableEndpoint(QUrl(m_authorizationUrl)) || !acceptableEndpoint(QUrl(m_accessTokenUrl))) {
-        fail(QStringLiteral("insecure_endpoint"), tr("The identity provider's addresses must use https."));
+        fail(QLatin1String(insecureEndpoint), tr("The identity provider's addresses must use https."));
         return;
     }
     m_flow.grant();

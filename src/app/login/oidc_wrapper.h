@@ -24,6 +24,10 @@ public:
     // provider (a limit of the exchange, a failed request, a reply that holds
     // no token): its description says why.
     static constexpr char tokenRequestFailed[] = "token_request_failed";
+    // The errors of an attempt that could not start: the reply port is taken,
+    // or the provider's addresses are not https.
+    static constexpr char listenFailed[] = "listen_failed";
+    static constexpr char insecureEndpoint[] = "insecure_endpoint";
     // A token reply is a few hundred bytes, a few KiB with signed identity
     // tokens carrying many claims: this leaves room many times over, and keeps
     // a reply that never ends far below the cap of a server command.

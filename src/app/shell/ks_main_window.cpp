@@ -75,7 +75,14 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
 
     if (KS::ErrorManager* errors = KS::AppContext::errorManager()) {
         connect(errors, &KS::ErrorManager::errorTriggered, this, &KsMainWindow::onProcessError);
-        connect(errors, &KS::ErrorManager::shouldLogout, this, &KsMainWindow::logoutRequest);
+        // A failed logon reports the codes that end a session too, but it opened none:
+        // there is nothing to log out, and nothing told of an end to hold back.
+        connect(errors, &KS::ErrorManager::shouldLogout, this, [this, errors] {
+            if (sessionOpen())
+                emit logoutRequest();
+            else
+                errors->endOfSessionHandled();
+        });
         connect(errors, &KS::ErrorManager::questionAsked, this, &KsMainWindow::onProcessQuestion);
     }
 

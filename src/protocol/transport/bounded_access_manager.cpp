@@ -19,12 +19,13 @@ const char kLimitsName[] = "ksReplyLimits";
 class ReplyLimits : public QObject
 {
 public:
-    ReplyLimits(QNetworkReply* reply, qint64 ownCap) : QObject(reply), m_reply(reply)
+    // A positive wholeReplyMs bounds the whole exchange, however the bytes flow.
+    ReplyLimits(QNetworkReply* reply, qint64 ownCap, int wholeReplyMs) : QObject(reply), m_reply(reply)
     {
         m_cap = qMin(CKsCommand::maxReplySize(), settingMaxReplyBytes());
         if (ownCap > 0)
             m_cap = qMin(m_cap, ownCap);
-        m_clock.start(-1);
+        m_clock.start(wholeReplyMs);
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -120,7 +121,7 @@ QNetworkReply* BoundedAccessManager::createRequest(Operation op, const QNetworkR
     QNetworkRequest bounded(request);
     askUnencoded(bounded);
     QNetworkReply* reply = QNetworkAccessManager::createRequest(op, bounded, outgoingData);
-    new ReplyLimits(reply, m_replyCap);
+    new ReplyLimits(reply, m_replyCap, m_wholeReplyDeadline ? qMax(1, settingReadTimeout()) : -1);
     return reply;
 }
 

@@ -20,6 +20,9 @@ public:
     // A peer whose replies are known to be small keeps a cap of its own, below
     // the one of every server exchange (which still applies when lower).
     void setReplyCap(qint64 bytes) { m_replyCap = bytes; }
+    // Such a peer may also want each reply whole within the read time-out: the
+    // idle time-out alone lets a reply that drips take up to the long deadline.
+    void setWholeReplyDeadline(bool yes) { m_wholeReplyDeadline = yes; }
 
     // Why the manager ended the reply itself; empty when it did not.
     static QString stopReason(const QNetworkReply* reply);
@@ -32,6 +35,7 @@ protected:
 
 private:
     qint64 m_replyCap = -1;
+    bool m_wholeReplyDeadline = false;
 };
 
 } // namespace KS

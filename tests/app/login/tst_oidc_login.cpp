@@ -173,8 +173,11 @@ private slots:
         QTest::newRow("endless")   << OidcProvider::TokenReply::Endless   << tooLarge;
         QTest::newRow("oversized") << OidcProvider::TokenReply::Oversized << tooLarge;
         QTest::newRow("gzip")      << OidcProvider::TokenReply::Gzip      << QStringLiteral("The server's reply is not valid.");
-        QTest::newRow("stalled")   << OidcProvider::TokenReply::Stalled
-                                   << QStringLiteral("The server sent nothing for 0.5 s; the request was stopped.");
+        // A token reply has the read time-out for the whole of it, however its bytes come.
+        const QString late = QStringLiteral("The server did not finish its reply within 0.5 s");
+        QTest::newRow("stalled")      << OidcProvider::TokenReply::Stalled     << late;
+        QTest::newRow("dripped")      << OidcProvider::TokenReply::Dripped     << late;
+        QTest::newRow("drip for ever") << OidcProvider::TokenReply::DripForEver << late;
         // clang-format on
     }
     void tokenRepliesKeepTheExchangeLimits()
@@ -383,6 +386,80 @@ private slots:
             QVERIFY2(growth < 16 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 bytes").arg(growth)));
         QVERIFY2(provider.tokenBytesSent < 32 * 1024 * 1024,
                  qPrintable(QStringLiteral("%1 bytes sent").arg(provider.tokenBytesSent)));
+        server.stop();
+    }
+
+    // A sign-in that cannot start, or whose token reply comes too slowly, says
+    // why in one box on the login page, in the session's language; nothing is
+    // sent to the server.
+    void signInEndedOnThisSideShowsOneBox_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QStringList>("shown");
+        // clang-format off
+        QTest::newRow("reply port taken, en")    << "en" << "port taken" << QStringList{"Login error|The local sign-in reply port 1337 is not available."};
+        QTest::newRow("reply port taken, fr")    << "fr" << "port taken" << QStringList{"Erreur de connexion|Le port local 1337 de réponse à la connexion n'est pas disponible."};
+        QTest::newRow("plain http provider, en") << "en" << "plain http" << QStringList{"Login error|The identity provider's addresses must use https."};
+        QTest::newRow("plain http provider, fr") << "fr" << "plain http" << QStringList{"Erreur de connexion|Les adresses du fournisseur d'identité doivent utiliser https."};
+        QTest::newRow("dripped token, en")       << "en" << "dripped"    << QStringList{"Login error|The server did not finish its reply within 0.5 s"};
+        QTest::newRow("dripped token, fr")       << "fr" << "dripped"    << QStringList{"Erreur de connexion|Le serveur n'a pas terminé sa réponse en 0.5 s"};
+        QTest::newRow("drip for ever, en")       << "en" << "for ever"   << QStringList{"Login error|The server did not finish its reply within 0.5 s"};
+        // clang-format on
+    }
+    void signInEndedOnThisSideShowsOneBox()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, cause);
+        QFETCH(QStringList, shown);
+        KSTest::WidgetEnv env;
+        QTranslator appTexts;
+        QTranslator qtTexts;
+        QVERIFY(KS::installTranslations(language, &appTexts, &qtTexts));
+        KS::appSettings().setValue(KS::keyReadTimeout, 500);
+        LoopbackBrowser browser;
+        OidcProvider provider;
+        provider.tokenReply = cause == QLatin1String("for ever") ? OidcProvider::TokenReply::DripForEver
+                                                                 : OidcProvider::TokenReply::Dripped;
+        QVERIFY(provider.start());
+        QTcpServer blocker;
+        if (cause == QLatin1String("port taken"))
+            QVERIFY(blocker.listen(QHostAddress::LocalHost, OIDCWrapper::replyPort));
+        KSTest::StandInServer server;
+        QVERIFY(server.start());
+        storeOidcInstance(server, provider);
+        if (cause == QLatin1String("plain http"))
+            server.script(1142, QByteArray("OK\t2\thttp://idp.example/auth\thttp://idp.example/token\topenid"
+                                           "\tclient\t\tfalse\tAcme ID\tkey"));
+        QWidget host;
+        auto* page = new KSUI::LoginPage(&host);
+        QVERIFY(page->isOidcInstance());
+        int success = 0;
+        connect(page, &KSUI::LoginPage::loginSuccess, this, [&] { ++success; });
+        // Bounds the wait of a page that would wait for ever.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            if (OIDCWrapper* wrapper = host.findChild<OIDCWrapper*>())
+                emit wrapper->cancel();
+        });
+        KSTest::ShownBoxes boxes;
+        server.clearLog();
+        QElapsedTimer clock;
+        clock.start();
+        guard.start(15000);
+        page->doOIDCLogin();
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(boxes.seen, shown);
+        // The token reply would have taken seconds to come whole: it was cut at
+        // its deadline, well before.
+        QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+        const bool requested = cause == QLatin1String("dripped") || cause == QLatin1String("for ever");
+        QCOMPARE(provider.tokenRequests, requested ? 1 : 0);
+        QCOMPARE(server.requestCount(), 0);
+        QCOMPARE(success, 0);
+        QVERIFY(page->isEnabled());
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
         server.stop();
     }
 

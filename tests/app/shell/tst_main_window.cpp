@@ -470,7 +470,7 @@ private slots:
         QTest::newRow("small codes only")        << QList<int>{5, 999, 1000000}  << true  << 0;
         QTest::newRow("small then large")        << QList<int>{5, 1000001}       << true  << 2;
         QTest::newRow("2000001 alone")           << QList<int>{2000001}          << true  << 0;
-        QTest::newRow("logged out, 10004")       << QList<int>{10004}            << false << 1;
+        QTest::newRow("logged out, 10004")       << QList<int>{10004}            << false << 0;
         // clang-format on
     }
     void sessionEndingRule()
