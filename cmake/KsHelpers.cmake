@@ -124,8 +124,13 @@ endfunction()
 # to those test functions; KS_XVFB=1 tells the test where it runs, unless
 # NO_KS_XVFB. The X and GL driver modules are unloaded before the leak report,
 # which then cannot name (nor suppress) their allocations: no leak check here.
+# DPI gives the X server's resolution (96 unless given); SUFFIX, added to the
+# name, and ENV, added to the environment, run one test under several starts.
 function(ks_add_xvfb_run test screen)
-  cmake_parse_arguments(ARG "NO_KS_XVFB" "LOCK" "FUNCTIONS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_KS_XVFB" "LOCK;DPI;SUFFIX" "FUNCTIONS;ENV" ${ARGN})
+  if(NOT ARG_DPI)
+    set(ARG_DPI 96)
+  endif()
   find_program(KS_XVFB_RUN xvfb-run)
   if(NOT KS_XVFB_RUN OR NOT TEST ${test})
     return()
@@ -138,12 +143,14 @@ function(ks_add_xvfb_run test screen)
   if(NOT ARG_NO_KS_XVFB)
     list(APPEND env "KS_XVFB=1")
   endif()
-  add_test(NAME ${test}_xvfb
-    COMMAND ${KS_XVFB_RUN} -a -s "-screen 0 ${screen}x24 -dpi 96" $<TARGET_FILE:${folder}_tests> ${test}
+  list(APPEND env ${ARG_ENV})
+  set(name ${test}_xvfb${ARG_SUFFIX})
+  add_test(NAME ${name}
+    COMMAND ${KS_XVFB_RUN} -a -s "-screen 0 ${screen}x24 -dpi ${ARG_DPI}" $<TARGET_FILE:${folder}_tests> ${test}
       ${ARG_FUNCTIONS})
-  set_tests_properties(${test}_xvfb PROPERTIES TIMEOUT 1200 LABELS xvfb ENVIRONMENT "${env}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS xvfb ENVIRONMENT "${env}")
   if(ARG_LOCK)
-    set_tests_properties(${test}_xvfb PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
   endif()
 endfunction()
 

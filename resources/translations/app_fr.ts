@@ -4675,10 +4675,6 @@ Sécurisé : %4</translation>
         <translation>Campagne %1</translation>
     </message>
     <message>
-        <source>Not answered</source>
-        <translation>Sans réponse</translation>
-    </message>
-    <message>
         <source>Polling</source>
         <translation>Relevé</translation>
     </message>

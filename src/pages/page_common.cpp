@@ -9,6 +9,7 @@
 #include "protocol/session/session_manager.h"
 #include "ui/kit/kit_resources.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QPixmap>
 
@@ -72,11 +73,32 @@ bool commandOk(const KS::CKsCommand& command, bool exchanged)
     return exchanged && command.isOk();
 }
 
+namespace {
+const char kDateTimeFormat[] = "dd/MM/yyyy HH:mm:ss";
+} // namespace
+
 QString localDateTimeText(const QDateTime& utc)
 {
     if (!utc.isValid())
         return QString();
-    return utc.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return utc.toLocalTime().toString(QLatin1String(kDateTimeFormat));
+}
+
+QString widestDateTimeText(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    QChar widest = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(digit);
+    }
+    // Every field of the format is written with two or four digits.
+    QString text = QLatin1String(kDateTimeFormat);
+    for (QChar& c : text) {
+        if (c.isLetter())
+            c = widest;
+    }
+    return text;
 }
 
 PageRefreshGuard::PageRefreshGuard()

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QString>
 
+class QFont;
+
 class QWidget;
 
 namespace KS {
@@ -36,6 +38,9 @@ bool commandOk(const KS::CKsCommand& command, bool exchanged);
 
 // Server times are UTC; pages show them in local time.
 QString localDateTimeText(const QDateTime& utc);
+// The widest text localDateTimeText gives in `font`: its pattern with the
+// font's widest digit everywhere (digits need not be of one width).
+QString widestDateTimeText(const QFont& font);
 inline QString statementDateText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd/MM/yyyy"));

@@ -61,6 +61,7 @@
 #include "qst/qst_workbook.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "support/demo_standin.h"
 #include "support/program_start.h"
 #include "support/widget_env.h"
 #include "ui/kit/filters/generic_filter_proxy_model.h"
@@ -80,7 +81,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -267,76 +267,6 @@ QList<KSUI::AnswerPage*> answerWindows()
     return found;
 }
 
-// The demo's stand-in as scripts/run starts it: the ks-standin program with
-// the demo script, its address read from the line it prints (bounded wait),
-// and each request it reports kept.
-class DemoStandIn
-{
-public:
-    ~DemoStandIn() { stop(); }
-
-    bool start(QString* error)
-    {
-        m_process.setProgram(qEnvironmentVariable("KS_TEST_BUILD_DIR") + QStringLiteral("/bin/ks-standin"));
-        m_process.setArguments({QStringLiteral("--lifetime"), QStringLiteral("14400"),
-                                QStringLiteral("--script"),
-                                QStringLiteral(KS_TEST_SUPPORT_DIR "/../../examples/demo/password.standin")});
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(20000)) {
-            *error = m_process.errorString();
-            return false;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        while (m_url.isEmpty() && timer.elapsed() < 30000 && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(200);
-            readLines();
-        }
-        if (m_url.isEmpty())
-            *error = QStringLiteral("the stand-in did not start: ") +
-                     QString::fromUtf8(m_process.readAllStandardError());
-        return !m_url.isEmpty();
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    QString url() const { return m_url; }
-
-    // The codes of the requests the program reported so far, in order.
-    QList<int> requests()
-    {
-        readLines();
-        return m_requests;
-    }
-
-private:
-    void readLines()
-    {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            static const QString serving = QStringLiteral("ks-standin: serving ");
-            if (line.startsWith(serving))
-                m_url = line.mid(serving.size()).section(QLatin1Char(' '), 0, 0);
-            else if (line.startsWith(QLatin1String("request ")))
-                m_requests << line.section(QLatin1Char(' '), 1, 1).toInt();
-        }
-    }
-
-    QProcess m_process;
-    QString m_url;
-    QList<int> m_requests;
-};
-
 class TestDemoReach : public QObject
 {
     Q_OBJECT
@@ -361,17 +291,10 @@ private slots:
     {
         // The instances as scripts/run registers them, in the settings this
         // process reads.
-        QProcess registering;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-        registering.setProcessEnvironment(environment);
-        registering.start(qEnvironmentVariable("KS_TEST_BUILD_DIR") + QStringLiteral("/bin/ks-standin"),
-                          {QStringLiteral("--register"), QStringLiteral("demo-password=") + m_server.url(),
-                           QStringLiteral("--register"), QStringLiteral("demo-oidc=http://127.0.0.1:9/ks"),
-                           QStringLiteral("--prefer"), QStringLiteral("demo-password")});
-        QVERIFY(registering.waitForFinished(20000));
-        QVERIFY2(registering.exitCode() == 0, registering.readAllStandardError().constData());
+        QString error;
+        QVERIFY2(
+            KSTest::registerDemoInstances(m_server.url(), QStringLiteral("http://127.0.0.1:9/ks"), &error),
+            qPrintable(error));
 
         Walker walker;
         // As the program has it: the application wires its logon and pages.
@@ -878,7 +801,7 @@ private slots:
 
 private:
     std::unique_ptr<KSTest::WidgetEnv> m_env;
-    DemoStandIn m_server;
+    KSTest::DemoStandIn m_server;
     QTranslator m_translator;
 };
 

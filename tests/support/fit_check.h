@@ -15,6 +15,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,10 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
+#include <QtMath>
 
 #include <algorithm>
+#include <functional>
 
 namespace KSTest {
 
@@ -198,6 +201,57 @@ inline void checkScrollBar(const QAbstractScrollArea* area, const FitOptions& op
                        .arg(nameOf(area))
                        .arg(need)
                        .arg(table->viewport()->width());
+}
+
+// Cell texts of a table's rows in view that do not show whole: wider than
+// their cell less the item delegate's margins (the focus frame's margin and a
+// pixel either side of the text and of an icon) and the grid line, or in a
+// column that ends past the view's right edge. `fontOf` gives the font a cell
+// is drawn in where the delegate does not use the view's.
+inline void checkCells(const QTableView* view, QStringList* faults,
+                       const std::function<QFont(const QModelIndex&)>& fontOf = {})
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    const QHeaderView* header = view->horizontalHeader();
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int grid = view->showGrid() ? 1 : 0;
+    const QSize iconSize =
+        view->iconSize().isValid()
+            ? view->iconSize()
+            : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view), 0);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int top = view->rowViewportPosition(row);
+        if (view->isRowHidden(row) || top < 0 || top >= view->viewport()->height())
+            continue;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (view->isColumnHidden(column) || text.isEmpty())
+                continue;
+            const QFont font = fontOf ? fontOf(index) : view->font();
+            const int need = qCeil(QFontMetricsF(font).horizontalAdvance(text));
+            int room = header->sectionSize(column) - margins - grid;
+            if (index.data(Qt::DecorationRole).isValid())
+                room -= iconSize.width() + margins;
+            const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+            if (need > room)
+                *faults << QStringLiteral("cell %1,%2 \"%3\": needs %4 px, has %5")
+                               .arg(row)
+                               .arg(column)
+                               .arg(text)
+                               .arg(need)
+                               .arg(room);
+            else if (right > view->viewport()->width())
+                *faults << QStringLiteral("cell %1,%2 \"%3\": its column ends at %4 px, past the view's %5")
+                               .arg(row)
+                               .arg(column)
+                               .arg(text)
+                               .arg(right)
+                               .arg(view->viewport()->width());
+        }
+    }
 }
 
 inline void checkWindowTitle(const QWidget* window, QStringList* faults)

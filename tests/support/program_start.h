@@ -9,6 +9,7 @@
 #include "app/ks_application.h"
 #include "app/startup.h"
 #include "core/number/units.h"
+#include "core/settings/settings.h"
 #include "merge/merge.h"
 #include "office/office.h"
 #include "pages/pages.h"
@@ -57,6 +58,24 @@ template <class Test> int execAsProgram(int argc, char** argv, ProgramLook look)
     installWithApplication();
     if (look == ProgramLook::StyleAndFonts)
         KS::applyStyleAndFonts(app);
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// Runs the test object in a process started as `scripts/run --demo` starts the
+// program: the settings name `language`, which the application object loads
+// as it starts; the screen's own resolution, scaled as the program scales it;
+// the program's style and fonts. Gives QTest's exit code.
+template <class Test> int execAsDemo(int argc, char** argv, const QString& language)
+{
+    privateHome();
+    KS::prepareProcess();
+    KS::appSettings().setValue(QLatin1String(KS::keyIhmLanguage), language);
+    KS::appSettings().sync();
+    installBeforeApplication();
+    KS::KsApplication app(argc, argv);
+    installWithApplication();
+    KS::applyStyleAndFonts(app);
     Test test;
     return QTest::qExec(&test, argc, argv);
 }

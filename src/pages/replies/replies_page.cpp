@@ -29,7 +29,6 @@
 #include "ui/kit/widgets/popup_frame.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -382,16 +381,14 @@ void RepliesPage::fitFixedColumns()
     // The status and the dates are read whole; the axis columns share the rest.
     // Their widths come from their longest possible texts, not from the rows:
     // measuring thousands of rows at every layout would cost more than it shows.
-    const QFontMetrics metrics(m_table->font());
-    const int padding =
-        2 * (m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1) + 8;
-    const int date = metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + padding;
+    // Each is what the delegate needs to draw that text unelided, nothing more:
+    // every pixel spent here is taken from the shared columns.
     int status = 0;
-    for (const QString& text : {tr("Not answered"), KS::validationStatusText(0), KS::validationStatusText(1),
-                                KS::validationStatusText(2)})
-        status = std::max(status, metrics.horizontalAdvance(text));
-    status += padding + 2 * m_table->iconSize().width() + 8;
-    const int check = m_table->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_table) + padding;
+    for (const RepliesTableModel::StatusText& text : RepliesTableModel::statusTexts())
+        status = std::max(status, RepliesDelegate::cellWidth(m_table, text.text, text.warning));
+    const int date = RepliesDelegate::cellWidth(m_table, widestDateTimeText(m_table->font()));
+    const int check = RepliesDelegate::cellWidth(m_table, QString()) +
+                      m_table->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_table);
     const int widths[RepliesTableModel::FixedColumns] = {check, status, date, date, date};
     for (int c = 0; c < RepliesTableModel::FixedColumns && c < m_model->columnCount(); ++c) {
         m_header->setSectionResizeMode(c, QHeaderView::Fixed);

@@ -95,6 +95,16 @@ QVariant numberKey(const QString& text)
 
 RepliesTableModel::RepliesTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+std::vector<RepliesTableModel::StatusText> RepliesTableModel::statusTexts()
+{
+    // As data() shows them: unanswered, then the aggregate validation statuses;
+    // only a validated entity can have a later reply.
+    return {{tr("Not answered"), false},
+            {KS::validationStatusText(0), false},
+            {KS::validationStatusText(1), true},
+            {KS::validationStatusText(2), false}};
+}
+
 RepliesTableModel::RowFacts RepliesTableModel::factsOf(const KS::ReplyEntity& entity)
 {
     RowFacts facts;

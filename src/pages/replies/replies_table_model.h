@@ -40,6 +40,15 @@ public:
 
     explicit RepliesTableModel(QObject* parent = nullptr);
 
+    // Every text the status column may show, and whether the warning icon is
+    // drawn before it (a reply received after the validated one).
+    struct StatusText
+    {
+        QString text;
+        bool warning = false;
+    };
+    static std::vector<StatusText> statusTexts();
+
     void setAnswers(KS::CKsPublication* publication, const KS::CKsAnswerList& list);
     void setAnswers(KS::CKsPublication* publication, KS::CKsAnswerList&& list);
 

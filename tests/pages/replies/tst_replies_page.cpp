@@ -5,6 +5,7 @@
 // kept for one publication, and the page reached from the main window.
 #include "pages/campaign_replies.h"
 #include "pages/pages_fixture.h"
+#include "support/fit_check.h"
 #include "support/modal_steps.h"
 
 #include "actions/wait/wait_action.h"
@@ -376,6 +377,41 @@ private slots:
         QVERIFY(!plain.rightFrame()->isVisible());
         QCOMPARE(plain.topCombo()->currentText(), QStringLiteral("31/01/2026"));
         QVERIFY(saveScreenshot(&plain, QStringLiteral("replies_without_validation_right")));
+    }
+
+    // The values of a column that matters are drawn in bold: a column sized to
+    // its values keeps room for them in bold, and the others stay regular.
+    void columnsSizedToTheirValuesShowBoldValuesWhole()
+    {
+        KS::CKsAnswerList list;
+        list.axisColumns = {{QStringLiteral("Store"), QStringLiteral("System.String"), 4},
+                            {QStringLiteral("Region"), QStringLiteral("System.String"), 8}};
+        KS::ReplyRecord record;
+        record.answerId = 801;
+        record.axisValues = {{QStringLiteral("Saint-Rémy-de-Provence, Grand-Rue"), 4},
+                             {QStringLiteral("Provence-Alpes-Côte d'Azur, Bouches-du-Rhône"), 8}};
+        KS::ReplyEntity entity;
+        entity.records.push_back(record);
+        list.entities.push_back(entity);
+        KSUI::RepliesTableModel model;
+        model.setAnswers(nullptr, std::move(list));
+        QTableView view;
+        view.setItemDelegate(new KSUI::RepliesDelegate(&view));
+        view.setModel(&model);
+        view.resize(1600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.resizeColumnsToContents();
+        QVERIFY(model.index(0, kStore).data(KSUI::RepliesTableModel::EmphasisRole).toBool());
+        QVERIFY(!model.index(0, kStore + 1).data(KSUI::RepliesTableModel::EmphasisRole).toBool());
+        QStringList faults;
+        KSTest::fit_detail::checkCells(&view, &faults, [&view](const QModelIndex& index) {
+            QFont font = view.font();
+            if (index.data(KSUI::RepliesTableModel::EmphasisRole).toBool())
+                font.setWeight(QFont::Bold);
+            return font;
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(KSTest::joinedFaults(faults)));
     }
 
     void numbersSortAsNumbers_data()

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_resources.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStyleOptionHeader>
+#include <QtMath>
 
 #include <algorithm>
 #include <numeric>
@@ -363,10 +365,14 @@ QSize FilterableHeaderView::sectionSizeFromContents(int logicalIndex) const
     if (decoration.isValid())
         width += styleMetric(this, QStyle::PM_SmallIconSize) + margin;
     const QVariant font = model()->headerData(logicalIndex, orientation(), Qt::FontRole);
-    const QFontMetrics metrics(font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : this->font());
-    width += metrics.horizontalAdvance(
-        model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString());
-    size.setWidth(qMax(size.width(), width));
+    const QFontMetricsF metrics(font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : this->font());
+    // Rounded up: the title is elided when its exact width is over its room.
+    width += qCeil(metrics.horizontalAdvance(
+        model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()));
+    // The base width is not kept: it measures the title in bold and leaves room
+    // for a sort arrow beside it, while this header draws the title in its own
+    // font and the arrow above it.
+    size.setWidth(width);
     return size;
 }
 

@@ -1,3 +1,4 @@
+#include "support/fit_check.h"
 #include "support/widget_env.h"
 #include "ui/kit/filters/filter_selection_popup.h"
 #include "ui/kit/filters/filterable_header_view.h"
@@ -124,6 +125,34 @@ private slots:
         QVERIFY(!t.header->isFilterEnabled(4));
         t.header->setFilterEnabled(9, true); // out of range: ignored
         QCOMPARE(t.names(), (QStringList{"Ann", "Bob", "Cid", "Dan"}));
+    }
+
+    // A section sized to its title shows it whole and takes no room the header
+    // does not draw into: the title is drawn in the header's own face, not in
+    // bold, and the sort arrow above it, not beside it.
+    void sectionsSizedToTheirTitlesFitThem_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<bool>("sorting");
+        QTest::newRow("title") << 1 << false;
+        QTest::newRow("title, sorted") << 1 << true;
+        QTest::newRow("check box and title, sorted") << 3 << true;
+    }
+    void sectionsSizedToTheirTitlesFitThem()
+    {
+        QFETCH(int, section);
+        QFETCH(bool, sorting);
+        Table t;
+        QVERIFY(t.exposed);
+        t.source.setHeaderData(section, Qt::Horizontal, QStringLiteral("Dernière intégration des réponses"));
+        t.view.setSortingEnabled(sorting);
+        t.header->setSortIndicator(section, Qt::AscendingOrder);
+        t.header->setSectionResizeMode(section, QHeaderView::ResizeToContents);
+        const int spare = KSTest::fit_detail::sectionTextRoom(t.header, section) -
+                          KSTest::fit_detail::sectionTextWidth(t.header, section);
+        const int margin = t.header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t.header);
+        QVERIFY2(spare >= 0 && spare <= margin,
+                 qPrintable(QStringLiteral("%1 px to spare beside the title").arg(spare)));
     }
 
     void hitAreas_data()
