@@ -258,6 +258,40 @@ private slots:
         QCOMPARE(SafeTextDocument::keptBytes(), before);
     }
 
+    // Text drawing a picture at a size no int holds, or at none: the picture is
+    // kept at its own size, bounded while the size is still real, and shown.
+    void absurdDrawnSizeKeptAtThePicture_data()
+    {
+        QTest::addColumn<QString>("size"); // the image's attributes after its source
+        QTest::addColumn<QSize>("kept");
+        // clang-format off
+        QTest::newRow("1e30 wide")              << "width=\"1e30\""                 << QSize(64, 32);
+        QTest::newRow("1e9 by 1e9")             << "width=\"1e9\" height=\"1e9\""   << QSize(64, 32);
+        QTest::newRow("1e30 high")              << "height=\"1e30\""                << QSize(64, 32);
+        QTest::newRow("infinite")               << "width=\"inf\" height=\"inf\""   << QSize(64, 32);
+        QTest::newRow("not a number")           << "width=\"nan\""                  << QSize(64, 32);
+        QTest::newRow("1e30 wide, 16 high")     << "width=\"1e30\" height=\"16\""   << QSize(64, 16);
+        QTest::newRow("nothing wide")           << "width=\"1e-30\" height=\"1e-30\"" << QSize(1, 1);
+        // clang-format on
+    }
+    void absurdDrawnSizeKeptAtThePicture()
+    {
+        QFETCH(QString, size);
+        QFETCH(QSize, kept);
+        // Error details are not cleaned first: the document meets the size as sent.
+        ErrorBox box(QIcon(), "Error", "Refused", QDialogButtonBox::Ok);
+        SafeTextDocument* document = showDetails(
+            box,
+            QStringLiteral("<img src=\"%1\" %2>").arg(dataPicture("PNG", "image/png", QSize(64, 32)), size));
+        QVERIFY(document);
+        const QList<QImage> pictures = picturesOf(*document);
+        QCOMPARE(pictures.size(), 1);
+        QVERIFY(pictures[0] != SafeTextDocument::placeholderImage());
+        QCOMPARE(pictures[0].size(), kept);
+        QCOMPARE(pictures[0].pixel(0, 0), qRgb(200, 30, 30));
+        QCOMPARE(document->decodeCount(), 1);
+    }
+
     // An edit that shows a picture larger decodes it again at its new size.
     void editShowingPictureLarger()
     {

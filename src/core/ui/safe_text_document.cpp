@@ -132,22 +132,32 @@ Decoded readImage(QIODevice* device, const KS::PictureHeader& header, qint64 roo
     return decoded;
 }
 
-Decoded loadImage(const QUrl& name, qint64 room, const std::function<QSize(const QSize&)>& keep, int* decodes)
+// The bytes of a picture the document may show, with their header.
+QByteArray pictureBytes(const QUrl& name, KS::PictureHeader* header)
 {
     QByteArray bytes;
     if (isResource(name)) {
         QFile file(resourcePath(name));
         // The resource engine answers for ":/" names only: nothing on disk is read.
         if (!file.fileName().startsWith(QLatin1String(":/")) || !file.open(QIODevice::ReadOnly))
-            return Decoded();
+            return QByteArray();
         bytes = file.readAll();
-    } else {
+    } else if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
         bytes = imageDataBytes(name);
     }
+    *header = KS::readPictureHeader(bytes);
     // The media type is the sender's word: the bytes say what is decoded. Our
     // own resources may hold other formats, sized by their reader.
-    const KS::PictureHeader header = KS::readPictureHeader(bytes);
-    if (header.format.isEmpty() && !isResource(name))
+    if (header->format.isEmpty() && !isResource(name))
+        return QByteArray();
+    return bytes;
+}
+
+Decoded loadImage(const QUrl& name, qint64 room, const std::function<QSize(const QSize&)>& keep, int* decodes)
+{
+    KS::PictureHeader header;
+    QByteArray bytes = pictureBytes(name, &header);
+    if (bytes.isEmpty())
         return Decoded();
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -255,11 +265,21 @@ QSize SafeTextDocument::keptSize(const QUrl& name, const QSize& full) const
     // A picture not drawn by an image of the text (a table's background) is kept whole.
     if (uses == m_drawnSizes.cend())
         return full;
-    QSizeF drawn(0, 0);
-    for (const DrawnSize& use : *uses)
-        drawn = drawn.expandedTo(drawnAt(QSizeF(use.width, use.height), full));
-    const QSize device = (drawn * deviceScale()).toSize();
-    return device.expandedTo(QSize(1, 1)).boundedTo(full);
+    // Bounded by the picture while still real: text may draw it at 1e30 or NaN
+    // pixels, which no int holds. A side past the picture's, infinite or NaN
+    // keeps it whole; none is kept at less than a pixel.
+    const auto side = [](qreal drawn, int whole) {
+        if (!(drawn < whole))
+            return whole;
+        return drawn >= 1 ? qRound(drawn) : 1;
+    };
+    const qreal scale = deviceScale();
+    QSize kept(1, 1);
+    for (const DrawnSize& use : *uses) {
+        const QSizeF drawn = drawnAt(QSizeF(use.width, use.height), full) * scale;
+        kept = kept.expandedTo(QSize(side(drawn.width(), full.width()), side(drawn.height(), full.height())));
+    }
+    return kept;
 }
 
 QImage SafeTextDocument::pictureFor(const QUrl& name)
@@ -302,6 +322,20 @@ QImage SafeTextDocument::pictureFor(const QUrl& name)
     if (!decoded.image.isNull())
         kept.add(this, name, &placed);
     return image;
+}
+
+QSize SafeTextDocument::pictureSize(const QUrl& name)
+{
+    if (!isAllowed(name))
+        return QSize();
+    KS::PictureHeader header;
+    QByteArray bytes = pictureBytes(name, &header);
+    if (!header.format.isEmpty())
+        return header.size;
+    QBuffer buffer(&bytes);
+    if (bytes.isEmpty() || !buffer.open(QIODevice::ReadOnly))
+        return QSize();
+    return QImageReader(&buffer).size();
 }
 
 bool SafeTextDocument::isAllowed(const QUrl& name)

@@ -40,10 +40,18 @@ public:
     // one to four components, 60 for ten); each scan is one more pass over the
     // whole picture, so thousands of tiny ones hold the window for seconds.
     static constexpr int kMaxJpegScans = 100;
+    // The widest and highest a picture is drawn. Qt lays text out in fixed point
+    // that overflows near 3.3e7 px, and a width given alone is multiplied by the
+    // picture's own shape (up to 4096 to 1): text that draws a picture larger is
+    // bounded to this before it is laid out.
+    static constexpr qreal kMaxDrawnSide = 16384;
 
     explicit SafeTextDocument(QObject* parent = nullptr);
     ~SafeTextDocument() override;
     static bool isAllowed(const QUrl& name);
+    // The size the picture's own bytes give, read without decoding; invalid
+    // when they give none, and the document shows a placeholder.
+    static QSize pictureSize(const QUrl& name);
     // What is shown in place of an image that is not loaded.
     static QImage placeholderImage();
     // Pictures decoded for the present content.

@@ -12,7 +12,9 @@
 #include "pages/conversation/chat_item_widget.h"
 #include "pages/conversation/conversation_popup_frame.h"
 #include "pages/page_common.h"
+#include "support/drawn_picture.h"
 #include "support/hostile_images.h"
+#include "support/warning_watch.h"
 #include "ui/kit/text/message_edits.h"
 #include "ui/kit/text/rich_text_edit.h"
 #include "ui/kit/text/rich_text_edit_dialog.h"
@@ -30,6 +32,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextDocument>
+
+#include <memory>
 
 using KSTest::CannedReply;
 using KSUI::AnswerItemWidget;
@@ -320,6 +324,56 @@ private slots:
         QCOMPARE(probes.touched(), QStringList());
         QVERIFY(validation.commentWidget()->toPlainText().contains(QStringLiteral("after them")));
         QVERIFY(talk.bodyWidget()->toPlainText().contains(QStringLiteral("after them")));
+    }
+
+    // A chat body or a validation comment drawing a 4096 x 4096 photo at a size
+    // no int holds: the card shows the photo at the bounded size, and no widget
+    // is given a negative size.
+    void absurdPictureSizeShown_data()
+    {
+        QTest::addColumn<bool>("validation");
+        QTest::addColumn<QString>("size"); // the image's attributes after its source
+        // clang-format off
+        QTest::newRow("chat body, 1e30 wide")            << false << "width=\"1e30\"";
+        QTest::newRow("chat body, 1e9 by 1e9")           << false << "width=\"1e9\" height=\"1e9\"";
+        QTest::newRow("validation comment, 1e30 wide")   << true  << "width=\"1e30\"";
+        QTest::newRow("validation comment, 1e9 by 1e9")  << true  << "width=\"1e9\" height=\"1e9\"";
+        // clang-format on
+    }
+    void absurdPictureSizeShown()
+    {
+        QFETCH(bool, validation);
+        QFETCH(QString, size);
+        const QString html =
+            QStringLiteral("<img src=\"%1\" %2><p>after it</p>")
+                .arg(KSTest::dataUrl(KSTest::flatRgbPng(4096, qRgb(40, 200, 0)), QStringLiteral("image/png")),
+                     size);
+        KSTest::WarningWatch warnings;
+        std::unique_ptr<QWidget> card;
+        KSUI::ExtendedLabel* label = nullptr;
+        if (validation) {
+            KS::ReplyRecord r = makeRecord(10, 1, "2026-03-02T09:30:00");
+            r.validator = QStringLiteral("ghost");
+            r.validationComment = html;
+            r.validationTime = r.answerSentDate.addDays(1);
+            auto* item = new AnswerItemWidget(makeEntry(r, true, true), true);
+            card.reset(item);
+            label = item->commentWidget();
+        } else {
+            KS::CKsChatItem chat(7);
+            chat.fromUserId = 2;
+            chat.bodyText = html;
+            auto* item = new KSUI::ChatItemWidget(chat);
+            card.reset(item);
+            label = item->bodyWidget();
+        }
+        card->show();
+        QCOMPARE(warnings.containing(QStringLiteral("Negative sizes")), QStringList());
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        QCOMPARE(KSTest::drawnImageSize(label->document()), QSizeF(16384, 16384));
+        QCOMPARE(KSTest::colourAtTextStart(label), qRgb(40, 200, 0));
+        QVERIFY(label->height() > 16384);
+        QVERIFY(label->toPlainText().contains(QStringLiteral("after it")));
     }
 
     void openQuestionnaire_data()

@@ -1,7 +1,12 @@
 #include "ui/kit/text/safe_html.h"
 
+#include "core/ui/safe_text_document.h"
+
 #include <QSet>
 #include <QTextDocument>
+#include <QUrl>
+
+#include <cmath>
 
 namespace KSUI {
 
@@ -73,6 +78,72 @@ bool isLocalImage(const QString& source)
     const QString s = source.trimmed();
     return s.startsWith(QLatin1String(":/")) || s.startsWith(QLatin1String("qrc:/"), Qt::CaseInsensitive) ||
            s.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive);
+}
+
+// A length an image is drawn at, as Qt reads it from the text; 0 when it is
+// none Qt draws a picture at (not a number, infinite, not positive) and is
+// left to the picture. Past kMaxDrawnSide it is bounded.
+qreal drawnLength(const QString& value)
+{
+    bool ok = false;
+    const double length = value.toDouble(&ok);
+    if (!ok || !std::isfinite(length) || length <= 0)
+        return 0;
+    return std::min(length, double(SafeTextDocument::kMaxDrawnSide));
+}
+
+// An image's style with its width and height bounded: each is kept only as a
+// length in pixels, at most kMaxDrawnSide.
+QString boundedImageStyle(const QString& css)
+{
+    QStringList kept;
+    const QStringList declarations = css.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& declaration : declarations) {
+        const int colon = declaration.indexOf(QLatin1Char(':'));
+        const QString property = declaration.left(colon).trimmed().toLower();
+        if (colon < 0 || (property != QLatin1String("width") && property != QLatin1String("height"))) {
+            if (!declaration.trimmed().isEmpty())
+                kept << declaration.trimmed();
+            continue;
+        }
+        QString value = declaration.mid(colon + 1).trimmed().toLower();
+        if (value.endsWith(QLatin1String("px")))
+            value.chop(2);
+        const qreal length = drawnLength(value);
+        if (length > 0)
+            kept << property + QLatin1Char(':') + QString::number(length) + QLatin1String("px");
+    }
+    return kept.join(QLatin1String("; "));
+}
+
+// The width and height an image is drawn at; 0 for a side left to the picture.
+struct DrawnSize
+{
+    qreal width = 0;
+    qreal height = 0;
+};
+
+// Bounds the size text gives an image. A side given alone is drawn at the
+// picture's shape, which may be 4096 times the side: when that side would pass
+// kMaxDrawnSide, both are given, bounded at the picture's shape.
+DrawnSize boundedImageSize(const QString& source, const QString& width, const QString& height)
+{
+    DrawnSize size{drawnLength(width), drawnLength(height)};
+    if ((size.width > 0) == (size.height > 0))
+        return size;
+    QString name = source;
+    if (name.startsWith(QLatin1String(":/")))
+        name.prepend(QLatin1String("qrc"));
+    const QSize picture = SafeTextDocument::pictureSize(QUrl(name));
+    if (picture.isEmpty())
+        return size;
+    const qreal shape = qreal(picture.height()) / picture.width(); // height per unit of width
+    const qreal bound = SafeTextDocument::kMaxDrawnSide;
+    if (size.width > 0 && size.width * shape > bound)
+        size = DrawnSize{bound / shape, bound};
+    else if (size.height > 0 && size.height / shape > bound)
+        size = DrawnSize{bound, bound * shape};
+    return size;
 }
 
 struct Tag
@@ -236,15 +307,28 @@ QString whitelistHtml(const QString& html)
             continue;
         QString attributes;
         if (!tag.closing) {
-            if (tag.name == QLatin1String("img")) {
+            const bool image = tag.name == QLatin1String("img");
+            if (image) {
                 QString source;
+                QString width;
+                QString height;
+                // The last of each counts, as Qt reads them.
                 for (const auto& a : tag.attributes) {
                     if (a.first == QLatin1String("src"))
                         source = a.second;
+                    else if (a.first == QLatin1String("width"))
+                        width = a.second;
+                    else if (a.first == QLatin1String("height"))
+                        height = a.second;
                 }
                 if (!isLocalImage(source))
                     continue;
                 attributes += attributeText(QStringLiteral("src"), source.trimmed());
+                const DrawnSize size = boundedImageSize(source.trimmed(), width, height);
+                if (size.width > 0)
+                    attributes += attributeText(QStringLiteral("width"), QString::number(size.width));
+                if (size.height > 0)
+                    attributes += attributeText(QStringLiteral("height"), QString::number(size.height));
             }
             for (const auto& a : tag.attributes) {
                 if (tag.name == QLatin1String("meta")) {
@@ -256,6 +340,14 @@ QString whitelistHtml(const QString& html)
                     continue;
                 if (a.first == QLatin1String("style") && !isSafeCss(a.second))
                     continue;
+                if (image && (a.first == QLatin1String("width") || a.first == QLatin1String("height")))
+                    continue; // written above, bounded
+                if (image && a.first == QLatin1String("style")) {
+                    const QString style = boundedImageStyle(a.second);
+                    if (!style.isEmpty())
+                        attributes += attributeText(a.first, style);
+                    continue;
+                }
                 attributes += attributeText(a.first, a.second);
             }
         }

@@ -7,7 +7,8 @@ namespace KSUI {
 // Rich text received from the server (validation comments, message bodies)
 // reduced to a whitelist of formatting tags and attributes: scripts, frames,
 // forms and style sheets that load anything go; links keep only their text;
-// images stay only when they come from the program's resources or a data URL.
+// images stay only when they come from the program's resources or a data URL,
+// with a width and height Qt can lay out (SafeTextDocument::kMaxDrawnSide).
 QString whitelistHtml(const QString& html);
 
 // Text for a rich-text label: rich text through the whitelist, plain text

@@ -2,6 +2,12 @@
 
 #include "ui/kit/text/safe_html.h"
 
+#include "core/ui/safe_text_document.h"
+#include "support/drawn_picture.h"
+#include "support/warning_watch.h"
+#include "ui/kit/widgets/extended_label.h"
+
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -90,6 +96,30 @@ private slots:
         QTest::newRow("meta keeps name and content only")
             << "<meta name=\"qrichtext\" content=\"1\" http-equiv=\"refresh\" />"
             << "<meta name=\"qrichtext\" content=\"1\" />";
+        // An image's drawn size: what Qt cannot draw a picture at goes, what is past
+        // 16384 px is bounded. This data: URL holds no picture, whose shape is a square.
+        // clang-format off
+        QTest::newRow("image 1e30 wide")                  << "<img src=\"data:image/png;base64,AAAA\" width=\"1e30\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\" width=\"16384\">";
+        QTest::newRow("image 1e9 by 1e9")                 << "<img src=\"data:image/png;base64,AAAA\" width=\"1e9\" height=\"1e9\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\" width=\"16384\" height=\"16384\">";
+        QTest::newRow("image sizes not drawable")         << "<img src=\"data:image/png;base64,AAAA\" width=\"inf\" height=\"nan\">"
+                                                             "<img src=\"data:image/png;base64,AAAA\" width=\"-5\" height=\"0\">"
+                                                             "<img src=\"data:image/png;base64,AAAA\" width=\"50%\" height=\"\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\">"
+                                                             "<img src=\"data:image/png;base64,AAAA\">"
+                                                             "<img src=\"data:image/png;base64,AAAA\">";
+        QTest::newRow("image size written as Qt reads it") << "<img src=\"data:image/png;base64,AAAA\" width=\" +3.5e1 \" alt=\"a\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\" width=\"35\" alt=\"a\">";
+        QTest::newRow("image size given twice")           << "<img src=\"data:image/png;base64,AAAA\" width=\"20\" WIDTH=\"1e30\" height=\"1e30\" height=\"30\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\" width=\"16384\" height=\"30\">";
+        QTest::newRow("image style sizes")                << "<img src=\"data:image/png;base64,AAAA\" style=\"width:1e30px; color: red;height:inf\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\" style=\"width:16384px; color: red\">";
+        QTest::newRow("image style sizes not in pixels")  << "<img src=\"data:image/png;base64,AAAA\" style=\"width: 50%; height: 2em\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\">";
+        QTest::newRow("table sizes are no image's")       << "<table width=\"1e30\"><tr><td style=\"width:1e30px\">c</td></tr></table>"
+                                                          << "<table width=\"1e30\"><tr><td style=\"width:1e30px\">c</td></tr></table>";
+        // clang-format on
     }
     void whitelist()
     {
@@ -130,6 +160,51 @@ private slots:
         QPainter painter(&image);
         document.drawContents(&painter);
         QCOMPARE(document.requested, QStringList());
+    }
+
+    // A server's message drawing a picture at an absurd size, in the label that
+    // shows chat bodies and validation comments: the picture is shown, at a
+    // bounded size, and the label's height never overflows.
+    void absurdImageSizesBounded_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("size"); // the image's attributes after its source
+        QTest::addColumn<QSize>("drawn");
+        // clang-format off
+        QTest::newRow("1e30 wide")                 << QSize(256, 256) << "width=\"1e30\""                 << QSize(16384, 16384);
+        QTest::newRow("1e9 by 1e9")                << QSize(256, 256) << "width=\"1e9\" height=\"1e9\""   << QSize(16384, 16384);
+        QTest::newRow("1e30 high")                 << QSize(256, 256) << "height=\"1e30\""                << QSize(16384, 16384);
+        QTest::newRow("infinite")                  << QSize(256, 256) << "width=\"inf\""                  << QSize(256, 256);
+        QTest::newRow("not a number")              << QSize(256, 256) << "width=\"nan\" height=\"nan\""   << QSize(256, 256);
+        QTest::newRow("negative")                  << QSize(256, 256) << "width=\"-40\""                  << QSize(256, 256);
+        QTest::newRow("zero")                      << QSize(256, 256) << "width=\"0\" height=\"0\""       << QSize(256, 256);
+        QTest::newRow("percent")                   << QSize(256, 256) << "width=\"50%\""                  << QSize(256, 256);
+        QTest::newRow("style 1e30px wide")         << QSize(256, 256) << "style=\"width:1e30px\""         << QSize(256, 256);
+        QTest::newRow("sane size kept as given")   << QSize(256, 256) << "width=\"100\" height=\"50\""    << QSize(100, 50);
+        QTest::newRow("tall picture, sane width")  << QSize(16, 1024) << "width=\"100\""                  << QSize(100, 6400);
+        QTest::newRow("tall picture, 16384 wide")  << QSize(16, 1024) << "width=\"16384\""                << QSize(256, 16384);
+        QTest::newRow("tall picture, 1e30 wide")   << QSize(16, 1024) << "width=\"1e30\""                 << QSize(256, 16384);
+        QTest::newRow("wide picture, 1e30 high")   << QSize(1024, 16) << "height=\"1e30\""                << QSize(16384, 256);
+        // clang-format on
+    }
+    void absurdImageSizesBounded()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QString, size);
+        QFETCH(QSize, drawn);
+        const QRgb colour = qRgb(200, 30, 30);
+        KSTest::WarningWatch warnings;
+        KSUI::ExtendedLabel label;
+        label.resize(300, 40);
+        label.setHtml(KSUI::safeRichText(QStringLiteral("<img src=\"%1\" %2><p>after it</p>")
+                                             .arg(KSTest::flatPicture(picture, colour), size)));
+        label.show();
+        QCOMPARE(warnings.containing(QStringLiteral("Negative sizes")), QStringList());
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QCOMPARE(KSTest::drawnImageSize(label.document()), QSizeF(drawn));
+        QCOMPARE(KSTest::colourAtTextStart(&label), colour);
+        QVERIFY(label.height() > drawn.height());
+        QVERIFY(label.document()->size().height() > drawn.height());
     }
 
     void plainTextIsEscapedWithItsLines()
