@@ -11,7 +11,9 @@
 //    shown already;
 //  - hostile/K: a message showing one hostile picture, from setHtml to its
 //    first paint: 0 the 43-byte GIF of a 16383 x 16383 screen, 1 the 118-byte
-//    top-down BMP of 4096 x 60000, 2 the 4096 x 4096 JPEG of 10,000 scans.
+//    top-down BMP of 4096 x 60000, 2 the 4096 x 4096 JPEG of 10,000 scans;
+//  - drawnBig/K: one more paint of a message showing a 4096 x 4096 picture
+//    drawn at 16,384 px a side, 0 of 24-bit pixels, 1 of a palette of two colours.
 // Counters: decodes in the timed part, and the growth of the peak resident
 // size over the case (building the fixture included).
 #include "core/ui/safe_text_document.h"
@@ -157,6 +159,26 @@ void hostile(benchmark::State& state)
     state.counters["peakMiB"] = peak.growthMiB();
 }
 
+void drawnBig(benchmark::State& state)
+{
+    QImage image(4096, 4096, QImage::Format_RGB32);
+    image.fill(qRgb(30, 120, 200));
+    if (state.range(0) == 1)
+        image = image.convertToFormat(QImage::Format_Indexed8, {qRgb(30, 120, 200), qRgb(250, 250, 250)});
+    const QString html =
+        QStringLiteral("<img src=\"%1\" width=\"16384\" height=\"16384\">")
+            .arg(KSTest::dataUrl(KSTest::encodedPicture(image, "PNG"), QStringLiteral("image/png")));
+    QTextEdit message;
+    KSUI::useSafeDocument(&message);
+    message.setHtml(html);
+    message.resize(600, 400);
+    message.show();
+    message.grab();
+    for (auto _ : state)
+        message.grab();
+    state.counters["decodes"] = qobject_cast<KSUI::SafeTextDocument*>(message.document())->decodeCount();
+}
+
 } // namespace
 
 BENCHMARK(repaint)->Args({5, 4096})->Args({30, 4096})->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -164,6 +186,7 @@ BENCHMARK(repaintLarge)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(lookup)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(scroll)->Args({100, 2048})->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(hostile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(drawnBig)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -129,6 +129,11 @@ Decoded readImage(QIODevice* device, const KS::PictureHeader& header, qint64 roo
     // The decoder gives no more than the header said.
     if (image.width() <= decoded.kept.width() && image.height() <= decoded.kept.height())
         decoded.image = image;
+    // Qt scales a palette picture pixel by pixel at every paint (seconds for a
+    // large one drawn big): converted once, it paints as fast as a photo.
+    if (decoded.image.colorCount() > 0)
+        decoded.image = decoded.image.convertToFormat(
+            decoded.image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return decoded;
 }
 
