@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -668,9 +669,26 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
 
 bool KsApplication::closeAllQuestionnaires()
 {
+    QList<QPointer<KsMainWindow>> closed;
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
-        if (!window->closeQuestionnaire())
-            return false;
+        if (window->closeQuestionnaire()) {
+            closed << window;
+            continue;
+        }
+        // The round stops at the questionnaire the user keeps, and the session stays. A
+        // window whose questionnaire went has no page left: it shows the login page when
+        // the server has ended the session, else Home.
+        CSessionManager* sessions = CSessionManager::instance();
+        const bool ended = sessions->hasEnded(sessions->sessionCopy());
+        for (const QPointer<KsMainWindow>& left : qAsConst(closed)) {
+            if (!left || left->currentPage())
+                continue;
+            if (ended)
+                left->onShowLogin();
+            else
+                left->onShowHome();
+        }
+        return false;
     }
     return true;
 }
