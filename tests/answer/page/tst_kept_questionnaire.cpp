@@ -216,14 +216,22 @@ private slots:
         });
         QVERIFY(
             !QTest::qWaitFor([&] { return driver.boxes.size() > 4 || driver.questions.size() > 4; }, 1200));
+        // The same pull started by the user's click is told.
+        QPushButton pull(QStringLiteral("Pull"), &home);
+        connect(&pull, &QPushButton::clicked,
+                [] { KS::KsApplication::instance()->dataVault()->pullNotifications(); });
+        pull.show();
+        QTest::mouseClick(&pull, Qt::LeftButton);
+        QVERIFY(told(5));
+        QCOMPARE(driver.boxes.last(), mainBox);
 
         // Letting the questionnaire go at last logs out.
         driver.answers = {QMessageBox::No};
         QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
-        QVERIFY(told(5));
+        QVERIFY(told(6));
         QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
         QCOMPARE(home.currentPageType(), int(KsMainWindow::Login));
-        QCOMPARE(driver.questionTexts, QVector<QString>(5, question).toList());
+        QCOMPARE(driver.questionTexts, QVector<QString>(6, question).toList());
         QCOMPARE(driver.unexpected, QStringList());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
         QCOMPARE(m_server.requestCount(), sent);
