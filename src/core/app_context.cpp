@@ -1,12 +1,14 @@
 #include "core/app_context.h"
 
 #include <atomic>
+#include <utility>
 
 namespace KS {
 
 namespace {
 std::atomic<ErrorManager*> g_errorManager{nullptr};
 std::atomic<QMutex*> g_logMutex{nullptr};
+thread_local bool t_userActing = false;
 
 QMutex& answersMutex()
 {
@@ -59,6 +61,16 @@ void AppContext::clearRememberedAnswers()
 {
     QMutexLocker lock(&answersMutex());
     answers().clear();
+}
+
+bool AppContext::userActing()
+{
+    return t_userActing;
+}
+
+bool AppContext::setUserActing(bool acting)
+{
+    return std::exchange(t_userActing, acting);
 }
 
 } // namespace KS

@@ -23,6 +23,12 @@ public:
     static bool rememberedAnswer(int number);
     static void setRememberedAnswer(int number, bool value);
     static void clearRememberedAnswers();
+
+    // True on a thread while it delivers the user's own input (a click, a key, a shortcut)
+    // and runs what that starts; a timer or a queued call inside it runs on nobody's behalf.
+    // The application object marks its deliveries; set returns the previous value.
+    static bool userActing();
+    static bool setUserActing(bool acting);
 };
 
 } // namespace KS

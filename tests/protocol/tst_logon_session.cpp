@@ -9,7 +9,11 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 using KSTest::StandInServer;
 
@@ -399,6 +403,76 @@ private slots:
         const auto records = m_env->errors.snapshot();
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.at(0).code, 10003);
+    }
+
+    // A call still out when its session ends answers 10003 after the user has logged on
+    // again, and the server handed the new logon the same token: the refusal belongs to
+    // the logon that sent the call. It is logged only, and the new session goes on.
+    void lateEndOfAnEarlierLogon_data()
+    {
+        QTest::addColumn<bool>("endedFirst"); // another call ended the first session
+        QTest::newRow("first session ended by another call") << true;
+        QTest::newRow("first session logged out") << false;
+    }
+    void lateEndOfAnEarlierLogon()
+    {
+        QFETCH(bool, endedFirst);
+        CSessionManager* m = CSessionManager::instance();
+        const KS::KsInstanceParams instance = KSTest::ProtocolEnv::httpInstance(m_server);
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("pw"), "OK\tT\t1\t2024-05-01T10:00:00\t0");
+        // Off this thread, whose loop must not run (and so take the late reply) before the
+        // new session is set.
+        const auto offThisThread = [](const std::function<void()>& work) {
+            std::unique_ptr<QThread> thread(QThread::create(work));
+            thread->start();
+            return thread->wait(QDeadlineTimer(30000));
+        };
+        const auto logOn = [&] {
+            KS::CKsSession session;
+            const bool done = offThisThread([&] {
+                KS::CKsCommandLogon logon;
+                logon.setLogin(QStringLiteral("jdoe"));
+                logon.setPassword(QStringLiteral("pw"));
+                logon.setFlag(1);
+                session = logon.runLogon(instance);
+            });
+            m->setSession(session);
+            return done && session.token == QLatin1String("T");
+        };
+        QVERIFY(logOn());
+        const KS::CKsSession first = m->sessionCopy();
+        const KSTest::CannedReply late = KSTest::CannedReply::trickle("ERR\t10003\tSession expired", 1, 3000);
+        const KSTest::CannedReply ending = KSTest::CannedReply::text("ERR\t10003\tSession expired");
+        const KSTest::CannedReply ok = KSTest::CannedReply::text("OK");
+        m_server.script(2, endedFirst ? QList<KSTest::CannedReply>{late, ending, ok}
+                                      : QList<KSTest::CannedReply>{late, ok});
+        QSignalSpy ended(m, &CSessionManager::sessionEnded);
+        QNetworkAccessManager manager;
+        KS::CKsCommandStatus inFlight;
+        QSignalSpy answered(&inFlight, &KS::CKsCommand::cmdResponseReceived);
+        QVERIFY(inFlight.execAsync(&manager, first, true, -1));
+        QTRY_COMPARE(m_server.requestsOf(2).size(), 1);
+        if (endedFirst) {
+            QVERIFY(offThisThread([&] {
+                KS::CKsCommandStatus refused;
+                refused.exec(first, false, -1);
+            }));
+            QCOMPARE(ended.size(), 1);
+        }
+        m->logout();
+        QVERIFY(logOn());
+        QVERIFY(answered.wait(20000));
+        QCOMPARE(inFlight.errorCode(), 10003);
+        QCOMPARE(ended.size(), endedFirst ? 1 : 0);
+        QVERIFY(!m->hasEnded(m->sessionCopy().token));
+        KS::CKsCommandStatus status;
+        QVERIFY(status.exec(m->sessionCopy(), true, -1) && status.isOk());
+        QCOMPARE(m_server.requestsOf(2).last().body, QByteArray("2\tT"));
+        // A copy of the first session stays refused once it ended, though its token is the new one's.
+        QCOMPARE(status.exec(first, true, -1), !endedFirst);
+        // The late refusal is only logged; the first end's own, with nobody to report it, waits.
+        const auto records = m_env->errors.snapshot();
+        QCOMPARE(records.size(), endedFirst ? 1 : 0);
     }
 
 private:

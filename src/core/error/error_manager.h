@@ -93,6 +93,8 @@ public:
     // only log until this is called (at the logout or a new login): what fails meanwhile
     // fails because of that end, which the user has read.
     void endOfSessionHandled();
+    // A report has told the end of the session, and nothing has handled it yet.
+    bool endOfSessionTold() const { return m_endOfSessionTold; }
 
 signals:
     void questionAsked(int kind);

@@ -30,11 +30,11 @@ bool endsSession(int code)
         QVector<ErrorRecord>{ErrorRecord{QString(), ErrorKindServerReply, code}});
 }
 
-// The user has been told that this session is over, and the logout is on its way:
-// anything more sent with it would only be refused and told again.
+// The server has said that this session is over: anything more sent with it would
+// only be refused.
 bool sessionEnded(const CKsSession& session)
 {
-    return CSessionManager::instance()->hasEnded(session.token);
+    return CSessionManager::instance()->hasEnded(session);
 }
 } // namespace
 
@@ -186,13 +186,16 @@ QByteArray CKsCommand::requestBody(const CKsSession& session)
     return buildRequest(session).toUtf8();
 }
 
-bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteArray& body)
+bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, bool waited, QByteArray& body)
 {
-    if (sessionEnded(session))
+    m_logonSerial = CSessionManager::instance()->logonOf(session);
+    m_reportErrors = reportErrors;
+    if (CSessionManager::instance()->hasEnded(m_logonSerial)) {
+        refuseEndedCall(waited);
         return false;
+    }
     if (!checkCall(session, reportErrors))
         return false;
-    m_sessionToken = session.token;
     resetReply();
     m_tooLarge = false;
     m_timedOut = false;
@@ -211,6 +214,26 @@ bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteAr
     return true;
 }
 
+void CKsCommand::refuseEndedCall(bool waited)
+{
+    CSessionManager* sessions = CSessionManager::instance();
+    ErrorRecord reason;
+    // A copy of an earlier logon's session belongs to the past: nobody is to hear of it.
+    if (!sessions->endedSessionKept(m_logonSerial, &reason))
+        return;
+    // Told already, and the logout is on its way.
+    ErrorManager* errors = AppContext::errorManager();
+    if (errors && errors->endOfSessionTold())
+        return;
+    // The user kept working in the ended session (a questionnaire held at the logout). A
+    // call someone waits for, or one the user's own input starts, tells the end again and
+    // asks the logout again; a pull nobody waits for stays quiet.
+    if (!waited && !AppContext::userActing())
+        return;
+    queueRecord(reason, m_reportErrors);
+    sessions->endMetAgain();
+}
+
 bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transferTimeoutMs)
 {
     resetReply();
@@ -219,7 +242,7 @@ bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transfer
     m_networkError = false;
     m_responseEmitted = false;
     QByteArray body;
-    if (!startCall(session, reportErrors, body))
+    if (!startCall(session, reportErrors, true, body))
         return false;
     KSUI::CWaitCursor cursor;
     if (onGuiApplicationThread())
@@ -233,7 +256,7 @@ bool CKsCommand::execWith(QNetworkAccessManager* manager, const CKsSession& sess
                           int transferTimeoutMs)
 {
     QByteArray body;
-    if (!startCall(session, reportErrors, body))
+    if (!startCall(session, reportErrors, true, body))
         return false;
     if (session.instance.useHttp)
         return runHttp(manager, HttpCall::With, session.instance, body, transferTimeoutMs);
@@ -244,7 +267,7 @@ bool CKsCommand::execAsync(QNetworkAccessManager* manager, const CKsSession& ses
                            int transferTimeoutMs)
 {
     QByteArray body;
-    if (!startCall(session, reportErrors, body))
+    if (!startCall(session, reportErrors, false, body))
         return false;
     if (session.instance.useHttp)
         return runHttp(manager, HttpCall::Async, session.instance, body, transferTimeoutMs);
@@ -274,12 +297,17 @@ bool CKsCommand::processResponse()
         m_responseText = std::move(text);
         // Ended before the failure is told, so that nothing its report runs sends more.
         // An abandoned call's errors reach nobody: the next call meets the code again.
-        if (m_status == ResponseStatus::ERR && endsSession(m_errorCode) && !m_abandoned) {
-            // A call sent before the end was known: the user hears of the end once.
-            if (CSessionManager::instance()->hasEnded(m_sessionToken))
+        if (m_status == ResponseStatus::ERR && endsSession(m_errorCode) && !m_abandoned &&
+            m_logonSerial != 0) {
+            CSessionManager* sessions = CSessionManager::instance();
+            // A call sent before the end was known, or one of an earlier logon (even when
+            // the server handed the same token again): the user hears of the end once, and
+            // a later session is not ended by it.
+            if (sessions->hasEnded(m_logonSerial) || !sessions->isCurrentLogon(m_logonSerial))
                 m_abandoned = true;
             else
-                CSessionManager::instance()->endSession(m_sessionToken);
+                sessions->endSession(m_logonSerial, ErrorRecord{m_responseText, ErrorKindServerReply,
+                                                                m_errorCode, ErrorCause::Server});
         }
         if (!isOk())
             queueError(m_responseText, m_errorCode, 0, m_reportErrors, ErrorCause::Server);
@@ -320,8 +348,8 @@ bool CKsCommand::checkSession()
 {
     CKsCommandStatus command;
     const CKsSession session = CSessionManager::instance()->sessionCopy();
-    if (sessionEnded(session))
-        return false;
+    // A session that has ended is refused before sending, and its end told again when
+    // the user kept it.
     if (!command.exec(session, true, -1) || !command.isOk()) {
         // When the server ended the session, its own reason is queued and enough.
         if (!sessionEnded(session))

@@ -125,8 +125,11 @@ private:
     };
 
     bool checkCall(const CKsSession& session, bool reportErrors);
-    // The checks, the parameters and the request body shared by the three calls.
-    bool startCall(const CKsSession& session, bool reportErrors, QByteArray& body);
+    // The checks, the parameters and the request body shared by the three calls;
+    // `waited` when the caller waits for the reply.
+    bool startCall(const CKsSession& session, bool reportErrors, bool waited, QByteArray& body);
+    // A call of a session the server has ended, refused before sending.
+    void refuseEndedCall(bool waited);
     bool checkFields();
     void resetReply();
     QByteArray requestBody(const CKsSession& session);
@@ -156,7 +159,7 @@ private:
     void dropReplyText();
 
     QStringList m_params;
-    QString m_sessionToken;      // of the last call
+    quint64 m_logonSerial = 0;   // the logon whose session the last call used
     QList<int> m_documentParams; // indexes of m_params holding XML documents
     QString m_responseText;
     int m_errorCode = -1;

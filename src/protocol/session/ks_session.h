@@ -21,6 +21,9 @@ public:
     KsInstanceParams instance;
     CRightSet rights;
     int profile = 0;
+    // The logon that issued the token, numbered by the session manager when it takes the
+    // session; 0 in a copy made before that, which then goes by its token.
+    quint64 logonSerial = 0;
 };
 
 } // namespace KS

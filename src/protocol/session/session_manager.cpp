@@ -19,8 +19,8 @@ void SessionStatusController::checkStatus()
 {
     if (m_checking)
         return;
-    // The user has been told already, and the logout is on its way.
-    if (CSessionManager::instance()->hasEnded(CSessionManager::instance()->sessionCopy().token))
+    // The user has been told already, and the logout is on its way or was kept off.
+    if (CSessionManager::instance()->hasEnded(CSessionManager::instance()->sessionCopy()))
         return;
     m_checking = true;
     QPointer<SessionStatusController> self(this);
@@ -33,7 +33,7 @@ void SessionStatusController::checkStatus()
     m_checking = false;
     if (!ok) {
         // When the server ended the session, its own reason is queued and enough.
-        if (!CSessionManager::instance()->hasEnded(session.token))
+        if (!CSessionManager::instance()->hasEnded(session))
             KS::queueMessage(QStringLiteral("User Disconnected"), 1, false, KS::ErrorCause::Disconnection);
         emit disconnected();
     }
@@ -90,7 +90,8 @@ void CSessionManager::setSession(const KS::CKsSession& session)
 {
     QMutexLocker lock(&m_mutex);
     m_session = session;
-    // The server accepts the token again.
+    m_session.logonSerial = session.token.isEmpty() ? 0 : ++m_lastSerial;
+    // The token now names this logon; copies that carry the ended one's serial stay refused.
     if (session.token == m_endedToken)
         m_endedToken.clear();
     endOfSessionHandled();
@@ -116,21 +117,74 @@ void CSessionManager::logout()
     m_users.clear();
 }
 
-void CSessionManager::endSession(const QString& token)
+quint64 CSessionManager::logonOfLocked(const KS::CKsSession& session) const
+{
+    if (session.logonSerial != 0)
+        return session.logonSerial;
+    if (session.token.isEmpty())
+        return 0;
+    if (session.token == m_session.token)
+        return m_session.logonSerial;
+    return session.token == m_endedToken ? m_endedSerial : 0;
+}
+
+quint64 CSessionManager::logonOf(const KS::CKsSession& session) const
+{
+    QMutexLocker lock(&m_mutex);
+    return logonOfLocked(session);
+}
+
+void CSessionManager::endSession(quint64 logon, const KS::ErrorRecord& reason)
 {
     {
         QMutexLocker lock(&m_mutex);
-        if (token.isEmpty() || token != m_session.token || token == m_endedToken)
+        if (logon == 0 || logon != m_session.logonSerial || logon == m_endedSerial)
             return;
-        m_endedToken = token;
+        m_endedSerial = logon;
+        m_endedToken = m_session.token;
+        m_endedReason = reason;
     }
     emit sessionEnded();
 }
 
-bool CSessionManager::hasEnded(const QString& token) const
+bool CSessionManager::isCurrentLogon(quint64 logon) const
 {
     QMutexLocker lock(&m_mutex);
-    return !token.isEmpty() && token == m_endedToken;
+    return logon != 0 && logon == m_session.logonSerial;
+}
+
+bool CSessionManager::hasEnded(quint64 logon) const
+{
+    QMutexLocker lock(&m_mutex);
+    return logon != 0 && logon == m_endedSerial;
+}
+
+bool CSessionManager::hasEnded(const KS::CKsSession& session) const
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 logon = logonOfLocked(session);
+    return logon != 0 && logon == m_endedSerial;
+}
+
+bool CSessionManager::hasEnded(const QString& token) const
+{
+    KS::CKsSession session;
+    session.token = token;
+    return hasEnded(session);
+}
+
+bool CSessionManager::endedSessionKept(quint64 logon, KS::ErrorRecord* reason) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (logon == 0 || logon != m_endedSerial || logon != m_session.logonSerial)
+        return false;
+    *reason = m_endedReason;
+    return true;
+}
+
+void CSessionManager::endMetAgain()
+{
+    emit sessionEnded();
 }
 
 const KS::CKsUser* CSessionManager::findUserLocked(const QString& text) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/error/error_manager.h"
 #include "protocol/session/ks_session.h"
 #include "protocol/user/ks_user.h"
 
@@ -49,11 +50,22 @@ public:
     void setUsers(KS::CKsUserList& users);
     void logout();
 
-    // The server said the session holding this token is over. When it is the current
-    // one, no command goes out with that token any more (its record stays until the
-    // logout, which waits for the code still using it) and sessionEnded is emitted.
-    void endSession(const QString& token);
+    // The logon a copy of a session belongs to: the serial it carries, else the current
+    // or the ended logon its token names; 0 for none.
+    quint64 logonOf(const KS::CKsSession& session) const;
+    // The server said the session of this logon is over. When it is the current one, no
+    // command goes out for it any more (its record stays until the logout, which waits
+    // for the code still using it), `reason` is kept and sessionEnded is emitted.
+    void endSession(quint64 logon, const KS::ErrorRecord& reason);
+    bool isCurrentLogon(quint64 logon) const;
+    bool hasEnded(quint64 logon) const;
+    bool hasEnded(const KS::CKsSession& session) const;
     bool hasEnded(const QString& token) const;
+    // True when the logon is the current one and has ended: the user kept its session
+    // (a questionnaire held at the logout). `reason` gets what the server said.
+    bool endedSessionKept(quint64 logon, KS::ErrorRecord* reason) const;
+    // The user met the end of the kept session again: the logout is asked again.
+    void endMetAgain();
 
     const KS::CKsUser* findUser(const QString& text);
     // The login of the user with that id; empty when the id is unknown.
@@ -70,6 +82,7 @@ public:
 
 signals:
     void disconnected();
+    // The current session ended, or the user met its end again while keeping it.
     void sessionEnded();
 
 private:
@@ -77,11 +90,16 @@ private:
     ~CSessionManager() override;
     void dropController();
     const KS::CKsUser* findUserLocked(const QString& text) const;
+    quint64 logonOfLocked(const KS::CKsSession& session) const;
 
     mutable QMutex m_mutex;
     KS::CKsSession m_session;
-    // Kept after the logout: a copy of the session still held somewhere stays refused.
+    quint64 m_lastSerial = 0;
+    // Kept after the logout and a new logon: a copy of the ended session still held
+    // somewhere stays refused, even when the server hands the same token again.
+    quint64 m_endedSerial = 0;
     QString m_endedToken;
+    KS::ErrorRecord m_endedReason;
     QVector<KS::CKsUser> m_users;
     SessionStatusController* m_statusController = nullptr;
 };

@@ -1,0 +1,371 @@
+// The server ends the session while the user answers a questionnaire in the main
+// window: its box, then the logout asks the answer page's own close question, and
+// the user keeps the questionnaire. From then on each server action the user takes
+// tells the end again and asks the logout again; background work stays quiet, and
+// nothing goes out with the ended session. With two windows, a logout the second
+// window's questionnaire stops leaves the first one on a page.
+#include "answer/answer.h"
+#include "answer/page/answer_page.h"
+#include "app/ks_application.h"
+#include "app/shell/banner.h"
+#include "app/shell/ks_main_window.h"
+#include "app/startup.h"
+#include "core/localization/localization.h"
+#include "core/number/units.h"
+#include "core/ui/error_box.h"
+#include "model/vault/data_vault.h"
+#include "office/office.h"
+#include "protocol/session/session_manager.h"
+#include "qst/package/qst_document.h"
+#include "sheet/formula/function_registry.h"
+#include "support/protocol_env.h"
+#include "support/qst_package.h"
+#include "support/session_language.h"
+#include "support/standin_server.h"
+#include "support/widget_env.h"
+#include "ui/kit/text/rich_text_edit_dialog.h"
+#include "ui/sheetview/painting/cell_control_metrics.h"
+#include "ui/sheetview/sheetview.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+using KSTest::StandInServer;
+
+namespace {
+
+// A questionnaire package with answers and its server's information (without them
+// it is a preview, which closes without a question), written where the test says.
+bool writePackage(const QString& path)
+{
+    KSTest::QstPackage package;
+    package.sheets({"First"})
+        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
+        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
+        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
+                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>");
+    if (!package.write(path))
+        return false;
+    KS::CQst document;
+    QString error;
+    return document.load(path, error) == 0 && document.save(path) == 0;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every modal the program shows: boxes as "title|text", close questions as
+// "<window>?" answered with the next button of the script (Cancel once it is empty),
+// the validation comment accepted.
+struct Driver
+{
+    explicit Driver(QList<QWidget*> windows) : windows(std::move(windows)) {}
+    QList<QWidget*> windows;
+    QList<QMessageBox::StandardButton> answers;
+    QStringList boxes;
+    QStringList questions;
+    QStringList questionTexts;
+    QStringList unexpected;
+    KSTest::ModalAnswerer answerer{[this](QWidget* modal) {
+        if (auto* box = qobject_cast<KSUI::ErrorBox*>(modal)) {
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        } else if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+            QWidget* owner = question->parentWidget() ? question->parentWidget()->window() : nullptr;
+            questions << QString::number(windows.indexOf(owner)) + QLatin1Char('?');
+            questionTexts << question->text();
+            const QMessageBox::StandardButton button =
+                answers.isEmpty() ? QMessageBox::Cancel : answers.takeFirst();
+            question->button(button)->click();
+        } else if (auto* comment = qobject_cast<KSUI::RichTextEditDialog*>(modal)) {
+            comment->accept();
+        } else {
+            unexpected << QString::fromLatin1(modal->metaObject()->className());
+            static_cast<QDialog*>(modal)->reject();
+        }
+    }};
+};
+
+QAction* bannerAction(KsMainWindow& window, const QString& text)
+{
+    for (QAction* action : window.banner()->findChildren<QAction*>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestKeptQuestionnaire : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(KS::CLocalization::instance().setLanguageExact("en"));
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_server.start());
+        m_server.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+    }
+
+    void init()
+    {
+        m_server.clearLog();
+        m_server.script(2, "ERR\t10003\tSession expired");
+        KS::KsApplication::instance()->errorManager()->clear();
+    }
+
+    void cleanup()
+    {
+        KS::KsApplication* app = KS::KsApplication::instance();
+        if (app->hasDataVault()) {
+            QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+            app->deleteDataVault();
+        }
+        CSessionManager::instance()->logout();
+    }
+
+    // The user keeps the questionnaire each time, then lets it go at the last Validate.
+    void userActionsTellTheEndAgain_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("mainBox");
+        QTest::addColumn<QString>("validateBox");
+        QTest::addColumn<QString>("question");
+        // clang-format off
+        QTest::newRow("en") << "en" << "Error|10003 Session has become invalid."  << "Error validating reply|10003 Session has become invalid."                      << "Your answers have neither been transmitted nor saved. Do you want to save your answers?";
+        QTest::newRow("fr") << "fr" << "Erreur|10003 La session est devenue invalide." << "Erreur lors de la validation de la réponse|10003 La session est devenue invalide." << "Vos réponses n'ont été ni transmises ni enregistrées. Voulez-vous enregistrer vos réponses ?";
+        // clang-format on
+    }
+    void userActionsTellTheEndAgain()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, mainBox);
+        QFETCH(QString, validateBox);
+        QFETCH(QString, question);
+        const KSTest::SessionLanguage inLanguage(language);
+        KSTest::EndingSessions ending(m_server);
+        KsMainWindow window;
+        QPointer<KSUI::AnswerPage> page = openQuestionnaire(window, QStringLiteral("single.qstx"));
+        QVERIFY(page);
+        // Home, in a second window, finds the session alive; then the server ends it.
+        m_server.script(
+            2, {KSTest::CannedReply::text("OK"), KSTest::CannedReply::text("ERR\t10003\tSession expired")});
+        startSession();
+        KsMainWindow home;
+        KS::KsApplication::instance()->registerWindow(&home);
+        home.show();
+        QCOMPARE(home.currentPageType(), int(KsMainWindow::Home));
+        QTRY_COMPARE(KS::KsApplication::instance()->dataVault()->pendingCommands(), 0);
+        // An answer window with a questionnaire received from the server, to validate.
+        window.onOpenStream(QStringLiteral("Survey.qstx"),
+                            fileBytes(m_dir.filePath(QStringLiteral("single.qstx"))), 7, true, true, false,
+                            false);
+        QCOMPARE(window.answerWindows().size(), 1);
+        QPointer<KSUI::AnswerPageBase> received = window.answerWindows().first();
+        // Wide enough for the whole tool bar.
+        received->showNormal();
+        received->resize(1900, 900);
+        QWidget* validate = nullptr;
+        QAction* validation =
+            qobject_cast<KSUI::AnswerPage*>(received.data())->action(KSUI::AnswerPage::ActValidation);
+        for (QToolBar* bar : received->findChildren<QToolBar*>())
+            validate = validate ? validate : bar->widgetForAction(validation);
+        QVERIFY(validate && validate->isVisible());
+
+        Driver driver({&window, &home});
+        // Each time: one box, then the close question in the questionnaire's window.
+        const auto told = [&](int times) {
+            return QTest::qWaitFor([&] { return driver.questions.size() == times; }, 20000) &&
+                   driver.boxes.size() == times && driver.questions.last() == QLatin1String("0?");
+        };
+        // The five-minute status check meets the end: its box, then the close question.
+        QTimer::singleShot(0, &window,
+                           [] { CSessionManager::instance()->statusController()->checkStatus(); });
+        QVERIFY(told(1));
+        QCOMPARE(driver.boxes, QStringList{mainBox});
+        const int sent = m_server.requestCount();
+
+        // Home's refresh asks the server whether the session is alive.
+        QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
+        QVERIFY(told(2));
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QVERIFY(told(3));
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QVERIFY(told(4));
+        QCOMPARE(driver.boxes, (QStringList{mainBox, mainBox, validateBox, validateBox}));
+        QVERIFY(page && !page->openedQstPath().isEmpty());
+        QCOMPARE(window.currentPageType(), int(KsMainWindow::Answer));
+        QCOMPARE(home.currentPageType(), int(KsMainWindow::Home));
+
+        // The status timer and a pull in the background send and show nothing.
+        QTimer::singleShot(0, &window, [] {
+            CSessionManager::instance()->statusController()->checkStatus();
+            KS::KsApplication::instance()->dataVault()->pullNotifications();
+        });
+        QVERIFY(
+            !QTest::qWaitFor([&] { return driver.boxes.size() > 4 || driver.questions.size() > 4; }, 1200));
+        // The same pull started by the user's click is told.
+        QPushButton pull(QStringLiteral("Pull"), &home);
+        connect(&pull, &QPushButton::clicked,
+                [] { KS::KsApplication::instance()->dataVault()->pullNotifications(); });
+        pull.show();
+        QTest::mouseClick(&pull, Qt::LeftButton);
+        QVERIFY(told(5));
+        QCOMPARE(driver.boxes.last(), mainBox);
+
+        // Letting the questionnaire go at last logs out.
+        driver.answers = {QMessageBox::No};
+        QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
+        QVERIFY(told(6));
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
+        QCOMPARE(home.currentPageType(), int(KsMainWindow::Login));
+        QCOMPARE(driver.questionTexts, QVector<QString>(6, question).toList());
+        QCOMPARE(driver.unexpected, QStringList());
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+        QCOMPARE(m_server.requestCount(), sent);
+        QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
+        if (received)
+            received->close();
+    }
+
+    // Two windows answer questionnaires when the server ends the session; the logout
+    // asks them in turn, and one is kept. The windows that let theirs go show a page
+    // (the login page, the session being over; Home after the user's own logout), and
+    // the kept session tells its end again at the next action.
+    void logoutKeptByOneOfTwoWindows_data()
+    {
+        QTest::addColumn<bool>("fromTopBar");
+        QTest::addColumn<int>("keeper");
+        QTest::addColumn<int>("firstPage");  // of window 0 once the round stopped
+        QTest::addColumn<int>("secondPage"); // of window 1
+        QTest::addColumn<QStringList>("asked");
+        // clang-format off
+        QTest::newRow("ended, second keeps")   << false << 1 << int(KsMainWindow::Login)  << int(KsMainWindow::Answer) << QStringList{"0?", "1?"};
+        QTest::newRow("ended, first keeps")    << false << 0 << int(KsMainWindow::Answer) << int(KsMainWindow::Answer) << QStringList{"0?"};
+        QTest::newRow("top bar, second keeps") << true  << 1 << int(KsMainWindow::Home)   << int(KsMainWindow::Answer) << QStringList{"0?", "1?"};
+        // clang-format on
+    }
+    void logoutKeptByOneOfTwoWindows()
+    {
+        QFETCH(bool, fromTopBar);
+        QFETCH(int, keeper);
+        QFETCH(int, firstPage);
+        QFETCH(int, secondPage);
+        QFETCH(QStringList, asked);
+        KSTest::EndingSessions ending(m_server);
+        // A session that goes on asks the server again when Home comes.
+        if (fromTopBar)
+            m_server.script(2, "OK");
+        KsMainWindow first;
+        KsMainWindow second;
+        QPointer<KSUI::AnswerPage> firstPageOpen = openQuestionnaire(first, QStringLiteral("first.qstx"));
+        QVERIFY(firstPageOpen);
+        QPointer<KSUI::AnswerPage> secondPageOpen = openQuestionnaire(second, QStringLiteral("second.qstx"));
+        QVERIFY(secondPageOpen);
+        startSession();
+        Driver driver({&first, &second});
+        driver.answers = {keeper == 0 ? QMessageBox::Cancel : QMessageBox::No, QMessageBox::Cancel};
+        if (fromTopBar) {
+            QAction* logout = bannerAction(first, QStringLiteral("Logout"));
+            QVERIFY(logout);
+            QTimer::singleShot(0, logout, &QAction::trigger);
+        } else {
+            QTimer::singleShot(0, &first,
+                               [] { CSessionManager::instance()->statusController()->checkStatus(); });
+        }
+        QVERIFY(QTest::qWaitFor([&] { return driver.questions.size() == asked.size(); }, 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(first.currentPage() && second.currentPage(), 5000);
+        QCOMPARE(driver.questions, asked);
+        QCOMPARE(first.currentPageType(), firstPage);
+        QCOMPARE(second.currentPageType(), secondPage);
+        QTRY_COMPARE(firstPageOpen.isNull(), keeper != 0);
+        QVERIFY(secondPageOpen && !secondPageOpen->openedQstPath().isEmpty());
+        QCOMPARE(driver.boxes,
+                 fromTopBar ? QStringList() : QStringList{"Error|10003 Session has become invalid."});
+        if (fromTopBar) {
+            QVERIFY(!CSessionManager::instance()->session()->token.isEmpty());
+            secondPageOpen->qst().modified = false;
+            return;
+        }
+        // The ended session is told again at the next click, and the logout asked again.
+        const int sent = m_server.requestCount();
+        driver.answers = {QMessageBox::No, QMessageBox::No};
+        KsMainWindow& keeping = keeper == 0 ? first : second;
+        QTest::mouseClick(keeping.banner()->homeButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(first.currentPageType() == KsMainWindow::Login &&
+                                     second.currentPageType() == KsMainWindow::Login,
+                                 20000);
+        QCOMPARE(driver.boxes.size(), 2);
+        QCOMPARE(driver.unexpected, QStringList());
+        QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
+        QCOMPARE(m_server.requestCount(), sent);
+        QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
+    }
+
+private:
+    // Opens a changed questionnaire from a file in the window, registered and shown.
+    QPointer<KSUI::AnswerPage> openQuestionnaire(KsMainWindow& window, const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        if (!writePackage(path))
+            return nullptr;
+        KS::KsApplication::instance()->registerWindow(&window);
+        window.resize(1200, 700);
+        window.show();
+        window.openDocument(path, false, true, false);
+        auto* page = qobject_cast<KSUI::AnswerPage*>(window.answerPage());
+        if (!page || page->openedQstPath() != path)
+            return nullptr;
+        page->qst().modified = true;
+        return page;
+    }
+
+    // The session of jdoe on the stand-in, with its cache.
+    void startSession()
+    {
+        const KS::CKsSession session(QStringLiteral("T"), QStringLiteral("jdoe"),
+                                     KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
+        CSessionManager::instance()->setSession(session);
+        KS::KsApplication::instance()->buildDataVault(session);
+    }
+
+    StandInServer m_server;
+    // Outside the temporary folder: a file there would be taken for a received one.
+    QTemporaryDir m_dir{qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::currentPath()) +
+                        QStringLiteral("/kept_questionnaire_XXXXXX")};
+};
+
+KS_TEST_CUSTOM_MAIN
+{
+    KSTest::privateHome();
+    KS::prepareProcess();
+    KS::installOfficeServices();
+    KS::installSheetView();
+    KS::setLogicalDpiOverride(96);
+    int code = 0;
+    {
+        KS::KsApplication app(argc, argv);
+        KS::installAnswer();
+        KS::applyStyleAndFonts(app);
+        KS::cellPaintStyle();
+        TestKeptQuestionnaire test;
+        code = QTest::qExec(&test, argc, argv);
+        KS::CFunctionRegistry::destroy();
+        KS::releaseCellPaintStyle();
+    }
+    return code;
+}
+
+#include "tst_kept_questionnaire.moc"
