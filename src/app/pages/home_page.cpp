@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -107,7 +108,15 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     connect(m_markAllRead, &QPushButton::clicked, this, &HomePage::markAllRead);
 
     retranslate();
-    refresh(true);
+    // The first pull waits for the page to be shown: the session check before it
+    // is a round trip, and a page not yet on screen would leave the window blank
+    // meanwhile. The lists show their wait from the first paint.
+    if (KS::currentDataVault()) {
+        m_projectList->setWaiting(true);
+        m_notificationList->setWaiting(true);
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(true); }, Qt::QueuedConnection);
 }
 
 QPushButton* HomePage::newProjectButton() const
@@ -129,12 +138,23 @@ void HomePage::showEvent(QShowEvent* event)
 
 void HomePage::refresh(bool force)
 {
-    KS::DataVault* vault = KS::currentDataVault();
-    if (!vault || !vault->hasSession())
-        return;
+    QPointer<KS::DataVault> vault = KS::currentDataVault();
+    // A list that will be pulled shows its wait from the session check on.
+    const bool projectsDue = vault && (force || vault->projects().isEmpty());
+    const bool notificationsDue = vault && (force || vault->notifications().isEmpty());
+    if (projectsDue)
+        m_projectList->setWaiting(true);
+    if (notificationsDue)
+        m_notificationList->setWaiting(true);
     KS::KsApplication* app = KS::KsApplication::instance();
-    if (app->pageRefreshRunning)
+    if (!vault || !vault->hasSession() || app->pageRefreshRunning) {
+        // What the lists showed stays.
+        if (projectsDue || !vault)
+            m_projectList->setWaiting(false);
+        if (notificationsDue || !vault)
+            m_notificationList->setWaiting(false);
         return;
+    }
     app->pageRefreshRunning = true;
     m_projectList->refresh(force);
     m_notificationList->refresh(force);
