@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -108,15 +107,6 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     connect(m_markAllRead, &QPushButton::clicked, this, &HomePage::markAllRead);
 
     retranslate();
-    // The first pull waits for the page to be shown: the session check before it
-    // is a round trip, and a page not yet on screen would leave the window blank
-    // meanwhile. The lists show their wait from the first paint.
-    if (KS::currentDataVault()) {
-        m_projectList->setWaiting(true);
-        m_notificationList->setWaiting(true);
-    }
-    QMetaObject::invokeMethod(
-        this, [this] { refresh(true); }, Qt::QueuedConnection);
 }
 
 QPushButton* HomePage::newProjectButton() const
@@ -134,11 +124,33 @@ void HomePage::showEvent(QShowEvent* event)
     const KS::CKsUser* user = CSessionManager::instance()->currentUser();
     m_newProject->setVisible(user && user->privilege() > 2);
     BasePage::showEvent(event);
+    // The first pull waits for the page to be on screen: the session check before
+    // it is a round trip, during which a page still being built would leave the
+    // window blank. The lists show their wait from the first paint.
+    if (m_firstRefreshDue && KS::currentDataVault()) {
+        m_projectList->setWaiting(true);
+        m_notificationList->setWaiting(true);
+        QMetaObject::invokeMethod(this, &HomePage::firstRefresh, Qt::QueuedConnection);
+    }
+}
+
+void HomePage::firstRefresh()
+{
+    if (!m_firstRefreshDue)
+        return;
+    // Replaced by another page before it ran: the next show pulls.
+    if (!isVisible()) {
+        m_projectList->setWaiting(false);
+        m_notificationList->setWaiting(false);
+        return;
+    }
+    refresh(true);
 }
 
 void HomePage::refresh(bool force)
 {
-    QPointer<KS::DataVault> vault = KS::currentDataVault();
+    m_firstRefreshDue = false;
+    KS::DataVault* vault = KS::currentDataVault();
     // A list that will be pulled shows its wait from the session check on.
     const bool projectsDue = vault && (force || vault->projects().isEmpty());
     const bool notificationsDue = vault && (force || vault->notifications().isEmpty());
