@@ -32,6 +32,9 @@ int main(int argc, char** argv)
                       QStringLiteral("port")});
     parser.addOption({QStringLiteral("lifetime"), QStringLiteral("Seconds before stopping (1-86400)."),
                       QStringLiteral("seconds"), QStringLiteral("3600")});
+    parser.addOption({QStringLiteral("delay"),
+                      QStringLiteral("Milliseconds before each answer, as a busy server takes (0-10000)."),
+                      QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("oidc-provider"),
                       QStringLiteral("Serve a stand-in identity provider instead of the server.")});
     parser.addOption({QStringLiteral("register"),
@@ -124,6 +127,12 @@ int main(int argc, char** argv)
         }
     }
 
+    const int delay = parser.value(QStringLiteral("delay")).toInt(&ok);
+    if (!ok || delay < 0 || delay > KSTest::StandInServer::kMaxReplyDelayMs) {
+        err << "ks-standin: --delay must be between 0 and 10000\n";
+        return 2;
+    }
+
     KSTest::StandInServer::Options options;
     options.http = !parser.isSet(QStringLiteral("tcp"));
     options.port = quint16(port);
@@ -137,6 +146,7 @@ int main(int argc, char** argv)
         return 1;
     }
     KSTest::StandInServer& server = *started;
+    server.setReplyDelay(delay);
     options = server.options();
     if (options.http)
         out << "ks-standin: serving " << server.url() << " alias " << options.alias << Qt::endl;

@@ -473,6 +473,23 @@ private:
             socket->abort();
             return;
         }
+        // A slow server: the request is logged as it arrives, the answer comes later.
+        const int delay = m_owner->replyDelay();
+        if (delay > 0) {
+            c.answered = true;
+            QTimer::singleShot(delay, socket, [this, socket, page] {
+                const auto it = m_connections.find(socket);
+                if (it != m_connections.end())
+                    dispatch(socket, *it, page);
+            });
+            return;
+        }
+        dispatch(socket, c, page);
+    }
+
+    void dispatch(QTcpSocket* socket, Connection& c, bool page)
+    {
+        const auto& o = m_owner->m_options;
         if (page) {
             respond(socket, c, m_owner->nextPageReply(c.request.page));
             return;
@@ -676,6 +693,7 @@ private:
     void reply(QTcpSocket* socket, Connection& c, const QByteArray& bytes)
     {
         c.answered = true;
+        m_owner->countAnswer(c.request.code);
         socket->write(bytes);
         socket->disconnectFromHost();
     }
@@ -778,6 +796,18 @@ void StandInServer::addAccount(const QString& login, const QString& password, co
 {
     QMutexLocker lock(&m_mutex);
     m_accounts.insert(login, Account{password, replyText});
+}
+
+void StandInServer::setReplyDelay(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_replyDelayMs = qBound(0, ms, kMaxReplyDelayMs);
+}
+
+int StandInServer::replyDelay() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_replyDelayMs;
 }
 
 void StandInServer::setEndingSessions(bool on)
@@ -924,6 +954,18 @@ int StandInServer::requestCount() const
     return m_log.size();
 }
 
+void StandInServer::countAnswer(int code)
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_answered[code];
+}
+
+int StandInServer::answeredOf(int code) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_answered.value(code);
+}
+
 void StandInServer::countSent(qint64 bytes)
 {
     QMutexLocker lock(&m_mutex);
@@ -946,6 +988,7 @@ void StandInServer::clearLog()
 {
     QMutexLocker lock(&m_mutex);
     m_log.clear();
+    m_answered.clear();
     m_challenges = 0;
     m_sent = 0;
 }

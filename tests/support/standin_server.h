@@ -163,6 +163,12 @@ public:
     // the last one repeats. A page without a script answers 404.
     void scriptPage(const QString& page, const QList<CannedReply>& replies);
 
+    // Every request is answered this long after it arrived, as a busy server does
+    // (0, the default: at once); kept within 0 and kMaxReplyDelayMs.
+    void setReplyDelay(int ms);
+    int replyDelay() const;
+    static constexpr int kMaxReplyDelayMs = 10000;
+
     // Like a real server, refuses every later request of a session it has told was
     // invalid (a reply "ERR<TAB>10003" or "ERR<TAB>10004") with ERR 10003; off by
     // default. Either call forgets the sessions it knew.
@@ -174,6 +180,8 @@ public:
     // The requests of one command code, in arrival order.
     QList<ReceivedRequest> requestsOf(int code) const;
     int requestCount() const;
+    // Replies of one command code written so far (a delayed reply counts once sent).
+    int answeredOf(int code) const;
     int challengeCount() const; // 401 answers sent
     qint64 bytesSent() const;   // body bytes of the Endless and Drip replies written so far
     void clearLog();
@@ -186,6 +194,7 @@ private:
     bool record(const ReceivedRequest& request);
     void countChallenge();
     void countSent(qint64 bytes);
+    void countAnswer(int code);
 
     struct Account
     {
@@ -207,10 +216,12 @@ private:
     QStringList m_clientTables;
     bool m_tablesChecked = false;
     CannedReply m_fallback;
+    int m_replyDelayMs = 0;
     bool m_endsSessions = false;
     QSet<QString> m_endedTokens;
     QList<int> m_afterEnd;
     QList<ReceivedRequest> m_log;
+    QMap<int, int> m_answered;
     int m_challenges = 0;
     qint64 m_sent = 0;
     quint16 m_port = 0;

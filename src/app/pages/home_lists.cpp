@@ -117,6 +117,14 @@ void ProjectList::onProjectListUpdated()
     m_spinner->stop();
 }
 
+void ProjectList::setWaiting(bool waiting)
+{
+    if (waiting)
+        m_spinner->start();
+    else
+        m_spinner->stop();
+}
+
 void ProjectList::refresh(bool fromServer)
 {
     removeAll();
@@ -223,16 +231,38 @@ void NotificationList::onNotificationListUpdated()
         });
     }
     fill.finish();
+    m_loaded = true;
     m_spinner->stop();
+    viewport()->update();
+}
+
+void NotificationList::setWaiting(bool waiting)
+{
+    if (waiting)
+        m_spinner->start();
+    else
+        m_spinner->stop();
+    viewport()->update();
+}
+
+bool NotificationList::isEmptyTextShown() const
+{
+    return count() == 0 && m_loaded && !m_spinner->isSpinning();
+}
+
+void NotificationList::pull(KS::DataVault* cache)
+{
+    m_loaded = false;
+    m_spinner->start();
+    viewport()->update();
+    cache->pullNotifications();
 }
 
 void NotificationList::reload()
 {
     removeAll();
-    if (KS::DataVault* cache = KS::currentDataVault()) {
-        m_spinner->start();
-        cache->pullNotifications();
-    }
+    if (KS::DataVault* cache = KS::currentDataVault())
+        pull(cache);
 }
 
 void NotificationList::refresh(bool force)
@@ -252,8 +282,7 @@ void NotificationList::refresh(bool force)
         onNotificationListUpdated();
         return;
     }
-    m_spinner->start();
-    cache->pullNotifications();
+    pull(cache);
 }
 
 void NotificationList::onNotificationClicked(QListWidgetItem* row)
@@ -278,7 +307,7 @@ void NotificationList::onNotificationDoubleClicked(QListWidgetItem* row)
 
 void NotificationList::paintEvent(QPaintEvent* event)
 {
-    if (count() > 0) {
+    if (!isEmptyTextShown()) {
         QListWidget::paintEvent(event);
         return;
     }

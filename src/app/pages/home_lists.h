@@ -45,6 +45,9 @@ public:
 
     explicit ProjectList(QWidget* parent = nullptr);
 
+    // The spinner alone, for a wait before the list's own pull (the session check).
+    void setWaiting(bool waiting);
+
 public slots:
     // The cached projects unless fromServer is set or the cache is empty; then
     // the cache pulls them and the list fills on its update.
@@ -100,6 +103,10 @@ public:
     explicit NotificationList(QWidget* parent = nullptr);
 
     NotificationCardBase* cardAt(int row) const;
+    // The spinner alone, for a wait before the list's own pull (the session check).
+    void setWaiting(bool waiting);
+    // "You don't have any notifications" is drawn: the list was read and is empty.
+    bool isEmptyTextShown() const;
 
 public slots:
     void refresh(bool force);
@@ -120,8 +127,12 @@ private:
     void removeAll();
     void reload();
 
+    void pull(KS::DataVault* cache);
+
     QPointer<KS::DataVault> m_vault;
     WaitingSpinnerWidget* m_spinner = nullptr;
+    // A list on its way is not said to be empty.
+    bool m_loaded = false;
 };
 
 } // namespace KSUI

@@ -107,7 +107,6 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     connect(m_markAllRead, &QPushButton::clicked, this, &HomePage::markAllRead);
 
     retranslate();
-    refresh(true);
 }
 
 QPushButton* HomePage::newProjectButton() const
@@ -125,16 +124,49 @@ void HomePage::showEvent(QShowEvent* event)
     const KS::CKsUser* user = CSessionManager::instance()->currentUser();
     m_newProject->setVisible(user && user->privilege() > 2);
     BasePage::showEvent(event);
+    // The first pull waits for the page to be on screen: the session check before
+    // it is a round trip, during which a page still being built would leave the
+    // window blank. The lists show their wait from the first paint.
+    if (m_firstRefreshDue && KS::currentDataVault()) {
+        m_projectList->setWaiting(true);
+        m_notificationList->setWaiting(true);
+        QMetaObject::invokeMethod(this, &HomePage::firstRefresh, Qt::QueuedConnection);
+    }
+}
+
+void HomePage::firstRefresh()
+{
+    if (!m_firstRefreshDue)
+        return;
+    // Replaced by another page before it ran: the next show pulls.
+    if (!isVisible()) {
+        m_projectList->setWaiting(false);
+        m_notificationList->setWaiting(false);
+        return;
+    }
+    refresh(true);
 }
 
 void HomePage::refresh(bool force)
 {
+    m_firstRefreshDue = false;
     KS::DataVault* vault = KS::currentDataVault();
-    if (!vault || !vault->hasSession())
-        return;
+    // A list that will be pulled shows its wait from the session check on.
+    const bool projectsDue = vault && (force || vault->projects().isEmpty());
+    const bool notificationsDue = vault && (force || vault->notifications().isEmpty());
+    if (projectsDue)
+        m_projectList->setWaiting(true);
+    if (notificationsDue)
+        m_notificationList->setWaiting(true);
     KS::KsApplication* app = KS::KsApplication::instance();
-    if (app->pageRefreshRunning)
+    if (!vault || !vault->hasSession() || app->pageRefreshRunning) {
+        // What the lists showed stays.
+        if (projectsDue || !vault)
+            m_projectList->setWaiting(false);
+        if (notificationsDue || !vault)
+            m_notificationList->setWaiting(false);
         return;
+    }
     app->pageRefreshRunning = true;
     m_projectList->refresh(force);
     m_notificationList->refresh(force);

@@ -47,6 +47,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void firstRefresh();
     void retranslate();
     void updateHeaders();
     void markAllRead();
@@ -59,6 +60,8 @@ private:
     QPushButton* m_projectsButton = nullptr;
     RightIconPushButton* m_newProject = nullptr;
     RightIconPushButton* m_markAllRead = nullptr;
+    // The lists are read when the page is first shown, unless a refresh came first.
+    bool m_firstRefreshDue = true;
 };
 
 } // namespace KSUI

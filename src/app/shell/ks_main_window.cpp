@@ -492,8 +492,10 @@ void KsMainWindow::onShowActions(KS::CKsProject* project, qint64 modelId)
 void KsMainWindow::onShowPublications(KS::CKsProject* project)
 {
     createPublicationsPage();
-    m_publicationsPage->setCurrentProject(project);
+    // Shown before the project is set: loading it starts with a server round trip,
+    // which the page waits through under its spinner, not behind the page the click came from.
     showPage(Publications, true, false);
+    m_publicationsPage->setCurrentProject(project);
 }
 
 void KsMainWindow::onShowReplies(KS::CKsPublication* publication)

@@ -275,17 +275,23 @@ void PublicationsPage::refresh(bool force)
     KS::DataVault* vault = followVault();
     if (!vault)
         return;
+    // The session check is a round trip of its own: the wait shows from its start.
+    if (m_project)
+        setLoading(true);
     // What the page lists stays; a list never read is not said to be empty.
     m_unreachable = !vault->hasSession();
     if (m_unreachable)
         m_unreachableText = KS::unreachableServerText(pageSession().instance.name);
     update();
-    if (m_unreachable)
+    if (m_unreachable) {
+        setLoading(false);
         return;
+    }
     clearPublications();
-    if (!m_project)
+    if (!m_project) {
+        setLoading(false);
         return;
-    startSpinner();
+    }
     if (!force && !m_project->models().isEmpty())
         onModelListUpdated(false);
     else
@@ -296,7 +302,7 @@ void PublicationsPage::onModelListUpdated(bool pullModels)
 {
     clearPublications();
     if (!m_project) {
-        stopSpinner();
+        setLoading(false);
         return;
     }
     m_projectCombo->setEnabled(false);
@@ -378,7 +384,7 @@ void PublicationsPage::fillListWidget()
 {
     if (!m_project) {
         qCritical("Publications page: no project to show");
-        stopSpinner();
+        setLoading(false);
         m_projectCombo->setEnabled(true);
         return;
     }
@@ -426,7 +432,17 @@ void PublicationsPage::fillListWidget()
     fitLastColumn();
     layoutCards();
     m_projectCombo->setEnabled(true);
-    stopSpinner();
+    setLoading(false);
+}
+
+void PublicationsPage::setLoading(bool loading)
+{
+    m_loading = loading;
+    if (loading)
+        startSpinner();
+    else
+        stopSpinner();
+    update();
 }
 
 void PublicationsPage::clearPublications()
@@ -518,7 +534,7 @@ void PublicationsPage::layoutCards()
 bool PublicationsPage::isEmptyMessageShown() const
 {
     // Cards too wide for a narrow page are not placed, but they exist.
-    return m_cards.empty() && !m_unreachable;
+    return m_cards.empty() && !m_unreachable && !m_loading;
 }
 
 bool PublicationsPage::eventFilter(QObject* watched, QEvent* event)
@@ -550,7 +566,7 @@ void PublicationsPage::fitLastColumn()
 
 void PublicationsPage::paintEvent(QPaintEvent* event)
 {
-    if (m_cards.empty()) {
+    if (m_cards.empty() && (m_unreachable || !m_loading)) {
         QPainter painter(this);
         painter.setPen(QColor(QStringLiteral("#676767")));
         const QRect area(0, 80, width(), height() - 80);

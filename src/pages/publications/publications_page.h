@@ -86,6 +86,8 @@ private:
     // Puts the card of mosaic place `index` where its room was.
     PublicationWidget* placeCard(int index, QSpacerItem* room, KS::CKsModel* model, bool restitution);
     void clearPublications();
+    // The spinner, and no "empty" text while the publications are on their way.
+    void setLoading(bool loading);
     void setListMode(bool list);
     void connectProject();
     void disconnectProject();
@@ -97,6 +99,7 @@ private:
     QPointer<KS::CKsProject> m_project;
     QSet<KS::CKsModel*> m_awaited;
     bool m_unreachable = false;
+    bool m_loading = false;
     QString m_unreachableText;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_gridWidget = nullptr;

@@ -124,7 +124,8 @@ private slots:
     {
         logIn(m_server, 2);
         KSUI::HomePage home;
-        // The forced refresh of the construction asks the server; the lists fill on the update.
+        // Shown, the page asks the server; the lists fill on the update.
+        home.show();
         QTRY_COMPARE(home.projectList()->count(), 5);
         QTRY_COMPARE(home.notificationList()->count(), 2);
         QCOMPARE(m_server.requestsOf(1125).size(), 1);
@@ -160,6 +161,7 @@ private slots:
         logIn(m_server, 1);
         m_server.script(1109, reply);
         KSUI::HomePage home;
+        home.show();
         QTRY_COMPARE(home.notificationList()->count(), 2);
         KSTest::ShownBoxes boxes;
         home.markAllReadButton()->click();

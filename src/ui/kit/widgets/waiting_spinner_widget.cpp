@@ -38,6 +38,13 @@ WaitingSpinnerWidget::WaitingSpinnerWidget(QWidget* parent)
     initialize();
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::WindowModal);
+    // A list often starts to wait before its page is laid out: the spinner follows
+    // the size its parent takes, and a scroll area's view, which is sized after it.
+    if (parent) {
+        parent->installEventFilter(this);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent))
+            area->viewport()->installEventFilter(this);
+    }
 }
 
 void WaitingSpinnerWidget::initialize()
@@ -105,8 +112,9 @@ void WaitingSpinnerWidget::updatePosition()
         if (!parent)
             return;
         if (auto* area = qobject_cast<QAbstractScrollArea*>(parent)) {
-            const QWidget* viewport = area->viewport();
-            move((viewport->width() - width()) / 2, (viewport->height() - height()) / 2);
+            // The view sits inside the area's frame and margins.
+            const QRect view = area->viewport()->geometry();
+            move(view.x() + (view.width() - width()) / 2, view.y() + (view.height() - height()) / 2);
         } else {
             const QRect frame = parent->frameGeometry();
             const int cx = (frame.left() + frame.right()) / 2;
@@ -222,6 +230,12 @@ void WaitingSpinnerWidget::updateCover()
 
 bool WaitingSpinnerWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_centerInsideParent && m_isSpinning &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        const auto* area = qobject_cast<QAbstractScrollArea*>(parentWidget());
+        if (watched == parentWidget() || (area && watched == area->viewport()))
+            updatePosition();
+    }
     if (!m_blocking || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);

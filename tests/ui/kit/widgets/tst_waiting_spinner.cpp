@@ -12,6 +12,12 @@
 
 using KSUI::WaitingSpinnerWidget;
 
+namespace {
+// The home page's lists: a margin each side and a line on top.
+const char kHomeListStyle[] =
+    "QTableView { border: none; border-top: 1px solid lightgrey; margin: 0px 10px 0px 10px; }";
+} // namespace
+
 class TestWaitingSpinner : public QObject
 {
     Q_OBJECT
@@ -221,16 +227,50 @@ private slots:
         QVERIFY(parent.isEnabled());
     }
 
-    void centredOnTableViewport()
+    // The large spinner stays whole in the middle of its list's view, whatever size
+    // the list takes after it started (a page laid out after its first pull).
+    void centredInTheView_data()
     {
-        QTableView table;
-        table.resize(400, 300);
-        table.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&table));
-        WaitingSpinnerWidget spinner(&table);
-        spinner.start();
-        const QSize viewport = table.viewport()->size();
-        QCOMPARE(spinner.pos(), QPoint((viewport.width() - 120) / 2, (viewport.height() - 120) / 2));
+        QTest::addColumn<QString>("styleSheet");
+        QTest::addColumn<bool>("startedBeforeShown");
+        QTest::addColumn<QSize>("resizedTo");
+        // clang-format off
+        QTest::newRow("table, shown first")               << QString()             << false << QSize();
+        QTest::newRow("started before shown")             << QString()             << true  << QSize();
+        QTest::newRow("resized while spinning")           << QString()             << false << QSize(520, 740);
+        QTest::newRow("margins, started before shown")    << QString(kHomeListStyle) << true  << QSize();
+        QTest::newRow("margins, resized while spinning")  << QString(kHomeListStyle) << false << QSize(700, 500);
+        // clang-format on
+    }
+    void centredInTheView()
+    {
+        QFETCH(QString, styleSheet);
+        QFETCH(bool, startedBeforeShown);
+        QFETCH(QSize, resizedTo);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* table = new QTableView(&window);
+        table->setStyleSheet(styleSheet);
+        layout->addWidget(table);
+        WaitingSpinnerWidget spinner(table);
+        window.resize(400, 300);
+        if (startedBeforeShown)
+            spinner.start();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!startedBeforeShown)
+            spinner.start();
+        if (resizedTo.isValid())
+            window.resize(resizedTo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (table->viewport()->geometry().center() - spinner.geometry().center()).manhattanLength() <= 1,
+            5000);
+        QVERIFY2(table->viewport()->geometry().contains(spinner.geometry()),
+                 qPrintable(QStringLiteral("spinner %1,%2 %3x%4 outside the view")
+                                .arg(spinner.x())
+                                .arg(spinner.y())
+                                .arg(spinner.width())
+                                .arg(spinner.height())));
         spinner.stop();
     }
 

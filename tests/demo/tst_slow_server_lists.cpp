@@ -1,0 +1,386 @@
+// The demo's manager against a server that takes 1.2 s to answer each request,
+// started as the program starts, through the login page and a card's
+// Publications button: the Home page shows as soon as the login ends, each list
+// waits under a spinner drawn whole inside it and says it is empty only once it
+// was read empty; the Publications page shows at the click with its spinner and
+// asks the server for each thing it needs once. The window is looked at every
+// few milliseconds, also inside the local loops of synchronous requests, and
+// saved under screenshots/slow_server/ while loading and after.
+#include "app/ks_application.h"
+#include "app/login/login_page.h"
+#include "app/pages/home_lists.h"
+#include "app/pages/home_page.h"
+#include "app/shell/ks_main_window.h"
+#include "app/shell/shell_pages.h"
+#include "model/vault/data_vault.h"
+#include "pages/projects/project_widget.h"
+#include "pages/publications/publications_page.h"
+#include "protocol/instances/ks_instance.h"
+#include "protocol/session/session_manager.h"
+#include "support/demo_windows.h"
+#include "support/program_start.h"
+#include "support/standin_script.h"
+#include "support/widget_env.h"
+#include "ui/kit/widgets/waiting_spinner_widget.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// What the issue measured: a server taking 1.2-1.5 s per request.
+constexpr int kServerDelayMs = 1200;
+
+// Whether something dark is drawn in the band: text on the light page or list
+// background (the spinner is drawn far below it).
+bool drawsText(QWidget* widget, const QRect& band)
+{
+    const QImage image = widget->grab(band).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 170)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Where a list draws its "empty" text: the top of its view.
+bool listDrawsText(QListWidget* list)
+{
+    return drawsText(list->viewport(), QRect(0, 12, list->viewport()->width(), 34));
+}
+
+// Where the Publications page draws its "empty" text: under the project chooser.
+bool pageDrawsText(QWidget* page)
+{
+    return drawsText(page, QRect(page->width() / 4, 76, page->width() / 2, 30));
+}
+
+KSUI::WaitingSpinnerWidget* listSpinner(QListWidget* list)
+{
+    return list->findChild<KSUI::WaitingSpinnerWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The fault of a spinner that should turn whole inside `area`, or an empty text.
+QString spinnerFault(const QString& name, KSUI::WaitingSpinnerWidget* spinner, const QRect& area)
+{
+    if (!spinner || !spinner->isSpinning() || !spinner->isVisible())
+        return name + QStringLiteral(": no spinner while loading");
+    if (!area.contains(spinner->geometry()))
+        return name + QStringLiteral(": spinner at %1,%2 not whole inside %3,%4 %5x%6")
+                          .arg(spinner->x())
+                          .arg(spinner->y())
+                          .arg(area.x())
+                          .arg(area.y())
+                          .arg(area.width())
+                          .arg(area.height());
+    return QString();
+}
+
+// Looks at the window every 10 ms while `look` says a load is on, also inside
+// the local loops of synchronous requests, whose timers run; keeps each fault once.
+class Sampler : public QObject
+{
+public:
+    // Returns false when nothing is loading (the sample is not counted).
+    using Look = std::function<bool(QStringList& faults)>;
+    explicit Sampler(Look look) : m_look(std::move(look))
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QStringList found;
+            if (!m_look(found))
+                return;
+            ++samples;
+            for (const QString& fault : qAsConst(found)) {
+                if (!faults.contains(fault))
+                    faults << fault;
+            }
+        });
+        m_timer.start(10);
+    }
+    void stop() { m_timer.stop(); }
+    int samples = 0;
+    QStringList faults;
+
+private:
+    Look m_look;
+    QTimer m_timer;
+};
+
+QString requestKey(const KSTest::ReceivedRequest& request)
+{
+    const QString rest = request.fields.mid(2).join(QLatin1Char(','));
+    return rest.isEmpty() ? QString::number(request.code) : QString::number(request.code) + ' ' + rest;
+}
+
+QPushButton* publicationsButton(KSUI::HomePage* home, qint64 projectId)
+{
+    for (auto* card : home->projectList()->findChildren<KSUI::ProjectWidget*>()) {
+        if (!card->project() || card->project()->id() != projectId || !card->isVisible())
+            continue;
+        for (auto* button : card->findChildren<QPushButton*>()) {
+            if (button->text() == QLatin1String("Publications"))
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSlowServerLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A stand-in of each test's own: the rows change some of its replies.
+    void init()
+    {
+        QString error;
+        m_server = KSTest::StandInScript::startDemo(&error);
+        QVERIFY2(m_server, qPrintable(error));
+        KS::appSettings().clear();
+        KSTest::removeLegacyInstances();
+        // The demo's instance as scripts/run registers it.
+        KS::KsInstanceList list;
+        KS::KsInstance demo;
+        demo.name = QStringLiteral("demo-password");
+        demo.url = m_server->url();
+        demo.useHttp = true;
+        list.append(demo);
+        list.save();
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        CSessionManager::instance()->logout();
+        KS::KsApplication::instance()->deleteDataVault();
+        if (m_server)
+            m_server->stop();
+    }
+
+    void homeWaitsVisiblyUntilItsListsAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("notifications"); // the reply to 1108; empty: the demo's
+        QTest::addColumn<int>("cards");
+        // clang-format off
+        QTest::newRow("two notifications") << QByteArray()                                        << 2;
+        QTest::newRow("no notification")   << QByteArray("OK\t0\t<Notifications></Notifications>") << 0;
+        // clang-format on
+    }
+    void homeWaitsVisiblyUntilItsListsAreRead()
+    {
+        QFETCH(QByteArray, notifications);
+        QFETCH(int, cards);
+        if (!notifications.isEmpty())
+            m_server->script(1108, notifications);
+        m_server->setReplyDelay(kServerDelayMs);
+        openWindow();
+
+        // Each list counts as read once the cache told it was updated.
+        QPointer<KS::DataVault> watched;
+        QObject listening; // ends the connections with this test
+        bool projectsRead = false;
+        bool notificationsRead = false;
+        const QString name = dataTagName();
+        bool savedLoading = false;
+        Sampler sampler([&](QStringList& faults) {
+            KS::DataVault* vault = KS::currentDataVault();
+            auto* home = qobject_cast<KSUI::HomePage*>(m_window->page(KsMainWindow::Home));
+            // From the login's end (it builds the cache) until both lists were read.
+            if (!vault || (projectsRead && notificationsRead))
+                return false;
+            if (vault != watched) {
+                watched = vault;
+                // Connected at the first look after the login, seconds before the server answers.
+                connect(vault, &KS::DataVault::projectListUpdated, &listening, [&] { projectsRead = true; });
+                connect(vault, &KS::DataVault::notificationListUpdated, &listening,
+                        [&] { notificationsRead = true; });
+            }
+            if (!home || m_window->currentPage() != home || !home->isVisible()) {
+                faults << QStringLiteral("the window does not show Home while its lists load");
+                return true;
+            }
+            if (!projectsRead) {
+                KSUI::ProjectList* list = home->projectList();
+                faults << spinnerFault(QStringLiteral("projects"), listSpinner(list),
+                                       list->viewport()->geometry());
+            }
+            if (!notificationsRead) {
+                KSUI::NotificationList* list = home->notificationList();
+                faults << spinnerFault(QStringLiteral("notifications"), listSpinner(list),
+                                       list->viewport()->geometry());
+                if (listDrawsText(list))
+                    faults << QStringLiteral("notifications: a text is drawn while they load");
+            }
+            faults.removeAll(QString());
+            if (!savedLoading && !projectsRead && !notificationsRead) {
+                savedLoading = KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/home_") + name +
+                                                                    QStringLiteral("_loading"));
+            }
+            return true;
+        });
+        logOn();
+        QTRY_VERIFY_WITH_TIMEOUT(projectsRead && notificationsRead, 30000);
+        sampler.stop();
+        QVERIFY2(sampler.faults.isEmpty(), qPrintable(sampler.faults.join(QStringLiteral("; "))));
+        // The server took seconds: the window was looked at while it waited.
+        QVERIFY(sampler.samples > 0);
+        QVERIFY(savedLoading);
+
+        auto* home = qobject_cast<KSUI::HomePage*>(m_window->page(KsMainWindow::Home));
+        QTRY_COMPARE_WITH_TIMEOUT(home->projectList()->count(), 3, 10000);
+        QCOMPARE(home->notificationList()->count(), cards);
+        QVERIFY(!listSpinner(home->projectList())->isVisible());
+        QVERIFY(!listSpinner(home->notificationList())->isVisible());
+        // Read empty, the list says so.
+        if (cards == 0)
+            QVERIFY(listDrawsText(home->notificationList()));
+        QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/home_") + name +
+                                                     QStringLiteral("_loaded")));
+    }
+
+    void publicationsShowAtOnceAndReadOnce_data()
+    {
+        QTest::addColumn<qint64>("before");        // the project whose publications were seen first; 0: none
+        QTest::addColumn<qint64>("project");       // the card clicked
+        QTest::addColumn<bool>("noPublication");   // the project's models have none
+        QTest::addColumn<QStringList>("requests"); // what the click asks, sorted
+        // clang-format off
+        QTest::newRow("first visit")        << qint64(0)   << qint64(101) << false << QStringList{"1097 201,1,0", "1097 202,1,0", "1122 101", "1124 0,0,201", "1124 0,0,202", "2"};
+        QTest::newRow("another project")    << qint64(101) << qint64(102) << false << QStringList{"1097 203,1,0", "1122 102", "1124 0,0,203", "2"};
+        QTest::newRow("same project again") << qint64(101) << qint64(101) << false << QStringList{};
+        QTest::newRow("no publication")     << qint64(0)   << qint64(101) << true  << QStringList{"1097 201,1,0", "1097 202,1,0", "1122 101", "1124 0,0,201", "1124 0,0,202", "2"};
+        // clang-format on
+    }
+    void publicationsShowAtOnceAndReadOnce()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, project);
+        QFETCH(bool, noPublication);
+        QFETCH(QStringList, requests);
+        if (noPublication) {
+            for (const char* model : {"201", "202"})
+                m_server->scriptFor(1124, QString::fromLatin1(model),
+                                    KSTest::CannedReply::text("OK\t0\t<Publications></Publications>"));
+        }
+        openWindow();
+        logOn();
+        auto* home = qobject_cast<KSUI::HomePage*>(m_window->page(KsMainWindow::Home));
+        QVERIFY(home);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        QTRY_VERIFY_WITH_TIMEOUT(home->projectList()->count() == 3 && vault->pendingCommands() == 0, 20000);
+        if (before) {
+            QPushButton* first = publicationsButton(home, before);
+            QVERIFY(first);
+            QTest::mouseClick(first, Qt::LeftButton);
+            auto* page = qobject_cast<KSUI::PublicationsPage*>(m_window->currentPage());
+            QVERIFY(page);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->cards().empty() && vault->pendingCommands() == 0, 20000);
+            m_window->onShowHome();
+            QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 5000);
+        }
+        QPushButton* button = publicationsButton(home, project);
+        QVERIFY(button);
+        m_server->clearLog();
+        m_server->setReplyDelay(kServerDelayMs);
+
+        // Loading until the server answered the publication lists the click asked for.
+        const int lists = requests.filter(QRegularExpression(QStringLiteral("^1124 "))).size();
+        auto read = [&] { return m_server->answeredOf(1124) >= lists; };
+        const QString name = dataTagName();
+        bool firstLook = true;
+        bool savedLoading = false;
+        Sampler sampler([&](QStringList& faults) {
+            auto* page = qobject_cast<KSUI::PublicationsPage*>(m_window->page(KsMainWindow::Publications));
+            const bool shown = page && m_window->currentPage() == page && page->isVisible();
+            // The first look after the click: the page is there, whatever it still waits for.
+            if (firstLook && !shown)
+                faults << QStringLiteral("the click did not show the Publications page at once");
+            firstLook = false;
+            if (read())
+                return false;
+            if (!shown) {
+                faults << QStringLiteral("the window does not show the Publications page while it loads");
+                return true;
+            }
+            faults << spinnerFault(QStringLiteral("page"), page->spinner(), page->rect());
+            if (pageDrawsText(page))
+                faults << QStringLiteral("page: a text is drawn while the publications load");
+            faults.removeAll(QString());
+            if (!savedLoading)
+                savedLoading = KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/publications_") +
+                                                                    name + QStringLiteral("_loading"));
+            return true;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* page = qobject_cast<KSUI::PublicationsPage*>(m_window->page(KsMainWindow::Publications));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!firstLook && read(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->spinner()->isSpinning() && vault->pendingCommands() == 0, 30000);
+        sampler.stop();
+        QCoreApplication::processEvents();
+        QVERIFY2(sampler.faults.isEmpty(), qPrintable(sampler.faults.join(QStringLiteral("; "))));
+        QCOMPARE(m_window->currentPage(), page);
+
+        // Each thing the page needs asked once, and nothing asked again once it shows them.
+        QCOMPARE(vault->pendingCommands(), 0);
+        QStringList asked;
+        for (const KSTest::ReceivedRequest& request : m_server->requests())
+            asked << requestKey(request);
+        asked.sort();
+        QCOMPARE(asked, requests);
+        QCOMPARE(page->cards().empty(), noPublication);
+        // Read empty, the page says so.
+        if (noPublication)
+            QVERIFY(pageDrawsText(page));
+        if (!requests.isEmpty())
+            QVERIFY(savedLoading);
+        QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/publications_") + name +
+                                                     QStringLiteral("_loaded")));
+    }
+
+private:
+    void openWindow()
+    {
+        m_window = new KsMainWindow(nullptr);
+        KS::KsApplication::instance()->registerWindow(m_window);
+        QVERIFY(KSTest::showAtDesktopSize(*m_window));
+    }
+
+    // Through the login page, as the user does; returns once the login ended.
+    void logOn()
+    {
+        KSUI::LoginPage* login = m_window->loginPage();
+        login->setCurrentInstance(QStringLiteral("demo-password"));
+        login->loginCombo()->setCurrentText(QStringLiteral("manager"));
+        login->passwordField()->setText(QStringLiteral("manager"));
+        int loggedIn = 0;
+        connect(m_window, &KsMainWindow::loginSuccess, this, [&loggedIn] { ++loggedIn; });
+        login->connectButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(loggedIn, 1, 30000);
+        disconnect(m_window, &KsMainWindow::loginSuccess, this, nullptr);
+    }
+
+    static QString dataTagName()
+    {
+        return QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    }
+
+    std::unique_ptr<KSTest::StandInServer> m_server;
+    KsMainWindow* m_window = nullptr;
+};
+
+KS_TEST_CUSTOM_MAIN
+{
+    return KSTest::execAsProgram<TestSlowServerLists>(argc, argv, KSTest::ProgramLook::Plain);
+}
+
+#include "tst_slow_server_lists.moc"
