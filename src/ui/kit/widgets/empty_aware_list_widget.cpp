@@ -37,18 +37,21 @@ EmptyAwareListWidget::EmptyAwareListWidget(const QString& emptyText, const QStri
 void EmptyAwareListWidget::startSpinner()
 {
     m_spinner->start();
+    viewport()->update();
 }
 
 void EmptyAwareListWidget::stopSpinner()
 {
     m_spinner->stop();
+    viewport()->update();
 }
 
 QString EmptyAwareListWidget::shownText() const
 {
     if (placeholderShown)
         return placeholderText;
-    if (count() > 0)
+    // A list still loading is not said to be empty: its spinner speaks.
+    if (count() > 0 || m_spinner->isSpinning())
         return QString();
     return unreadText.isEmpty() ? emptyText : unreadText;
 }

@@ -140,8 +140,11 @@ private slots:
         }
         QVERIFY(!above);
         QVERIFY(below);
+        // While the list loads it says nothing; once loaded empty, it says so.
         list.startSpinner();
+        QCOMPARE(list.shownText(), QString());
         list.stopSpinner();
+        QCOMPARE(list.shownText(), QString("Nothing here"));
     }
 
     void extendedLabelLinks_data()
