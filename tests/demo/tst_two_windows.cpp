@@ -155,6 +155,10 @@ private slots:
         for (int index = 0; index < windows.size(); ++index) {
             KsMainWindow* window = windows.at(index);
             QCOMPARE(window->currentPageType(), int(KsMainWindow::Home));
+            // A window's Home pulls once it is on screen, after the cache had
+            // nothing left to do: its list is waited for, then every answer.
+            QTRY_VERIFY_WITH_TIMEOUT(listedNotifications(window).size() >= 2, 20000);
+            QVERIFY(waitForTheCache());
             QVERIFY(waitForTheCards(window));
             // Each window alone: the other window lies over it on a screen without a window manager.
             QVERIFY(KSTest::saveScreenshot(
