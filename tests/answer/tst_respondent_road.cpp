@@ -19,6 +19,7 @@
 #include "sheet/formula/function_registry.h"
 #include "sheet/workbook/sheet.h"
 #include "sheet/workbook/workbook.h"
+#include "support/answer_start.h"
 #include "support/qst_package.h"
 #include "support/standin_script.h"
 #include "support/standin_server.h"
@@ -466,23 +467,7 @@ private:
 KS_TEST_CUSTOM_MAIN
 {
     // The program's own start (src/main.cpp), in a home of the test's own.
-    KSTest::privateHome();
-    KS::prepareProcess();
-    KS::installOfficeServices();
-    KS::installSheetView();
-    KS::setLogicalDpiOverride(96);
-    int code = 0;
-    {
-        KS::KsApplication app(argc, argv);
-        KS::installAnswer();
-        KS::applyStyleAndFonts(app);
-        KS::cellPaintStyle();
-        TestRespondentRoad test;
-        code = QTest::qExec(&test, argc, argv);
-        KS::CFunctionRegistry::destroy();
-        KS::releaseCellPaintStyle();
-    }
-    return code;
+    return KSTest::execWithAnswerPage<TestRespondentRoad>(argc, argv, KSTest::AnswerLook::Styled);
 }
 
 #include "tst_respondent_road.moc"

@@ -17,6 +17,7 @@
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "sheet/formula/function_registry.h"
+#include "support/answer_start.h"
 #include "support/certificate_kit.h"
 #include "support/qst_package.h"
 #include "support/standin_server.h"
@@ -231,20 +232,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    KS::prepareProcess();
-    KS::installOfficeServices();
-    KS::installSheetView();
-    KS::setLogicalDpiOverride(96);
-    int code = 0;
-    {
-        KS::KsApplication app(argc, argv);
-        KS::installAnswer();
-        TestFailedLogon test;
-        code = QTest::qExec(&test, argc, argv);
-        KS::CFunctionRegistry::destroy();
-    }
-    return code;
+    return KSTest::execWithAnswerPage<TestFailedLogon>(argc, argv, KSTest::AnswerLook::Plain);
 }
 
 #include "tst_failed_logon.moc"

@@ -18,6 +18,7 @@
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
 #include "sheet/formula/function_registry.h"
+#include "support/answer_start.h"
 #include "support/protocol_env.h"
 #include "support/qst_package.h"
 #include "support/session_language.h"
@@ -349,23 +350,7 @@ private:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    KS::prepareProcess();
-    KS::installOfficeServices();
-    KS::installSheetView();
-    KS::setLogicalDpiOverride(96);
-    int code = 0;
-    {
-        KS::KsApplication app(argc, argv);
-        KS::installAnswer();
-        KS::applyStyleAndFonts(app);
-        KS::cellPaintStyle();
-        TestKeptQuestionnaire test;
-        code = QTest::qExec(&test, argc, argv);
-        KS::CFunctionRegistry::destroy();
-        KS::releaseCellPaintStyle();
-    }
-    return code;
+    return KSTest::execWithAnswerPage<TestKeptQuestionnaire>(argc, argv, KSTest::AnswerLook::Styled);
 }
 
 #include "tst_kept_questionnaire.moc"

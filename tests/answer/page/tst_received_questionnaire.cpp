@@ -12,6 +12,7 @@
 #include "core/ui/error_box.h"
 #include "office/office.h"
 #include "sheet/formula/function_registry.h"
+#include "support/answer_start.h"
 #include "support/qst_package.h"
 #include "support/widget_env.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
@@ -94,23 +95,7 @@ private slots:
 
 KS_TEST_CUSTOM_MAIN
 {
-    KSTest::privateHome();
-    KS::prepareProcess();
-    KS::installOfficeServices();
-    KS::installSheetView();
-    KS::setLogicalDpiOverride(96);
-    int code = 0;
-    {
-        KS::KsApplication app(argc, argv);
-        KS::installAnswer();
-        KS::applyStyleAndFonts(app);
-        KS::cellPaintStyle();
-        TestReceivedQuestionnaire test;
-        code = QTest::qExec(&test, argc, argv);
-        KS::CFunctionRegistry::destroy();
-        KS::releaseCellPaintStyle();
-    }
-    return code;
+    return KSTest::execWithAnswerPage<TestReceivedQuestionnaire>(argc, argv, KSTest::AnswerLook::Styled);
 }
 
 #include "tst_received_questionnaire.moc"
