@@ -12,6 +12,7 @@
 #include "model/vault/data_vault.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
+#include "support/demo_windows.h"
 #include "support/program_start.h"
 #include "support/session_language.h"
 #include "support/standin_script.h"
@@ -64,16 +65,7 @@ private slots:
     void cleanupTestCase() { m_server->stop(); }
     void init()
     {
-        KS::appSettings().clear();
-        KSTest::removeLegacyInstances();
-        // The demo's instance as scripts/run registers it.
-        KS::KsInstanceList list;
-        KS::KsInstance demo;
-        demo.name = QStringLiteral("demo-password");
-        demo.url = m_server->url();
-        demo.useHttp = true;
-        list.append(demo);
-        list.save();
+        KSTest::registerDemoInstance(m_server->url());
         m_server->clearLog();
     }
     void cleanup()

@@ -145,16 +145,7 @@ private slots:
         QString error;
         m_server = KSTest::StandInScript::startDemo(&error);
         QVERIFY2(m_server, qPrintable(error));
-        KS::appSettings().clear();
-        KSTest::removeLegacyInstances();
-        // The demo's instance as scripts/run registers it.
-        KS::KsInstanceList list;
-        KS::KsInstance demo;
-        demo.name = QStringLiteral("demo-password");
-        demo.url = m_server->url();
-        demo.useHttp = true;
-        list.append(demo);
-        list.save();
+        KSTest::registerDemoInstance(m_server->url());
     }
     void cleanup()
     {

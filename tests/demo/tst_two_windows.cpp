@@ -87,16 +87,7 @@ private slots:
     void cleanupTestCase() { m_server->stop(); }
     void init()
     {
-        KS::appSettings().clear();
-        KSTest::removeLegacyInstances();
-        // The demo's instance as scripts/run registers it.
-        KS::KsInstanceList list;
-        KS::KsInstance demo;
-        demo.name = QStringLiteral("demo-password");
-        demo.url = m_server->url();
-        demo.useHttp = true;
-        list.append(demo);
-        list.save();
+        KSTest::registerDemoInstance(m_server->url());
         m_server->clearLog();
     }
     void cleanup()

@@ -6,12 +6,30 @@
 
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
+#include "core/settings/settings.h"
+#include "protocol/instances/ks_instance.h"
+#include "support/widget_env.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
 namespace KSTest {
+
+// Empty settings with the demo's password instance at url, as scripts/run
+// registers it.
+inline void registerDemoInstance(const QString& url)
+{
+    KS::appSettings().clear();
+    removeLegacyInstances();
+    KS::KsInstanceList list;
+    KS::KsInstance demo;
+    demo.name = QStringLiteral("demo-password");
+    demo.url = url;
+    demo.useHttp = true;
+    list.append(demo);
+    list.save();
+}
 
 // Shows the main window at 1600 × 900; false when it was not exposed.
 inline bool showAtDesktopSize(KsMainWindow& window)
