@@ -118,6 +118,21 @@ function(ks_add_test source)
     ENVIRONMENT "HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
+# Sets <var> to the runner of a command under a virtual X server of its own
+# (tests/support/xvfb-run-free, called as xvfb-run is: -s "<server args>"
+# command...), or to nothing when Xvfb or xauth is missing. Tests run side by
+# side start their servers at the same moment: `xvfb-run -a` can give two of
+# them one display number, the runner lets the server choose its own.
+function(ks_xvfb_runner var)
+  find_program(KS_XVFB_PROGRAM Xvfb)
+  find_program(KS_XAUTH_PROGRAM xauth)
+  if(KS_XVFB_PROGRAM AND KS_XAUTH_PROGRAM)
+    set(${var} "${PROJECT_SOURCE_DIR}/tests/support/xvfb-run-free" PARENT_SCOPE)
+  else()
+    set(${var} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Runs a test registered by ks_add_test once more under a virtual X server with
 # the given screen size (WxH), as <test>_xvfb: the tests that skip offscreen, or
 # need a real screen's width, then open real windows. FUNCTIONS limits the run
@@ -131,8 +146,8 @@ function(ks_add_xvfb_run test screen)
   if(NOT ARG_DPI)
     set(ARG_DPI 96)
   endif()
-  find_program(KS_XVFB_RUN xvfb-run)
-  if(NOT KS_XVFB_RUN OR NOT TEST ${test})
+  ks_xvfb_runner(runner)
+  if(NOT runner OR NOT TEST ${test})
     return()
   endif()
   string(REGEX REPLACE "_.*" "" folder "${test}")
@@ -146,7 +161,7 @@ function(ks_add_xvfb_run test screen)
   list(APPEND env ${ARG_ENV})
   set(name ${test}_xvfb${ARG_SUFFIX})
   add_test(NAME ${name}
-    COMMAND ${KS_XVFB_RUN} -a -s "-screen 0 ${screen}x24 -dpi ${ARG_DPI}" $<TARGET_FILE:${folder}_tests> ${test}
+    COMMAND ${runner} -s "-screen 0 ${screen}x24 -dpi ${ARG_DPI}" $<TARGET_FILE:${folder}_tests> ${test}
       ${ARG_FUNCTIONS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS xvfb ENVIRONMENT "${env}")
   if(ARG_LOCK)

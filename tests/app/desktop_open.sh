@@ -3,12 +3,12 @@
 # folders), then checks under a virtual X server that xdg-open hands a
 # questionnaire package and a ks:// link to the window already running.
 # Usage: desktop_open.sh <build-folder> <source-folder>; exit 77 (skipped) when
-# xvfb-run, xdg-open, mimetype (which xdg-mime needs outside a desktop) or
+# Xvfb, xauth, xdg-open, mimetype (which xdg-mime needs outside a desktop) or
 # xwininfo are missing.
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"
 SOURCE="$(cd "$2" && pwd)"
-for tool in xvfb-run xdg-open xdg-mime mimetype xwininfo; do
+for tool in Xvfb xauth xdg-open xdg-mime mimetype xwininfo; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -93,4 +93,4 @@ kill -0 "$(cat "$WORK/app.pid")" || { echo "FAIL: the program ended"; exit 1; }
 echo "session: package and link reached the running program"
 SESSION
 chmod +x "$WORK/session.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$WORK/session.sh" "$WORK" "$PACKAGE"
+"$SOURCE/tests/support/xvfb-run-free" -s "-screen 0 1280x1024x24" "$WORK/session.sh" "$WORK" "$PACKAGE"

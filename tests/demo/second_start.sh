@@ -5,11 +5,11 @@
 # running program opens a second window. After the first demo has ended, a
 # new start makes the demo afresh: an ended demo leaves nothing that stops it.
 # Usage: second_start.sh <build-folder> <source-folder>; exit 77 (skipped) when
-# xvfb-run or xwininfo are missing.
+# Xvfb, xauth or xwininfo are missing.
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"
 SOURCE="$(cd "$2" && pwd)"
-for tool in xvfb-run xwininfo setsid; do
+for tool in Xvfb xauth xwininfo setsid; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed"
     exit 77
@@ -103,4 +103,4 @@ grep -q "starting the demo's server stand-ins" "$WORK/third.out" || fail "the st
 echo "session: the second start handed over and left the running demo alone"
 SESSION
 chmod +x "$WORK/session.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$WORK/session.sh" "$WORK" "$BUILD" "$SOURCE"
+"$SOURCE/tests/support/xvfb-run-free" -s "-screen 0 1280x1024x24" "$WORK/session.sh" "$WORK" "$BUILD" "$SOURCE"

@@ -1,6 +1,6 @@
 // The clipboard across processes on a real X server: xclip offers Excel's
 // formats to a paste, and reads back what a copy put on the clipboard. The
-// test runs itself again under xvfb-run on the xcb platform.
+// test runs itself again under a virtual X server on the xcb platform.
 #include "core/localization/localization.h"
 #include "office/office.h"
 #include "sheet/clipboard/clipboard_formats.h"
@@ -68,7 +68,14 @@ private slots:
             underX();
             return;
         }
-        const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+        // The build's runner gives the server a display no test started beside
+        // this one takes; without it, xvfb-run looks for a free one.
+        QString xvfbRun = qEnvironmentVariable("KS_XVFB_RUN");
+        QStringList runArguments{"-s", "-nolisten tcp"};
+        if (xvfbRun.isEmpty()) {
+            xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+            runArguments.prepend(QStringLiteral("-a"));
+        }
         if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             QSKIP("xvfb-run or xclip is not installed");
         QProcess child;
@@ -77,7 +84,7 @@ private slots:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-        child.start(xvfbRun, {"-a", "-s", "-nolisten tcp", self, QCoreApplication::applicationName()});
+        child.start(xvfbRun, runArguments + QStringList{self, QCoreApplication::applicationName()});
         QVERIFY(child.waitForFinished(600000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitCode() == 0, output.constData());
