@@ -19,6 +19,7 @@
 #include "sheet/formula/function_registry.h"
 #include "support/answer_start.h"
 #include "support/certificate_kit.h"
+#include "support/login_instance.h"
 #include "support/qst_package.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
@@ -39,24 +40,6 @@
 using KSTest::StandInServer;
 
 namespace {
-
-void storeLoginInstance(const QString& url, quint16 tlsPort = 0)
-{
-    KS::KsInstanceList list;
-    KS::KsInstance instance;
-    instance.name = QStringLiteral("test");
-    instance.url = url;
-    instance.useHttp = tlsPort == 0;
-    if (tlsPort != 0) {
-        instance.server = QStringLiteral("127.0.0.1");
-        instance.port = tlsPort;
-        instance.securityMode = true;
-    }
-    instance.setLogins({QStringLiteral("jdoe")});
-    instance.lastLogin = QStringLiteral("jdoe");
-    list.append(instance);
-    list.save();
-}
 
 // Answers every box as a hurried user would: `answer` (No, which loses the
 // answers) to the question about the answers, Abort to a certificate
@@ -166,7 +149,8 @@ private slots:
         stand.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"), logonReply);
         if (!userList.isEmpty())
             stand.script(1060, userList);
-        storeLoginInstance(options.http ? stand.url() : QString(), options.http ? 0 : stand.port());
+        KSTest::storeLoginInstance(QStringLiteral("test"), options.http ? stand.url() : QString(),
+                                   options.http ? 0 : stand.port());
 
         // The questionnaire is opened from a file before any logon, and answered.
         QTemporaryDir dir;

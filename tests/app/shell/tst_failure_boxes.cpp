@@ -15,6 +15,7 @@
 #include "protocol/session/session_manager.h"
 #include "support/certificate_kit.h"
 #include "support/closed_port.h"
+#include "support/login_instance.h"
 #include "support/protocol_env.h"
 #include "support/session_language.h"
 #include "support/standin_server.h"
@@ -33,25 +34,6 @@ using KSTest::CannedReply;
 using KSTest::StandInServer;
 
 namespace {
-
-void storeLoginInstance(const QString& name, const QString& url, quint16 tlsPort = 0)
-{
-    KS::KsInstanceList list;
-    KS::KsInstance instance;
-    instance.name = name;
-    instance.url = url;
-    instance.useHttp = tlsPort == 0;
-    if (tlsPort != 0) {
-        // Over TCP a password travels only under TLS.
-        instance.server = QStringLiteral("127.0.0.1");
-        instance.port = tlsPort;
-        instance.securityMode = true;
-    }
-    instance.setLogins({QStringLiteral("jdoe")});
-    instance.lastLogin = QStringLiteral("jdoe");
-    list.append(instance);
-    list.save();
-}
 
 // jdoe logs on with `password` typed into the page, and what the logon queued is shown.
 void logOnAsJdoe(KSUI::LoginPage* login, const QString& password)
@@ -130,7 +112,7 @@ private slots:
             QVERIFY(gone.start());
             gone.stop();
         }
-        storeLoginInstance(QStringLiteral("test"), serverAway ? gone.url() : m_server.url());
+        KSTest::storeLoginInstance(QStringLiteral("test"), serverAway ? gone.url() : m_server.url());
         KsMainWindow window;
         auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
         QVERIFY(login);
@@ -183,7 +165,7 @@ private slots:
         } else {
             QVERIFY(closed.isValid());
         }
-        storeLoginInstance(QStringLiteral("test"), QString(), port);
+        KSTest::storeLoginInstance(QStringLiteral("test"), QString(), port);
         KsMainWindow window;
         auto* login = qobject_cast<KSUI::LoginPage*>(window.page(KsMainWindow::Login));
         QVERIFY(login);
@@ -239,7 +221,7 @@ private slots:
         StandInServer https(options);
         QVERIFY(https.start());
         https.script(1142, QByteArray("OK\t0"));
-        storeLoginInstance(QStringLiteral("test"), https.url());
+        KSTest::storeLoginInstance(QStringLiteral("test"), https.url());
         // Each box as "title|text|details"; the certificate question is aborted.
         // The page's first look at the instance asks it too.
         QStringList seen;
@@ -287,7 +269,7 @@ private slots:
         QFETCH(QString, shown);
         KSTest::SessionLanguage language_(language);
         scriptJdoeAccount();
-        storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KSTest::storeLoginInstance(QStringLiteral("test"), m_server.url());
         KsMainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -384,7 +366,7 @@ private slots:
                              "<DateArrete>2024-04-01</DateArrete><Restitution>1</Restitution></P></L>"));
         m_server.script(1103, QByteArray("ERR\t3050\tNo such questionnaire"));
         m_server.script(1133, QByteArray("ERR\t3050\tNo such questionnaire"));
-        storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KSTest::storeLoginInstance(QStringLiteral("test"), m_server.url());
         KS::KsApplication* app = KS::KsApplication::instance();
         const KS::CKsSession session(QStringLiteral("tok"), QStringLiteral("jdoe"),
                                      KSTest::ProtocolEnv::httpInstance(m_server), QString(), 1);
