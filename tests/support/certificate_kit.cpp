@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 namespace KSTest {
 
@@ -104,6 +106,13 @@ bool CertificateKit::generate(const QString& dir, QString* error)
     return run({"pkcs12", "-export", "-in", client.cert, "-inkey", client.key, "-certfile", "ca.pem", "-out",
                 clientP12, "-passout", "pass:" + clientP12Password},
                error);
+}
+
+void CertificateKit::trustCaByDefault() const
+{
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.addCaCertificates(QSslCertificate::fromPath(caCert));
+    QSslConfiguration::setDefaultConfiguration(conf);
 }
 
 } // namespace KSTest

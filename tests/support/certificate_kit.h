@@ -18,6 +18,8 @@ public:
 
     // Builds everything in dir; false with the failing step in error.
     bool generate(const QString& dir, QString* error = nullptr);
+    // Trusts the CA in the process's default TLS configuration from now on.
+    void trustCaByDefault() const;
 
     QString caCert;
     Pair server;       // CN localhost, SAN localhost and 127.0.0.1, signed by the CA

@@ -78,9 +78,7 @@ private slots:
     {
         QString error;
         QVERIFY2(m_kit.generate(m_certDir.path(), &error), qPrintable(error));
-        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.addCaCertificates(QSslCertificate::fromPath(m_kit.caCert));
-        QSslConfiguration::setDefaultConfiguration(conf);
+        m_kit.trustCaByDefault();
     }
     void init()
     {
