@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts twelve virtual X servers at the same moment through the given runner:
 # every command runs, on a server of its own, and no server or temporary file
-# outlives its run. Then a run's exit status, a run ended by TERM and a server
-# that cannot start.
+# outlives its run. Then a run's exit status, a run ended by TERM, a server that
+# outlasts its clients and a server that cannot start.
 # Usage: xvfb_run_free_test.sh <runner> [runner options...]; exit 77 (skipped)
 # when Xvfb, xauth, xprop or pgrep are missing.
 set -uo pipefail
@@ -122,6 +122,29 @@ gone "$server" || fail "the server outlived its runner ended by TERM"
 gone "$command" || fail "the command outlived its runner ended by TERM"
 [ -z "$(leftovers)" ] || fail "temporary files were left after TERM: $(leftovers)"
 
+# The server outlasts its clients: when the last one leaves, an X server resets
+# by default, and drops whoever connects at that moment (a program started as
+# another one quits). A mark left on the root window survives a reset only if
+# there was none; clients from several loops at once are all served.
+cat >"$WORK/noreset.sh" <<'NORESET'
+#!/usr/bin/env bash
+set -u
+xprop -root -f KS_KEPT 8s -set KS_KEPT kept || { echo "no server at $DISPLAY"; exit 1; }
+sleep 1
+[ "$(xprop -root KS_KEPT)" = 'KS_KEPT(STRING) = "kept"' ] || { echo "the server reset when its last client left"; exit 1; }
+for loop in 1 2 3 4; do
+  (
+    for _ in $(seq 1 100); do xprop -root KS_KEPT >/dev/null 2>&1 || echo refused; done >"$0.$loop"
+  ) &
+done
+wait
+refused=$(cat "$0".? | wc -l)
+[ "$refused" -eq 0 ] || { echo "$refused of 400 clients were refused"; exit 1; }
+NORESET
+chmod +x "$WORK/noreset.sh"
+"${RUN[@]}" "$WORK/noreset.sh" "$WORK/runs/noreset" >"$WORK/runs/noreset.out" 2>&1 ||
+  fail "$(cat "$WORK/runs/noreset.out")"
+
 # A server that cannot start: a clear error, and the command does not run.
 CODE=0
 "${RUN[@]}" -s "-no-such-option" touch "$WORK/ran" >"$WORK/bad.out" 2>&1 || CODE=$?
@@ -129,4 +152,4 @@ CODE=0
 [ -e "$WORK/ran" ] && fail "the command ran without a server"
 grep -q "Xvfb failed to start" "$WORK/bad.out" || fail "no clear error: $(cat "$WORK/bad.out")"
 [ -z "$(leftovers)" ] || fail "temporary files were left after a failed start: $(leftovers)"
-echo "exit status, TERM and a failed start handled"
+echo "exit status, TERM, clients that come and go and a failed start handled"
