@@ -80,6 +80,139 @@ bool isLocalImage(const QString& source)
            s.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive);
 }
 
+// Qt lays text out in fixed-point lengths: a cell padding of 1e30 keeps its
+// table layout looping for minutes, a line height of 1e30px draws nothing.
+// Lengths from outside are bounded well inside that range; sane ones are
+// kept as they were written.
+constexpr double kMaxLength = SafeTextDocument::kMaxDrawnSide;
+// Lengths in font sizes (em, ex): times a bounded font they stay in range.
+constexpr double kMaxFontRelative = 256;
+
+bool isCssWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('#') ||
+           c == QLatin1Char('.') || c == QLatin1Char('+') || c == QLatin1Char('%');
+}
+
+// A number with its unit, bounded: the text as written when in bounds.
+QString boundedNumber(const QString& number, const QString& unit)
+{
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    const QString lower = unit.toLower();
+    const double bound =
+        lower == QLatin1String("em") || lower == QLatin1String("ex") || lower == QLatin1String("rem")
+            ? kMaxFontRelative
+            : kMaxLength;
+    // Written as a number, it failed only by overflowing.
+    if (ok && std::isfinite(value) && std::fabs(value) <= bound)
+        return number + unit;
+    return QString::number(number.startsWith(QLatin1Char('-')) ? -bound : bound) + unit;
+}
+
+// Every number in a piece of CSS bounded. Words that hold digits (colours such
+// as #1e3000, names such as h1) and quoted strings stay as they are.
+QString boundedCssLengths(const QString& css)
+{
+    QString out;
+    out.reserve(css.size());
+    const int n = css.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = css[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int close = css.indexOf(c, i + 1);
+            const int end = close < 0 ? n : close + 1;
+            out += css.midRef(i, end - i);
+            i = end;
+            continue;
+        }
+        if (!isCssWordChar(c)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < n && isCssWordChar(css[end]))
+            ++end;
+        const QString word = css.mid(i, end - i);
+        i = end;
+        // A number: an optional sign, digits with a point, an exponent, then a unit.
+        int at = 0;
+        if (at < word.size() && (word[at] == QLatin1Char('-') || word[at] == QLatin1Char('+')))
+            ++at;
+        bool digits = false;
+        while (at < word.size() && (word[at].isDigit() || word[at] == QLatin1Char('.'))) {
+            digits = digits || word[at].isDigit();
+            ++at;
+        }
+        if (!digits) {
+            out += word;
+            continue;
+        }
+        if (at + 1 < word.size() && word[at].toLower() == QLatin1Char('e')) {
+            int exponent = at + 1;
+            if (exponent < word.size() &&
+                (word[exponent] == QLatin1Char('-') || word[exponent] == QLatin1Char('+')))
+                ++exponent;
+            if (exponent < word.size() && word[exponent].isDigit()) {
+                at = exponent;
+                while (at < word.size() && word[at].isDigit())
+                    ++at;
+            }
+        }
+        const QString unit = word.mid(at);
+        bool unitIsWord = true;
+        for (const QChar u : unit)
+            unitIsWord = unitIsWord && (u.isLetter() || u == QLatin1Char('%'));
+        if (!unitIsWord) {
+            out += word;
+            continue;
+        }
+        out += boundedNumber(word.left(at), unit);
+    }
+    return out;
+}
+
+// A length attribute (a cell's padding, a table's width) bounded; empty when it
+// is no length Qt can lay out.
+QString boundedLengthAttribute(const QString& value)
+{
+    QString number = value.trimmed();
+    QString unit;
+    if (number.endsWith(QLatin1Char('%')) || number.endsWith(QLatin1String("px"), Qt::CaseInsensitive)) {
+        unit = number.endsWith(QLatin1Char('%')) ? number.right(1) : number.right(2);
+        number.chop(unit.size());
+    }
+    bool ok = false;
+    const double length = number.toDouble(&ok);
+    if (!ok)
+        return value; // Qt reads no length from it either
+    if (!std::isfinite(length))
+        return QString();
+    return std::fabs(length) <= kMaxLength ? value : boundedNumber(number, unit);
+}
+
+// Qt lays each table out again for every table around it: the time doubles
+// with each level (20 nested tables take minutes). Tables deeper than this
+// lose their frame; their text stays in the cell around them.
+constexpr int kMaxTableDepth = 8;
+
+bool isTablePart(const QString& tag)
+{
+    static const QSet<QString> parts{
+        QStringLiteral("table"), QStringLiteral("thead"), QStringLiteral("tbody"), QStringLiteral("tfoot"),
+        QStringLiteral("tr"),    QStringLiteral("td"),    QStringLiteral("th"),    QStringLiteral("caption")};
+    return parts.contains(tag);
+}
+
+bool isLengthAttribute(const QString& name)
+{
+    return name == QLatin1String("width") || name == QLatin1String("height") ||
+           name == QLatin1String("border") || name == QLatin1String("cellpadding") ||
+           name == QLatin1String("cellspacing");
+}
+
 // A length an image is drawn at, as Qt reads it from the text; 0 when it is
 // none Qt draws a picture at (not a number, infinite, not positive) and is
 // left to the picture. Past kMaxDrawnSide it is bounded.
@@ -257,6 +390,7 @@ QString whitelistHtml(const QString& html)
     out.reserve(html.size());
     const int n = html.size();
     int i = 0;
+    int tableDepth = 0; // tables open, kept or not
     while (i < n) {
         const QChar c = html[i];
         if (c == QLatin1Char('>')) {
@@ -299,12 +433,21 @@ QString whitelistHtml(const QString& html)
             // Qt reads character references inside a style sheet ("&#117;rl(" is
             // "url("), which the check above cannot see: a sheet with any is dropped.
             if (isSafeCss(css) && !css.contains(QLatin1Char('<')) && !css.contains(QLatin1Char('&')))
-                out += QStringLiteral("<style>") + css + QStringLiteral("</style>");
+                out += QStringLiteral("<style>") + boundedCssLengths(css) + QStringLiteral("</style>");
             i = close;
             continue;
         }
         if (!allowedTags().contains(tag.name) || tag.name == QLatin1String("style"))
             continue;
+        if (tag.name == QLatin1String("table") && !tag.closing && !tag.selfClosing)
+            ++tableDepth;
+        if (isTablePart(tag.name) && tableDepth > kMaxTableDepth) {
+            if (tag.name == QLatin1String("table") && tag.closing)
+                --tableDepth;
+            continue;
+        }
+        if (tag.name == QLatin1String("table") && tag.closing && tableDepth > 0)
+            --tableDepth;
         QString attributes;
         if (!tag.closing) {
             const bool image = tag.name == QLatin1String("img");
@@ -342,10 +485,17 @@ QString whitelistHtml(const QString& html)
                     continue;
                 if (image && (a.first == QLatin1String("width") || a.first == QLatin1String("height")))
                     continue; // written above, bounded
-                if (image && a.first == QLatin1String("style")) {
-                    const QString style = boundedImageStyle(a.second);
+                if (a.first == QLatin1String("style")) {
+                    const QString style =
+                        image ? boundedImageStyle(boundedCssLengths(a.second)) : boundedCssLengths(a.second);
                     if (!style.isEmpty())
                         attributes += attributeText(a.first, style);
+                    continue;
+                }
+                if (isLengthAttribute(a.first)) {
+                    const QString length = boundedLengthAttribute(a.second);
+                    if (!length.isEmpty())
+                        attributes += attributeText(a.first, length);
                     continue;
                 }
                 attributes += attributeText(a.first, a.second);

@@ -117,8 +117,22 @@ private slots:
                                                           << "<img src=\"data:image/png;base64,AAAA\" style=\"width:16384px; color: red\">";
         QTest::newRow("image style sizes not in pixels")  << "<img src=\"data:image/png;base64,AAAA\" style=\"width: 50%; height: 2em\">"
                                                           << "<img src=\"data:image/png;base64,AAAA\">";
-        QTest::newRow("table sizes are no image's")       << "<table width=\"1e30\"><tr><td style=\"width:1e30px\">c</td></tr></table>"
-                                                          << "<table width=\"1e30\"><tr><td style=\"width:1e30px\">c</td></tr></table>";
+        QTest::newRow("table lengths bounded")            << "<table width=\"1e30\" cellpadding=\"1e30\" cellspacing=\"-1e30\" border=\"inf\"><tr><td style=\"width:1e30px\">c</td></tr></table>"
+                                                          << "<table width=\"16384\" cellpadding=\"16384\" cellspacing=\"-16384\"><tr><td style=\"width:16384px\">c</td></tr></table>";
+        QTest::newRow("sane table lengths as written")    << "<table width=\"50%\" cellpadding=\" 4 \" border=\"1px\"><tr><td height=\"abc\">c</td></tr></table>"
+                                                          << "<table width=\"50%\" cellpadding=\" 4 \" border=\"1px\"><tr><td height=\"abc\">c</td></tr></table>";
+        QTest::newRow("percent and pixels bounded")       << "<td width=\"1e30%\" height=\"99999px\">c</td>"
+                                                          << "<td width=\"16384%\" height=\"16384px\">c</td>";
+        QTest::newRow("style lengths bounded")            << "<p style=\"line-height:1e30px; margin:-1E+30px 2px; text-indent:.5e9pt; padding:1e999px\">t</p>"
+                                                          << "<p style=\"line-height:16384px; margin:-16384px 2px; text-indent:16384pt; padding:16384px\">t</p>";
+        QTest::newRow("font-relative lengths bounded")    << "<p style=\"padding:1e6em; margin:300ex; font-size:2em\">t</p>"
+                                                          << "<p style=\"padding:256em; margin:256ex; font-size:2em\">t</p>";
+        QTest::newRow("digits in words stay")             << "<p style=\"color:#1e3000; font-family:'Font 99999', x1e30; font-weight:900\">t</p>"
+                                                          << "<p style=\"color:#1e3000; font-family:'Font 99999', x1e30; font-weight:900\">t</p>";
+        QTest::newRow("style block lengths bounded")      << "<style>td { padding: 1e30px } h1 { margin: 5px }</style>t"
+                                                          << "<style>td { padding: 16384px } h1 { margin: 5px }</style>t";
+        QTest::newRow("image style, other lengths")       << "<img src=\"data:image/png;base64,AAAA\" style=\"margin:1e30px; width:20px\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\" style=\"margin:16384px; width:20px\">";
         // clang-format on
     }
     void whitelist()
@@ -205,6 +219,84 @@ private slots:
         QCOMPARE(KSTest::colourAtTextStart(&label), colour);
         QVERIFY(label.height() > drawn.height());
         QVERIFY(label.document()->size().height() > drawn.height());
+    }
+
+    // Lengths in a server's message that overflow Qt's fixed-point layout: a
+    // cell padding of 1e30 kept the table layout looping for minutes, a line
+    // height of 1e30px drew nothing. The text is laid out, whole, at once.
+    void absurdLengthsLaidOut_data()
+    {
+        QTest::addColumn<QString>("html");
+        const QString table = QStringLiteral("<table %1><tr><td %2>cell</td></tr></table><p>after it</p>");
+        // clang-format off
+        QTest::newRow("cell padding 1e30")    << table.arg("cellpadding=\"1e30\"", "");
+        QTest::newRow("cell padding 1e8")     << table.arg("cellpadding=\"1e8\"", "");
+        QTest::newRow("cell spacing 1e30")    << table.arg("cellspacing=\"1e30\"", "");
+        QTest::newRow("cell style padding")   << table.arg("", "style=\"padding:1e30px\"");
+        QTest::newRow("table style margin")   << table.arg("style=\"margin:1e30px\"", "");
+        QTest::newRow("style block padding")  << "<style>td { padding: 1e30px }</style>" + table.arg("", "");
+        QTest::newRow("line height 1e30px")   << "<p style=\"line-height:1e30px\">cell</p><p>after it</p>";
+        QTest::newRow("em padding, big font") << "<p style=\"font-size:1e30px\">" + table.arg("", "style=\"padding:1e30em\"") + "</p>";
+        // clang-format on
+        // Bounded lengths nested as deep as a message goes.
+        QString nested = QStringLiteral("cell");
+        for (int depth = 0; depth < 40; ++depth) {
+            nested = QStringLiteral(
+                         "<table cellpadding=\"1e30\" cellspacing=\"1e30\"><tr><td>%1</td></tr></table>")
+                         .arg(nested);
+        }
+        QTest::newRow("40 nested tables") << nested;
+    }
+    void absurdLengthsLaidOut()
+    {
+        QFETCH(QString, html);
+        const QString safe = KSUI::safeRichText(html);
+        // Checked before the layout, which would not come back.
+        QVERIFY2(!safe.contains(QLatin1String("1e30")) && !safe.contains(QLatin1String("1e8")),
+                 qPrintable(safe));
+        KSTest::WarningWatch warnings;
+        KSUI::ExtendedLabel label;
+        label.resize(300, 40);
+        label.setHtml(safe);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QCOMPARE(warnings.containing(QStringLiteral("Negative sizes")), QStringList());
+        const QSizeF size = label.document()->size();
+        QVERIFY2(size.height() > 20 && size.width() > 0,
+                 qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        QVERIFY(label.height() > 20);
+        QVERIFY(label.document()->toPlainText().contains(QLatin1String("cell")));
+    }
+
+    // Qt's layout time doubles with each table level: tables past eight levels
+    // lose their frame, and their text stays.
+    void deepTablesLoseTheirFrames_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("8 levels kept") << 8 << 8;
+        QTest::newRow("9 levels") << 9 << 8;
+        QTest::newRow("40 levels") << 40 << 8;
+    }
+    void deepTablesLoseTheirFrames()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, kept);
+        QString html = QStringLiteral("deepest");
+        for (int level = 0; level < depth; ++level)
+            html = QStringLiteral("<table><tbody><tr><th>h%1</th><td>%2</td></tr></tbody></table>")
+                       .arg(level)
+                       .arg(html);
+        html += QStringLiteral("<table><tr><td>after</td></tr></table>");
+        const QString safe = KSUI::whitelistHtml(html);
+        QCOMPARE(safe.count(QLatin1String("<table>")), kept + 1);
+        QCOMPARE(safe.count(QLatin1String("</table>")), kept + 1);
+        QCOMPARE(safe.count(QLatin1String("<td>")), kept + 1);
+        QCOMPARE(safe.count(QLatin1String("</td>")), kept + 1);
+        QVERIFY(safe.contains(QLatin1String("deepest")));
+        QVERIFY(safe.contains(QLatin1String("h0")));
+        QVERIFY(safe.contains(QStringLiteral("h%1").arg(depth - 1)));
+        QVERIFY(safe.endsWith(QLatin1String("<table><tr><td>after</td></tr></table>")));
     }
 
     void plainTextIsEscapedWithItsLines()
