@@ -116,10 +116,9 @@ void WaitingSpinnerWidget::updatePosition()
             const QRect view = area->viewport()->geometry();
             move(view.x() + (view.width() - width()) / 2, view.y() + (view.height() - height()) / 2);
         } else {
-            const QRect frame = parent->frameGeometry();
-            const int cx = (frame.left() + frame.right()) / 2;
-            const int cy = (frame.top() + frame.bottom()) / 2;
-            move(cx - width() / 2, cy - height() / 2);
+            // In the parent's own coordinates: its place in the widget around it
+            // (a card further down a list) does not count.
+            move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
         }
         return;
     }

@@ -274,6 +274,36 @@ private slots:
         spinner.stop();
     }
 
+    // A card further down a list, or any plain widget away from its window's
+    // corner: the spinner sits in the middle of the widget, not at its place in
+    // the widget around it.
+    void centredInAPlainParent_data()
+    {
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("at the corner") << QPoint(0, 0);
+        QTest::newRow("further down") << QPoint(40, 260);
+    }
+    void centredInAPlainParent()
+    {
+        QFETCH(QPoint, at);
+        QWidget window;
+        window.resize(500, 600);
+        auto* card = new QWidget(&window);
+        card->setGeometry(QRect(at, QSize(300, 220)));
+        WaitingSpinnerWidget spinner(card);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        spinner.start();
+        QTRY_VERIFY_WITH_TIMEOUT((card->rect().center() - spinner.geometry().center()).manhattanLength() <= 1,
+                                 5000);
+        QVERIFY(card->rect().contains(spinner.geometry()));
+        card->move(at + QPoint(10, 30));
+        card->resize(320, 240);
+        QTRY_VERIFY_WITH_TIMEOUT((card->rect().center() - spinner.geometry().center()).manhattanLength() <= 1,
+                                 5000);
+        spinner.stop();
+    }
+
     void lowerLineCountResetsStep()
     {
         WaitingSpinnerWidget spinner(nullptr, false, false);
