@@ -8,6 +8,7 @@
 #include "support/standin_server.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -15,6 +16,8 @@
 
 using KSTest::CannedReply;
 using KSTest::StandInServer;
+
+Q_DECLARE_METATYPE(KS::PulledList)
 
 namespace {
 
@@ -32,6 +35,7 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<KSTest::ProtocolEnv>();
+        qRegisterMetaType<KS::PulledList>();
         QVERIFY(m_server.start());
         m_server.setFallback(CannedReply::text("OK"));
     }
@@ -206,6 +210,64 @@ private slots:
         m_vault->projects().remove(1); // deletes the project while its models travel
         QTRY_COMPARE_WITH_TIMEOUT(m_vault->pendingCommands(), 0, 10000);
         QCOMPARE(m_vault->projects().size(), 1);
+    }
+
+    // A pull that ends unread is told once, with what it was for, so that its
+    // views stop waiting; one for a project deleted meanwhile is told to nobody.
+    void failedPullTellsWhoWaits_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("told"); // pullFailed signals
+        QTest::addColumn<int>("list"); // the KS::PulledList told
+        QTest::addColumn<bool>("forProject");
+        // clang-format off
+        QTest::newRow("projects dropped")                  << "projects"         << 1 << int(KS::PulledList::Projects) << false;
+        QTest::newRow("models dropped")                    << "models"           << 1 << int(KS::PulledList::Models)   << true;
+        QTest::newRow("models refused before sending")     << "refused"          << 1 << int(KS::PulledList::Models)   << true;
+        QTest::newRow("project deleted before the drop")   << "deleted"          << 0 << int(KS::PulledList::Models)   << true;
+        // clang-format on
+    }
+    void failedPullTellsWhoWaits()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, told);
+        QFETCH(int, list);
+        QFETCH(bool, forProject);
+        m_server.script(1115, kProjects);
+        QSignalSpy listed(m_vault.get(), &KS::DataVault::projectListUpdated);
+        m_vault->pullProjects();
+        QVERIFY(listed.wait(10000));
+        QPointer<KS::CKsProject> project = m_vault->projectById(1);
+        QVERIFY(project);
+
+        QSignalSpy failed(m_vault.get(), &KS::DataVault::pullFailed);
+        m_server.script(1115, {CannedReply::close()});
+        m_server.script(1122, {CannedReply::close()});
+        if (road == QLatin1String("projects")) {
+            m_vault->pullProjects();
+        } else if (road == QLatin1String("refused")) {
+            // Nothing to send to: the call is refused before it leaves.
+            m_session.instance = KS::KsInstanceParams();
+            m_vault->pullProjectModels(project, true);
+            QCOMPARE(failed.count(), 1);
+        } else if (road == QLatin1String("deleted")) {
+            m_server.setReplyDelay(300);
+            m_vault->pullProjectModels(project, true);
+            m_vault->projects().remove(1); // deleted while the server takes its time
+        } else {
+            m_vault->pullProjectModels(project, true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_vault->pendingCommands(), 0, 10000);
+        m_server.setReplyDelay(0);
+        m_server.script(1115, kProjects);
+        m_server.script(1122, kModels);
+        QCOMPARE(failed.count(), told);
+        QCOMPARE(listed.count(), 1); // a failure is not an update
+        if (told == 0)
+            return;
+        QCOMPARE(int(failed.at(0).at(0).value<KS::PulledList>()), list);
+        QCOMPARE(failed.at(0).at(1).value<QObject*>(),
+                 forProject ? static_cast<QObject*>(project.data()) : nullptr);
     }
 
     void vaultDeletedWithACommandInFlight()

@@ -62,6 +62,7 @@ protected:
     void watchModel(KS::CKsModel* model) override;
     bool hasItems(const KS::CKsModel& model) const override;
     void pullItems(KS::DataVault& vault, KS::CKsModel* model, bool force) override;
+    KS::PulledList pulledList() const override { return KS::PulledList::Triggers; }
     void addCards(KS::CKsModel& model) override;
 };
 

@@ -4,6 +4,7 @@
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/session/session_manager.h"
 #include "protocol/user/ks_user.h"
 #include "ui/kit/widgets/card_list_fill.h"
@@ -259,8 +260,21 @@ void ModelCardPane::refreshCards(bool force, bool evenIfBusy)
         rebuildCards();
         return;
     }
+    m_list->unreadText.clear();
+    connect(vault, &KS::DataVault::pullFailed, this, &ModelCardPane::onPullFailed, Qt::UniqueConnection);
     m_spinner->start();
     pullItems(*vault, m_model, force);
+}
+
+void ModelCardPane::onPullFailed(KS::PulledList list, QObject* parent)
+{
+    if (list != pulledList() || !parent || parent != m_model)
+        return;
+    m_spinner->stop();
+    // A list never read is not said to be empty.
+    if (const KS::CKsSession* session = CSessionManager::instance()->session())
+        m_list->unreadText = KS::unreachableServerText(session->instance.name);
+    m_list->viewport()->update();
 }
 
 void ModelCardPane::rebuildCards()

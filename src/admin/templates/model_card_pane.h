@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/vault/pulled_list.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -86,6 +88,8 @@ protected:
     virtual void watchModel(KS::CKsModel* model) = 0;
     virtual bool hasItems(const KS::CKsModel& model) const = 0;
     virtual void pullItems(KS::DataVault& vault, KS::CKsModel* model, bool force) = 0;
+    // The list pullItems() reads, for its failure.
+    virtual KS::PulledList pulledList() const = 0;
     // One card per item of the model, through addCard().
     virtual void addCards(KS::CKsModel& model) = 0;
     // Rebuilds the cards from the model's list, keeping the filter.
@@ -107,6 +111,7 @@ protected:
 
 private:
     void disconnectSources();
+    void onPullFailed(KS::PulledList list, QObject* parent);
 
     QPointer<KS::CKsProject> m_project;
     QPointer<KS::CKsModel> m_model;

@@ -66,10 +66,19 @@ KS::DataVault* ProjectList::followVault()
         if (m_vault)
             disconnect(m_vault, nullptr, this, nullptr);
         m_vault = cache;
-        if (cache)
+        if (cache) {
             connect(cache, &KS::DataVault::projectListUpdated, this, &ProjectList::onProjectListUpdated);
+            // Any window's pull fills every Home: so does its failure end every wait.
+            connect(cache, &KS::DataVault::pullFailed, this, &ProjectList::onPullFailed);
+        }
     }
     return cache;
+}
+
+void ProjectList::onPullFailed(KS::PulledList list)
+{
+    if (list == KS::PulledList::Projects)
+        m_spinner->stop();
 }
 
 void ProjectList::removeAll()
@@ -236,6 +245,15 @@ void NotificationList::onNotificationListUpdated()
     viewport()->update();
 }
 
+void NotificationList::onPullFailed(KS::PulledList list)
+{
+    if (list != KS::PulledList::Notifications)
+        return;
+    // Not read, so not loaded: the list is not said to be empty.
+    m_spinner->stop();
+    viewport()->update();
+}
+
 void NotificationList::setWaiting(bool waiting)
 {
     if (waiting)
@@ -277,6 +295,7 @@ void NotificationList::refresh(bool force)
         m_vault = cache;
         connect(cache, &KS::DataVault::notificationListUpdated, this,
                 &NotificationList::onNotificationListUpdated);
+        connect(cache, &KS::DataVault::pullFailed, this, &NotificationList::onPullFailed);
     }
     if (!force && !cache->notifications().isEmpty()) {
         onNotificationListUpdated();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/publication/ks_publication.h"
+#include "model/vault/pulled_list.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -60,6 +61,7 @@ signals:
 
 private slots:
     void onProjectListUpdated();
+    void onPullFailed(KS::PulledList list);
 
 private:
     // Cards leave by deferred deletion: one may still be running a handler
@@ -122,6 +124,7 @@ private slots:
     void onNotificationClicked(QListWidgetItem* item);
     void onNotificationDoubleClicked(QListWidgetItem* item);
     void onNotificationListUpdated();
+    void onPullFailed(KS::PulledList list);
 
 private:
     void removeAll();

@@ -86,7 +86,7 @@ void DataVault::send(CKsCommand* command, QObject* parent, bool waiting)
     // A call that never announced its end (refused before sending) is released
     // here; so is a waiting call whose reply did not reach the handler.
     if ((waiting || !started) && m_inFlight.contains(command))
-        release(command);
+        releaseUnread(command);
 }
 
 void DataVault::release(CKsCommand* command)
@@ -104,22 +104,70 @@ void DataVault::onHttpResponseReceived(bool netError)
         return;
     const InFlight entry = m_inFlight.value(command);
     // A reply whose project or model was deleted meanwhile is dropped.
-    if (!netError && (!entry.hasParent || entry.parent))
-        handle(command);
+    if (entry.hasParent && !entry.parent) {
+        release(command);
+        return;
+    }
+    if (netError || !handle(command)) {
+        releaseUnread(command);
+        return;
+    }
     release(command);
 }
 
-void DataVault::handle(CKsCommand* command)
+namespace {
+PulledList pulledList(int code)
+{
+    switch (code) {
+    case 1115:
+    case 1125:
+        return PulledList::Projects;
+    case 1108:
+        return PulledList::Notifications;
+    case 1050:
+        return PulledList::Messages;
+    case 1122:
+    case 1126:
+        return PulledList::Models;
+    case 1124:
+    case 1127:
+        return PulledList::Publications;
+    case 1123:
+        return PulledList::Actions;
+    case 1150:
+        return PulledList::Triggers;
+    case 1097:
+        return PulledList::ModelDetails;
+    default:
+        return PulledList::Other;
+    }
+}
+} // namespace
+
+void DataVault::releaseUnread(CKsCommand* command)
+{
+    const InFlight entry = m_inFlight.value(command);
+    const PulledList list = pulledList(command->code());
+    release(command);
+    // Told after the release: a listener may pull again at once.
+    if (!entry.hasParent || entry.parent)
+        emit pullFailed(list, entry.parent.data());
+}
+
+bool DataVault::handle(CKsCommand* command)
 {
     const int code = command->code();
     if (code == 1097) {
-        if (auto* view = qobject_cast<KsCommandViewModelNoRights*>(command))
-            view->updateModel();
-        return;
+        auto* view = qobject_cast<KsCommandViewModelNoRights*>(command);
+        // A refused view updates nothing, and says so to nobody.
+        if (!view || !view->isOk())
+            return false;
+        view->updateModel();
+        return true;
     }
     auto* list = qobject_cast<CKsCommandGetListBase*>(command);
     if (!list)
-        return;
+        return true;
     list->readIntoTarget();
     CKsObject* parent = list->parentObject();
     switch (code) {
@@ -153,6 +201,7 @@ void DataVault::handle(CKsCommand* command)
     default:
         break;
     }
+    return true;
 }
 
 CKsUserList& DataVault::users(bool force, bool* ok)

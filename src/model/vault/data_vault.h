@@ -7,6 +7,7 @@
 #include "model/notification/notification.h"
 #include "model/object/ks_objects_map.h"
 #include "model/project/ks_project.h"
+#include "model/vault/pulled_list.h"
 #include "protocol/user/ks_user.h"
 
 #include <QHash>
@@ -83,6 +84,11 @@ public:
 signals:
     void projectListUpdated();
     void notificationListUpdated();
+    // A pull ended with nothing read, so its update signal will not come: no
+    // answer (the line failed or dropped, the call was refused before sending),
+    // or a refused model view. parent is the project or model it was for, null
+    // for the cache's own lists; never a deleted one (nobody waits on those).
+    void pullFailed(KS::PulledList list, QObject* parent);
 
 public slots:
     void onHttpResponseReceived(bool netError);
@@ -97,8 +103,11 @@ private:
     bool loggedIn() const;
     // Takes ownership of the command; waiting pulls return after the reply was handled.
     void send(CKsCommand* command, QObject* parent, bool waiting);
-    void handle(CKsCommand* command);
+    // False when the reply brought nothing that its listeners are told of.
+    bool handle(CKsCommand* command);
     void release(CKsCommand* command);
+    // Releases a call whose answer was not read and tells who waits on it.
+    void releaseUnread(CKsCommand* command);
 
     CKsSession* m_session;
     CKsGroupList m_groups;

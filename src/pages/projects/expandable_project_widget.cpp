@@ -123,6 +123,8 @@ ExpandableProjectWidget::ExpandableProjectWidget(KS::DataVault* vault, KS::CKsPr
         connect(project, &KS::CKsProject::modelListUpdated, this,
                 &ExpandableProjectWidget::onModelListUpdated);
     }
+    if (m_vault)
+        connect(m_vault, &KS::DataVault::pullFailed, this, &ExpandableProjectWidget::onPullFailed);
     connect(m_expand, &QPushButton::clicked, this, &ExpandableProjectWidget::expand);
     connect(m_table, &QTableView::doubleClicked, this, &ExpandableProjectWidget::onTableDoubleClicked);
     connect(m_messages, &QPushButton::clicked, this, [this] {
@@ -178,21 +180,32 @@ void ExpandableProjectWidget::onModelListUpdated(bool /*pullModels*/)
         }
     }
     const QList<KS::CKsModel*> awaited = m_awaited.values();
+    // A pull refused before sending ends here, and shows the table when it was the last.
+    if (awaited.isEmpty()) {
+        m_model->reset();
+        m_spinner->stop();
+    }
     for (KS::CKsModel* model : awaited) {
         if (m_vault)
             m_vault->pullModelPublications(model, false);
-    }
-    if (m_awaited.isEmpty()) {
-        m_model->reset();
-        m_spinner->stop();
     }
 }
 
 void ExpandableProjectWidget::onModelPublicationsLoaded()
 {
-    auto* model = qobject_cast<KS::CKsModel*>(sender());
-    if (!model)
-        return;
+    if (auto* model = qobject_cast<KS::CKsModel*>(sender()))
+        endWait(model);
+}
+
+void ExpandableProjectWidget::onPullFailed(KS::PulledList list, QObject* parent)
+{
+    auto* model = qobject_cast<KS::CKsModel*>(parent);
+    if (list == KS::PulledList::Publications && model && m_awaited.contains(model))
+        endWait(model);
+}
+
+void ExpandableProjectWidget::endWait(KS::CKsModel* model)
+{
     disconnect(model, nullptr, this, nullptr);
     if (m_awaited.remove(model) && m_awaited.isEmpty()) {
         m_model->reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/publication/ks_publication.h"
+#include "model/vault/pulled_list.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -58,9 +59,12 @@ private slots:
     void onModelListUpdated(bool pullModels);
     void onProjectAboutToBeDeleted();
     void onModelPublicationsLoaded();
+    void onPullFailed(KS::PulledList list, QObject* parent);
 
 private:
     void forgetAwaited();
+    // The model's publications came, or will not: the table shows once none is awaited.
+    void endWait(KS::CKsModel* model);
     qint64 selectedModelId() const;
 
     KS::DataVault* m_vault;

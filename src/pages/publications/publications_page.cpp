@@ -165,8 +165,10 @@ KS::DataVault* PublicationsPage::followVault()
         if (m_vault)
             disconnect(m_vault, nullptr, this, nullptr);
         m_vault = vault;
-        if (vault)
+        if (vault) {
             connect(vault, &KS::DataVault::projectListUpdated, this, &PublicationsPage::onProjectListUpdated);
+            connect(vault, &KS::DataVault::pullFailed, this, &PublicationsPage::onPullFailed);
+        }
     }
     return vault;
 }
@@ -287,6 +289,7 @@ void PublicationsPage::refresh(bool force)
         setLoading(false);
         return;
     }
+    m_unread = false;
     clearPublications();
     if (!m_project) {
         setLoading(false);
@@ -300,6 +303,7 @@ void PublicationsPage::refresh(bool force)
 
 void PublicationsPage::onModelListUpdated(bool pullModels)
 {
+    m_unread = false;
     clearPublications();
     if (!m_project) {
         setLoading(false);
@@ -318,10 +322,29 @@ void PublicationsPage::onModelListUpdated(bool pullModels)
     }
     KS::DataVault* vault = pageVault();
     const QList<KS::CKsModel*> awaited = m_awaited.values();
+    // A pull refused before sending ends here, and fills the page when it was the last.
+    if (awaited.isEmpty())
+        fillListWidget();
     for (KS::CKsModel* model : awaited) {
         if (vault)
             vault->pullModelPublications(model, false);
     }
+}
+
+void PublicationsPage::onPullFailed(KS::PulledList list, QObject* parent)
+{
+    if (list == KS::PulledList::Models && parent && parent == m_project && m_awaited.isEmpty() && m_loading) {
+        m_unread = true;
+        m_projectCombo->setEnabled(true);
+        setLoading(false);
+        return;
+    }
+    auto* model = qobject_cast<KS::CKsModel*>(parent);
+    if (list != KS::PulledList::Publications || !model || !m_awaited.contains(model))
+        return;
+    disconnect(model, nullptr, this, nullptr);
+    m_awaited.remove(model);
+    m_unread = true;
     if (m_awaited.isEmpty())
         fillListWidget();
 }
@@ -534,7 +557,7 @@ void PublicationsPage::layoutCards()
 bool PublicationsPage::isEmptyMessageShown() const
 {
     // Cards too wide for a narrow page are not placed, but they exist.
-    return m_cards.empty() && !m_unreachable && !m_loading;
+    return m_cards.empty() && !m_unreachable && !m_loading && !m_unread;
 }
 
 bool PublicationsPage::eventFilter(QObject* watched, QEvent* event)
@@ -566,7 +589,7 @@ void PublicationsPage::fitLastColumn()
 
 void PublicationsPage::paintEvent(QPaintEvent* event)
 {
-    if (m_cards.empty() && (m_unreachable || !m_loading)) {
+    if (m_cards.empty() && (m_unreachable || (!m_loading && !m_unread))) {
         QPainter painter(this);
         painter.setPen(QColor(QStringLiteral("#676767")));
         const QRect area(0, 80, width(), height() - 80);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/shell_pages.h"
+#include "model/vault/pulled_list.h"
 
 #include <QList>
 #include <QPointer>
@@ -68,6 +69,7 @@ public slots:
     void onModelListUpdated(bool pullModels);
     void onProjectAboutToBeDeleted();
     void onModelPublicationsLoaded();
+    void onPullFailed(KS::PulledList list, QObject* parent);
     void onPublicationTableDoubleClick(const QModelIndex& proxyIndex);
     void onPublicationContextMenu(const QPoint& pos);
 
@@ -100,6 +102,8 @@ private:
     QSet<KS::CKsModel*> m_awaited;
     bool m_unreachable = false;
     bool m_loading = false;
+    // A list the page waited for came without an answer: what it lacks is not "empty".
+    bool m_unread = false;
     QString m_unreachableText;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_gridWidget = nullptr;

@@ -55,6 +55,9 @@ TemplateWidget::TemplateWidget(KS::CKsModel* model, QListWidgetItem* item, QWidg
         connect(model, &KS::CKsModel::updated, this, &TemplateWidget::onModelUpdated, Qt::DirectConnection);
         connect(model, &KS::CKsModel::aboutToBeDeleted, this, &TemplateWidget::onModelAboutToBeDeleted,
                 Qt::DirectConnection);
+        // A view of the model that ends unread never says "updated".
+        if (KS::DataVault* vault = pageVault())
+            connect(vault, &KS::DataVault::pullFailed, this, &TemplateWidget::onPullFailed);
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -167,6 +170,12 @@ void TemplateWidget::onModelUpdated()
         m_lastEdit->setText(tr("<b>Last edit by:</b> %1 on %2")
                                 .arg(templateAnswerLogin(m_model->updateLogin()).toHtmlEscaped(),
                                      localDateTimeText(m_model->updateTimeStamp())));
+}
+
+void TemplateWidget::onPullFailed(KS::PulledList list, QObject* parent)
+{
+    if (list == KS::PulledList::ModelDetails && parent && parent == m_model)
+        m_spinner->stop();
 }
 
 void TemplateWidget::onModelAboutToBeDeleted()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/vault/pulled_list.h"
+
 #include <QFrame>
 #include <QObject>
 #include <QPixmap>
@@ -62,6 +64,7 @@ private slots:
     void onModelAboutToBeUpdated();
     void onModelUpdated();
     void onModelAboutToBeDeleted();
+    void onPullFailed(KS::PulledList list, QObject* parent);
     void onExpandBtnClicked();
     void onExportModel();
     void onDuplicateModel();

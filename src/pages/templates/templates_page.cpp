@@ -150,6 +150,7 @@ TemplatesPage::TemplatesPage(QWidget* parent) : TemplatesPageBase(parent)
 
     if (KS::DataVault* vault = pageVault()) {
         connect(vault, &KS::DataVault::projectListUpdated, this, &TemplatesPage::onProjectListUpdated);
+        connect(vault, &KS::DataVault::pullFailed, this, &TemplatesPage::onPullFailed);
         if (!vault->projects().isEmpty())
             onProjectListUpdated();
         else
@@ -348,6 +349,7 @@ void TemplatesPage::refresh(bool force)
 
 void TemplatesPage::onModelListUpdated(bool pullModels)
 {
+    m_list->unreadText.clear();
     setExpandedState(true);
     clearTemplates();
     if (!m_current) {
@@ -400,6 +402,15 @@ void TemplatesPage::onModelListUpdated(bool pullModels)
         m_selectNewModel = false;
     }
     m_combo->setEnabled(true);
+    m_list->stopSpinner();
+}
+
+void TemplatesPage::onPullFailed(KS::PulledList list, QObject* parent)
+{
+    if (list != KS::PulledList::Models || !parent || parent != m_current)
+        return;
+    // Models never read are not said to be none.
+    m_list->unreadText = KS::unreachableServerText(pageSession().instance.name);
     m_list->stopSpinner();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/shell_pages.h"
+#include "model/vault/pulled_list.h"
 
 #include <QHash>
 #include <QPointer>
@@ -60,6 +61,7 @@ private slots:
     void onProjectIndexChanged(int index);
     void onProjectListUpdated();
     void onModelListUpdated(bool pullModels);
+    void onPullFailed(KS::PulledList list, QObject* parent);
     void onProjectAboutToBeDeleted();
     void onExpandBtnClicked();
     void onAddTemplateClicked();
