@@ -15,12 +15,14 @@
 #include "model/vault/data_vault.h"
 #include "pages/projects/project_widget.h"
 #include "pages/publications/publications_page.h"
+#include "pages/templates/templates_page.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
 #include "support/demo_windows.h"
 #include "support/program_start.h"
 #include "support/standin_script.h"
 #include "support/widget_env.h"
+#include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QComboBox>
@@ -120,17 +122,22 @@ QString requestKey(const KSTest::ReceivedRequest& request)
     return rest.isEmpty() ? QString::number(request.code) : QString::number(request.code) + ' ' + rest;
 }
 
-QPushButton* publicationsButton(KSUI::HomePage* home, qint64 projectId)
+QPushButton* cardButton(KSUI::HomePage* home, qint64 projectId, const QString& text)
 {
     for (auto* card : home->projectList()->findChildren<KSUI::ProjectWidget*>()) {
         if (!card->project() || card->project()->id() != projectId || !card->isVisible())
             continue;
         for (auto* button : card->findChildren<QPushButton*>()) {
-            if (button->text() == QLatin1String("Publications"))
+            if (button->text() == text)
                 return button;
         }
     }
     return nullptr;
+}
+
+QPushButton* publicationsButton(KSUI::HomePage* home, qint64 projectId)
+{
+    return cardButton(home, projectId, QStringLiteral("Publications"));
 }
 
 } // namespace
@@ -336,6 +343,62 @@ private slots:
             QVERIFY(savedLoading);
         QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/publications_") + name +
                                                      QStringLiteral("_loaded")));
+    }
+
+    // The Templates page too shows at the click, its list waiting under its
+    // spinner from the session check on, with no text, until its models are read.
+    void templatesShowAtOnce()
+    {
+        openWindow();
+        logOn();
+        auto* home = qobject_cast<KSUI::HomePage*>(m_window->page(KsMainWindow::Home));
+        QVERIFY(home);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        QTRY_VERIFY_WITH_TIMEOUT(home->projectList()->count() == 3 && vault->pendingCommands() == 0, 20000);
+        QPushButton* button = cardButton(home, 101, QStringLiteral("Templates"));
+        QVERIFY(button);
+        m_server->clearLog();
+        m_server->setReplyDelay(kServerDelayMs);
+
+        auto read = [&] { return m_server->answeredOf(1122) >= 1; };
+        bool firstLook = true;
+        bool savedLoading = false;
+        Sampler sampler([&](QStringList& faults) {
+            auto* page = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
+            const bool shown = page && m_window->currentPage() == page && page->isVisible();
+            if (firstLook && !shown)
+                faults << QStringLiteral("the click did not show the Templates page at once");
+            firstLook = false;
+            if (read())
+                return false;
+            if (!shown) {
+                faults << QStringLiteral("the window does not show the Templates page while it loads");
+                return true;
+            }
+            KSUI::EmptyAwareListWidget* list = page->templateList();
+            faults << spinnerFault(QStringLiteral("templates"), listSpinner(list),
+                                   list->viewport()->geometry());
+            if (listDrawsText(list))
+                faults << QStringLiteral("templates: a text is drawn while they load");
+            faults.removeAll(QString());
+            if (!savedLoading)
+                savedLoading =
+                    KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/templates_loading"));
+            return true;
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* page = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!firstLook && read(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !listSpinner(page->templateList())->isSpinning() && vault->pendingCommands() == 0, 30000);
+        sampler.stop();
+        QCoreApplication::processEvents();
+        QVERIFY2(sampler.faults.isEmpty(), qPrintable(sampler.faults.join(QStringLiteral("; "))));
+        QVERIFY(savedLoading);
+        QCOMPARE(m_window->currentPage(), page);
+        QVERIFY(page->templateList()->count() > 0);
+        QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/templates_loaded")));
     }
 
 private:

@@ -467,25 +467,27 @@ KSUI::AnswerPageBase* KsMainWindow::onShowAnswerWindow()
 void KsMainWindow::onShowTemplates(KS::CKsProject* project)
 {
     createTemplatesPage();
-    m_templatesPage->setCurrentProject(project);
+    // Shown before the project is set, as Publications: the wait for the server
+    // shows on the page clicked for, not behind the page the click came from.
     showPage(Templates, true, false);
+    m_templatesPage->setCurrentProject(project);
 }
 
 void KsMainWindow::onShowMessages(KS::CKsProject* project, qint64 modelId)
 {
     createTemplatesPage();
+    showPage(Templates, true, false);
     m_templatesPage->setCurrentProject(project);
     m_templatesPage->showMessagesPane();
-    showPage(Templates, true, false);
     m_templatesPage->selectModel(modelId, false);
 }
 
 void KsMainWindow::onShowActions(KS::CKsProject* project, qint64 modelId)
 {
     createTemplatesPage();
+    showPage(Templates, true, false);
     m_templatesPage->setCurrentProject(project);
     m_templatesPage->showActionsPane();
-    showPage(Templates, true, false);
     m_templatesPage->selectModel(modelId, false);
 }
 

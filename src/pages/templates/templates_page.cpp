@@ -328,7 +328,11 @@ void TemplatesPage::refresh(bool force)
     KS::DataVault* vault = pageVault();
     if (!vault)
         return;
+    // The session check is a round trip of its own: the wait shows from its start.
+    if (m_current)
+        m_list->startSpinner();
     if (!vault->hasSession()) {
+        m_list->stopSpinner();
         m_list->unreadText = KS::unreachableServerText(pageSession().instance.name);
         m_list->viewport()->update();
         return;
