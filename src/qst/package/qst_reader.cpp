@@ -459,7 +459,9 @@ int CQstReader::readEntry(const QString& name, QByteArray& bytes)
         m_counted.insert(name);
         m_totalInflated += bytes.size();
     }
-    if (bytes.capacity() > bytes.size() + 65536)
+    // What a header claimed past the bytes would stay with the entry's holder
+    // (an attached cell and its undo steps).
+    if (bytes.capacity() > bytes.size())
         bytes.squeeze();
     return LoadOk;
 }

@@ -303,6 +303,43 @@ private slots:
             QCOMPARE(entryBytes(savedAgain, name), entryBytes(saved, name));
     }
 
+    // An attachment read back from a package holds its own bytes, whatever size
+    // its entry's header claims: a header claiming more sized the buffer by the
+    // claim, and each attached cell kept the slack.
+    void attachmentHeldAtItsBytes_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<quint32>("claimed");
+        QTest::newRow("claim exact") << 10 << quint32(10);
+        QTest::newRow("10 bytes claiming 60,000") << 10 << quint32(60000);
+        QTest::newRow("100,000 bytes claiming 160,000") << 100000 << quint32(160000);
+        QTest::newRow("100,000 bytes, claim exact") << 100000 << quint32(100000);
+    }
+    void attachmentHeldAtItsBytes()
+    {
+        QFETCH(int, size);
+        QFETCH(quint32, claimed);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 + i / 251);
+        LoggedQst doc;
+        QCOMPARE(doc.load(answerPackage()), 0);
+        cellAt(doc.qst, 0, "C3").cellInfo()->setData(bytes);
+        QByteArray saved;
+        QCOMPARE(doc.qst.saveToData(saved), 0);
+
+        QstPackage package = answerPackage();
+        putSavedAnswers(package, saved, "answers/medias/0");
+        package.zip().addRawDeflated("answers/medias/0", KSTest::PackageBuilder::rawDeflate(bytes), claimed,
+                                     KSTest::PackageBuilder::crc32Of(bytes));
+        LoggedQst back;
+        QCOMPARE(back.load(package), 0);
+        const QByteArray held = attachedBytes(back.qst, 0, "C3");
+        QCOMPARE(held, bytes);
+        QVERIFY2(held.capacity() <= held.size() + 16,
+                 qPrintable(QStringLiteral("%1 bytes held for %2").arg(held.capacity()).arg(held.size())));
+    }
+
     // Lines added above another pattern move its cells down by a multiple of
     // the cell maps' bucket count for some counts (127 with a few cells): the
     // pattern below keeps its components, so its answers are saved, and the
