@@ -122,6 +122,21 @@ QString requestKey(const KSTest::ReceivedRequest& request)
     return rest.isEmpty() ? QString::number(request.code) : QString::number(request.code) + ' ' + rest;
 }
 
+// One look at the page a click asked for. The first look after the click finds
+// it shown, whatever it still waits for, and so does every look while it
+// loads. Gives whether the page, loading and shown, is to be looked at further.
+bool clickedPageShown(KsMainWindow* window, QWidget* page, const QString& title, bool loading,
+                      bool& firstLook, QStringList& faults)
+{
+    const bool shown = page && window->currentPage() == page && page->isVisible();
+    if (firstLook && !shown)
+        faults << QStringLiteral("the click did not show the %1 page at once").arg(title);
+    firstLook = false;
+    if (loading && !shown)
+        faults << QStringLiteral("the window does not show the %1 page while it loads").arg(title);
+    return loading && shown;
+}
+
 QPushButton* cardButton(KSUI::HomePage* home, qint64 projectId, const QString& text)
 {
     for (auto* card : home->projectList()->findChildren<KSUI::ProjectWidget*>()) {
@@ -298,17 +313,9 @@ private slots:
         bool savedLoading = false;
         Sampler sampler([&](QStringList& faults) {
             auto* page = qobject_cast<KSUI::PublicationsPage*>(m_window->page(KsMainWindow::Publications));
-            const bool shown = page && m_window->currentPage() == page && page->isVisible();
-            // The first look after the click: the page is there, whatever it still waits for.
-            if (firstLook && !shown)
-                faults << QStringLiteral("the click did not show the Publications page at once");
-            firstLook = false;
-            if (read())
-                return false;
-            if (!shown) {
-                faults << QStringLiteral("the window does not show the Publications page while it loads");
-                return true;
-            }
+            const bool loading = !read();
+            if (!clickedPageShown(m_window, page, QStringLiteral("Publications"), loading, firstLook, faults))
+                return loading;
             faults << spinnerFault(QStringLiteral("page"), page->spinner(), page->rect());
             if (pageDrawsText(page))
                 faults << QStringLiteral("page: a text is drawn while the publications load");
@@ -365,16 +372,9 @@ private slots:
         bool savedLoading = false;
         Sampler sampler([&](QStringList& faults) {
             auto* page = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
-            const bool shown = page && m_window->currentPage() == page && page->isVisible();
-            if (firstLook && !shown)
-                faults << QStringLiteral("the click did not show the Templates page at once");
-            firstLook = false;
-            if (read())
-                return false;
-            if (!shown) {
-                faults << QStringLiteral("the window does not show the Templates page while it loads");
-                return true;
-            }
+            const bool loading = !read();
+            if (!clickedPageShown(m_window, page, QStringLiteral("Templates"), loading, firstLook, faults))
+                return loading;
             KSUI::EmptyAwareListWidget* list = page->templateList();
             faults << spinnerFault(QStringLiteral("templates"), listSpinner(list),
                                    list->viewport()->geometry());
