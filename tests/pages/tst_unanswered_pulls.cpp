@@ -4,6 +4,7 @@
 // and the next refresh reads the list and shows it.
 #include "page_flow_driver.h"
 #include "pages_fixture.h"
+#include "support/widget_env.h"
 
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
@@ -124,10 +125,20 @@ private slots:
         for (KSUI::HomePage* home : qAsConst(homes)) {
             QTRY_VERIFY_WITH_TIMEOUT(!spinning(home->projectList()), 5000);
             QTRY_VERIFY_WITH_TIMEOUT(!spinning(home->notificationList()), 5000);
-            // Never read, not said to be empty.
-            if (dropNotifications)
+            // Never read, not said to be empty: each list read nothing says why.
+            if (dropNotifications) {
                 QVERIFY(!home->notificationList()->isEmptyTextShown());
+                QVERIFY2(home->notificationList()->shownText().contains(QLatin1String("cannot be reached")),
+                         qPrintable(home->notificationList()->shownText()));
+            }
+            if (dropProjects) {
+                QVERIFY2(home->projectList()->shownText().contains(QLatin1String("cannot be reached")),
+                         qPrintable(home->projectList()->shownText()));
+            }
         }
+        QVERIFY(KSTest::saveScreenshot(homes.first()->window(),
+                                       QStringLiteral("unanswered_pulls/home_") +
+                                           QString::fromLatin1(QTest::currentDataTag())));
         // Told as before: the failure waits in the error queue, and no box repeats it.
         QVERIFY(!m_fixture->env->errors.snapshot().isEmpty());
         QVERIFY(driver.errors.size() <= 1);
@@ -141,6 +152,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(home->notificationList()->count(), 1, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!spinning(home->projectList()) && !spinning(home->notificationList()),
                                      10000);
+            QCOMPARE(home->projectList()->shownText(), QString());
+            QCOMPARE(home->notificationList()->shownText(), QString());
         }
     }
 
@@ -172,12 +185,17 @@ private slots:
         QVERIFY(!page->spinner()->isSpinning());
         QVERIFY(page->cards().empty());
         QVERIFY(!page->isEmptyMessageShown());
+        QVERIFY2(page->shownText().contains(QLatin1String("cannot be reached")),
+                 qPrintable(page->shownText()));
         QVERIFY(page->projectCombo()->isEnabled());
+        QVERIFY(KSTest::saveScreenshot(window, QStringLiteral("unanswered_pulls/publications_") +
+                                                   QString::fromLatin1(QTest::currentDataTag())));
 
         m_fixture->server.setReplyDelay(0);
         answerEverything();
         emit window->banner()->refreshRequest();
         QTRY_VERIFY_WITH_TIMEOUT(!page->cards().empty() && !page->spinner()->isSpinning(), 10000);
+        QCOMPARE(page->shownText(), QString());
     }
 
     // The projects page's card waits for its models' publications under its own spinner.
@@ -228,6 +246,8 @@ private slots:
         QVERIFY(pullsEnded({code}));
         KSUI::EmptyAwareListWidget* list = page->templateList();
         QVERIFY(!spinning(list));
+        QVERIFY(KSTest::saveScreenshot(window, QStringLiteral("unanswered_pulls/templates_") +
+                                                   QString::fromLatin1(QTest::currentDataTag())));
         if (code == 1122) {
             QCOMPARE(list->count(), 0);
             QVERIFY(list->shownText() != list->emptyText);

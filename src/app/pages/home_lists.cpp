@@ -7,6 +7,7 @@
 #include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
+#include "protocol/command/error_queue.h"
 #include "protocol/commands/answer_commands.h"
 #include "protocol/session/session_manager.h"
 
@@ -75,10 +76,44 @@ KS::DataVault* ProjectList::followVault()
     return cache;
 }
 
+namespace {
+// What a list whose pull read nothing says in place of its cards.
+QString unreadListText()
+{
+    const KS::CKsSession* session = CSessionManager::instance()->session();
+    return KS::unreachableServerText(session ? session->instance.name : QString());
+}
+
+void drawListText(QListWidget* list, const QString& text)
+{
+    QPainter painter(list->viewport());
+    painter.setPen(QColor(QStringLiteral("#676767")));
+    const QRect area = list->viewport()->rect().adjusted(0, 20, 0, 0);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+} // namespace
+
 void ProjectList::onPullFailed(KS::PulledList list)
 {
-    if (list == KS::PulledList::Projects)
-        m_spinner->stop();
+    if (list != KS::PulledList::Projects)
+        return;
+    m_spinner->stop();
+    m_unreadText = unreadListText();
+    viewport()->update();
+}
+
+QString ProjectList::shownText() const
+{
+    return count() == 0 && !m_spinner->isSpinning() ? m_unreadText : QString();
+}
+
+void ProjectList::paintEvent(QPaintEvent* event)
+{
+    const QString text = shownText();
+    if (text.isEmpty())
+        QListWidget::paintEvent(event);
+    else
+        drawListText(this, text);
 }
 
 void ProjectList::removeAll()
@@ -96,6 +131,7 @@ void ProjectList::removeAll()
 
 void ProjectList::onProjectListUpdated()
 {
+    m_unreadText.clear();
     removeAll();
     KS::DataVault* cache = followVault();
     if (!cache)
@@ -144,6 +180,7 @@ void ProjectList::refresh(bool fromServer)
         onProjectListUpdated();
         return;
     }
+    m_unreadText.clear();
     m_spinner->start();
     cache->pullProjects();
 }
@@ -241,6 +278,7 @@ void NotificationList::onNotificationListUpdated()
     }
     fill.finish();
     m_loaded = true;
+    m_unreadText.clear();
     m_spinner->stop();
     viewport()->update();
 }
@@ -251,6 +289,7 @@ void NotificationList::onPullFailed(KS::PulledList list)
         return;
     // Not read, so not loaded: the list is not said to be empty.
     m_spinner->stop();
+    m_unreadText = unreadListText();
     viewport()->update();
 }
 
@@ -271,6 +310,7 @@ bool NotificationList::isEmptyTextShown() const
 void NotificationList::pull(KS::DataVault* cache)
 {
     m_loaded = false;
+    m_unreadText.clear();
     m_spinner->start();
     viewport()->update();
     cache->pullNotifications();
@@ -324,16 +364,20 @@ void NotificationList::onNotificationDoubleClicked(QListWidgetItem* row)
         card->openTarget();
 }
 
+QString NotificationList::shownText() const
+{
+    if (isEmptyTextShown())
+        return tr("You don't have any notifications");
+    return count() == 0 && !m_spinner->isSpinning() ? m_unreadText : QString();
+}
+
 void NotificationList::paintEvent(QPaintEvent* event)
 {
-    if (!isEmptyTextShown()) {
+    const QString text = shownText();
+    if (text.isEmpty())
         QListWidget::paintEvent(event);
-        return;
-    }
-    QPainter painter(viewport());
-    painter.setPen(QColor(QStringLiteral("#676767")));
-    const QRect area = viewport()->rect().adjusted(0, 20, 0, 0);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, tr("You don't have any notifications"));
+    else
+        drawListText(this, text);
 }
 
 } // namespace KSUI

@@ -48,6 +48,8 @@ public:
 
     // The spinner alone, for a wait before the list's own pull (the session check).
     void setWaiting(bool waiting);
+    // The text drawn in the empty list: why its pull read nothing; empty otherwise.
+    QString shownText() const;
 
 public slots:
     // The cached projects unless fromServer is set or the cache is empty; then
@@ -58,6 +60,9 @@ signals:
     void refreshRequest();
     void shouldGoToPublications(KS::CKsProject* project);
     void shouldGoToTemplates(KS::CKsProject* project);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private slots:
     void onProjectListUpdated();
@@ -73,6 +78,8 @@ private:
 
     QPointer<KS::DataVault> m_vault;
     WaitingSpinnerWidget* m_spinner = nullptr;
+    // Why the last pull read nothing, until the next one.
+    QString m_unreadText;
 };
 
 // What the notification list knows of a card; the pages library brings the
@@ -109,6 +116,9 @@ public:
     void setWaiting(bool waiting);
     // "You don't have any notifications" is drawn: the list was read and is empty.
     bool isEmptyTextShown() const;
+    // The text drawn in the empty list: that it is empty, or why its pull read
+    // nothing; empty while it loads or lists cards.
+    QString shownText() const;
 
 public slots:
     void refresh(bool force);
@@ -136,6 +146,8 @@ private:
     WaitingSpinnerWidget* m_spinner = nullptr;
     // A list on its way is not said to be empty.
     bool m_loaded = false;
+    // Why the last pull read nothing, until the next one.
+    QString m_unreadText;
 };
 
 } // namespace KSUI

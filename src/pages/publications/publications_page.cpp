@@ -335,6 +335,7 @@ void PublicationsPage::onPullFailed(KS::PulledList list, QObject* parent)
 {
     if (list == KS::PulledList::Models && parent && parent == m_project && m_awaited.isEmpty() && m_loading) {
         m_unread = true;
+        m_unreachableText = KS::unreachableServerText(pageSession().instance.name);
         m_projectCombo->setEnabled(true);
         setLoading(false);
         return;
@@ -345,6 +346,7 @@ void PublicationsPage::onPullFailed(KS::PulledList list, QObject* parent)
     disconnect(model, nullptr, this, nullptr);
     m_awaited.remove(model);
     m_unread = true;
+    m_unreachableText = KS::unreachableServerText(pageSession().instance.name);
     if (m_awaited.isEmpty())
         fillListWidget();
 }
@@ -587,14 +589,22 @@ void PublicationsPage::fitLastColumn()
         m_header->setStretchLastSection(stretch);
 }
 
+QString PublicationsPage::shownText() const
+{
+    if (!m_cards.empty() || (m_loading && !m_unreachable))
+        return QString();
+    // A list never read is not said to be empty: the page says why.
+    return m_unreachable || m_unread ? m_unreachableText : tr("You don't have any publications");
+}
+
 void PublicationsPage::paintEvent(QPaintEvent* event)
 {
-    if (m_cards.empty() && (m_unreachable || (!m_loading && !m_unread))) {
+    const QString text = shownText();
+    if (!text.isEmpty()) {
         QPainter painter(this);
         painter.setPen(QColor(QStringLiteral("#676767")));
         const QRect area(0, 80, width(), height() - 80);
-        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
-                         m_unreachable ? m_unreachableText : tr("You don't have any publications"));
+        painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     }
     PublicationsPageBase::paintEvent(event);
 }

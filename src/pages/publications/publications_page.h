@@ -60,6 +60,9 @@ public:
     // The table's menu for the row at a viewport position; null without a publication there.
     QMenu* createContextMenu(const QPoint& pos);
     bool isEmptyMessageShown() const;
+    // The text drawn under the project chooser when no card shows: that there is
+    // none, or why none could be read; empty while loading.
+    QString shownText() const;
     // The last refresh could not reach the server: the page says so instead of "empty".
     bool isUnreachableMessageShown() const { return m_unreachable; }
 
