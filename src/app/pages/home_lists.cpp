@@ -5,13 +5,13 @@
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "ui/kit/widgets/card_list_fill.h"
+#include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include "protocol/command/error_queue.h"
 #include "protocol/commands/answer_commands.h"
 #include "protocol/session/session_manager.h"
 
-#include <QPainter>
 #include <QScrollBar>
 
 #include <QScroller>
@@ -84,13 +84,7 @@ QString unreadListText()
     return KS::unreachableServerText(session ? session->instance.name : QString());
 }
 
-void drawListText(QListWidget* list, const QString& text)
-{
-    QPainter painter(list->viewport());
-    painter.setPen(QColor(QStringLiteral("#676767")));
-    const QRect area = list->viewport()->rect().adjusted(0, 20, 0, 0);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
-}
+const QColor kListTextColor(0x67, 0x67, 0x67);
 } // namespace
 
 void ProjectList::onPullFailed(KS::PulledList list)
@@ -113,7 +107,7 @@ void ProjectList::paintEvent(QPaintEvent* event)
     if (text.isEmpty())
         QListWidget::paintEvent(event);
     else
-        drawListText(this, text);
+        drawListText(this, text, kListTextColor);
 }
 
 void ProjectList::removeAll()
@@ -377,7 +371,7 @@ void NotificationList::paintEvent(QPaintEvent* event)
     if (text.isEmpty())
         QListWidget::paintEvent(event);
     else
-        drawListText(this, text);
+        drawListText(this, text, kListTextColor);
 }
 
 } // namespace KSUI

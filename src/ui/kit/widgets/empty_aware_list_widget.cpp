@@ -63,9 +63,15 @@ void EmptyAwareListWidget::paintEvent(QPaintEvent* event)
         QListWidget::paintEvent(event);
         return;
     }
-    QPainter painter(viewport());
-    painter.setPen(textColor);
-    painter.drawText(viewport()->rect().adjusted(0, 20, 0, 0), Qt::AlignHCenter | Qt::AlignTop, text);
+    drawListText(this, text, textColor);
+}
+
+void drawListText(QListWidget* list, const QString& text, const QColor& color)
+{
+    QPainter painter(list->viewport());
+    painter.setPen(color);
+    painter.drawText(list->viewport()->rect().adjusted(0, 20, 0, 0),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 } // namespace KSUI

@@ -6,6 +6,10 @@ namespace KSUI {
 
 class WaitingSpinnerWidget;
 
+// A list's own message (empty, not read) drawn centred at the top of its view
+// in place of its rows.
+void drawListText(QListWidget* list, const QString& text, const QColor& color);
+
 // A centred message when the list is empty or not filled yet, and a spinner.
 class EmptyAwareListWidget : public QListWidget
 {
