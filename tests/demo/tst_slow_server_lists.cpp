@@ -85,6 +85,15 @@ QString spinnerFault(const QString& name, KSUI::WaitingSpinnerWidget* spinner, c
     return QString();
 }
 
+// The faults of a list while it loads: its spinner turns whole inside its view,
+// and no text is drawn.
+void loadingListFaults(const QString& name, QListWidget* list, QStringList& faults)
+{
+    faults << spinnerFault(name, listSpinner(list), list->viewport()->geometry());
+    if (listDrawsText(list))
+        faults << name + QStringLiteral(": a text is drawn while they load");
+}
+
 // Looks at the window every 10 ms while `look` says a load is on, also inside
 // the local loops of synchronous requests, whose timers run; keeps each fault once.
 class Sampler : public QObject
@@ -226,13 +235,8 @@ private slots:
                 faults << spinnerFault(QStringLiteral("projects"), listSpinner(list),
                                        list->viewport()->geometry());
             }
-            if (!notificationsRead) {
-                KSUI::NotificationList* list = home->notificationList();
-                faults << spinnerFault(QStringLiteral("notifications"), listSpinner(list),
-                                       list->viewport()->geometry());
-                if (listDrawsText(list))
-                    faults << QStringLiteral("notifications: a text is drawn while they load");
-            }
+            if (!notificationsRead)
+                loadingListFaults(QStringLiteral("notifications"), home->notificationList(), faults);
             faults.removeAll(QString());
             if (!savedLoading && !projectsRead && !notificationsRead) {
                 savedLoading = KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/home_") + name +
@@ -284,12 +288,9 @@ private slots:
                 m_server->scriptFor(1124, QString::fromLatin1(model),
                                     KSTest::CannedReply::text("OK\t0\t<Publications></Publications>"));
         }
-        openWindow();
-        logOn();
-        auto* home = qobject_cast<KSUI::HomePage*>(m_window->page(KsMainWindow::Home));
+        KSUI::HomePage* home = homeRead();
         QVERIFY(home);
         KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
-        QTRY_VERIFY_WITH_TIMEOUT(home->projectList()->count() == 3 && vault->pendingCommands() == 0, 20000);
         if (before) {
             QPushButton* first = publicationsButton(home, before);
             QVERIFY(first);
@@ -356,12 +357,9 @@ private slots:
     // spinner from the session check on, with no text, until its models are read.
     void templatesShowAtOnce()
     {
-        openWindow();
-        logOn();
-        auto* home = qobject_cast<KSUI::HomePage*>(m_window->page(KsMainWindow::Home));
+        KSUI::HomePage* home = homeRead();
         QVERIFY(home);
         KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
-        QTRY_VERIFY_WITH_TIMEOUT(home->projectList()->count() == 3 && vault->pendingCommands() == 0, 20000);
         QPushButton* button = cardButton(home, 101, QStringLiteral("Templates"));
         QVERIFY(button);
         m_server->clearLog();
@@ -375,11 +373,7 @@ private slots:
             const bool loading = !read();
             if (!clickedPageShown(m_window, page, QStringLiteral("Templates"), loading, firstLook, faults))
                 return loading;
-            KSUI::EmptyAwareListWidget* list = page->templateList();
-            faults << spinnerFault(QStringLiteral("templates"), listSpinner(list),
-                                   list->viewport()->geometry());
-            if (listDrawsText(list))
-                faults << QStringLiteral("templates: a text is drawn while they load");
+            loadingListFaults(QStringLiteral("templates"), page->templateList(), faults);
             faults.removeAll(QString());
             if (!savedLoading)
                 savedLoading =
@@ -402,6 +396,20 @@ private slots:
     }
 
 private:
+    // A window opened and logged on as the manager, its Home's projects read.
+    KSUI::HomePage* homeRead()
+    {
+        openWindow();
+        logOn();
+        auto* home = qobject_cast<KSUI::HomePage*>(m_window->page(KsMainWindow::Home));
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        const bool read =
+            home && vault &&
+            QTest::qWaitFor(
+                [&] { return home->projectList()->count() == 3 && vault->pendingCommands() == 0; }, 20000);
+        return read ? home : nullptr;
+    }
+
     void openWindow()
     {
         m_window = new KsMainWindow(nullptr);
