@@ -213,6 +213,18 @@ private slots:
         QTest::newRow("JSON")                        << "data.json"               << QByteArray("{\"a\": 1}")      << false;
         QTest::newRow("workbook")                    << "book.xlsx"               << QByteArray("PK\x03\x04")      << false;
         QTest::newRow("text, no suffix")             << "a"                       << QByteArray("hello\n")         << false;
+        // What a desktop runs, imports or installs, whatever the bytes.
+        QTest::newRow("VBScript")                    << "a.vbs"                   << QByteArray("hello\n")         << true;
+        QTest::newRow("encoded VBScript")            << "a.VBE"                   << QByteArray()                  << true;
+        QTest::newRow("HTML application")            << "a.hta"                   << QByteArray("<html>")          << true;
+        QTest::newRow("PowerShell")                  << "a.ps1"                   << QByteArray("hello\n")         << true;
+        QTest::newRow("registry entries")            << "a.reg"                   << QByteArray("REGEDIT4\n")      << true;
+        QTest::newRow("internet shortcut")           << "a.url"                   << QByteArray("hello\n")         << true;
+        QTest::newRow("office extension")            << "a.oxt"                   << QByteArray("PK\x03\x04")      << true;
+        QTest::newRow("registry entries by content") << "a.dat"                   << QByteArray("Windows Registry Editor Version 5.00\n") << true;
+        QTest::newRow("shortcut by content")         << "a"                       << QByteArray("[InternetShortcut]\nURL=x\n") << true;
+        QTest::newRow("registry text, .txt")         << "notes.txt"               << QByteArray("REGEDIT4\n")      << false;
+        QTest::newRow("vbs inside the name")         << "a.vbs.txt"               << QByteArray("hello\n")         << false;
         // clang-format on
     }
 

@@ -11,13 +11,14 @@
 #include <QImage>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace KSTest {
 
 struct DesktopCase
 {
-    const char* tag;
+    QByteArray tag;
     QString name;
     QByteArray bytes;
     QString outcome;  // "refused" or "opened"
@@ -63,7 +64,7 @@ inline QByteArray xlsxWorkbook()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline std::vector<DesktopCase> desktopCases()
+inline std::vector<DesktopCase> typedAndProgramCases()
 {
     const QByteArray dos = dosProgram();
     const QByteArray text("Minutes of the meeting\n");
@@ -109,10 +110,55 @@ inline std::vector<DesktopCase> desktopCases()
         {"PDF, no suffix",                "report",              pdf,        "opened",  "report"},
         {"XLSX",                          "book.xlsx",           xlsxWorkbook(), "opened", "book.xlsx"},
         {"PNG",                           "picture.png",         pngPicture(), "opened", "picture.png"},
+        {"DOCX",                          "letter.docx",         xlsxWorkbook(), "opened", "letter.docx"},
+        {"ODT",                           "letter.odt",          xlsxWorkbook(), "opened", "letter.odt"},
+        {"CSV",                           "table.csv",           "a;b\n1;2\n", "opened", "table.csv"},
         {"JSON",                          "data.json",           "{\"a\": 1}\n", "opened", "data.json"},
         {"text, 305 characters",          longStem + ".txt.",    text,       "opened",  QString(196, QLatin1Char('a')) + ".txt"},
     };
     // clang-format on
+}
+
+inline QByteArray elfProgram()
+{
+    QByteArray bytes(64, '\0');
+    bytes.replace(0, 7, "\177ELF\2\1\1");
+    return bytes;
+}
+
+// Types a desktop runs, imports or installs whatever they hold: Windows
+// scripts and applications, registry entries, internet shortcuts, office
+// extensions. Each under every kind of content, and one name in capitals.
+inline std::vector<DesktopCase> desktopRunTypeCases()
+{
+    const std::vector<std::pair<const char*, QByteArray>> contents{{"MZ", dosProgram()},
+                                                                   {"ELF", elfProgram()},
+                                                                   {"#!", "#!/bin/sh\necho ran\n"},
+                                                                   {"launcher", launcher()},
+                                                                   {"text", "Minutes of the meeting\n"}};
+    std::vector<DesktopCase> cases;
+    for (const char* suffix : {"vbs", "vbe", "hta", "wsf", "ps1", "reg", "url", "oxt", "VBS"}) {
+        for (const auto& content : contents) {
+            const QByteArray tag = QByteArray(content.first) + ", ." + suffix;
+            cases.push_back(
+                {tag, QStringLiteral("a.") + QLatin1String(suffix), content.second, "refused", ""});
+        }
+    }
+    // Their own contents, which the database types by their first bytes, under a name that leaves it to them.
+    cases.push_back(
+        {"registry entries, no suffix", "a", "REGEDIT4\n[HKEY_CURRENT_USER\\X]\n", "refused", ""});
+    cases.push_back(
+        {"internet shortcut, no suffix", "a", "[InternetShortcut]\nURL=file:///bin/sh\n", "refused", ""});
+    return cases;
+}
+
+// Every case above: names that type a file, programs, and names a desktop runs.
+inline std::vector<DesktopCase> desktopCases()
+{
+    std::vector<DesktopCase> cases = typedAndProgramCases();
+    for (DesktopCase& c : desktopRunTypeCases())
+        cases.push_back(std::move(c));
+    return cases;
 }
 
 // A Linux file name holds at most 255 bytes: longer names only come with a package.

@@ -624,7 +624,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("outcome");
         for (const KSTest::DesktopCase& c : KSTest::desktopCases())
-            QTest::newRow(c.tag) << c.name << c.bytes << c.outcome;
+            QTest::newRow(c.tag.constData()) << c.name << c.bytes << c.outcome;
     }
 
     // A copied attachment (name and bytes) and a pasted path (the file itself)

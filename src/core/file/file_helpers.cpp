@@ -89,8 +89,14 @@ bool hasExecutableSuffix(const QString& name)
         QStringLiteral("bat"),     QStringLiteral("cmd"),         QStringLiteral("msi"),
         QStringLiteral("deb"),     QStringLiteral("rpm"),         QStringLiteral("flatpakref"),
         QStringLiteral("flatpak"), QStringLiteral("flatpakrepo"), QStringLiteral("snap")};
+    // What a Windows desktop, its compatibility layer or an office suite runs,
+    // imports or installs: scripts and applications, registry entries, internet
+    // shortcuts and office extensions.
+    static const QStringList windowsRuns{QStringLiteral("vbs"), QStringLiteral("vbe"), QStringLiteral("hta"),
+                                         QStringLiteral("ps1"), QStringLiteral("reg"), QStringLiteral("url"),
+                                         QStringLiteral("oxt")};
     const QString suffix = lowerSuffix(name);
-    return isScriptSuffix(suffix) || launchers.contains(suffix);
+    return isScriptSuffix(suffix) || launchers.contains(suffix) || windowsRuns.contains(suffix);
 }
 
 bool isExecutableFile(const QString& path)
@@ -131,7 +137,8 @@ bool hasRefusedHead(const QByteArray& head)
     return false;
 }
 
-// Types a desktop hands to a program loader, an installer or a launcher. Scripts
+// Types a desktop hands to a program loader, an installer, a launcher, a
+// script host, the registry or an office suite's extension manager. Scripts
 // (shell, Python, Perl, Ruby, Lua) and AppImages hang below
 // application/x-executable in the database; the Windows program has other names
 // in other versions of the database.
@@ -154,7 +161,11 @@ bool isRefusedType(const QMimeType& type)
                                           "application/vnd.debian.binary-package",
                                           "application/x-rpm",
                                           "application/x-java-archive",
-                                          "application/x-java-jnlp-file"};
+                                          "application/x-java-jnlp-file",
+                                          "text/vbscript",
+                                          "text/x-ms-regedit",
+                                          "application/x-mswinurl",
+                                          "application/vnd.openofficeorg.extension"};
     if (!type.isValid())
         return false;
     // JavaScript and every JSON type hang below the executables too, but a

@@ -11,7 +11,9 @@ namespace KS {
 QString replaceExtension(const QString& fileName, const QString& extension);
 // True for the temporary directory itself and any path below it.
 bool isInTempDirectory(const QString& path);
-// A script or launcher by its suffix alone, whatever the file holds or whether it exists.
+// A script, launcher, installer or a file a desktop imports (registry entries,
+// internet shortcuts, office extensions) by its suffix alone, whatever the file
+// holds or whether it exists.
 // The suffix is the one the desktop sees: without trailing dots and spaces, and
 // without characters that are not drawn (zero-width, format and control characters).
 bool hasExecutableSuffix(const QString& name);

@@ -441,7 +441,7 @@ private slots:
         QTest::addColumn<QString>("outcome");
         for (const KSTest::DesktopCase& c : KSTest::desktopCases()) {
             if (KSTest::fitsFileSystem(c))
-                QTest::newRow(c.tag) << c.name << c.bytes << c.outcome;
+                QTest::newRow(c.tag.constData()) << c.name << c.bytes << c.outcome;
         }
     }
 
@@ -584,7 +584,7 @@ private slots:
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<QString>("copyName");
         for (const KSTest::DesktopCase& c : KSTest::desktopCases())
-            QTest::newRow(c.tag) << c.name << c.bytes << c.outcome << c.copyName;
+            QTest::newRow(c.tag.constData()) << c.name << c.bytes << c.outcome << c.copyName;
     }
 
     // A package brings any name with any bytes: the copy the desktop would get

@@ -282,7 +282,7 @@ private slots:
         // clang-format on
         for (const KSTest::DesktopCase& c : KSTest::desktopCases()) {
             if (KSTest::fitsFileSystem(c))
-                QTest::newRow(c.tag) << c.name << c.bytes << (c.outcome == "refused");
+                QTest::newRow(c.tag.constData()) << c.name << c.bytes << (c.outcome == "refused");
         }
     }
 
