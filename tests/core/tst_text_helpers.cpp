@@ -4,10 +4,12 @@
 #include "core/text/text_helpers.h"
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 #include <QtTest>
 
@@ -18,6 +20,13 @@ using namespace KS;
 class TestTextHelpers : public QObject
 {
     Q_OBJECT
+public slots:
+    // What the desktop is handed, for the file: URLs.
+    void openedByDesktop(const QUrl& url) { m_opened << url.toString(); }
+
+private:
+    QStringList m_opened;
+
 private slots:
     void splitCsvLine_data()
     {
@@ -234,6 +243,67 @@ private slots:
         QFETCH(QByteArray, head);
         QFETCH(bool, refused);
         QCOMPARE(KS::isRefusedExecutable(name, head), refused);
+    }
+
+    void desktopLocalFile_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("path");
+        // clang-format off
+        QTest::newRow("no host")             << "file:///tmp/a.sh"                << "/tmp/a.sh";
+        QTest::newRow("localhost")           << "file://localhost/tmp/a.sh"       << "/tmp/a.sh";
+        QTest::newRow("in capitals")         << "FILE://LOCALHOST/tmp/a.sh"       << "/tmp/a.sh";
+        QTest::newRow("another host")        << "file://server/tmp/a.sh"          << "/tmp/a.sh";
+        QTest::newRow("percent-encoded")     << "file://localhost/%74mp/a%20b%2Esh" << "/tmp/a b.sh";
+        QTest::newRow("query and fragment")  << "file:///tmp/a.sh?x=1#top"        << "/tmp/a.sh";
+        QTest::newRow("web address")         << "https://example.org/a.sh"        << "";
+        QTest::newRow("no path")             << "file://localhost"                << "";
+        // clang-format on
+    }
+
+    void desktopLocalFile()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, path);
+        QCOMPARE(KS::desktopLocalFile(QUrl(url)), path);
+    }
+
+    // The one door to the desktop: a file: URL is judged at the local file it
+    // names and handed on as that file; other URLs pass as they are.
+    void openWithDesktop()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(write("report", "[Desktop Entry]\nExec=x\n"));
+        QVERIFY(write("notes.txt", "hello\n"));
+        QVERIFY(write("a.vbs", "hello\n"));
+        QVERIFY(QDir(dir.path()).mkdir("tools.desktop"));
+        QDesktopServices::setUrlHandler("file", this, "openedByDesktop");
+        QDesktopServices::setUrlHandler("https", this, "openedByDesktop");
+        for (const QString& host :
+             {QString(), QString("localhost"), QString("LocalHost"), QString("server")}) {
+            m_opened.clear();
+            const QString base = "file://" + host + dir.path() + "/";
+            QVERIFY2(KS::isRefusedUrl(QUrl(base + "report")), qPrintable(host));
+            QVERIFY2(KS::isRefusedUrl(QUrl(base + "a%2Evbs")), qPrintable(host));
+            QVERIFY(!KS::openWithDesktop(QUrl(base + "report")));
+            QVERIFY(!KS::openWithDesktop(QUrl(base + "a.vbs#x")));
+            QVERIFY(!KS::isRefusedUrl(QUrl(base + "notes.txt")));
+            QVERIFY(KS::openWithDesktop(QUrl(base + "notes.txt?x#y")));
+            // A folder only opens a file manager.
+            QVERIFY(KS::openWithDesktop(QUrl(base + "tools.desktop")));
+            QCOMPARE(m_opened, QStringList({QUrl::fromLocalFile(dir.filePath("notes.txt")).toString(),
+                                            QUrl::fromLocalFile(dir.filePath("tools.desktop")).toString()}));
+        }
+        m_opened.clear();
+        QVERIFY(KS::openWithDesktop(QUrl("https://example.org/a.vbs?x")));
+        QCOMPARE(m_opened, QStringList{"https://example.org/a.vbs?x"});
+        QDesktopServices::unsetUrlHandler("file");
+        QDesktopServices::unsetUrlHandler("https");
     }
 
     void isWindowsExecutable_data()

@@ -1,11 +1,13 @@
 #include "core/file/file_helpers.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVector>
 #include <QtEndian>
 
@@ -238,6 +240,35 @@ bool isRefusedFile(const QString& path)
         return true;
     return !isTypedByName(types, info.fileName(), asFile) &&
            isRefusedType(types.mimeTypeForFile(info, QMimeDatabase::MatchContent));
+}
+
+QString desktopLocalFile(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    // The host is not part of the path the desktop resolves; neither are the
+    // query and the fragment.
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+bool isRefusedUrl(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return false;
+    const QString path = desktopLocalFile(url);
+    // A folder's search bit is no program.
+    return !QFileInfo(path).isDir() && isRefusedFile(path);
+}
+
+bool openWithDesktop(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return QDesktopServices::openUrl(url);
+    if (isRefusedUrl(url))
+        return false;
+    const QString path = desktopLocalFile(url);
+    return !path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 namespace {

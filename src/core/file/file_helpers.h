@@ -4,6 +4,7 @@
 #include <QString>
 
 class QIODevice;
+class QUrl;
 
 namespace KS {
 
@@ -32,6 +33,16 @@ bool isRefusedExecutable(const QString& name, const QByteArray& head);
 // The same judgement on a file as the desktop would receive it: its path, its
 // first bytes, and the type the shared MIME database gives the file.
 bool isRefusedFile(const QString& path);
+// The local file a desktop opens for a file: URL: its decoded path made
+// absolute, whatever host the URL names (a desktop opens the local /x for
+// file://localhost/x and file://server/x alike). Empty for other URLs.
+QString desktopLocalFile(const QUrl& url);
+// A file: URL whose local file isRefusedFile refuses; a folder only opens a
+// file manager and is never refused.
+bool isRefusedUrl(const QUrl& url);
+// The one door to the desktop's opener. A file: URL is judged and handed as
+// the local file it names, so that what opens is what was judged.
+bool openWithDesktop(const QUrl& url);
 // A name from outside reduced to a safe file base name: no separators, no "..", no
 // control characters, no leading dot or colon, no device name, at most 200 UTF-8 bytes (the
 // suffix the desktop sees kept). Empty when nothing usable is left (only dots, spaces or separators).

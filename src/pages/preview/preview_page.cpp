@@ -3,6 +3,7 @@
 #include "actions/commit/prepared_run.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/error/error_manager.h"
+#include "core/file/file_helpers.h"
 #include "core/ui/disable_widget_guard.h"
 #include "core/ui/message_box.h"
 #include "model/commands/action_commands.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/filters/generic_filter_proxy_model.h"
 #include "ui/kit/widgets/resize_table_wrapper_widget.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -109,7 +109,7 @@ void PreviewPage::openQstPreview(const QModelIndex& index)
             pageErrors().reportWarning(tr("Error"), error, this);
             return;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        KS::openWithDesktop(QUrl::fromLocalFile(path));
     } else if (isPublicationLaunch(type)) {
         emit openStreamRequested(fileName, content, 0, true, false, false, true);
     }

@@ -9,7 +9,6 @@
 #include "qst/qst_sheet.h"
 #include "sheet/value/value_text.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -289,7 +288,7 @@ bool CQstComponentAttachment::onClicked(const Cell& cell, int action) const
             prompts.warning(parent, loadString("strMsgNoExeInPj"));
             return false;
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        openWithDesktop(QUrl::fromLocalFile(path));
         return false;
     }
     return false;

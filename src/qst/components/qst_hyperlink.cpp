@@ -20,9 +20,7 @@
 #include "sheet/value/a1_reference.h"
 #include "sheet/value/localized_names.h"
 
-#include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
@@ -53,18 +51,15 @@ bool openOutside(CWorkbook* wb, const QString& text)
                         scheme == QLatin1String("mailto");
     QstPrompts& prompts = QstPrompts::current();
     if (!direct) {
-        if (url.isLocalFile()) {
-            const QString path = url.toLocalFile();
-            // A folder only opens a file manager; its search bit is no program.
-            if (!QFileInfo(path).isDir() && isRefusedFile(path)) {
-                prompts.warning(viewWidget(wb), loadString("strQstLinkExecutableRefused").arg(text));
-                return false;
-            }
+        // Judged before the question: the file the desktop would open, whatever host the link names.
+        if (isRefusedUrl(url)) {
+            prompts.warning(viewWidget(wb), loadString("strQstLinkExecutableRefused").arg(text));
+            return false;
         }
         if (!prompts.question(viewWidget(wb), loadString("strQstLinkAskOpen").arg(text)))
             return false;
     }
-    return QDesktopServices::openUrl(url);
+    return openWithDesktop(url);
 }
 
 CQstCellInfo* qstInfo(const Cell& cell)

@@ -315,6 +315,87 @@ private slots:
         }
     }
 
+    // A file: link naming a host, in capitals or percent-encoded, leads to the
+    // local file a desktop opens: judged there as attach and Open judge it, and
+    // that local file is what the desktop is handed.
+    void followFileUrls_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("executeBit");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("refused");
+        struct Row
+        {
+            QByteArray tag;
+            QString name;
+            QByteArray bytes;
+            bool executeBit;
+            bool refused;
+        };
+        // clang-format off
+        std::vector<Row> rows{
+            {"#! script with the execute bit, .txt", "notes.txt", "#!/bin/sh\necho ran\n", true, true},
+            {"#! script with the execute bit",       "tool",      "#!/bin/sh\necho ran\n", true, true},
+            {"ELF program",                          "tool",      KSTest::elfProgram(),     true, true},
+            {"launcher",                             "app.desktop", KSTest::launcher(),     false, true},
+            {"text with the execute bit",            "notes.txt", "hello\n",               true, true},
+        };
+        // clang-format on
+        for (const KSTest::DesktopCase& c : KSTest::desktopCases()) {
+            if (KSTest::fitsFileSystem(c))
+                rows.push_back({c.tag, c.name, c.bytes, false, c.outcome == "refused"});
+        }
+        // %1 is the file's absolute path; "encoded" writes every byte of it but the slashes as %XX.
+        const QStringList forms{"file://localhost%1", "file://otherhost%1", "FILE://LOCALHOST%1",
+                                "file://localhost%1 encoded", "file://%1"};
+        for (const Row& row : rows) {
+            for (const QString& form : forms) {
+                const QByteArray tag = row.tag + " | " + form.toUtf8();
+                QTest::newRow(tag.constData())
+                    << row.name << row.bytes << row.executeBit << form << row.refused;
+            }
+        }
+    }
+
+    void followFileUrls()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, executeBit);
+        QFETCH(QString, form);
+        QFETCH(bool, refused);
+        Links l;
+        QVERIFY(l.ok);
+        const QString path = l.doc.dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        if (executeBit)
+            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        QString where = path;
+        if (form.endsWith(" encoded")) {
+            where.clear();
+            for (const char c : path.toUtf8()) {
+                where += c == '/' ? QString("/")
+                                  : "%" + QString::number(uchar(c), 16).rightJustified(2, '0').toUpper();
+            }
+        }
+        const QString text = form.section(' ', 0, 0).arg(where);
+        m_answer = true;
+        l.setLink(text);
+        QCOMPARE(l.link->follow(l.linkCell()), !refused);
+        if (refused) {
+            QVERIFY(m_asked.isEmpty());
+            QVERIFY(m_urls.opened.isEmpty());
+            QCOMPARE(m_warnings,
+                     QStringList{"This link leads to an executable file and is not opened:\n" + text});
+        } else {
+            QCOMPARE(m_asked, QStringList{linkQuestion(text)});
+            QCOMPARE(m_urls.opened, QStringList{QUrl::fromLocalFile(path).toString()});
+        }
+    }
+
     void followPlaces()
     {
         Links l;

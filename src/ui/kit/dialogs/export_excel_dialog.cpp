@@ -1,11 +1,11 @@
 #include "ui/kit/dialogs/export_excel_dialog.h"
 
+#include "core/file/file_helpers.h"
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "core/ui/message_box.h"
 #include "ui/kit/widgets/section.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -94,7 +94,7 @@ CDlgExportExcel::CDlgExportExcel(const QString& path, const QStringList& warning
     connect(ok, &QPushButton::clicked, this, [this] { done(0); });
     connect(open, &QPushButton::clicked, this, [this, path] {
         // Where no desktop launcher knows the file, the user learns where it is.
-        if (!desktopKnowsOpener(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        if (!desktopKnowsOpener(path) || !openWithDesktop(QUrl::fromLocalFile(path)))
             KSUI::showErrorBox(this, loadString("strNoApplicationOpensFile")
                                          .arg(QFileInfo(path).fileName(),
                                               QDir::toNativeSeparators(QFileInfo(path).absolutePath())));

@@ -1,9 +1,9 @@
 #include "ui/kit/widgets/extended_label.h"
 
+#include "core/file/file_helpers.h"
 #include "core/ui/safe_text_document.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDesktopServices>
 #include <QFrame>
 
 namespace KSUI {
@@ -26,7 +26,7 @@ ExtendedLabel::ExtendedLabel(QWidget* parent) : QTextBrowser(parent)
     setOpenLinks(false);
     connect(this, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         if (isOpenableLink(url))
-            QDesktopServices::openUrl(url);
+            KS::openWithDesktop(url);
     });
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
                             Qt::LinksAccessibleByKeyboard);
