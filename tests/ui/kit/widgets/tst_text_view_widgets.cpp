@@ -156,6 +156,8 @@ private slots:
         QTest::newRow("http")       << "http://example.org"    << true;
         QTest::newRow("mailto")     << "mailto:a@example.org"  << true;
         QTest::newRow("file")       << "file:///etc/passwd"    << false;
+        QTest::newRow("file, localhost")    << "file://localhost/bin/sh" << false;
+        QTest::newRow("file, another host") << "FILE://server/bin/sh"    << false;
         QTest::newRow("javascript") << "javascript:alert(1)"   << false;
         QTest::newRow("relative")   << "page.html"             << false;
         // clang-format on
