@@ -1,6 +1,7 @@
 #include "ui/kit/widgets/extended_label.h"
 
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/bounded_edit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
@@ -41,6 +42,11 @@ bool ExtendedLabel::isOpenableLink(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
            scheme == QLatin1String("mailto");
+}
+
+void ExtendedLabel::setPlainText(const QString& text)
+{
+    setBoundedPlainText(this, text);
 }
 
 void ExtendedLabel::adjustSize(const QSizeF& size)
