@@ -5,7 +5,6 @@
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/message_widget.h"
 #include "core/ui/error_box.h"
-#include "core/ui/safe_text_document.h"
 #include "model/message/ks_message.h"
 #include "model/model/ks_model.h"
 #include "model/notification/notification.h"
@@ -25,7 +24,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
