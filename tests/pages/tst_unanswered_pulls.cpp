@@ -20,6 +20,7 @@
 #include "pages/templates/template_widget.h"
 #include "pages/templates/templates_page.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QListWidget>

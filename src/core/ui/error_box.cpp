@@ -3,6 +3,7 @@
 #include "core/number/units.h"
 #include "core/ui/message_box.h"
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/bounded_edit.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -113,10 +114,12 @@ QString ErrorBox::detailedText() const
 
 void ErrorBox::setDetailedText(const QString& details)
 {
+    // Details often carry a server's text, rich or plain: either is bounded
+    // before the area lays it out.
     if (Qt::mightBeRichText(details))
-        m_details->setHtml(details);
+        setBoundedHtml(m_details, details);
     else
-        m_details->setPlainText(details);
+        setBoundedPlainText(m_details, details);
     if (details.isEmpty()) {
         if (m_detailsButton) {
             m_buttons->removeButton(m_detailsButton);

@@ -1,5 +1,6 @@
 #include "pages/notifications/notification_widget.h"
 
+#include "core/ui/text/bounded_edit.h"
 #include "model/notification/notification.h"
 #include "model/vault/data_vault.h"
 #include "pages/page_common.h"
@@ -51,8 +52,8 @@ NotificationWidget::NotificationWidget(KS::CKsNotification* notification, QWidge
         login->viewport()->setCursor(Qt::PointingHandCursor);
         login->setStyleSheet(QStringLiteral("font-weight: bold; border: none; padding: 0;"));
         login->setTextInteractionFlags(Qt::NoTextInteraction);
-        login->setText(QStringLiteral("<p style=\"text-align: center;\">") + sender->login().toHtmlEscaped() +
-                       QStringLiteral("</p>"));
+        setBoundedHtml(login, QStringLiteral("<p style=\"text-align: center;\">") +
+                                  sender->login().toHtmlEscaped() + QStringLiteral("</p>"));
         leftLayout->addWidget(login, 0, Qt::AlignTop | Qt::AlignHCenter);
         m_login = login;
     } else {
@@ -74,8 +75,9 @@ NotificationWidget::NotificationWidget(KS::CKsNotification* notification, QWidge
     message->viewport()->setCursor(Qt::PointingHandCursor);
     message->setStyleSheet(QStringLiteral("border: none; padding: 0; font-size: 12px;"));
     message->setTextInteractionFlags(Qt::NoTextInteraction);
-    message->setText(QStringLiteral("<p style=\"text-align: justify;\">") + messageText().toHtmlEscaped() +
-                     QStringLiteral("</p>"));
+    // Names from the server inside our markup: escaped, and bounded like any text from outside.
+    setBoundedHtml(message, QStringLiteral("<p style=\"text-align: justify;\">") +
+                                messageText().toHtmlEscaped() + QStringLiteral("</p>"));
     middleLayout->addWidget(message, 0, Qt::AlignTop);
     middleLayout->addStretch();
     m_message = message;

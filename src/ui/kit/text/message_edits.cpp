@@ -2,6 +2,7 @@
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/ui/text/bounded_edit.h"
 
 #include <QContextMenuEvent>
 #include <QInputDialog>
@@ -35,6 +36,16 @@ void MessageLineEdit::contextMenuEvent(QContextMenuEvent* event)
 MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     grabGesture(Qt::TapAndHoldGesture);
+}
+
+void MessageTextEdit::setHtml(const QString& html)
+{
+    setBoundedHtml(this, html);
+}
+
+void MessageTextEdit::setPlainText(const QString& text)
+{
+    setBoundedPlainText(this, text);
 }
 
 void MessageTextEdit::insertVariable(const QString& var)

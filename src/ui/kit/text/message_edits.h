@@ -34,6 +34,11 @@ class MessageTextEdit : public QTextEdit
 public:
     explicit MessageTextEdit(QWidget* parent = nullptr);
 
+    // The area is given messages read from the server: what it is given is
+    // bounded before the area lays it out, and sane HTML stays as written.
+    void setHtml(const QString& html);
+    void setPlainText(const QString& text);
+
 signals:
     void menuRequested(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot);
 

@@ -2,6 +2,7 @@
 
 #include "core/file/file_helpers.h"
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/bounded_edit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
@@ -41,6 +42,11 @@ bool ExtendedLabel::isOpenableLink(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
            scheme == QLatin1String("mailto");
+}
+
+void ExtendedLabel::setPlainText(const QString& text)
+{
+    setBoundedPlainText(this, text);
 }
 
 void ExtendedLabel::adjustSize(const QSizeF& size)

@@ -14,6 +14,9 @@ class ExtendedLabel : public QTextBrowser
 public:
     explicit ExtendedLabel(QWidget* parent = nullptr);
     static bool isOpenableLink(const QUrl& url);
+    // Plain text from the server, bounded before the label lays it out. Rich
+    // text comes through the cleaner (safeRichText), which bounds it.
+    void setPlainText(const QString& text);
 
 signals:
     void resized();

@@ -2,6 +2,7 @@
 
 #include "core/number/units.h"
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/bounded_edit.h"
 #include "sheet/io/cell_comment.h"
 
 #include <QPainter>
@@ -55,7 +56,7 @@ void CCommentView::showComment(const CellComment& comment, const QRect& cellRect
     const int w = box.width();
     int h = box.height();
     m_textBox->setStyleSheet(comment.popupStyleSheet());
-    m_textBox->setHtml(comment.html);
+    KSUI::setBoundedHtml(m_textBox, comment.html);
     // The text wraps at the box's width; a box drawn too short for it grows
     // downwards (within the view) rather than cutting the last lines off.
     QTextDocument* document = m_textBox->document();

@@ -1,0 +1,303 @@
+// Every road that shows a server's text (or a package's) to Qt's text layout:
+// each is fed bodies whose layout never returned, and shows them, laid out,
+// with the text after the trouble still there. Each road runs under its own
+// time-out, so a road that hangs again fails instead of stalling the suite.
+#include "admin/messages/message_dialog.h"
+#include "admin/messages/message_widget.h"
+#include "core/ui/error_box.h"
+#include "model/message/ks_message.h"
+#include "model/model/ks_model.h"
+#include "model/notification/notification.h"
+#include "pages/conversation/answer_item_widget.h"
+#include "pages/conversation/chat_item_widget.h"
+#include "pages/notifications/notification_widget.h"
+#include "pages/pages_fixture.h"
+#include "sheet/io/cell_comment.h"
+#include "support/returns_within.h"
+#include "support/xml_tree.h"
+#include "ui/kit/text/message_edits.h"
+#include "ui/kit/text/rich_text_edit.h"
+#include "ui/kit/text/rich_text_edit_dialog.h"
+#include "ui/kit/widgets/elided_label.h"
+#include "ui/kit/widgets/extended_label.h"
+#include "ui/sheetview/editors/comment_view.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDialogButtonBox>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kAfter = QStringLiteral("after it");
+
+// What a road shows once it has laid the body out.
+struct RoadView
+{
+    qreal documentHeight = 0;
+    int widgetHeight = 0;
+    QString text;
+};
+
+RoadView viewOf(QTextEdit* edit)
+{
+    RoadView shown;
+    edit->grab(); // lays out and paints as a shown window does
+    shown.documentHeight = edit->document()->documentLayout()->documentSize().height();
+    shown.widgetHeight = edit->height();
+    shown.text = edit->toPlainText();
+    return shown;
+}
+
+// A table whose cell padding overflowed Qt's fixed-point layout: it never returned.
+QString paddedTable()
+{
+    return QStringLiteral("<p>before</p><table cellpadding=\"1e30\"><tr><td>cell</td></tr></table><p>%1</p>")
+        .arg(kAfter);
+}
+
+// Line heights each within the per-length bound that add up past Qt's limit.
+QString summedHeights()
+{
+    return QStringLiteral("<p style=\"line-height:16384px\">x</p>").repeated(520) +
+           QStringLiteral("<p>%1</p>").arg(kAfter);
+}
+
+// One unbroken run: Qt's line breaking grows with its square.
+QString longRun()
+{
+    return QString(128 * 1024, QLatin1Char('x')) + QLatin1Char(' ') + kAfter;
+}
+
+QString bodyNamed(const QString& name)
+{
+    if (name == QLatin1String("padded table"))
+        return paddedTable();
+    if (name == QLatin1String("summed heights"))
+        return summedHeights();
+    return longRun();
+}
+
+} // namespace
+
+class TestServerTextRoads : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<KSTest::PagesFixture> m_fixture;
+
+    RoadView throughMessageEditor(const QString& body)
+    {
+        KS::CKsModel model(201);
+        auto* message = new KS::CKsMessage(601);
+        message->setType(5);
+        message->setName(QStringLiteral("Follow-up"));
+        message->setBodyText(body);
+        model.messages().insert(601, message);
+        KSUI::MessageDialog dialog;
+        RoadView shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.resize(800, 600);
+            shown = viewOf(dialog.richTextEdit()->textArea());
+            dialog.reject();
+        });
+        dialog.edit(message, &model);
+        return shown;
+    }
+
+    RoadView throughCommentEditor(const QString& body)
+    {
+        KSUI::RichTextEditDialog dialog(QStringLiteral("Edit comment"), QString(), body);
+        dialog.show();
+        return viewOf(dialog.findChild<KSUI::RichTextEdit*>()->textArea());
+    }
+
+    RoadView throughErrorDetails(const QString& body)
+    {
+        KSUI::ErrorBox box(QIcon(), QStringLiteral("Error"), QStringLiteral("The server refused."),
+                           QDialogButtonBox::Ok);
+        box.setDetailedText(body);
+        box.show();
+        box.onShowDetailClicked();
+        return viewOf(box.detailsArea());
+    }
+
+    RoadView throughNotification(const QString& body)
+    {
+        // Names from the server sit inside the card's own markup.
+        KS::CKsNotification notification;
+        notification.readXml(*KSTest::parseTree("<N><Id>1</Id><Type>1</Type><ModelName>" +
+                                                body.toHtmlEscaped().toUtf8() + "</ModelName></N>"));
+        KSUI::NotificationWidget card(&notification);
+        card.resize(600, 200);
+        card.show();
+        return viewOf(qobject_cast<QTextEdit*>(card.messageLabel()));
+    }
+
+    RoadView throughMessageCard(const QString& body)
+    {
+        KS::CKsModel model(201);
+        KS::CKsMessage message(601);
+        message.setType(5);
+        message.setBodyText(body);
+        KSUI::MessageWidget card(&model, message);
+        card.resize(600, 300);
+        card.show();
+        card.grab();
+        // The card shows the body's first lines, elided; the message keeps it whole.
+        const KSUI::ElidedLabel* label = card.bodyLabel();
+        RoadView shown;
+        shown.documentHeight = label->text().isEmpty() ? 0 : label->height();
+        shown.widgetHeight = label->height();
+        shown.text = label->fullText();
+        return shown;
+    }
+
+    RoadView throughChat(const QString& body)
+    {
+        KS::CKsChatItem chat(1);
+        chat.bodyText = body;
+        KSUI::ChatItemWidget item(chat);
+        item.resize(600, 200);
+        item.show();
+        return viewOf(item.bodyWidget());
+    }
+
+    RoadView throughValidationComment(const QString& body)
+    {
+        KSUI::ConversationEntry entry;
+        entry.isValidation = true;
+        entry.record.validationComment = body;
+        KSUI::AnswerItemWidget card(entry, false);
+        card.resize(600, 200);
+        card.show();
+        return viewOf(card.commentWidget());
+    }
+
+    RoadView throughReplyComment(const QString& body)
+    {
+        // Typed by the respondent as plain text.
+        KSUI::ConversationEntry entry;
+        entry.record.comment = body;
+        KSUI::AnswerItemWidget card(entry, false);
+        card.resize(600, 200);
+        card.show();
+        return viewOf(card.commentWidget());
+    }
+
+    RoadView throughSheetComment(const QString& body)
+    {
+        KS::CellComment comment;
+        comment.rect = QRect(0, 0, 200, 80);
+        comment.html = body;
+        QWidget view;
+        view.resize(600, 400);
+        KS::CCommentView popup(&view);
+        view.show();
+        popup.showComment(comment, QRect(10, 10, 60, 20));
+        return viewOf(popup.textBox());
+    }
+
+    RoadView through(const QString& road, const QString& body)
+    {
+        const QHash<QString, std::function<RoadView(const QString&)>> roads{
+            {QStringLiteral("message editor"), [this](const QString& b) { return throughMessageEditor(b); }},
+            {QStringLiteral("comment editor"), [this](const QString& b) { return throughCommentEditor(b); }},
+            {QStringLiteral("error details"), [this](const QString& b) { return throughErrorDetails(b); }},
+            {QStringLiteral("notification"), [this](const QString& b) { return throughNotification(b); }},
+            {QStringLiteral("message card"), [this](const QString& b) { return throughMessageCard(b); }},
+            {QStringLiteral("chat body"), [this](const QString& b) { return throughChat(b); }},
+            {QStringLiteral("validation comment"),
+             [this](const QString& b) { return throughValidationComment(b); }},
+            {QStringLiteral("reply comment"), [this](const QString& b) { return throughReplyComment(b); }},
+            {QStringLiteral("sheet comment"), [this](const QString& b) { return throughSheetComment(b); }},
+        };
+        return roads.value(road)(body);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_fixture = std::make_unique<KSTest::PagesFixture>(true);
+        QVERIFY(m_fixture->start());
+        m_fixture->login(2);
+    }
+    void cleanupTestCase() { m_fixture.reset(); }
+
+    void everyRoadLaysTheBodyOut_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("body");
+        const QStringList roads{"message editor", "comment editor",     "error details",
+                                "chat body",      "validation comment", "sheet comment"};
+        for (const QString& road : roads) {
+            for (const char* body : {"padded table", "summed heights", "long run"})
+                QTest::newRow(qPrintable(road + QStringLiteral(", ") + QLatin1String(body))) << road << body;
+        }
+        // clang-format off
+        // The list's card reads the body into a document it never lays out, and
+        // shows the first lines of its text.
+        QTest::newRow("message card, padded table")   << "message card"  << "padded table";
+        QTest::newRow("message card, summed heights") << "message card"  << "summed heights";
+        // Plain text only: a respondent's comment, the server's names in a card.
+        QTest::newRow("reply comment, long run")      << "reply comment" << "long run";
+        QTest::newRow("notification, long run")       << "notification"  << "long run";
+        // clang-format on
+    }
+    void everyRoadLaysTheBodyOut()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, body);
+        RoadView shown;
+        {
+            const KSTest::ReturnsWithin guard(QTest::currentDataTag());
+            shown = through(road, bodyNamed(body));
+        }
+        QVERIFY2(shown.documentHeight > 0, qPrintable(QString::number(shown.documentHeight)));
+        QVERIFY(shown.widgetHeight > 0);
+        QVERIFY(shown.text.contains(kAfter));
+    }
+
+    // The manager's own message, written in the editor and read back from the
+    // server, opens as written: the bound changes nothing a document within it.
+    void saneMessageOpensAsWritten_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("formatted")
+            << "<p>Dear <b>[[USER_LOGIN]]</b>,</p><p style=\"color:#ff0000\">Please answer "
+               "<i>before</i> Friday.</p>";
+        QTest::newRow("table")
+            << "<table border=\"1\" cellpadding=\"4\"><tr><td>Site</td><td>[[Site]]</td></tr>"
+               "</table><p>Thanks</p>";
+        QTest::newRow("plain with line breaks") << "Dear customer,\n\na question about your answer.";
+    }
+    void saneMessageOpensAsWritten()
+    {
+        QFETCH(QString, body);
+        KSUI::RichTextEdit reference;
+        if (Qt::mightBeRichText(body))
+            static_cast<QTextEdit*>(reference.textArea())->setHtml(body);
+        else
+            static_cast<QTextEdit*>(reference.textArea())->setPlainText(body);
+        KS::CKsModel model(201);
+        auto* message = new KS::CKsMessage(601);
+        message->setType(5);
+        message->setBodyText(body);
+        model.messages().insert(601, message);
+        KSUI::MessageDialog dialog;
+        QString opened;
+        QTimer::singleShot(0, &dialog, [&] {
+            opened = dialog.richTextEdit()->textArea()->toHtml();
+            dialog.reject();
+        });
+        dialog.edit(message, &model);
+        QCOMPARE(opened, reference.textArea()->toHtml());
+    }
+};
+
+KS_PAGES_TEST_MAIN(TestServerTextRoads)
+#include "tst_server_text_roads.moc"
