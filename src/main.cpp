@@ -40,6 +40,9 @@ int main(int argc, char* argv[])
                 app.openTarget(window, target);
             window->showAsSaved();
             code = app.exec();
+        } else if (!app.handedOver()) {
+            // Nothing was started and nothing was taken: the caller must know.
+            code = 1;
         }
         KS::CFunctionRegistry::destroy();
         KS::releaseCellPaintStyle();

@@ -1,5 +1,6 @@
 #include "app/single_application.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -31,7 +32,18 @@ SingleApplication::~SingleApplication() = default;
 
 QString SingleApplication::defaultKey()
 {
-    return QStringLiteral("ksanswer");
+    // One program per settings folder: a start on other settings (the demo's)
+    // is a program of its own and never reaches the one on the user's. The
+    // folder is the one the settings store reads the environment for.
+    const QString home = QDir::homePath() + QStringLiteral("/.config");
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty())
+        folder = home;
+    folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (folder == QDir::cleanPath(home))
+        return QStringLiteral("ksanswer");
+    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("ksanswer-") + QString::fromLatin1(hash.left(12));
 }
 
 QString SingleApplication::socketName(const QString& key)
@@ -75,7 +87,8 @@ bool SingleApplication::claimPrimary(const QString& argument, const QString& key
     if (!m_lock->tryLock(0)) {
         m_lock.reset();
         m_primary = false;
-        if (!forward(key, argument, kForwardTimeoutMs))
+        m_handedOver = forward(key, argument, kForwardTimeoutMs);
+        if (!m_handedOver)
             qWarning().noquote() << QStringLiteral("The running KSAnswer did not take %1")
                                         .arg(argument.isEmpty() ? QStringLiteral("the request") : argument);
         return false;
@@ -85,7 +98,11 @@ bool SingleApplication::claimPrimary(const QString& argument, const QString& key
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::onNewConnection);
-    m_server->listen(name);
+    // A socket path past the system's length limit cannot listen: later starts
+    // then fail to reach this process, and the log says why.
+    if (!m_server->listen(name))
+        qWarning().noquote()
+            << QStringLiteral("Later starts cannot reach this KSAnswer: %1").arg(m_server->errorString());
     m_primary = true;
     return true;
 }

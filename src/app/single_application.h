@@ -8,9 +8,10 @@ class QLocalServer;
 class QLockFile;
 class QLocalSocket;
 
-// Base of the application object. The first process of a user holds a lock
-// file and listens on a local socket of that user; a later start hands its
-// argument over and ends, never touching the first one's socket.
+// Base of the application object. The first process of a user on a settings
+// folder holds a lock file and listens on a local socket of that user; a later
+// start on the same folder hands its argument over and ends, never touching the
+// first one's socket.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -23,8 +24,11 @@ public:
     // names the socket and the lock; tests pass their own.
     bool claimPrimary(const QString& argument, const QString& key = defaultKey());
     bool isPrimaryInstance() const { return m_primary; }
+    // Whether a later start's argument was taken by the running process.
+    bool handedOver() const { return m_handedOver; }
     // The socket path of a key: in the user's runtime folder when there is one.
     static QString socketName(const QString& key);
+    // The key of the settings folder this process runs on.
     static QString defaultKey();
     // Sends the argument to the process listening under the key; false when none answered.
     static bool forward(const QString& key, const QString& argument, int timeoutMs = 3000);
@@ -44,4 +48,5 @@ private:
     QLocalServer* m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;
     bool m_primary = true;
+    bool m_handedOver = false;
 };

@@ -9,8 +9,10 @@
 #include "support/widget_env.h"
 
 #include <QDialog>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +74,48 @@ private slots:
     }
 
     void cleanupTestCase() { delete m_window; }
+
+    // One program per settings folder: the user's own folder keeps the plain
+    // key, another folder (the demo's) gets a key of its own, which the demo's
+    // script finds by the same rule.
+    void keyFollowsTheSettingsFolder_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QString>("key");
+        // clang-format off
+        QTest::newRow("none named")              << QByteArray()                            << "ksanswer";
+        QTest::newRow("the user's folder")       << QByteArray("~/.config")                 << "ksanswer";
+        QTest::newRow("the user's, with slash")  << QByteArray("~/.config/")                << "ksanswer";
+        QTest::newRow("the demo's folder")       << QByteArray("/srv/demo/config")          << "ksanswer-fb6ed7a50bd0";
+        QTest::newRow("the demo's, loosely")     << QByteArray("/srv/demo//config/")        << "ksanswer-fb6ed7a50bd0";
+        QTest::newRow("another folder")          << QByteArray("/home/someone/other-settings") << "ksanswer-9fc98f86da22";
+        // clang-format on
+    }
+    void keyFollowsTheSettingsFolder()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QString, key);
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([before] { qputenv("XDG_CONFIG_HOME", before); });
+        qputenv("XDG_CONFIG_HOME", folder.replace('~', QFile::encodeName(QDir::homePath())));
+        QCOMPARE(SingleApplication::defaultKey(), key);
+    }
+
+    // A start whose request no running process took says so by its exit code.
+    void unansweredStartFails()
+    {
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([before] { qputenv("XDG_RUNTIME_DIR", before); });
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        // The lock names a live process (this test) that listens on no socket there.
+        QLockFile held(SingleApplication::socketName(SingleApplication::defaultKey()) +
+                       QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        QCOMPARE(secondStart(QString()), 1);
+    }
 
     void fileOpensInTheRunningWindow()
     {

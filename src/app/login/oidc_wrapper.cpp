@@ -20,6 +20,12 @@ OIDCWrapper::BrowserOpener& browserOpener()
     return opener;
 }
 
+quint16& chosenListenPort()
+{
+    static quint16 port = OIDCWrapper::replyPort;
+    return port;
+}
+
 // Provider endpoints travel with the code and the shared key: https only, the local machine excepted.
 bool acceptableEndpoint(const QUrl& url)
 {
@@ -121,11 +127,11 @@ OIDCWrapper::OIDCWrapper(const QString& authorizationUrl, const QString& accessT
                          const QString& clientId, const QString& scope, const QString& clientSharedKey,
                          QObject* parent)
     : QObject(parent), m_authorizationUrl(authorizationUrl), m_accessTokenUrl(accessTokenUrl),
-      m_clientId(clientId), m_scope(scope), m_clientSharedKey(clientSharedKey),
+      m_clientId(clientId), m_scope(scope), m_clientSharedKey(clientSharedKey), m_listenPort(listenPort()),
       m_codeVerifier(randomVerifier())
 {
     // The reply handler listens on the loopback interface only.
-    auto* handler = new TokenReplyHandler(replyPort, this);
+    auto* handler = new TokenReplyHandler(m_listenPort, this);
     handler->onFailure = [this](const QString& err, const QString& desc) { fail(err, desc); };
     handler->ended = [this] { return m_finished; };
     m_replyHandler = handler;
@@ -176,6 +182,16 @@ void OIDCWrapper::setBrowserOpener(const BrowserOpener& opener)
     browserOpener() = opener;
 }
 
+void OIDCWrapper::setListenPort(quint16 port)
+{
+    chosenListenPort() = port;
+}
+
+quint16 OIDCWrapper::listenPort()
+{
+    return chosenListenPort();
+}
+
 QString OIDCWrapper::token() const
 {
     return m_flow.token();
@@ -201,7 +217,7 @@ void OIDCWrapper::grant()
 {
     if (!m_replyHandler->isListening()) {
         fail(QLatin1String(listenFailed),
-             tr("The local sign-in reply port %1 is not available.").arg(replyPort));
+             tr("The local sign-in reply port %1 is not available.").arg(m_listenPort));
         return;
     }
     if (!acceptableEndpoint(QUrl(m_authorizationUrl)) || !acceptableEndpoint(QUrl(m_accessTokenUrl))) {

@@ -44,6 +44,11 @@ public:
     // Opens the provider's sign-in address; the default shows it in the wrapper's web view.
     using BrowserOpener = std::function<void(const QUrl& url)>;
     static void setBrowserOpener(const BrowserOpener& opener);
+    // The port later wrappers listen on, replyPort unless tests chose another
+    // (0: a free one the system picks), so that their result never depends on
+    // what else runs on the machine.
+    static void setListenPort(quint16 port);
+    static quint16 listenPort();
 
     // The parameter rewriting done before each request: PKCE and the decoded code.
     void modifyParameters(QAbstractOAuth::Stage stage, QVariantMap* parameters) const;
@@ -77,6 +82,7 @@ private:
     KS::BoundedAccessManager m_network;
     QOAuth2AuthorizationCodeFlow m_flow;
     QOAuthHttpServerReplyHandler* m_replyHandler = nullptr;
+    quint16 m_listenPort = replyPort;
     QWebEngineView* m_view = nullptr;
     QByteArray m_codeVerifier;
     bool m_finished = false;

@@ -96,12 +96,34 @@ void storeOidcInstance(KSTest::StandInServer& server, const OidcProvider& provid
     list << instance;
     list.save();
 }
+
+// Sends the wrappers made while it lives to the given port; the free port of
+// the system's choosing again afterwards.
+class ListenPortFor
+{
+public:
+    explicit ListenPortFor(quint16 port) { OIDCWrapper::setListenPort(port); }
+    ~ListenPortFor() { OIDCWrapper::setListenPort(0); }
+    ListenPortFor(const ListenPortFor&) = delete;
+    ListenPortFor& operator=(const ListenPortFor&) = delete;
+};
 } // namespace
 
 class TestOidcLogin : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every sign-in here listens on a free port, while this test itself holds
+    // the program's fixed one: another program on that port changes nothing.
+    void initTestCase()
+    {
+        OIDCWrapper::setListenPort(0);
+        m_holdsFixedPort = m_fixedPort.listen(QHostAddress::LocalHost, OIDCWrapper::replyPort);
+        if (!m_holdsFixedPort)
+            qInfo("The sign-in reply port %d is taken by another program.", int(OIDCWrapper::replyPort));
+    }
+    void cleanupTestCase() { OIDCWrapper::setListenPort(OIDCWrapper::replyPort); }
+
     void codeArrivesDecodedWithPkce()
     {
         LoopbackBrowser browser;
@@ -120,8 +142,11 @@ private slots:
                  QStringLiteral("abc+def"));
         QCOMPARE(provider.authorizeQuery.queryItemValue(QStringLiteral("client_id")),
                  QStringLiteral("client-1"));
-        QCOMPARE(provider.authorizeQuery.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded),
-                 QStringLiteral("http://127.0.0.1:1337/"));
+        // The provider sends the code back to this machine's loopback address alone.
+        const QUrl redirect(
+            provider.authorizeQuery.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        QCOMPARE(redirect.adjusted(QUrl::RemovePort), QUrl(QStringLiteral("http://127.0.0.1/")));
+        QVERIFY(redirect.port() > 0 && redirect.port() != OIDCWrapper::replyPort);
         QVERIFY(!provider.authorizeQuery.queryItemValue(QStringLiteral("state")).isEmpty());
         QCOMPARE(provider.authorizeQuery.queryItemValue(QStringLiteral("code_challenge_method")),
                  QStringLiteral("S256"));
@@ -228,7 +253,8 @@ private slots:
         LoopbackBrowser browser;
         QTcpServer blocker;
         if (portTaken)
-            QVERIFY(blocker.listen(QHostAddress::LocalHost, OIDCWrapper::replyPort));
+            QVERIFY(blocker.listen(QHostAddress::LocalHost));
+        ListenPortFor port(blocker.serverPort());
         OIDCWrapper wrapper(authorize, QStringLiteral("https://idp.example/token"), QStringLiteral("c"),
                             QStringLiteral("s"), QStringLiteral("k"));
         const Outcome outcome = runGrant(wrapper);
@@ -398,8 +424,9 @@ private slots:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QStringList>("shown");
         // clang-format off
-        QTest::newRow("reply port taken, en")    << "en" << "port taken" << QStringList{"Login error|The local sign-in reply port 1337 is not available."};
-        QTest::newRow("reply port taken, fr")    << "fr" << "port taken" << QStringList{"Erreur de connexion|Le port local 1337 de réponse à la connexion n'est pas disponible."};
+        QTest::newRow("fixed reply port taken")  << "en" << "fixed port taken" << QStringList{"Login error|The local sign-in reply port 1337 is not available."};
+        QTest::newRow("reply port taken, en")    << "en" << "port taken" << QStringList{"Login error|The local sign-in reply port %1 is not available."};
+        QTest::newRow("reply port taken, fr")    << "fr" << "port taken" << QStringList{"Erreur de connexion|Le port local %1 de réponse à la connexion n'est pas disponible."};
         QTest::newRow("plain http provider, en") << "en" << "plain http" << QStringList{"Login error|The identity provider's addresses must use https."};
         QTest::newRow("plain http provider, fr") << "fr" << "plain http" << QStringList{"Erreur de connexion|Les adresses du fournisseur d'identité doivent utiliser https."};
         QTest::newRow("dripped token, en")       << "en" << "dripped"    << QStringList{"Login error|The server did not finish its reply within 0.5 s"};
@@ -412,6 +439,11 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, cause);
         QFETCH(QStringList, shown);
+        // The program's own port is taken by this test: a refusal on it that another
+        // program caused would say nothing about the code.
+        if (cause == QLatin1String("fixed port taken") && !m_holdsFixedPort)
+            QSKIP(
+                "The sign-in reply port 1337 is taken by another program: its refusal is not checked here.");
         KSTest::WidgetEnv env;
         QTranslator appTexts;
         QTranslator qtTexts;
@@ -423,8 +455,12 @@ private slots:
                                                                  : OidcProvider::TokenReply::Dripped;
         QVERIFY(provider.start());
         QTcpServer blocker;
-        if (cause == QLatin1String("port taken"))
-            QVERIFY(blocker.listen(QHostAddress::LocalHost, OIDCWrapper::replyPort));
+        if (cause == QLatin1String("port taken")) {
+            QVERIFY(blocker.listen(QHostAddress::LocalHost));
+            shown.replaceInStrings(QStringLiteral("%1"), QString::number(blocker.serverPort()));
+        }
+        ListenPortFor port(cause == QLatin1String("fixed port taken") ? OIDCWrapper::replyPort
+                                                                      : blocker.serverPort());
         KSTest::StandInServer server;
         QVERIFY(server.start());
         storeOidcInstance(server, provider);
@@ -486,6 +522,10 @@ private slots:
         QVERIFY(page.isEnabled());
         server.stop();
     }
+
+private:
+    QTcpServer m_fixedPort;
+    bool m_holdsFixedPort = false;
 };
 
 QTEST_MAIN(TestOidcLogin)

@@ -10,6 +10,8 @@
 #include "support/widget_env.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -92,8 +94,17 @@ private slots:
         QTRY_VERIFY(app->windows().isEmpty());
     }
 
+    // The sign-in listens on a free port, while this test holds the program's
+    // fixed one: another program on that port changes nothing.
     void webViewSignInGrants()
     {
+        QTcpServer fixedPort;
+        if (!fixedPort.listen(QHostAddress::LocalHost, KSUI::OIDCWrapper::replyPort))
+            qInfo("The sign-in reply port %d is taken by another program.",
+                  int(KSUI::OIDCWrapper::replyPort));
+        KSUI::OIDCWrapper::setListenPort(0);
+        const auto fixedAgain =
+            qScopeGuard([] { KSUI::OIDCWrapper::setListenPort(KSUI::OIDCWrapper::replyPort); });
         KSTest::OidcProvider provider;
         QVERIFY(provider.start());
         KSUI::OIDCWrapper wrapper(provider.authorizeUrl(), provider.tokenUrl(), QStringLiteral("client"),
