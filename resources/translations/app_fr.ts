@@ -1143,6 +1143,18 @@ Sécurisé : %4</translation>
 <context>
     <name>KSUI::AnswerPage</name>
     <message>
+        <source>%1 - no longer connected</source>
+        <translation>%1 - plus connecté</translation>
+    </message>
+    <message>
+        <source>The session this questionnaire was opened in is over: nothing was sent.
+
+Sign in again as %1 on %2 to send it.</source>
+        <translation>La session dans laquelle ce questionnaire a été ouvert est terminée : rien n&apos;a été envoyé.
+
+Reconnectez-vous en tant que %1 sur %2 pour l&apos;envoyer.</translation>
+    </message>
+    <message>
         <source>The PDF file &quot;%1&quot; has been saved.</source>
         <translation>Le fichier PDF « %1 » a été enregistré.</translation>
     </message>

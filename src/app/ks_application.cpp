@@ -671,10 +671,13 @@ bool KsApplication::closeAllQuestionnaires()
 {
     QList<QPointer<KsMainWindow>> closed;
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
-        if (window->closeQuestionnaire()) {
+        // Every questionnaire of the logon is asked: the window's own page, then the
+        // ones it opened in windows of their own.
+        const bool pageLetGo = window->closeQuestionnaire();
+        if (pageLetGo)
             closed << window;
+        if (pageLetGo && window->closeAnswerWindows())
             continue;
-        }
         // The round stops at the questionnaire the user keeps, and the session stays. A
         // window whose questionnaire went has no page left: it shows the login page when
         // the server has ended the session, else Home.

@@ -248,6 +248,7 @@ void AnswerPage::openPath(const QString& path, bool closeFirst, bool useLock)
 void AnswerPage::afterLoad()
 {
     const bool preview = document->isPreviewMode();
+    rememberLogon();
     if (workbookView) {
         workbookView->refresh();
         if (QWidget* grid = workbookView->widget())
@@ -450,26 +451,31 @@ bool AnswerPage::closeQst()
             return false;
     }
     filePath.clear();
+    logon = KS::CKsSession();
+    logonAddress.clear();
+    // The file is free once its questionnaire is let go, and not before: a lock given
+    // up while the answers stay open lets another window open the file and save over them.
+    releaseLock();
     return true;
 }
 
 void AnswerPage::queryClose(QCloseEvent* event)
 {
-    if (closeQst())
-        event->accept();
-    else
+    if (!closeQst()) {
         event->ignore();
+        return;
+    }
+    event->accept();
     releaseLock();
 }
 
 void AnswerPage::closeEvent(QCloseEvent* event)
 {
-    const bool accepted = closeQst();
-    releaseLock();
-    if (!accepted) {
+    if (!closeQst()) {
         event->ignore();
         return;
     }
+    releaseLock();
     AnswerPageBase::closeEvent(event);
 }
 

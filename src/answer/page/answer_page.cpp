@@ -154,6 +154,9 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     layout->addWidget(statusBar, 0, Qt::AlignBottom);
 
     connect(commentEdit, &QTextEdit::textChanged, this, &AnswerPage::enforceCommentLimit);
+    // The end of the questionnaire's session shows at once, in whichever window holds it.
+    connect(CSessionManager::instance(), &CSessionManager::sessionEnded, this, &AnswerPage::updateStatusBar,
+            Qt::QueuedConnection);
     updateRecentFiles();
     updateRecentXlsxFiles();
     hideDocumentWidgets();
@@ -336,6 +339,27 @@ bool AnswerPage::hasSession() const
     return session && !session->token.isEmpty();
 }
 
+void AnswerPage::rememberLogon()
+{
+    CSessionManager* sessions = CSessionManager::instance();
+    logon = hasSession() ? sessions->sessionCopy() : KS::CKsSession();
+    const KS::CKsUser* user = logon.token.isEmpty() ? nullptr : sessions->currentUser();
+    logonAddress = user ? user->email() : QString();
+}
+
+quint64 AnswerPage::ownLogon() const
+{
+    if (!logon.token.isEmpty())
+        return logon.logonSerial;
+    return hasSession() ? CSessionManager::instance()->logonOf(CSessionManager::instance()->sessionCopy())
+                        : 0;
+}
+
+bool AnswerPage::belongsToCurrentLogon() const
+{
+    return logon.token.isEmpty() || CSessionManager::instance()->isCurrentLogon(logon.logonSerial);
+}
+
 bool AnswerPage::editorOpen() const
 {
     return workbookView && workbookView->isEditorOpen();
@@ -434,7 +458,9 @@ void AnswerPage::updateActions(bool enabled, bool documentLoaded)
 void AnswerPage::refreshCaption(bool force)
 {
     QString instance;
-    if (hasSession())
+    if (!logon.token.isEmpty())
+        instance = logon.instance.name;
+    else if (hasSession())
         instance = CSessionManager::instance()->session()->instance.name;
     if (documentOpen())
         setWindowTitle(instance.isEmpty() ? filePath : filePath + QStringLiteral(" - ") + instance);
@@ -470,7 +496,20 @@ void AnswerPage::updateStatusBar()
 {
     QString text;
     QString icon = QStringLiteral(":/icons/validated_address");
-    if (hasSession()) {
+    CSessionManager* sessions = CSessionManager::instance();
+    const quint64 own = ownLogon();
+    if (own != 0 && (!sessions->isCurrentLogon(own) || sessions->hasEnded(own))) {
+        // Its session is over, whether another logon took its place or not.
+        QString account = logonAddress;
+        if (logon.token.isEmpty()) {
+            const KS::CKsUser* user = sessions->currentUser();
+            account = user ? user->email() : QString();
+        }
+        if (account.isEmpty())
+            account = logon.token.isEmpty() ? sessions->sessionCopy().login : logon.login;
+        text = tr("%1 - no longer connected").arg(account);
+        icon = QStringLiteral(":/icons/unvalidated_address_red");
+    } else if (hasSession()) {
         const KS::CKsUser* user = CSessionManager::instance()->currentUser();
         text = user ? user->email() : QString();
     } else {

@@ -3,6 +3,7 @@
 #include "answer/print/answer_print.h"
 #include "app/shell/shell_pages.h"
 #include "core/localization/localizable.h"
+#include "protocol/session/ks_session.h"
 #include "sheet/value/cell_address.h"
 
 #include <QList>
@@ -101,6 +102,7 @@ public:
     bool openRestitutionStream(const QString& blobName, const QByteArray& stream, qint64 rstId,
                                bool markAsRead) override;
     void queryClose(QCloseEvent* event) override;
+    bool belongsToCurrentLogon() const override;
     void updateCaption() override { refreshCaption(false); }
     void setDraftAllowed(bool allowed) override;
     void applyValidationAddress() override;
@@ -210,6 +212,13 @@ private:
     void enforceCommentLimit();
     void toggleStatusFunction(bool checked);
     bool hasSession() const;
+    // The logon the questionnaire was opened under, taken when it loads; none without a session.
+    void rememberLogon();
+    // The logon the questionnaire goes with: its own, else (opened without one) the current one.
+    quint64 ownLogon() const;
+    // False, after saying why, when the questionnaire's logon is over and no later logon of its
+    // own account has taken its place: nothing it sends may go under another account.
+    bool logonAllowsSending();
     // The publication-status check run while a package loads.
     bool publicationStatusAllowsLoad(QString& errorText);
     bool documentOpen() const { return !filePath.isEmpty(); }
@@ -265,6 +274,9 @@ private:
     bool draftAllowed = false;
     bool sending = false;
     bool historyUpdateQueued = false;
+    // No token: the questionnaire was opened without a session.
+    KS::CKsSession logon;
+    QString logonAddress;
 };
 
 // Makes the main window create AnswerPage for its answer pages and windows.

@@ -91,9 +91,34 @@ void AnswerPage::checkConstraint()
     dialog.exec();
 }
 
+bool AnswerPage::logonAllowsSending()
+{
+    if (logon.token.isEmpty())
+        return true;
+    CSessionManager* sessions = CSessionManager::instance();
+    // Its own logon, even ended: the call itself tells the end again.
+    if (sessions->isCurrentLogon(logon.logonSerial))
+        return true;
+    const KS::CKsSession current = sessions->sessionCopy();
+    if (!current.token.isEmpty() && !sessions->hasEnded(current) &&
+        current.login.compare(logon.login, Qt::CaseInsensitive) == 0 &&
+        current.instance.name == logon.instance.name) {
+        // Signed in again as its own account: the questionnaire goes on under that logon.
+        rememberLogon();
+        updateStatusBar();
+        refreshCaption(false);
+        return true;
+    }
+    updateStatusBar();
+    showErrorBox(this, tr("The session this questionnaire was opened in is over: nothing was sent.\n\n"
+                          "Sign in again as %1 on %2 to send it.")
+                           .arg(logon.login, logon.instance.name));
+    return false;
+}
+
 void AnswerPage::send(bool draft)
 {
-    if (isBusy() || document->isPreviewMode())
+    if (isBusy() || document->isPreviewMode() || !logonAllowsSending())
         return;
     if (document->properties.version > 6) {
         document->comment = commentEdit->toPlainText();
@@ -167,7 +192,7 @@ void AnswerPage::send(bool draft)
 
 void AnswerPage::review(bool validate)
 {
-    if (!receivedFromServer || isBusy())
+    if (!receivedFromServer || isBusy() || !logonAllowsSending())
         return;
     RichTextEditDialog dialog(validate ? tr("Validation comment") : tr("Invalidation comment"),
                               validate ? tr("Enter validation comment") : tr("Enter invalidation comment"),
@@ -184,9 +209,11 @@ void AnswerPage::review(bool validate)
     {
         KSUI::CWaitCursor wait;
         wait.show();
-        KS::CKsSession* session = CSessionManager::instance()->session();
+        // Under the questionnaire's own logon, never whichever is current now.
+        const KS::CKsSession session =
+            logon.token.isEmpty() ? CSessionManager::instance()->sessionCopy() : logon;
         // Not notified: the failure is shown once, below, under its own title.
-        done = answerId > 0 && session && command->exec(*session, false, -1) &&
+        done = answerId > 0 && command->exec(session, false, -1) &&
                (command->status() == KS::ResponseStatus::OK || command->status() == KS::ResponseStatus::ACK);
     }
     if (!done) {

@@ -325,13 +325,14 @@ QWidget* KsMainWindow::ensurePage(int type)
     return page(type);
 }
 
-void KsMainWindow::showPage(int type, bool addToHistory, bool force)
+bool KsMainWindow::showPage(int type, bool addToHistory, bool force)
 {
     if (!force && type == m_currentPageType)
-        return;
+        return true;
     QWidget* oldPage = m_currentPage;
-    if (oldPage)
-        oldPage->close();
+    // A page that refuses to close (a questionnaire the user keeps) stays where it is.
+    if (oldPage && !oldPage->close())
+        return false;
     m_currentPageType = type;
     if (addToHistory) {
         ++m_historyIndex;
@@ -350,13 +351,14 @@ void KsMainWindow::showPage(int type, bool addToHistory, bool force)
     if (oldPage)
         m_hostLayout->removeWidget(oldPage);
     if (!m_currentPage)
-        return;
+        return true;
     m_hostLayout->addWidget(m_currentPage, 1);
     auto* base = qobject_cast<KSUI::BasePage*>(m_currentPage);
     if (base && type != Home && type != Templates && type != Publications)
         guardedRefresh(base, false);
     m_currentPage->show();
     m_currentPage->update();
+    return true;
 }
 
 bool KsMainWindow::isCurrentPageRefreshing() const
@@ -388,7 +390,8 @@ void KsMainWindow::onShowPrevious()
     if (m_currentPageType == Preview && m_historyIndex < m_history.size())
         m_history.removeAt(m_historyIndex);
     --m_historyIndex;
-    showPage(m_history.at(m_historyIndex), false, false);
+    if (!showPage(m_history.at(m_historyIndex), false, false))
+        ++m_historyIndex;
 }
 
 void KsMainWindow::onShowNext()
@@ -396,7 +399,8 @@ void KsMainWindow::onShowNext()
     if (m_historyIndex + 1 >= m_history.size())
         return;
     ++m_historyIndex;
-    showPage(m_history.at(m_historyIndex), false, false);
+    if (!showPage(m_history.at(m_historyIndex), false, false))
+        --m_historyIndex;
 }
 
 void KsMainWindow::onShowPreviousAndRefresh()
@@ -433,6 +437,9 @@ void KsMainWindow::onShowHome()
 
 void KsMainWindow::onShowLogin()
 {
+    // A questionnaire the user keeps keeps its page, and the way back to it.
+    if (m_currentPageType != Login && m_currentPage && !m_currentPage->close())
+        return;
     onClearPages();
     m_loginPage->reloadInstances();
     m_loginPage->setLocalFileOpened(!sessionOpen() && hasOpenedDocument());
@@ -1030,6 +1037,24 @@ bool KsMainWindow::closeQuestionnaire()
     }
     m_answerPage->deleteLater();
     m_answerPage = nullptr;
+    return true;
+}
+
+bool KsMainWindow::closeAnswerWindows()
+{
+    // A window closed meanwhile (by a send the question let finish) is passed over.
+    QList<QPointer<KSUI::AnswerPageBase>> windows;
+    for (KSUI::AnswerPageBase* window : qAsConst(m_answerWindows))
+        windows << window;
+    for (const QPointer<KSUI::AnswerPageBase>& window : qAsConst(windows)) {
+        if (!window || !window->belongsToCurrentLogon())
+            continue;
+        // Asked in its own window, brought forward: the question is about what it shows.
+        window->raise();
+        window->activateWindow();
+        if (!window->close())
+            return false;
+    }
     return true;
 }
 

@@ -69,11 +69,15 @@ public:
     // Shown as the saved geometry says; maximised when none was ever saved.
     void showAsSaved();
 
-    void showPage(int type, bool addToHistory, bool force);
+    // False when the page shown refused to close: it stays, and nothing else changes.
+    bool showPage(int type, bool addToHistory, bool force);
     bool isCurrentPageRefreshing() const;
     bool hasOpenedDocument() const;
     QString openedDocumentPath() const;
     bool closeQuestionnaire();
+    // Asks each questionnaire window of its own that belongs to the current logon, in turn,
+    // to close; false at the first one the user keeps, which stays open with the ones after it.
+    bool closeAnswerWindows();
     void openDocument(const QString& path, bool closeFirst, bool lockFile, bool newWindow);
     void clearPagesAfterLogout();
 

@@ -34,6 +34,9 @@ public:
     virtual bool openRestitutionStream(const QString& blobName, const QByteArray& stream, qint64 rstId,
                                        bool markAsRead);
     virtual void queryClose(QCloseEvent* event);
+    // False for a questionnaire opened under a logon that is no longer the current one: the
+    // current logon's end or logout has nothing to ask it.
+    virtual bool belongsToCurrentLogon() const { return true; }
     virtual void updateCaption() {}
     virtual void setDraftAllowed(bool) {}
     virtual void applyValidationAddress() {}

@@ -92,9 +92,8 @@ private slots:
     // its token refused, a code past 1,000,000, the certificate's name refused),
     // over HTTP and over TCP with TLS; a certificate question aborted over
     // HTTPS; and a new session the server ends before the logon is through.
-    // The logon is made in a second window beside the questionnaire's, or in
-    // the questionnaire's own window, where the user kept it when going to the
-    // login page.
+    // The logon is made in a second window beside the questionnaire's, whose
+    // window shows it, or kept it when the user tried the login page there.
     void failedLogonKeepsTheQuestionnaire_data()
     {
         QTest::addColumn<QString>("road");
@@ -164,20 +163,19 @@ private slots:
         QCOMPARE(answers->openedQstPath(), path);
         answers->qst().modified = true;
 
-        std::unique_ptr<KsMainWindow> second;
-        KsMainWindow* logonWindow = window.get();
-        if (road == QLatin1String("beside")) {
-            second.reset(new KsMainWindow);
-            app->registerWindow(second.get());
-            logonWindow = second.get();
-        } else {
-            // Leaving the questionnaire for the login page asks first; the user keeps it.
+        if (road == QLatin1String("behind")) {
+            // Leaving the questionnaire for the login page asks first; the user keeps it,
+            // and its page with it.
             user.answer = QMessageBox::Cancel;
             window->onShowLogin();
             QCOMPARE(user.askedToSave, 1);
+            QCOMPARE(window->currentPageType(), int(KsMainWindow::Answer));
             user.askedToSave = 0;
             user.answer = QMessageBox::No;
         }
+        std::unique_ptr<KsMainWindow> second(new KsMainWindow);
+        app->registerWindow(second.get());
+        KsMainWindow* logonWindow = second.get();
         QCOMPARE(logonWindow->currentPageType(), int(KsMainWindow::Login));
         KSUI::LoginPage* login = logonWindow->loginPage();
         QVERIFY(login);
@@ -198,6 +196,7 @@ private slots:
         QCOMPARE(answers->openedQstPath(), path);
         QVERIFY(answers->qst().modified);
         QCOMPARE(logonWindow->currentPageType(), int(KsMainWindow::Login));
+        QCOMPARE(window->currentPageType(), int(KsMainWindow::Answer));
 
         // No session's end was told: the next failure speaks.
         user.seen.clear();

@@ -3,10 +3,12 @@
 // the user keeps the questionnaire. From then on each server action the user takes
 // tells the end again and asks the logout again; background work stays quiet, and
 // nothing goes out with the ended session. With two windows, a logout the second
-// window's questionnaire stops leaves the first one on a page.
+// window's questionnaire stops leaves the first one on a page. A reply kept in a
+// window of its own past the end of its logon sends nothing under the next one.
 #include "answer/answer.h"
 #include "answer/page/answer_page.h"
 #include "app/ks_application.h"
+#include "app/login/login_page.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "app/startup.h"
@@ -19,6 +21,7 @@
 #include "qst/package/qst_document.h"
 #include "sheet/formula/function_registry.h"
 #include "support/answer_start.h"
+#include "support/login_instance.h"
 #include "support/protocol_env.h"
 #include "support/qst_package.h"
 #include "support/session_language.h"
@@ -29,6 +32,9 @@
 #include "ui/sheetview/sheetview.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -43,15 +49,17 @@ using KSTest::StandInServer;
 namespace {
 
 // A questionnaire package with answers and its server's information (without them
-// it is a preview, which closes without a question), written where the test says.
-bool writePackage(const QString& path)
+// it is a preview, which closes without a question), written where the test says;
+// of the instance named, when one is.
+bool writePackage(const QString& path, const QString& instance = QString())
 {
     KSTest::QstPackage package;
     package.sheets({"First"})
         .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
         .props(QStringLiteral("version=\"8\" ppi=\"96\""))
         .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
-                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>");
+                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>" +
+                        (instance.isEmpty() ? QString() : "<InstanceName>" + instance + "</InstanceName>"));
     if (!package.write(path))
         return false;
     KS::CQst document;
@@ -96,6 +104,30 @@ struct Driver
         }
     }};
 };
+
+// The Validate button of a received questionnaire's tool bar, once its window is wide
+// enough for the whole bar.
+QWidget* validateButton(KSUI::AnswerPage& page)
+{
+    page.showNormal();
+    page.resize(1900, 900);
+    QWidget* button = nullptr;
+    for (QToolBar* bar : page.findChildren<QToolBar*>())
+        button = button ? button : bar->widgetForAction(page.action(KSUI::AnswerPage::ActValidation));
+    return button && button->isVisible() ? button : nullptr;
+}
+
+// Logs on through the window's login page.
+bool logOn(KsMainWindow& window, const QString& login, const QString& password)
+{
+    KSUI::LoginPage* page = window.loginPage();
+    if (window.currentPageType() != KsMainWindow::Login || !page)
+        return false;
+    page->loginCombo()->setCurrentText(login);
+    page->passwordField()->setText(password);
+    page->doLogin();
+    return !CSessionManager::instance()->session()->token.isEmpty();
+}
 
 QAction* bannerAction(KsMainWindow& window, const QString& text)
 {
@@ -312,6 +344,128 @@ private slots:
         QCOMPARE(driver.unexpected, QStringList());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
         QCOMPARE(m_server.requestCount(), sent);
+        QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
+    }
+
+    // jdoe answers a questionnaire from a file in each of two windows, and each window
+    // opens a reply to review in a window of its own. The server ends the session: the
+    // logout asks the first window's questionnaire, which the user lets go, and closes
+    // that window's reply; the second window's questionnaire is kept, and its reply
+    // stays, saying it is no longer connected. asmith logs on in the first window: the
+    // kept reply's Validate says why it sends nothing under that logon, and asmith's
+    // logout does not ask about it. Once jdoe is signed in again, the reply is
+    // validated under jdoe's new logon.
+    void replyWindowOutlivesItsLogon_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("ended");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("refusal");
+        // clang-format off
+        QTest::newRow("en") << "en" << "Error|10003 Session has become invalid."       << "  jdoe@example.org - no longer connected" << "KSAnswer|The session this questionnaire was opened in is over: nothing was sent.\n\nSign in again as jdoe on test to send it.";
+        QTest::newRow("fr") << "fr" << "Erreur|10003 La session est devenue invalide." << "  jdoe@example.org - plus connecté"       << "KSAnswer|La session dans laquelle ce questionnaire a été ouvert est terminée : rien n'a été envoyé.\n\nReconnectez-vous en tant que jdoe sur test pour l'envoyer.";
+        // clang-format on
+    }
+    void replyWindowOutlivesItsLogon()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, ended);
+        QFETCH(QString, status);
+        QFETCH(QString, refusal);
+        const KSTest::SessionLanguage inLanguage(language);
+        KSTest::EndingSessions ending(m_server);
+        KS::KsApplication* app = KS::KsApplication::instance();
+        m_server.script(2, "OK");
+        m_server.script(1142, "OK\t0");
+        m_server.script(
+            1060,
+            "OK\t2\t<Users>"
+            "<Item><Login>jdoe</Login><EMail>jdoe@example.org</EMail><Privilege>1</Privilege></Item>"
+            "<Item><Login>asmith</Login><EMail>asmith@example.org</EMail><Privilege>1</Privilege></Item>"
+            "</Users>");
+        // Both users are in the questionnaire's entity.
+        m_server.scriptFor(1121, QStringLiteral("1000"), KSTest::CannedReply::text("OK\t1\t1"));
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            "OK\tTA\t1\t2024-05-01T10:00:00\t0");
+        m_server.addAccount(QStringLiteral("asmith"), QStringLiteral("other"),
+                            "OK\tTB\t1\t2024-05-01T10:00:00\t0");
+        KSTest::storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KsMainWindow window;
+        KsMainWindow keeper;
+        for (KsMainWindow* each : {&window, &keeper}) {
+            app->registerWindow(each);
+            each->resize(1200, 700);
+            each->show();
+        }
+        Driver driver({&window, &keeper});
+        QVERIFY(logOn(window, QStringLiteral("jdoe"), QStringLiteral("right")));
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+
+        // In each window, a questionnaire of the instance answered from a file, and a reply
+        // to review as the Replies page hands it over.
+        QList<QPointer<KSUI::AnswerPage>> replies;
+        for (KsMainWindow* each : {&window, &keeper}) {
+            const QString path = m_dir.filePath(QStringLiteral("local%1.qstx").arg(replies.size()));
+            QVERIFY(writePackage(path, QStringLiteral("test")));
+            each->openDocument(path, false, true, false);
+            auto* local = qobject_cast<KSUI::AnswerPage*>(each->answerPage());
+            QVERIFY(local && local->openedQstPath() == path);
+            local->qst().modified = true;
+            each->onOpenStream(QStringLiteral("Survey.qstx"), fileBytes(path), 7, true, true, false, false);
+            replies << qobject_cast<KSUI::AnswerPage*>(each->answerWindows().value(0));
+            QVERIFY(replies.last());
+        }
+        QPointer<KSUI::AnswerPage> reply = replies.last();
+        QWidget* validate = validateButton(*reply);
+        QVERIFY(validate);
+        QCOMPARE(reply->addressText()->text(), QStringLiteral("  jdoe@example.org"));
+        QCOMPARE(driver.boxes, QStringList());
+
+        // The end: the first window lets its questionnaire go, the second keeps its own.
+        driver.answers = {QMessageBox::No, QMessageBox::Cancel};
+        m_server.script(
+            2, {KSTest::CannedReply::text("ERR\t10003\tSession expired"), KSTest::CannedReply::text("OK")});
+        QTimer::singleShot(0, &window,
+                           [] { CSessionManager::instance()->statusController()->checkStatus(); });
+        QVERIFY(QTest::qWaitFor([&] { return driver.questions.size() == 2; }, 20000));
+        QCOMPARE(driver.questions, (QStringList{"0?", "1?"}));
+        QCOMPARE(driver.boxes, QStringList{ended});
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
+        QCOMPARE(keeper.currentPageType(), int(KsMainWindow::Answer));
+        QTRY_VERIFY(replies.first().isNull());
+        QVERIFY(reply && !reply->openedQstPath().isEmpty());
+        QTRY_COMPARE(reply->addressText()->text(), status);
+
+        // asmith's logon in the first window: the reply sends nothing under it.
+        QVERIFY(logOn(window, QStringLiteral("asmith"), QStringLiteral("other")));
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_COMPARE(driver.boxes.size(), 2);
+        QCOMPARE(driver.boxes.last(), refusal);
+        QVERIFY(m_server.requestsOf(1041).isEmpty());
+        QCOMPARE(reply->addressText()->text(), status);
+
+        // asmith's logout asks the second window's questionnaire, and not the reply.
+        driver.answers = {QMessageBox::No};
+        QTimer::singleShot(0, &window, [&window] { emit window.banner()->logoutRequest(); });
+        QTRY_VERIFY_WITH_TIMEOUT(CSessionManager::instance()->session()->token.isEmpty(), 10000);
+        QTRY_COMPARE(keeper.currentPageType(), int(KsMainWindow::Login));
+        QCOMPARE(driver.questions, (QStringList{"0?", "1?", "1?"}));
+        QVERIFY(reply && !reply->openedQstPath().isEmpty());
+
+        // jdoe signed in again: the reply goes out under that logon, and its window closes.
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            "OK\tTA2\t1\t2024-05-01T10:00:00\t0");
+        QVERIFY(logOn(window, QStringLiteral("jdoe"), QStringLiteral("right")));
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 10000);
+        const QList<KSTest::ReceivedRequest> validations = m_server.requestsOf(1041);
+        QCOMPARE(validations.size(), 1);
+        QCOMPARE(validations.first().fields.value(1), QStringLiteral("TA2"));
+        QCOMPARE(driver.boxes.size(), 2);
+        QCOMPARE(driver.questions.size(), 3);
+        QCOMPARE(driver.unexpected, QStringList());
         QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
     }
 
