@@ -312,7 +312,10 @@ private slots:
         QVERIFY(told(1));
         const int sent = m_server.requestCount();
 
-        bool ran = false;
+        // What the work a timer ran had told when it returned: boxes shown, ends met again.
+        int toldByTimer = -1;
+        QSignalSpy metAgain(CSessionManager::instance(), &CSessionManager::sessionEnded);
+        const auto toldSoFar = [&] { return int(driver.boxes.size() - 1 + metAgain.size()); };
         switch (act) {
         case Act::Click:
             QTest::mouseClick(&pull, Qt::LeftButton);
@@ -335,7 +338,7 @@ private slots:
         case Act::StatusTimer:
             QTimer::singleShot(0, &window, [&] {
                 CSessionManager::instance()->statusController()->checkStatus();
-                ran = true;
+                toldByTimer = toldSoFar();
             });
             break;
         case Act::TimerPull:
@@ -343,7 +346,7 @@ private slots:
             QTimer::singleShot(0, &window, [&] {
                 const KS::BackgroundWork background;
                 pullNotifications();
-                ran = true;
+                toldByTimer = toldSoFar();
             });
             break;
         }
@@ -351,8 +354,8 @@ private slots:
             QVERIFY(told(2));
             QCOMPARE(driver.boxes, (QStringList{mainBox, mainBox}));
         } else {
-            QTRY_VERIFY(ran);
-            QVERIFY(!KS::KsApplication::instance()->errorManager()->hasCode(10003));
+            QTRY_VERIFY(toldByTimer != -1);
+            QCOMPARE(toldByTimer, 0);
             // The user's next pull is told, once.
             QTest::mouseClick(&pull, Qt::LeftButton);
             QVERIFY(told(2));
