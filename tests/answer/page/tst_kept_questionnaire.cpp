@@ -258,14 +258,14 @@ private slots:
         QTest::addColumn<Start>("start");
         QTest::addColumn<bool>("toldByIt");
         // clang-format off
-        QTest::newRow("mouse click")          << Act::Click           << Start::Direct   << true;
-        QTest::newRow("key press")            << Act::Key             << Start::Direct   << true;
-        QTest::newRow("button's own shortcut") << Act::OwnShortcut    << Start::Direct   << true;
-        QTest::newRow("accessibility press")  << Act::AccessiblePress << Start::Direct   << true;
-        QTest::newRow("click, pull deferred") << Act::Click           << Start::Deferred << true;
-        QTest::newRow("click, pull queued")   << Act::Click           << Start::Queued   << true;
-        QTest::newRow("status timer")         << Act::StatusTimer     << Start::Direct   << false;
-        QTest::newRow("timer's pull")         << Act::TimerPull       << Start::Direct   << false;
+        QTest::newRow("mouse click")            << Act::Click           << Start::Direct   << true;
+        QTest::newRow("key press")              << Act::Key             << Start::Direct   << true;
+        QTest::newRow("button's own shortcut")  << Act::OwnShortcut     << Start::Direct   << true;
+        QTest::newRow("accessibility press")    << Act::AccessiblePress << Start::Direct   << true;
+        QTest::newRow("click, pull deferred")   << Act::Click           << Start::Deferred << true;
+        QTest::newRow("click, pull queued")     << Act::Click           << Start::Queued   << true;
+        QTest::newRow("status timer")           << Act::StatusTimer     << Start::Direct   << false;
+        QTest::newRow("timer's pull")           << Act::TimerPull       << Start::Direct   << false;
         // clang-format on
     }
     void everyWayOfActingTellsTheEnd()
