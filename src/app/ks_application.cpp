@@ -81,59 +81,12 @@ ErrorManager* appErrors()
 // a dialog's loop, a synchronous send).
 thread_local int deliveryDepth = 0;
 
-// Whose behalf an event's delivery acts on: the user's own input, the event loop's
-// own work (timers, queued calls, sockets), or, for what a delivery sends on the
-// spot (show, close, paint), whoever the delivery around it acts for.
-enum class Actor
-{
-    User,
-    Loop,
-    Outer
-};
-
-Actor actorOf(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchEnd:
-        return Actor::User;
-    case QEvent::Timer:
-    case QEvent::MetaCall:
-    case QEvent::SockAct:
-    case QEvent::SockClose:
-        return Actor::Loop;
-    default:
-        return Actor::Outer;
-    }
-}
-
 struct DeliveryScope
 {
-    explicit DeliveryScope(const QEvent* event) : m_wasActing(AppContext::userActing())
-    {
-        ++deliveryDepth;
-        const Actor actor = actorOf(event);
-        if (actor != Actor::Outer)
-            AppContext::setUserActing(actor == Actor::User);
-    }
-    ~DeliveryScope()
-    {
-        --deliveryDepth;
-        AppContext::setUserActing(m_wasActing);
-    }
+    DeliveryScope() { ++deliveryDepth; }
+    ~DeliveryScope() { --deliveryDepth; }
     DeliveryScope(const DeliveryScope&) = delete;
     DeliveryScope& operator=(const DeliveryScope&) = delete;
-
-private:
-    bool m_wasActing;
 };
 
 // True while a dialog, a menu or a nested loop runs: the code below it still uses its page.
@@ -802,7 +755,7 @@ bool KsApplication::event(QEvent* event)
 
 bool KsApplication::notify(QObject* receiver, QEvent* event)
 {
-    const DeliveryScope scope(event);
+    const DeliveryScope scope;
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && tabKeyRoute() &&

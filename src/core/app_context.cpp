@@ -1,5 +1,7 @@
 #include "core/app_context.h"
 
+#include <QThread>
+
 #include <atomic>
 #include <utility>
 
@@ -8,7 +10,15 @@ namespace KS {
 namespace {
 std::atomic<ErrorManager*> g_errorManager{nullptr};
 std::atomic<QMutex*> g_logMutex{nullptr};
-thread_local bool t_userActing = false;
+// The mark and the loop level it was set at: a loop or a dialog opened under it
+// delivers the user's input, which the mark does not cover.
+thread_local bool t_background = false;
+thread_local int t_backgroundLevel = 0;
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
 
 QMutex& answersMutex()
 {
@@ -63,14 +73,21 @@ void AppContext::clearRememberedAnswers()
     answers().clear();
 }
 
-bool AppContext::userActing()
+bool AppContext::inBackground()
 {
-    return t_userActing;
+    return t_background && t_backgroundLevel == loopLevel();
 }
 
-bool AppContext::setUserActing(bool acting)
+BackgroundWork::BackgroundWork(bool background)
+    : m_wasBackground(std::exchange(t_background, background)),
+      m_wasLevel(std::exchange(t_backgroundLevel, loopLevel()))
 {
-    return std::exchange(t_userActing, acting);
+}
+
+BackgroundWork::~BackgroundWork()
+{
+    t_background = m_wasBackground;
+    t_backgroundLevel = m_wasLevel;
 }
 
 } // namespace KS

@@ -24,11 +24,25 @@ public:
     static void setRememberedAnswer(int number, bool value);
     static void clearRememberedAnswers();
 
-    // True on a thread while it delivers the user's own input (a click, a key, a shortcut)
-    // and runs what that starts; a timer or a queued call inside it runs on nobody's behalf.
-    // The application object marks its deliveries; set returns the previous value.
-    static bool userActing();
-    static bool setUserActing(bool acting);
+    // True while work that runs on its own (the status timer's check, a timer's pull) starts
+    // server calls on this thread, outside any loop or dialog it opened. Everything else
+    // acts for the user, whatever road it took (a click, a shortcut, a deferred call).
+    static bool inBackground();
+};
+
+// Marks what its scope starts as running on its own, where that work starts (a timer's
+// slot). Marked false, it lifts the mark: a wait that serves the user's input meanwhile.
+class BackgroundWork
+{
+public:
+    explicit BackgroundWork(bool background = true);
+    ~BackgroundWork();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
+
+private:
+    bool m_wasBackground;
+    int m_wasLevel;
 };
 
 } // namespace KS

@@ -186,12 +186,13 @@ QByteArray CKsCommand::requestBody(const CKsSession& session)
     return buildRequest(session).toUtf8();
 }
 
-bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, bool waited, QByteArray& body)
+bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, QByteArray& body)
 {
     m_logonSerial = CSessionManager::instance()->logonOf(session);
     m_reportErrors = reportErrors;
+    m_background = AppContext::inBackground();
     if (CSessionManager::instance()->hasEnded(m_logonSerial)) {
-        refuseEndedCall(waited);
+        refuseEndedCall();
         return false;
     }
     if (!checkCall(session, reportErrors))
@@ -214,7 +215,7 @@ bool CKsCommand::startCall(const CKsSession& session, bool reportErrors, bool wa
     return true;
 }
 
-void CKsCommand::refuseEndedCall(bool waited)
+void CKsCommand::refuseEndedCall()
 {
     CSessionManager* sessions = CSessionManager::instance();
     ErrorRecord reason;
@@ -225,10 +226,9 @@ void CKsCommand::refuseEndedCall(bool waited)
     ErrorManager* errors = AppContext::errorManager();
     if (errors && errors->endOfSessionTold())
         return;
-    // The user kept working in the ended session (a questionnaire held at the logout). A
-    // call someone waits for, or one the user's own input starts, tells the end again and
-    // asks the logout again; a pull nobody waits for stays quiet.
-    if (!waited && !AppContext::userActing())
+    // The user kept working in the ended session (a questionnaire held at the logout): a
+    // call tells the end again and asks the logout again, unless it runs on its own.
+    if (m_background)
         return;
     queueRecord(reason, m_reportErrors);
     sessions->endMetAgain();
@@ -242,8 +242,10 @@ bool CKsCommand::exec(const CKsSession& session, bool reportErrors, int transfer
     m_networkError = false;
     m_responseEmitted = false;
     QByteArray body;
-    if (!startCall(session, reportErrors, true, body))
+    if (!startCall(session, reportErrors, body))
         return false;
+    // The wait serves the user's input: what it starts acts for the user.
+    const BackgroundWork waiting(false);
     KSUI::CWaitCursor cursor;
     if (onGuiApplicationThread())
         cursor.show();
@@ -256,8 +258,9 @@ bool CKsCommand::execWith(QNetworkAccessManager* manager, const CKsSession& sess
                           int transferTimeoutMs)
 {
     QByteArray body;
-    if (!startCall(session, reportErrors, true, body))
+    if (!startCall(session, reportErrors, body))
         return false;
+    const BackgroundWork waiting(false);
     if (session.instance.useHttp)
         return runHttp(manager, HttpCall::With, session.instance, body, transferTimeoutMs);
     return runTcp(session.instance, body, transferTimeoutMs);
@@ -267,7 +270,7 @@ bool CKsCommand::execAsync(QNetworkAccessManager* manager, const CKsSession& ses
                            int transferTimeoutMs)
 {
     QByteArray body;
-    if (!startCall(session, reportErrors, false, body))
+    if (!startCall(session, reportErrors, body))
         return false;
     if (session.instance.useHttp)
         return runHttp(manager, HttpCall::Async, session.instance, body, transferTimeoutMs);
@@ -280,6 +283,8 @@ void CKsCommand::emitResponse(bool netError)
     if (m_responseEmitted)
         return;
     m_responseEmitted = true;
+    // What the reply's listeners start follows the call they answer.
+    const BackgroundWork origin(m_background);
     emit cmdResponseReceived(netError);
 }
 

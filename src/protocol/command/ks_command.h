@@ -125,11 +125,10 @@ private:
     };
 
     bool checkCall(const CKsSession& session, bool reportErrors);
-    // The checks, the parameters and the request body shared by the three calls;
-    // `waited` when the caller waits for the reply.
-    bool startCall(const CKsSession& session, bool reportErrors, bool waited, QByteArray& body);
+    // The checks, the parameters and the request body shared by the three calls.
+    bool startCall(const CKsSession& session, bool reportErrors, QByteArray& body);
     // A call of a session the server has ended, refused before sending.
-    void refuseEndedCall(bool waited);
+    void refuseEndedCall();
     bool checkFields();
     void resetReply();
     QByteArray requestBody(const CKsSession& session);
@@ -169,6 +168,7 @@ private:
     bool m_httpMode = true;
     bool m_reportErrors = true;
     bool m_abandoned = false;
+    bool m_background = false; // the last call was started by work that runs on its own
     QTcpSocket* m_socket = nullptr;
     QByteArray m_receiveBuffer; // the TCP frame's length field until it is complete
     // The reply as it arrives: its byte count, and its text up to the first NUL.

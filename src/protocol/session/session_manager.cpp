@@ -19,6 +19,8 @@ void SessionStatusController::checkStatus()
 {
     if (m_checking)
         return;
+    // The check runs on its own, from its timer: in a session kept past its end it says nothing.
+    const KS::BackgroundWork background;
     // The user has been told already, and the logout is on its way or was kept off.
     if (CSessionManager::instance()->hasEnded(CSessionManager::instance()->sessionCopy()))
         return;

@@ -12,6 +12,7 @@
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "app/startup.h"
+#include "core/app_context.h"
 #include "core/localization/localization.h"
 #include "core/number/units.h"
 #include "core/ui/error_box.h"
@@ -31,6 +32,7 @@
 #include "ui/sheetview/painting/cell_control_metrics.h"
 #include "ui/sheetview/sheetview.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -47,6 +49,25 @@
 using KSTest::StandInServer;
 
 namespace {
+
+// How the user acts on a button, or which work that runs on its own pulls.
+enum class Act
+{
+    Click,
+    Key,
+    OwnShortcut,
+    AccessiblePress,
+    StatusTimer,
+    TimerPull
+};
+
+// When the button's click pulls: at once, after a zero timer, or through a queued connection.
+enum class Start
+{
+    Direct,
+    Deferred,
+    Queued
+};
 
 // A questionnaire package with answers and its server's information (without them
 // it is a preview, which closes without a question), written where the test says;
@@ -139,6 +160,9 @@ QAction* bannerAction(KsMainWindow& window, const QString& text)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(Start)
 
 class TestKeptQuestionnaire : public QObject
 {
@@ -242,35 +266,143 @@ private slots:
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Answer));
         QCOMPARE(home.currentPageType(), int(KsMainWindow::Home));
 
-        // The status timer and a pull in the background send and show nothing.
-        QTimer::singleShot(0, &window, [] {
-            CSessionManager::instance()->statusController()->checkStatus();
-            KS::KsApplication::instance()->dataVault()->pullNotifications();
-        });
-        QVERIFY(
-            !QTest::qWaitFor([&] { return driver.boxes.size() > 4 || driver.questions.size() > 4; }, 1200));
-        // The same pull started by the user's click is told.
-        QPushButton pull(QStringLiteral("Pull"), &home);
-        connect(&pull, &QPushButton::clicked,
-                [] { KS::KsApplication::instance()->dataVault()->pullNotifications(); });
-        pull.show();
-        QTest::mouseClick(&pull, Qt::LeftButton);
-        QVERIFY(told(5));
-        QCOMPARE(driver.boxes.last(), mainBox);
-
         // Letting the questionnaire go at last logs out.
         driver.answers = {QMessageBox::No};
         QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
-        QVERIFY(told(6));
+        QVERIFY(told(5));
         QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
         QCOMPARE(home.currentPageType(), int(KsMainWindow::Login));
-        QCOMPARE(driver.questionTexts, QVector<QString>(6, question).toList());
+        QCOMPARE(driver.questionTexts, QVector<QString>(5, question).toList());
         QCOMPARE(driver.unexpected, QStringList());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
         QCOMPARE(m_server.requestCount(), sent);
         QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
         if (received)
             received->close();
+    }
+
+    // In the ended session the user keeps, a pull tells the end again whichever way the
+    // user started it: a click, a key, the button's own shortcut, a screen reader's press,
+    // or a click whose pull runs later. Only work that runs on its own stays quiet.
+    void everyWayOfActingTellsTheEnd_data()
+    {
+        QTest::addColumn<Act>("act");
+        QTest::addColumn<Start>("start");
+        QTest::addColumn<bool>("toldByIt");
+        // clang-format off
+        QTest::newRow("mouse click")            << Act::Click           << Start::Direct   << true;
+        QTest::newRow("key press")              << Act::Key             << Start::Direct   << true;
+        QTest::newRow("button's own shortcut")  << Act::OwnShortcut     << Start::Direct   << true;
+        QTest::newRow("accessibility press")    << Act::AccessiblePress << Start::Direct   << true;
+        QTest::newRow("click, pull deferred")   << Act::Click           << Start::Deferred << true;
+        QTest::newRow("click, pull queued")     << Act::Click           << Start::Queued   << true;
+        QTest::newRow("status timer")           << Act::StatusTimer     << Start::Direct   << false;
+        QTest::newRow("timer's pull")           << Act::TimerPull       << Start::Direct   << false;
+        // clang-format on
+    }
+    void everyWayOfActingTellsTheEnd()
+    {
+        QFETCH(Act, act);
+        QFETCH(Start, start);
+        QFETCH(bool, toldByIt);
+        const QString mainBox = QStringLiteral("Error|10003 Session has become invalid.");
+        KSTest::EndingSessions ending(m_server);
+        KsMainWindow window;
+        QPointer<KSUI::AnswerPage> page = openQuestionnaire(window, QStringLiteral("acting.qstx"));
+        QVERIFY(page);
+        m_server.script(
+            2, {KSTest::CannedReply::text("OK"), KSTest::CannedReply::text("ERR\t10003\tSession expired")});
+        startSession();
+        KsMainWindow home;
+        KS::KsApplication::instance()->registerWindow(&home);
+        home.show();
+        QCOMPARE(home.currentPageType(), int(KsMainWindow::Home));
+        QTRY_COMPARE(KS::KsApplication::instance()->dataVault()->pendingCommands(), 0);
+        // A button on Home that pulls the notifications, at once or later.
+        const auto pullNotifications = [] {
+            if (KS::DataVault* vault = KS::currentDataVault())
+                vault->pullNotifications();
+        };
+        QPushButton pull(QStringLiteral("Pull"), &home);
+        pull.setShortcut(QKeySequence(Qt::Key_F9));
+        if (start == Start::Deferred)
+            connect(&pull, &QPushButton::clicked, &home,
+                    [&] { QTimer::singleShot(0, &home, pullNotifications); });
+        else
+            connect(&pull, &QPushButton::clicked, &home, pullNotifications,
+                    start == Start::Queued ? Qt::QueuedConnection : Qt::DirectConnection);
+        pull.show();
+
+        Driver driver({&window, &home});
+        const auto told = [&](int times) {
+            return QTest::qWaitFor([&] { return driver.questions.size() == times; }, 20000) &&
+                   driver.boxes.size() == times && driver.questions.last() == QLatin1String("0?");
+        };
+        // The status check meets the end; the user keeps the questionnaire.
+        QTimer::singleShot(0, &window,
+                           [] { CSessionManager::instance()->statusController()->checkStatus(); });
+        QVERIFY(told(1));
+        const int sent = m_server.requestCount();
+
+        // What the work a timer ran had told when it returned: boxes shown, ends met again.
+        int toldByTimer = -1;
+        QSignalSpy metAgain(CSessionManager::instance(), &CSessionManager::sessionEnded);
+        const auto toldSoFar = [&] { return int(driver.boxes.size() - 1 + metAgain.size()); };
+        switch (act) {
+        case Act::Click:
+            QTest::mouseClick(&pull, Qt::LeftButton);
+            break;
+        case Act::Key:
+            pull.setFocus();
+            QTest::keyClick(&pull, Qt::Key_Space);
+            break;
+        case Act::OwnShortcut:
+            home.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&home));
+            QTest::keyClick(&home, Qt::Key_F9);
+            break;
+        case Act::AccessiblePress: {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&pull);
+            QVERIFY(button && button->actionInterface());
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            break;
+        }
+        case Act::StatusTimer:
+            QTimer::singleShot(0, &window, [&] {
+                CSessionManager::instance()->statusController()->checkStatus();
+                toldByTimer = toldSoFar();
+            });
+            break;
+        case Act::TimerPull:
+            // A refresh a timer starts is marked as running on its own where the timer starts it.
+            QTimer::singleShot(0, &window, [&] {
+                const KS::BackgroundWork background;
+                pullNotifications();
+                toldByTimer = toldSoFar();
+            });
+            break;
+        }
+        if (toldByIt) {
+            QVERIFY(told(2));
+            QCOMPARE(driver.boxes, (QStringList{mainBox, mainBox}));
+        } else {
+            QTRY_VERIFY(toldByTimer != -1);
+            QCOMPARE(toldByTimer, 0);
+            // The user's next pull is told, once.
+            QTest::mouseClick(&pull, Qt::LeftButton);
+            QVERIFY(told(2));
+            QCOMPARE(driver.boxes, (QStringList{mainBox, mainBox}));
+        }
+        QVERIFY(page && !page->openedQstPath().isEmpty());
+
+        // Letting the questionnaire go logs out.
+        driver.answers = {QMessageBox::No};
+        QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
+        QVERIFY(told(3));
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(m_server.requestCount(), sent);
+        QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
     }
 
     // Two windows answer questionnaires when the server ends the session; the logout
