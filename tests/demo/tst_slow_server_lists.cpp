@@ -6,20 +6,27 @@
 // asks the server for each thing it needs once. The window is looked at every
 // few milliseconds, also inside the local loops of synchronous requests, and
 // saved under screenshots/slow_server/ while loading and after.
+#include "actions/lists/actions_list_widget.h"
+#include "actions/lists/triggers_list_widget.h"
 #include "app/ks_application.h"
 #include "app/login/login_page.h"
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"
 #include "app/shell/ks_main_window.h"
 #include "app/shell/shell_pages.h"
+#include "model/model/ks_model.h"
+#include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "pages/projects/project_widget.h"
 #include "pages/publications/publications_page.h"
 #include "pages/templates/templates_page.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
+#include "support/box_catcher.h"
 #include "support/demo_windows.h"
 #include "support/program_start.h"
+#include "support/session_language.h"
 #include "support/standin_script.h"
 #include "support/widget_env.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
@@ -28,6 +35,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QtTest>
 
 #include <functional>
@@ -124,6 +132,70 @@ private:
     Look m_look;
     QTimer m_timer;
 };
+
+// The template a pane's card belongs to.
+KS::CKsModel* cardModel(QWidget* card)
+{
+    if (auto* action = qobject_cast<KSUI::ActionWidget*>(card))
+        return action->action() ? action->action()->model() : nullptr;
+    if (auto* trigger = qobject_cast<KSUI::TriggerWidget*>(card))
+        return trigger->trigger() ? trigger->trigger()->model() : nullptr;
+    return nullptr;
+}
+
+// The faults of the Templates page at one look. Every template of the demo has
+// actions and a trigger, and every project templates: a list that shows none
+// is either still loading (its spinner turns, no text) or says why it could not
+// be read. The title and the pane's cards belong to the template chosen in the
+// page's own project.
+void templatesPageFaults(KSUI::TemplatesPage* page, QStringList& faults)
+{
+    KS::CKsProject* project = page->currentProject();
+    const QString title = page->titleLabel()->text();
+    const QString pleaseSelect = page->actionsList()->list()->placeholderText;
+    if (!title.isEmpty() && title != pleaseSelect) {
+        bool own = false;
+        for (KS::CKsModel* model : project ? project->models().values() : QList<KS::CKsModel*>())
+            own = own || model->name() == title;
+        if (!own)
+            faults << QStringLiteral("the title \"%1\" is no template of \"%2\"")
+                          .arg(title, project ? project->name() : QString());
+    }
+
+    KSUI::EmptyAwareListWidget* templates = page->templateList();
+    if (templates->count() > 0 && listSpinner(templates)->isSpinning())
+        faults << QStringLiteral("templates: the spinner turns over the cards");
+    if (templates->count() == 0 && !templates->placeholderShown) {
+        if (templates->shownText() == templates->emptyText)
+            faults << QStringLiteral("templates: says \"%1\" while they load").arg(templates->emptyText);
+        else if (templates->shownText().isEmpty())
+            loadingListFaults(QStringLiteral("templates"), templates, faults);
+    }
+
+    auto* pane = qobject_cast<KSUI::ModelCardPane*>(page->panes()->currentWidget());
+    if (!pane)
+        return;
+    const QString name = pane == page->actionsList() ? QStringLiteral("actions") : QStringLiteral("triggers");
+    KSUI::EmptyAwareListWidget* list = pane->list();
+    for (int row = 0; row < list->count(); ++row) {
+        QWidget* card = list->itemWidget(list->item(row));
+        KS::CKsModel* model = card && card->isVisible() ? cardModel(card) : nullptr;
+        if (model && model->name() != title)
+            faults << QStringLiteral("%1: a card of \"%2\" under the title \"%3\"")
+                          .arg(name, model->name(), title);
+    }
+    if (list->count() > 0 || list->placeholderShown)
+        return;
+    if (list->shownText() == list->emptyText)
+        faults << QStringLiteral("%1: says \"%2\" while they load").arg(name, list->emptyText);
+    else if (list->shownText().isEmpty())
+        loadingListFaults(name, list, faults);
+}
+
+QString unreachableText()
+{
+    return KS::unreachableServerText(QStringLiteral("demo-password"));
+}
 
 QString requestKey(const KSTest::ReceivedRequest& request)
 {
@@ -393,6 +465,119 @@ private slots:
         QCOMPARE(m_window->currentPage(), page);
         QVERIFY(page->templateList()->count() > 0);
         QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/templates_loaded")));
+    }
+
+    // The Templates page through a project's templates, another template
+    // clicked while its triggers show, then another project's templates, the
+    // server answering slowly or, for the last page, stopped: at every look
+    // the title and the panes belong to the page's own project and template,
+    // no list says it is empty while it loads, and what could not be read
+    // says the server cannot be reached.
+    void templatesShowOnlyTheirOwnTemplate_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("serverStops"); // before the second project's page
+        // clang-format off
+        QTest::newRow("english")                     << "en" << false;
+        QTest::newRow("french")                      << "fr" << false;
+        QTest::newRow("english then server stopped") << "en" << true;
+        QTest::newRow("french then server stopped")  << "fr" << true;
+        // clang-format on
+    }
+    void templatesShowOnlyTheirOwnTemplate()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, serverStops);
+        KSTest::SessionLanguage language_(language);
+        KSTest::BoxCatcher boxes;
+        KSUI::HomePage* home = homeRead();
+        QVERIFY(home);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        const QString templatesText = QCoreApplication::translate("KSUI::ProjectWidget", "Templates");
+        QPushButton* button = cardButton(home, 101, templatesText);
+        QVERIFY(button);
+        m_server->setReplyDelay(kServerDelayMs);
+
+        bool savedLoading = false;
+        Sampler sampler([&](QStringList& faults) {
+            auto* page = qobject_cast<KSUI::TemplatesPage*>(m_window->currentPage());
+            if (!page || !page->isVisible())
+                return false;
+            templatesPageFaults(page, faults);
+            faults.removeAll(QString());
+            KSUI::EmptyAwareListWidget* triggers = page->triggersList()->list();
+            if (!savedLoading && triggers->isVisible() && triggers->count() == 0 &&
+                !triggers->placeholderShown)
+                savedLoading =
+                    KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/templates_") +
+                                                         dataTagName() + QStringLiteral("_loading"));
+            return true;
+        });
+        auto paneRows = [](KSUI::ModelCardPane* pane) { return pane->list()->count(); };
+
+        // The first template of "Customer survey", its four actions and its trigger.
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto* page = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(paneRows(page->actionsList()) == 4 && paneRows(page->triggersList()) == 1 &&
+                                     vault->pendingCommands() == 0,
+                                 30000);
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Customer satisfaction 2026"));
+
+        // Another template clicked while the triggers show.
+        page->showTriggersPane();
+        int visits = -1;
+        for (int row = 0; row < page->templateList()->count(); ++row) {
+            if (page->templateList()->item(row)->data(Qt::UserRole + 1).toString() ==
+                QLatin1String("Store visits"))
+                visits = row;
+        }
+        QVERIFY(visits >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->cardAt(visits), 10000);
+        const QRect rect = page->templateList()->visualItemRect(page->templateList()->item(visits));
+        QTest::mouseClick(page->templateList()->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Store visits"));
+        QTRY_VERIFY_WITH_TIMEOUT(paneRows(page->triggersList()) == 1 && paneRows(page->actionsList()) == 5 &&
+                                     vault->pendingCommands() == 0,
+                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->triggersList()->cardAt(0), 10000);
+        QCOMPARE(page->triggersList()->cardAt(0)->trigger()->name(), QStringLiteral("Weekly visit report"));
+
+        // Home, then the templates of "Staff survey".
+        if (serverStops)
+            m_server->stop();
+        m_window->onShowHome();
+        QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 5000);
+        button = cardButton(home, 102, templatesText);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_window->currentPage(), page);
+        if (serverStops) {
+            // Its templates were never read: the list says why, and nothing waits for ever.
+            QTRY_COMPARE_WITH_TIMEOUT(page->templateList()->shownText(), unreachableText(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!listSpinner(page->templateList())->isSpinning(), 10000);
+            QVERIFY(page->titleLabel()->text().isEmpty());
+            // The user is told once why.
+            QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts.isEmpty(), 10000);
+            QVERIFY2(boxes.texts.join(QLatin1Char('\n')).contains(unreachableText()),
+                     qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+            for (KSUI::ModelCardPane* pane : {static_cast<KSUI::ModelCardPane*>(page->actionsList()),
+                                              static_cast<KSUI::ModelCardPane*>(page->triggersList())}) {
+                QCOMPARE(paneRows(pane), 0);
+                QVERIFY(!listSpinner(pane->list())->isSpinning());
+            }
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(paneRows(page->triggersList()) == 1 &&
+                                         paneRows(page->actionsList()) == 3 && vault->pendingCommands() == 0,
+                                     30000);
+            QCOMPARE(page->titleLabel()->text(), QStringLiteral("Staff survey 2026"));
+        }
+        sampler.stop();
+        QCoreApplication::processEvents();
+        QVERIFY2(sampler.faults.isEmpty(), qPrintable(sampler.faults.join(QStringLiteral("; "))));
+        QVERIFY(sampler.samples > 0);
+        QVERIFY(savedLoading);
+        QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/templates_") + dataTagName()));
     }
 
 private:

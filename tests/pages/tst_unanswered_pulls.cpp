@@ -260,7 +260,7 @@ private slots:
         QVERIFY(!spinning(card));
         for (KSUI::ModelCardPane* pane : {static_cast<KSUI::ModelCardPane*>(page->actionsList()),
                                           static_cast<KSUI::ModelCardPane*>(page->triggersList())}) {
-            QVERIFY(!spinning(pane));
+            QVERIFY(!spinning(pane->list()));
             // A pane whose list never came does not say the model has none.
             if (pane->list()->count() == 0)
                 QVERIFY(pane->list()->shownText() != pane->list()->emptyText);

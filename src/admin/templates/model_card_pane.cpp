@@ -9,7 +9,6 @@
 #include "protocol/user/ks_user.h"
 #include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
-#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -18,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScroller>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +27,8 @@ namespace KSUI {
 namespace {
 
 const char kCreateIcon[] = ":/svgicons/create-new-project-white";
+// How often a list left waiting by another page's refresh asks again.
+constexpr int kBusyRetryMs = 100;
 
 CardBody::Stamp newCardStamp(const QString& icon, int topMargin, QWidget* card)
 {
@@ -149,8 +151,6 @@ ModelCardPane::ModelCardPane(const Texts& texts, QWidget* parent) : QFrame(paren
     m_create->setIcon(QIcon(QString::fromLatin1(kCreateIcon)));
     m_bottom->addWidget(m_create, 1);
     layout->addLayout(m_bottom);
-
-    m_spinner = new WaitingSpinnerWidget(this);
     m_list->placeholderShown = true;
 }
 
@@ -215,6 +215,7 @@ void ModelCardPane::disconnectSources()
 void ModelCardPane::setProjectModel(KS::CKsProject* project, KS::CKsModel* model)
 {
     disconnectSources();
+    const KS::CKsModel* shown = m_model;
     m_project = project;
     m_model = project ? model : nullptr;
     if (m_model) {
@@ -223,6 +224,16 @@ void ModelCardPane::setProjectModel(KS::CKsProject* project, KS::CKsModel* model
         connect(m_model, &KS::CKsModel::aboutToBeDeleted, this, &ModelCardPane::onModelAboutToBeDeleted,
                 Qt::DirectConnection);
         watchModel(m_model);
+    }
+    // Another template's cards never stay under this one's title, not even for
+    // the session check before its own are read: the list waits for them.
+    if (m_model != shown) {
+        clearList();
+        m_list->unreadText.clear();
+        if (m_model)
+            m_list->startSpinner();
+        else
+            m_list->stopSpinner();
     }
     m_list->placeholderShown = !m_model;
     m_list->viewport()->update();
@@ -234,7 +245,7 @@ void ModelCardPane::onProjectAboutToBeDeleted()
     m_project = nullptr;
     m_model = nullptr;
     m_list->placeholderShown = true;
-    m_list->viewport()->update();
+    m_list->stopSpinner();
     clearList();
 }
 
@@ -248,12 +259,37 @@ void ModelCardPane::refreshCards(bool force, bool evenIfBusy)
 {
     KS::KsApplication* app = KS::KsApplication::instance();
     KS::DataVault* vault = app ? app->dataVault() : nullptr;
-    if (!vault || !vault->hasSession() || (app->pageRefreshRunning && !evenIfBusy))
+    if (!vault)
         return;
+    // A template whose cards are not shown yet waits under the spinner, from
+    // the session check (a round trip of its own) until they are read.
+    const bool waiting = m_model && m_list->count() == 0;
+    if (app->pageRefreshRunning && !evenIfBusy) {
+        // Another page's refresh is running: the template waiting here is
+        // read once it has ended, rather than said to have nothing.
+        if (waiting) {
+            m_list->startSpinner();
+            const QPointer<KS::CKsModel> model = m_model;
+            QTimer::singleShot(kBusyRetryMs, this, [this, model, force] {
+                if (model && m_model == model && m_list->count() == 0)
+                    refreshCards(force, false);
+            });
+        }
+        return;
+    }
+    if (waiting) {
+        m_list->unreadText.clear();
+        m_list->startSpinner();
+    }
+    if (!vault->hasSession()) {
+        if (waiting)
+            sayUnread();
+        return;
+    }
     clearList();
     if (!m_project || !m_model) {
         m_list->placeholderShown = true;
-        m_list->viewport()->update();
+        m_list->stopSpinner();
         return;
     }
     if (!force && hasItems(*m_model)) {
@@ -262,7 +298,7 @@ void ModelCardPane::refreshCards(bool force, bool evenIfBusy)
     }
     m_list->unreadText.clear();
     connect(vault, &KS::DataVault::pullFailed, this, &ModelCardPane::onPullFailed, Qt::UniqueConnection);
-    m_spinner->start();
+    m_list->startSpinner();
     pullItems(*vault, m_model, force);
 }
 
@@ -270,11 +306,15 @@ void ModelCardPane::onPullFailed(KS::PulledList list, QObject* parent)
 {
     if (list != pulledList() || !parent || parent != m_model)
         return;
-    m_spinner->stop();
+    sayUnread();
+}
+
+void ModelCardPane::sayUnread()
+{
     // A list never read is not said to be empty.
     if (const KS::CKsSession* session = CSessionManager::instance()->session())
         m_list->unreadText = KS::unreachableServerText(session->instance.name);
-    m_list->viewport()->update();
+    m_list->stopSpinner();
 }
 
 void ModelCardPane::rebuildCards()
@@ -288,7 +328,7 @@ void ModelCardPane::rebuildCards()
         m_fill = nullptr;
     }
     onFilter(m_filter->text());
-    m_spinner->stop();
+    m_list->stopSpinner();
 }
 
 QListWidgetItem* ModelCardPane::addCard(const QString& text, std::function<QWidget*()> make)

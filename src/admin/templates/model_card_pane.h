@@ -24,7 +24,6 @@ namespace KSUI {
 
 class CardListFill;
 class EmptyAwareListWidget;
-class WaitingSpinnerWidget;
 
 // The left and middle parts every card of a model pane shows: the type's icon
 // and name in a grey column, the name, the description and the stamps of the
@@ -112,6 +111,8 @@ protected:
 private:
     void disconnectSources();
     void onPullFailed(KS::PulledList list, QObject* parent);
+    // The list was not read: it says why and stops waiting.
+    void sayUnread();
 
     QPointer<KS::CKsProject> m_project;
     QPointer<KS::CKsModel> m_model;
@@ -120,7 +121,6 @@ private:
     QHBoxLayout* m_bottom = nullptr;
     QPushButton* m_create = nullptr;
     QLineEdit* m_filter = nullptr;
-    WaitingSpinnerWidget* m_spinner = nullptr;
     // While rebuildCards() runs: addCard() queues the rows there.
     CardListFill* m_fill = nullptr;
 };

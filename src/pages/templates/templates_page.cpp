@@ -229,7 +229,8 @@ void TemplatesPage::clearTemplates()
 void TemplatesPage::clearPanes()
 {
     // No template is chosen any more: the panes ask for one rather than say
-    // the last one has nothing.
+    // the last one has nothing, and no title names it.
+    m_title->clear();
     m_actions->setProjectModel(m_current, nullptr);
     m_actions->clearList();
     setMessagesModel(nullptr);
@@ -392,6 +393,8 @@ void TemplatesPage::onModelListUpdated(bool pullModels)
     }
     fill.finish();
     m_list->setUpdatesEnabled(true);
+    // The cards are read: what the chosen template still waits for shows in its panes.
+    m_list->stopSpinner();
     if (!models.isEmpty()) {
         qint64 target = -1;
         if (m_selectNewModel && newModelId != -1)
@@ -406,7 +409,6 @@ void TemplatesPage::onModelListUpdated(bool pullModels)
         m_selectNewModel = false;
     }
     m_combo->setEnabled(true);
-    m_list->stopSpinner();
 }
 
 void TemplatesPage::onPullFailed(KS::PulledList list, QObject* parent)
@@ -437,6 +439,7 @@ void TemplatesPage::selectFirstModel(bool force, bool evenIfBusy)
         return;
     }
     clearPanes();
+    m_title->setText(tr("Please select a model"));
     m_currentModel = nullptr;
 }
 
@@ -472,19 +475,19 @@ void TemplatesPage::onTemplateClicked(QListWidgetItem* item)
     if (!card || !card->model() || card->model() == m_currentModel)
         return;
     KS::CKsModel* model = card->model();
-    m_list->startSpinner();
     m_title->setText(item->data(Qt::UserRole + 1).toString());
+    // Both panes take the template before either reads it: a read waits for
+    // the server, and the other pane must not show the last template meanwhile.
     setMessagesModel(model);
     m_actions->setProjectModel(m_current, model);
     m_actions->clearFilter();
-    m_actions->refreshActions(false, false);
     m_triggers->setProjectModel(m_current, model);
     m_triggers->clearFilter();
-    m_triggers->refreshTriggers(false, false);
     m_currentModel = model;
     if (m_current)
         m_lastModelByProject.insert(m_current->id(), model->id());
-    m_list->stopSpinner();
+    m_actions->refreshActions(false, false);
+    m_triggers->refreshTriggers(false, false);
 }
 
 void TemplatesPage::onTemplateDoubleClicked(QListWidgetItem* item)

@@ -10,6 +10,7 @@
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/message_widget.h"
 #include "admin/messages/messages_list_widget.h"
+#include "app/ks_application.h"
 #include "app/pages/home_lists.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
@@ -46,6 +47,7 @@
 #include <QPicture>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -431,6 +433,35 @@ private slots:
         pane.onActionListUpdated();
         QVERIFY(!pane.hiddenSwitch()->isChecked());
         QCOMPARE(pane.filterEdit()->text(), filter);
+    }
+
+    // A template chosen while another page's refresh runs is not read then:
+    // its list waits under its spinner, says nothing, and is read once that
+    // refresh has ended.
+    void paneWaitsOutAnotherPagesRefresh()
+    {
+        KS::CKsModel* model = nullptr;
+        KS::CKsProject* project = loadProject(&model);
+        QVERIFY(model);
+        KSUI::ActionsListWidget pane;
+        pane.resize(600, 600);
+        pane.show();
+        KS::KsApplication* app = KS::KsApplication::instance();
+        m_fixture->server.clearLog();
+        app->pageRefreshRunning = true;
+        auto refreshEnds = qScopeGuard([app] { app->pageRefreshRunning = false; });
+        pane.setProjectModel(project, model);
+        pane.refreshActions(false, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(pane.list()->count(), 0);
+        QVERIFY(!pane.list()->placeholderShown);
+        QCOMPARE(pane.list()->shownText(), QString());
+        QCOMPARE(m_fixture->server.requestsOf(1123).size(), 0);
+
+        refreshEnds.dismiss();
+        app->pageRefreshRunning = false;
+        QTRY_COMPARE_WITH_TIMEOUT(pane.list()->count(), 3, 10000);
+        QCOMPARE(m_fixture->server.requestsOf(1123).size(), 1);
     }
 
     // The server refuses the switch: it goes back and a warning shows; an
