@@ -260,20 +260,20 @@ void ModelCardPane::refreshCards(bool force, bool evenIfBusy)
         rebuildCards();
         return;
     }
-    m_list->unreadText.clear();
+    m_list->unread = false;
     connect(vault, &KS::DataVault::pullFailed, this, &ModelCardPane::onPullFailed, Qt::UniqueConnection);
     m_spinner->start();
     pullItems(*vault, m_model, force);
 }
 
-void ModelCardPane::onPullFailed(KS::PulledList list, QObject* parent)
+void ModelCardPane::onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText)
 {
     if (list != pulledList() || !parent || parent != m_model)
         return;
     m_spinner->stop();
     // A list never read is not said to be empty.
-    if (const KS::CKsSession* session = CSessionManager::instance()->session())
-        m_list->unreadText = KS::unreachableServerText(session->instance.name);
+    m_list->unread = true;
+    m_list->unreadText = unreadText;
     m_list->viewport()->update();
 }
 

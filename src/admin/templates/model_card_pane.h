@@ -111,7 +111,7 @@ protected:
 
 private:
     void disconnectSources();
-    void onPullFailed(KS::PulledList list, QObject* parent);
+    void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
 
     QPointer<KS::CKsProject> m_project;
     QPointer<KS::CKsModel> m_model;
