@@ -591,7 +591,14 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
     m_logoutPending = false;
     deleteDataVault();
     buildDataVault(session);
+    bool stopped = false;
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
+        if (stopped) {
+            // Its pages went with the logon before: it shows the new one's Home.
+            if (!window->currentPage())
+                window->onShowHome();
+            continue;
+        }
         if (window->hasOpenedDocument()) {
             // A questionnaire opened without a session may belong to another instance or to
             // an entity the user is not in: it stays open only when the new session may use it.
@@ -602,8 +609,10 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
                 continue;
             }
             // A window that keeps its questionnaire stops the round: the later windows keep their pages.
-            if (!window->closeQuestionnaire())
-                return;
+            if (!window->closeQuestionnaire()) {
+                stopped = true;
+                continue;
+            }
         }
         // A link that came before the login opens once the session is on its
         // instance, before Home loads anything; another instance keeps it pending.
@@ -617,7 +626,8 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
         // its login page behind it, nor when the link leads nowhere.
         window->onShowHome();
     }
-    KS::dataVault().pullMessages();
+    if (!stopped)
+        KS::dataVault().pullMessages();
 }
 
 bool KsApplication::closeAllQuestionnaires()

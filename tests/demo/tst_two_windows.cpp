@@ -16,6 +16,7 @@
 #include "support/program_start.h"
 #include "support/standin_script.h"
 #include "support/widget_env.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -9,6 +9,7 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -112,10 +113,15 @@ private slots:
         KS::CKsProject* big = m_vault->projectById(3000000011);
         QVERIFY(big);
         QCOMPARE(big->name(), QStringLiteral("Big"));
-        // A refused refresh still announces the list, which keeps its content and addresses.
+        // A refused refresh read nothing: it is told as a failed pull with nothing to show in
+        // the list's place (the refusal's box says why), and the list keeps its content and addresses.
         m_server.script(1115, "ERR\t1\tbusy");
+        QSignalSpy failed(m_vault.get(), &KS::DataVault::pullFailed);
         m_vault->pullProjects();
-        QVERIFY(listed.wait(10000));
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(failed.first().at(0).value<KS::PulledList>(), KS::PulledList::Projects);
+        QCOMPARE(failed.first().at(2).toString(), QString());
+        QCOMPARE(listed.count(), 1);
         QCOMPARE(m_vault->projects().size(), 2);
         QCOMPARE(m_vault->projectById(3000000011), big);
         QCOMPARE(m_server.requestCount(), 2);
@@ -133,15 +139,17 @@ private slots:
         manager->setUsers(users);
         manager->setSession(m_session);
         m_server.setTokenPrivilege(QStringLiteral("tok"), 2);
+        const auto restore = qScopeGuard([&] {
+            m_server.setTokenPrivilege(QStringLiteral("tok"), 4);
+            manager->setSession(KS::CKsSession());
+        });
         m_server.script(1115, kProjects);
-        QSignalSpy listed(m_vault.get(), &KS::DataVault::projectListUpdated);
+        QSignalSpy failed(m_vault.get(), &KS::DataVault::pullFailed);
         m_vault->pullProjects();
-        QVERIFY(listed.wait(10000));
+        QVERIFY(failed.wait(10000));
         QCOMPARE(m_server.requests().first().code, 1115);
         QVERIFY(m_vault->projects().isEmpty());
         QVERIFY(m_env->errors.hasCode(1003));
-        m_server.setTokenPrivilege(QStringLiteral("tok"), 4);
-        manager->setSession(KS::CKsSession());
     }
 
     void modelListAnnouncesItsFlag_data()

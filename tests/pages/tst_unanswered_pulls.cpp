@@ -1,7 +1,8 @@
 // Lists pulled in the background whose request ends without an answer: the
 // stand-in drops the connection (after a delay, as a slow server would). Every
 // view that waited on the list stops its spinner, none says the list is empty,
-// and the next refresh reads the list and shows it.
+// and the next refresh reads the list and shows it. A pull the server refuses
+// with an error says neither: the error's box tells the refusal.
 #include "page_flow_driver.h"
 #include "pages_fixture.h"
 #include "support/widget_env.h"
@@ -197,6 +198,59 @@ private slots:
         emit window->banner()->refreshRequest();
         QTRY_VERIFY_WITH_TIMEOUT(!page->cards().empty() && !page->spinner()->isSpinning(), 10000);
         QCOMPARE(page->shownText(), QString());
+    }
+
+    // The server answers a pull with an error: its box tells the refusal, and the list
+    // neither says it is empty nor that the server cannot be reached.
+    void refusedPullsSayNothing_data()
+    {
+        QTest::addColumn<int>("code");
+        // clang-format off
+        QTest::newRow("notifications refused") << 1108;
+        QTest::newRow("projects refused")      << 1115;
+        QTest::newRow("model list refused")    << 1122;
+        QTest::newRow("publications refused")  << 1124;
+        // clang-format on
+    }
+    void refusedPullsSayNothing()
+    {
+        QFETCH(int, code);
+        const QByteArray refusal = "ERR\t1005\tNot allowed now";
+        KSTest::PageFlowDriver driver;
+        if (code == 1108 || code == 1115) {
+            QVERIFY(m_fixture->login(4));
+            m_fixture->server.script(code, refusal);
+            KSUI::HomePage* home = showHome();
+            QVERIFY(home);
+            QVERIFY(pullsEnded({1115, 1108}));
+            QTRY_VERIFY_WITH_TIMEOUT(!spinning(home->projectList()) && !spinning(home->notificationList()),
+                                     5000);
+            QListWidget* list = code == 1108 ? static_cast<QListWidget*>(home->notificationList())
+                                             : static_cast<QListWidget*>(home->projectList());
+            QCOMPARE(list->count(), 0);
+            QVERIFY(!home->notificationList()->isEmptyTextShown());
+            QCOMPARE(home->notificationList()->shownText(), QString());
+            QCOMPARE(home->projectList()->shownText(), QString());
+        } else {
+            KS::DataVault* vault = m_fixture->login(4);
+            KS::CKsProject* project = listedProject(vault);
+            QVERIFY(project);
+            KsMainWindow* window = newWindow();
+            m_fixture->server.scriptFor(code, QString::number(code == 1122 ? 101 : 201),
+                                        CannedReply::text(refusal));
+            window->onShowPublications(project);
+            auto* page = qobject_cast<KSUI::PublicationsPage*>(window->currentPage());
+            QVERIFY(page);
+            QVERIFY(pullsEnded({code}));
+            QTRY_VERIFY_WITH_TIMEOUT(!page->spinner()->isSpinning(), 5000);
+            QVERIFY(page->cards().empty());
+            QVERIFY(!page->isEmptyMessageShown());
+            QVERIFY(!page->isUnreachableMessageShown());
+            QCOMPARE(page->shownText(), QString());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(driver.errors.size() == 1, 5000);
+        QVERIFY2(driver.errors.first().contains(QLatin1String("Not allowed now")),
+                 qPrintable(driver.errors.first()));
     }
 
     // The projects page's card waits for its models' publications under its own spinner.

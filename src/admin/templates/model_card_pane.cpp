@@ -229,7 +229,7 @@ void ModelCardPane::setProjectModel(KS::CKsProject* project, KS::CKsModel* model
     // the session check before its own are read: the list waits for them.
     if (m_model != shown) {
         clearList();
-        m_list->unreadText.clear();
+        m_list->unread = false;
         if (m_model)
             m_list->startSpinner();
         else
@@ -278,12 +278,13 @@ void ModelCardPane::refreshCards(bool force, bool evenIfBusy)
         return;
     }
     if (waiting) {
-        m_list->unreadText.clear();
+        m_list->unread = false;
         m_list->startSpinner();
     }
-    if (!vault->hasSession()) {
+    QString unreadText;
+    if (!vault->hasSession(&unreadText)) {
         if (waiting)
-            sayUnread();
+            sayUnread(unreadText);
         return;
     }
     clearList();
@@ -296,25 +297,26 @@ void ModelCardPane::refreshCards(bool force, bool evenIfBusy)
         rebuildCards();
         return;
     }
-    m_list->unreadText.clear();
+    m_list->unread = false;
     connect(vault, &KS::DataVault::pullFailed, this, &ModelCardPane::onPullFailed, Qt::UniqueConnection);
     m_list->startSpinner();
     pullItems(*vault, m_model, force);
 }
 
-void ModelCardPane::onPullFailed(KS::PulledList list, QObject* parent)
+void ModelCardPane::onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText)
 {
     if (list != pulledList() || !parent || parent != m_model)
         return;
-    sayUnread();
+    sayUnread(unreadText);
 }
 
-void ModelCardPane::sayUnread()
+void ModelCardPane::sayUnread(const QString& unreadText)
 {
     // A list never read is not said to be empty.
-    if (const KS::CKsSession* session = CSessionManager::instance()->session())
-        m_list->unreadText = KS::unreachableServerText(session->instance.name);
+    m_list->unread = true;
+    m_list->unreadText = unreadText;
     m_list->stopSpinner();
+    m_list->viewport()->update();
 }
 
 void ModelCardPane::rebuildCards()

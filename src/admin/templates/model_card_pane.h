@@ -110,9 +110,9 @@ protected:
 
 private:
     void disconnectSources();
-    void onPullFailed(KS::PulledList list, QObject* parent);
-    // The list was not read: it says why and stops waiting.
-    void sayUnread();
+    void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
+    // The list was not read: it says why (or nothing, where a box told it) and stops waiting.
+    void sayUnread(const QString& unreadText);
 
     QPointer<KS::CKsProject> m_project;
     QPointer<KS::CKsModel> m_model;

@@ -77,22 +77,15 @@ KS::DataVault* ProjectList::followVault()
 }
 
 namespace {
-// What a list whose pull read nothing says in place of its cards.
-QString unreadListText()
-{
-    const KS::CKsSession* session = CSessionManager::instance()->session();
-    return KS::unreachableServerText(session ? session->instance.name : QString());
-}
-
 const QColor kListTextColor(0x67, 0x67, 0x67);
 } // namespace
 
-void ProjectList::onPullFailed(KS::PulledList list)
+void ProjectList::onPullFailed(KS::PulledList list, QObject*, const QString& unreadText)
 {
     if (list != KS::PulledList::Projects)
         return;
     m_spinner->stop();
-    m_unreadText = unreadListText();
+    m_unreadText = unreadText;
     viewport()->update();
 }
 
@@ -277,13 +270,13 @@ void NotificationList::onNotificationListUpdated()
     viewport()->update();
 }
 
-void NotificationList::onPullFailed(KS::PulledList list)
+void NotificationList::onPullFailed(KS::PulledList list, QObject*, const QString& unreadText)
 {
     if (list != KS::PulledList::Notifications)
         return;
     // Not read, so not loaded: the list is not said to be empty.
     m_spinner->stop();
-    m_unreadText = unreadListText();
+    m_unreadText = unreadText;
     viewport()->update();
 }
 

@@ -66,7 +66,7 @@ protected:
 
 private slots:
     void onProjectListUpdated();
-    void onPullFailed(KS::PulledList list);
+    void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
 
 private:
     // Cards leave by deferred deletion: one may still be running a handler
@@ -134,7 +134,7 @@ private slots:
     void onNotificationClicked(QListWidgetItem* item);
     void onNotificationDoubleClicked(QListWidgetItem* item);
     void onNotificationListUpdated();
-    void onPullFailed(KS::PulledList list);
+    void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
 
 private:
     void removeAll();

@@ -181,6 +181,19 @@ Banner::Banner(QWidget* parent) : QWidget(parent)
     connect(m_logoutAction, &QAction::triggered, this, &Banner::onLogout);
 }
 
+void Banner::setSignedIn(bool signedIn)
+{
+    if (signedIn == m_signedIn)
+        return;
+    m_signedIn = signedIn;
+    updateForSession();
+}
+
+bool Banner::signedIn() const
+{
+    return m_signedIn && bannerSessionOpen();
+}
+
 QString Banner::caption() const
 {
     return m_caption->text();
@@ -188,7 +201,7 @@ QString Banner::caption() const
 
 void Banner::showEvent(QShowEvent* event)
 {
-    const bool open = bannerSessionOpen();
+    const bool open = signedIn();
     m_home->setVisible(open);
     m_photo->setVisible(open);
     QWidget::showEvent(event);
@@ -206,15 +219,17 @@ void Banner::changeEvent(QEvent* event)
 
 void Banner::updateForSession()
 {
-    const bool open = bannerSessionOpen();
+    const bool open = signedIn();
     m_photo->setVisible(open);
-    if (open) {
-        // No user matching the login: the photo and the name stay as they were.
-        if (const KS::CKsUser* user = sessionUser()) {
-            m_userName->setText(user->displayName());
-            m_photo->setImage(user->photo());
-        }
-    } else {
+    const quint64 logon = CSessionManager::instance()->currentLogon();
+    const KS::CKsUser* user = open ? sessionUser() : nullptr;
+    if (user) {
+        m_userName->setText(user->displayName());
+        m_photo->setImage(user->photo());
+        m_userLogon = logon;
+    } else if (!open || m_userLogon != logon) {
+        // No user matching the login keeps the photo and the name of this logon's user,
+        // never those of another logon's.
         m_userName->clear();
         m_photo->setImage(QImage());
     }
@@ -225,7 +240,7 @@ void Banner::updateForSession()
 void Banner::updatePhotoWidgetMenu()
 {
     m_profileMenu->clear();
-    if (bannerSessionOpen()) {
+    if (signedIn()) {
         m_profileMenu->addAction(m_userNameAction);
         m_profileMenu->addAction(m_profileAction);
         m_profileMenu->addAction(m_logoutAction);
@@ -264,7 +279,7 @@ QAction* Banner::addMenuAction(QMenu* menu, const QString& text, const std::func
 void Banner::fillMenu(QMenu* menu)
 {
     menu->setStyleSheet(menuStyleSheet(false));
-    const bool open = bannerSessionOpen();
+    const bool open = signedIn();
     // Without a user matching the session login the menu is that of level 1.
     const KS::CKsUser* user = open ? CSessionManager::instance()->currentUser() : nullptr;
     const int level = user ? user->privilege() : 1;

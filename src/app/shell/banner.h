@@ -29,6 +29,10 @@ public:
 
     // Called whenever the session or the user's data may have changed.
     void updateForSession();
+    // The window shows a page of the session: false on the login page, even while a session
+    // is kept for a questionnaire, whose bar is the login page's own.
+    void setSignedIn(bool signedIn);
+    bool signedIn() const;
     void resetRefreshButton();
     void showPollingError();
     // Sends the import file's bytes: the prepare command, the choice of models
@@ -107,6 +111,9 @@ private:
     QAction* m_loginAction = nullptr;
     bool m_nextEnabled = false;
     bool m_previousEnabled = false;
+    bool m_signedIn = true;
+    // The logon whose user the photo and the name show.
+    quint64 m_userLogon = 0;
     QIcon m_previousOn;
     QIcon m_previousOff;
     QIcon m_nextOn;

@@ -53,6 +53,12 @@ QString sessionTitle()
     return QStringLiteral("KSAnswer - ") + CSessionManager::instance()->session()->instance.name;
 }
 
+// The login page is outside any session, even one the user keeps for a questionnaire.
+QString titleOf(int pageType)
+{
+    return pageType == KsMainWindow::Login ? QStringLiteral("KSAnswer") : sessionTitle();
+}
+
 // Runs a page refresh between its notifications; a logout during the refresh ends it quietly.
 void guardedRefresh(KSUI::BasePage* page, bool force)
 {
@@ -85,6 +91,7 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
         });
         connect(errors, &KS::ErrorManager::questionAsked, this, &KsMainWindow::onProcessQuestion);
     }
+    connect(CSessionManager::instance(), &CSessionManager::logonChanged, this, &KsMainWindow::onLogonChanged);
 
     m_banner = new KSUI::Banner(this);
     m_banner->setVisible(true);
@@ -343,7 +350,8 @@ bool KsMainWindow::showPage(int type, bool addToHistory, bool force)
     m_banner->enablePreviousPageButton(m_historyIndex > 0);
     m_banner->enableNextPageButton(m_historyIndex + 1 < m_history.size());
     m_banner->resetRefreshButton();
-    setWindowTitle(sessionTitle());
+    m_banner->setSignedIn(type != Login);
+    setWindowTitle(titleOf(type));
 
     m_currentPage = ensurePage(type);
     m_banner->updateCaption(pageCaption(type));
@@ -378,6 +386,7 @@ void KsMainWindow::refreshCurrent(bool force)
 void KsMainWindow::updateBannerForSession()
 {
     m_banner->updateForSession();
+    setWindowTitle(titleOf(m_currentPageType));
 }
 
 // ---- history
@@ -1072,14 +1081,29 @@ void KsMainWindow::openDocument(const QString& path, bool closeFirst, bool lockF
 
 void KsMainWindow::clearPagesAfterLogout()
 {
-    const auto drop = [this](auto*& page) {
-        if (page && !page->isRefreshing()) {
-            if (m_currentPage == page) {
-                m_hostLayout->removeWidget(page);
-                m_currentPage = nullptr;
-            }
-            delete page;
-            page = nullptr;
+    dropSessionPages();
+    onShowLogin();
+}
+
+bool KsMainWindow::dropSessionPages()
+{
+    bool shownWent = false;
+    const auto drop = [this, &shownWent](auto*& page) {
+        if (!page)
+            return;
+        KSUI::BasePage* gone = page;
+        page = nullptr;
+        if (m_currentPage == gone) {
+            m_hostLayout->removeWidget(gone);
+            m_currentPage = nullptr;
+            shownWent = true;
+        }
+        // A refresh still on the stack uses its page: it goes, unseen, once the refresh has returned.
+        if (gone->isRefreshing()) {
+            gone->hide();
+            connect(gone, &KSUI::BasePage::finishRefresh, gone, &QObject::deleteLater);
+        } else {
+            delete gone;
         }
     };
     drop(m_homePage);
@@ -1093,7 +1117,26 @@ void KsMainWindow::clearPagesAfterLogout()
     drop(m_restitutionPage);
     drop(m_actionsExecStatusesPage);
     drop(m_pollingHistoryPage);
-    onShowLogin();
+    return shownWent;
+}
+
+void KsMainWindow::onLogonChanged()
+{
+    // Every page of the session shows what the logon before read: the next one reads its own.
+    const bool shownWent = dropSessionPages();
+    if (shownWent && sessionOpen()) {
+        // The new logon's Home comes with its cache, once the logon has ended; until then the
+        // window shows no page, and a bar without a user.
+        m_currentPageType = kNoPage;
+        m_banner->updateCaption(QString());
+        m_banner->setSignedIn(false);
+        setWindowTitle(titleOf(Login));
+        return;
+    }
+    if (shownWent || !m_currentPage)
+        onShowLogin();
+    else
+        updateBannerForSession();
 }
 
 // ---- errors and questions

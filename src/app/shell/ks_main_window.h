@@ -181,6 +181,9 @@ private:
     void createPollingHistoryPage();
     void createIconIndexPage();
     void connectRefreshSignals(KSUI::BasePage* page);
+    // Drops the pages that show the session's data; true when the shown one was among them.
+    bool dropSessionPages();
+    void onLogonChanged();
     QWidget* ensurePage(int type);
     void dropPreviewEntry();
     void refreshCurrent(bool force);
@@ -194,6 +197,8 @@ private:
     // A new answer window for open(); closed again when open() fails.
     bool openInAnswerWindow(const std::function<bool(KSUI::AnswerPageBase*)>& open);
     bool ownsReceiver(QObject* watched) const;
+    // The page type of a window whose pages went with the logon before, until the new one's Home.
+    static constexpr int kNoPage = -1;
 
     QWidget* m_pageHost = nullptr;
     QVBoxLayout* m_hostLayout = nullptr;

@@ -21,7 +21,7 @@
 namespace KS {
 
 DataVault::DataVault(CKsSession* session, QNetworkAccessManager* manager)
-    : QObject(nullptr), m_session(session), m_manager(manager)
+    : QObject(nullptr), m_session(session), m_logon(session ? session->logonSerial : 0), m_manager(manager)
 {
     m_messages.setAppendMode(true);
 }
@@ -45,11 +45,14 @@ DataVault::~DataVault()
 
 bool DataVault::loggedIn() const
 {
-    return m_session && !m_session->token.isEmpty();
+    // The session record the cache follows may already hold a later logon's session.
+    return m_session && !m_session->token.isEmpty() && m_session->logonSerial == m_logon;
 }
 
-bool DataVault::hasSession() const
+bool DataVault::hasSession(QString* unreadText) const
 {
+    if (unreadText)
+        unreadText->clear();
     if (!loggedIn())
         return false;
     // The check's errors wait for its end (over TCP they would ask for a box as
@@ -63,6 +66,8 @@ bool DataVault::hasSession() const
     // The page asking stops its refresh here: the user learns why, once for
     // every page that stops with it.
     if (explainUnreachableServer(m_session->instance.name)) {
+        if (unreadText)
+            *unreadText = unreachableServerText(m_session->instance.name);
         if (ErrorManager* errors = AppContext::errorManager())
             errors->notifyLater();
     }
@@ -148,10 +153,14 @@ void DataVault::releaseUnread(CKsCommand* command)
 {
     const InFlight entry = m_inFlight.value(command);
     const PulledList list = pulledList(command->code());
+    // Only a call that met no answer says the server cannot be reached: a refusal and the
+    // end of the session have their boxes, and the server answered them.
+    const QString unreadText =
+        command->networkError() ? unreachableServerText(m_session->instance.name) : QString();
     release(command);
     // Told after the release: a listener may pull again at once.
     if (!entry.hasParent || entry.parent)
-        emit pullFailed(list, entry.parent.data());
+        emit pullFailed(list, entry.parent.data(), unreadText);
 }
 
 bool DataVault::handle(CKsCommand* command)
@@ -168,6 +177,9 @@ bool DataVault::handle(CKsCommand* command)
     auto* list = qobject_cast<CKsCommandGetListBase*>(command);
     if (!list)
         return true;
+    // A refused pull read nothing: the cached list stays as it was, and is not said to be empty.
+    if (!list->isOk())
+        return false;
     list->readIntoTarget();
     CKsObject* parent = list->parentObject();
     switch (code) {

@@ -32,7 +32,11 @@ public:
     DataVault(CKsSession* session, QNetworkAccessManager* manager);
     ~DataVault() override;
 
-    bool hasSession() const;
+    // Checks with the server that the session is alive. When it is not, `unreadText`, when
+    // given, gets what a list not read shows in its place (see pullFailed).
+    bool hasSession(QString* unreadText = nullptr) const;
+    // The logon the cache reads for: it sends nothing for another one.
+    quint64 logon() const { return m_logon; }
 
     // ok, when given, is false when a pull was due and failed.
     CKsUserList& users(bool force, bool* ok = nullptr);
@@ -86,9 +90,12 @@ signals:
     void notificationListUpdated();
     // A pull ended with nothing read, so its update signal will not come: no
     // answer (the line failed or dropped, the call was refused before sending),
-    // or a refused model view. parent is the project or model it was for, null
+    // or an error reply. parent is the project or model it was for, null
     // for the cache's own lists; never a deleted one (nobody waits on those).
-    void pullFailed(KS::PulledList list, QObject* parent);
+    // unreadText is what a list not read shows in its place: that the server
+    // cannot be reached when it was not, else nothing, the box of the refusal
+    // or of the session's end telling why.
+    void pullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
 
 public slots:
     void onHttpResponseReceived(bool netError);
@@ -110,6 +117,7 @@ private:
     void releaseUnread(CKsCommand* command);
 
     CKsSession* m_session;
+    quint64 m_logon = 0;
     CKsGroupList m_groups;
     CKsUserList m_users;
     TableList m_tables;

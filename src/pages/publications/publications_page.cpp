@@ -281,9 +281,7 @@ void PublicationsPage::refresh(bool force)
     if (m_project)
         setLoading(true);
     // What the page lists stays; a list never read is not said to be empty.
-    m_unreachable = !vault->hasSession();
-    if (m_unreachable)
-        m_unreachableText = KS::unreachableServerText(pageSession().instance.name);
+    m_unreachable = !vault->hasSession(&m_unreachableText);
     update();
     if (m_unreachable) {
         setLoading(false);
@@ -331,11 +329,11 @@ void PublicationsPage::onModelListUpdated(bool pullModels)
     }
 }
 
-void PublicationsPage::onPullFailed(KS::PulledList list, QObject* parent)
+void PublicationsPage::onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText)
 {
     if (list == KS::PulledList::Models && parent && parent == m_project && m_awaited.isEmpty() && m_loading) {
         m_unread = true;
-        m_unreachableText = KS::unreachableServerText(pageSession().instance.name);
+        m_unreachableText = unreadText;
         m_projectCombo->setEnabled(true);
         setLoading(false);
         return;
@@ -346,7 +344,7 @@ void PublicationsPage::onPullFailed(KS::PulledList list, QObject* parent)
     disconnect(model, nullptr, this, nullptr);
     m_awaited.remove(model);
     m_unread = true;
-    m_unreachableText = KS::unreachableServerText(pageSession().instance.name);
+    m_unreachableText = unreadText;
     if (m_awaited.isEmpty())
         fillListWidget();
 }

@@ -64,7 +64,7 @@ public:
     // none, or why none could be read; empty while loading.
     QString shownText() const;
     // The last refresh could not reach the server: the page says so instead of "empty".
-    bool isUnreachableMessageShown() const { return m_unreachable; }
+    bool isUnreachableMessageShown() const { return m_unreachable && !m_unreachableText.isEmpty(); }
 
 public slots:
     void onProjectIndexChanged(int index);
@@ -72,7 +72,7 @@ public slots:
     void onModelListUpdated(bool pullModels);
     void onProjectAboutToBeDeleted();
     void onModelPublicationsLoaded();
-    void onPullFailed(KS::PulledList list, QObject* parent);
+    void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
     void onPublicationTableDoubleClick(const QModelIndex& proxyIndex);
     void onPublicationContextMenu(const QPoint& pos);
 

@@ -332,13 +332,13 @@ void TemplatesPage::refresh(bool force)
     // The session check is a round trip of its own: the wait shows from its start.
     if (m_current)
         m_list->startSpinner();
-    if (!vault->hasSession()) {
+    if (!vault->hasSession(&m_list->unreadText)) {
         m_list->stopSpinner();
-        m_list->unreadText = KS::unreachableServerText(pageSession().instance.name);
+        m_list->unread = true;
         m_list->viewport()->update();
         return;
     }
-    m_list->unreadText.clear();
+    m_list->unread = false;
     if (!m_current) {
         clearTemplates();
         clearPanes();
@@ -354,7 +354,7 @@ void TemplatesPage::refresh(bool force)
 
 void TemplatesPage::onModelListUpdated(bool pullModels)
 {
-    m_list->unreadText.clear();
+    m_list->unread = false;
     setExpandedState(true);
     clearTemplates();
     if (!m_current) {
@@ -411,12 +411,13 @@ void TemplatesPage::onModelListUpdated(bool pullModels)
     m_combo->setEnabled(true);
 }
 
-void TemplatesPage::onPullFailed(KS::PulledList list, QObject* parent)
+void TemplatesPage::onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText)
 {
     if (list != KS::PulledList::Models || !parent || parent != m_current)
         return;
     // Models never read are not said to be none.
-    m_list->unreadText = KS::unreachableServerText(pageSession().instance.name);
+    m_list->unread = true;
+    m_list->unreadText = unreadText;
     m_list->stopSpinner();
 }
 

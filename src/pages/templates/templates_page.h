@@ -61,7 +61,7 @@ private slots:
     void onProjectIndexChanged(int index);
     void onProjectListUpdated();
     void onModelListUpdated(bool pullModels);
-    void onPullFailed(KS::PulledList list, QObject* parent);
+    void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
     void onProjectAboutToBeDeleted();
     void onExpandBtnClicked();
     void onAddTemplateClicked();

@@ -90,17 +90,20 @@ void CSessionManager::dropController()
 
 void CSessionManager::setSession(const KS::CKsSession& session)
 {
-    QMutexLocker lock(&m_mutex);
-    m_session = session;
-    m_session.logonSerial = session.token.isEmpty() ? 0 : ++m_lastSerial;
-    // The token now names this logon; copies that carry the ended one's serial stay refused.
-    if (session.token == m_endedToken)
-        m_endedToken.clear();
-    endOfSessionHandled();
-    auto* controller = new SessionStatusController;
-    dropController();
-    m_statusController = controller;
-    connect(controller, &SessionStatusController::disconnected, this, &CSessionManager::disconnected);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_session = session;
+        m_session.logonSerial = session.token.isEmpty() ? 0 : ++m_lastSerial;
+        // The token now names this logon; copies that carry the ended one's serial stay refused.
+        if (session.token == m_endedToken)
+            m_endedToken.clear();
+        endOfSessionHandled();
+        auto* controller = new SessionStatusController;
+        dropController();
+        m_statusController = controller;
+        connect(controller, &SessionStatusController::disconnected, this, &CSessionManager::disconnected);
+    }
+    emit logonChanged();
 }
 
 void CSessionManager::setUsers(KS::CKsUserList& users)
@@ -112,11 +115,23 @@ void CSessionManager::setUsers(KS::CKsUserList& users)
 
 void CSessionManager::logout()
 {
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        endOfSessionHandled();
+        dropController();
+        changed = m_session.logonSerial != 0;
+        m_session = KS::CKsSession();
+        m_users.clear();
+    }
+    if (changed)
+        emit logonChanged();
+}
+
+quint64 CSessionManager::currentLogon() const
+{
     QMutexLocker lock(&m_mutex);
-    endOfSessionHandled();
-    dropController();
-    m_session = KS::CKsSession();
-    m_users.clear();
+    return m_session.logonSerial;
 }
 
 quint64 CSessionManager::logonOfLocked(const KS::CKsSession& session) const

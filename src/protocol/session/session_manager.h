@@ -46,9 +46,12 @@ public:
     // For other threads: a copy taken under the lock.
     KS::CKsSession sessionCopy() const;
 
+    // A new logon: what was read under the one before belongs to it, and logonChanged says so.
     void setSession(const KS::CKsSession& session);
     void setUsers(KS::CKsUserList& users);
     void logout();
+    // The logon of the session held now; 0 for none.
+    quint64 currentLogon() const;
 
     // The logon a copy of a session belongs to: the serial it carries, else the current
     // or the ended logon its token names; 0 for none.
@@ -82,6 +85,9 @@ public:
 
 signals:
     void disconnected();
+    // Another logon took the place of the current one (or none did, at a logout): every page,
+    // list and cache read under the earlier one goes, and the new one reads its own.
+    void logonChanged();
     // The current session ended, or the user met its end again while keeping it.
     void sessionEnded();
 

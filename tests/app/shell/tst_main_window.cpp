@@ -191,7 +191,9 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("KSAnswer"));
     }
 
-    void logoutKeepsRefreshingAndLastingPages()
+    // A page still refreshing goes once its refresh has returned, unseen meanwhile; the
+    // pages that hold no session data stay.
+    void logoutDropsRefreshingPagesAfterTheirRefresh()
     {
         KSTest::WidgetEnv env;
         KsMainWindow window;
@@ -206,16 +208,18 @@ private slots:
         window.clearPagesAfterLogout();
         QVERIFY(!home);
         QVERIFY(!profile); // the current page goes too
-        QVERIFY(replies);
+        QVERIFY(replies && !replies->isVisible());
+        QVERIFY(!window.page(KsMainWindow::Replies));
         QVERIFY(instances);
         QVERIFY(window.page(KsMainWindow::IconIndex));
         QVERIFY(window.page(KsMainWindow::Answer));
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Login));
         QCOMPARE(window.historyIndex(), -1);
-        // Shown again, not made anew, on the next visit.
         qobject_cast<KSUI::BasePage*>(replies.data())->notifyRefreshFinished();
+        QTRY_VERIFY(!replies);
+        // Made anew on the next visit.
         window.showPage(KsMainWindow::Replies, true, false);
-        QCOMPARE(window.page(KsMainWindow::Replies), replies.data());
+        QVERIFY(window.page(KsMainWindow::Replies));
     }
 
     void sslQuestionIgnoredIsRemembered()

@@ -53,7 +53,7 @@ QString EmptyAwareListWidget::shownText() const
     // A list still loading is not said to be empty: its spinner speaks.
     if (count() > 0 || m_spinner->isSpinning())
         return QString();
-    return unreadText.isEmpty() ? emptyText : unreadText;
+    return unread ? unreadText : emptyText;
 }
 
 void EmptyAwareListWidget::paintEvent(QPaintEvent* event)

@@ -23,8 +23,10 @@ public:
     QString emptyText;
     QString placeholderText;
     bool placeholderShown = true;
-    // Said instead of emptyText while the list could not be read: a list never
-    // read is not said to be empty. Cleared by whoever reads the list again.
+    // Set while the list could not be read: a list never read is not said to be
+    // empty. It says unreadText then, or nothing when the box of a refusal or of
+    // the session's end tells why. Cleared by whoever reads the list again.
+    bool unread = false;
     QString unreadText;
     QColor textColor = Qt::black;
 
