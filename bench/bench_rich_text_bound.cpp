@@ -3,7 +3,7 @@
 // laying out):
 //  - typical: a chat body as the rich-text editor writes it (1.3 KB), the
 //    figure to hold when the cleaner changes (compare instruction counts with
-//    valgrind --tool=callgrind and --benchmark_filter=typical);
+//    valgrind --tool=callgrind and --benchmark_filter='typical/iterations:(20|120)');
 //  - worst/<name>: bodies that Qt alone lays out in minutes or to a negative
 //    height: what lengths add up to, spans, long runs, deep lists and tables.
 #include "ui/kit/text/safe_html.h"
@@ -87,6 +87,10 @@ void worst(benchmark::State& state, const std::function<QString()>& body)
 } // namespace
 
 BENCHMARK(typical)->Unit(benchmark::kMicrosecond);
+// Fixed counts of runs, for instruction counts: what one run costs is the
+// difference between the two over 100, the first run's caches left out.
+BENCHMARK(typical)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(typical)->Iterations(120)->Unit(benchmark::kMicrosecond);
 // clang-format off
 BENCHMARK_CAPTURE(worst, line_heights_520x16384px, [] { return repeated("<p style=\"line-height:16384px\">x</p>", 520); });
 BENCHMARK_CAPTURE(worst, top_margins_520x16384px, [] { return repeated("<p style=\"margin-top:16384px\">x</p>", 520); });

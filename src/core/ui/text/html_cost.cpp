@@ -172,23 +172,33 @@ private:
         Length
     };
 
+    // By the first letter first: a body names the same few properties many times.
     static Property kindOf(const Name& name)
     {
-        if (name.isAny({"font-weight", "-qt-user-state", "-qt-paragraph-type", "color", "background-color",
-                        "font-family", "font-style", "text-decoration", "text-align", "vertical-align",
-                        "font-variant", "-qt-fg-texture-cachekey", "-qt-bg-texture-cachekey", "z-index",
-                        "opacity", "float", "page-break-before", "page-break-after"}))
-            return Property::Ignored;
-        if (name.isAny({"-qt-block-indent", "-qt-list-indent"}))
-            return Property::Indent;
-        if (name.is("line-height"))
-            return Property::LineHeight;
-        if (name.is("font-size"))
-            return Property::FontSize;
-        if (name.is("white-space"))
-            return Property::WhiteSpace;
-        // A property this does not know is taken as a length: font, margin, padding...
-        return Property::Length;
+        switch (name.text[0]) {
+        case 'f':
+            if (name.is("font-size"))
+                return Property::FontSize;
+            return name.is("font-weight") ? Property::Ignored : Property::Length;
+        case 'l':
+            return name.is("line-height") ? Property::LineHeight : Property::Length;
+        case 'w':
+            return name.is("white-space") ? Property::WhiteSpace : Property::Length;
+        case '-':
+            if (name.isAny({"-qt-block-indent", "-qt-list-indent"}))
+                return Property::Indent;
+            // Qt's own properties that are no length.
+            return name.isAny({"-qt-user-state", "-qt-paragraph-type", "-qt-fg-texture-cachekey",
+                               "-qt-bg-texture-cachekey"})
+                       ? Property::Ignored
+                       : Property::Length;
+        case 'z':
+        case 'o':
+            return name.isAny({"z-index", "opacity"}) ? Property::Ignored : Property::Length;
+        default:
+            // A property this does not know is taken as a length: margin, padding...
+            return Property::Length;
+        }
     }
 
     void number(Property kind, const Number& n)
@@ -260,9 +270,15 @@ private:
             ++start;
         while (end > start && isSpace(p[end - 1]))
             --end;
-        const Property kind = kindOf(lowerName(p + start, end - start));
         const QChar* v = p + colon + 1;
         const int n = length - colon - 1;
+        // Only numbers cost, and white space that does not wrap.
+        bool digits = false;
+        for (int i = 0; i < n && !digits; ++i)
+            digits = isDigit(v[i]);
+        if (!digits && !(end - start == 11 && (p[start] == QLatin1Char('w') || p[start] == QLatin1Char('W'))))
+            return;
+        const Property kind = kindOf(lowerName(p + start, end - start));
         if (kind == Property::WhiteSpace) {
             // pre-wrap and pre-line wrap; pre and nowrap do not.
             const QString value = QString(v, n).trimmed().toLower();
@@ -448,27 +464,85 @@ private:
         return end;
     }
 
+    // Elements that hold others: Qt's reader slows with how deep they go.
+    static bool isNesting(const Name& name)
+    {
+        const char* t = name.text;
+        switch (t[0]) {
+        case 'a':
+            return name.isAny({"a", "address"});
+        case 'b':
+            return name.isAny({"b", "blockquote", "big"});
+        case 'c':
+            return name.isAny({"center", "cite", "code"});
+        case 'd':
+            return name.isAny({"dl", "div", "del", "dfn"});
+        case 'e':
+            return name.is("em");
+        case 'f':
+            return name.is("font");
+        case 'h':
+            return t[1] >= '1' && t[1] <= '6' && t[2] == 0;
+        case 'i':
+            return name.isAny({"i", "ins"});
+        case 'k':
+            return name.is("kbd");
+        case 'n':
+            return name.is("nobr");
+        case 'o':
+            return name.is("ol");
+        case 'p':
+            return name.is("pre");
+        case 'q':
+            return name.is("q");
+        case 's':
+            return name.isAny({"span", "strong", "s", "strike", "sub", "sup", "small", "samp"});
+        case 't':
+            return name.isAny({"table", "tt", "thead", "tbody", "tfoot"});
+        case 'u':
+            return name.isAny({"u", "ul"});
+        case 'v':
+            return name.is("var");
+        default:
+            return false;
+        }
+    }
+
+    static bool isBlock(const Name& name)
+    {
+        const char* t = name.text;
+        switch (t[0]) {
+        case 'p':
+            return t[1] == 0 || name.is("pre");
+        case 'h':
+            return (t[1] >= '1' && t[1] <= '6' && t[2] == 0) || name.is("hr");
+        case 'd':
+            return name.isAny({"div", "dt", "dd"});
+        case 'l':
+            return name.is("li");
+        case 'b':
+            return name.isAny({"br", "blockquote"});
+        case 't':
+            return name.isAny({"tr", "table"});
+        case 'u':
+        case 'o':
+            return t[1] == 'l' && t[2] == 0;
+        default:
+            return false;
+        }
+    }
+
     void element(const Name& name, bool closing, bool width, bool height)
     {
-        static const char* const nesting[] = {
-            "table", "ul",  "ol",   "dl",     "blockquote", "div",   "span", "b",    "strong",
-            "i",     "em",  "u",    "s",      "strike",     "del",   "ins",  "sub",  "sup",
-            "small", "big", "font", "center", "nobr",       "cite",  "q",    "code", "tt",
-            "kbd",   "var", "samp", "dfn",    "address",    "pre",   "a",    "h1",   "h2",
-            "h3",    "h4",  "h5",   "h6",     "thead",      "tbody", "tfoot"};
-        for (const char* nested : nesting) {
-            if (name.is(nested)) {
-                if (closing) {
-                    m_depth = std::max(0, m_depth - 1);
-                } else if (++m_depth > m_maxDepth) {
-                    m_maxDepth = m_depth;
-                }
-                break;
-            }
+        if (isNesting(name)) {
+            if (closing)
+                m_depth = std::max(0, m_depth - 1);
+            else if (++m_depth > m_maxDepth)
+                m_maxDepth = m_depth;
         }
         if (closing)
             return;
-        if (name.isAny({"td", "th"}))
+        if (name.text[0] == 't' && (name.is("td") || name.is("th")))
             ++m_cells;
         if (name.isAny({"pre", "nobr"}))
             m_noWrap = true;
@@ -479,8 +553,7 @@ private:
             else if (!width)
                 m_lengths += kCheapPicture;
         }
-        if (name.isAny({"p", "div", "li", "br", "tr", "dt", "dd", "hr", "h1", "h2", "h3", "h4", "h5", "h6",
-                        "table", "ul", "ol", "blockquote", "pre"}))
+        if (isBlock(name))
             ++m_blocks;
     }
 

@@ -1,6 +1,7 @@
 #include "ui/kit/text/safe_html.h"
 
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/html_cost.h"
 #include "core/ui/text/layout_bound.h"
 
 #include <QSet>
@@ -280,9 +281,22 @@ bool readTag(const QString& html, int pos, Tag& tag)
     return false;
 }
 
-QString attributeText(const QString& name, const QString& value)
+// Appends ` name="value"`, the value escaped where it needs to be.
+void addAttribute(QString& out, const QString& name, const QString& value)
 {
-    return QLatin1Char(' ') + name + QStringLiteral("=\"") + value.toHtmlEscaped() + QLatin1Char('"');
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    bool plain = true;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+            c == QLatin1Char('"')) {
+            plain = false;
+            break;
+        }
+    }
+    out += plain ? value : value.toHtmlEscaped();
+    out += QLatin1Char('"');
 }
 
 // Index after the closing tag of `name` from `from`, or the end of the text.
@@ -392,17 +406,17 @@ QString cleanHtml(const QString& html)
                 }
                 if (!isLocalImage(source))
                     continue;
-                attributes += attributeText(QStringLiteral("src"), source.trimmed());
+                addAttribute(attributes, QStringLiteral("src"), source.trimmed());
                 const DrawnSize size = boundedImageSize(source.trimmed(), width, height);
                 if (size.width > 0)
-                    attributes += attributeText(QStringLiteral("width"), QString::number(size.width));
+                    addAttribute(attributes, QStringLiteral("width"), QString::number(size.width));
                 if (size.height > 0)
-                    attributes += attributeText(QStringLiteral("height"), QString::number(size.height));
+                    addAttribute(attributes, QStringLiteral("height"), QString::number(size.height));
             }
             for (const auto& a : tag.attributes) {
                 if (tag.name == QLatin1String("meta")) {
                     if (a.first == QLatin1String("name") || a.first == QLatin1String("content"))
-                        attributes += attributeText(a.first, a.second);
+                        addAttribute(attributes, a.first, a.second);
                     continue;
                 }
                 if (!allowedAttributes().contains(a.first))
@@ -414,14 +428,14 @@ QString cleanHtml(const QString& html)
                 if (image && a.first == QLatin1String("style")) {
                     const QString style = boundedImageStyle(a.second);
                     if (!style.isEmpty())
-                        attributes += attributeText(a.first, style);
+                        addAttribute(attributes, a.first, style);
                     continue;
                 }
                 if (a.first == QLatin1String("colspan") || a.first == QLatin1String("rowspan")) {
-                    attributes += attributeText(a.first, boundedSpan(a.second));
+                    addAttribute(attributes, a.first, boundedSpan(a.second));
                     continue;
                 }
-                attributes += attributeText(a.first, a.second);
+                addAttribute(attributes, a.first, a.second);
             }
         }
         out += QLatin1Char('<');
@@ -446,7 +460,8 @@ QString safeRichText(const QString& text)
 {
     if (Qt::mightBeRichText(text))
         return whitelistHtml(text);
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // Plain text has its long runs too; nothing else in it costs more than its size.
+    return Qt::convertFromPlainText(withBreakOpportunities(text), Qt::WhiteSpaceNormal);
 }
 
 QString plainTextTip(const QString& text)

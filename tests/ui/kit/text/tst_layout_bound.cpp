@@ -136,6 +136,7 @@ private slots:
         QTest::newRow("rows spanning 20000")          << nested("<table><tr><td rowspan=\"20000\">", "</td></tr></table>", 8, "x") << int(StringRoads);
         // Long runs, deep lists and tables.
         QTest::newRow("word of 64 KB")                << QString(65536, 'w')                                                  << int(AllRoads);
+        QTest::newRow("plain word of 512 KB")         << QString(524288, 'w')                                                 << int(Cleaner);
         QTest::newRow("word of 256 KB")               << QString(262144, 'w')                                                 << int(AllRoads);
         QTest::newRow("nobr of 256 KB")               << "<nobr>" + words(262000) + "</nobr>"                                << int(AllRoads);
         QTest::newRow("nowrap of 128 KB")             << "<p style=\"white-space:nowrap\">" + words(131072) + "</p>"         << int(AllRoads);
