@@ -10,6 +10,8 @@
 #include "ui/kit/widgets/extended_label.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -57,6 +59,16 @@ QString words(int bytes)
     return repeated(QStringLiteral("lorem ipsum dolor sit amet "), bytes / 27);
 }
 
+QString picture()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(buffer.data().toBase64());
+}
+
 // One label, shown once: each run gives it a new text, as a conversation does.
 void show(benchmark::State& state, const QString& body)
 {
@@ -95,6 +107,7 @@ BENCHMARK(typical)->Iterations(120)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(worst, line_heights_520x16384px, [] { return repeated("<p style=\"line-height:16384px\">x</p>", 520); });
 BENCHMARK_CAPTURE(worst, top_margins_520x16384px, [] { return repeated("<p style=\"margin-top:16384px\">x</p>", 520); });
 BENCHMARK_CAPTURE(worst, fonts_450x16384px, [] { return repeated("<p style=\"font-size:16384px\">x</p>", 450); });
+BENCHMARK_CAPTURE(worst, pictures_520x16384_high, [] { return repeated("<img src=\"" + picture() + "\" height=\"16384\">", 520); });
 BENCHMARK_CAPTURE(worst, unitless_line_height, [] { return QStringLiteral("<p style=\"font-size:16384px; line-height:16384\">x</p>"); });
 BENCHMARK_CAPTURE(worst, colspan_20000_8_deep, [] { return nested("<table><tr><td colspan=\"20000\">", "</td></tr></table>", 8, "x"); });
 BENCHMARK_CAPTURE(worst, word_512KB, [] { return QString(524288, 'w'); });
