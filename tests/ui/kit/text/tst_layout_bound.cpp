@@ -25,11 +25,12 @@ namespace {
 
 // Fails the run, naming the case, when the case is not over in time: a layout
 // that never returns cannot fail a test any other way. Generous, for a
-// sanitizer build on a busy machine; the benchmark holds the real figures.
+// sanitizer build on a busy machine (Qt's own layout is not instrumented: the
+// bodies below take it minutes to hours); the benchmark holds the real figures.
 class Watchdog
 {
 public:
-    explicit Watchdog(const QByteArray& what, std::chrono::seconds limit = std::chrono::seconds(180))
+    explicit Watchdog(const QByteArray& what, std::chrono::seconds limit = std::chrono::seconds(60))
         : m_thread([this, what, limit] {
               std::unique_lock<std::mutex> lock(m_mutex);
               if (!m_done.wait_for(lock, limit, [this] { return m_over; })) {
@@ -132,7 +133,7 @@ private slots:
         QTest::newRow("indent of 100000 levels")      << "<p style=\"-qt-block-indent:100000\">" + words(4000) + "</p>"       << int(AllRoads);
         QTest::newRow("60 nested quotes")             << nested("<blockquote>", "</blockquote>", 60, words(4000))             << int(AllRoads);
         // Spans.
-        QTest::newRow("8 tables spanning 20000")      << nested("<table><tr><td colspan=\"20000\">", "</td></tr></table>", 8, "x") << int(StringRoads);
+        QTest::newRow("10 tables spanning 20000")      << nested("<table><tr><td colspan=\"20000\">", "</td></tr></table>", 10, "x") << int(StringRoads);
         QTest::newRow("rows spanning 20000")          << nested("<table><tr><td rowspan=\"20000\">", "</td></tr></table>", 8, "x") << int(StringRoads);
         // Long runs, deep lists and tables.
         QTest::newRow("word of 64 KB")                << QString(65536, 'w')                                                  << int(AllRoads);
