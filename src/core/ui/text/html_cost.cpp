@@ -154,7 +154,8 @@ public:
         HtmlCost cost;
         cost.unreadable = m_maxDepth > kMaxReadDepth || m_cells > kMaxReadCells || m_maxSpan > kMaxReadSpan;
         const double line = std::max(m_fixedLine, m_maxFont * 1.25 * m_lineFactor);
-        const double height = m_lengths + double(m_textChars + m_blocks) * line;
+        const double elements = double(m_blocks) + m_cells + 1;
+        const double height = m_lengths + m_sheetLengths * elements + double(m_textChars + m_blocks) * line;
         cost.cheap = !m_costly && !cost.unreadable && m_maxRun <= LayoutBound::kMaxRun &&
                      !(m_noWrap && m_textChars > LayoutBound::kMaxRun) && m_maxDepth <= kCheapDepth &&
                      m_cells <= kCheapCells && m_maxSpan <= LayoutBound::kMaxSpan && height <= kCheapHeight;
@@ -177,7 +178,8 @@ private:
     {
         switch (name.text[0]) {
         case 'f':
-            if (name.is("font-size"))
+            // The shorthand gives a size too.
+            if (name.isAny({"font-size", "font"}))
                 return Property::FontSize;
             return name.is("font-weight") ? Property::Ignored : Property::Length;
         case 'l':
@@ -243,10 +245,10 @@ private:
             if (px || pt) {
                 const double pixels = pt ? v * kPixelsPerPoint : v;
                 m_costly = m_costly || pixels > kCheapLength;
-                m_lengths += pixels;
+                *m_lengthsNow += pixels;
             } else if (n.unit.isAny({"em", "ex", "rem"})) {
                 m_costly = m_costly || v > 10;
-                m_lengths += v * kCheapFontPixels;
+                *m_lengthsNow += v * kCheapFontPixels;
             } else if (n.percent) {
                 m_costly = m_costly || v > 100;
             } else {
@@ -458,7 +460,10 @@ private:
         if (!closing && name.is("style")) {
             const int close = QStringView(p, n).indexOf(QLatin1String("</style"), end, Qt::CaseInsensitive);
             const int contentEnd = close < 0 ? n : close;
+            // A style sheet's lengths apply to every element it selects.
+            m_lengthsNow = &m_sheetLengths;
             css(p + end, contentEnd - end);
+            m_lengthsNow = &m_lengths;
             return contentEnd;
         }
         return end;
@@ -562,7 +567,10 @@ private:
     bool m_costly = false;
     bool m_noWrap = false;
     double m_lengths = 0;
-    double m_maxFont = 16;
+    double m_sheetLengths = 0;
+    double* m_lengthsNow = &m_lengths;
+    // Headings and the largest font sizes Qt gives by name.
+    double m_maxFont = 64;
     double m_lineFactor = 1;
     double m_fixedLine = 0;
     int m_depth = 0;

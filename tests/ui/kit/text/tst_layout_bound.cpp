@@ -132,6 +132,8 @@ private slots:
         QTest::newRow("letter spacing 16384px")       << "<p style=\"letter-spacing:16384px\">" + words(8000) + "</p>"        << int(AllRoads);
         QTest::newRow("indent of 100000 levels")      << "<p style=\"-qt-block-indent:100000\">" + words(4000) + "</p>"       << int(AllRoads);
         QTest::newRow("60 nested quotes")             << nested("<blockquote>", "</blockquote>", 60, words(4000))             << int(AllRoads);
+        QTest::newRow("style sheet margins, 5000 blocks") << "<style>p { margin-top: 1000px; margin-bottom: 1000px }</style>" + repeated("<p>x</p>", 5000) << int(AllRoads);
+        QTest::newRow("font shorthand 900px")         << "<p style=\"font: 900px serif\">" + words(16000) + "</p>"         << int(AllRoads);
         // Spans.
         QTest::newRow("10 tables spanning 20000")      << nested("<table><tr><td colspan=\"20000\">", "</td></tr></table>", 10, "x") << int(StringRoads);
         QTest::newRow("rows spanning 20000")          << nested("<table><tr><td rowspan=\"20000\">", "</td></tr></table>", 8, "x") << int(StringRoads);
