@@ -76,8 +76,9 @@ QString resourcePath(const QUrl& name)
     return QLatin1Char(':') + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path);
 }
 
-// The bytes of a "data:image/..." URL; empty for any other media type.
-QByteArray imageDataBytes(const QUrl& name)
+// The bytes of a "data:image/..." URL, or their first `prefix` characters of
+// text when not negative; empty for any other media type.
+QByteArray imageDataBytes(const QUrl& name, int prefix = -1)
 {
     const QByteArray text = name.path(QUrl::FullyEncoded).toLatin1();
     const int comma = text.indexOf(',');
@@ -86,8 +87,11 @@ QByteArray imageDataBytes(const QUrl& name)
     const QByteArray header = text.left(comma).toLower();
     if (!header.startsWith("image/"))
         return QByteArray();
-    const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1));
-    return header.endsWith(";base64") ? QByteArray::fromBase64(payload) : payload;
+    const QByteArray payload = QByteArray::fromPercentEncoding(text.mid(comma + 1, prefix));
+    if (!header.endsWith(";base64"))
+        return payload;
+    // Whole groups of four only: a cut group would decode to a wrong byte.
+    return QByteArray::fromBase64(prefix < 0 ? payload : payload.left(payload.size() / 4 * 4));
 }
 
 bool fits(const QSize& size, qint64 room)
@@ -333,6 +337,14 @@ QSize SafeTextDocument::pictureSize(const QUrl& name)
 {
     if (!isAllowed(name))
         return QSize();
+    // A header is at the start: a picture's size is read from its first bytes
+    // when they give it, not from the whole URL decoded.
+    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) {
+        const KS::PictureHeader start = KS::readPictureHeader(imageDataBytes(name, 4096));
+        // A GIF's later images may be larger than its screen: read whole.
+        if (start.format != "gif" && !start.format.isEmpty() && start.size.isValid())
+            return start.size;
+    }
     KS::PictureHeader header;
     QByteArray bytes = pictureBytes(name, &header);
     if (!header.format.isEmpty())

@@ -1,6 +1,8 @@
 #include "ui/kit/text/safe_html.h"
 
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/html_cost.h"
+#include "core/ui/text/layout_bound.h"
 
 #include <QSet>
 #include <QTextDocument>
@@ -61,16 +63,36 @@ const QSet<QString>& allowedAttributes()
     return names;
 }
 
-// CSS that could fetch something, or hide a word behind escapes.
+// CSS that could fetch something, or hide a word behind escapes. Words are
+// matched with spaces and case ignored, as CSS reads them.
 bool isSafeCss(const QString& css)
 {
-    QString compact;
-    for (const QChar c : css) {
-        if (!c.isSpace())
-            compact += c.toLower();
+    static const char* const words[] = {"url(", "@import", "expression("};
+    const int n = css.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = css[i];
+        if (c == QLatin1Char('\\'))
+            return false;
+        for (const char* word : words) {
+            if (c.toLower() != QLatin1Char(word[0]))
+                continue;
+            int at = i + 1;
+            const char* rest = word + 1;
+            while (*rest && at < n) {
+                if (css[at].isSpace()) {
+                    ++at;
+                    continue;
+                }
+                if (css[at].toLower() != QLatin1Char(*rest))
+                    break;
+                ++rest;
+                ++at;
+            }
+            if (!*rest)
+                return false;
+        }
     }
-    return !compact.contains(QLatin1String("url(")) && !compact.contains(QLatin1String("@import")) &&
-           !compact.contains(QLatin1String("expression(")) && !compact.contains(QLatin1Char('\\'));
+    return true;
 }
 
 bool isLocalImage(const QString& source)
@@ -80,123 +102,11 @@ bool isLocalImage(const QString& source)
            s.startsWith(QLatin1String("data:image/"), Qt::CaseInsensitive);
 }
 
-// Qt lays text out in fixed-point lengths: a cell padding of 1e30 keeps its
-// table layout looping for minutes, a line height of 1e30px draws nothing.
-// Lengths from outside are bounded well inside that range; sane ones are
-// kept as they were written.
-constexpr double kMaxLength = SafeTextDocument::kMaxDrawnSide;
-// Lengths in font sizes (em, ex): times a bounded font they stay in range.
-constexpr double kMaxFontRelative = 256;
-
-bool isCssWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('#') ||
-           c == QLatin1Char('.') || c == QLatin1Char('+') || c == QLatin1Char('%');
-}
-
-// A number with its unit, bounded: the text as written when in bounds.
-QString boundedNumber(const QString& number, const QString& unit)
-{
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    const QString lower = unit.toLower();
-    const double bound =
-        lower == QLatin1String("em") || lower == QLatin1String("ex") || lower == QLatin1String("rem")
-            ? kMaxFontRelative
-            : kMaxLength;
-    // Written as a number, it failed only by overflowing.
-    if (ok && std::isfinite(value) && std::fabs(value) <= bound)
-        return number + unit;
-    return QString::number(number.startsWith(QLatin1Char('-')) ? -bound : bound) + unit;
-}
-
-// Every number in a piece of CSS bounded. Words that hold digits (colours such
-// as #1e3000, names such as h1) and quoted strings stay as they are.
-QString boundedCssLengths(const QString& css)
-{
-    QString out;
-    out.reserve(css.size());
-    const int n = css.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = css[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int close = css.indexOf(c, i + 1);
-            const int end = close < 0 ? n : close + 1;
-            out += css.midRef(i, end - i);
-            i = end;
-            continue;
-        }
-        if (!isCssWordChar(c)) {
-            out += c;
-            ++i;
-            continue;
-        }
-        int end = i;
-        while (end < n && isCssWordChar(css[end]))
-            ++end;
-        const QString word = css.mid(i, end - i);
-        i = end;
-        // A number: an optional sign, digits with a point, an exponent, then a unit.
-        int at = 0;
-        if (at < word.size() && (word[at] == QLatin1Char('-') || word[at] == QLatin1Char('+')))
-            ++at;
-        bool digits = false;
-        while (at < word.size() && (word[at].isDigit() || word[at] == QLatin1Char('.'))) {
-            digits = digits || word[at].isDigit();
-            ++at;
-        }
-        if (!digits) {
-            out += word;
-            continue;
-        }
-        if (at + 1 < word.size() && word[at].toLower() == QLatin1Char('e')) {
-            int exponent = at + 1;
-            if (exponent < word.size() &&
-                (word[exponent] == QLatin1Char('-') || word[exponent] == QLatin1Char('+')))
-                ++exponent;
-            if (exponent < word.size() && word[exponent].isDigit()) {
-                at = exponent;
-                while (at < word.size() && word[at].isDigit())
-                    ++at;
-            }
-        }
-        const QString unit = word.mid(at);
-        bool unitIsWord = true;
-        for (const QChar u : unit)
-            unitIsWord = unitIsWord && (u.isLetter() || u == QLatin1Char('%'));
-        if (!unitIsWord) {
-            out += word;
-            continue;
-        }
-        out += boundedNumber(word.left(at), unit);
-    }
-    return out;
-}
-
-// A length attribute (a cell's padding, a table's width) bounded; empty when it
-// is no length Qt can lay out.
-QString boundedLengthAttribute(const QString& value)
-{
-    QString number = value.trimmed();
-    QString unit;
-    if (number.endsWith(QLatin1Char('%')) || number.endsWith(QLatin1String("px"), Qt::CaseInsensitive)) {
-        unit = number.endsWith(QLatin1Char('%')) ? number.right(1) : number.right(2);
-        number.chop(unit.size());
-    }
-    bool ok = false;
-    const double length = number.toDouble(&ok);
-    if (!ok)
-        return value; // Qt reads no length from it either
-    if (!std::isfinite(length))
-        return QString();
-    return std::fabs(length) <= kMaxLength ? value : boundedNumber(number, unit);
-}
-
 // Qt lays each table out again for every table around it: the time doubles
 // with each level (20 nested tables take minutes). Tables deeper than this
-// lose their frame; their text stays in the cell around them.
-constexpr int kMaxTableDepth = 8;
+// lose their frame; their text stays in the cell around them. What the
+// tables kept cost together is bounded with the rest of the document.
+constexpr int kMaxTableDepth = 12;
 
 bool isTablePart(const QString& tag)
 {
@@ -206,23 +116,16 @@ bool isTablePart(const QString& tag)
     return parts.contains(tag);
 }
 
-bool isLengthAttribute(const QString& name)
-{
-    return name == QLatin1String("width") || name == QLatin1String("height") ||
-           name == QLatin1String("border") || name == QLatin1String("cellpadding") ||
-           name == QLatin1String("cellspacing");
-}
-
 // A length an image is drawn at, as Qt reads it from the text; 0 when it is
 // none Qt draws a picture at (not a number, infinite, not positive) and is
-// left to the picture. Past kMaxDrawnSide it is bounded.
+// left to the picture.
 qreal drawnLength(const QString& value)
 {
     bool ok = false;
     const double length = value.toDouble(&ok);
     if (!ok || !std::isfinite(length) || length <= 0)
         return 0;
-    return std::min(length, double(SafeTextDocument::kMaxDrawnSide));
+    return length;
 }
 
 // An image's style with its width and height bounded: each is kept only as a
@@ -242,11 +145,20 @@ QString boundedImageStyle(const QString& css)
         QString value = declaration.mid(colon + 1).trimmed().toLower();
         if (value.endsWith(QLatin1String("px")))
             value.chop(2);
-        const qreal length = drawnLength(value);
+        const qreal length = std::min(drawnLength(value), qreal(SafeTextDocument::kMaxDrawnSide));
         if (length > 0)
             kept << property + QLatin1Char(':') + QString::number(length) + QLatin1String("px");
     }
     return kept.join(QLatin1String("; "));
+}
+
+// A table builds every column and row a span names before it is laid out: a
+// span is at most what a message's table sensibly holds.
+QString boundedSpan(const QString& value)
+{
+    bool ok = false;
+    const double span = value.trimmed().toDouble(&ok);
+    return ok && span > LayoutBound::kMaxSpan ? QString::number(LayoutBound::kMaxSpan) : value;
 }
 
 // The width and height an image is drawn at; 0 for a side left to the picture.
@@ -256,26 +168,34 @@ struct DrawnSize
     qreal height = 0;
 };
 
-// Bounds the size text gives an image. A side given alone is drawn at the
-// picture's shape, which may be 4096 times the side: when that side would pass
-// kMaxDrawnSide, both are given, bounded at the picture's shape.
+// Bounds the size text gives an image, keeping its shape. A side given alone is
+// drawn at the picture's shape, which may be 4096 times the side: both are
+// written, from the picture's header, so that the drawn size is known before
+// the text is read.
 DrawnSize boundedImageSize(const QString& source, const QString& width, const QString& height)
 {
     DrawnSize size{drawnLength(width), drawnLength(height)};
-    if ((size.width > 0) == (size.height > 0))
-        return size;
-    QString name = source;
-    if (name.startsWith(QLatin1String(":/")))
-        name.prepend(QLatin1String("qrc"));
-    const QSize picture = SafeTextDocument::pictureSize(QUrl(name));
-    if (picture.isEmpty())
-        return size;
-    const qreal shape = qreal(picture.height()) / picture.width(); // height per unit of width
+    if ((size.width > 0) != (size.height > 0)) {
+        QString name = source;
+        if (name.startsWith(QLatin1String(":/")))
+            name.prepend(QLatin1String("qrc"));
+        const QSize picture = SafeTextDocument::pictureSize(QUrl(name));
+        if (!picture.isEmpty()) {
+            if (size.width > 0)
+                size.height = size.width * picture.height() / picture.width();
+            else
+                size.width = size.height * picture.width() / picture.height();
+        }
+    }
+    const qreal largest = std::max(size.width, size.height);
     const qreal bound = SafeTextDocument::kMaxDrawnSide;
-    if (size.width > 0 && size.width * shape > bound)
-        size = DrawnSize{bound / shape, bound};
-    else if (size.height > 0 && size.height / shape > bound)
-        size = DrawnSize{bound, bound * shape};
+    if (largest > bound) {
+        const qreal scale = bound / largest;
+        if (size.width > 0)
+            size.width = std::max<qreal>(1, std::round(size.width * scale));
+        if (size.height > 0)
+            size.height = std::max<qreal>(1, std::round(size.height * scale));
+    }
     return size;
 }
 
@@ -361,9 +281,22 @@ bool readTag(const QString& html, int pos, Tag& tag)
     return false;
 }
 
-QString attributeText(const QString& name, const QString& value)
+// Appends ` name="value"`, the value escaped where it needs to be.
+void addAttribute(QString& out, const QString& name, const QString& value)
 {
-    return QLatin1Char(' ') + name + QStringLiteral("=\"") + value.toHtmlEscaped() + QLatin1Char('"');
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    bool plain = true;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+            c == QLatin1Char('"')) {
+            plain = false;
+            break;
+        }
+    }
+    out += plain ? value : value.toHtmlEscaped();
+    out += QLatin1Char('"');
 }
 
 // Index after the closing tag of `name` from `from`, or the end of the text.
@@ -384,7 +317,10 @@ int skipElement(const QString& html, int from, const QString& name)
 
 } // namespace
 
-QString whitelistHtml(const QString& html)
+namespace {
+
+// The text with what is not on the whitelist gone, not yet bounded.
+QString cleanHtml(const QString& html)
 {
     QString out;
     out.reserve(html.size());
@@ -399,8 +335,12 @@ QString whitelistHtml(const QString& html)
             continue;
         }
         if (c != QLatin1Char('<')) {
-            out += c;
-            ++i;
+            // Text up to the next tag at once.
+            int end = i + 1;
+            while (end < n && html[end] != QLatin1Char('<') && html[end] != QLatin1Char('>'))
+                ++end;
+            out += QStringView(html).mid(i, end - i);
+            i = end;
             continue;
         }
         if (html.midRef(i, 4) == QLatin1String("<!--")) {
@@ -433,7 +373,7 @@ QString whitelistHtml(const QString& html)
             // Qt reads character references inside a style sheet ("&#117;rl(" is
             // "url("), which the check above cannot see: a sheet with any is dropped.
             if (isSafeCss(css) && !css.contains(QLatin1Char('<')) && !css.contains(QLatin1Char('&')))
-                out += QStringLiteral("<style>") + boundedCssLengths(css) + QStringLiteral("</style>");
+                out += QStringLiteral("<style>") + css + QStringLiteral("</style>");
             i = close;
             continue;
         }
@@ -466,17 +406,17 @@ QString whitelistHtml(const QString& html)
                 }
                 if (!isLocalImage(source))
                     continue;
-                attributes += attributeText(QStringLiteral("src"), source.trimmed());
+                addAttribute(attributes, QStringLiteral("src"), source.trimmed());
                 const DrawnSize size = boundedImageSize(source.trimmed(), width, height);
                 if (size.width > 0)
-                    attributes += attributeText(QStringLiteral("width"), QString::number(size.width));
+                    addAttribute(attributes, QStringLiteral("width"), QString::number(size.width));
                 if (size.height > 0)
-                    attributes += attributeText(QStringLiteral("height"), QString::number(size.height));
+                    addAttribute(attributes, QStringLiteral("height"), QString::number(size.height));
             }
             for (const auto& a : tag.attributes) {
                 if (tag.name == QLatin1String("meta")) {
                     if (a.first == QLatin1String("name") || a.first == QLatin1String("content"))
-                        attributes += attributeText(a.first, a.second);
+                        addAttribute(attributes, a.first, a.second);
                     continue;
                 }
                 if (!allowedAttributes().contains(a.first))
@@ -485,20 +425,17 @@ QString whitelistHtml(const QString& html)
                     continue;
                 if (image && (a.first == QLatin1String("width") || a.first == QLatin1String("height")))
                     continue; // written above, bounded
-                if (a.first == QLatin1String("style")) {
-                    const QString style =
-                        image ? boundedImageStyle(boundedCssLengths(a.second)) : boundedCssLengths(a.second);
+                if (image && a.first == QLatin1String("style")) {
+                    const QString style = boundedImageStyle(a.second);
                     if (!style.isEmpty())
-                        attributes += attributeText(a.first, style);
+                        addAttribute(attributes, a.first, style);
                     continue;
                 }
-                if (isLengthAttribute(a.first)) {
-                    const QString length = boundedLengthAttribute(a.second);
-                    if (!length.isEmpty())
-                        attributes += attributeText(a.first, length);
+                if (a.first == QLatin1String("colspan") || a.first == QLatin1String("rowspan")) {
+                    addAttribute(attributes, a.first, boundedSpan(a.second));
                     continue;
                 }
-                attributes += attributeText(a.first, a.second);
+                addAttribute(attributes, a.first, a.second);
             }
         }
         out += QLatin1Char('<');
@@ -512,11 +449,19 @@ QString whitelistHtml(const QString& html)
     return out;
 }
 
+} // namespace
+
+QString whitelistHtml(const QString& html)
+{
+    return layoutBoundedHtml(cleanHtml(html));
+}
+
 QString safeRichText(const QString& text)
 {
     if (Qt::mightBeRichText(text))
         return whitelistHtml(text);
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    // Plain text has its long runs too; nothing else in it costs more than its size.
+    return Qt::convertFromPlainText(withBreakOpportunities(text), Qt::WhiteSpaceNormal);
 }
 
 QString plainTextTip(const QString& text)

@@ -20,6 +20,9 @@ ExtendedLabel::ExtendedLabel(QWidget* parent) : QTextBrowser(parent)
         p.setBrush(QPalette::ColorGroup(group), QPalette::Base, Qt::transparent);
     setPalette(p);
     setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // Its height follows the text: a scroll bar shown while it grows would
+    // change the width and lay the whole text out again, twice.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setFixedHeight(int(document()->size().height()) + 2 * frameWidth());
     // Links are opened here, only for the schemes a label may hand to the desktop.

@@ -112,27 +112,19 @@ private slots:
         QTest::newRow("image size written as Qt reads it") << "<img src=\"data:image/png;base64,AAAA\" width=\" +3.5e1 \" alt=\"a\">"
                                                           << "<img src=\"data:image/png;base64,AAAA\" width=\"35\" alt=\"a\">";
         QTest::newRow("image size given twice")           << "<img src=\"data:image/png;base64,AAAA\" width=\"20\" WIDTH=\"1e30\" height=\"1e30\" height=\"30\">"
-                                                          << "<img src=\"data:image/png;base64,AAAA\" width=\"16384\" height=\"30\">";
+                                                          << "<img src=\"data:image/png;base64,AAAA\" width=\"16384\" height=\"1\">";
         QTest::newRow("image style sizes")                << "<img src=\"data:image/png;base64,AAAA\" style=\"width:1e30px; color: red;height:inf\">"
                                                           << "<img src=\"data:image/png;base64,AAAA\" style=\"width:16384px; color: red\">";
+        QTest::newRow("image past the bound keeps its shape") << "<img src=\"data:image/png;base64,AAAA\" width=\"20000\" height=\"100\">"
+                                                          << "<img src=\"data:image/png;base64,AAAA\" width=\"16384\" height=\"82\">";
+        QTest::newRow("spans bounded")                    << "<table><tr><td colspan=\"20000\" rowspan=\" 1e9 \">c</td><td colspan=\"3\">d</td></tr></table>"
+                                                          << "<table><tr><td colspan=\"100\" rowspan=\"100\">c</td><td colspan=\"3\">d</td></tr></table>";
         QTest::newRow("image style sizes not in pixels")  << "<img src=\"data:image/png;base64,AAAA\" style=\"width: 50%; height: 2em\">"
                                                           << "<img src=\"data:image/png;base64,AAAA\">";
-        QTest::newRow("table lengths bounded")            << "<table width=\"1e30\" cellpadding=\"1e30\" cellspacing=\"-1e30\" border=\"inf\"><tr><td style=\"width:1e30px\">c</td></tr></table>"
-                                                          << "<table width=\"16384\" cellpadding=\"16384\" cellspacing=\"-16384\"><tr><td style=\"width:16384px\">c</td></tr></table>";
         QTest::newRow("sane table lengths as written")    << "<table width=\"50%\" cellpadding=\" 4 \" border=\"1px\"><tr><td height=\"abc\">c</td></tr></table>"
                                                           << "<table width=\"50%\" cellpadding=\" 4 \" border=\"1px\"><tr><td height=\"abc\">c</td></tr></table>";
-        QTest::newRow("percent and pixels bounded")       << "<td width=\"1e30%\" height=\"99999px\">c</td>"
-                                                          << "<td width=\"16384%\" height=\"16384px\">c</td>";
-        QTest::newRow("style lengths bounded")            << "<p style=\"line-height:1e30px; margin:-1E+30px 2px; text-indent:.5e9pt; padding:1e999px\">t</p>"
-                                                          << "<p style=\"line-height:16384px; margin:-16384px 2px; text-indent:16384pt; padding:16384px\">t</p>";
-        QTest::newRow("font-relative lengths bounded")    << "<p style=\"padding:1e6em; margin:300ex; font-size:2em\">t</p>"
-                                                          << "<p style=\"padding:256em; margin:256ex; font-size:2em\">t</p>";
         QTest::newRow("digits in words stay")             << "<p style=\"color:#1e3000; font-family:'Font 99999', x1e30; font-weight:900\">t</p>"
                                                           << "<p style=\"color:#1e3000; font-family:'Font 99999', x1e30; font-weight:900\">t</p>";
-        QTest::newRow("style block lengths bounded")      << "<style>td { padding: 1e30px } h1 { margin: 5px }</style>t"
-                                                          << "<style>td { padding: 16384px } h1 { margin: 5px }</style>t";
-        QTest::newRow("image style, other lengths")       << "<img src=\"data:image/png;base64,AAAA\" style=\"margin:1e30px; width:20px\">"
-                                                          << "<img src=\"data:image/png;base64,AAAA\" style=\"margin:16384px; width:20px\">";
         // clang-format on
     }
     void whitelist()
@@ -268,15 +260,15 @@ private slots:
         QVERIFY(label.document()->toPlainText().contains(QLatin1String("cell")));
     }
 
-    // Qt's layout time doubles with each table level: tables past eight levels
+    // Qt's layout time doubles with each table level: tables past twelve levels
     // lose their frame, and their text stays.
     void deepTablesLoseTheirFrames_data()
     {
         QTest::addColumn<int>("depth");
         QTest::addColumn<int>("kept");
-        QTest::newRow("8 levels kept") << 8 << 8;
-        QTest::newRow("9 levels") << 9 << 8;
-        QTest::newRow("40 levels") << 40 << 8;
+        QTest::newRow("12 levels kept") << 12 << 12;
+        QTest::newRow("13 levels") << 13 << 12;
+        QTest::newRow("40 levels") << 40 << 12;
     }
     void deepTablesLoseTheirFrames()
     {

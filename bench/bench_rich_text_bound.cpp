@@ -1,0 +1,129 @@
+// Server rich text shown in the label that shows chat bodies, 600 px wide,
+// from the server's text to its first layout (cleaning, bounding, reading and
+// laying out):
+//  - typical: a chat body as the rich-text editor writes it (1.3 KB), the
+//    figure to hold when the cleaner changes (compare instruction counts with
+//    valgrind --tool=callgrind and --benchmark_filter='typical/iterations:(20|120)');
+//  - worst/<name>: bodies that Qt alone lays out in minutes or to a negative
+//    height: what lengths add up to, spans, long runs, deep lists and tables.
+#include "ui/kit/text/safe_html.h"
+#include "ui/kit/widgets/extended_label.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+const QString kTypical = QStringLiteral(
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
+    "<html><head><meta name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\n"
+    "p, li { white-space: pre-wrap; }\n"
+    "</style></head><body style=\" font-family:'Sans Serif'; font-size:9pt; font-weight:400; "
+    "font-style:normal;\">\n"
+    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+    "-qt-block-indent:0; text-indent:0px;\">Hello,</p>\n"
+    "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
+    "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><br /></p>\n"
+    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+    "-qt-block-indent:0; text-indent:0px;\">Your answers to the <span style=\" font-weight:600;\">"
+    "customer survey</span> were received, thank you. Question 12 asks for the amount of the last "
+    "invoice: the value given is <span style=\" color:#ff0000;\">outside the expected range</span>. "
+    "Could you check it and send the questionnaire again?</p>\n"
+    "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
+    "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><br /></p>\n"
+    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+    "-qt-block-indent:0; text-indent:0px;\">Best regards,<br />The survey team</p></body></html>");
+
+QString repeated(const QString& piece, int times)
+{
+    QString out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+QString nested(const QString& open, const QString& close, int depth, const QString& inner)
+{
+    return repeated(open, depth) + inner + repeated(close, depth);
+}
+
+QString words(int bytes)
+{
+    return repeated(QStringLiteral("lorem ipsum dolor sit amet "), bytes / 27);
+}
+
+QString picture()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(buffer.data().toBase64());
+}
+
+// One label, shown once: each run gives it a new text, as a conversation does.
+void show(benchmark::State& state, const QString& body)
+{
+    KSUI::ExtendedLabel label;
+    label.resize(600, 40);
+    label.show();
+    QApplication::processEvents();
+    qreal height = 0;
+    for (auto _ : state) {
+        label.setHtml(KSUI::safeRichText(body));
+        height = label.document()->size().height();
+        benchmark::DoNotOptimize(height);
+    }
+    state.counters["height"] = height;
+    state.counters["KB"] = body.size() / 1024.0;
+}
+
+void typical(benchmark::State& state)
+{
+    show(state, kTypical);
+}
+
+void worst(benchmark::State& state, const std::function<QString()>& body)
+{
+    show(state, body());
+}
+
+} // namespace
+
+BENCHMARK(typical)->Unit(benchmark::kMicrosecond);
+// Fixed counts of runs, for instruction counts: what one run costs is the
+// difference between the two over 100, the first run's caches left out.
+BENCHMARK(typical)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(typical)->Iterations(120)->Unit(benchmark::kMicrosecond);
+// clang-format off
+BENCHMARK_CAPTURE(worst, line_heights_520x16384px, [] { return repeated("<p style=\"line-height:16384px\">x</p>", 520); });
+BENCHMARK_CAPTURE(worst, top_margins_520x16384px, [] { return repeated("<p style=\"margin-top:16384px\">x</p>", 520); });
+BENCHMARK_CAPTURE(worst, fonts_450x16384px, [] { return repeated("<p style=\"font-size:16384px\">x</p>", 450); });
+BENCHMARK_CAPTURE(worst, pictures_520x16384_high, [] { return repeated("<img src=\"" + picture() + "\" height=\"16384\">", 520); });
+BENCHMARK_CAPTURE(worst, unitless_line_height, [] { return QStringLiteral("<p style=\"font-size:16384px; line-height:16384\">x</p>"); });
+BENCHMARK_CAPTURE(worst, colspan_20000_8_deep, [] { return nested("<table><tr><td colspan=\"20000\">", "</td></tr></table>", 8, "x"); });
+BENCHMARK_CAPTURE(worst, word_512KB, [] { return QString(524288, 'w'); });
+BENCHMARK_CAPTURE(worst, nobr_256KB, [] { return "<nobr>" + words(262000) + "</nobr>"; });
+BENCHMARK_CAPTURE(worst, lists_10000_deep, [] { return nested("<ul><li>", "</li></ul>", 10000, "x"); });
+BENCHMARK_CAPTURE(worst, rows_20000, [] { return "<table>" + repeated("<tr><td>x</td></tr>", 20000) + "</table>"; });
+BENCHMARK_CAPTURE(worst, tables_14_lists_16_deep, [] { return repeated(nested("<table><tr><td>", "</td></tr></table>", 14, nested("<ol><li>", "</li></ol>", 16, "item")), 40); });
+BENCHMARK_CAPTURE(worst, cell_padding_1e30, [] { return QStringLiteral("<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>"); });
+BENCHMARK_CAPTURE(worst, words_256KB, [] { return "<p>" + words(262144) + "</p>"; });
+// clang-format on
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

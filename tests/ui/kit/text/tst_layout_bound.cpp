@@ -1,0 +1,287 @@
+// What a document from outside may cost before Qt lays it out: bodies that
+// freeze Qt's layout for good, or lay out to a negative height, are shown, in
+// the label that shows chat bodies, at the width it has in a conversation.
+
+#include "core/ui/text/layout_bound.h"
+
+#include "support/drawn_picture.h"
+#include "support/warning_watch.h"
+#include "ui/kit/text/safe_html.h"
+#include "ui/kit/widgets/extended_label.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Fails the run, naming the case, when the case is not over in time: a layout
+// that never returns cannot fail a test any other way. Generous, for a
+// sanitizer build on a busy machine (Qt's own layout is not instrumented: the
+// bodies below take it minutes to hours); the benchmark holds the real figures.
+class Watchdog
+{
+public:
+    explicit Watchdog(const QByteArray& what, std::chrono::seconds limit = std::chrono::seconds(60))
+        : m_thread([this, what, limit] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_over; })) {
+                  std::fprintf(stderr, "FAIL: not laid out within %lld s: %s\n", (long long)limit.count(),
+                               what.constData());
+                  std::fflush(stderr);
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_over = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_over = false;
+    std::thread m_thread;
+};
+
+QString repeated(const QString& piece, int times)
+{
+    QString out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+QString nested(const QString& open, const QString& close, int depth, const QString& inner)
+{
+    return repeated(open, depth) + inner + repeated(close, depth);
+}
+
+QString words(int bytes)
+{
+    return repeated(QStringLiteral("lorem ipsum dolor sit amet "), bytes / 27);
+}
+
+// Which roads a body takes: through the cleaner, through the bound alone as
+// HTML, and read by Qt first, then bounded as a document.
+enum Roads
+{
+    Cleaner = 1,
+    Html = 2,
+    Document = 4,
+    AllRoads = 7,
+    StringRoads = 3
+};
+
+struct Shown
+{
+    qreal height;
+    int labelHeight;
+    QString text;
+    QStringList negative;
+};
+
+Shown showInLabel(const QString& html)
+{
+    KSTest::WarningWatch warnings;
+    KSUI::ExtendedLabel label;
+    label.resize(600, 40);
+    label.setHtml(html);
+    label.show();
+    if (!QTest::qWaitForWindowExposed(&label))
+        return Shown{-1, -1, QString(), {}};
+    return Shown{label.document()->size().height(), label.height(), label.document()->toPlainText(),
+                 warnings.containing(QStringLiteral("Negative sizes"))};
+}
+
+} // namespace
+
+class TestLayoutBound : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bodiesLaidOut_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("roads");
+        const QString picture = KSTest::flatPicture(QSize(4, 4), qRgb(10, 120, 200));
+        // clang-format off
+        // What lengths add up to, each within 16384 px.
+        QTest::newRow("520 line heights of 16384px")  << repeated("<p style=\"line-height:16384px\">x</p>", 520)              << int(AllRoads);
+        QTest::newRow("520 top margins of 16384px")   << repeated("<p style=\"margin-top:16384px\">x</p>", 520)               << int(AllRoads);
+        QTest::newRow("450 fonts of 16384px")         << repeated("<p style=\"font-size:16384px\">x</p>", 450)                << int(AllRoads);
+        QTest::newRow("520 pictures 16384 high")      << repeated("<img src=\"" + picture + "\" height=\"16384\">", 520)     << int(AllRoads);
+        QTest::newRow("520 pictures 16384 high, css") << repeated("<img src=\"" + picture + "\" style=\"height:16384px\">", 520) << int(AllRoads);
+        QTest::newRow("fonts in em, nested")          << nested("<span style=\"font-size:4em\">", "</span>", 30, "x y")       << int(AllRoads);
+        QTest::newRow("letter spacing 16384px")       << "<p style=\"letter-spacing:16384px\">" + words(8000) + "</p>"        << int(AllRoads);
+        QTest::newRow("indent of 100000 levels")      << "<p style=\"-qt-block-indent:100000\">" + words(4000) + "</p>"       << int(AllRoads);
+        QTest::newRow("60 nested quotes")             << nested("<blockquote>", "</blockquote>", 60, words(4000))             << int(AllRoads);
+        QTest::newRow("style sheet margins, 5000 blocks") << "<style>p { margin-top: 1000px; margin-bottom: 1000px }</style>" + repeated("<p>x</p>", 5000) << int(AllRoads);
+        QTest::newRow("font shorthand 900px")         << "<p style=\"font: 900px serif\">" + words(16000) + "</p>"         << int(AllRoads);
+        // Spans.
+        QTest::newRow("10 tables spanning 20000")      << nested("<table><tr><td colspan=\"20000\">", "</td></tr></table>", 10, "x") << int(StringRoads);
+        QTest::newRow("rows spanning 20000")          << nested("<table><tr><td rowspan=\"20000\">", "</td></tr></table>", 8, "x") << int(StringRoads);
+        // Long runs, deep lists and tables.
+        QTest::newRow("word of 64 KB")                << QString(65536, 'w')                                                  << int(AllRoads);
+        QTest::newRow("plain word of 512 KB")         << QString(524288, 'w')                                                 << int(Cleaner);
+        QTest::newRow("word of 256 KB")               << QString(262144, 'w')                                                 << int(AllRoads);
+        QTest::newRow("nobr of 256 KB")               << "<nobr>" + words(262000) + "</nobr>"                                << int(AllRoads);
+        QTest::newRow("nowrap of 128 KB")             << "<p style=\"white-space:nowrap\">" + words(131072) + "</p>"         << int(AllRoads);
+        QTest::newRow("pre of 128 KB")                << "<pre>" + words(131072) + "</pre>"                                  << int(AllRoads);
+        QTest::newRow("non-breaking spaces 64 KB")    << repeated("ab&nbsp;", 8000)                                          << int(AllRoads);
+        QTest::newRow("10000 nested lists")           << nested("<ul><li>", "</li></ul>", 10000, "x")                        << int(StringRoads);
+        QTest::newRow("40 nested lists of words")     << nested("<ul><li>", "</li></ul>", 40, words(20000))                  << int(AllRoads);
+        QTest::newRow("20000 rows")                   << "<table>" + repeated("<tr><td>x</td></tr>", 20000) + "</table>"    << int(StringRoads);
+        QTest::newRow("tables 14, lists 16 deep")     << repeated(nested("<table><tr><td>", "</td></tr></table>", 14, nested("<ol><li>", "</li></ol>", 16, "item")), 40) << int(StringRoads);
+        QTest::newRow("ordinary words 128 KB")        << "<p>" + words(131072) + "</p>"                                      << int(AllRoads);
+        QTest::newRow("ordinary words 256 KB")        << "<p>" + words(262144) + "</p>"                                      << int(AllRoads);
+        // Negative heights.
+        QTest::newRow("unitless line height 16384")   << "<p style=\"font-size:16384px; line-height:16384\">x</p>"           << int(AllRoads);
+        QTest::newRow("negative table margin")        << "<table style=\"margin-top:-300px\"><tr><td>x</td></tr></table>"   << int(AllRoads);
+        QTest::newRow("negative table border")        << "<table border=\"-32\"><tr><td>x</td></tr></table>"                << int(AllRoads);
+        QTest::newRow("negative cell spacing")        << "<table cellspacing=\"-40\"><tr><td>x</td></tr></table>"           << int(AllRoads);
+        QTest::newRow("negative cell padding")        << "<table cellpadding=\"-4000\"><tr><td>x</td></tr></table>"         << int(AllRoads);
+        QTest::newRow("negative line height")         << "<p style=\"line-height:-500px\">x</p><p>y</p>"                     << int(AllRoads);
+        QTest::newRow("cell padding 1e30")            << "<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>"          << int(AllRoads);
+        // clang-format on
+    }
+    void bodiesLaidOut()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, roads);
+        const QByteArray row = QTest::currentDataTag();
+        if (roads & Cleaner) {
+            Watchdog watchdog(row + " through the cleaner");
+            const Shown shown = showInLabel(KSUI::safeRichText(body));
+            QVERIFY2(shown.height > 0 && shown.labelHeight > 0, qPrintable(QString::number(shown.height)));
+            QCOMPARE(shown.negative, QStringList());
+            QVERIFY(!shown.text.trimmed().isEmpty());
+        }
+        if (roads & Html) {
+            Watchdog watchdog(row + " as bounded HTML");
+            const Shown shown = showInLabel(KSUI::layoutBoundedHtml(body));
+            QVERIFY2(shown.height > 0 && shown.labelHeight > 0, qPrintable(QString::number(shown.height)));
+            QCOMPARE(shown.negative, QStringList());
+        }
+        if (roads & Document) {
+            Watchdog watchdog(row + " as a bounded document");
+            KSTest::WarningWatch warnings;
+            QTextDocument document;
+            document.setHtml(body);
+            KSUI::boundLayout(document);
+            document.setTextWidth(600);
+            QVERIFY(document.size().height() > 0);
+            QCOMPARE(warnings.containing(QStringLiteral("Negative sizes")), QStringList());
+        }
+    }
+
+    // What is within the bound is left as the sender wrote it.
+    void saneBodiesUnchanged_data()
+    {
+        QTest::addColumn<QString>("body");
+        // clang-format off
+        QTest::newRow("paragraphs")          << "<p>Hello <b>world</b></p><p style=\"margin-top:12px; color:#1e3000\">again</p>";
+        QTest::newRow("a table")             << "<table border=\"1\" cellpadding=\"4\" width=\"50%\"><tr><td colspan=\"2\">a</td></tr></table>";
+        QTest::newRow("large but sane")      << "<p style=\"font-size:48px; line-height:150%; margin:-0px 20px\">big</p>";
+        QTest::newRow("editor's own html")   << "<html><head><meta name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">p, li { white-space: pre-wrap; }</style></head>"
+                                                "<body style=\" font-family:'Sans'; font-size:9pt; font-weight:400; font-style:normal;\">"
+                                                "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\">hi</p></body></html>";
+        QTest::newRow("ten tables without their end") << repeated("<table><tr><td>a</td></tr>", 10);
+        // clang-format on
+    }
+    void saneBodiesUnchanged()
+    {
+        QFETCH(QString, body);
+        QCOMPARE(KSUI::layoutBoundedHtml(body), body);
+    }
+
+    // Ten tables whose end is missing are nested by Qt; all are shown.
+    void tablesWithoutTheirEndKept()
+    {
+        QTextDocument document;
+        document.setHtml(KSUI::whitelistHtml(repeated(QStringLiteral("<table><tr><td>a</td></tr>"), 10)));
+        int frames = 0;
+        QList<QTextFrame*> todo{document.rootFrame()};
+        while (!todo.isEmpty()) {
+            ++frames;
+            todo += todo.takeFirst()->childFrames();
+        }
+        QCOMPARE(frames, 11);
+    }
+
+    // A bounded document keeps what Qt would show of it, lengths bounded.
+    void documentBounded_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("property");
+        QTest::addColumn<double>("value"); // -1: the property is gone
+        // clang-format off
+        QTest::newRow("unitless line height")   << "<p style=\"line-height:16384\">x</p>"       << int(QTextFormat::LineHeight)      << 1000.0;
+        QTest::newRow("line height in pixels")  << "<p style=\"line-height:99999px\">x</p>"     << int(QTextFormat::LineHeight)      << 16384.0;
+        QTest::newRow("negative margin")        << "<p style=\"margin-top:-300px\">x</p>"       << int(QTextFormat::BlockTopMargin)  << -1.0;
+        QTest::newRow("negative indent")        << "<p style=\"text-indent:-300px\">x</p>"      << int(QTextFormat::TextIndent)      << -1.0;
+        QTest::newRow("margin 1e30")            << "<p style=\"margin-bottom:1e30px\">x</p>"    << int(QTextFormat::BlockBottomMargin) << 16384.0;
+        QTest::newRow("font 16384px")           << "<p style=\"font-size:16384px\">x</p>"       << int(QTextFormat::FontPixelSize)   << 1024.0;
+        // clang-format on
+    }
+    void documentBounded()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, property);
+        QFETCH(double, value);
+        QTextDocument document;
+        document.setHtml(body);
+        KSUI::boundLayout(document);
+        const QTextBlock block = document.begin();
+        const QTextFormat format = property == QTextFormat::FontPixelSize
+                                       ? QTextFormat(block.begin().fragment().charFormat())
+                                       : QTextFormat(block.blockFormat());
+        if (value < 0)
+            QVERIFY(!format.hasProperty(property));
+        else
+            QCOMPARE(format.doubleProperty(property) + format.intProperty(property), value);
+        QCOMPARE(document.toPlainText(), QStringLiteral("x"));
+    }
+
+    // A picture past the bound keeps its shape.
+    void pictureKeepsItsShape_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QSizeF>("drawn");
+        QTest::newRow("20000 x 100") << "width=\"20000\" height=\"100\"" << QSizeF(16384, 82);
+        QTest::newRow("100 x 1e9") << "width=\"100\" height=\"1e9\"" << QSizeF(1, 16384);
+        QTest::newRow("width alone, wide picture") << "width=\"40000\"" << QSizeF(16384, 4096);
+    }
+    void pictureKeepsItsShape()
+    {
+        QFETCH(QString, size);
+        QFETCH(QSizeF, drawn);
+        const QString body = QStringLiteral("<img src=\"%1\" %2>")
+                                 .arg(KSTest::flatPicture(QSize(400, 100), qRgb(1, 2, 3)), size);
+        for (const QString& html : {KSUI::whitelistHtml(body), KSUI::layoutBoundedHtml(body)}) {
+            QTextDocument document;
+            document.setHtml(html);
+            const QTextImageFormat image = document.begin().begin().fragment().charFormat().toImageFormat();
+            QCOMPARE(QSizeF(image.width(), image.height()), drawn);
+        }
+    }
+};
+
+QTEST_MAIN(TestLayoutBound)
+#include "tst_layout_bound.moc"
