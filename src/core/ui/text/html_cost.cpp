@@ -25,8 +25,6 @@ constexpr int kMaxReadDepth = 64;
 constexpr int kMaxReadCells = 2000;
 constexpr int kMaxReadSpan = 1000;
 
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
-
 bool isSpace(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||

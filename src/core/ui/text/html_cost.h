@@ -4,6 +4,9 @@
 
 namespace KSUI {
 
+// Lengths given in points are laid out at 96 pixels an inch.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
+
 // What one pass over an HTML text, without reading it as a document, tells of
 // what its document may cost to read and to lay out.
 struct HtmlCost

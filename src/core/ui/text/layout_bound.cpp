@@ -23,7 +23,6 @@ using namespace LayoutBound;
 
 namespace {
 
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // The width lines are estimated at: narrower than any label showing such text,
 // so that the estimate is never below what is laid out.
 constexpr double kEstimateWidth = 300;
