@@ -5,6 +5,7 @@
 #include "core/ui/text/layout_bound.h"
 
 #include "support/drawn_picture.h"
+#include "support/returns_within.h"
 #include "support/warning_watch.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
@@ -14,50 +15,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
-
 namespace {
-
-// Fails the run, naming the case, when the case is not over in time: a layout
-// that never returns cannot fail a test any other way. Generous, for a
-// sanitizer build on a busy machine (Qt's own layout is not instrumented: the
-// bodies below take it minutes to hours); the benchmark holds the real figures.
-class Watchdog
-{
-public:
-    explicit Watchdog(const QByteArray& what, std::chrono::seconds limit = std::chrono::seconds(60))
-        : m_thread([this, what, limit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, limit, [this] { return m_over; })) {
-                  std::fprintf(stderr, "FAIL: not laid out within %lld s: %s\n", (long long)limit.count(),
-                               what.constData());
-                  std::fflush(stderr);
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_over = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_over = false;
-    std::thread m_thread;
-};
 
 QString repeated(const QString& piece, int times)
 {
@@ -167,20 +125,20 @@ private slots:
         QFETCH(int, roads);
         const QByteArray row = QTest::currentDataTag();
         if (roads & Cleaner) {
-            Watchdog watchdog(row + " through the cleaner");
+            const KSTest::ReturnsWithin guard(row + " through the cleaner");
             const Shown shown = showInLabel(KSUI::safeRichText(body));
             QVERIFY2(shown.height > 0 && shown.labelHeight > 0, qPrintable(QString::number(shown.height)));
             QCOMPARE(shown.negative, QStringList());
             QVERIFY(!shown.text.trimmed().isEmpty());
         }
         if (roads & Html) {
-            Watchdog watchdog(row + " as bounded HTML");
+            const KSTest::ReturnsWithin guard(row + " as bounded HTML");
             const Shown shown = showInLabel(KSUI::layoutBoundedHtml(body));
             QVERIFY2(shown.height > 0 && shown.labelHeight > 0, qPrintable(QString::number(shown.height)));
             QCOMPARE(shown.negative, QStringList());
         }
         if (roads & Document) {
-            Watchdog watchdog(row + " as a bounded document");
+            const KSTest::ReturnsWithin guard(row + " as a bounded document");
             KSTest::WarningWatch warnings;
             QTextDocument document;
             document.setHtml(body);
