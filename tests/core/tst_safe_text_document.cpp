@@ -270,7 +270,8 @@ private slots:
         QTest::newRow("1e30 high")              << "height=\"1e30\""                << QSize(64, 32);
         QTest::newRow("infinite")               << "width=\"inf\" height=\"inf\""   << QSize(64, 32);
         QTest::newRow("not a number")           << "width=\"nan\""                  << QSize(64, 32);
-        QTest::newRow("1e30 wide, 16 high")     << "width=\"1e30\" height=\"16\""   << QSize(64, 16);
+        // Both sides given: drawn in their shape, at most a side the bound allows, which leaves a pixel.
+        QTest::newRow("1e30 wide, 16 high")     << "width=\"1e30\" height=\"16\""   << QSize(64, 1);
         QTest::newRow("nothing wide")           << "width=\"1e-30\" height=\"1e-30\"" << QSize(1, 1);
         // clang-format on
     }
