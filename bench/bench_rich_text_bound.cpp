@@ -6,6 +6,7 @@
 //    valgrind --tool=callgrind and --benchmark_filter='typical/iterations:(20|120)');
 //  - worst/<name>: bodies that Qt alone lays out in minutes or to a negative
 //    height: what lengths add up to, spans, long runs, deep lists and tables.
+#include "support/html_bodies.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
 
@@ -40,24 +41,9 @@ const QString kTypical = QStringLiteral(
     "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
     "-qt-block-indent:0; text-indent:0px;\">Best regards,<br />The survey team</p></body></html>");
 
-QString repeated(const QString& piece, int times)
-{
-    QString out;
-    out.reserve(piece.size() * times);
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
-
-QString nested(const QString& open, const QString& close, int depth, const QString& inner)
-{
-    return repeated(open, depth) + inner + repeated(close, depth);
-}
-
-QString words(int bytes)
-{
-    return repeated(QStringLiteral("lorem ipsum dolor sit amet "), bytes / 27);
-}
+using KSTest::nested;
+using KSTest::repeated;
+using KSTest::words;
 
 QString picture()
 {

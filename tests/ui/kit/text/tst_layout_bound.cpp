@@ -5,6 +5,7 @@
 #include "core/ui/text/layout_bound.h"
 
 #include "support/drawn_picture.h"
+#include "support/html_bodies.h"
 #include "support/returns_within.h"
 #include "support/warning_watch.h"
 #include "ui/kit/text/safe_html.h"
@@ -17,24 +18,9 @@
 
 namespace {
 
-QString repeated(const QString& piece, int times)
-{
-    QString out;
-    out.reserve(piece.size() * times);
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
-
-QString nested(const QString& open, const QString& close, int depth, const QString& inner)
-{
-    return repeated(open, depth) + inner + repeated(close, depth);
-}
-
-QString words(int bytes)
-{
-    return repeated(QStringLiteral("lorem ipsum dolor sit amet "), bytes / 27);
-}
+using KSTest::nested;
+using KSTest::repeated;
+using KSTest::words;
 
 // Which roads a body takes: through the cleaner, through the bound alone as
 // HTML, and read by Qt first, then bounded as a document.
