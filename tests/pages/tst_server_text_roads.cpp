@@ -291,7 +291,7 @@ private slots:
         KSUI::MessageDialog dialog;
         QString opened;
         QTimer::singleShot(0, &dialog, [&] {
-            opened = dialog.richTextEdit()->textArea()->toHtml();
+            opened = dialog.richTextEdit()->textArea()->document()->toHtml();
             dialog.reject();
         });
         dialog.edit(message, &model);

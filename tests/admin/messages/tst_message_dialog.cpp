@@ -3,6 +3,7 @@
 #include "admin/messages/message_dialog.h"
 #include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
+#include "core/ui/text/layout_bound.h"
 #include "model/action/kernel_actions.h"
 #include "model/commands/get_list_command.h"
 #include "model/model/ks_model.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidgetAction>
@@ -534,6 +536,65 @@ private slots:
         QCOMPARE(sent.size(), requests);
         if (requests)
             QCOMPARE(sent.value(0).fields.value(2), QStringLiteral("601"));
+    }
+
+    // A body saved without being touched goes back as the server sent it,
+    // even where the editor shows it bounded; a touched one as it is shown.
+    void untouchedBodyIsSavedAsSent_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("bounded");
+        QTest::addColumn<bool>("typed");
+        const QString sane =
+            QStringLiteral("<p>Dear <b>[[NAME]]</b>,</p>\n<p>your opinion: [[PUBLISH_URL]]</p>");
+        const QString plain = QStringLiteral("Dear [[NAME]],\n\n  your opinion: [[PUBLISH_URL]]");
+        const QString tall = QStringLiteral("<p style=\"line-height:16384px\">x</p>").repeated(520);
+        const QString padded = QStringLiteral("<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>");
+        for (bool typed : {false, true}) {
+            const QByteArray suffix = typed ? ", typed" : ", untouched";
+            QTest::newRow("sane" + suffix) << sane << false << typed;
+            QTest::newRow("plain text" + suffix) << plain << false << typed;
+            QTest::newRow("plain long run" + suffix) << QString(300, QLatin1Char('x')) << true << typed;
+            QTest::newRow("tall lines" + suffix) << tall << true << typed;
+            QTest::newRow("huge cell padding" + suffix) << padded << true << typed;
+        }
+    }
+    void untouchedBodyIsSavedAsSent()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, bounded);
+        QFETCH(bool, typed);
+        const bool html = Qt::mightBeRichText(body);
+        QTextDocument plainDocument;
+        plainDocument.setPlainText(body);
+        const QString asHtml = html ? body : plainDocument.toHtml();
+        QCOMPARE(KSUI::layoutBoundedHtml(asHtml) != asHtml, bounded);
+        KS::CKsModel model(201);
+        KS::CKsMessage* cached = addMessage(model, 601, 0, QStringLiteral("Invitation"));
+        cached->setBodyText(body);
+        QString shown;
+        MessageDialog dialog;
+        whenShown(dialog, [&] {
+            QTextEdit* area = dialog.richTextEdit()->textArea();
+            if (typed)
+                QTest::keyClicks(area, QStringLiteral("Z"));
+            shown = area->toHtml();
+        });
+        QCOMPARE(dialog.edit(model, cached), 1);
+        QCOMPARE(m_server.requestsOf(1093).size(), 1);
+        if (typed) {
+            QVERIFY(shown.contains(QLatin1Char('Z')));
+            QCOMPARE(cached->bodyText(), shown);
+        } else if (html) {
+            QCOMPARE(cached->bodyText(), body);
+        } else {
+            // A plain body is saved as the HTML of its text, all of it and nothing more.
+            QTextDocument saved;
+            saved.setHtml(cached->bodyText());
+            QCOMPARE(saved.toPlainText(), body);
+            if (!bounded)
+                QCOMPARE(cached->bodyText(), shown);
+        }
     }
 
     void bodyWithLineFeedsSurvivesSaveAndReload()

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QMenu>
+#include <QTextDocument>
 
 namespace KSUI {
 
@@ -41,11 +42,51 @@ MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent)
 void MessageTextEdit::setHtml(const QString& html)
 {
     setBoundedHtml(this, html);
+    keepGiven(html, true);
 }
 
 void MessageTextEdit::setPlainText(const QString& text)
 {
     setBoundedPlainText(this, text);
+    keepGiven(text, false);
+}
+
+QString MessageTextEdit::toHtml() const
+{
+    if (!showsGiven())
+        return QTextEdit::toHtml();
+    if (m_givenHtml)
+        return m_given;
+    // Plain text reads back as the HTML of its own document, which nobody lays out.
+    QTextDocument given;
+    given.setDefaultFont(document()->defaultFont());
+    given.setPlainText(m_given);
+    return given.toHtml();
+}
+
+QString MessageTextEdit::toPlainText() const
+{
+    return showsGiven() && !m_givenHtml ? m_given : QTextEdit::toPlainText();
+}
+
+void MessageTextEdit::keepGiven(const QString& text, bool html)
+{
+    // Any change of the document after this one, typed, formatted or set
+    // through QTextEdit, ends it: what is shown is then what is read back.
+    disconnect(m_changeWatch);
+    m_given = text;
+    m_givenHtml = html;
+    m_givenDocument = document();
+    m_changeWatch = connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        disconnect(m_changeWatch);
+        m_givenDocument.clear();
+        m_given.clear();
+    });
+}
+
+bool MessageTextEdit::showsGiven() const
+{
+    return m_givenDocument && m_givenDocument == document();
 }
 
 void MessageTextEdit::insertVariable(const QString& var)

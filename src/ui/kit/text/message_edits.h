@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <functional>
@@ -38,6 +39,12 @@ public:
     // bounded before the area lays it out, and sane HTML stays as written.
     void setHtml(const QString& html);
     void setPlainText(const QString& text);
+    // Until its document changes, the area reads back what it was given, not
+    // the bounded form it may show: HTML exactly as given, plain text as the
+    // HTML of its whole text. Saving an untouched message leaves it as the
+    // server has it. Once changed, it reads back what it shows.
+    QString toHtml() const;
+    QString toPlainText() const;
 
 signals:
     void menuRequested(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot);
@@ -47,6 +54,15 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void keepGiven(const QString& text, bool html);
+    bool showsGiven() const;
+
+    QString m_given;
+    bool m_givenHtml = false;
+    QPointer<QTextDocument> m_givenDocument;
+    QMetaObject::Connection m_changeWatch;
 };
 
 // Asks for a non-empty comment; an empty accepted text is refused with a message.

@@ -91,7 +91,8 @@ RichTextEdit::RichTextEdit(QWidget* parent) : QFrame(parent)
     m_toolBar->addWidget(m_sizeCombo);
     connect(m_sizeCombo, &QComboBox::textActivated, this, &RichTextEdit::textSize);
 
-    m_textArea->setHtml(QString::fromLatin1(kDefaultDocument));
+    // The area's own empty document, not text given to it: read back as Qt writes it.
+    static_cast<QTextEdit*>(m_textArea)->setHtml(QString::fromLatin1(kDefaultDocument));
     connect(m_textArea, &QTextEdit::currentCharFormatChanged, this, &RichTextEdit::currentCharFormatChanged);
     connect(m_textArea, &QTextEdit::cursorPositionChanged, this, &RichTextEdit::cursorPositionChanged);
     QFont areaFont = m_textArea->font();
@@ -126,7 +127,7 @@ QString RichTextEdit::html(bool oneLine) const
 bool RichTextEdit::selectionMayBreakVariable() const
 {
     const QTextCursor cursor = m_textArea->textCursor();
-    const QString all = m_textArea->toPlainText();
+    const QString all = m_textArea->document()->toPlainText();
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
     const QString selected = all.mid(start, end - start);

@@ -1,15 +1,20 @@
+#include "core/ui/text/layout_bound.h"
 #include "support/widget_env.h"
 #include "ui/kit/text/message_edits.h"
 #include "ui/kit/text/rich_text_edit.h"
+#include "ui/kit/text/rich_text_edit_dialog.h"
 #include "ui/kit/widgets/screenshot_widget.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
@@ -180,6 +185,52 @@ private slots:
         edit.textSize(typed);
         QCOMPARE(formatAt(edit, 5).fontPointSize(), size);
         QCOMPARE(any.answerer.count, 0);
+    }
+
+    // A text given to the dialog comes back as given when OK is pressed
+    // untouched, even where the area shows it bounded; an edit comes back as
+    // the area shows it.
+    void untouchedTextComesBackAsGiven_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bounded");
+        QTest::addColumn<QString>("edit");
+        const QString sane = QStringLiteral("<p>Dear <b>[[NAME]]</b>,</p>\n<p align=\"center\">thanks</p>");
+        const QString tall = QStringLiteral("<p style=\"line-height:16384px\">x</p>").repeated(520);
+        const QString padded = QStringLiteral("<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>");
+        for (const QString& edit : {QString(), QStringLiteral("typed"), QStringLiteral("aligned")}) {
+            const QByteArray suffix = edit.isEmpty() ? QByteArray(", untouched") : ", " + edit.toLatin1();
+            QTest::newRow("sane" + suffix) << sane << false << edit;
+            QTest::newRow("tall lines" + suffix) << tall << true << edit;
+            QTest::newRow("huge cell padding" + suffix) << padded << true << edit;
+        }
+    }
+    void untouchedTextComesBackAsGiven()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bounded);
+        QFETCH(QString, edit);
+        QCOMPARE(layoutBoundedHtml(text) != text, bounded);
+        RichTextEditDialog dialog(QStringLiteral("Validation comment"), QStringLiteral("Enter it"), text);
+        QTextEdit* area = dialog.editor()->textArea();
+        QString shown;
+        QTimer::singleShot(0, &dialog, [&] {
+            if (edit == QLatin1String("typed")) {
+                QTest::keyClicks(area, QStringLiteral("Z"));
+                QVERIFY(area->document()->toPlainText().startsWith(QLatin1Char('Z')));
+            } else if (edit == QLatin1String("aligned")) {
+                area->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+            }
+            shown = area->toHtml();
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        if (edit.isEmpty()) {
+            QCOMPARE(dialog.html(), text);
+        } else {
+            QCOMPARE(dialog.html(), shown);
+            QVERIFY(dialog.html() != text);
+        }
     }
 
     void alignmentFollowsCursor()
