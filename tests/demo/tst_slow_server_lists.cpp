@@ -8,6 +8,7 @@
 // saved under screenshots/slow_server/ while loading and after.
 #include "actions/lists/actions_list_widget.h"
 #include "actions/lists/triggers_list_widget.h"
+#include "admin/messages/messages_list_widget.h"
 #include "app/ks_application.h"
 #include "app/login/login_page.h"
 #include "app/pages/home_lists.h"
@@ -143,6 +144,24 @@ KS::CKsModel* cardModel(QWidget* card)
     return nullptr;
 }
 
+// The faults of the messages pane at one look: it shows the titled template's
+// messages, and while that template's details (its messages among them) are
+// not read, its spinner turns and no text says it has none.
+void messagesPaneFaults(KSUI::MessagesListWidget* pane, const QString& title, QStringList& faults)
+{
+    KS::CKsModel* model = pane->model();
+    if (model && model->name() != title)
+        faults
+            << QStringLiteral("messages: those of \"%1\" under the title \"%2\"").arg(model->name(), title);
+    KSUI::EmptyAwareListWidget* list = pane->list();
+    if (!model || model->detailsLoaded() || list->count() > 0 || list->placeholderShown)
+        return;
+    if (list->shownText() == list->emptyText)
+        faults << QStringLiteral("messages: says \"%1\" while they load").arg(list->emptyText);
+    else if (list->shownText().isEmpty())
+        loadingListFaults(QStringLiteral("messages"), list, faults);
+}
+
 // The faults of the Templates page at one look. Every template of the demo has
 // actions and a trigger, and every project templates: a list that shows none
 // is either still loading (its spinner turns, no text) or says why it could not
@@ -172,6 +191,12 @@ void templatesPageFaults(KSUI::TemplatesPage* page, QStringList& faults)
             loadingListFaults(QStringLiteral("templates"), templates, faults);
     }
 
+    // The messages pane is built anew for each template, inside the tab's own frame.
+    auto* messages = qobject_cast<KSUI::MessagesListWidget*>(page->messagesPane());
+    if (messages && messages->isVisible()) {
+        messagesPaneFaults(messages, title, faults);
+        return;
+    }
     auto* pane = qobject_cast<KSUI::ModelCardPane*>(page->panes()->currentWidget());
     if (!pane)
         return;
@@ -477,17 +502,20 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("serverStops"); // before the second project's page
+        QTest::addColumn<bool>("detailsLost"); // the second project's template's details never answered
         // clang-format off
-        QTest::newRow("english")                     << "en" << false;
-        QTest::newRow("french")                      << "fr" << false;
-        QTest::newRow("english then server stopped") << "en" << true;
-        QTest::newRow("french then server stopped")  << "fr" << true;
+        QTest::newRow("english")                     << "en" << false << false;
+        QTest::newRow("french")                      << "fr" << false << false;
+        QTest::newRow("english then server stopped") << "en" << true  << false;
+        QTest::newRow("french then server stopped")  << "fr" << true  << false;
+        QTest::newRow("french then details lost")    << "fr" << false << true;
         // clang-format on
     }
     void templatesShowOnlyTheirOwnTemplate()
     {
         QFETCH(QString, language);
         QFETCH(bool, serverStops);
+        QFETCH(bool, detailsLost);
         KSTest::SessionLanguage language_(language);
         KSTest::BoxCatcher boxes;
         KSUI::HomePage* home = homeRead();
@@ -514,6 +542,13 @@ private slots:
             return true;
         });
         auto paneRows = [](KSUI::ModelCardPane* pane) { return pane->list()->count(); };
+        auto templateRow = [](KSUI::TemplatesPage* page, const QString& name) {
+            for (int row = 0; row < page->templateList()->count(); ++row) {
+                if (page->templateList()->item(row)->data(Qt::UserRole + 1).toString() == name)
+                    return row;
+            }
+            return -1;
+        };
 
         // The first template of "Customer survey", its four actions and its trigger.
         QTest::mouseClick(button, Qt::LeftButton);
@@ -526,12 +561,7 @@ private slots:
 
         // Another template clicked while the triggers show.
         page->showTriggersPane();
-        int visits = -1;
-        for (int row = 0; row < page->templateList()->count(); ++row) {
-            if (page->templateList()->item(row)->data(Qt::UserRole + 1).toString() ==
-                QLatin1String("Store visits"))
-                visits = row;
-        }
+        const int visits = templateRow(page, QStringLiteral("Store visits"));
         QVERIFY(visits >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(page->cardAt(visits), 10000);
         const QRect rect = page->templateList()->visualItemRect(page->templateList()->item(visits));
@@ -542,6 +572,22 @@ private slots:
                                  30000);
         QTRY_VERIFY_WITH_TIMEOUT(page->triggersList()->cardAt(0), 10000);
         QCOMPARE(page->triggersList()->cardAt(0)->trigger()->name(), QStringLiteral("Weekly visit report"));
+
+        // The messages tab: "Store visits" has none, then the first template's three.
+        auto messages = [page] { return qobject_cast<KSUI::MessagesListWidget*>(page->messagesPane()); };
+        page->showMessagesPane();
+        QTRY_VERIFY_WITH_TIMEOUT(messages() && messages()->isVisible(), 10000);
+        QCOMPARE(messages()->list()->shownText(), messages()->list()->emptyText);
+        const int satisfaction = templateRow(page, QStringLiteral("Customer satisfaction 2026"));
+        QVERIFY(satisfaction >= 0);
+        QTest::mouseClick(
+            page->templateList()->viewport(), Qt::LeftButton, {},
+            page->templateList()->visualItemRect(page->templateList()->item(satisfaction)).center());
+        QCOMPARE(page->titleLabel()->text(), QStringLiteral("Customer satisfaction 2026"));
+        QTRY_VERIFY_WITH_TIMEOUT(messages() && messages()->isVisible() && messages()->list()->count() == 3,
+                                 10000);
+        if (detailsLost)
+            m_server->scriptFor(1097, QStringLiteral("203"), KSTest::CannedReply::close());
 
         // Home, then the templates of "Staff survey".
         if (serverStops)
@@ -571,6 +617,13 @@ private slots:
                                          paneRows(page->actionsList()) == 3 && vault->pendingCommands() == 0,
                                      30000);
             QCOMPARE(page->titleLabel()->text(), QStringLiteral("Staff survey 2026"));
+            // Its messages, under the tab that stayed: none, or not read.
+            QTRY_VERIFY_WITH_TIMEOUT(messages() && messages()->isVisible() && messages()->model() &&
+                                         messages()->model()->id() == 203 &&
+                                         !listSpinner(messages()->list())->isSpinning(),
+                                     30000);
+            QTRY_COMPARE_WITH_TIMEOUT(messages()->list()->shownText(),
+                                      detailsLost ? unreachableText() : messages()->list()->emptyText, 10000);
         }
         sampler.stop();
         QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/session/session_manager.h"
 #include "ui/kit/widgets/card_list_fill.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
@@ -35,7 +36,6 @@ MessagesListWidget::MessagesListWidget(QWidget* parent) : QFrame(parent)
     m_list = new EmptyAwareListWidget(tr("This model has no message"), tr("Please select a model"), this);
     m_create = new QPushButton(QString(), this);
     m_filter = new QLineEdit(this);
-    m_spinner = new WaitingSpinnerWidget(this);
 
     setMinimumWidth(500);
     auto* layout = new QVBoxLayout(this);
@@ -99,15 +99,38 @@ void MessagesListWidget::disconnectModel()
         disconnect(m_model, nullptr, this, nullptr);
 }
 
+WaitingSpinnerWidget* MessagesListWidget::spinner() const
+{
+    return m_list->findChild<WaitingSpinnerWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 void MessagesListWidget::setModel(KS::CKsModel* model)
 {
     disconnectModel();
     m_model = model;
+    m_list->unreadText.clear();
     if (model) {
         connect(model, &KS::CKsModel::aboutToBeDeleted, this, &MessagesListWidget::onModelAboutToBeDeleted,
                 Qt::DirectConnection);
         connect(model, &KS::CKsModel::messagesLoaded, this, &MessagesListWidget::onMessagesLoaded);
-        onMessagesLoaded();
+        // Details without messages bring no messagesLoaded: their end is the wait's.
+        connect(model, &KS::CKsModel::updated, this, [this] {
+            if (m_waiting)
+                onMessagesLoaded();
+        });
+        KS::DataVault* vault = KS::currentDataVault();
+        if (!model->detailsLoaded() && model->messages().isEmpty() && vault &&
+            vault->pulling(KS::PulledList::ModelDetails, model)) {
+            // Its messages are on their way: the list waits for them rather than
+            // say the template has none.
+            onMessagesLoaded();
+            m_waiting = true;
+            connect(vault, &KS::DataVault::pullFailed, this, &MessagesListWidget::onPullFailed,
+                    Qt::UniqueConnection);
+            m_list->startSpinner();
+        } else {
+            onMessagesLoaded();
+        }
     }
     m_list->placeholderShown = !model;
     m_list->viewport()->update();
@@ -133,14 +156,31 @@ void MessagesListWidget::clearFilter()
     onFilter(QString());
 }
 
+void MessagesListWidget::onPullFailed(KS::PulledList list, QObject* parent)
+{
+    if (list != KS::PulledList::ModelDetails || !parent || parent != m_model || !m_waiting)
+        return;
+    sayUnread();
+}
+
+void MessagesListWidget::sayUnread()
+{
+    m_waiting = false;
+    // A list never read is not said to be empty.
+    if (const KS::CKsSession* session = CSessionManager::instance()->session())
+        m_list->unreadText = KS::unreachableServerText(session->instance.name);
+    m_list->stopSpinner();
+}
+
 void MessagesListWidget::onMessagesLoaded()
 {
+    m_waiting = false;
     m_list->clear();
     qDeleteAll(m_messages);
     m_messages.clear();
     if (!m_model) {
         m_list->placeholderShown = true;
-        m_list->viewport()->update();
+        m_list->stopSpinner();
         return;
     }
     m_messages = m_model->messages().sortedCopies();
@@ -164,15 +204,19 @@ void MessagesListWidget::onMessagesLoaded()
     m_list->placeholderShown = false;
     m_list->viewport()->update();
     onFilter(m_filter->text());
-    m_spinner->stop();
+    m_list->stopSpinner();
 }
 
 void MessagesListWidget::refresh()
 {
-    if (!m_model || !KS::hasDataVault())
+    KS::DataVault* vault = KS::currentDataVault();
+    if (!m_model || !vault)
         return;
-    m_spinner->start();
-    KS::dataVault().pullModelDetails(m_model, true, false);
+    m_waiting = true;
+    connect(vault, &KS::DataVault::pullFailed, this, &MessagesListWidget::onPullFailed, Qt::UniqueConnection);
+    m_list->unreadText.clear();
+    m_list->startSpinner();
+    vault->pullModelDetails(m_model, true, false);
 }
 
 void MessagesListWidget::onFilter(const QString& text)

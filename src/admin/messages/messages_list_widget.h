@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/model/ks_model.h"
+#include "model/vault/pulled_list.h"
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -38,7 +39,8 @@ public:
     EmptyAwareListWidget* list() const { return m_list; }
     QPushButton* createButton() const { return m_create; }
     QLineEdit* filter() const { return m_filter; }
-    WaitingSpinnerWidget* spinner() const { return m_spinner; }
+    // The list's own spinner: while it turns, the list says nothing of being empty.
+    WaitingSpinnerWidget* spinner() const;
 
 public slots:
     void onMessagesLoaded();
@@ -52,13 +54,17 @@ private:
     void refresh();
     void createMessage();
     void disconnectModel();
+    void onPullFailed(KS::PulledList list, QObject* parent);
+    // The messages were not read: the list says why and stops waiting.
+    void sayUnread();
 
     QPointer<KS::CKsModel> m_model;
     QList<KS::CKsMessage*> m_messages;
     EmptyAwareListWidget* m_list = nullptr;
     QPushButton* m_create = nullptr;
     QLineEdit* m_filter = nullptr;
-    WaitingSpinnerWidget* m_spinner = nullptr;
+    // A read of the model's details (its messages come with them) is awaited.
+    bool m_waiting = false;
 };
 
 } // namespace KSUI

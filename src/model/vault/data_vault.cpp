@@ -149,6 +149,15 @@ PulledList pulledList(int code)
 }
 } // namespace
 
+bool DataVault::pulling(PulledList list, const QObject* parent) const
+{
+    for (auto it = m_inFlight.cbegin(); it != m_inFlight.cend(); ++it) {
+        if (it.value().parent.data() == parent && pulledList(it.key()->code()) == list)
+            return true;
+    }
+    return false;
+}
+
 void DataVault::releaseUnread(CKsCommand* command)
 {
     const InFlight entry = m_inFlight.value(command);

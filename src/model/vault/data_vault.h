@@ -80,6 +80,8 @@ public:
 
     // Commands sent and not yet ended; a page may show a spinner while above 0.
     int pendingCommands() const { return m_inFlight.size(); }
+    // Whether a pull of this list for this project or model is on its way.
+    bool pulling(PulledList list, const QObject* parent) const;
 
     CKsObjectsMap<CKsProject>& projects() { return m_projects; }
     CKsMessageMap& messages() { return m_messages; }
