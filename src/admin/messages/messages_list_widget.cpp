@@ -108,7 +108,7 @@ void MessagesListWidget::setModel(KS::CKsModel* model)
 {
     disconnectModel();
     m_model = model;
-    m_list->unreadText.clear();
+    m_list->unread = false;
     if (model) {
         connect(model, &KS::CKsModel::aboutToBeDeleted, this, &MessagesListWidget::onModelAboutToBeDeleted,
                 Qt::DirectConnection);
@@ -156,20 +156,21 @@ void MessagesListWidget::clearFilter()
     onFilter(QString());
 }
 
-void MessagesListWidget::onPullFailed(KS::PulledList list, QObject* parent)
+void MessagesListWidget::onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText)
 {
     if (list != KS::PulledList::ModelDetails || !parent || parent != m_model || !m_waiting)
         return;
-    sayUnread();
+    sayUnread(unreadText);
 }
 
-void MessagesListWidget::sayUnread()
+void MessagesListWidget::sayUnread(const QString& unreadText)
 {
     m_waiting = false;
-    // A list never read is not said to be empty.
-    if (const KS::CKsSession* session = CSessionManager::instance()->session())
-        m_list->unreadText = KS::unreachableServerText(session->instance.name);
+    // A list never read is not said to be empty: it says why, or nothing where a box told it.
+    m_list->unread = true;
+    m_list->unreadText = unreadText;
     m_list->stopSpinner();
+    m_list->viewport()->update();
 }
 
 void MessagesListWidget::onMessagesLoaded()
@@ -214,7 +215,7 @@ void MessagesListWidget::refresh()
         return;
     m_waiting = true;
     connect(vault, &KS::DataVault::pullFailed, this, &MessagesListWidget::onPullFailed, Qt::UniqueConnection);
-    m_list->unreadText.clear();
+    m_list->unread = false;
     m_list->startSpinner();
     vault->pullModelDetails(m_model, true, false);
 }

@@ -54,9 +54,9 @@ private:
     void refresh();
     void createMessage();
     void disconnectModel();
-    void onPullFailed(KS::PulledList list, QObject* parent);
+    void onPullFailed(KS::PulledList list, QObject* parent, const QString& unreadText);
     // The messages were not read: the list says why and stops waiting.
-    void sayUnread();
+    void sayUnread(const QString& unreadText);
 
     QPointer<KS::CKsModel> m_model;
     QList<KS::CKsMessage*> m_messages;
