@@ -112,10 +112,13 @@ function(ks_add_test source)
   set(temp "/tmp/ks-test-${tree}/${test}")
   file(MAKE_DIRECTORY "${temp}")
   # The time-out only catches a hung test: on a machine loaded two or three
-  # times over its cores the longest tests run for several minutes.
+  # times over its cores the longest tests run for several minutes. QtTest's
+  # own limit on one test function (five minutes) is lifted to the same: a
+  # function that paints large pictures in the sanitizer build can pass it
+  # on a loaded machine without hanging.
   set_tests_properties(${test} PROPERTIES
     TIMEOUT 1200
-    ENVIRONMENT "HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+    ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=1200000;HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
 # Sets <var> to the runner of a command under a virtual X server of its own

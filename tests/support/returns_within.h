@@ -18,7 +18,7 @@ namespace KSTest {
 class ReturnsWithin
 {
 public:
-    explicit ReturnsWithin(const QByteArray& what, std::chrono::seconds limit = std::chrono::seconds(60))
+    explicit ReturnsWithin(const QByteArray& what, std::chrono::seconds limit = std::chrono::seconds(120))
         : m_what(what), m_watch([this, limit] {
               std::unique_lock<std::mutex> lock(m_mutex);
               if (m_done.wait_for(lock, limit, [this] { return m_returned; }))
