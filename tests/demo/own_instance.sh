@@ -11,21 +11,10 @@
 set -euo pipefail
 BUILD="$(cd "$1" && pwd)"
 SOURCE="$(cd "$2" && pwd)"
-for tool in Xvfb xauth xwininfo xprop setsid pgrep; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
-
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK/home"
-export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_RUNTIME_DIR="$WORK/runtime" TMPDIR="$WORK/tmp"
-unset XDG_CONFIG_HOME QT_QPA_PLATFORM
-mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=tests/demo/demo_test_home.sh
+source "$SOURCE/tests/demo/demo_test_home.sh"
+need_tools Xvfb xauth xwininfo xprop setsid pgrep
+make_test_home
 
 cat >"$WORK/session.sh" <<'SESSION'
 #!/usr/bin/env bash
