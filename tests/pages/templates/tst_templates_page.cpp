@@ -218,6 +218,11 @@ private slots:
         KSUI::TemplateWidget* visits = page.cardAt(1);
         QVERIFY(visits);
         QVERIFY(visits->lastEditLabel()->text().contains(QStringLiteral("&lt;b&gt;eve")));
+        QVERIFY(!visits->lastEditLabel()->isHidden());
+        QVERIFY(!visits->lastEditIcon()->isHidden());
+        // orders was never edited: neither a stamp nor a pencil beside none.
+        QVERIFY(page.cardAt(0)->lastEditLabel()->isHidden());
+        QVERIFY(page.cardAt(0)->lastEditIcon()->isHidden());
         QVERIFY(visits->lastPublicationButton());
         QVERIFY(!page.cardAt(0)->lastPublicationButton());
 
