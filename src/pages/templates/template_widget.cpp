@@ -105,10 +105,10 @@ TemplateWidget::TemplateWidget(KS::CKsModel* model, QListWidgetItem* item, QWidg
 
     auto* editRow = new QHBoxLayout;
     editRow->setContentsMargins(5, 5, 5, 5);
-    auto* editIcon = new QLabel(this);
-    editIcon->setPixmap(QIcon(QStringLiteral(":/svgicons/last-edit-icon")).pixmap(20, 20));
-    editIcon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    editRow->addWidget(editIcon);
+    m_lastEditIcon = new QLabel(this);
+    m_lastEditIcon->setPixmap(QIcon(QStringLiteral(":/svgicons/last-edit-icon")).pixmap(20, 20));
+    m_lastEditIcon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    editRow->addWidget(m_lastEditIcon);
     m_lastEdit = new QLabel(this);
     m_lastEdit->setTextFormat(Qt::RichText);
     m_lastEdit->setWordWrap(true);
@@ -163,8 +163,11 @@ void TemplateWidget::onModelUpdated()
     m_preview->setPixmap(m_previewPixmap);
     m_preview->update();
     m_description->setText(m_model->description());
-    // A model never edited has no stamp to show.
-    if (!m_model->updateTimeStamp().isValid())
+    // A model never edited has no stamp to show, and no pencil beside none.
+    const bool edited = m_model->updateTimeStamp().isValid();
+    m_lastEditIcon->setVisible(edited);
+    m_lastEdit->setVisible(edited);
+    if (!edited)
         m_lastEdit->clear();
     else
         m_lastEdit->setText(tr("<b>Last edit by:</b> %1 on %2")

@@ -44,6 +44,7 @@ public:
     QLabel* titleLabel() const { return m_title; }
     QLabel* descriptionLabel() const { return m_description; }
     QLabel* lastEditLabel() const { return m_lastEdit; }
+    QLabel* lastEditIcon() const { return m_lastEditIcon; }
     ScreenshotWidget* preview() const { return m_preview; }
     QFrame* previewStrip() const { return m_strip; }
     QPushButton* lastPublicationButton() const { return m_lastPublication; }
@@ -83,6 +84,7 @@ private:
     ScreenshotWidget* m_preview = nullptr;
     QLabel* m_description = nullptr;
     QLabel* m_lastEdit = nullptr;
+    QLabel* m_lastEditIcon = nullptr;
     QPushButton* m_lastPublication = nullptr;
     WaitingSpinnerWidget* m_spinner = nullptr;
     QPixmap m_previewPixmap;

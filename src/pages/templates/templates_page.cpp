@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScroller>
@@ -36,6 +38,23 @@ const char* const kTemplatesSelectedPane =
 const char* const kTemplatesPlainPane =
     "background: #B1D9E2; color: white;font-weight: bold; text-align: center; "
     "font-size: 16px; qproperty-iconSize: 25px; border:none; padding: 10px;";
+const char* const kPaneIcons[3] = {":/svgicons/actions", ":/svgicons/messages", ":/svgicons/triggers"};
+
+// The pane drawings are in the selected background's blue, so on the selected
+// button they would vanish: there the drawing takes the button's text colour.
+QIcon inWhite(const QIcon& icon)
+{
+    QIcon white;
+    for (int side : {25, 50}) {
+        QPixmap pixmap = icon.pixmap(side, side);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), Qt::white);
+        painter.end();
+        white.addPixmap(pixmap);
+    }
+    return white;
+}
 } // namespace
 
 TemplatesPage::TemplatesPage(QWidget* parent) : TemplatesPageBase(parent)
@@ -114,11 +133,9 @@ TemplatesPage::TemplatesPage(QWidget* parent) : TemplatesPageBase(parent)
     paneLayout->addWidget(m_title);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
-    const QString icons[3] = {QStringLiteral(":/svgicons/actions"), QStringLiteral(":/svgicons/messages"),
-                              QStringLiteral(":/svgicons/triggers")};
     const QString texts[3] = {tr("Actions"), tr("Messages"), tr("Triggers")};
     for (int i = 0; i < 3; ++i) {
-        m_paneButtons[i] = new QPushButton(QIcon(icons[i]), texts[i], paneColumn);
+        m_paneButtons[i] = new QPushButton(texts[i], paneColumn);
         m_paneButtons[i]->setCursor(Qt::PointingHandCursor);
         buttons->addWidget(m_paneButtons[i]);
     }
@@ -178,9 +195,13 @@ void TemplatesPage::showEvent(QShowEvent* event)
 
 void TemplatesPage::updatePaneButtons()
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        const bool selected = m_stack->currentIndex() == i;
+        const QIcon icon(QString::fromLatin1(kPaneIcons[i]));
+        m_paneButtons[i]->setIcon(selected ? inWhite(icon) : icon);
         m_paneButtons[i]->setStyleSheet(
-            QString::fromLatin1(m_stack->currentIndex() == i ? kTemplatesSelectedPane : kTemplatesPlainPane));
+            QString::fromLatin1(selected ? kTemplatesSelectedPane : kTemplatesPlainPane));
+    }
 }
 
 void TemplatesPage::showActionsPane()

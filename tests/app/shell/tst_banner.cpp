@@ -309,6 +309,42 @@ private slots:
                  QFileInfo(path).absolutePath());
     }
 
+    // The bar is as high in every window, whatever its caption and whether
+    // the window opened signed in: its caption fits its font to the bar.
+    void barHeightIgnoresItsCaption_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("signed out, Login") << -1 << "Login";
+        QTest::newRow("signed in, Home") << 3 << "Home";
+        QTest::newRow("signed in, long name")
+            << 3 << "Customer satisfaction survey for the northern region stores, spring wave";
+    }
+    void barHeightIgnoresItsCaption()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, caption);
+        logIn(m_server, -1);
+        KsMainWindow plain;
+        plain.resize(1200, 800);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        const int height = plain.banner()->height();
+        QVERIFY(height > 0);
+
+        logIn(m_server, level, QStringLiteral("Jane"), QStringLiteral("Doe"));
+        KsMainWindow window;
+        window.banner()->updateCaption(caption);
+        window.banner()->updateForSession();
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.banner()->height(), height);
+        window.resize(1700, 800);
+        QTRY_COMPARE(window.banner()->width(), 1700);
+        QCOMPARE(window.banner()->height(), height);
+    }
+
     void screenshots()
     {
         KSTest::WidgetEnv env;

@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPicture>
 #include <QPointer>
 #include <QPushButton>
@@ -217,6 +218,11 @@ private slots:
         KSUI::TemplateWidget* visits = page.cardAt(1);
         QVERIFY(visits);
         QVERIFY(visits->lastEditLabel()->text().contains(QStringLiteral("&lt;b&gt;eve")));
+        QVERIFY(!visits->lastEditLabel()->isHidden());
+        QVERIFY(!visits->lastEditIcon()->isHidden());
+        // orders was never edited: neither a stamp nor a pencil beside none.
+        QVERIFY(page.cardAt(0)->lastEditLabel()->isHidden());
+        QVERIFY(page.cardAt(0)->lastEditIcon()->isHidden());
         QVERIFY(visits->lastPublicationButton());
         QVERIFY(!page.cardAt(0)->lastPublicationButton());
 
@@ -364,6 +370,37 @@ private slots:
         window.onShowTemplates(vault->projects().value(102));
         QCOMPARE(page->actionsList()->list()->shownText(), chooseOne);
         QCOMPARE(page->triggersList()->list()->shownText(), chooseOne);
+    }
+
+    // Each pane button keeps a drawing that can be seen on its background,
+    // the selected button's blue included.
+    void paneButtonDrawingsShowOnTheirBackground_data()
+    {
+        QTest::addColumn<QString>("pane");
+        QTest::newRow("Actions") << "Actions";
+        QTest::newRow("Messages") << "Messages";
+        QTest::newRow("Triggers") << "Triggers";
+    }
+    void paneButtonDrawingsShowOnTheirBackground()
+    {
+        QFETCH(QString, pane);
+        KSUI::TemplatesPage page;
+        QPushButton* button = nullptr;
+        for (QPushButton* candidate : page.findChildren<QPushButton*>())
+            if (candidate->text() == pane)
+                button = candidate;
+        QVERIFY(button);
+        if (pane == QLatin1String("Actions"))
+            page.showActionsPane();
+        else if (pane == QLatin1String("Messages"))
+            page.showMessagesPane();
+        else
+            page.showTriggersPane();
+        QVERIFY(button->styleSheet().contains(QLatin1String("background: #20afd0")));
+        for (QPushButton* other : page.findChildren<QPushButton*>())
+            if (other != button && other->styleSheet().contains(QLatin1String("background: #B1D9E2")))
+                QVERIFY2(seenPixels(other->icon(), QColor(0xB1, 0xD9, 0xE2)) > 20, qPrintable(other->text()));
+        QVERIFY(seenPixels(button->icon(), QColor(0x20, 0xaf, 0xd0)) > 20);
     }
 
     void actionFilterAndHiddenSwitch_data()
@@ -1092,6 +1129,26 @@ private slots:
 
 private:
     // The templates page of project in a shown window, refreshed; or null.
+    // Pixels of the icon drawn at the buttons' icon size that stand out from
+    // the background they are drawn on.
+    static int seenPixels(const QIcon& icon, const QColor& background)
+    {
+        QImage image(25, 25, QImage::Format_ARGB32);
+        image.fill(background);
+        QPainter painter(&image);
+        icon.paint(&painter, image.rect());
+        painter.end();
+        int seen = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                        qAbs(c.blue() - background.blue()) >
+                    96)
+                    ++seen;
+            }
+        return seen;
+    }
     static KSUI::TemplatesPage* showTemplates(KsMainWindow& window, KS::CKsProject* project)
     {
         window.resize(1200, 800);

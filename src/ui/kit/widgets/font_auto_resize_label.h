@@ -11,6 +11,9 @@ public:
     explicit FontAutoResizeLabel(QWidget* parent = nullptr);
     void setFittedText(const QString& text);
     void fitFont();
+    // The font follows the rectangle, so the rectangle must not follow the
+    // wrapped text: a layout would grow its bar for the font the text had.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void showEvent(QShowEvent* event) override;
