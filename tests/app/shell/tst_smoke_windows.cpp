@@ -5,6 +5,7 @@
 #include "app/shell/ks_main_window.h"
 #include "app/startup.h"
 #include "core/number/units.h"
+#include "support/later_start.h"
 #include "support/oidc_provider.h"
 #include "support/package_builder.h"
 #include "support/widget_env.h"
@@ -83,7 +84,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Handed over.qstx"));
         QVERIFY(KSTest::PackageBuilder().add(QStringLiteral("Feuil1.xml"), "<x/>").write(path));
-        QVERIFY(SingleApplication::forward(key, path));
+        QVERIFY(KSTest::forwardAsLaterStart(key, path));
         QTRY_COMPARE(app->windows().size(), 1);
         KsMainWindow* window = app->windows().first();
         QCOMPARE(window->openedDocumentPath(), path);
