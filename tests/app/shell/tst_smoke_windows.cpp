@@ -11,7 +11,6 @@
 #include "support/widget_env.h"
 
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QWebEngineView>
 #include <QtTest>
@@ -24,6 +23,21 @@ class TestSmokeWindows : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every sign-in here listens on a port of its own, while this test holds
+    // the program's fixed one for its whole run: a sign-in left on that port
+    // fails here, whatever else runs on the machine. Another program holding
+    // it does the same.
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("KS_XVFB"))
+            return;
+        KSUI::OIDCWrapper::setListenPort(0);
+        if (!m_fixedPort.listen(QHostAddress::LocalHost, KSUI::OIDCWrapper::replyPort))
+            qInfo("The sign-in reply port %d is taken by another program.",
+                  int(KSUI::OIDCWrapper::replyPort));
+    }
+    void cleanupTestCase() { KSUI::OIDCWrapper::setListenPort(KSUI::OIDCWrapper::replyPort); }
+
     void init()
     {
         if (qEnvironmentVariableIsEmpty("KS_XVFB"))
@@ -95,17 +109,8 @@ private slots:
         QTRY_VERIFY(app->windows().isEmpty());
     }
 
-    // The sign-in listens on a free port, while this test holds the program's
-    // fixed one: another program on that port changes nothing.
     void webViewSignInGrants()
     {
-        QTcpServer fixedPort;
-        if (!fixedPort.listen(QHostAddress::LocalHost, KSUI::OIDCWrapper::replyPort))
-            qInfo("The sign-in reply port %d is taken by another program.",
-                  int(KSUI::OIDCWrapper::replyPort));
-        KSUI::OIDCWrapper::setListenPort(0);
-        const auto fixedAgain =
-            qScopeGuard([] { KSUI::OIDCWrapper::setListenPort(KSUI::OIDCWrapper::replyPort); });
         KSTest::OidcProvider provider;
         QVERIFY(provider.start());
         KSUI::OIDCWrapper wrapper(provider.authorizeUrl(), provider.tokenUrl(), QStringLiteral("client"),
@@ -137,6 +142,9 @@ private slots:
         QCOMPARE(cancel.count(), 1);
         QCOMPARE(granted.count(), 0);
     }
+
+private:
+    QTcpServer m_fixedPort;
 };
 
 KS_TEST_CUSTOM_MAIN
