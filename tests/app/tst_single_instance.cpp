@@ -308,9 +308,10 @@ private slots:
             withFile ? QStringLiteral("The running KSAnswer did not answer: %1 was not opened.").arg(file)
                      : QStringLiteral("The running KSAnswer did not answer: no new window was opened.");
         QVERIFY2(run.errors.contains(told), qPrintable(run.errors));
-        if (run.boxShown)
-            QVERIFY(withFile);
-        else
+        // Started here, its stderr is no terminal: with a screen, a file gets its box.
+        const bool screen = QGuiApplication::platformName() == QLatin1String("xcb");
+        QCOMPARE(run.boxShown, withFile && screen);
+        if (!run.boxShown)
             QCOMPARE(run.code, 1);
 
         // Running again, the program takes the next start as before.
