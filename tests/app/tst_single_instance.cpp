@@ -39,12 +39,8 @@ class TestSingleInstance : public QObject
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // A start only hands over; its leak report is not this test's matter.
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        for (const auto& change : changes) {
-            if (change.second.isNull())
-                environment.remove(change.first);
-            else
-                environment.insert(change.first, change.second);
-        }
+        for (const auto& change : changes)
+            environment.insert(change.first, change.second);
         return environment;
     }
 
