@@ -6675,6 +6675,17 @@ Continuer ?</translation>
     </message>
 </context>
 <context>
+    <name>SingleApplication</name>
+    <message>
+        <source>The running KSAnswer did not answer: no new window was opened.</source>
+        <translation>Le KSAnswer en cours d&apos;exécution n&apos;a pas répondu : aucune nouvelle fenêtre n&apos;a été ouverte.</translation>
+    </message>
+    <message>
+        <source>The running KSAnswer did not answer: %1 was not opened.</source>
+        <translation>Le KSAnswer en cours d&apos;exécution n&apos;a pas répondu : %1 n&apos;a pas été ouvert.</translation>
+    </message>
+</context>
+<context>
     <name>SqlCreationDialog</name>
     <message>
         <source>Dialog</source>

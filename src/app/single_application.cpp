@@ -1,12 +1,18 @@
 #include "app/single_application.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -24,6 +30,41 @@ bool peerIsSameUser(QLocalSocket* socket)
         return false;
     return credentials.uid == getuid();
 }
+
+// The folder as the file system resolves it: its deepest existing part without
+// links or dots, the rest as written. A folder not made yet gets the key it
+// will have once made.
+QString resolvedFolder(const QString& path)
+{
+    QString absolute = QDir::current().absoluteFilePath(path);
+    while (absolute.size() > 1 && absolute.endsWith(QLatin1Char('/')))
+        absolute.chop(1);
+    QString existing = absolute;
+    QString rest;
+    for (;;) {
+        const QString canonical = QFileInfo(existing).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return QDir::cleanPath(rest.isEmpty() ? canonical : canonical + QLatin1Char('/') + rest);
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0 || existing == QLatin1String("/"))
+            return QDir::cleanPath(absolute);
+        const QString part = existing.mid(slash + 1);
+        rest = rest.isEmpty() ? part : part + QLatin1Char('/') + rest;
+        existing = slash == 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+}
+
+// Reads one line of at most maxBytes from a blocking socket by the deadline;
+// empty when none came.
+QByteArray readLineBy(QLocalSocket& socket, const QDeadlineTimer& deadline, qint64 maxBytes)
+{
+    while (!socket.canReadLine()) {
+        if (socket.bytesAvailable() > maxBytes || socket.state() != QLocalSocket::ConnectedState ||
+            deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return QByteArray();
+    }
+    return socket.readLine(maxBytes + 1);
+}
 } // namespace
 
 SingleApplication::SingleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -39,8 +80,10 @@ QString SingleApplication::defaultKey()
     QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (folder.isEmpty())
         folder = home;
-    folder = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-    if (folder == QDir::cleanPath(home))
+    // The folder however named: through a link, a second program on it would
+    // hold a second lock on the same settings.
+    folder = resolvedFolder(folder);
+    if (folder == resolvedFolder(home))
         return QStringLiteral("ksanswer");
     const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("ksanswer-") + QString::fromLatin1(hash.left(12));
@@ -59,20 +102,33 @@ QString SingleApplication::socketName(const QString& key)
 
 bool SingleApplication::forward(const QString& key, const QString& argument, int timeoutMs)
 {
+    // One deadline for the whole exchange: a process that takes the connection
+    // and then stops or hangs must not hold the start for longer.
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(socketName(key));
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
         return false;
     // A socket left in a shared folder by another user gets nothing.
     if (!peerIsSameUser(&socket))
         return false;
     socket.write(argument.toUtf8());
     socket.write("\n");
-    if (!socket.waitForBytesWritten(timeoutMs))
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    // Written bytes only sit in the socket: the running process must say it
+    // read them, or nothing was taken.
+    if (readLineBy(socket, deadline, sizeof kAcknowledgement) != kAcknowledgement)
+        return false;
+    // Once acknowledged, the few bytes of the confirmation get their own time:
+    // a deadline just run out must not leave a file opened that this start
+    // reports as not opened.
+    socket.write(kConfirmation);
+    if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 1000))))
         return false;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
+        socket.waitForDisconnected(int(qMax<qint64>(deadline.remainingTime(), 0)));
     return true;
 }
 
@@ -89,8 +145,7 @@ bool SingleApplication::claimPrimary(const QString& argument, const QString& key
         m_primary = false;
         m_handedOver = forward(key, argument, kForwardTimeoutMs);
         if (!m_handedOver)
-            qWarning().noquote() << QStringLiteral("The running KSAnswer did not take %1")
-                                        .arg(argument.isEmpty() ? QStringLiteral("the request") : argument);
+            reportNotTaken(argument);
         return false;
     }
     // A socket file left by a crashed run is removed.
@@ -126,19 +181,36 @@ void SingleApplication::readForwarded(QLocalSocket* socket)
 {
     if (socket->property("done").toBool())
         return;
+    if (!socket->property("acknowledged").toBool()) {
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() > kMaxArgumentBytes) {
+                socket->setProperty("done", true);
+                socket->abort();
+            }
+            return;
+        }
+        QByteArray line = socket->readLine(kMaxArgumentBytes + 1);
+        if (line.endsWith('\n'))
+            line.chop(1);
+        socket->setProperty("argument", QString::fromUtf8(line));
+        socket->setProperty("acknowledged", true);
+        socket->write(kAcknowledgement);
+    }
+    // A sender that gave up before the acknowledgement reached it never
+    // confirms: its request is dropped with its connection.
     if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxArgumentBytes) {
+        if (socket->bytesAvailable() >= qint64(sizeof kConfirmation)) {
             socket->setProperty("done", true);
             socket->abort();
         }
         return;
     }
     socket->setProperty("done", true);
-    QByteArray line = socket->readLine(kMaxArgumentBytes + 1);
-    if (line.endsWith('\n'))
-        line.chop(1);
-    const QString argument = QString::fromUtf8(line);
+    const QByteArray confirmation = socket->readLine(sizeof kConfirmation);
     socket->disconnectFromServer();
+    if (confirmation != kConfirmation)
+        return;
+    const QString argument = socket->property("argument").toString();
     // The request runs from the event loop, never inside the socket's own signal:
     // opening a file may show a box whose event loop deletes the socket.
     QMetaObject::invokeMethod(
@@ -150,4 +222,21 @@ void SingleApplication::readForwarded(QLocalSocket* socket)
                 emit openNewFile(argument);
         },
         Qt::QueuedConnection);
+}
+
+void SingleApplication::reportNotTaken(const QString& argument)
+{
+    const QString text = argument.isEmpty()
+                             ? tr("The running KSAnswer did not answer: no new window was opened.")
+                             : tr("The running KSAnswer did not answer: %1 was not opened.").arg(argument);
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    // A file or link opened from the desktop has no terminal to tell it: a box
+    // does, where there is a screen to show one on. A start from a terminal
+    // has said it there already.
+    const QString platform = QGuiApplication::platformName();
+    if (argument.isEmpty() || isatty(STDERR_FILENO) || platform == QLatin1String("offscreen") ||
+        platform == QLatin1String("minimal"))
+        return;
+    QMessageBox::warning(nullptr, QStringLiteral("KSAnswer"), text);
 }

@@ -11,7 +11,9 @@ class QLocalSocket;
 // Base of the application object. The first process of a user on a settings
 // folder holds a lock file and listens on a local socket of that user; a later
 // start on the same folder hands its argument over and ends, never touching the
-// first one's socket.
+// first one's socket. A hand-over is a request line, the running process's
+// acknowledgement, and the sender's confirmation: the request runs only once
+// confirmed, so a sender that gave up waiting leaves nothing behind it.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -28,14 +30,19 @@ public:
     bool handedOver() const { return m_handedOver; }
     // The socket path of a key: in the user's runtime folder when there is one.
     static QString socketName(const QString& key);
-    // The key of the settings folder this process runs on.
+    // The key of the settings folder this process runs on, from the folder as
+    // resolved on disk, so that every name of one folder gives one key.
     static QString defaultKey();
-    // Sends the argument to the process listening under the key; false when none answered.
+    // Sends the argument to the process listening under the key; false when
+    // none acknowledged it within the timeout, all steps together.
     static bool forward(const QString& key, const QString& argument, int timeoutMs = 3000);
     // Largest argument taken from the socket.
     static constexpr int kMaxArgumentBytes = 64 * 1024;
     // How long a later start waits for a busy first process to take its argument.
     static constexpr int kForwardTimeoutMs = 10000;
+    // The lines of the hand-over after the request.
+    static constexpr char kAcknowledgement[] = "taken\n";
+    static constexpr char kConfirmation[] = "open\n";
 
 signals:
     void openNewWindow();
@@ -44,6 +51,9 @@ signals:
 private:
     void onNewConnection();
     void readForwarded(QLocalSocket* socket);
+    // Tells a start's argument that no running process took: on stderr, and in
+    // a box where a file or link was opened from the desktop.
+    static void reportNotTaken(const QString& argument);
 
     QLocalServer* m_server = nullptr;
     std::unique_ptr<QLockFile> m_lock;

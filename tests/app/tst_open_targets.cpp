@@ -14,6 +14,7 @@
 #include "protocol/command/session_commands.h"
 #include "protocol/instances/ks_instance.h"
 #include "protocol/session/session_manager.h"
+#include "support/later_start.h"
 #include "support/package_builder.h"
 #include "support/protocol_env.h"
 #include "support/standin_server.h"
@@ -22,6 +23,7 @@
 
 #include <QDialog>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -674,19 +676,60 @@ private slots:
         file.close();
         QSignalSpy files(app, &SingleApplication::openNewFile);
         QSignalSpy windows(app, &SingleApplication::openNewWindow);
-        QVERIFY(SingleApplication::forward(key, path));
+        QVERIFY(KSTest::forwardAsLaterStart(key, path));
         QTRY_COMPARE(files.count(), 1);
         QCOMPARE(files.first().first().toString(), path);
         QTRY_COMPARE(app->windows().size(), 1);
         QCOMPARE(app->windows().first()->openedDocumentPath(), path);
         // An argument-less start asks for a window.
-        QVERIFY(SingleApplication::forward(key, QString()));
+        QVERIFY(KSTest::forwardAsLaterStart(key, QString()));
         QTRY_COMPARE(windows.count(), 1);
         QTRY_COMPARE(app->windows().size(), 2);
         for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
             delete window;
         // No process listens under an unknown key.
         QVERIFY(!SingleApplication::forward(key + QStringLiteral("-none"), path, 500));
+    }
+
+    // A start that gave up waiting, before or after the running process said
+    // it read the request, never confirmed it: nothing opens from it, and the
+    // next start is taken alone.
+    void abandonedHandOverOpensNothing_data()
+    {
+        QTest::addColumn<bool>("readAcknowledgement");
+        QTest::newRow("closed before the acknowledgement") << false;
+        QTest::newRow("closed after the acknowledgement") << true;
+    }
+    void abandonedHandOverOpensNothing()
+    {
+        QFETCH(bool, readAcknowledgement);
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const QString key = QStringLiteral("ksanswer-abandoned-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(app->claimPrimary(QString(), key));
+        QTemporaryDir dir;
+        const QString abandoned = dir.filePath(QStringLiteral("Abandoned.qstx"));
+        const QString taken = dir.filePath(QStringLiteral("Taken.qstx"));
+        for (const QString& path : {abandoned, taken})
+            QVERIFY(PackageBuilder().add(QStringLiteral("Feuil1.xml"), "<x/>").write(path));
+        QSignalSpy files(app, &SingleApplication::openNewFile);
+        {
+            QLocalSocket sender;
+            sender.connectToServer(SingleApplication::socketName(key));
+            QVERIFY(sender.waitForConnected(10000));
+            sender.write(abandoned.toUtf8() + '\n');
+            QVERIFY(sender.waitForBytesWritten(10000));
+            if (readAcknowledgement)
+                QTRY_VERIFY_WITH_TIMEOUT(sender.canReadLine(), 20000);
+            sender.abort();
+        }
+        QVERIFY(KSTest::forwardAsLaterStart(key, taken));
+        QTRY_COMPARE_WITH_TIMEOUT(files.count(), 1, 20000);
+        QCOMPARE(files.first().first().toString(), taken);
+        QTRY_COMPARE(app->windows().size(), 1);
+        QCOMPARE(app->windows().first()->openedDocumentPath(), taken);
+        for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
+            delete window;
+        QCOMPARE(files.count(), 1);
     }
 
     // A later start hands its file to the running window. A box that the hand-over
@@ -713,7 +756,7 @@ private slots:
         {
             // The box comes up while the socket that brought the name closes.
             KSTest::ShownBoxes boxes;
-            QVERIFY(SingleApplication::forward(key, broken, 200));
+            QVERIFY(KSTest::forwardAsLaterStart(key, broken));
             QTRY_COMPARE(boxes.seen, QStringList{"File error|Error while opening the file !"});
         }
         QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
@@ -724,14 +767,14 @@ private slots:
         busy.setModal(true);
         busy.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &busy);
-        QVERIFY(SingleApplication::forward(key, good, 200));
+        QVERIFY(KSTest::forwardAsLaterStart(key, good));
         QTRY_COMPARE(files.count(), 2);
         QVERIFY(!window->hasOpenedDocument());
         busy.close();
         QTRY_COMPARE(window->openedDocumentPath(), good);
         QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
         // A start without a file still asks for a window of its own.
-        SingleApplication::forward(key, QString(), 200);
+        QVERIFY(KSTest::forwardAsLaterStart(key, QString()));
         QTRY_COMPARE(app->windows().size(), 2);
         for (KsMainWindow* w : QList<KsMainWindow*>(app->windows()))
             delete w;

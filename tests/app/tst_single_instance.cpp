@@ -9,12 +9,16 @@
 #include "support/widget_env.h"
 
 #include <QDialog>
+#include <QLocalServer>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <signal.h>
 
 using KSTest::PackageBuilder;
 
@@ -22,29 +26,94 @@ class TestSingleInstance : public QObject
 {
     Q_OBJECT
 
-    // Starts the built program with the argument and waits for it to end.
-    int secondStart(const QString& argument)
+    struct Run
     {
-        QProcess second;
+        int code = 0;
+        QString errors;
+        bool boxShown = false;
+    };
+
+    // The environment of a start: this test's, with the given changes.
+    static QProcessEnvironment environmentWith(const QList<QPair<QString, QString>>& changes = {})
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The second start only hands over; its leak report is not this test's matter.
+        // A start only hands over; its leak report is not this test's matter.
         environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        for (const auto& change : changes)
+            environment.insert(change.first, change.second);
+        return environment;
+    }
+
+    // The windows titled "KSAnswer" that the process shows on the virtual screen.
+    static int windowsOf(qint64 pid)
+    {
+        QProcess list;
+        list.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        if (!list.waitForFinished(30000))
+            return 0;
+        int count = 0;
+        static const QRegularExpression line(QStringLiteral("^\\s*(0x[0-9a-f]+) \"KSAnswer"));
+        for (const QString& entry : QString::fromLocal8Bit(list.readAllStandardOutput()).split('\n')) {
+            const QRegularExpressionMatch match = line.match(entry);
+            if (!match.hasMatch())
+                continue;
+            QProcess property;
+            property.start(QStringLiteral("xprop"),
+                           {QStringLiteral("-id"), match.captured(1), QStringLiteral("_NET_WM_PID")});
+            if (property.waitForFinished(30000) &&
+                property.readAllStandardOutput().trimmed().endsWith(" = " + QByteArray::number(pid)))
+                ++count;
+        }
+        return count;
+    }
+
+    // Starts the built program with the argument and waits, bounded, for it to
+    // end. A start that shows a box on the virtual screen is ended once the box
+    // is there: nobody is at that screen to answer it.
+    Run start(const QString& argument, const QProcessEnvironment& environment = environmentWith(),
+              int limitMs = 120000)
+    {
+        Run run;
+        QProcess second;
         second.setProcessEnvironment(environment);
-        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         second.start(m_program, {argument});
-        if (!second.waitForStarted(30000))
-            return -1;
+        if (!second.waitForStarted(30000)) {
+            run.code = -1;
+            return run;
+        }
+        const bool boxPossible = !argument.isEmpty() &&
+                                 QGuiApplication::platformName() == QLatin1String("xcb") &&
+                                 environment.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("xcb");
         // The first process must keep answering while the second waits on it.
         QElapsedTimer clock;
         clock.start();
-        while (second.state() != QProcess::NotRunning && clock.elapsed() < 120000)
+        while (second.state() != QProcess::NotRunning && clock.elapsed() < limitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            run.errors += QString::fromLocal8Bit(second.readAllStandardError());
+            if (boxPossible && run.errors.contains(QLatin1String("was not opened")) &&
+                windowsOf(second.processId()) > 0) {
+                run.boxShown = true;
+                break;
+            }
+        }
         if (second.state() != QProcess::NotRunning) {
             second.kill();
             second.waitForFinished(5000);
-            return -2;
+            run.code = run.boxShown ? -4 : -2;
+        } else {
+            run.code = second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -3;
         }
-        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -3;
+        run.errors += QString::fromLocal8Bit(second.readAllStandardError());
+        return run;
+    }
+    int secondStart(const QString& argument) { return start(argument).code; }
+
+    // A private runtime folder, for programs that must not meet this test's own.
+    static QString privateRuntime(QTemporaryDir& dir)
+    {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return dir.path();
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes)
@@ -101,6 +170,64 @@ private slots:
         QCOMPARE(SingleApplication::defaultKey(), key);
     }
 
+    // The user's own folder keeps the plain key under every name it has: a
+    // link to it, or a home reached through a link.
+    void keyOfTheUsersFolderHoweverNamed_data()
+    {
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("folder");
+        // clang-format off
+        QTest::newRow("a link to the folder")     << "home"      << "config-link";
+        QTest::newRow("the home through a link")  << "home-link" << "";
+        QTest::newRow("folder beside a linked home") << "home-link" << "home/.config";
+        QTest::newRow("linked home, folder named") << "home"     << "home-link/.config";
+        // clang-format on
+    }
+    void keyOfTheUsersFolderHoweverNamed()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("home/.config")));
+        QVERIFY(
+            QFile::link(root.filePath(QStringLiteral("home")), root.filePath(QStringLiteral("home-link"))));
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("home/.config")),
+                            root.filePath(QStringLiteral("config-link"))));
+        const QByteArray beforeHome = qgetenv("HOME");
+        const QByteArray beforeFolder = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", beforeHome);
+            qputenv("XDG_CONFIG_HOME", beforeFolder);
+        });
+        qputenv("HOME", QFile::encodeName(root.filePath(home)));
+        qputenv("XDG_CONFIG_HOME",
+                folder.isEmpty() ? QByteArray() : QFile::encodeName(root.filePath(folder)));
+        QCOMPARE(SingleApplication::defaultKey(), QStringLiteral("ksanswer"));
+    }
+
+    // Another folder: its link, and a name below it not made yet, give the key
+    // of the folder itself.
+    void keyOfAnotherFolderHoweverNamed()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("other")));
+        QVERIFY(
+            QFile::link(root.filePath(QStringLiteral("other")), root.filePath(QStringLiteral("other-link"))));
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([before] { qputenv("XDG_CONFIG_HOME", before); });
+        const auto keyOf = [&root](const QString& name) {
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(name)));
+            return SingleApplication::defaultKey();
+        };
+        const QString key = keyOf(QStringLiteral("other"));
+        QVERIFY(key.startsWith(QLatin1String("ksanswer-")) && key.size() == 21);
+        QCOMPARE(keyOf(QStringLiteral("other-link")), key);
+        QCOMPARE(keyOf(QStringLiteral("other-link/new")), keyOf(QStringLiteral("other/new")));
+        QVERIFY(keyOf(QStringLiteral("other/new")) != key);
+    }
+
     // A start whose request no running process took says so by its exit code.
     void unansweredStartFails()
     {
@@ -115,6 +242,142 @@ private slots:
                        QStringLiteral(".lock"));
         QVERIFY(held.tryLock(0));
         QCOMPARE(secondStart(QString()), 1);
+    }
+
+    // The running program took the connection but never answers it: stopped
+    // by a signal, or hung. The later start says that nothing was opened and
+    // fails within its bound; a file given to it is named, and shown in a box
+    // where there is a screen.
+    void unacknowledgedStartFails_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<bool>("withFile");
+        // clang-format off
+        QTest::newRow("stopped program, a file")      << "stopped program" << true;
+        QTest::newRow("stopped program, a window")    << "stopped program" << false;
+        QTest::newRow("silent listener, a file")      << "silent listener" << true;
+        QTest::newRow("silent listener, a window")    << "silent listener" << false;
+        // clang-format on
+    }
+    void unacknowledgedStartFails()
+    {
+        QFETCH(QString, peer);
+        QFETCH(bool, withFile);
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([before] { qputenv("XDG_RUNTIME_DIR", before); });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(privateRuntime(runtime)));
+        const QString socket = SingleApplication::socketName(SingleApplication::defaultKey());
+        const QProcessEnvironment environment = environmentWith({{"XDG_RUNTIME_DIR", runtime.path()}});
+
+        QProcess first;
+        QLockFile held(socket + QStringLiteral(".lock"));
+        QLocalServer silent;
+        const auto endFirst = qScopeGuard([&first] {
+            if (first.state() == QProcess::NotRunning)
+                return;
+            ::kill(pid_t(first.processId()), SIGCONT);
+            first.kill();
+            first.waitForFinished(30000);
+        });
+        if (peer == QLatin1String("stopped program")) {
+            QProcessEnvironment firstEnvironment = environment;
+            firstEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            first.setProcessEnvironment(firstEnvironment);
+            first.setProcessChannelMode(QProcess::ForwardedChannels);
+            first.start(m_program, QStringList());
+            QVERIFY(first.waitForStarted(30000));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 120000);
+            QCOMPARE(::kill(pid_t(first.processId()), SIGSTOP), 0);
+        } else {
+            QVERIFY(held.tryLock(0));
+            silent.setSocketOptions(QLocalServer::UserAccessOption);
+            QVERIFY(silent.listen(socket));
+        }
+
+        const QString file = withFile ? writeFile(QStringLiteral("Not taken.qstx"),
+                                                  PackageBuilder().add("Feuil1.xml", "<x/>").bytes())
+                                      : QString();
+        const Run run = start(file, environment);
+        const QString told =
+            withFile ? QStringLiteral("The running KSAnswer did not answer: %1 was not opened.").arg(file)
+                     : QStringLiteral("The running KSAnswer did not answer: no new window was opened.");
+        QVERIFY2(run.errors.contains(told), qPrintable(run.errors));
+        // Started here, its stderr is no terminal: with a screen, a file gets its box.
+        const bool screen = QGuiApplication::platformName() == QLatin1String("xcb");
+        QCOMPARE(run.boxShown, withFile && screen);
+        if (!run.boxShown)
+            QCOMPARE(run.code, 1);
+
+        // Running again, the program takes the next start as before.
+        if (peer == QLatin1String("stopped program")) {
+            QCOMPARE(::kill(pid_t(first.processId()), SIGCONT), 0);
+            QCOMPARE(start(QString(), environment).code, 0);
+        }
+    }
+
+    // One program per settings folder however the folder is named: a start on
+    // a link to this test's settings hands its file to this test's window.
+    void startThroughALinkHandsOver_data()
+    {
+        QTest::addColumn<QString>("named");
+        // clang-format off
+        QTest::newRow("a link to the folder")        << "settings-link";
+        QTest::newRow("a link above the folder")     << "home-link/config";
+        QTest::newRow("a link, loosely written")     << "home-link//./config/";
+        // clang-format on
+    }
+    void startThroughALinkHandsOver()
+    {
+        QFETCH(QString, named);
+        const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY(QDir().mkpath(folder));
+        QTemporaryDir links;
+        QVERIFY(links.isValid());
+        QVERIFY(QFile::link(folder, links.filePath(QStringLiteral("settings-link"))));
+        QVERIFY(QFile::link(QFileInfo(folder).path(), links.filePath(QStringLiteral("home-link"))));
+        const QString path = writeFile(QStringLiteral("Linked %1.qstx").arg(QTest::currentDataTag()),
+                                       PackageBuilder().add("Feuil1.xml", "<x/>").bytes());
+        const Run run =
+            start(path, environmentWith({{"XDG_CONFIG_HOME", links.path() + '/' + named}}), 60000);
+        QVERIFY2(run.code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(run.code).arg(run.errors)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->openedDocumentPath(), path, 20000);
+        QCOMPARE(KS::KsApplication::instance()->windows(), QList<KsMainWindow*>{m_window});
+    }
+
+    // Two real programs: the first on a link, the second on the folder itself.
+    void programOnALinkTakesTheFolder()
+    {
+        QTemporaryDir runtime;
+        QTemporaryDir settings;
+        QVERIFY(runtime.isValid() && settings.isValid());
+        QVERIFY(QDir(settings.path()).mkpath(QStringLiteral("config")));
+        QVERIFY(QFile::link(settings.filePath(QStringLiteral("config")),
+                            settings.filePath(QStringLiteral("link"))));
+        const QProcessEnvironment environment =
+            environmentWith({{"XDG_RUNTIME_DIR", privateRuntime(runtime)}, {"QT_QPA_PLATFORM", "offscreen"}});
+        QProcessEnvironment firstEnvironment = environment;
+        firstEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.filePath(QStringLiteral("link")));
+        QProcess first;
+        first.setProcessEnvironment(firstEnvironment);
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        const auto endFirst = qScopeGuard([&first] {
+            first.kill();
+            first.waitForFinished(30000);
+        });
+        first.start(m_program, QStringList());
+        QVERIFY(first.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(runtime.path())
+                                      .entryList({QStringLiteral("*.sock")}, QDir::AllEntries | QDir::System)
+                                      .isEmpty(),
+                                 120000);
+        QProcessEnvironment secondEnvironment = environment;
+        secondEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                                 settings.filePath(QStringLiteral("config")));
+        const Run run = start(QString(), secondEnvironment, 60000);
+        QVERIFY2(run.code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(run.code).arg(run.errors)));
+        QCOMPARE(first.state(), QProcess::Running);
     }
 
     void fileOpensInTheRunningWindow()

@@ -163,6 +163,7 @@ private slots:
         QTest::newRow("answer page sort") << "KSUI::AnswerPage" << "Sort Smallest to Largest" << "Sort smallest to largest" << "Trier du plus petit au plus grand";
         QTest::newRow("action type") << "QObject" << "Launch Campaign" << "Launch campaign" << "Lancement de collecte";
         QTest::newRow("privilege") << "QObject" << "Administrator" << "Administrator" << "Administrateur";
+        QTest::newRow("start not taken") << "SingleApplication" << "The running KSAnswer did not answer: %1 was not opened." << "The running KSAnswer did not answer: %1 was not opened." << "Le KSAnswer en cours d'exécution n'a pas répondu : %1 n'a pas été ouvert.";
         QTest::newRow("validation comment") << "QObject" << "validCommentsCantBeEmpty" << "Validation or invalidation comment is required" << "Les commentaires de validation ne peuvent pas être vides.";
         // clang-format on
     }

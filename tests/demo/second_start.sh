@@ -19,8 +19,8 @@ cat >"$WORK/session.sh" <<'SESSION'
 set -euo pipefail
 WORK="$1" BUILD="$2" SOURCE="$3"
 DEMO="$WORK/demo"
-# The lock of the program on the demo's settings: named after a hash of its settings folder.
-LOCK="$XDG_RUNTIME_DIR/ksanswer-$(printf '%s' "$DEMO/config" | sha256sum | cut -c1-12)-$(id -u).sock.lock"
+# The lock of the program on the demo's settings: named after a hash of its resolved settings folder.
+LOCK="$XDG_RUNTIME_DIR/ksanswer-$(printf '%s' "$(realpath -m "$DEMO/config")" | sha256sum | cut -c1-12)-$(id -u).sock.lock"
 GROUPS_STARTED=()
 # Each demo runs in a process group of its own, ended whole at the close.
 end_demos() {

@@ -5,12 +5,12 @@
 #include "app/shell/ks_main_window.h"
 #include "app/startup.h"
 #include "core/number/units.h"
+#include "support/later_start.h"
 #include "support/oidc_provider.h"
 #include "support/package_builder.h"
 #include "support/widget_env.h"
 
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTcpServer>
 #include <QWebEngineView>
 #include <QtTest>
@@ -23,6 +23,21 @@ class TestSmokeWindows : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every sign-in here listens on a port of its own, while this test holds
+    // the program's fixed one for its whole run: a sign-in left on that port
+    // fails here, whatever else runs on the machine. Another program holding
+    // it does the same.
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("KS_XVFB"))
+            return;
+        KSUI::OIDCWrapper::setListenPort(0);
+        if (!m_fixedPort.listen(QHostAddress::LocalHost, KSUI::OIDCWrapper::replyPort))
+            qInfo("The sign-in reply port %d is taken by another program.",
+                  int(KSUI::OIDCWrapper::replyPort));
+    }
+    void cleanupTestCase() { KSUI::OIDCWrapper::setListenPort(KSUI::OIDCWrapper::replyPort); }
+
     void init()
     {
         if (qEnvironmentVariableIsEmpty("KS_XVFB"))
@@ -83,7 +98,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Handed over.qstx"));
         QVERIFY(KSTest::PackageBuilder().add(QStringLiteral("Feuil1.xml"), "<x/>").write(path));
-        QVERIFY(SingleApplication::forward(key, path));
+        QVERIFY(KSTest::forwardAsLaterStart(key, path));
         QTRY_COMPARE(app->windows().size(), 1);
         KsMainWindow* window = app->windows().first();
         QCOMPARE(window->openedDocumentPath(), path);
@@ -94,17 +109,8 @@ private slots:
         QTRY_VERIFY(app->windows().isEmpty());
     }
 
-    // The sign-in listens on a free port, while this test holds the program's
-    // fixed one: another program on that port changes nothing.
     void webViewSignInGrants()
     {
-        QTcpServer fixedPort;
-        if (!fixedPort.listen(QHostAddress::LocalHost, KSUI::OIDCWrapper::replyPort))
-            qInfo("The sign-in reply port %d is taken by another program.",
-                  int(KSUI::OIDCWrapper::replyPort));
-        KSUI::OIDCWrapper::setListenPort(0);
-        const auto fixedAgain =
-            qScopeGuard([] { KSUI::OIDCWrapper::setListenPort(KSUI::OIDCWrapper::replyPort); });
         KSTest::OidcProvider provider;
         QVERIFY(provider.start());
         KSUI::OIDCWrapper wrapper(provider.authorizeUrl(), provider.tokenUrl(), QStringLiteral("client"),
@@ -136,6 +142,9 @@ private slots:
         QCOMPARE(cancel.count(), 1);
         QCOMPARE(granted.count(), 0);
     }
+
+private:
+    QTcpServer m_fixedPort;
 };
 
 KS_TEST_CUSTOM_MAIN
