@@ -5,6 +5,7 @@
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/message_widget.h"
 #include "core/ui/error_box.h"
+#include "core/ui/text/html_plain_text.h"
 #include "model/message/ks_message.h"
 #include "model/model/ks_model.h"
 #include "model/notification/notification.h"
@@ -81,11 +82,12 @@ QString longRun()
     return QString(128 * 1024, QLatin1Char('x')) + QLatin1Char(' ') + kAfter;
 }
 
-// Items nested past what Qt reads in time.
-QString nestedListItems()
+// Items nested past what Qt reads in time: its reading grows with the square
+// of the depth.
+QString nestedListItems(int depth)
 {
-    return QStringLiteral("<ul><li>x").repeated(14500) + kAfter +
-           QStringLiteral("</li></ul>").repeated(14500);
+    return QStringLiteral("<ul><li>x").repeated(depth) + kAfter +
+           QStringLiteral("</li></ul>").repeated(depth);
 }
 
 QString bodyNamed(const QString& name)
@@ -95,7 +97,9 @@ QString bodyNamed(const QString& name)
     if (name == QLatin1String("summed heights"))
         return summedHeights();
     if (name == QLatin1String("nested list items"))
-        return nestedListItems();
+        return nestedListItems(14500);
+    if (name == QLatin1String("60,000 nested list items"))
+        return nestedListItems(60000);
     if (name == QLatin1String("200,000-character word"))
         return KSTest::longWord(200000);
     if (name == QLatin1String("256 KB of newlines"))
@@ -110,8 +114,11 @@ QString bodyNamed(const QString& name)
 // What the road shows of the body whatever the bound cuts.
 QString keptOf(const QString& name)
 {
+    // Past the plain road's bound on lines: cut, with its mark.
+    if (name == QLatin1String("60,000 nested list items"))
+        return KSUI::plainTextCutMark();
     if (name == QLatin1String("padded table") || name == QLatin1String("summed heights") ||
-        name == QLatin1String("nested list items") || name == QLatin1String("long run"))
+        name.endsWith(QLatin1String("nested list items")) || name == QLatin1String("long run"))
         return kAfter;
     return KSTest::kPlainFirstLine;
 }
@@ -341,6 +348,9 @@ private slots:
         for (const QString& road : htmlRoads)
             QTest::newRow(qPrintable(road + QStringLiteral(", nested list items")))
                 << road << "nested list items";
+        // The list's card reads the body for its text alone.
+        QTest::newRow("message card, 60,000 nested list items") << "message card"
+                                                                << "60,000 nested list items";
         const QStringList plainRoads{"message editor", "error details",      "message card", "chat body",
                                      "conversation",   "validation comment", "reply comment"};
         for (const QString& road : plainRoads) {
