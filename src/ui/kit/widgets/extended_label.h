@@ -21,7 +21,7 @@ public:
     explicit ExtendedLabel(QWidget* parent = nullptr);
     static bool isOpenableLink(const QUrl& url);
     // Plain text from the server, bounded before the label lays it out. Rich
-    // text comes through the cleaner (safeRichText), which bounds it.
+    // text comes through the cleaner and the bound (setSafeRichText).
     void setPlainText(const QString& text);
 
 signals:
