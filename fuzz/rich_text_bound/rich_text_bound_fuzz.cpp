@@ -2,7 +2,11 @@
 // as a label lays it out: the layout comes back with a height above zero and
 // below Qt's fixed-point limit, and a text proven cheap without reading it
 // lays out within the bound.
+// An input whose first byte is 1 takes the plain road instead: the rest,
+// repeated as many times as the second byte says (up to 16), is bounded as
+// plain text and laid out at the narrow width the bound counts lines at.
 #include "core/ui/text/html_cost.h"
+#include "core/ui/text/html_plain_text.h"
 #include "core/ui/text/layout_bound.h"
 
 #include <QGuiApplication>
@@ -20,10 +24,42 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+namespace {
+
+constexpr uint8_t kPlainRoad = 1;
+
+int plainRoad(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const QString piece = QString::fromUtf8(reinterpret_cast<const char*>(data + 2), int(size - 2));
+    const QString text = piece.repeated(1 + data[1] % 16);
+    const QString shown = KSUI::boundedPlainText(text);
+    const bool cut = shown.endsWith(KSUI::plainTextCutMark());
+    // Whole, or cut with its mark; either way only break opportunities added.
+    QString bare = shown;
+    bare.remove(QChar(0x200B));
+    QString original = text;
+    original.remove(QChar(0x200B));
+    if (cut ? bare.size() > original.size() + KSUI::plainTextCutMark().size() + 1 : bare != original)
+        std::abort();
+    QTextDocument document;
+    document.setPlainText(shown);
+    document.setTextWidth(KSUI::PlainTextBound::kNarrowWidth);
+    const qreal height = document.size().height();
+    if (!(height > 0) || height > KSUI::PlainTextBound::kMaxHeight + 2 * document.documentMargin())
+        std::abort();
+    return 0;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 64 * 1024)
         return 0;
+    if (size > 0 && data[0] == kPlainRoad)
+        return plainRoad(data, size);
     const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
     const bool cheap = KSUI::scanHtmlCost(html).cheap;
     const QString bounded = KSUI::layoutBoundedHtml(html);

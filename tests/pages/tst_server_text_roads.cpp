@@ -5,14 +5,18 @@
 #include "admin/messages/message_dialog.h"
 #include "admin/messages/message_widget.h"
 #include "core/ui/error_box.h"
+#include "core/ui/text/html_plain_text.h"
 #include "model/message/ks_message.h"
 #include "model/model/ks_model.h"
 #include "model/notification/notification.h"
+#include "model/publication/ks_publication.h"
 #include "pages/conversation/answer_item_widget.h"
 #include "pages/conversation/chat_item_widget.h"
+#include "pages/conversation/conversation_popup_frame.h"
 #include "pages/notifications/notification_widget.h"
 #include "pages/pages_fixture.h"
 #include "sheet/io/cell_comment.h"
+#include "support/plain_bodies.h"
 #include "support/returns_within.h"
 #include "support/xml_tree.h"
 #include "ui/kit/text/message_edits.h"
@@ -24,10 +28,13 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -41,6 +48,8 @@ struct RoadView
     qreal documentHeight = 0;
     int widgetHeight = 0;
     QString text;
+    // Where a road shows more than the body: what follows it is in sight.
+    bool restInSight = true;
 };
 
 RoadView viewOf(QTextEdit* edit)
@@ -73,13 +82,45 @@ QString longRun()
     return QString(128 * 1024, QLatin1Char('x')) + QLatin1Char(' ') + kAfter;
 }
 
+// Items nested past what Qt reads in time: its reading grows with the square
+// of the depth.
+QString nestedListItems(int depth)
+{
+    return QStringLiteral("<ul><li>x").repeated(depth) + kAfter +
+           QStringLiteral("</li></ul>").repeated(depth);
+}
+
 QString bodyNamed(const QString& name)
 {
     if (name == QLatin1String("padded table"))
         return paddedTable();
     if (name == QLatin1String("summed heights"))
         return summedHeights();
+    if (name == QLatin1String("nested list items"))
+        return nestedListItems(14500);
+    if (name == QLatin1String("60,000 nested list items"))
+        return nestedListItems(60000);
+    if (name == QLatin1String("200,000-character word"))
+        return KSTest::longWord(200000);
+    if (name == QLatin1String("256 KB of newlines"))
+        return KSTest::newlines(256 * 1024);
+    if (name == QLatin1String("600,000 lines"))
+        return KSTest::shortLines(600000);
+    if (name == QLatin1String("1.2 MB text"))
+        return KSTest::plainWords(1200 * 1024);
     return longRun();
+}
+
+// What the road shows of the body whatever the bound cuts.
+QString keptOf(const QString& name)
+{
+    // Past the plain road's bound on lines: cut, with its mark.
+    if (name == QLatin1String("60,000 nested list items"))
+        return KSUI::plainTextCutMark();
+    if (name == QLatin1String("padded table") || name == QLatin1String("summed heights") ||
+        name.endsWith(QLatin1String("nested list items")) || name == QLatin1String("long run"))
+        return kAfter;
+    return KSTest::kPlainFirstLine;
 }
 
 } // namespace
@@ -167,6 +208,49 @@ private:
         return viewOf(item.bodyWidget());
     }
 
+    // A follow-up in the conversation, as the replies page opens it: the
+    // newest message at the bottom of the view, with its date.
+    RoadView throughConversation(const QString& body)
+    {
+        KS::CKsPublication publication(301);
+        QWidget page;
+        page.resize(1100, 760);
+        page.show();
+        KSUI::ConversationPopupFrame popup(&page);
+        KS::ReplyEntity entity;
+        KS::CKsChatItem chat(1);
+        chat.sentDate = QDateTime(QDate(2026, 3, 7), QTime(8, 0), Qt::UTC);
+        chat.bodyText = body;
+        entity.conversation = {chat};
+        popup.fill(&publication, {}, entity, false, &page);
+        const QRect inside = page.rect().adjusted(10, 10, -10, -10);
+        QListWidget* list = popup.conversationWidget();
+        auto* card = qobject_cast<KSUI::ChatItemWidget*>(list->itemWidget(list->item(0)));
+        if (!card || !QTest::qWaitFor([&] { return popup.geometry() == inside; }, 5000))
+            return RoadView();
+        // Its text is laid out in steps, the label growing with each.
+        KSUI::ExtendedLabel* label = card->bodyWidget();
+        const auto settled = [label] {
+            const qreal full = 2 * label->frameWidth() + label->document()->size().height();
+            return label->height() == std::min(int(full), KSUI::ExtendedLabel::kMaxShownHeight);
+        };
+        const QLabel* stamp = nullptr;
+        for (const QLabel* one : card->findChildren<QLabel*>()) {
+            if (one->text().contains(QLatin1String("Sent on")))
+                stamp = one;
+        }
+        const auto stampInSight = [list, card, stamp] {
+            return stamp && card->isVisible() && stamp->isVisible() &&
+                   list->viewport()->rect().contains(
+                       QRect(stamp->mapTo(list->viewport(), QPoint()), stamp->size()));
+        };
+        const bool laidOut = QTest::qWaitFor(settled, 10000);
+        const bool inSight = laidOut && QTest::qWaitFor(stampInSight, 5000);
+        RoadView shown = viewOf(label);
+        shown.restInSight = inSight && settled() && stampInSight();
+        return shown;
+    }
+
     RoadView throughValidationComment(const QString& body)
     {
         KSUI::ConversationEntry entry;
@@ -211,6 +295,7 @@ private:
             {QStringLiteral("notification"), [this](const QString& b) { return throughNotification(b); }},
             {QStringLiteral("message card"), [this](const QString& b) { return throughMessageCard(b); }},
             {QStringLiteral("chat body"), [this](const QString& b) { return throughChat(b); }},
+            {QStringLiteral("conversation"), [this](const QString& b) { return throughConversation(b); }},
             {QStringLiteral("validation comment"),
              [this](const QString& b) { return throughValidationComment(b); }},
             {QStringLiteral("reply comment"), [this](const QString& b) { return throughReplyComment(b); }},
@@ -247,6 +332,31 @@ private slots:
         QTest::newRow("reply comment, long run")      << "reply comment" << "long run";
         QTest::newRow("notification, long run")       << "notification"  << "long run";
         // clang-format on
+        // Bodies from outside on every road that shows them: a word of
+        // 200,000 characters, reading nested past what Qt reads in time, and
+        // plain texts whose HTML would be many times their size. A plain text
+        // past its bound shows its beginning, a cut HTML body what follows it.
+        const QStringList everyRoad{"message editor", "comment editor", "error details", "notification",
+                                    "message card",   "chat body",      "conversation",  "validation comment",
+                                    "reply comment",  "sheet comment"};
+        for (const QString& road : everyRoad)
+            QTest::newRow(qPrintable(road + QStringLiteral(", 200,000-character word")))
+                << road << "200,000-character word";
+        const QStringList htmlRoads{"message editor",     "comment editor", "error details",
+                                    "message card",       "chat body",      "conversation",
+                                    "validation comment", "sheet comment"};
+        for (const QString& road : htmlRoads)
+            QTest::newRow(qPrintable(road + QStringLiteral(", nested list items")))
+                << road << "nested list items";
+        // The list's card reads the body for its text alone.
+        QTest::newRow("message card, 60,000 nested list items") << "message card"
+                                                                << "60,000 nested list items";
+        const QStringList plainRoads{"message editor", "error details",      "message card", "chat body",
+                                     "conversation",   "validation comment", "reply comment"};
+        for (const QString& road : plainRoads) {
+            for (const char* body : {"256 KB of newlines", "600,000 lines", "1.2 MB text"})
+                QTest::newRow(qPrintable(road + QStringLiteral(", ") + QLatin1String(body))) << road << body;
+        }
     }
     void everyRoadLaysTheBodyOut()
     {
@@ -259,7 +369,8 @@ private slots:
         }
         QVERIFY2(shown.documentHeight > 0, qPrintable(QString::number(shown.documentHeight)));
         QVERIFY(shown.widgetHeight > 0);
-        QVERIFY(shown.text.contains(kAfter));
+        QVERIFY(shown.text.contains(keptOf(body)));
+        QVERIFY(shown.restInSight);
     }
 
     // The manager's own message, written in the editor and read back from the

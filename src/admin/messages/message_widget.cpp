@@ -8,6 +8,8 @@
 #include "core/number/units.h"
 #include "core/ui/message_box.h"
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/bounded_edit.h"
+#include "core/ui/text/html_plain_text.h"
 #include "model/model/ks_model.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/session/session_manager.h"
@@ -99,17 +101,18 @@ MessageWidget::MessageWidget(KS::CKsModel* model, const KS::CKsMessage& message,
     // markup, picture or link of the message reaches the label.
     m_bodyLabel->setTextFormat(Qt::PlainText);
     // A body written as plain text is shown as it stands, line breaks included;
-    // an HTML one is read by a safe document, since a plain one opens the files
-    // a table background names.
+    // an HTML one is read, within the bound, by a safe document, since a plain
+    // one opens the files a table background names. Either is shown as far as
+    // the plain road's bound allows: the label lays its whole text out.
     const QString raw = m_message.bodyText();
     QString body = raw;
     if (Qt::mightBeRichText(raw)) {
         KSUI::SafeTextDocument bodyDocument;
-        bodyDocument.setHtml(raw);
+        setBoundedHtml(bodyDocument, raw);
         body = bodyDocument.toPlainText();
     }
     body.remove(QChar::ObjectReplacementCharacter); // where pictures stood
-    m_bodyLabel->setFullText(body.trimmed());
+    m_bodyLabel->setFullText(boundedPlainText(body.trimmed(), m_bodyLabel->font()));
     m_bodyLabel->setStyleSheet(QStringLiteral(
         "background: white; border-bottom: 1px solid lightgrey; padding-bottom: 10px; color: #676767;"));
     right->addWidget(m_bodyLabel, 1);

@@ -131,7 +131,7 @@ void AnswerItemWidget::buildMiddleColumn()
     if (comment.isEmpty())
         commentLabel->setPlainText(tr("No comment"));
     else if (entry.isValidation)
-        commentLabel->setHtml(safeRichText(comment)); // written with the rich-text editor
+        setSafeRichText(commentLabel, comment); // written with the rich-text editor
     else
         commentLabel->setPlainText(comment); // typed by the respondent as plain text
     connect(commentLabel, &ExtendedLabel::resized, this, &ConversationItemWidget::resized);
@@ -371,7 +371,7 @@ void AnswerItemWidget::editComment()
             return;
         }
         if (self)
-            commentLabel->setHtml(whitelistHtml(html));
+            setSafeRichText(commentLabel, html);
         return;
     }
     bool accepted = false;

@@ -184,8 +184,15 @@ void ConversationPopupFrame::addCard(ConversationItemWidget* card, const QDateTi
                 emit openStreamRequested(name, stream, answerId, hasRights, showValidation, showDraft,
                                          closed);
             });
-    connect(card, &ConversationItemWidget::resized, this,
-            [row, card] { row->setSizeHint(card->sizeHint()); });
+    // A card's text is laid out in steps after the list has scrolled to the
+    // newest message: a view at the bottom stays there as cards grow.
+    connect(card, &ConversationItemWidget::resized, this, [this, row, card] {
+        const QScrollBar* bar = conversationList->verticalScrollBar();
+        const bool atBottom = bar->value() == bar->maximum();
+        row->setSizeHint(card->sizeHint());
+        if (atBottom)
+            conversationList->scrollToBottom();
+    });
     connect(card, &ConversationItemWidget::refreshRequest, this, &ConversationPopupFrame::refreshRequested);
 }
 

@@ -1,26 +1,12 @@
 #include "core/ui/text/bounded_edit.h"
 
+#include "core/ui/text/html_plain_text.h"
 #include "core/ui/text/layout_bound.h"
 
 #include <QTextDocument>
 #include <QTextEdit>
 
 namespace KSUI {
-
-namespace {
-
-// The HTML of a document holding the text as an edit holds plain text: one
-// block per line, white space kept. A document nobody has asked to lay out
-// reads it without laying it out.
-QString plainTextHtml(const QString& text, const QFont& font)
-{
-    QTextDocument document;
-    document.setDefaultFont(font);
-    document.setPlainText(text);
-    return document.toHtml();
-}
-
-} // namespace
 
 void setBoundedHtml(QTextEdit* edit, const QString& html)
 {
@@ -29,12 +15,14 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
 
 void setBoundedPlainText(QTextEdit* edit, const QString& text)
 {
-    const QString html = plainTextHtml(text, edit->document()->defaultFont());
-    const QString bounded = layoutBoundedHtml(html);
-    if (bounded == html)
-        edit->setPlainText(text);
-    else
-        edit->setHtml(bounded);
+    // The edit builds its document from the text, block by block: its HTML
+    // would cost many times its size to write and read again.
+    edit->setPlainText(boundedPlainText(text, edit->document()->defaultFont()));
+}
+
+void setBoundedHtml(QTextDocument& document, const QString& html)
+{
+    document.setHtml(layoutBoundedHtml(html));
 }
 
 } // namespace KSUI

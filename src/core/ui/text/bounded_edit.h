@@ -2,15 +2,18 @@
 
 #include <QString>
 
+class QTextDocument;
 class QTextEdit;
 
 namespace KSUI {
 
-// Text from outside put into a text edit, bounded before the edit lays it out
-// (see layoutBoundedHtml). HTML goes in as the bound gives it back: unchanged
-// when it is within the bound. Plain text goes in as it stands when its
-// document is within the bound, otherwise as the bounded document.
+// The one door through which text from outside reaches Qt's text layout, in
+// an edit or in a document read for its text. HTML goes in as the bound gives
+// it back (see layoutBoundedHtml): unchanged when it is within the bound. Plain
+// text goes in as plain text, as far as its own bound allows (see
+// boundedPlainText), never through HTML.
 void setBoundedHtml(QTextEdit* edit, const QString& html);
 void setBoundedPlainText(QTextEdit* edit, const QString& text);
+void setBoundedHtml(QTextDocument& document, const QString& html);
 
 } // namespace KSUI

@@ -581,117 +581,11 @@ private:
     int m_maxRun = 0;
 };
 
-// The character a reference at `at` ('&') stands for, and the index after it;
-// the '&' itself when it is none this knows.
-QChar reference(const QString& html, int at, int* after)
-{
-    const int semicolon = html.indexOf(QLatin1Char(';'), at);
-    *after = at + 1;
-    if (semicolon < 0 || semicolon - at > 10)
-        return QLatin1Char('&');
-    const QStringRef name = html.midRef(at + 1, semicolon - at - 1);
-    QChar c;
-    if (name.startsWith(QLatin1Char('#'))) {
-        bool ok = false;
-        const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
-                              ? name.mid(2).toUInt(&ok, 16)
-                              : name.mid(1).toUInt(&ok, 10);
-        if (!ok || code == 0 || code > 0xFFFF)
-            return QLatin1Char('&');
-        c = QChar(ushort(code));
-    } else if (name == QLatin1String("amp")) {
-        c = QLatin1Char('&');
-    } else if (name == QLatin1String("lt")) {
-        c = QLatin1Char('<');
-    } else if (name == QLatin1String("gt")) {
-        c = QLatin1Char('>');
-    } else if (name == QLatin1String("quot")) {
-        c = QLatin1Char('"');
-    } else if (name == QLatin1String("apos")) {
-        c = QLatin1Char('\'');
-    } else if (name == QLatin1String("nbsp")) {
-        c = QChar::Nbsp;
-    } else {
-        return QLatin1Char('&');
-    }
-    *after = semicolon + 1;
-    return c;
-}
-
 } // namespace
 
 HtmlCost scanHtmlCost(const QString& html)
 {
     return Scanner(html).run();
-}
-
-QString plainTextOfHtml(const QString& html)
-{
-    QString out;
-    out.reserve(html.size());
-    const int n = html.size();
-    int i = 0;
-    const auto newLine = [&out] {
-        if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
-            out += QLatin1Char('\n');
-    };
-    while (i < n) {
-        const QChar c = html[i];
-        if (c == QLatin1Char('&')) {
-            int after = i + 1;
-            out += reference(html, i, &after);
-            i = after;
-            continue;
-        }
-        if (c != QLatin1Char('<')) {
-            out += c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
-                       ? QChar(QLatin1Char(' '))
-                       : c;
-            ++i;
-            continue;
-        }
-        if (html.midRef(i, 4) == QLatin1String("<!--")) {
-            const int close = html.indexOf(QLatin1String("-->"), i + 4);
-            i = close < 0 ? n : close + 3;
-            continue;
-        }
-        int j = i + 1;
-        const bool closing = j < n && html[j] == QLatin1Char('/');
-        if (closing)
-            ++j;
-        const int nameStart = j;
-        while (j < n && (isAsciiLetter(html[j]) || isDigit(html[j])))
-            ++j;
-        const bool isTag = (j > nameStart && isAsciiLetter(html[nameStart])) ||
-                           (j < n && (html[j] == QLatin1Char('!') || html[j] == QLatin1Char('?')));
-        if (!isTag) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const Name name = lowerName(html.constData() + nameStart, j - nameStart);
-        // The end of the tag, past quoted values.
-        while (j < n && html[j] != QLatin1Char('>')) {
-            if (html[j] == QLatin1Char('"') || html[j] == QLatin1Char('\'')) {
-                const int close = html.indexOf(html[j], j + 1);
-                j = close < 0 ? n : close;
-            }
-            ++j;
-        }
-        i = std::min(j + 1, n);
-        if (!closing && name.isAny({"style", "script", "title"})) {
-            const int close =
-                html.indexOf(QLatin1String("</") + QLatin1String(name.text), i, Qt::CaseInsensitive);
-            i = close < 0 ? n : close;
-            continue;
-        }
-        if (name.isAny({"td", "th"}) && !closing)
-            out += QLatin1Char(' ');
-        else if (name.isAny({"p", "div", "li", "br", "tr", "dt", "dd", "hr", "h1", "h2", "h3", "h4", "h5",
-                             "h6", "table", "ul", "ol", "blockquote", "pre"}))
-            newLine();
-    }
-    return withBreakOpportunities(out.trimmed());
 }
 
 QString withBreakOpportunities(const QString& text)

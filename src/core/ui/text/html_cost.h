@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/text/html_plain_text.h"
+
 #include <QString>
 
 namespace KSUI {
@@ -21,11 +23,6 @@ struct HtmlCost
 };
 
 HtmlCost scanHtmlCost(const QString& html);
-
-// The text an HTML text shows, without reading it as a document: elements
-// dropped (styles and scripts with what they hold), blocks on lines of their
-// own, character references read.
-QString plainTextOfHtml(const QString& html);
 
 // The text with a zero-width space, where a line may break, every kMaxRun
 // characters of a run that has no other place to break.

@@ -54,7 +54,11 @@ void ExtendedLabel::setPlainText(const QString& text)
 
 void ExtendedLabel::adjustSize(const QSizeF& size)
 {
-    setFixedHeight(int(2 * frameWidth() + size.height()));
+    const qreal full = 2 * frameWidth() + size.height();
+    // Its own bar narrows the text, which only makes it taller: once on, it stays.
+    const bool scrolls = full > kMaxShownHeight;
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setFixedHeight(scrolls ? kMaxShownHeight : int(full));
     emit resized();
 }
 
