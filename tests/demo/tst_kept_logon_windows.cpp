@@ -390,7 +390,7 @@ private slots:
         int loggedIn = 0;
         connect(windows.at(0), &KsMainWindow::loginSuccess, this, [&loggedIn] { ++loggedIn; });
         // The provider answers once the second window's dialog is open; a dialog still open
-        // once the respondent's Home shows is answered OK, as a user would.
+        // once the manager's Home has gone is answered OK, as a user would.
         bool dialogSeen = false;
         QPointer<QDialog> projectDialog;
         KSTest::ModalAnswerer answerer([&](QWidget* modal) {
@@ -404,14 +404,20 @@ private slots:
         });
         // The user turns to the second window while the provider's page is open.
         browser.opened = [&card] { QTimer::singleShot(0, card, &KSUI::ProjectWidget::editProject); };
+        bool dialogOutlived = false;
+        QTimer userOk;
+        connect(&userOk, &QTimer::timeout, this, [&] {
+            if (home.isNull() && projectDialog && projectDialog->isVisible()) {
+                dialogOutlived = true;
+                projectDialog->accept();
+            }
+        });
+        userOk.start(20);
         QTimer::singleShot(0, login, &KSUI::LoginPage::doOIDCLogin);
         QTRY_COMPARE_WITH_TIMEOUT(loggedIn, 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(listedProjects(windows.at(0)) == QList<qint64>{101} &&
                                      listedProjects(windows.at(1)) == QList<qint64>{101},
                                  20000);
-        const bool dialogOutlived = projectDialog && projectDialog->isVisible();
-        if (dialogOutlived)
-            projectDialog->accept();
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         QVERIFY(dialogSeen);
         QCOMPARE(CSessionManager::instance()->session()->token, QStringLiteral("DEMO-TOKEN-1"));
