@@ -97,8 +97,9 @@ bool insideNestedLoop()
 }
 
 // Closes the dialogs the windows run on the session's objects, so that their loops and the
-// code that opened them unwind before the pages go. Boxes stay for the user to read, and the
-// answer page's dialogs work on a local questionnaire.
+// code that opened them unwind before the pages go. Boxes stay for the user to read, the
+// answer page's dialogs work on a local questionnaire, and the login page's belong to the
+// logon it is making.
 void closeSessionDialogs(const QList<KsMainWindow*>& windows)
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -107,7 +108,7 @@ void closeSessionDialogs(const QList<KsMainWindow*>& windows)
             qobject_cast<KSUI::ErrorBox*>(dialog))
             continue;
         for (QWidget* up = dialog->parentWidget(); up; up = up->parentWidget()) {
-            if (qobject_cast<KSUI::AnswerPageBase*>(up))
+            if (qobject_cast<KSUI::AnswerPageBase*>(up) || qobject_cast<KSUI::LoginPage*>(up))
                 break;
             auto* window = qobject_cast<KsMainWindow*>(up);
             if (window && windows.contains(window)) {
@@ -152,6 +153,8 @@ KsApplication::KsApplication(int& argc, char** argv)
     // A session the server ended is logged out even when no report asks for it.
     connect(CSessionManager::instance(), &CSessionManager::sessionEnded, this,
             &KsApplication::onLogoutRequest);
+    connect(CSessionManager::instance(), &CSessionManager::logonChanged, this,
+            &KsApplication::onLogonChanged);
     connect(this, &SingleApplication::openNewWindow, this, [this] {
         auto* window = new KsMainWindow(nullptr);
         registerWindow(window);
@@ -566,8 +569,10 @@ void KsApplication::registerWindow(KsMainWindow* window)
     connect(window, &KsMainWindow::openLocalDocument, this, [this, window] { onOpenLocalDocument(window); });
     // A window deleted without closing must not stay in the list either.
     connect(window, &QObject::destroyed, this, [this, window] { m_windows.removeAll(window); });
-    const CKsSession* session = CSessionManager::instance()->session();
-    if (session && !session->token.isEmpty())
+    // A session that has ended is kept only for its questionnaires: a new window signs in anew.
+    CSessionManager* sessions = CSessionManager::instance();
+    const CKsSession* session = sessions->session();
+    if (session && !session->token.isEmpty() && !sessions->hasEnded(*session))
         window->onShowHome();
     m_windows.append(window);
 }
@@ -587,8 +592,47 @@ void KsApplication::onOpenLocalDocument(KsMainWindow* window)
 
 void KsApplication::onLoginSuccess(const CKsSession& session)
 {
+    Q_UNUSED(session);
     // A logout still waiting was asked for the session this login replaces.
     m_logoutPending = false;
+    m_loginPending = true;
+    applyLogonChangeOrWait();
+}
+
+void KsApplication::onLogonChanged()
+{
+    m_logonChangePending = true;
+    applyLogonChangeOrWait();
+}
+
+void KsApplication::applyLogonChangeOrWait()
+{
+    // A reply may bring the logon while a window runs a dialog on a page of the earlier one
+    // (the sign-in's own loop, a project being edited): the pages and the cache go, as at
+    // the logout, once that code has returned.
+    if (logoutMayRunAt(1))
+        applyLogonChange();
+    else
+        waitForOutermostLoop();
+}
+
+void KsApplication::applyLogonChange()
+{
+    if (m_logonChangePending) {
+        m_logonChangePending = false;
+        emit logonTakesEffect();
+    }
+    if (m_loginPending) {
+        m_loginPending = false;
+        // The logon given up meanwhile (a refused user list) leaves nothing to show.
+        if (appSessionOpen())
+            showLoggedInWindows();
+    }
+}
+
+void KsApplication::showLoggedInWindows()
+{
+    const CKsSession session = CSessionManager::instance()->sessionCopy();
     deleteDataVault();
     buildDataVault(session);
     bool stopped = false;
@@ -635,28 +679,36 @@ bool KsApplication::closeAllQuestionnaires()
     QList<QPointer<KsMainWindow>> closed;
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
         // Every questionnaire of the logon is asked: the window's own page, then the
-        // ones it opened in windows of their own.
-        const bool pageLetGo = window->closeQuestionnaire();
+        // ones it opened in windows of their own. One kept past the end of an earlier
+        // logon waits for its own account.
+        const bool pageLetGo = window->holdsQuestionnaireOfEarlierLogon() || window->closeQuestionnaire();
         if (pageLetGo)
             closed << window;
         if (pageLetGo && window->closeAnswerWindows())
             continue;
-        // The round stops at the questionnaire the user keeps, and the session stays. A
-        // window whose questionnaire went has no page left: it shows the login page when
-        // the server has ended the session, else Home.
+        // The round stops at the questionnaire the user keeps, and the session stays. When
+        // the server has ended it, it stays for the kept questionnaires alone; else a window
+        // whose questionnaire went has no page left and shows Home.
         CSessionManager* sessions = CSessionManager::instance();
-        const bool ended = sessions->hasEnded(sessions->sessionCopy());
+        if (sessions->hasEnded(sessions->sessionCopy())) {
+            showLoginWhereNoQuestionnaire();
+            return false;
+        }
         for (const QPointer<KsMainWindow>& left : qAsConst(closed)) {
-            if (!left || left->currentPage())
-                continue;
-            if (ended)
-                left->onShowLogin();
-            else
+            if (left && !left->currentPage())
                 left->onShowHome();
         }
         return false;
     }
     return true;
+}
+
+void KsApplication::showLoginWhereNoQuestionnaire()
+{
+    for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
+        if (!window->hasOpenedDocument())
+            window->clearPagesAfterLogout();
+    }
 }
 
 void KsApplication::onLogoutRequest()
@@ -667,6 +719,11 @@ void KsApplication::onLogoutRequest()
     // about to wait, after what was posted meanwhile (a report told later comes first);
     // the slow timer serves loops that only poll.
     m_logoutPending = true;
+    waitForOutermostLoop();
+}
+
+void KsApplication::waitForOutermostLoop()
+{
     if (!m_logoutIdleWait) {
         m_logoutIdleWait =
             connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -691,7 +748,7 @@ bool KsApplication::logoutMayRunAt(int depth) const
 
 void KsApplication::tryLogoutFrom(int depth)
 {
-    if (!m_logoutPending) {
+    if (!m_logoutPending && !logonChangeWaiting()) {
         stopWaitingForLogout();
         return;
     }
@@ -715,7 +772,7 @@ void KsApplication::postLogoutProbe()
 void KsApplication::runLogoutProbe()
 {
     m_logoutProbePosted = false;
-    if (!m_logoutPending)
+    if (!m_logoutPending && !logonChangeWaiting())
         return;
     if (activeModalWidget())
         closeSessionDialogs(m_windows);
@@ -723,6 +780,16 @@ void KsApplication::runLogoutProbe()
     // try again once it has returned.
     if (!logoutMayRunAt(1))
         return;
+    if (logonChangeWaiting()) {
+        applyLogonChange();
+        if (!m_logoutPending) {
+            stopWaitingForLogout();
+            return;
+        }
+        // The login asked about a questionnaire: the logout waits until that has returned.
+        if (!logoutMayRunAt(1))
+            return;
+    }
     // The server ended the session under code that did not report it (a status check):
     // the user reads why before the login page.
     ErrorManager* errors = appErrors();
@@ -750,6 +817,9 @@ void KsApplication::logout()
     }
     CSessionManager::instance()->logout();
     for (KsMainWindow* window : QList<KsMainWindow*>(m_windows)) {
+        // A questionnaire of an earlier logon stays in its window, and waits.
+        if (window->holdsQuestionnaireOfEarlierLogon() && window->currentPageType() == KsMainWindow::Answer)
+            continue;
         window->onShowLogin();
         window->clearPagesAfterLogout();
     }

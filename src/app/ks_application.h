@@ -98,6 +98,11 @@ public:
     bool event(QEvent* event) override;
     bool notify(QObject* receiver, QEvent* event) override;
 
+signals:
+    // Another logon took the place of the current one, or none did, and no dialog, menu or
+    // slot of the windows' pages is running any more: the pages read under the earlier one go.
+    void logonTakesEffect();
+
 public slots:
     void loadLanguage(const QString& code);
     void buildDataVault(const KS::CKsSession& session);
@@ -117,6 +122,16 @@ private:
     void openPendingFiles();
     static constexpr int kPendingFileRetryMs = 250;
     void stopWaitingForLogout();
+    // The logout, a logon change or a login waits for the outermost event loop.
+    void waitForOutermostLoop();
+    bool logonChangeWaiting() const { return m_logonChangePending || m_loginPending; }
+    void onLogonChanged();
+    // Now when nothing but event loops lies below, else once the outermost loop is back.
+    void applyLogonChangeOrWait();
+    void applyLogonChange();
+    void showLoggedInWindows();
+    // Every window that holds no questionnaire shows the login page: the kept ones wait.
+    void showLoginWhereNoQuestionnaire();
     // True when nothing but event loops lies below `depth` deliveries: no slot, dialog or menu.
     bool logoutMayRunAt(int depth) const;
     void tryLogoutFrom(int depth);
@@ -138,6 +153,8 @@ private:
     bool m_openDirChosen = false;
     bool m_logoutPending = false;
     bool m_logoutProbePosted = false;
+    bool m_logonChangePending = false;
+    bool m_loginPending = false;
     QMetaObject::Connection m_logoutIdleWait;
     QTimer m_logoutRetry;
 };

@@ -1,9 +1,8 @@
 // Three windows of one program against the demo's stand-in, in both languages: the
 // server ends the manager's session while the windows answer questionnaires; the
 // first lets its questionnaire go and shows the login page, the third keeps its own,
-// the second stays on Home. A login page reached in the kept session has the login
-// page's own bar; a page the user opens there tells the end in its box and never
-// says that the server cannot be reached. The respondent then logs in from the
+// and the second, which holds none, shows the login page too. A login page reached in
+// the kept session has the login page's own bar. The respondent then logs in from the
 // first window: no window shows anything the manager's logon read, and each Home
 // lists the respondent's own projects and notifications, pulled for that logon.
 // The windows are saved under screenshots/kept_session_logon/.
@@ -19,7 +18,6 @@
 #include "core/ui/error_box.h"
 #include "model/vault/data_vault.h"
 #include "pages/projects/project_widget.h"
-#include "pages/publications/publications_page.h"
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
 #include "support/demo_windows.h"
@@ -28,7 +26,6 @@
 #include "support/session_language.h"
 #include "support/standin_script.h"
 #include "support/widget_env.h"
-#include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -192,7 +189,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return driver.questions.size() == 2; }, 20000));
         QCOMPARE(driver.questions, (QStringList{"0?", "2?"}));
         QTRY_COMPARE_WITH_TIMEOUT(windows.at(0)->currentPageType(), int(KsMainWindow::Login), 10000);
-        QCOMPARE(windows.at(1)->currentPageType(), int(KsMainWindow::Home));
+        QTRY_COMPARE_WITH_TIMEOUT(windows.at(1)->currentPageType(), int(KsMainWindow::Login), 10000);
+        QVERIFY(showsLoginBar(windows.at(1)));
         QCOMPARE(windows.at(2)->currentPageType(), int(KsMainWindow::Answer));
         QCOMPARE(driver.boxes.size(), 1);
         QVERIFY2(driver.boxes.first().contains(QLatin1String("10003")), qPrintable(driver.boxes.first()));
@@ -228,41 +226,6 @@ private slots:
         QVERIFY(m_server->requestsOf(1115).isEmpty());
         QCOMPARE(m_server->requestsAfterSessionEnded(), QList<int>());
         QVERIFY(loginBar);
-    }
-
-    // Publications opened from Home in the kept session: the session check is refused
-    // before sending, its end told again; the page does not say the server is away.
-    void keptSessionPageSaysNothingUnread()
-    {
-        QList<KsMainWindow*> windows = openWindows(2);
-        QCOMPARE(windows.size(), 2);
-        QVERIFY(logIn(windows.at(1), QStringLiteral("manager")));
-        QTRY_COMPARE_WITH_TIMEOUT(projectCards(windows.at(1)).size(), 3, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(KS::dataVault().pendingCommands() == 0, 20000);
-        Driver driver;
-        driver.windows = windows;
-        QVERIFY(openQuestionnaire(windows.at(0), QStringLiteral("kept.qstx")));
-        KSTest::EndingSessions ending(*m_server);
-        endTheSession();
-        QVERIFY(QTest::qWaitFor([&] { return driver.questions.size() == 1; }, 20000));
-        const int sent = m_server->requestCount();
-
-        KSUI::ProjectWidget* card = projectCards(windows.at(1)).first();
-        QVERIFY(card && card->publicationsButton());
-        QTest::mouseClick(card->publicationsButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return driver.questions.size() == 2; }, 20000));
-        QCOMPARE(driver.questions, (QStringList{"0?", "0?"}));
-        QCOMPARE(driver.boxes.size(), 2);
-        QCOMPARE(driver.boxes.last(), driver.boxes.first());
-        QCOMPARE(windows.at(1)->currentPageType(), int(KsMainWindow::Publications));
-        auto* page = qobject_cast<KSUI::PublicationsPage*>(windows.at(1)->currentPage());
-        QVERIFY(page);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->spinner()->isSpinning(), 10000);
-        QCOMPARE(page->shownText(), QString());
-        QVERIFY(!page->isUnreachableMessageShown());
-        QVERIFY(!page->isEmptyMessageShown());
-        QVERIFY(KSTest::saveScreenshot(windows.at(1), QStringLiteral("kept_session_logon/publications")));
-        QCOMPARE(m_server->requestCount(), sent);
     }
 
 private:

@@ -34,6 +34,7 @@
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>

@@ -91,7 +91,12 @@ KsMainWindow::KsMainWindow(QWidget* parent) : QMainWindow(parent)
         });
         connect(errors, &KS::ErrorManager::questionAsked, this, &KsMainWindow::onProcessQuestion);
     }
-    connect(CSessionManager::instance(), &CSessionManager::logonChanged, this, &KsMainWindow::onLogonChanged);
+    // The application lets a logon change take effect once no page's code runs below it.
+    if (KS::KsApplication* app = KS::KsApplication::instance())
+        connect(app, &KS::KsApplication::logonTakesEffect, this, &KsMainWindow::onLogonChanged);
+    else
+        connect(CSessionManager::instance(), &CSessionManager::logonChanged, this,
+                &KsMainWindow::onLogonChanged);
 
     m_banner = new KSUI::Banner(this);
     m_banner->setVisible(true);
@@ -1029,6 +1034,11 @@ bool KsMainWindow::hasOpenedDocument() const
 QString KsMainWindow::openedDocumentPath() const
 {
     return m_answerPage ? m_answerPage->openedQstPath() : QString();
+}
+
+bool KsMainWindow::holdsQuestionnaireOfEarlierLogon() const
+{
+    return hasOpenedDocument() && !m_answerPage->belongsToCurrentLogon();
 }
 
 bool KsMainWindow::closeQuestionnaire()

@@ -75,6 +75,9 @@ public:
     bool hasOpenedDocument() const;
     QString openedDocumentPath() const;
     bool closeQuestionnaire();
+    // True when the window's own page holds a questionnaire opened under another logon than
+    // the current one: kept past its end, it waits for its own account.
+    bool holdsQuestionnaireOfEarlierLogon() const;
     // Asks each questionnaire window of its own that belongs to the current logon, in turn,
     // to close; false at the first one the user keeps, which stays open with the ones after it.
     bool closeAnswerWindows();

@@ -253,26 +253,24 @@ private slots:
         QVERIFY(told(1));
         QCOMPARE(driver.boxes, QStringList{mainBox});
         const int sent = m_server.requestCount();
+        // The window without a questionnaire has left the ended session.
+        QTRY_COMPARE_WITH_TIMEOUT(home.currentPageType(), int(KsMainWindow::Login), 10000);
 
-        // Home's refresh asks the server whether the session is alive.
-        QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
+        QTest::mouseClick(validate, Qt::LeftButton);
         QVERIFY(told(2));
         QTest::mouseClick(validate, Qt::LeftButton);
         QVERIFY(told(3));
-        QTest::mouseClick(validate, Qt::LeftButton);
-        QVERIFY(told(4));
-        QCOMPARE(driver.boxes, (QStringList{mainBox, mainBox, validateBox, validateBox}));
+        QCOMPARE(driver.boxes, (QStringList{mainBox, validateBox, validateBox}));
         QVERIFY(page && !page->openedQstPath().isEmpty());
         QCOMPARE(window.currentPageType(), int(KsMainWindow::Answer));
-        QCOMPARE(home.currentPageType(), int(KsMainWindow::Home));
 
         // Letting the questionnaire go at last logs out.
         driver.answers = {QMessageBox::No};
-        QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
-        QVERIFY(told(5));
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QVERIFY(told(4));
         QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
         QCOMPARE(home.currentPageType(), int(KsMainWindow::Login));
-        QCOMPARE(driver.questionTexts, QVector<QString>(5, question).toList());
+        QCOMPARE(driver.questionTexts, QVector<QString>(4, question).toList());
         QCOMPARE(driver.unexpected, QStringList());
         QVERIFY(CSessionManager::instance()->session()->token.isEmpty());
         QCOMPARE(m_server.requestCount(), sent);
@@ -397,7 +395,7 @@ private slots:
 
         // Letting the questionnaire go logs out.
         driver.answers = {QMessageBox::No};
-        QTest::mouseClick(home.banner()->refreshButton(), Qt::LeftButton);
+        QTest::mouseClick(&pull, Qt::LeftButton);
         QVERIFY(told(3));
         QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
         QCOMPARE(driver.unexpected, QStringList());
@@ -485,7 +483,7 @@ private slots:
     // that window's reply; the second window's questionnaire is kept, and its reply
     // stays, saying it is no longer connected. asmith logs on in the first window: the
     // kept reply's Validate says why it sends nothing under that logon, and asmith's
-    // logout does not ask about it. Once jdoe is signed in again, the reply is
+    // logout asks about neither of jdoe's. Once jdoe is signed in again, the reply is
     // validated under jdoe's new logon.
     void replyWindowOutlivesItsLogon_data()
     {
@@ -577,12 +575,12 @@ private slots:
         QVERIFY(m_server.requestsOf(1041).isEmpty());
         QCOMPARE(reply->addressText()->text(), status);
 
-        // asmith's logout asks the second window's questionnaire, and not the reply.
-        driver.answers = {QMessageBox::No};
+        // asmith's logout asks neither jdoe's questionnaire nor the reply: they wait for jdoe.
         QTimer::singleShot(0, &window, [&window] { emit window.banner()->logoutRequest(); });
         QTRY_VERIFY_WITH_TIMEOUT(CSessionManager::instance()->session()->token.isEmpty(), 10000);
-        QTRY_COMPARE(keeper.currentPageType(), int(KsMainWindow::Login));
-        QCOMPARE(driver.questions, (QStringList{"0?", "1?", "1?"}));
+        QTRY_COMPARE(window.currentPageType(), int(KsMainWindow::Login));
+        QCOMPARE(keeper.currentPageType(), int(KsMainWindow::Answer));
+        QCOMPARE(driver.questions, (QStringList{"0?", "1?"}));
         QVERIFY(reply && !reply->openedQstPath().isEmpty());
 
         // jdoe signed in again: the reply goes out under that logon, and its window closes.
@@ -596,9 +594,11 @@ private slots:
         QCOMPARE(validations.size(), 1);
         QCOMPARE(validations.first().fields.value(1), QStringLiteral("TA2"));
         QCOMPARE(driver.boxes.size(), 2);
-        QCOMPARE(driver.questions.size(), 3);
+        QCOMPARE(driver.questions.size(), 2);
         QCOMPARE(driver.unexpected, QStringList());
         QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
+        if (auto* kept = qobject_cast<KSUI::AnswerPage*>(keeper.answerPage()))
+            kept->qst().modified = false;
     }
 
 private:
