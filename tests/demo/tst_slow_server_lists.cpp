@@ -641,57 +641,77 @@ private slots:
         QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/templates_") + dataTagName()));
     }
 
-    // A project's Templates or Publications page loading when the server
-    // stops, then the server back on the same port: Home, the same project's
-    // page again reads what the failure left unread and shows it, with no word
-    // of the server being unreachable.
+    // A project's Templates or Publications page, or the Templates page's
+    // actions pane, loading when the server stops, then the server back on the
+    // same port: Home, then the same project's page again (through its card or
+    // the Back button) reads what the failure left unread and shows it, with
+    // no word of the server being unreachable.
     void pagesReadAgainWhatAFailureLeftUnread_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("page"); // the card's button, untranslated
+        QTest::addColumn<QString>(
+            "list");                    // "templates", "actions" (the Templates page's pane), "publications"
+        QTest::addColumn<int>("code");  // the request the server stops under
+        QTest::addColumn<bool>("back"); // the page shown again by Back rather than by the card
         // clang-format off
-        QTest::newRow("templates english")    << "en" << "Templates";
-        QTest::newRow("templates french")     << "fr" << "Templates";
-        QTest::newRow("publications french")  << "fr" << "Publications";
+        QTest::newRow("templates english")      << "en" << "templates"    << 1122 << false;
+        QTest::newRow("templates french")       << "fr" << "templates"    << 1122 << false;
+        QTest::newRow("templates french back")  << "fr" << "templates"    << 1122 << true;
+        QTest::newRow("actions pane french")    << "fr" << "actions"      << 1123 << false;
+        QTest::newRow("publications french")    << "fr" << "publications" << 1122 << false;
         // clang-format on
     }
     void pagesReadAgainWhatAFailureLeftUnread()
     {
         QFETCH(QString, language);
-        QFETCH(QString, page);
+        QFETCH(QString, list);
+        QFETCH(int, code);
+        QFETCH(bool, back);
         KSTest::SessionLanguage language_(language);
         KSTest::BoxCatcher boxes;
         KSUI::HomePage* home = homeRead();
         QVERIFY(home);
         KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
-        const QString text = QCoreApplication::translate("KSUI::ProjectWidget", qPrintable(page));
-        const bool templates = page == QLatin1String("Templates");
-        // What the page shows in place of its list: nothing while its rows show.
+        const bool publications = list == QLatin1String("publications");
+        const QString text =
+            QCoreApplication::translate("KSUI::ProjectWidget", publications ? "Publications" : "Templates");
+        // The list looked at: what it shows in place of its rows, and its rows.
+        auto templatesList = [&]() -> KSUI::EmptyAwareListWidget* {
+            auto* page = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
+            if (!page)
+                return nullptr;
+            return list == QLatin1String("actions") ? page->actionsList()->list() : page->templateList();
+        };
+        auto publicationsPage = [&] {
+            return qobject_cast<KSUI::PublicationsPage*>(m_window->page(KsMainWindow::Publications));
+        };
         auto shownText = [&]() -> QString {
-            if (templates) {
-                auto* shown = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
-                return shown ? shown->templateList()->shownText() : QStringLiteral("no page");
-            }
-            auto* shown = qobject_cast<KSUI::PublicationsPage*>(m_window->page(KsMainWindow::Publications));
-            return shown ? shown->shownText() : QStringLiteral("no page");
+            if (publications)
+                return publicationsPage() ? publicationsPage()->shownText() : QStringLiteral("no page");
+            return templatesList() ? templatesList()->shownText() : QStringLiteral("no page");
         };
         auto rows = [&]() -> int {
-            if (templates) {
-                auto* shown = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
-                return shown ? shown->templateList()->count() : 0;
-            }
-            auto* shown = qobject_cast<KSUI::PublicationsPage*>(m_window->page(KsMainWindow::Publications));
-            return shown ? int(shown->cards().size()) : 0;
+            if (publications)
+                return publicationsPage() ? int(publicationsPage()->cards().size()) : 0;
+            return templatesList() ? templatesList()->count() : 0;
         };
 
-        // The server stops once the project's models were asked for.
+        // The server stops once the request was sent, also while a synchronous
+        // request waits for it in a local loop.
         m_server->clearLog();
         m_server->setReplyDelay(kServerDelayMs);
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            if (m_server->requestsOf(code).isEmpty())
+                return;
+            stopper.stop();
+            m_server->stop();
+        });
+        stopper.start(5);
         QPushButton* button = cardButton(home, 101, text);
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsOf(1122).isEmpty(), 20000);
-        m_server->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!stopper.isActive(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(vault->pendingCommands() == 0 && !shownText().isEmpty(), 30000);
         QCOMPARE(rows(), 0);
         QCOMPARE(shownText(), unreachableText());
@@ -703,10 +723,14 @@ private slots:
         m_server->clearLog();
         m_window->onShowHome();
         QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 5000);
-        button = cardButton(home, 101, text);
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsOf(1122).isEmpty(), 10000);
+        if (back) {
+            m_window->onShowPrevious();
+        } else {
+            button = cardButton(home, 101, text);
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsOf(code).isEmpty(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(rows() > 0 && vault->pendingCommands() == 0, 20000);
         QCOMPARE(shownText(), QString());
         QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/read_again_") + dataTagName()));
