@@ -19,7 +19,11 @@
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "pages/projects/project_widget.h"
+#include "pages/publications/publication_right_panel.h"
+#include "pages/publications/publication_widget.h"
 #include "pages/publications/publications_page.h"
+#include "pages/replies/replies_page.h"
+#include "pages/replies/replies_proxy_model.h"
 #include "pages/templates/templates_page.h"
 #include "protocol/command/error_queue.h"
 #include "protocol/instances/ks_instance.h"
@@ -31,9 +35,11 @@
 #include "support/standin_script.h"
 #include "support/widget_env.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
+#include "ui/kit/widgets/styled_check_box.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +53,7 @@ namespace {
 
 // What the issue measured: a server taking 1.2-1.5 s per request.
 constexpr int kServerDelayMs = 1200;
+constexpr int kRepliesDelayMs = 1300;
 
 // Whether something dark is drawn in the band: text on the light page or list
 // background (the spinner is drawn far below it).
@@ -632,6 +639,219 @@ private slots:
         QVERIFY(sampler.samples > 0);
         QVERIFY(savedLoading);
         QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/templates_") + dataTagName()));
+    }
+
+    // A project's Templates or Publications page, or the Templates page's
+    // actions pane, loading when the server stops, then the server back on the
+    // same port: Home, then the same project's page again (through its card or
+    // the Back button) reads what the failure left unread and shows it, with
+    // no word of the server being unreachable.
+    void pagesReadAgainWhatAFailureLeftUnread_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>(
+            "list");                    // "templates", "actions" (the Templates page's pane), "publications"
+        QTest::addColumn<int>("code");  // the request the server stops under
+        QTest::addColumn<bool>("back"); // the page shown again by Back rather than by the card
+        // clang-format off
+        QTest::newRow("templates english")      << "en" << "templates"    << 1122 << false;
+        QTest::newRow("templates french")       << "fr" << "templates"    << 1122 << false;
+        QTest::newRow("templates french back")  << "fr" << "templates"    << 1122 << true;
+        QTest::newRow("actions pane french")    << "fr" << "actions"      << 1123 << false;
+        QTest::newRow("publications french")    << "fr" << "publications" << 1122 << false;
+        // clang-format on
+    }
+    void pagesReadAgainWhatAFailureLeftUnread()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, list);
+        QFETCH(int, code);
+        QFETCH(bool, back);
+        KSTest::SessionLanguage language_(language);
+        KSTest::BoxCatcher boxes;
+        KSUI::HomePage* home = homeRead();
+        QVERIFY(home);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        const bool publications = list == QLatin1String("publications");
+        const QString text =
+            QCoreApplication::translate("KSUI::ProjectWidget", publications ? "Publications" : "Templates");
+        // The list looked at: what it shows in place of its rows, and its rows.
+        auto templatesList = [&]() -> KSUI::EmptyAwareListWidget* {
+            auto* page = qobject_cast<KSUI::TemplatesPage*>(m_window->page(KsMainWindow::Templates));
+            if (!page)
+                return nullptr;
+            return list == QLatin1String("actions") ? page->actionsList()->list() : page->templateList();
+        };
+        auto publicationsPage = [&] {
+            return qobject_cast<KSUI::PublicationsPage*>(m_window->page(KsMainWindow::Publications));
+        };
+        auto shownText = [&]() -> QString {
+            if (publications)
+                return publicationsPage() ? publicationsPage()->shownText() : QStringLiteral("no page");
+            return templatesList() ? templatesList()->shownText() : QStringLiteral("no page");
+        };
+        auto rows = [&]() -> int {
+            if (publications)
+                return publicationsPage() ? int(publicationsPage()->cards().size()) : 0;
+            return templatesList() ? templatesList()->count() : 0;
+        };
+
+        // The server stops once the request was sent, also while a synchronous
+        // request waits for it in a local loop.
+        m_server->clearLog();
+        m_server->setReplyDelay(kServerDelayMs);
+        QTimer stopper;
+        connect(&stopper, &QTimer::timeout, this, [&] {
+            if (m_server->requestsOf(code).isEmpty())
+                return;
+            stopper.stop();
+            m_server->stop();
+        });
+        stopper.start(5);
+        QPushButton* button = cardButton(home, 101, text);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!stopper.isActive(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(vault->pendingCommands() == 0 && !shownText().isEmpty(), 30000);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(shownText(), unreachableText());
+
+        // Back on the same port.
+        QString error;
+        QVERIFY2(m_server->restart(&error), qPrintable(error));
+        m_server->setReplyDelay(0);
+        m_server->clearLog();
+        m_window->onShowHome();
+        QTRY_VERIFY_WITH_TIMEOUT(home->isVisible(), 5000);
+        if (back) {
+            m_window->onShowPrevious();
+        } else {
+            button = cardButton(home, 101, text);
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsOf(code).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() > 0 && vault->pendingCommands() == 0, 20000);
+        QCOMPARE(shownText(), QString());
+        QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/read_again_") + dataTagName()));
+    }
+
+    // The Replies page of the satisfaction campaign on a server answering in
+    // 1.3 s, clicked for from its publication card, then again after going
+    // back: at every look while it loads the page shows with its spinner, no
+    // placeholder value stands for the campaign's own, and the commands that
+    // act on its replies are disabled; once read, they are enabled and the
+    // values show.
+    void repliesWaitVisiblyUntilRead_data()
+    {
+        QTest::addColumn<QString>("language");
+        // clang-format off
+        QTest::newRow("english") << "en";
+        QTest::newRow("french")  << "fr";
+        // clang-format on
+    }
+    void repliesWaitVisiblyUntilRead()
+    {
+        QFETCH(QString, language);
+        KSTest::SessionLanguage language_(language);
+        KSUI::HomePage* home = homeRead();
+        QVERIFY(home);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        m_window->onShowPublications(vault->projects().value(101));
+        auto* publications = qobject_cast<KSUI::PublicationsPage*>(m_window->currentPage());
+        QVERIFY(publications);
+        KSUI::PublicationWidget* card = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (KSUI::PublicationWidget* c : publications->cards()) {
+                    if (c && !c->isRestitution() && c->model() && c->model()->id() == 201)
+                        card = c;
+                }
+                return card && vault->pendingCommands() == 0 && !publications->isRefreshing() &&
+                       publications->isEnabled();
+            }(),
+            20000);
+        const int date = card->dateCombo()->findText(QStringLiteral("31/01/2026"));
+        QVERIFY(date >= 0);
+        card->dateCombo()->setCurrentIndex(date);
+        const QString opened = QCoreApplication::translate("KSUI::PublicationRightPanel", "Opened");
+        QVERIFY(language == QLatin1String("en") || opened != QLatin1String("Opened"));
+        m_server->setReplyDelay(kRepliesDelayMs);
+
+        QStringList visitFaults;
+        for (const char* visitName : {"first", "second"}) {
+            const QString visit = QString::fromLatin1(visitName);
+            m_server->clearLog();
+            auto read = [&] { return m_server->answeredOf(1040) >= 1; };
+            bool firstLook = true;
+            bool savedLoading = false;
+            Sampler sampler([&](QStringList& faults) {
+                auto* page = qobject_cast<KSUI::RepliesPage*>(m_window->page(KsMainWindow::Replies));
+                const bool loading = !read();
+                if (!clickedPageShown(m_window, page, QStringLiteral("Replies"), loading, firstLook, faults))
+                    return loading;
+                faults << spinnerFault(QStringLiteral("page"), page->spinner(), page->rect());
+                KSUI::PublicationRightPanel* panel = page->rightPanel();
+                for (QLabel* label :
+                     {panel->lastIntegrationLabel(), panel->statusLabel(), panel->lastPublicationLabel()}) {
+                    const QString shown = label->isVisible() ? label->text() : QString();
+                    if (shown.contains(QLatin1String("N/A")) || shown.contains(opened))
+                        faults << QStringLiteral("panel: \"%1\" shown while loading").arg(shown);
+                }
+                QList<QWidget*> commands{panel->integrateButton(), panel->statusSwitch(),
+                                         panel->deleteButton()};
+                for (QPushButton* button : panel->actionGroup()->findChildren<QPushButton*>())
+                    commands << button;
+                // Enabled on the page: the window itself may be disabled for a moment.
+                for (QWidget* command : commands) {
+                    if (command->isVisibleTo(page) && command->isEnabledTo(page))
+                        faults << QStringLiteral("panel: \"%1\" enabled while loading")
+                                      .arg(command == panel->statusSwitch()
+                                               ? QStringLiteral("status switch")
+                                               : command->property("text").toString());
+                }
+                faults.removeAll(QString());
+                if (!savedLoading)
+                    savedLoading = KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/replies_") +
+                                                                        dataTagName() + QLatin1Char('_') +
+                                                                        visit + QStringLiteral("_loading"));
+                return true;
+            });
+            card->kindButton()->click();
+            auto* page = qobject_cast<KSUI::RepliesPage*>(m_window->page(KsMainWindow::Replies));
+            QVERIFY(page);
+            QTRY_VERIFY_WITH_TIMEOUT(!firstLook && read(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->isRefreshing() && vault->pendingCommands() == 0, 30000);
+            sampler.stop();
+            QCoreApplication::processEvents();
+            for (const QString& fault : qAsConst(sampler.faults))
+                visitFaults << visit + QStringLiteral(" visit: ") + fault;
+            if (!savedLoading)
+                visitFaults << visit + QStringLiteral(" visit: the page was never seen loading");
+            QCOMPARE(m_window->currentPage(), page);
+
+            // Read: the values and the commands are the campaign's.
+            KSUI::PublicationRightPanel* panel = page->rightPanel();
+            QVERIFY(!page->spinner()->isSpinning());
+            QCOMPARE(page->proxy()->rowCount(), 8);
+            QVERIFY(panel->isVisible());
+            QVERIFY2(panel->statusLabel()->text().contains(opened), qPrintable(panel->statusLabel()->text()));
+            QVERIFY(!panel->lastIntegrationLabel()->text().isEmpty());
+            QVERIFY(panel->statusSwitch()->isVisible() && panel->statusSwitch()->isEnabled());
+            for (QPushButton* button : panel->actionGroup()->findChildren<QPushButton*>()) {
+                if (button != panel->integrateButton())
+                    QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+            }
+            QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/replies_") + dataTagName() +
+                                                         QLatin1Char('_') + visit +
+                                                         QStringLiteral("_loaded")));
+
+            // Back to the publications, whose card opens the page again.
+            m_window->onShowPrevious();
+            QTRY_VERIFY_WITH_TIMEOUT(publications->isVisible(), 5000);
+            QVERIFY(card->isVisible());
+        }
+        QVERIFY2(visitFaults.isEmpty(), qPrintable(visitFaults.join(QStringLiteral("; "))));
     }
 
 private:

@@ -738,6 +738,14 @@ void StandInServer::stop()
     m_worker = nullptr;
 }
 
+bool StandInServer::restart(QString* error)
+{
+    stop();
+    if (m_port)
+        m_options.port = m_port;
+    return start(error);
+}
+
 quint16 StandInServer::port() const
 {
     return m_port;

@@ -129,6 +129,9 @@ public:
 
     bool start(QString* error = nullptr);
     void stop();
+    // Starts again after a stop on the port it had, as a server back from an
+    // outage, with its script and log as they were.
+    bool restart(QString* error = nullptr);
 
     quint16 port() const;
     QString host() const { return QStringLiteral("127.0.0.1"); }

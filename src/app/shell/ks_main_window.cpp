@@ -367,10 +367,15 @@ bool KsMainWindow::showPage(int type, bool addToHistory, bool force)
         return true;
     m_hostLayout->addWidget(m_currentPage, 1);
     auto* base = qobject_cast<KSUI::BasePage*>(m_currentPage);
-    if (base && type != Home && type != Templates && type != Publications)
+    // Replies reads in round trips that wait in local loops: it shows first, so
+    // that the wait shows on it rather than on a blank window.
+    const bool readsShown = type == Replies;
+    if (base && type != Home && type != Templates && type != Publications && !readsShown)
         guardedRefresh(base, false);
     m_currentPage->show();
     m_currentPage->update();
+    if (base && readsShown)
+        guardedRefresh(base, false);
     return true;
 }
 

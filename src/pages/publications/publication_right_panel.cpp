@@ -140,7 +140,10 @@ void PublicationRightPanel::setPublication(KS::CKsPublication* publication,
                                            const QString& lastIntegrationDate)
 {
     m_publication = publication;
+    m_lastIntegrationText = lastIntegrationDate;
     if (!publication)
+        return;
+    if (m_waiting)
         return;
     m_lastPublication->setText(tr("<b>Last Publication Date:</b><br> %1")
                                    .arg(localDateTimeText(publication->executionDate).toHtmlEscaped()));
@@ -154,9 +157,37 @@ void PublicationRightPanel::setPublication(KS::CKsPublication* publication,
 
 void PublicationRightPanel::setCampaignOpened(bool opened)
 {
+    if (m_waiting)
+        return;
     m_status->setChecked(opened);
     m_statusLabel->setText(tr("Status: %1").arg(opened ? tr("Opened") : tr("Closed")));
     m_delete->setVisible(!opened && deletable());
+}
+
+void PublicationRightPanel::setWaiting(bool waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = waiting;
+    for (QWidget* command : {static_cast<QWidget*>(m_integrate), static_cast<QWidget*>(m_followUp),
+                             static_cast<QWidget*>(m_validate), static_cast<QWidget*>(m_status),
+                             static_cast<QWidget*>(m_delete)}) {
+        if (command)
+            command->setEnabled(!waiting);
+    }
+    if (waiting) {
+        // A value not read is not shown as one: the switch's side would say a state too.
+        m_lastPublication->clear();
+        if (m_lastIntegration)
+            m_lastIntegration->clear();
+        m_statusLabel->clear();
+        m_status->hide();
+        m_delete->hide();
+        return;
+    }
+    m_status->show();
+    if (m_publication)
+        setPublication(m_publication, m_lastIntegrationText);
 }
 
 bool PublicationRightPanel::deletable() const
@@ -168,7 +199,7 @@ bool PublicationRightPanel::deletable() const
 
 void PublicationRightPanel::setIntegrateRepliesEnabled(bool enabled)
 {
-    if (m_integrate)
+    if (m_integrate && !m_waiting)
         m_integrate->setEnabled(enabled);
 }
 

@@ -31,6 +31,11 @@ public:
     void setSelectedEntityCount(int count);
     void refreshChart();
     void setDeleteButtonVisible(bool visible);
+    // While the page reads the publication's replies: no value it has not read
+    // shows, and the commands that act on them wait. Ending it shows the values
+    // set meanwhile.
+    void setWaiting(bool waiting);
+    bool isWaiting() const { return m_waiting; }
 
     KS::CKsPublication* publication() const { return m_publication; }
     PublicationChartView* chartView() const { return m_chart; }
@@ -58,6 +63,8 @@ private:
     bool deletable() const;
 
     bool m_restitution;
+    bool m_waiting = false;
+    QString m_lastIntegrationText;
     QPointer<KS::CKsPublication> m_publication;
     QVBoxLayout* m_layout = nullptr;
     PublicationChartView* m_chart = nullptr;

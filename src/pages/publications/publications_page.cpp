@@ -277,9 +277,14 @@ void PublicationsPage::refresh(bool force)
     KS::DataVault* vault = followVault();
     if (!vault)
         return;
-    // The session check is a round trip of its own: the wait shows from its start.
-    if (m_project)
+    ++m_reads;
+    // The session check is a round trip of its own: the wait shows from its start,
+    // and only a read that fails this time says the server cannot be reached.
+    if (m_project) {
         setLoading(true);
+        m_unread = false;
+        m_unreachable = false;
+    }
     // What the page lists stays; a list never read is not said to be empty.
     m_unreachable = !vault->hasSession(&m_unreachableText);
     update();
@@ -593,6 +598,23 @@ QString PublicationsPage::shownText() const
         return QString();
     // A list never read is not said to be empty: the page says why.
     return m_unreachable || m_unread ? m_unreachableText : tr("You don't have any publications");
+}
+
+void PublicationsPage::showEvent(QShowEvent* event)
+{
+    PublicationsPageBase::showEvent(event);
+    // Queued: the window sets the project it shows after showing the page, and
+    // a project read meanwhile is not read twice.
+    m_readsAtShow = m_reads;
+    QMetaObject::invokeMethod(this, &PublicationsPage::readUnread, Qt::QueuedConnection);
+}
+
+void PublicationsPage::readUnread()
+{
+    // A page shown again reads what a failure left unread, rather than keep
+    // saying the server could not be reached.
+    if (isVisible() && m_reads == m_readsAtShow && m_project && (m_unread || m_unreachable) && !m_loading)
+        refresh(true);
 }
 
 void PublicationsPage::paintEvent(QPaintEvent* event)

@@ -79,8 +79,10 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void readUnread();
     void selectProjectInCombo(qint64 id);
     void fillListWidget();
     void layoutCards();
@@ -107,6 +109,9 @@ private:
     bool m_loading = false;
     // A list the page waited for came without an answer: what it lacks is not "empty".
     bool m_unread = false;
+    // Refreshes begun, and their count when the page was last shown.
+    int m_reads = 0;
+    int m_readsAtShow = 0;
     QString m_unreachableText;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_gridWidget = nullptr;

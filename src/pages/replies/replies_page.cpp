@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -138,8 +139,11 @@ RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->addAction(tr("Clear Validations"), this, &RepliesPage::onClearValidations);
-    connect(m_panel->chartView(), &PublicationChartView::rightClicked, this,
-            [this](QMouseEvent* event) { m_contextMenu->popup(event->globalPos()); });
+    connect(m_panel->chartView(), &PublicationChartView::rightClicked, this, [this](QMouseEvent* event) {
+        // Clearing validations acts on replies: none before they are read.
+        if (!m_panel->isWaiting())
+            m_contextMenu->popup(event->globalPos());
+    });
 
     const auto updateCount = [this] { m_panel->setSelectedEntityCount(m_proxy->checkedCount()); };
     connect(m_model, &RepliesTableModel::oneSelected, this, updateCount);
@@ -219,7 +223,10 @@ void RepliesPage::setPublication(KS::CKsPublication* publication)
     updateLayoutForRights();
     if (!publication)
         return;
-    m_panel->setPublication(publication, QStringLiteral("N/A"));
+    // Until its replies are read the panel shows none of its values and its commands wait.
+    const bool read = publication->publicationId() == m_readId;
+    m_panel->setWaiting(m_loads > 0 || !read);
+    m_panel->setPublication(publication, read ? m_integrationText : QString());
     connect(publication, &KS::CKsPublication::aboutToBeDeleted, this,
             &RepliesPage::onPublicationAboutToBeDeleted);
     const KS::KsPublicationId id = publication->publicationId();
@@ -284,14 +291,25 @@ void RepliesPage::updateRightPanel(const std::vector<KS::ReplyRecord>& records)
     if (!m_publication)
         return;
     if (m_publication->hasValidationRight) {
-        QString text = QStringLiteral("N/A");
+        m_integrationText = QStringLiteral("N/A");
         if (m_publication->model() && m_publication->integrationAction())
-            text = localDateTimeText(KS::lastIntegrationDateOf(records));
-        m_panel->setPublication(m_publication, text);
+            m_integrationText = localDateTimeText(KS::lastIntegrationDateOf(records));
+        m_panel->setPublication(m_publication, m_integrationText);
     }
     updateLayoutForRights();
     m_panel->setSelectedEntityCount(m_proxy->checkedCount());
     updateCaption();
+}
+
+void RepliesPage::setLoading(bool loading)
+{
+    // A reload run from inside another's wait (a command's) ends before it.
+    m_loads += loading ? 1 : -1;
+    if (m_loads > 0)
+        startSpinner();
+    else
+        stopSpinner();
+    m_panel->setWaiting(m_loads > 0 || !m_publication || !(m_publication->publicationId() == m_readId));
 }
 
 void RepliesPage::refresh(bool /*force*/)
@@ -299,6 +317,11 @@ void RepliesPage::refresh(bool /*force*/)
     KS::DataVault* vault = pageVault();
     if (!vault || !m_publication || !m_publication->model())
         return;
+    // The wait shows from the session check on, a round trip of its own, with
+    // no row of another campaign under this one's panel.
+    dropRowsOfOtherCampaign();
+    setLoading(true);
+    const auto loaded = qScopeGuard([this] { setLoading(false); });
     if (!vault->hasSession()) {
         dropRowsOfOtherCampaign();
         return;
@@ -339,6 +362,7 @@ void RepliesPage::refresh(bool /*force*/)
         connectFilterSignal();
         return;
     }
+    m_readId = id;
     showAnswers(KS::CKsAnswerList(command));
 }
 

@@ -96,6 +96,9 @@ private:
     void connectFilterSignal();
     void disconnectFilterSignal();
     void reloadNow();
+    // The spinner of a reload; the panel waits while it turns and as long as
+    // the shown publication's replies were not read.
+    void setLoading(bool loading);
     void fitFixedColumns();
     void openConversation(const KS::ReplyEntity& entity, bool canValidate);
     void follow(RepliesCommands::Then then);
@@ -118,6 +121,10 @@ private:
     KS::KsPublicationId m_currentId{-1, QDate()};
     // The campaign whose replies the table shows.
     KS::KsPublicationId m_rowsId{-1, QDate()};
+    // The campaign whose replies were last read from the server, and its last integration date.
+    KS::KsPublicationId m_readId{-1, QDate()};
+    QString m_integrationText;
+    int m_loads = 0;
     QSet<int> m_filteredColumns;
     QMap<int, QVariantList> m_savedFilters;
     // Per column, whether its accepted values leave out one it holds; the proxy

@@ -191,6 +191,34 @@ void TemplatesPage::showEvent(QShowEvent* event)
     const KS::CKsUser* user = pageUser();
     m_import->setVisible(user && user->privilege() > 2);
     TemplatesPageBase::showEvent(event);
+    // Queued: the window sets the project it shows after showing the page, and
+    // a project read meanwhile is not read twice.
+    m_readsAtShow = m_reads;
+    QMetaObject::invokeMethod(this, &TemplatesPage::readUnread, Qt::QueuedConnection);
+}
+
+void TemplatesPage::readUnread()
+{
+    if (!isVisible() || m_reads != m_readsAtShow)
+        return;
+    // A page shown again reads what a failure left unread, rather than keep
+    // saying the server could not be reached.
+    if (m_list->unread) {
+        refresh(true);
+        return;
+    }
+    if (!m_currentModel)
+        return;
+    if (m_actions->list()->unread)
+        m_actions->refreshActions(true, false);
+    if (m_triggers->list()->unread)
+        m_triggers->refreshTriggers(true, false);
+    auto* messages = qobject_cast<MessagesListWidget*>(m_messagesContent);
+    if (messages && messages->list()->unread && pageVault()) {
+        // The pane waits for the details on their way rather than say there are no messages.
+        pageVault()->pullModelDetails(m_currentModel, true, true);
+        setMessagesModel(m_currentModel);
+    }
 }
 
 void TemplatesPage::updatePaneButtons()
@@ -350,16 +378,18 @@ void TemplatesPage::refresh(bool force)
     KS::DataVault* vault = pageVault();
     if (!vault)
         return;
+    ++m_reads;
     // The session check is a round trip of its own: the wait shows from its start.
     if (m_current)
         m_list->startSpinner();
+    // Only a read that fails this time says the server cannot be reached.
+    m_list->unread = false;
     if (!vault->hasSession(&m_list->unreadText)) {
         m_list->stopSpinner();
         m_list->unread = true;
         m_list->viewport()->update();
         return;
     }
-    m_list->unread = false;
     if (!m_current) {
         clearTemplates();
         clearPanes();

@@ -68,6 +68,7 @@ private slots:
     void onTemplateClicked(QListWidgetItem* item);
     void onTemplateDoubleClicked(QListWidgetItem* item);
     void onShouldRefreshModelsList(bool newModelCreated);
+    void readUnread();
 
 private:
     void setExpandedState(bool expanded);
@@ -98,6 +99,9 @@ private:
     TriggersListWidget* m_triggers = nullptr;
     bool m_expanded = true;
     bool m_selectNewModel = false;
+    // Refreshes begun, and their count when the page was last shown.
+    int m_reads = 0;
+    int m_readsAtShow = 0;
 };
 
 } // namespace KSUI
