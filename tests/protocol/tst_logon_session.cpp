@@ -225,6 +225,58 @@ private slots:
         QCOMPARE(copy.login(), QString("jdoe"));
     }
 
+    // A logon is its login on its server's address; the instance's name is only local.
+    void sameAccountGoesByLoginAndAddress_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("http");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<bool>("same");
+        // Compared with jdoe on "test", http://127.0.0.1:8080/ks over HTTP; over TCP with 127.0.0.1:9443.
+        // clang-format off
+        QTest::newRow("http same")                << "jdoe" << "test"    << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << true;
+        QTest::newRow("http login in other case") << "JDoe" << "test"    << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << true;
+        QTest::newRow("http renamed instance")    << "jdoe" << "renamed" << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << true;
+        QTest::newRow("http trailing slash")      << "jdoe" << "test"    << true  << "http://127.0.0.1:8080/ks/" << ""          << 0    << true;
+        QTest::newRow("http other address")       << "jdoe" << "test"    << true  << "http://127.0.0.1:8081/ks"  << ""          << 0    << false;
+        QTest::newRow("http other login")         << "asmith" << "test"  << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << false;
+        QTest::newRow("tcp same")                 << "jdoe" << "test"    << false << ""                          << "127.0.0.1" << 9443 << true;
+        QTest::newRow("tcp renamed, other url")   << "jdoe" << "renamed" << false << "http://elsewhere/ks"       << "127.0.0.1" << 9443 << true;
+        QTest::newRow("tcp other port")           << "jdoe" << "test"    << false << ""                          << "127.0.0.1" << 9444 << false;
+        QTest::newRow("tcp other server")         << "jdoe" << "test"    << false << ""                          << "127.0.0.2" << 9443 << false;
+        // clang-format on
+    }
+    void sameAccountGoesByLoginAndAddress()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, name);
+        QFETCH(bool, http);
+        QFETCH(QString, url);
+        QFETCH(QString, server);
+        QFETCH(int, port);
+        QFETCH(bool, same);
+        const auto instance = [](const QString& name, bool http, const QString& url, const QString& server,
+                                 int port) {
+            KS::KsInstanceParams params;
+            params.name = name;
+            params.useHttp = http;
+            params.url = url;
+            params.server = server;
+            params.port = quint16(port);
+            return params;
+        };
+        const KS::CKsSession kept(
+            "T", "jdoe",
+            instance("test", http, http ? "http://127.0.0.1:8080/ks" : "", "127.0.0.1", http ? 0 : 9443),
+            QString(), 1);
+        const KS::CKsSession later("T2", login, instance(name, http, url, server, port), QString(), 1);
+        QCOMPARE(KS::isSameAccount(kept, later), same);
+        QCOMPARE(KS::isSameAccount(later, kept), same);
+    }
+
     void findUserTakesFirstInListOrder()
     {
         // The first user's login is the second user's e-mail address.

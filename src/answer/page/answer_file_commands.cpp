@@ -440,7 +440,8 @@ bool AnswerPage::closeQst()
         showWarningBox(this, tr("Cannot close as long as a cell is being edited"));
         return false;
     }
-    if (!document->isPreviewMode() && hasUnsentChanges() && !sent) {
+    // A preview is asked too: it takes typing, and what was typed would go without a word.
+    if (hasUnsentChanges() && !sent) {
         const QMessageBox::StandardButton answer = askYesNoCancel(
             this,
             tr("Your answers have neither been transmitted nor saved. Do you want to save your answers?"));

@@ -100,9 +100,7 @@ bool AnswerPage::logonAllowsSending()
     if (sessions->isCurrentLogon(logon.logonSerial))
         return true;
     const KS::CKsSession current = sessions->sessionCopy();
-    if (!current.token.isEmpty() && !sessions->hasEnded(current) &&
-        current.login.compare(logon.login, Qt::CaseInsensitive) == 0 &&
-        current.instance.name == logon.instance.name) {
+    if (!current.token.isEmpty() && !sessions->hasEnded(current) && KS::isSameAccount(current, logon)) {
         // Signed in again as its own account: the questionnaire goes on under that logon.
         rememberLogon();
         updateStatusBar();

@@ -360,33 +360,42 @@ void AnswerItemWidget::editComment()
 {
     QPointer<AnswerItemWidget> self(this);
     const KS::KsId answerId = entry.record.answerId;
+    // The editor starts from the comment as the server holds it, not from what the
+    // label made of it: the label's cleaned document would go back as the comment.
     if (entry.isValidation) {
-        RichTextEditDialog dialog(tr("Edit comment"), QString(), commentLabel->toHtml(), nullptr);
+        const QString comment = entry.record.validationComment;
+        RichTextEditDialog dialog(tr("Edit comment"), QString(), comment, nullptr);
         if (dialog.exec() != QDialog::Accepted || !self)
             return;
         const QString html = dialog.html();
+        if (html == comment)
+            return;
         KS::CKsCommandEditValidationComment command(answerId, html);
         if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
             pageErrors().reportWarnings(tr("Error editing validation comment"), nullptr);
             return;
         }
-        if (self)
-            setSafeRichText(commentLabel, html);
+        if (!self)
+            return;
+        entry.record.validationComment = html;
+        setSafeRichText(commentLabel, html);
         return;
     }
+    const QString comment = entry.record.comment;
     bool accepted = false;
     // No parent: a dialog on the stack must not be owned by a card that may go meanwhile.
-    const QString text =
-        askComment(nullptr, tr("Edit comment"), QString(), commentLabel->toPlainText(), &accepted);
-    if (!accepted || !self)
+    const QString text = askComment(nullptr, tr("Edit comment"), QString(), comment, &accepted);
+    if (!accepted || !self || text == comment)
         return;
     KS::CKsCommandEditAnswerComment command(answerId, text);
     if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
         pageErrors().reportWarnings(tr("Error editing comment"), nullptr);
         return;
     }
-    if (self)
-        commentLabel->setPlainText(text);
+    if (!self)
+        return;
+    entry.record.comment = text;
+    commentLabel->setPlainText(text);
 }
 
 void AnswerItemWidget::changeValidation(bool validate)

@@ -26,4 +26,9 @@ public:
     quint64 logonSerial = 0;
 };
 
+// Whether two sessions are the same account: the same login on the same
+// server address (the address over HTTP, server and port over TCP). The
+// instance's local name plays no part: it can be pointed at another server.
+bool isSameAccount(const CKsSession& a, const CKsSession& b);
+
 } // namespace KS

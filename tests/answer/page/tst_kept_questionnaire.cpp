@@ -21,6 +21,8 @@
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
 #include "sheet/formula/function_registry.h"
+#include "sheet/workbook/sheet.h"
+#include "sheet/workbook/workbook.h"
 #include "support/answer_start.h"
 #include "support/login_instance.h"
 #include "support/protocol_env.h"
@@ -30,7 +32,10 @@
 #include "support/widget_env.h"
 #include "ui/kit/text/rich_text_edit_dialog.h"
 #include "ui/sheetview/painting/cell_control_metrics.h"
+#include "ui/sheetview/sheet_pane.h"
+#include "ui/sheetview/sheet_view.h"
 #include "ui/sheetview/sheetview.h"
+#include "ui/sheetview/workbook_view.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -86,6 +91,53 @@ bool writePackage(const QString& path, const QString& instance = QString())
     KS::CQst document;
     QString error;
     return document.load(path, error) == 0 && document.save(path) == 0;
+}
+
+// A received reply whose B2 takes typing (a text component), with its answers.
+QByteArray answerableReply(const QString& path)
+{
+    KSTest::QstPackage package;
+    package.components(QStringLiteral("<c t=\"e\" h=\"Note\"/>"))
+        .sheets({"First"})
+        .sheet(0, "<rows><r r=\"2\"><c c=\"2\" q=\"0\"/></r></rows>")
+        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
+        .serverInfo(
+            "csntId=\"1A\" qsntId=\"3E8\"",
+            "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr><InstanceName>test</InstanceName>");
+    KS::CQst document;
+    QString error;
+    if (!package.write(path) || document.load(path, error) != 0 || document.save(path) != 0)
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Types text into a cell of the page's grid as a user does: a click, the first
+// character opens the editor, Return closes it.
+bool typeInto(KSUI::AnswerPage& page, int column, int row, const QString& text)
+{
+    auto* frame = dynamic_cast<KS::CWorkbookView*>(page.view());
+    KS::CSheetView* grid = frame ? frame->sheetView() : nullptr;
+    if (!grid)
+        return false;
+    const KS::CellPaintRecord* record = nullptr;
+    // The cell's place is known once the grid has painted it.
+    const bool painted = QTest::qWaitFor(
+        [&] {
+            for (const KS::SheetPane& pane : grid->panes())
+                record = record ? record : pane.findCell(column, row);
+            return record != nullptr;
+        },
+        10000);
+    if (!painted)
+        return false;
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, record->cellRect.center());
+    QTest::keyClicks(grid, text.left(1));
+    if (!grid->editorWidget())
+        return false;
+    QTest::keyClicks(grid->editorWidget(), text.mid(1));
+    QTest::keyClick(grid->editorWidget(), Qt::Key_Return);
+    return !grid->isEditorOpen();
 }
 
 QByteArray fileBytes(const QString& path)
@@ -599,6 +651,156 @@ private slots:
         QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
         if (auto* kept = qobject_cast<KSUI::AnswerPage*>(keeper.answerPage()))
             kept->qst().modified = false;
+    }
+
+    // A reply kept past the end of jdoe's logon on instance "test" goes with jdoe on
+    // that server's address, not with the instance's name: pointed at another server
+    // (as an edit of the Instances page does), "test" signs jdoe in there, and the
+    // reply's Validate refuses with the other-account box, sending nothing to either
+    // server. Signed in again on its own server, the reply goes out.
+    void keptReplyGoesWithItsServerAddress()
+    {
+        KSTest::EndingSessions ending(m_server);
+        StandInServer other;
+        QVERIFY(other.start());
+        other.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const QByteArray users = "OK\t1\t<Users><Item><Login>jdoe</Login><EMail>jdoe@example.org</EMail>"
+                                 "<Privilege>1</Privilege></Item></Users>";
+        for (StandInServer* server : {&m_server, &other}) {
+            server->script(2, "OK");
+            server->script(1142, "OK\t0");
+            server->script(1060, users);
+            server->scriptFor(1121, QStringLiteral("1000"), KSTest::CannedReply::text("OK\t1\t1"));
+        }
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            "OK\tTA\t1\t2024-05-01T10:00:00\t0");
+        other.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                         "OK\tTO\t1\t2024-05-01T10:00:00\t0");
+        KSTest::storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KsMainWindow window;
+        KsMainWindow keeper;
+        for (KsMainWindow* each : {&window, &keeper}) {
+            app->registerWindow(each);
+            each->resize(1200, 700);
+            each->show();
+        }
+        Driver driver({&window, &keeper});
+        QVERIFY(logOn(window, QStringLiteral("jdoe"), QStringLiteral("right")));
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        int opened = 0;
+        for (KsMainWindow* each : {&window, &keeper}) {
+            const QString local = m_dir.filePath(QStringLiteral("mine%1.qstx").arg(opened++));
+            QVERIFY(writePackage(local, QStringLiteral("test")));
+            each->openDocument(local, false, true, false);
+            auto* page = qobject_cast<KSUI::AnswerPage*>(each->answerPage());
+            QVERIFY(page && page->openedQstPath() == local);
+            page->qst().modified = true;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("reply.qstx"));
+        QVERIFY(writePackage(path, QStringLiteral("test")));
+        keeper.onOpenStream(QStringLiteral("Survey.qstx"), fileBytes(path), 7, true, true, false, false);
+        QPointer<KSUI::AnswerPage> reply = qobject_cast<KSUI::AnswerPage*>(keeper.answerWindows().value(0));
+        QVERIFY(reply);
+        QWidget* validate = validateButton(*reply);
+        QVERIFY(validate);
+
+        // The end: the first window lets its questionnaire go, the second keeps its own
+        // and with it the reply.
+        driver.answers = {QMessageBox::No, QMessageBox::Cancel};
+        m_server.script(
+            2, {KSTest::CannedReply::text("ERR\t10003\tSession expired"), KSTest::CannedReply::text("OK")});
+        QTimer::singleShot(0, &window,
+                           [] { CSessionManager::instance()->statusController()->checkStatus(); });
+        QVERIFY(QTest::qWaitFor([&] { return driver.questions.size() == 2; }, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPageType(), int(KsMainWindow::Login), 10000);
+        QTRY_COMPARE(reply->addressText()->text(),
+                     QStringLiteral("  jdoe@example.org - no longer connected"));
+        QCOMPARE(driver.boxes.size(), 1);
+
+        // "test" now names the other server, as the Instances page saves it; jdoe signs in there.
+        KSTest::storeLoginInstance(QStringLiteral("test"), other.url());
+        window.loginPage()->reloadInstances();
+        QVERIFY(logOn(window, QStringLiteral("jdoe"), QStringLiteral("right")));
+        QCOMPARE(CSessionManager::instance()->sessionCopy().token, QStringLiteral("TO"));
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        QTest::mouseClick(validate, Qt::LeftButton);
+        QTRY_COMPARE(driver.boxes.size(), 2);
+        QCOMPARE(driver.boxes.last(),
+                 QStringLiteral("KSAnswer|The session this questionnaire was opened in is "
+                                "over: nothing was sent.\n\nSign in again as jdoe on "
+                                "test to send it."));
+        QVERIFY(reply && !reply->openedQstPath().isEmpty());
+        QCOMPARE(reply->addressText()->text(), QStringLiteral("  jdoe@example.org - no longer connected"));
+        QCOMPARE(other.requestsOf(1041).size(), 0);
+        QCOMPARE(m_server.requestsOf(1041).size(), 0);
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
+    }
+
+    // A reply opened to be validated (a preview: nothing of it can be sent) takes
+    // typing; at the end of its session its window asks as any changed questionnaire
+    // does, so what was typed never goes without a word. Cancel keeps it, typing and all.
+    void typedPreviewIsAskedAtTheEnd_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("cancel keeps it") << int(QMessageBox::Cancel) << true;
+        QTest::newRow("no lets it go") << int(QMessageBox::No) << false;
+    }
+    void typedPreviewIsAskedAtTheEnd()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, kept);
+        KSTest::EndingSessions ending(m_server);
+        KS::KsApplication* app = KS::KsApplication::instance();
+        m_server.script(2, "OK");
+        m_server.script(1142, "OK\t0");
+        m_server.script(1060, "OK\t1\t<Users><Item><Login>jdoe</Login><EMail>jdoe@example.org</EMail>"
+                              "<Privilege>1</Privilege></Item></Users>");
+        m_server.scriptFor(1121, QStringLiteral("1000"), KSTest::CannedReply::text("OK\t1\t1"));
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            "OK\tTA\t1\t2024-05-01T10:00:00\t0");
+        KSTest::storeLoginInstance(QStringLiteral("test"), m_server.url());
+        KsMainWindow window;
+        app->registerWindow(&window);
+        window.resize(1200, 700);
+        window.show();
+        QVERIFY(logOn(window, QStringLiteral("jdoe"), QStringLiteral("right")));
+        QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+
+        const QByteArray bytes = answerableReply(m_dir.filePath(QStringLiteral("answerable.qstx")));
+        QVERIFY(!bytes.isEmpty());
+        window.onOpenStream(QStringLiteral("Survey.qstx"), bytes, 7, true, true, false, false);
+        QPointer<KSUI::AnswerPage> reply = qobject_cast<KSUI::AnswerPage*>(window.answerWindows().value(0));
+        QVERIFY(reply);
+        QVERIFY(reply->qst().isPreviewMode());
+        QVERIFY(validateButton(*reply));
+        QVERIFY(typeInto(*reply, 2, 2, QStringLiteral("Noted")));
+        QCOMPARE(reply->qst().workbook()->sheet(0)->cell(2, 2).value().text(), QStringLiteral("Noted"));
+        QVERIFY(reply->action(KSUI::AnswerPage::ActUndo)->isEnabled());
+
+        Driver driver({&window, reply->window()});
+        driver.answers = {QMessageBox::StandardButton(answer)};
+        m_server.script(
+            2, {KSTest::CannedReply::text("ERR\t10003\tSession expired"), KSTest::CannedReply::text("OK")});
+        QTimer::singleShot(0, &window,
+                           [] { CSessionManager::instance()->statusController()->checkStatus(); });
+        QVERIFY(QTest::qWaitFor([&] { return !driver.questions.isEmpty(); }, 20000));
+        QCOMPARE(driver.questions, QStringList{"1?"});
+        QCOMPARE(driver.questionTexts,
+                 QStringList{"Your answers have neither been transmitted nor saved. Do you want to save your "
+                             "answers?"});
+        if (kept) {
+            QTRY_COMPARE(reply->addressText()->text(),
+                         QStringLiteral("  jdoe@example.org - no longer connected"));
+            QCOMPARE(reply->qst().workbook()->sheet(0)->cell(2, 2).value().text(), QStringLiteral("Noted"));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 10000);
+        }
+        QCOMPARE(driver.questions.size(), 1);
+        QCOMPARE(driver.unexpected, QStringList());
+        QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
     }
 
 private:

@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -32,6 +31,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -118,6 +118,17 @@ void closeErrorBox(QWidget* w, QStringList* titles)
             info->accept();
         }
     }
+}
+
+// The text of the "Comment" element of a comment command's document.
+QString commentOf(const QString& document)
+{
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Comment"))
+            return reader.readElementText();
+    }
+    return QStringLiteral("(no comment element)");
 }
 
 QList<int> codesAfter(const KSTest::StandInServer& server, int from)
@@ -655,9 +666,9 @@ private slots:
             if (auto* rich = qobject_cast<KSUI::RichTextEditDialog*>(w)) {
                 rich->editor()->findChild<QTextEdit*>()->setPlainText("Fine indeed");
                 rich->accept();
-            } else if (auto* input = qobject_cast<QInputDialog*>(w)) {
-                input->setTextValue("Corrected");
-                input->accept();
+            } else if (auto* area = w->findChild<KSUI::MessageTextEdit*>()) {
+                static_cast<QTextEdit*>(area)->setPlainText("Corrected");
+                static_cast<QDialog*>(w)->accept();
             }
         });
         QTest::mouseClick(validation.editCommentButton(), Qt::LeftButton);
@@ -676,6 +687,87 @@ private slots:
         r.effectiveAddress = kRespondent;
         AnswerItemWidget someoneElses(makeEntry(r, false, true), true);
         QVERIFY(!someoneElses.editCommentButton());
+    }
+
+    // The editor starts from the comment as the server sent it, not from the label's
+    // cleaned document or its "No comment": OK without an edit sends nothing (the
+    // label's reading would drop a link, a no-break space, a line separator), and an
+    // edit keeps the rest of the comment as the server has it.
+    void editingStartsFromTheServersComment_data()
+    {
+        QTest::addColumn<bool>("validation");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("code");
+        const QString link = QStringLiteral("<p>Read <a href=\"http://example.org/guide\">the guide</a></p>");
+        const QString plain = QStringLiteral("12\u00a0000 paid\u2028twice");
+        // clang-format off
+        QTest::newRow("validation, untouched")      << true  << link  << ""             << 1072;
+        QTest::newRow("validation, typed")          << true  << link  << " again"       << 1072;
+        QTest::newRow("reply, untouched")           << false << plain << ""             << 1136;
+        QTest::newRow("reply, typed")               << false << "Paid twice, see <b>file</b>" << " 12" << 1136;
+        QTest::newRow("reply without one, typed")   << false << ""    << "First remark" << 1136;
+        // clang-format on
+    }
+    void editingStartsFromTheServersComment()
+    {
+        QFETCH(bool, validation);
+        QFETCH(QString, comment);
+        QFETCH(QString, typed);
+        QFETCH(int, code);
+        loginAs(2);
+        KS::ReplyRecord r = makeRecord(61, 1, "2026-03-02T09:30:00");
+        r.validator = QStringLiteral("manager");
+        r.validationTime = r.answerSentDate.addDays(1);
+        r.effectiveAddress = QStringLiteral("manager@example.org");
+        (validation ? r.validationComment : r.comment) = comment;
+        AnswerItemWidget card(makeEntry(r, validation, true), true);
+        QVERIFY(card.editCommentButton());
+        server().script(code, "OK\t1");
+        QStringList started;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* rich = qobject_cast<KSUI::RichTextEditDialog*>(w)) {
+                KSUI::MessageTextEdit* area = rich->editor()->textArea();
+                started << area->toHtml();
+                if (!typed.isEmpty()) {
+                    area->moveCursor(QTextCursor::End);
+                    QTest::keyClicks(area, typed);
+                }
+                rich->accept();
+            } else if (auto* area = w->findChild<KSUI::MessageTextEdit*>()) {
+                started << area->toPlainText();
+                if (!typed.isEmpty()) {
+                    area->moveCursor(QTextCursor::End);
+                    QTest::keyClicks(area, typed);
+                }
+                static_cast<QDialog*>(w)->accept();
+            }
+        });
+        QTest::mouseClick(card.editCommentButton(), Qt::LeftButton);
+        QCOMPARE(answerer.count, 1);
+        QCOMPARE(started, QStringList{comment});
+        const QList<QStringList> sent = m_fixture->paramsOf(code);
+        if (typed.isEmpty()) {
+            QCOMPARE(sent, QList<QStringList>());
+            return;
+        }
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].value(0), QStringLiteral("61"));
+        const QString written = commentOf(sent[0].value(1));
+        if (validation) {
+            QVERIFY2(written.contains("href=\"http://example.org/guide\"") &&
+                         written.contains("the guide again"),
+                     qPrintable(written));
+        } else {
+            QCOMPARE(written, comment + typed);
+        }
+
+        // A second edit starts from what the server now holds.
+        started.clear();
+        typed.clear();
+        QTest::mouseClick(card.editCommentButton(), Qt::LeftButton);
+        QCOMPARE(started, QStringList{written});
+        QCOMPARE(m_fixture->paramsOf(code).size(), 1);
     }
 
     // An entity with a question without reply, a validated reply with a

@@ -5,9 +5,13 @@
 #include "core/ui/text/bounded_edit.h"
 
 #include <QContextMenuEvent>
-#include <QInputDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace KSUI {
 
@@ -103,22 +107,40 @@ void MessageTextEdit::contextMenuEvent(QContextMenuEvent* event)
 QString askComment(QWidget* parent, const QString& title, const QString& label, const QString& text,
                    bool* accepted)
 {
-    QInputDialog dialog(parent);
-    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+    QDialog dialog(parent);
     dialog.setWindowTitle(title);
-    dialog.setLabelText(label);
     dialog.setFixedSize(800, 300);
-    dialog.setTextValue(text);
-    dialog.setCancelButtonText(QObject::tr("Cancel"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* caption = new QLabel(label, &dialog);
+    caption->setVisible(!label.isEmpty());
+    layout->addWidget(caption);
+    // The text may come from the server: shown bounded, and read back as given
+    // until the user changes it, so an untouched OK returns it unchanged.
+    auto* edit = new MessageTextEdit(&dialog);
+    edit->setAcceptRichText(false);
+    edit->setPlainText(text);
+    // No variables here: the edit's own menu.
+    QObject::connect(edit, &MessageTextEdit::menuRequested, &dialog,
+                     [](QMenu* menu, QPoint globalPos, const std::function<void(QString)>&) {
+                         menu->exec(globalPos);
+                         delete menu;
+                     });
+    layout->addWidget(edit, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QObject::tr("Cancel"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    edit->setFocus();
     bool ok = dialog.exec() == QDialog::Accepted;
-    while (ok && dialog.textValue().isEmpty()) {
+    while (ok && edit->toPlainText().isEmpty()) {
         if (KS::ErrorManager* errors = KS::AppContext::errorManager())
             errors->addMessage(QObject::tr("validCommentsCantBeEmpty"), 1, true);
         ok = dialog.exec() == QDialog::Accepted;
     }
     if (accepted)
         *accepted = ok;
-    return ok ? dialog.textValue() : QString();
+    return ok ? edit->toPlainText() : QString();
 }
 
 } // namespace KSUI

@@ -65,7 +65,8 @@ private:
     QMetaObject::Connection m_changeWatch;
 };
 
-// Asks for a non-empty comment; an empty accepted text is refused with a message.
+// Asks for a non-empty comment in a plain-text editor, starting from `text`; an
+// empty accepted text is refused with a message.
 QString askComment(QWidget* parent, const QString& title, const QString& label, const QString& text,
                    bool* accepted = nullptr);
 
