@@ -36,7 +36,7 @@ ChatItemWidget::ChatItemWidget(const KS::CKsChatItem& chat, QWidget* parent)
     bodyLabel = new ExtendedLabel(middle);
     bodyLabel->setStyleSheet(QStringLiteral(
         "border: 1px solid grey; padding: 3px; background: white; border-radius: 10px; color: #676767;"));
-    bodyLabel->setHtml(safeRichText(chat.bodyText));
+    setSafeRichText(bodyLabel, chat.bodyText);
     connect(bodyLabel, &ExtendedLabel::resized, this, &ConversationItemWidget::resized);
     middleLayout->addWidget(bodyLabel);
     middleLayout->addWidget(makeDateLabel(tr("Sent on "), chat.sentDate, middle));

@@ -1,7 +1,9 @@
 #include "core/ui/text/bounded_edit.h"
 
+#include "core/ui/text/html_cost.h"
 #include "core/ui/text/layout_bound.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -24,7 +26,23 @@ QString plainTextHtml(const QString& text, const QFont& font)
 
 void setBoundedHtml(QTextEdit* edit, const QString& html)
 {
-    edit->setHtml(layoutBoundedHtml(html));
+    const HtmlCost cost = scanHtmlCost(html);
+    if (cost.cheap || cost.unreadable) {
+        edit->setHtml(layoutBoundedHtml(html));
+        return;
+    }
+    // Read once, by the edit itself, and bounded before it is laid out: a
+    // document without a page size is not laid out until it has one again.
+    QTextDocument* document = edit->document();
+    const QSizeF page = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
+    edit->setHtml(html);
+    boundLayout(*document);
+    // What the bound changed is not the user's, and the cursor starts where
+    // it does for any text set.
+    document->setModified(false);
+    edit->moveCursor(QTextCursor::Start);
+    document->setPageSize(page);
 }
 
 void setBoundedPlainText(QTextEdit* edit, const QString& text)

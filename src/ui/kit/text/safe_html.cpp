@@ -1,6 +1,7 @@
 #include "ui/kit/text/safe_html.h"
 
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/bounded_edit.h"
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/layout_bound.h"
 
@@ -462,6 +463,14 @@ QString safeRichText(const QString& text)
         return whitelistHtml(text);
     // Plain text has its long runs too; nothing else in it costs more than its size.
     return Qt::convertFromPlainText(withBreakOpportunities(text), Qt::WhiteSpaceNormal);
+}
+
+void setSafeRichText(QTextEdit* edit, const QString& text)
+{
+    if (Qt::mightBeRichText(text))
+        setBoundedHtml(edit, cleanHtml(text));
+    else
+        setBoundedHtml(edit, Qt::convertFromPlainText(withBreakOpportunities(text), Qt::WhiteSpaceNormal));
 }
 
 QString plainTextTip(const QString& text)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTextEdit;
+
 namespace KSUI {
 
 // Rich text received from the server (validation comments, message bodies)
@@ -14,6 +16,10 @@ QString whitelistHtml(const QString& html);
 // Text for a rich-text label: rich text through the whitelist, plain text
 // escaped with its line breaks kept.
 QString safeRichText(const QString& text);
+
+// The same text put into a text edit, read once by the edit: what is past the
+// bound is bounded on the edit's own reading of it.
+void setSafeRichText(QTextEdit* edit, const QString& text);
 
 // A tip that repeats text from outside (cells, server values) as it stands: Qt
 // shows a tip that looks like markup as rich text, which loads the pictures it
