@@ -4,6 +4,8 @@
 
 #include "core/ui/text/layout_bound.h"
 
+#include "core/ui/text/bounded_edit.h"
+#include "core/ui/text/html_cost.h"
 #include "support/drawn_picture.h"
 #include "support/html_bodies.h"
 #include "support/returns_within.h"
@@ -14,6 +16,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextFrame>
 
 namespace {
@@ -52,6 +55,57 @@ Shown showInLabel(const QString& html)
         return Shown{-1, -1, QString(), {}};
     return Shown{label.document()->size().height(), label.height(), label.document()->toPlainText(),
                  warnings.containing(QStringLiteral("Negative sizes"))};
+}
+
+// Whether the bound keeps Qt's own reading of the body as it is, and the
+// height Qt lays that reading out to at the narrowest width.
+struct QtReading
+{
+    bool kept;
+    qreal height;
+};
+
+QtReading readByQt(const QString& body)
+{
+    QTextDocument document;
+    document.setHtml(body);
+    const QString before = document.toHtml();
+    KSUI::boundLayout(document);
+    if (document.toHtml() != before)
+        return QtReading{false, -1};
+    document.setTextWidth(300);
+    return QtReading{true, document.size().height()};
+}
+
+// A road that shows text from outside, and what it showed.
+enum class Road
+{
+    ChatLabel,
+    RawEdit,
+    BoundedString
+};
+
+Shown showOnRoad(Road road, const QString& body)
+{
+    if (road == Road::ChatLabel) {
+        KSUI::ExtendedLabel label;
+        label.resize(600, 40);
+        KSUI::setSafeRichText(&label, body);
+        label.show();
+        if (!QTest::qWaitForWindowExposed(&label))
+            return Shown{-1, -1, QString(), {}};
+        return Shown{label.document()->size().height(), label.height(), label.document()->toPlainText(), {}};
+    }
+    if (road == Road::RawEdit) {
+        QTextEdit edit;
+        edit.resize(600, 200);
+        KSUI::setBoundedHtml(&edit, body);
+        edit.show();
+        if (!QTest::qWaitForWindowExposed(&edit))
+            return Shown{-1, -1, QString(), {}};
+        return Shown{edit.document()->size().height(), edit.height(), edit.document()->toPlainText(), {}};
+    }
+    return showInLabel(KSUI::layoutBoundedHtml(body));
 }
 
 } // namespace
@@ -132,6 +186,90 @@ private slots:
             document.setTextWidth(600);
             QVERIFY(document.size().height() > 0);
             QCOMPARE(warnings.containing(QStringLiteral("Negative sizes")), QStringList());
+        }
+    }
+
+    // Bodies a quick look read otherwise than Qt: none is let through as it is.
+    void lookBeforeReadingNotTrusted_data()
+    {
+        QTest::addColumn<QString>("body");
+        const QString nbsp(QChar(0xA0));
+        // clang-format off
+        QTest::newRow("margin a.1e7px, ten paragraphs")    << repeated("<p style=\"margin:a a.1e7px\">x</p>", 10);
+        QTest::newRow("margin a.1e7px in a style block")   << "<style>p { margin:a a.1e7px }</style>" + repeated("<p>x</p>", 80);
+        QTest::newRow("table margin a.1e9px")              << "<table style=\"margin:a a.1e9px\"><tr><td>x</td></tr></table>";
+        QTest::newRow("line height after a comment")       << repeated("<p style=\"line-height/**/:16384px\">x</p>", 200);
+        QTest::newRow("font size after a comment")         << "<p style=\"font-size/**/:20000px\">x</p>";
+        QTest::newRow("reference in a style value")        << repeated("<p style=\"margin-bottom&#58;1000000px\">x</p>", 86);
+        QTest::newRow("no-break space after the tag name") << repeated("<p" + nbsp + "style=\"margin-bottom:1000000px\">x</p>", 86);
+        QTest::newRow("white space after <")               << repeated("< p style=\"margin-bottom:1000000px\">x</p>", 86);
+        QTest::newRow("colspan behind a no-break space")   << nested("<table><tr><td" + nbsp + "colspan=\"20000\">", "</td></tr></table>", 2, "x");
+        QTest::newRow("colspan by reference")              << nested("<table><tr><td colspan=\"2&#48;000\">", "</td></tr></table>", 2, "x");
+        // clang-format on
+    }
+    void lookBeforeReadingNotTrusted()
+    {
+        QFETCH(QString, body);
+        QVERIFY(!KSUI::scanHtmlCost(body).cheap);
+        QVERIFY(KSUI::layoutBoundedHtml(body) != body);
+    }
+
+    // The bound counts what Qt lays out: forced lines, tables' content at
+    // their depth, style blocks in the reading; past it the body is plain.
+    void boundCountsWhatQtLaysOut_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("gone");
+        // clang-format off
+        QTest::newRow("600 breaks at 16384px")      << "<p style=\"line-height:16384px\">" + repeated("x<br>", 600) + "</p>"   << "16384";
+        QTest::newRow("2100 breaks at 4096px")      << "<p style=\"line-height:4096px\">" + repeated("x<br>", 2100) + "</p>"   << "4096";
+        QTest::newRow("12 tables, 1 KB")            << nested("<table><tr><td>", "</td></tr></table>", 12, words(1000))        << "<table";
+        QTest::newRow("12 tables, 12 KB")           << nested("<table><tr><td>", "</td></tr></table>", 12, words(12000))       << "<table";
+        QTest::newRow("8 tables, 12 KB")            << nested("<table><tr><td>", "</td></tr></table>", 8, words(12000))        << "<table";
+        QTest::newRow("4000 style blocks")          << repeated("<p>x</p><style>p{color:red}</style>", 4000)                    << "<style";
+        // clang-format on
+    }
+    void boundCountsWhatQtLaysOut()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, gone);
+        const KSTest::ReturnsWithin guard(QByteArray(QTest::currentDataTag()) + " bounded");
+        const QString bounded = KSUI::layoutBoundedHtml(body);
+        QVERIFY(!bounded.contains(gone));
+        QTextDocument document;
+        document.setHtml(bounded);
+        document.setTextWidth(300);
+        QVERIFY(document.size().height() > 0);
+        QVERIFY(document.size().height() < 1 << 23);
+    }
+
+    // Generated bodies: what the look before reading lets through has a Qt
+    // reading within the bound, and every body is shown on every road.
+    void generatedBodiesShown_data()
+    {
+        QTest::addColumn<QString>("body");
+        for (const KSTest::GeneratedBody& body : KSTest::generatedBodies())
+            QTest::newRow(body.name.constData()) << body.html;
+    }
+    void generatedBodiesShown()
+    {
+        QFETCH(QString, body);
+        const QByteArray row = QTest::currentDataTag();
+        if (KSUI::scanHtmlCost(body).cheap) {
+            const KSTest::ReturnsWithin guard(row + " read by Qt");
+            const QtReading reading = readByQt(body);
+            QVERIFY(reading.kept);
+            QVERIFY(reading.height > 0 && reading.height <= KSUI::LayoutBound::kMaxHeight);
+        }
+        const std::pair<Road, const char*> roads[] = {{Road::ChatLabel, " in the chat label"},
+                                                      {Road::RawEdit, " in a raw edit"},
+                                                      {Road::BoundedString, " as bounded HTML"}};
+        for (const auto& road : roads) {
+            const KSTest::ReturnsWithin guard(row + road.second, std::chrono::seconds(60));
+            const Shown shown = showOnRoad(road.first, body);
+            QVERIFY2(shown.height > 0 && shown.labelHeight > 0, road.second);
+            QVERIFY2(shown.height < 1 << 23, road.second);
+            QVERIFY2(shown.text.contains(KSTest::bodyMarker()), road.second);
         }
     }
 
