@@ -24,15 +24,20 @@ constexpr double kCheapPicture = 4096;
 // A font no size is given for: the largest a label's own font is taken to be,
 // and what headings, big text and sizes by name reach.
 constexpr double kCheapBaseFont = 20;
-constexpr double kCheapNamedFont = 96;
+// Qt's sizes by name are steps of 1.5 from the size around them, at most four up.
+constexpr double kCheapNamedScale = 1.5 * 1.5 * 1.5 * 1.5;
+// Letter and word spacing.
+constexpr double kCheapSpacing = 100;
 // The widest a character is drawn and the highest a line is, in its font's size.
 constexpr double kCheapAdvance = 2;
 constexpr double kCheapLineHeight = 1.5;
 // The width lines are counted at, and what each level of indent takes from it.
 constexpr double kCheapWidth = 300;
-constexpr double kCheapIndent = 40;
-// Characters laid out, each table around them doubling what they cost.
+constexpr double kCheapIndent = 80;
+// Characters laid out, each table around them doubling what they cost; and
+// rows times columns, each table around them doubling what they cost.
 constexpr double kCheapTableContent = 65536;
+constexpr double kCheapTableCost = 8192;
 // Past these, Qt's reader alone takes seconds.
 constexpr int kMaxReadDepth = 64;
 constexpr int kMaxReadCells = 2000;
@@ -168,6 +173,7 @@ struct Reading
 {
     int depth = 0;
     int cells = 0;
+    int rows = 0;
     int span = 0;
     int elements = 0;
     double rules = 0;
@@ -211,6 +217,8 @@ Reading readingOf(const QChar* p, int n)
             }
             if (name.is("td") || name.is("th"))
                 ++reading.cells;
+            else if (name.is("tr"))
+                ++reading.rows;
             const bool selfClosing = j + 1 < n && p[j] == QLatin1Char('/') && p[j + 1] == QLatin1Char('>');
             if (!isFlat(name) && !selfClosing) {
                 ++open[key];
@@ -314,7 +322,7 @@ private:
             return false;
         const double elements = reading.elements + 1;
         const double levels = reading.depth + 1;
-        const double font = m_maxFont;
+        const double font = m_named ? m_maxFont * kCheapNamedScale : m_maxFont;
         const double line = std::max(m_fixedLine, font * kCheapLineHeight * m_lineFactor);
         // Every break, block and new line Qt may keep starts a line; between two,
         // each two lines hold at least a line's width of characters.
@@ -325,9 +333,16 @@ private:
         const double perLine = std::floor(width / (font * kCheapAdvance + m_spacing));
         if (!m_tables && perLine > 1)
             wrapped = std::min(wrapped, 2 * (std::ceil(m_textChars / perLine) + segments));
-        const double height = m_lengths + m_sheetLengths * elements + (segments + wrapped) * line;
+        // A table's spacing, padding and border come again for each row and cell.
+        const double tableLengths = m_tableLengths * 2 * (reading.rows + reading.cells + 1);
+        const double height =
+            m_lengths + tableLengths + m_sheetLengths * elements + (segments + wrapped) * line;
+        const double depthCost = std::ldexp(1.0, m_maxTables);
+        const double grid =
+            double(reading.rows + reading.cells + 1) * (reading.cells + 1) * std::max(1, reading.span);
         return height <= LayoutBound::kMaxHeight &&
-               (!m_tables || double(m_textChars) * std::ldexp(1.0, m_maxTables) <= kCheapTableContent);
+               (!m_tables || (double(m_textChars) * depthCost <= kCheapTableContent &&
+                              grid * depthCost <= kCheapTableCost));
     }
 
     static Property kindOf(const Name& name)
@@ -376,7 +391,7 @@ private:
             m_maxIndentLevel = std::max(m_maxIndentLevel, v);
             return;
         case Property::Spacing:
-            m_costly = m_costly || !(px || pt || none) || pixels > kCheapLength;
+            m_costly = m_costly || !(px || pt || none) || pixels > kCheapSpacing;
             m_spacing = std::max(m_spacing, 2 * pixels);
             return;
         case Property::LineHeight:
@@ -518,7 +533,7 @@ private:
         switch (kind) {
         case Property::FontSize:
             if (word.isAny({"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large"}))
-                m_maxFont = std::max(m_maxFont, kCheapNamedFont);
+                m_named = true;
             else
                 m_costly = true;
             return;
@@ -787,12 +802,13 @@ private:
             attributes->height = attributes->height || attribute.is("height");
             lengthAttribute(value, length, true, attribute.is("height") || !element.is("img"));
         } else if (attribute.isAny({"border", "cellpadding", "cellspacing"})) {
+            const double before = m_lengths;
             lengthAttribute(value, length, false, true);
+            m_tableLengths += m_lengths - before;
         } else if (attribute.is("size")) {
-            Number number;
-            if (readNumber(value, length, 0, &number) != length || !(std::fabs(number.value) <= 7))
-                m_costly = true;
-            m_maxFont = std::max(m_maxFont, kCheapNamedFont);
+            // A size by number, 1 to 7; signed sizes add to the size around them.
+            m_costly = m_costly || length != 1 || value[0] < QLatin1Char('1') || value[0] > QLatin1Char('7');
+            m_named = true;
         }
     }
 
@@ -839,8 +855,8 @@ private:
         }
         if (name.isAny({"pre", "nobr"}))
             m_noWrap = true;
-        if (name.isAny({"h1", "h2", "h3", "h4", "h5", "h6", "big", "font"}))
-            m_maxFont = std::max(m_maxFont, kCheapNamedFont);
+        if (name.isAny({"h1", "h2", "h3", "h4", "h5", "h6", "big", "small"}))
+            m_named = true;
         if (name.is("br"))
             ++m_breaks;
         else if (!name.isAny({"span",   "b",    "i",    "u",    "s",     "a",    "em",
@@ -862,6 +878,8 @@ private:
     bool m_costly = false;
     bool m_noWrap = false;
     bool m_tables = false;
+    bool m_named = false;
+    double m_tableLengths = 0;
     double m_lengths = 0;
     double m_sheetLengths = 0;
     double m_horizontal = 0;
