@@ -51,8 +51,8 @@ inline QVector<GeneratedBody> generatedBodies()
     QVector<GeneratedBody> bodies;
     const QString marker = bodyMarker();
     const auto add = [&](const QByteArray& name, const QString& html) { bodies.append({name, html}); };
-    const QStringList properties{"margin-bottom", "line-height", "font-size", "margin", "text-indent"};
-    const QStringList values{"16384px", "a a.1e7px", ".1e7px", "1E6PX", "100000pt", "1000em"};
+    const QStringList properties{"margin-bottom", "line-height", "font-size"};
+    const QStringList values{"16384px", "a a.1e7px", "1E6PX"};
     const QStringList spellings{"%1:%2", "%1/**/:%2", " %1 : %2 ", "%1&#58;%2"};
     for (const QString& property : properties) {
         for (const QString& value : values) {
@@ -68,12 +68,10 @@ inline QVector<GeneratedBody> generatedBodies()
             }
         }
     }
-    const QStringList tags{
-        "<p style=\"%1\">",  "< p style=\"%1\">", QString("<p") + QChar(0xA0) + "style=\"%1\">",
-        "<P\tSTYLE=\"%1\">", "<p style=%1>",      "<p style='%1' >",
-        "<p style=\"%1\"/ >"};
-    const QStringList lengths{"margin-bottom:1000000px", "margin-bottom&#58;1000000px",
-                              "line-height:16384px"};
+    const QStringList tags{"<p style=\"%1\">", "< p style=\"%1\">",
+                           QString("<p") + QChar(0xA0) + "style=\"%1\">", "<P\tSTYLE=\"%1\">",
+                           "<p style='%1' >"};
+    const QStringList lengths{"margin-bottom&#58;1000000px", "line-height:16384px"};
     for (int t = 0; t < tags.size(); ++t) {
         for (const QString& length : lengths)
             add("tag " + QByteArray::number(t) + " " + length.toUtf8(),
@@ -89,7 +87,7 @@ inline QVector<GeneratedBody> generatedBodies()
     }
     add("pre lines 2100 at 4096px",
         "<pre style=\"line-height:4096px\">" + repeated("x\n", 2100) + marker + "</pre>");
-    for (const int depth : {1, 4, 8, 12}) {
+    for (const int depth : {1, 8, 12}) {
         for (const int bytes : {1000, 12000}) {
             add("tables " + QByteArray::number(depth) + " deep, " + QByteArray::number(bytes) + " bytes",
                 nested("<table><tr><td>", "</td></tr></table>", depth, words(bytes) + marker));

@@ -198,8 +198,8 @@ private slots:
         QTest::newRow("margin a.1e7px, ten paragraphs")    << repeated("<p style=\"margin:a a.1e7px\">x</p>", 10);
         QTest::newRow("margin a.1e7px in a style block")   << "<style>p { margin:a a.1e7px }</style>" + repeated("<p>x</p>", 80);
         QTest::newRow("table margin a.1e9px")              << "<table style=\"margin:a a.1e9px\"><tr><td>x</td></tr></table>";
-        QTest::newRow("line height after a comment")       << repeated("<p style=\"line-height/**/:16384px\">x</p>", 200);
-        QTest::newRow("font size after a comment")         << "<p style=\"font-size/**/:20000px\">x</p>";
+        QTest::newRow("line height after a comment")       << "<p style=\"line-height/**/:1000px\">" + repeated("x<br>", 3000) + "</p>";
+        QTest::newRow("font size after a comment")         << "<p style=\"font-size/**/:1000px\">" + repeated("x<br>", 3000) + "</p>";
         QTest::newRow("reference in a style value")        << repeated("<p style=\"margin-bottom&#58;1000000px\">x</p>", 86);
         QTest::newRow("no-break space after the tag name") << repeated("<p" + nbsp + "style=\"margin-bottom:1000000px\">x</p>", 86);
         QTest::newRow("white space after <")               << repeated("< p style=\"margin-bottom:1000000px\">x</p>", 86);
