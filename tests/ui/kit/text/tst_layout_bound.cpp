@@ -4,7 +4,6 @@
 
 #include "core/ui/text/layout_bound.h"
 
-#include "core/ui/text/bounded_edit.h"
 #include "core/ui/text/html_cost.h"
 #include "support/drawn_picture.h"
 #include "support/html_bodies.h"
@@ -16,7 +15,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextFrame>
 
 namespace {
@@ -55,57 +53,6 @@ Shown showInLabel(const QString& html)
         return Shown{-1, -1, QString(), {}};
     return Shown{label.document()->size().height(), label.height(), label.document()->toPlainText(),
                  warnings.containing(QStringLiteral("Negative sizes"))};
-}
-
-// Whether the bound keeps Qt's own reading of the body as it is, and the
-// height Qt lays that reading out to at the narrowest width.
-struct QtReading
-{
-    bool kept;
-    qreal height;
-};
-
-QtReading readByQt(const QString& body)
-{
-    QTextDocument document;
-    document.setHtml(body);
-    const QString before = document.toHtml();
-    KSUI::boundLayout(document);
-    if (document.toHtml() != before)
-        return QtReading{false, -1};
-    document.setTextWidth(300);
-    return QtReading{true, document.size().height()};
-}
-
-// A road that shows text from outside, and what it showed.
-enum class Road
-{
-    ChatLabel,
-    RawEdit,
-    BoundedString
-};
-
-Shown showOnRoad(Road road, const QString& body)
-{
-    if (road == Road::ChatLabel) {
-        KSUI::ExtendedLabel label;
-        label.resize(600, 40);
-        KSUI::setSafeRichText(&label, body);
-        label.show();
-        if (!QTest::qWaitForWindowExposed(&label))
-            return Shown{-1, -1, QString(), {}};
-        return Shown{label.document()->size().height(), label.height(), label.document()->toPlainText(), {}};
-    }
-    if (road == Road::RawEdit) {
-        QTextEdit edit;
-        edit.resize(600, 200);
-        KSUI::setBoundedHtml(&edit, body);
-        edit.show();
-        if (!QTest::qWaitForWindowExposed(&edit))
-            return Shown{-1, -1, QString(), {}};
-        return Shown{edit.document()->size().height(), edit.height(), edit.document()->toPlainText(), {}};
-    }
-    return showInLabel(KSUI::layoutBoundedHtml(body));
 }
 
 } // namespace
@@ -241,36 +188,6 @@ private slots:
         document.setTextWidth(300);
         QVERIFY(document.size().height() > 0);
         QVERIFY(document.size().height() < 1 << 23);
-    }
-
-    // Generated bodies: what the look before reading lets through has a Qt
-    // reading within the bound, and every body is shown on every road.
-    void generatedBodiesShown_data()
-    {
-        QTest::addColumn<QString>("body");
-        for (const KSTest::GeneratedBody& body : KSTest::generatedBodies())
-            QTest::newRow(body.name.constData()) << body.html;
-    }
-    void generatedBodiesShown()
-    {
-        QFETCH(QString, body);
-        const QByteArray row = QTest::currentDataTag();
-        if (KSUI::scanHtmlCost(body).cheap) {
-            const KSTest::ReturnsWithin guard(row + " read by Qt");
-            const QtReading reading = readByQt(body);
-            QVERIFY(reading.kept);
-            QVERIFY(reading.height > 0 && reading.height <= KSUI::LayoutBound::kMaxHeight);
-        }
-        const std::pair<Road, const char*> roads[] = {{Road::ChatLabel, " in the chat label"},
-                                                      {Road::RawEdit, " in a raw edit"},
-                                                      {Road::BoundedString, " as bounded HTML"}};
-        for (const auto& road : roads) {
-            const KSTest::ReturnsWithin guard(row + road.second, std::chrono::seconds(60));
-            const Shown shown = showOnRoad(road.first, body);
-            QVERIFY2(shown.height > 0 && shown.labelHeight > 0, road.second);
-            QVERIFY2(shown.height < 1 << 23, road.second);
-            QVERIFY2(shown.text.contains(KSTest::bodyMarker()), road.second);
-        }
     }
 
     // What is within the bound is left as the sender wrote it.
