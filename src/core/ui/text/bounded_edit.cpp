@@ -27,8 +27,13 @@ QString plainTextHtml(const QString& text, const QFont& font)
 void setBoundedHtml(QTextEdit* edit, const QString& html)
 {
     const HtmlCost cost = scanHtmlCost(html);
-    if (cost.cheap || cost.unreadable) {
-        edit->setHtml(layoutBoundedHtml(html));
+    if (cost.cheap) {
+        edit->setHtml(html);
+        return;
+    }
+    // Its text alone, never read as HTML again.
+    if (cost.unreadable) {
+        setBoundedPlainText(edit, plainTextOfHtml(html));
         return;
     }
     // Read once, by the edit itself, and bounded before it is laid out: a

@@ -44,6 +44,8 @@ constexpr int kMaxReadCells = 2000;
 constexpr int kMaxReadSpan = 1000;
 // Every element is matched against every rule of the style sheets before it.
 constexpr double kMaxReadMatches = 200000;
+// Qt's reader copies what it has read of a block at each forced break.
+constexpr int kMaxReadBreaks = 8192;
 
 bool isSpace(QChar c)
 {
@@ -174,6 +176,7 @@ struct Reading
     int depth = 0;
     int cells = 0;
     int rows = 0;
+    int breaks = 0;
     int span = 0;
     int elements = 0;
     double rules = 0;
@@ -219,6 +222,8 @@ Reading readingOf(const QChar* p, int n)
                 ++reading.cells;
             else if (name.is("tr"))
                 ++reading.rows;
+            else if (name.is("br"))
+                ++reading.breaks;
             const bool selfClosing = j + 1 < n && p[j] == QLatin1Char('/') && p[j + 1] == QLatin1Char('>');
             if (!isFlat(name) && !selfClosing) {
                 ++open[key];
@@ -285,7 +290,7 @@ public:
         const Reading reading = readingOf(m_p, m_n);
         HtmlCost cost;
         cost.unreadable = reading.depth > kMaxReadDepth || reading.cells > kMaxReadCells ||
-                          reading.span > kMaxReadSpan ||
+                          reading.span > kMaxReadSpan || reading.breaks > kMaxReadBreaks ||
                           double(reading.elements) * reading.rules > kMaxReadMatches;
         if (cost.unreadable || reading.depth > kCheapDepth || reading.cells > kCheapCells ||
             reading.span > LayoutBound::kMaxSpan)
