@@ -31,9 +31,9 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
         edit->setHtml(html);
         return;
     }
-    // Its text alone, never read as HTML again.
+    // Its text alone, as plain text: never read as HTML again.
     if (cost.unreadable) {
-        setBoundedPlainText(edit, plainTextOfHtml(html));
+        edit->setPlainText(plainTextOfHtml(html));
         return;
     }
     // Read once, by the edit itself, and bounded before it is laid out: a
