@@ -5,7 +5,10 @@
 //    figure to hold when the cleaner changes (compare instruction counts with
 //    valgrind --tool=callgrind and --benchmark_filter='typical/iterations:(20|120)');
 //  - worst/<name>: bodies that Qt alone lays out in minutes or to a negative
-//    height: what lengths add up to, spans, long runs, deep lists and tables.
+//    height: what lengths add up to, spans, long runs, deep lists and tables,
+//    forced breaks, tables deep with content, style blocks; each up to 256 KB
+//    is to be shown within a second;
+//  - clean/<name>: the cleaner alone on large bodies, as the string roads use it.
 #include "support/html_bodies.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
@@ -64,7 +67,7 @@ void show(benchmark::State& state, const QString& body)
     QApplication::processEvents();
     qreal height = 0;
     for (auto _ : state) {
-        label.setHtml(KSUI::safeRichText(body));
+        KSUI::setSafeRichText(&label, body);
         height = label.document()->size().height();
         benchmark::DoNotOptimize(height);
     }
@@ -80,6 +83,14 @@ void typical(benchmark::State& state)
 void worst(benchmark::State& state, const std::function<QString()>& body)
 {
     show(state, body());
+}
+
+void clean(benchmark::State& state, const std::function<QString()>& make)
+{
+    const QString body = make();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KSUI::whitelistHtml(body));
+    state.counters["KB"] = body.size() / 1024.0;
 }
 
 } // namespace
@@ -103,6 +114,20 @@ BENCHMARK_CAPTURE(worst, rows_20000, [] { return "<table>" + repeated("<tr><td>x
 BENCHMARK_CAPTURE(worst, tables_14_lists_16_deep, [] { return repeated(nested("<table><tr><td>", "</td></tr></table>", 14, nested("<ol><li>", "</li></ol>", 16, "item")), 40); });
 BENCHMARK_CAPTURE(worst, cell_padding_1e30, [] { return QStringLiteral("<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>"); });
 BENCHMARK_CAPTURE(worst, words_256KB, [] { return "<p>" + words(262144) + "</p>"; });
+BENCHMARK_CAPTURE(worst, plain_words_256KB, [] { return words(262144); });
+BENCHMARK_CAPTURE(worst, paragraphs_256KB, [] { return repeated("<p>" + words(1000) + "</p>", 262); });
+BENCHMARK_CAPTURE(worst, breaks_600_at_16384px, [] { return "<p style=\"line-height:16384px\">" + repeated("x<br>", 600) + "</p>"; });
+BENCHMARK_CAPTURE(worst, breaks_2100_at_4096px, [] { return "<p style=\"line-height:4096px\">" + repeated("x<br>", 2100) + "</p>"; });
+BENCHMARK_CAPTURE(worst, breaks_256KB, [] { return repeated("x<br>", 52428); });
+BENCHMARK_CAPTURE(worst, tables_12_deep_12KB, [] { return nested("<table><tr><td>", "</td></tr></table>", 12, words(12000)); });
+BENCHMARK_CAPTURE(worst, tables_8_deep_250KB, [] { return nested("<table><tr><td>", "</td></tr></table>", 8, words(250000)); });
+BENCHMARK_CAPTURE(worst, tables_1_deep_256KB, [] { return nested("<table><tr><td>", "</td></tr></table>", 1, words(262000)); });
+BENCHMARK_CAPTURE(worst, style_blocks_4000, [] { return repeated("<p>x</p><style>p{color:red}</style>", 4000); });
+BENCHMARK_CAPTURE(worst, style_blocks_256KB, [] { return repeated("<p>x</p><style>p{color:red}</style>", 7400); });
+BENCHMARK_CAPTURE(worst, margin_dimension_10, [] { return repeated("<p style=\"margin:a a.1e7px\">x</p>", 10); });
+BENCHMARK_CAPTURE(worst, nested_lists_256KB, [] { return nested("<ul><li>", "</li></ul>", 14500, "x"); });
+BENCHMARK_CAPTURE(clean, words_200KB, [] { return "<p>" + words(204800) + "</p>"; });
+BENCHMARK_CAPTURE(clean, paragraphs_200KB, [] { return repeated("<p>" + words(1000) + "</p>", 205); });
 // clang-format on
 
 int main(int argc, char** argv)

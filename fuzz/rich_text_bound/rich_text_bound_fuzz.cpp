@@ -1,7 +1,7 @@
 // HTML through the bound on what its document may cost, then read and laid out
 // as a label lays it out: the layout comes back with a height above zero and
 // below Qt's fixed-point limit, and a text proven cheap without reading it
-// lays out within the bound.
+// lays out within the bound, and Qt's own reading of it is one the bound keeps.
 // An input whose first byte is 1 takes the plain road instead: the rest,
 // repeated as many times as the second byte says (up to 16), is bounded as
 // plain text and laid out at the narrow width the bound counts lines at.
@@ -63,8 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
     const bool cheap = KSUI::scanHtmlCost(html).cheap;
     const QString bounded = KSUI::layoutBoundedHtml(html);
-    if (cheap && bounded != html)
-        std::abort();
+    if (cheap) {
+        if (bounded != html)
+            std::abort();
+        // What the look before reading passes, Qt's own reading keeps within the bound.
+        QTextDocument reading;
+        reading.setHtml(html);
+        const QString read = reading.toHtml();
+        KSUI::boundLayout(reading);
+        if (reading.toHtml() != read)
+            std::abort();
+    }
     QTextDocument document;
     document.setHtml(bounded);
     document.setTextWidth(300);

@@ -2,7 +2,10 @@
 
 // Building blocks of generated HTML bodies, for the tests and benchmarks of
 // what rich text from outside costs to lay out.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace KSTest {
 
@@ -24,6 +27,85 @@ inline QString nested(const QString& open, const QString& close, int depth, cons
 inline QString words(int bytes)
 {
     return repeated(QStringLiteral("lorem ipsum dolor sit amet "), bytes / 27);
+}
+
+// A generated body, named by how it is spelled; every one shows `marker`.
+struct GeneratedBody
+{
+    QByteArray name;
+    QString html;
+};
+
+inline const QString& bodyMarker()
+{
+    static const QString marker = QStringLiteral("KEEPME");
+    return marker;
+}
+
+// Bodies that Qt reads otherwise than a quick look at them would, or that lay
+// out past Qt's limits unless bounded: lengths in every CSS spelling, tags
+// spelled as Qt still reads them, forced breaks, tables deep with content,
+// style blocks, plain texts and character references.
+inline QVector<GeneratedBody> generatedBodies()
+{
+    QVector<GeneratedBody> bodies;
+    const QString marker = bodyMarker();
+    const auto add = [&](const QByteArray& name, const QString& html) { bodies.append({name, html}); };
+    const QStringList properties{"margin-bottom", "line-height", "font-size"};
+    const QStringList values{"16384px", "a a.1e7px", "1E6PX"};
+    const QStringList spellings{"%1:%2", "%1/**/:%2", " %1 : %2 ", "%1&#58;%2"};
+    for (const QString& property : properties) {
+        for (const QString& value : values) {
+            for (int s = 0; s < spellings.size(); ++s) {
+                const QString declaration = spellings[s].arg(property, value);
+                const QByteArray name =
+                    (property + QLatin1Char(' ') + value + QLatin1String(" spelling ") + QString::number(s))
+                        .toUtf8();
+                add("css " + name, repeated("<p style=\"" + declaration + "\">x</p>", 40) + marker);
+                if (!declaration.contains(QLatin1Char('&')))
+                    add("sheet " + name,
+                        "<style>p {" + declaration + "}</style>" + repeated("<p>x</p>", 40) + marker);
+            }
+        }
+    }
+    const QStringList tags{"<p style=\"%1\">", "< p style=\"%1\">",
+                           QString("<p") + QChar(0xA0) + "style=\"%1\">", "<P\tSTYLE=\"%1\">",
+                           "<p style='%1' >"};
+    const QStringList lengths{"margin-bottom&#58;1000000px", "line-height:16384px"};
+    for (int t = 0; t < tags.size(); ++t) {
+        for (const QString& length : lengths)
+            add("tag " + QByteArray::number(t) + " " + length.toUtf8(),
+                repeated(tags[t].arg(length) + "x</p>", 86) + marker);
+    }
+    for (const int breaks : {600, 2100}) {
+        for (const QString& height : {QStringLiteral("16384px"), QStringLiteral("4096px")}) {
+            add("breaks " + QByteArray::number(breaks) + " at " + height.toUtf8(),
+                "<p style=\"line-height:" + height + "\">" + repeated("x<br>", breaks) + marker + "</p>");
+            add("separators " + QByteArray::number(breaks) + " at " + height.toUtf8(),
+                "<p style=\"line-height:" + height + "\">" + repeated("x&#8232;", breaks) + marker + "</p>");
+        }
+    }
+    add("pre lines 2100 at 4096px",
+        "<pre style=\"line-height:4096px\">" + repeated("x\n", 2100) + marker + "</pre>");
+    for (const int depth : {1, 8, 12}) {
+        for (const int bytes : {1000, 12000}) {
+            add("tables " + QByteArray::number(depth) + " deep, " + QByteArray::number(bytes) + " bytes",
+                nested("<table><tr><td>", "</td></tr></table>", depth, words(bytes) + marker));
+        }
+    }
+    add("colspan 20000 in two tables behind a no-break space",
+        nested(QString("<table><tr><td") + QChar(0xA0) + "colspan=\"20000\">", "</td></tr></table>", 2,
+               marker));
+    add("colspan 20000 by reference",
+        nested("<table><tr><td colspan=\"2&#48;000\">", "</td></tr></table>", 2, marker));
+    for (const int times : {100, 2000, 4000})
+        add("style blocks " + QByteArray::number(times),
+            repeated("<p>x</p><style>p{color:red}</style>", times) + marker);
+    add("plain words 64 KB", words(65536) + marker);
+    add("plain lines 64 KB", repeated("x\n", 32768) + marker);
+    add("plain ampersands", repeated("&", 50000) + marker);
+    add("references", repeated("caf&eacute; &euro;5 &#128512; &amp; &#x2028;", 500) + marker);
+    return bodies;
 }
 
 } // namespace KSTest

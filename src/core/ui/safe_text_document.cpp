@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFormat>
 #include <QUrl>
@@ -242,11 +243,17 @@ void SafeTextDocument::readDrawnSizes()
 {
     m_drawnSizesStale = false;
     m_drawnSizes.clear();
-    const QVector<QTextFormat> formats = allFormats();
-    for (const QTextFormat& format : formats) {
-        if (!format.isImageFormat())
-            continue;
-        const QTextImageFormat image = format.toImageFormat();
+    // The formats in use only: a format the text no longer uses (one bounded
+    // after reading) stays in the document's list.
+    QVector<QTextImageFormat> images;
+    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                images.append(format.toImageFormat());
+        }
+    }
+    for (const QTextImageFormat& image : images) {
         // Named as Qt names it when it asks for the picture.
         QString text = image.name();
         if (text.startsWith(QLatin1String(":/")))

@@ -2,6 +2,9 @@
 
 #include "core/ui/text/layout_bound.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,21 +12,40 @@ namespace KSUI {
 
 namespace {
 
-// What a text may hold and still be proven cheap without reading it: far
-// inside the bound, so that one character a line at the largest font and line
-// height it names stays within it.
+// What a text may hold and still be proven cheap without reading it. Only
+// what this reads exactly as Qt does counts: anything else is read by Qt.
 constexpr double kCheapLength = 1000;
 constexpr double kCheapFontPixels = 100;
 constexpr double kCheapLineFactor = 3;
-constexpr double kCheapHeight = 1000000;
 constexpr int kCheapDepth = 8;
 constexpr int kCheapCells = 500;
 // A picture given no size is drawn at its own, at most this a side.
 constexpr double kCheapPicture = 4096;
+// A font no size is given for: the largest a label's own font is taken to be,
+// and what headings, big text and sizes by name reach.
+constexpr double kCheapBaseFont = 20;
+// Qt's sizes by name are steps of 1.5 from the size around them, at most four up.
+constexpr double kCheapNamedScale = 1.5 * 1.5 * 1.5 * 1.5;
+// Letter and word spacing.
+constexpr double kCheapSpacing = 100;
+// The widest a character is drawn and the highest a line is, in its font's size.
+constexpr double kCheapAdvance = 2;
+constexpr double kCheapLineHeight = 1.5;
+// The width lines are counted at, and what each level of indent takes from it.
+constexpr double kCheapWidth = 300;
+constexpr double kCheapIndent = 80;
+// Characters laid out, each table around them doubling what they cost; and
+// rows times columns, each table around them doubling what they cost.
+constexpr double kCheapTableContent = 65536;
+constexpr double kCheapTableCost = 8192;
 // Past these, Qt's reader alone takes seconds.
 constexpr int kMaxReadDepth = 64;
 constexpr int kMaxReadCells = 2000;
 constexpr int kMaxReadSpan = 1000;
+// Every element is matched against every rule of the style sheets before it.
+constexpr double kMaxReadMatches = 200000;
+// Qt's reader copies what it has read of a block at each forced break.
+constexpr int kMaxReadBreaks = 8192;
 
 bool isSpace(QChar c)
 {
@@ -127,6 +149,137 @@ int readNumber(const QChar* p, int length, int at, Number* number)
     return at;
 }
 
+// Elements Qt's reader closes at their next sibling or never opens around
+// others: they add nothing to how deep elements go.
+bool isFlat(const Name& name)
+{
+    return name.isAny({"p",     "li",    "td",   "th",       "tr",      "dt",  "dd",      "option", "thead",
+                       "tbody", "tfoot", "col",  "colgroup", "caption", "br",  "img",     "hr",     "meta",
+                       "link",  "input", "area", "base",     "param",   "wbr", "basefont"});
+}
+
+bool matchesAt(const QChar* p, int n, int at, const char* word)
+{
+    for (int k = 0; word[k]; ++k) {
+        if (at + k >= n || p[at + k].toLower().unicode() != ushort(word[k]))
+            return false;
+    }
+    return true;
+}
+
+// What Qt's reader has to do, counted so that it can only be more than what
+// it reads: every '<' may open an element whatever follows it, white space is
+// anything Qt takes as such, and a span whose value is not plain digits is
+// taken as the largest.
+struct Reading
+{
+    int depth = 0;
+    int cells = 0;
+    int rows = 0;
+    int breaks = 0;
+    int span = 0;
+    int elements = 0;
+    double rules = 0;
+};
+
+Reading readingOf(const QChar* p, int n)
+{
+    Reading reading;
+    QHash<QByteArray, int> open;
+    int depth = 0;
+    int commas = 0;
+    for (int i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        switch (c.unicode()) {
+        case '<': {
+            ++reading.elements;
+            commas = 0;
+            int j = i + 1;
+            while (j < n && p[j].isSpace())
+                ++j;
+            const bool closing = j < n && p[j] == QLatin1Char('/');
+            if (closing) {
+                ++j;
+                while (j < n && p[j].isSpace())
+                    ++j;
+            }
+            const int start = j;
+            while (j < n && (isAsciiLetter(p[j]) || isDigit(p[j])))
+                ++j;
+            if (j == start)
+                break;
+            const Name name = lowerName(p + start, j - start);
+            const QByteArray key = name.text[0] ? QByteArray(name.text) : QByteArray("?");
+            if (closing) {
+                int& count = open[key];
+                if (count > 0) {
+                    --count;
+                    --depth;
+                }
+                break;
+            }
+            if (name.is("td") || name.is("th"))
+                ++reading.cells;
+            else if (name.is("tr"))
+                ++reading.rows;
+            else if (name.is("br"))
+                ++reading.breaks;
+            const bool selfClosing = j + 1 < n && p[j] == QLatin1Char('/') && p[j + 1] == QLatin1Char('>');
+            if (!isFlat(name) && !selfClosing) {
+                ++open[key];
+                reading.depth = std::max(reading.depth, ++depth);
+            }
+            break;
+        }
+        case '{':
+            // Each selector of a rule is a rule of its own.
+            reading.rules += 1 + commas;
+            commas = 0;
+            break;
+        case ',':
+            ++commas;
+            break;
+        case '}':
+        case ';':
+            commas = 0;
+            break;
+        case 'c':
+        case 'C':
+        case 'r':
+        case 'R': {
+            if (!matchesAt(p, n, i, "colspan") && !matchesAt(p, n, i, "rowspan"))
+                break;
+            int j = i + 7;
+            while (j < n && p[j].isSpace())
+                ++j;
+            if (j >= n || p[j] != QLatin1Char('='))
+                break;
+            ++j;
+            while (j < n && p[j].isSpace())
+                ++j;
+            if (j < n && (p[j] == QLatin1Char('"') || p[j] == QLatin1Char('\'')))
+                ++j;
+            int value = 0;
+            const int digits = j;
+            while (j < n && isDigit(p[j])) {
+                value = std::min(value * 10 + (p[j].unicode() - '0'), kMaxReadSpan + 1);
+                ++j;
+            }
+            const bool plain =
+                j > digits && (j == n || p[j] == QLatin1Char('"') || p[j] == QLatin1Char('\'') ||
+                               p[j] == QLatin1Char('>') || p[j] == QLatin1Char('/') || isSpace(p[j]));
+            reading.span = std::max(reading.span, plain ? value : kMaxReadSpan + 1);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return reading;
+}
+
+// Reads a text as Qt would only where it can tell exactly what Qt makes of it:
+// the first thing it does not recognise makes the text costly, to be read by Qt.
 class Scanner
 {
 public:
@@ -134,29 +287,25 @@ public:
 
     HtmlCost run()
     {
-        int i = 0;
-        while (i < m_n) {
-            const QChar c = m_p[i];
-            if (c == QLatin1Char('<')) {
-                i = tag(i);
-                continue;
-            }
-            ++m_textChars;
-            if (breaksRun(c)) {
-                m_run = 0;
-            } else if (++m_run > m_maxRun) {
-                m_maxRun = m_run;
-            }
-            ++i;
-        }
+        const Reading reading = readingOf(m_p, m_n);
         HtmlCost cost;
-        cost.unreadable = m_maxDepth > kMaxReadDepth || m_cells > kMaxReadCells || m_maxSpan > kMaxReadSpan;
-        const double line = std::max(m_fixedLine, m_maxFont * 1.25 * m_lineFactor);
-        const double elements = double(m_blocks) + m_cells + 1;
-        const double height = m_lengths + m_sheetLengths * elements + double(m_textChars + m_blocks) * line;
-        cost.cheap = !m_costly && !cost.unreadable && m_maxRun <= LayoutBound::kMaxRun &&
-                     !(m_noWrap && m_textChars > LayoutBound::kMaxRun) && m_maxDepth <= kCheapDepth &&
-                     m_cells <= kCheapCells && m_maxSpan <= LayoutBound::kMaxSpan && height <= kCheapHeight;
+        cost.unreadable = reading.depth > kMaxReadDepth || reading.cells > kMaxReadCells ||
+                          reading.span > kMaxReadSpan || reading.breaks > kMaxReadBreaks ||
+                          double(reading.elements) * reading.rules > kMaxReadMatches;
+        if (cost.unreadable || reading.depth > kCheapDepth || reading.cells > kCheapCells ||
+            reading.span > LayoutBound::kMaxSpan)
+            return cost;
+        int i = 0;
+        while (i < m_n && !m_costly) {
+            const QChar c = m_p[i];
+            if (c == QLatin1Char('<'))
+                i = tag(i);
+            else if (c == QLatin1Char('&'))
+                i = reference(i);
+            else
+                text(m_p[i++]);
+        }
+        cost.cheap = !m_costly && withinBound(reading);
         return cost;
     }
 
@@ -168,40 +317,66 @@ private:
         LineHeight,
         FontSize,
         WhiteSpace,
+        Spacing,
         Length
     };
 
-    // By the first letter first: a body names the same few properties many times.
-    static Property kindOf(const Name& name)
+    bool withinBound(const Reading& reading) const
     {
-        switch (name.text[0]) {
-        case 'f':
-            // The shorthand gives a size too.
-            if (name.isAny({"font-size", "font"}))
-                return Property::FontSize;
-            return name.is("font-weight") ? Property::Ignored : Property::Length;
-        case 'l':
-            return name.is("line-height") ? Property::LineHeight : Property::Length;
-        case 'w':
-            return name.is("white-space") ? Property::WhiteSpace : Property::Length;
-        case '-':
-            if (name.isAny({"-qt-block-indent", "-qt-list-indent"}))
-                return Property::Indent;
-            // Qt's own properties that are no length.
-            return name.isAny({"-qt-user-state", "-qt-paragraph-type", "-qt-fg-texture-cachekey",
-                               "-qt-bg-texture-cachekey"})
-                       ? Property::Ignored
-                       : Property::Length;
-        case 'z':
-        case 'o':
-            return name.isAny({"z-index", "opacity"}) ? Property::Ignored : Property::Length;
-        default:
-            // A property this does not know is taken as a length: margin, padding...
-            return Property::Length;
-        }
+        if (m_maxRun > LayoutBound::kMaxRun || (m_noWrap && m_textChars > LayoutBound::kMaxRun))
+            return false;
+        const double elements = reading.elements + 1;
+        const double levels = reading.depth + 1;
+        const double font = m_named ? m_maxFont * kCheapNamedScale : m_maxFont;
+        const double line = std::max(m_fixedLine, font * kCheapLineHeight * m_lineFactor);
+        // Every break, block and new line Qt may keep starts a line; between two,
+        // each two lines hold at least a line's width of characters.
+        const double segments = double(m_breaks) + m_blocks + m_newLines + elements;
+        double wrapped = m_textChars;
+        const double width = kCheapWidth - m_horizontal * levels - m_sheetHorizontal * elements -
+                             kCheapIndent * (m_maxIndents + m_maxIndentLevel * levels);
+        const double perLine = std::floor(width / (font * kCheapAdvance + m_spacing));
+        if (!m_tables && perLine > 1)
+            wrapped = std::min(wrapped, 2 * (std::ceil(m_textChars / perLine) + segments));
+        // A table's spacing, padding and border come again for each row and cell.
+        const double tableLengths = m_tableLengths * 2 * (reading.rows + reading.cells + 1);
+        const double height =
+            m_lengths + tableLengths + m_sheetLengths * elements + (segments + wrapped) * line;
+        const double depthCost = std::ldexp(1.0, m_maxTables);
+        const double grid =
+            double(reading.rows + reading.cells + 1) * (reading.cells + 1) * std::max(1, reading.span);
+        return height <= LayoutBound::kMaxHeight &&
+               (!m_tables || (double(m_textChars) * depthCost <= kCheapTableContent &&
+                              grid * depthCost <= kCheapTableCost));
     }
 
-    void number(Property kind, const Number& n)
+    static Property kindOf(const Name& name)
+    {
+        if (name.is("font-size"))
+            return Property::FontSize;
+        if (name.is("line-height"))
+            return Property::LineHeight;
+        if (name.is("white-space"))
+            return Property::WhiteSpace;
+        if (name.isAny({"letter-spacing", "word-spacing"}))
+            return Property::Spacing;
+        if (name.isAny({"-qt-block-indent", "-qt-list-indent"}))
+            return Property::Indent;
+        if (name.isAny({"font-weight", "-qt-user-state", "-qt-paragraph-type", "-qt-fg-texture-cachekey",
+                        "-qt-bg-texture-cachekey", "z-index", "opacity"}))
+            return Property::Ignored;
+        // A property this does not know is taken as a length: margin, padding...
+        return Property::Length;
+    }
+
+    static bool isHorizontal(const Name& name)
+    {
+        return name.isAny({"margin", "margin-left", "margin-right", "padding", "padding-left",
+                           "padding-right", "text-indent", "border", "border-width", "border-left-width",
+                           "border-right-width"});
+    }
+
+    void number(Property kind, const Number& n, bool horizontal, bool sheet)
     {
         const double v = n.value;
         if (!std::isfinite(v) || v < 0) {
@@ -211,16 +386,21 @@ private:
         const bool px = n.unit.is("px");
         const bool pt = n.unit.is("pt");
         const bool none = n.unit.text[0] == 0 && !n.percent;
+        const double pixels = pt ? v * kPixelsPerPoint : v;
         switch (kind) {
         case Property::Ignored:
         case Property::WhiteSpace:
             return;
         case Property::Indent:
-            m_costly = m_costly || v > kCheapDepth;
+            m_costly = m_costly || !none || v > kCheapDepth;
+            m_maxIndentLevel = std::max(m_maxIndentLevel, v);
+            return;
+        case Property::Spacing:
+            m_costly = m_costly || !(px || pt || none) || pixels > kCheapSpacing;
+            m_spacing = std::max(m_spacing, 2 * pixels);
             return;
         case Property::LineHeight:
             if (px || pt) {
-                const double pixels = pt ? v * kPixelsPerPoint : v;
                 m_costly = m_costly || pixels > kCheapLength;
                 m_fixedLine = std::max(m_fixedLine, pixels);
             } else {
@@ -231,7 +411,6 @@ private:
             return;
         case Property::FontSize:
             if (px || pt) {
-                const double pixels = pt ? v * kPixelsPerPoint : v;
                 m_costly = m_costly || pixels > kCheapFontPixels;
                 m_maxFont = std::max(m_maxFont, pixels);
             } else {
@@ -240,91 +419,166 @@ private:
             }
             return;
         case Property::Length:
+            double length = pixels;
             if (px || pt) {
-                const double pixels = pt ? v * kPixelsPerPoint : v;
                 m_costly = m_costly || pixels > kCheapLength;
-                *m_lengthsNow += pixels;
-            } else if (n.unit.isAny({"em", "ex", "rem"})) {
+            } else if (n.unit.isAny({"em", "ex"})) {
+                // Relative to the largest font that may apply.
                 m_costly = m_costly || v > 10;
-                *m_lengthsNow += v * kCheapFontPixels;
+                length = v * kCheapFontPixels;
             } else if (n.percent) {
                 m_costly = m_costly || v > 100;
+                return;
             } else {
                 m_costly = m_costly || !none || v != 0;
+                return;
+            }
+            (sheet ? m_sheetLengths : m_lengths) += length;
+            if (horizontal) {
+                if (sheet)
+                    m_sheetHorizontal = std::max(m_sheetHorizontal, length);
+                else
+                    m_horizontal = std::max(m_horizontal, length);
             }
             return;
         }
     }
 
-    // One CSS declaration, "property: value".
-    void declaration(const QChar* p, int length)
+    static bool endsToken(const QChar* v, int n, int at)
     {
-        int colon = 0;
-        while (colon < length && p[colon] != QLatin1Char(':'))
-            ++colon;
-        if (colon == length)
-            return;
-        int start = 0;
-        int end = colon;
-        while (start < end && isSpace(p[start]))
-            ++start;
-        while (end > start && isSpace(p[end - 1]))
-            --end;
-        const QChar* v = p + colon + 1;
-        const int n = length - colon - 1;
-        // Only numbers cost, and white space that does not wrap.
-        bool digits = false;
-        for (int i = 0; i < n && !digits; ++i)
-            digits = isDigit(v[i]);
-        if (!digits && !(end - start == 11 && (p[start] == QLatin1Char('w') || p[start] == QLatin1Char('W'))))
-            return;
-        const Property kind = kindOf(lowerName(p + start, end - start));
-        if (kind == Property::WhiteSpace) {
-            // pre-wrap and pre-line wrap; pre and nowrap do not.
-            const QString value = QString(v, n).trimmed().toLower();
-            m_noWrap = m_noWrap || value == QLatin1String("pre") || value == QLatin1String("nowrap");
-            return;
-        }
+        return at >= n || isSpace(v[at]) || v[at] == QLatin1Char(',');
+    }
+
+    // A value, token by token; costly at any token this does not know exactly.
+    void value(const Name& property, const QChar* v, int n, bool sheet)
+    {
+        const Property kind = kindOf(property);
+        const bool horizontal = isHorizontal(property);
         int i = 0;
-        while (i < n) {
+        while (i < n && !m_costly) {
             const QChar c = v[i];
-            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            if (isSpace(c) || c == QLatin1Char(',')) {
                 ++i;
-                while (i < n && v[i] != c)
-                    ++i;
-                ++i;
-            } else if (isAsciiLetter(c) || c == QLatin1Char('#') || c == QLatin1Char('_') ||
-                       c.unicode() >= 0x80) {
-                // A word, digits in it or not (#1e3000, h1, x1e30).
-                ++i;
-                while (i < n &&
-                       (v[i].isLetterOrNumber() || v[i] == QLatin1Char('-') || v[i] == QLatin1Char('_') ||
-                        v[i] == QLatin1Char('#') || v[i] == QLatin1Char('.')))
-                    ++i;
-            } else if (isDigit(c) || c == QLatin1Char('.') ||
-                       ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i + 1 < n &&
-                        (isDigit(v[i + 1]) || v[i + 1] == QLatin1Char('.')))) {
-                Number number;
-                const int after = readNumber(v, n, i, &number);
-                if (after == i) {
-                    ++i;
-                    continue;
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                int j = i + 1;
+                while (j < n && v[j] != c && v[j] != QLatin1Char('\\') && v[j] != QLatin1Char('\n'))
+                    ++j;
+                if (j >= n || v[j] != c || !endsToken(v, n, j + 1)) {
+                    m_costly = true;
+                    return;
                 }
-                i = after;
-                this->number(kind, number);
+                i = j + 1;
+            } else if (c == QLatin1Char('#')) {
+                int j = i + 1;
+                while (j < n && (isDigit(v[j]) ||
+                                 (v[j].toLower() >= QLatin1Char('a') && v[j].toLower() <= QLatin1Char('f'))))
+                    ++j;
+                m_costly = j == i + 1 || j - i > 9 || !endsToken(v, n, j);
+                i = j;
+            } else if (isAsciiLetter(c) || c == QLatin1Char('_') ||
+                       (c == QLatin1Char('-') && i + 1 < n &&
+                        (isAsciiLetter(v[i + 1]) || v[i + 1] == QLatin1Char('-')))) {
+                int j = i + 1;
+                while (j < n && (isAsciiLetter(v[j]) || v[j] == QLatin1Char('-') || v[j] == QLatin1Char('_')))
+                    ++j;
+                if (!endsToken(v, n, j)) {
+                    m_costly = true;
+                    return;
+                }
+                word(kind, lowerName(v + i, j - i));
+                i = j;
+            } else if (isDigit(c) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+                       c == QLatin1Char('+')) {
+                int j = i;
+                if (c == QLatin1Char('-') || c == QLatin1Char('+'))
+                    ++j;
+                const int digits = j;
+                while (j < n && isDigit(v[j]))
+                    ++j;
+                if (j < n && v[j] == QLatin1Char('.')) {
+                    ++j;
+                    const int fraction = j;
+                    while (j < n && isDigit(v[j]))
+                        ++j;
+                    if (j == fraction) {
+                        m_costly = true;
+                        return;
+                    }
+                }
+                if (j == digits) {
+                    m_costly = true;
+                    return;
+                }
+                Number number;
+                const int unit = j;
+                while (j < n && isAsciiLetter(v[j]))
+                    ++j;
+                number.unit = lowerName(v + unit, j - unit);
+                if (j == unit && j < n && v[j] == QLatin1Char('%')) {
+                    number.percent = true;
+                    ++j;
+                }
+                const bool knownUnit =
+                    number.percent || j == unit || number.unit.isAny({"px", "pt", "em", "ex"});
+                if (!knownUnit || !endsToken(v, n, j)) {
+                    m_costly = true;
+                    return;
+                }
+                number.value = QString(v + i, unit - i).toDouble();
+                this->number(kind, number, horizontal, sheet);
+                i = j;
             } else {
-                ++i;
+                m_costly = true;
             }
         }
     }
 
-    void css(const QChar* p, int length)
+    void word(Property kind, const Name& word)
+    {
+        switch (kind) {
+        case Property::FontSize:
+            if (word.isAny({"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large"}))
+                m_named = true;
+            else
+                m_costly = true;
+            return;
+        case Property::WhiteSpace:
+            if (word.isAny({"pre", "nowrap"}))
+                m_noWrap = true;
+            else if (!word.isAny({"normal", "pre-wrap", "pre-line"}))
+                m_costly = true;
+            return;
+        case Property::LineHeight:
+        case Property::Spacing:
+        case Property::Indent:
+            m_costly = m_costly || !word.is("normal");
+            return;
+        default:
+            return;
+        }
+    }
+
+    // Declarations "property: value" between semicolons.
+    void declarations(const QChar* p, int length, bool sheet)
     {
         int i = 0;
-        while (i < length) {
-            const int start = i;
-            while (i < length && p[i] != QLatin1Char(';') && p[i] != QLatin1Char('{') &&
-                   p[i] != QLatin1Char('}')) {
+        while (i < length && !m_costly) {
+            while (i < length && (isSpace(p[i]) || p[i] == QLatin1Char(';')))
+                ++i;
+            if (i == length)
+                return;
+            const int name = i;
+            while (i < length && (isAsciiLetter(p[i]) || p[i] == QLatin1Char('-')))
+                ++i;
+            const Name property = lowerName(p + name, i - name);
+            while (i < length && isSpace(p[i]))
+                ++i;
+            if (property.text[0] == 0 || i == length || p[i] != QLatin1Char(':') || property.is("font")) {
+                m_costly = true;
+                return;
+            }
+            const int start = ++i;
+            while (i < length && p[i] != QLatin1Char(';')) {
                 if (p[i] == QLatin1Char('"') || p[i] == QLatin1Char('\'')) {
                     const QChar quote = p[i++];
                     while (i < length && p[i] != quote)
@@ -332,22 +586,250 @@ private:
                 }
                 ++i;
             }
-            declaration(p + start, std::min(i, length) - start);
+            value(property, p + start, std::min(i, length) - start, sheet);
+        }
+    }
+
+    bool hasCssEscapes(const QChar* p, int length) const
+    {
+        for (int i = 0; i < length; ++i) {
+            const QChar c = p[i];
+            if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}') ||
+                c == QLatin1Char('<') || c == QLatin1Char('!') || c == QLatin1Char('@') ||
+                (c == QLatin1Char('/') && i + 1 < length && p[i + 1] == QLatin1Char('*')))
+                return true;
+        }
+        return false;
+    }
+
+    // A style sheet: rules of simple selectors and declarations.
+    void sheet(const QChar* p, int length)
+    {
+        int i = 0;
+        while (i < length && !m_costly) {
+            const int open = QStringView(p + i, length - i).indexOf(QLatin1Char('{'));
+            if (open < 0) {
+                for (; i < length; ++i)
+                    m_costly = m_costly || !isSpace(p[i]);
+                return;
+            }
+            for (int s = i; s < i + open; ++s) {
+                const QChar c = p[s];
+                if (!(isAsciiLetter(c) || isDigit(c) || isSpace(c) || c == QLatin1Char(',') ||
+                      c == QLatin1Char('.') || c == QLatin1Char('#') || c == QLatin1Char('-') ||
+                      c == QLatin1Char('_') || c == QLatin1Char(':') || c == QLatin1Char('>') ||
+                      c == QLatin1Char('*'))) {
+                    m_costly = true;
+                    return;
+                }
+            }
+            const int start = i + open + 1;
+            const int close = QStringView(p + start, length - start).indexOf(QLatin1Char('}'));
+            if (close < 0 || hasCssEscapes(p + start, close)) {
+                m_costly = true;
+                return;
+            }
+            declarations(p + start, close, true);
+            i = start + close + 1;
+        }
+    }
+
+    // Index after a reference at `at`; only those read the same everywhere are known.
+    int reference(int at)
+    {
+        static const char* const known[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;"};
+        for (const char* name : known) {
+            if (QStringView(m_p + at, std::min<int>(m_n - at, 6)).startsWith(QLatin1String(name))) {
+                text(name[1] == 'n' ? QChar(QChar::Nbsp) : QChar(QLatin1Char('x')));
+                return at + int(std::strlen(name));
+            }
+        }
+        m_costly = true;
+        return at + 1;
+    }
+
+    void text(QChar c)
+    {
+        const ushort u = c.unicode();
+        // Line and paragraph separators, and what Qt may read as one.
+        if (u == 0x2028 || u == 0x2029 || u == 0x85 || u == 0x0B || u == 0x0C) {
+            m_costly = true;
+            return;
+        }
+        ++m_textChars;
+        if (c == QLatin1Char('\n'))
+            ++m_newLines;
+        if (breaksRun(c))
+            m_run = 0;
+        else
+            m_maxRun = std::max(m_maxRun, ++m_run);
+    }
+
+    static bool isTagSpace(QChar c)
+    {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r');
+    }
+
+    // Index after the markup that starts at `at`, a '<'.
+    int tag(int at)
+    {
+        const QChar* p = m_p;
+        const int n = m_n;
+        int i = at + 1;
+        if (i < n && p[i] == QLatin1Char('!')) {
+            if (matchesAt(p, n, i, "!--")) {
+                const int close = QStringView(p, n).indexOf(QLatin1String("-->"), i + 3);
+                m_costly = close < 0;
+                return close < 0 ? n : close + 3;
+            }
+            const int close = QStringView(p, n).indexOf(QLatin1Char('>'), i);
+            const int other = QStringView(p, n).indexOf(QLatin1Char('<'), i);
+            m_costly = !matchesAt(p, n, i, "!doctype") || close < 0 || (other >= 0 && other < close);
+            return close < 0 ? n : close + 1;
+        }
+        const bool closing = i < n && p[i] == QLatin1Char('/');
+        if (closing)
             ++i;
+        const int nameStart = i;
+        if (i < n && isAsciiLetter(p[i]))
+            ++i;
+        while (i < n && (isAsciiLetter(p[i]) || isDigit(p[i])))
+            ++i;
+        const Name name = lowerName(p + nameStart, i - nameStart);
+        if (name.text[0] == 0 || i >= n ||
+            !(isTagSpace(p[i]) || p[i] == QLatin1Char('>') || p[i] == QLatin1Char('/'))) {
+            m_costly = true;
+            return n;
+        }
+        Attributes attributes;
+        while (i < n && !m_costly) {
+            while (i < n && isTagSpace(p[i]))
+                ++i;
+            if (i >= n)
+                break;
+            if (p[i] == QLatin1Char('>'))
+                break;
+            if (p[i] == QLatin1Char('/')) {
+                if (i + 1 < n && p[i + 1] == QLatin1Char('>') && !closing) {
+                    ++i;
+                    break;
+                }
+                m_costly = true;
+                break;
+            }
+            if (closing || !isAsciiLetter(p[i])) {
+                m_costly = true;
+                break;
+            }
+            const int attributeStart = i;
+            while (i < n && (isAsciiLetter(p[i]) || isDigit(p[i]) || p[i] == QLatin1Char('-') ||
+                             p[i] == QLatin1Char('_') || p[i] == QLatin1Char(':')))
+                ++i;
+            const Name attribute = lowerName(p + attributeStart, i - attributeStart);
+            while (i < n && isTagSpace(p[i]))
+                ++i;
+            if (i >= n || p[i] != QLatin1Char('=')) {
+                if (attribute.is("nowrap"))
+                    m_noWrap = true;
+                continue;
+            }
+            ++i;
+            while (i < n && isTagSpace(p[i]))
+                ++i;
+            int valueStart = i;
+            int valueEnd = i;
+            if (i < n && (p[i] == QLatin1Char('"') || p[i] == QLatin1Char('\''))) {
+                const QChar quote = p[i];
+                valueStart = ++i;
+                while (i < n && p[i] != quote && p[i] != QLatin1Char('&') && p[i] != QLatin1Char('<'))
+                    ++i;
+                if (i >= n || p[i] != quote) {
+                    m_costly = true;
+                    break;
+                }
+                valueEnd = i++;
+            } else {
+                while (i < n && (isAsciiLetter(p[i]) || isDigit(p[i]) || p[i] == QLatin1Char('#') ||
+                                 p[i] == QLatin1Char('%') || p[i] == QLatin1Char('.') ||
+                                 p[i] == QLatin1Char('-') || p[i] == QLatin1Char('_')))
+                    ++i;
+                valueEnd = i;
+            }
+            if (i < n && !(isTagSpace(p[i]) || p[i] == QLatin1Char('>') || p[i] == QLatin1Char('/'))) {
+                m_costly = true;
+                break;
+            }
+            this->attribute(name, attribute, p + valueStart, valueEnd - valueStart, &attributes);
+        }
+        if (i >= n)
+            m_costly = true;
+        if (m_costly)
+            return n;
+        const int end = i + 1;
+        element(name, closing, attributes);
+        if (!closing && name.is("style")) {
+            const int close = QStringView(p, n).indexOf(QLatin1String("</style"), end, Qt::CaseInsensitive);
+            if (close < 0 || hasCssComment(p + end, close - end)) {
+                m_costly = true;
+                return n;
+            }
+            sheet(p + end, close - end);
+            return close;
+        }
+        return end;
+    }
+
+    static bool hasCssComment(const QChar* p, int length)
+    {
+        return QStringView(p, length).contains(QLatin1String("/*")) ||
+               QStringView(p, length).contains(QLatin1Char('\\'));
+    }
+
+    struct Attributes
+    {
+        bool width = false;
+        bool height = false;
+        bool style = false;
+    };
+
+    void attribute(const Name& element, const Name& attribute, const QChar* value, int length,
+                   Attributes* attributes)
+    {
+        if (attribute.is("style")) {
+            attributes->style = true;
+            if (hasCssEscapes(value, length))
+                m_costly = true;
+            else
+                declarations(value, length, false);
+        } else if (attribute.isAny({"width", "height"})) {
+            attributes->width = attributes->width || attribute.is("width");
+            attributes->height = attributes->height || attribute.is("height");
+            lengthAttribute(value, length, true, attribute.is("height") || !element.is("img"));
+        } else if (attribute.isAny({"border", "cellpadding", "cellspacing"})) {
+            const double before = m_lengths;
+            lengthAttribute(value, length, false, true);
+            m_tableLengths += m_lengths - before;
+        } else if (attribute.is("size")) {
+            // A size by number, 1 to 7; signed sizes add to the size around them.
+            m_costly = m_costly || length != 1 || value[0] < QLatin1Char('1') || value[0] > QLatin1Char('7');
+            m_named = true;
         }
     }
 
     // A length attribute: a number, in pixels, or in per cent where allowed.
-    void lengthAttribute(const QChar* p, int length, bool percentAllowed)
+    void lengthAttribute(const QChar* p, int length, bool percentAllowed, bool counted)
     {
-        int i = 0;
-        while (i < length && isSpace(p[i]))
-            ++i;
-        if (i == length)
-            return;
-        Number number;
-        if (readNumber(p, length, i, &number) == i)
+        bool digits = false;
+        for (int i = 0; i < length && !digits; ++i)
+            digits = isDigit(p[i]);
+        if (!digits)
             return; // no number Qt reads either
+        Number number;
+        if (readNumber(p, length, 0, &number) != length) {
+            m_costly = true;
+            return;
+        }
         if (number.percent && percentAllowed && number.value >= 0 && number.value <= 100)
             return;
         const bool pixels = number.unit.text[0] == 0 || number.unit.is("px");
@@ -355,227 +837,70 @@ private:
             m_costly = true;
             return;
         }
-        m_lengths += number.value;
+        if (counted)
+            m_lengths += number.value;
     }
 
-    void spanAttribute(const QChar* p, int length)
+    void element(const Name& name, bool closing, const Attributes& attributes)
     {
-        int i = 0;
-        while (i < length && isSpace(p[i]))
-            ++i;
-        Number number;
-        if (readNumber(p, length, i, &number) == i)
+        const bool indents = name.isAny({"ul", "ol", "dl", "blockquote", "dd"});
+        const bool table = name.is("table");
+        if (closing) {
+            if (indents && m_indents > 0)
+                --m_indents;
+            if (table && m_openTables > 0)
+                --m_openTables;
             return;
-        if (!(number.value < kMaxReadSpan))
-            m_maxSpan = kMaxReadSpan + 1;
-        else
-            m_maxSpan = std::max(m_maxSpan, int(number.value));
-    }
-
-    // Index after what starts at `at`, a '<'.
-    int tag(int at)
-    {
-        const QChar* p = m_p;
-        const int n = m_n;
-        int i = at + 1;
-        if (i < n && (p[i] == QLatin1Char('!') || p[i] == QLatin1Char('?'))) {
-            if (i + 2 < n && p[i + 1] == QLatin1Char('-') && p[i + 2] == QLatin1Char('-')) {
-                const int close = QStringView(p, n).indexOf(QLatin1String("-->"), i);
-                return close < 0 ? n : close + 3;
-            }
-            while (i < n && p[i] != QLatin1Char('>'))
-                ++i;
-            return i + 1;
         }
-        const bool closing = i < n && p[i] == QLatin1Char('/');
-        if (closing)
-            ++i;
-        const int nameStart = i;
-        while (i < n && (isAsciiLetter(p[i]) || isDigit(p[i])))
-            ++i;
-        if (i == nameStart || !isAsciiLetter(p[nameStart])) {
-            // A '<' standing for itself.
-            ++m_textChars;
-            ++m_run;
-            return at + 1;
+        if (indents)
+            m_maxIndents = std::max(m_maxIndents, ++m_indents);
+        if (table) {
+            m_tables = true;
+            m_maxTables = std::max(m_maxTables, ++m_openTables);
         }
-        const Name name = lowerName(p + nameStart, i - nameStart);
-        bool width = false;
-        bool height = false;
-        while (i < n && p[i] != QLatin1Char('>')) {
-            if (isSpace(p[i]) || p[i] == QLatin1Char('/')) {
-                ++i;
-                continue;
-            }
-            const int attrStart = i;
-            while (i < n && !isSpace(p[i]) && p[i] != QLatin1Char('=') && p[i] != QLatin1Char('>'))
-                ++i;
-            const Name attribute = lowerName(p + attrStart, i - attrStart);
-            while (i < n && isSpace(p[i]))
-                ++i;
-            if (i >= n || p[i] != QLatin1Char('='))
-                continue;
-            ++i;
-            while (i < n && isSpace(p[i]))
-                ++i;
-            int valueStart = i;
-            int valueEnd = i;
-            if (i < n && (p[i] == QLatin1Char('"') || p[i] == QLatin1Char('\''))) {
-                const QChar quote = p[i];
-                valueStart = ++i;
-                while (i < n && p[i] != quote)
-                    ++i;
-                valueEnd = i;
-                ++i;
-            } else {
-                while (i < n && !isSpace(p[i]) && p[i] != QLatin1Char('>'))
-                    ++i;
-                valueEnd = i;
-            }
-            const QChar* value = p + valueStart;
-            const int length = std::min(valueEnd, n) - valueStart;
-            if (attribute.is("style")) {
-                css(value, length);
-            } else if (attribute.isAny({"width", "height"})) {
-                width = width || attribute.is("width");
-                height = height || attribute.is("height");
-                lengthAttribute(value, length, true);
-            } else if (attribute.isAny({"border", "cellpadding", "cellspacing"})) {
-                lengthAttribute(value, length, false);
-            } else if (attribute.isAny({"colspan", "rowspan"})) {
-                spanAttribute(value, length);
-            } else if (attribute.is("size")) {
-                Number number;
-                int a = 0;
-                while (a < length && isSpace(value[a]))
-                    ++a;
-                if (readNumber(value, length, a, &number) != a && !(std::fabs(number.value) <= 7))
-                    m_costly = true;
-            }
-        }
-        const int end = std::min(i + 1, n);
-        element(name, closing, width, height);
-        if (!closing && name.is("style")) {
-            const int close = QStringView(p, n).indexOf(QLatin1String("</style"), end, Qt::CaseInsensitive);
-            const int contentEnd = close < 0 ? n : close;
-            // A style sheet's lengths apply to every element it selects.
-            m_lengthsNow = &m_sheetLengths;
-            css(p + end, contentEnd - end);
-            m_lengthsNow = &m_lengths;
-            return contentEnd;
-        }
-        return end;
-    }
-
-    // Elements that hold others: Qt's reader slows with how deep they go.
-    static bool isNesting(const Name& name)
-    {
-        const char* t = name.text;
-        switch (t[0]) {
-        case 'a':
-            return name.isAny({"a", "address"});
-        case 'b':
-            return name.isAny({"b", "blockquote", "big"});
-        case 'c':
-            return name.isAny({"center", "cite", "code"});
-        case 'd':
-            return name.isAny({"dl", "div", "del", "dfn"});
-        case 'e':
-            return name.is("em");
-        case 'f':
-            return name.is("font");
-        case 'h':
-            return t[1] >= '1' && t[1] <= '6' && t[2] == 0;
-        case 'i':
-            return name.isAny({"i", "ins"});
-        case 'k':
-            return name.is("kbd");
-        case 'n':
-            return name.is("nobr");
-        case 'o':
-            return name.is("ol");
-        case 'p':
-            return name.is("pre");
-        case 'q':
-            return name.is("q");
-        case 's':
-            return name.isAny({"span", "strong", "s", "strike", "sub", "sup", "small", "samp"});
-        case 't':
-            return name.isAny({"table", "tt", "thead", "tbody", "tfoot"});
-        case 'u':
-            return name.isAny({"u", "ul"});
-        case 'v':
-            return name.is("var");
-        default:
-            return false;
-        }
-    }
-
-    static bool isBlock(const Name& name)
-    {
-        const char* t = name.text;
-        switch (t[0]) {
-        case 'p':
-            return t[1] == 0 || name.is("pre");
-        case 'h':
-            return (t[1] >= '1' && t[1] <= '6' && t[2] == 0) || name.is("hr");
-        case 'd':
-            return name.isAny({"div", "dt", "dd"});
-        case 'l':
-            return name.is("li");
-        case 'b':
-            return name.isAny({"br", "blockquote"});
-        case 't':
-            return name.isAny({"tr", "table"});
-        case 'u':
-        case 'o':
-            return t[1] == 'l' && t[2] == 0;
-        default:
-            return false;
-        }
-    }
-
-    void element(const Name& name, bool closing, bool width, bool height)
-    {
-        if (isNesting(name)) {
-            if (closing)
-                m_depth = std::max(0, m_depth - 1);
-            else if (++m_depth > m_maxDepth)
-                m_maxDepth = m_depth;
-        }
-        if (closing)
-            return;
-        if (name.text[0] == 't' && (name.is("td") || name.is("th")))
-            ++m_cells;
         if (name.isAny({"pre", "nobr"}))
             m_noWrap = true;
+        if (name.isAny({"h1", "h2", "h3", "h4", "h5", "h6", "big", "small"}))
+            m_named = true;
+        if (name.is("br"))
+            ++m_breaks;
+        else if (!name.isAny({"span",   "b",    "i",    "u",    "s",     "a",    "em",
+                              "strong", "font", "sub",  "sup",  "small", "big",  "code",
+                              "tt",     "html", "head", "body", "meta",  "style"}))
+            ++m_blocks;
         if (name.is("img")) {
-            // A side given alone is drawn at the picture's shape, which only its bytes tell.
-            if (width != height)
+            // A side given alone, or in a style, is drawn at the picture's
+            // shape, which only its bytes tell.
+            if (attributes.width != attributes.height || attributes.style)
                 m_costly = true;
-            else if (!width)
+            else if (!attributes.width)
                 m_lengths += kCheapPicture;
         }
-        if (isBlock(name))
-            ++m_blocks;
     }
 
     const QChar* m_p;
     int m_n;
     bool m_costly = false;
     bool m_noWrap = false;
+    bool m_tables = false;
+    bool m_named = false;
+    double m_tableLengths = 0;
     double m_lengths = 0;
     double m_sheetLengths = 0;
-    double* m_lengthsNow = &m_lengths;
-    // Headings and the largest font sizes Qt gives by name.
-    double m_maxFont = 64;
+    double m_horizontal = 0;
+    double m_sheetHorizontal = 0;
+    double m_maxFont = kCheapBaseFont;
     double m_lineFactor = 1;
     double m_fixedLine = 0;
-    int m_depth = 0;
-    int m_maxDepth = 0;
-    int m_cells = 0;
-    int m_maxSpan = 0;
+    double m_spacing = 0;
+    double m_maxIndentLevel = 0;
+    int m_indents = 0;
+    int m_maxIndents = 0;
+    int m_openTables = 0;
+    int m_maxTables = 0;
+    int m_breaks = 0;
     int m_blocks = 0;
+    int m_newLines = 0;
     int m_textChars = 0;
     int m_run = 0;
     int m_maxRun = 0;

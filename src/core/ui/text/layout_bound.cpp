@@ -2,6 +2,7 @@
 
 #include "core/ui/safe_text_document.h"
 #include "core/ui/text/html_cost.h"
+#include "core/ui/text/html_plain_text.h"
 
 #include <QHash>
 #include <QSet>
@@ -31,6 +32,9 @@ constexpr double kIndentWidth = 40;
 // Letter and word spacing, in pixels or per cent of the font's.
 constexpr double kMaxSpacing = 100;
 constexpr double kMaxSpacingPercent = 1000;
+// The widest a character is drawn, and the highest a line, in its font's size.
+constexpr double kMaxAdvance = 2;
+constexpr double kLineHeight = 1.5;
 // A side given alone draws a picture at most this many times as long the other way.
 constexpr double kPictureSide = SafeTextDocument::kMaxImageSide;
 
@@ -95,6 +99,8 @@ struct Estimate
 {
     double height = 0;
     double tableCost = 0;
+    // Characters inside tables, each table around them doubling their cost.
+    double tableContent = 0;
     // The width a block directly in the frame (in a cell, for a table) has.
     QHash<QTextFrame*, double> widths;
 };
@@ -119,8 +125,12 @@ public:
         m_cursor.beginEditBlock();
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
             this->block(block);
-            if (m_estimate.height - m_pictures > kMaxHeight)
+            if (m_estimate.height - m_pictures > kMaxHeight || m_estimate.tableContent > kMaxTableContent)
                 break;
+        }
+        if (m_estimate.tableContent > kMaxTableContent) {
+            m_cursor.endEditBlock();
+            return Outcome::Plain;
         }
         // Pictures alone past the bound are drawn smaller, all alike, keeping
         // their shapes: the text around them stays as it is.
@@ -238,6 +248,7 @@ private:
         if (frame != m_document.rootFrame())
             m_estimate.height += vertical;
         m_estimate.widths.insert(frame, std::max(width, 1.0));
+        m_tableDepths.insert(frame, depth);
         for (QTextFrame* child : frame->childFrames())
             this->frame(child, std::max(width, 1.0), depth);
     }
@@ -414,7 +425,7 @@ private:
             const double spacing = charFormat.fontLetterSpacingType() == QFont::PercentageSpacing
                                        ? pixels * std::max(0.0, charFormat.fontLetterSpacing() / 100 - 1)
                                        : charFormat.fontLetterSpacing();
-            units += fragment.length() * (pixels * 0.6 + spacing + charFormat.fontWordSpacing());
+            units += fragment.length() * (pixels * kMaxAdvance + spacing + charFormat.fontWordSpacing());
             if (charFormat.isImageFormat()) {
                 const QSizeF drawn = drawnSize(charFormat.toImageFormat());
                 units += drawn.width() * fragment.length();
@@ -426,7 +437,7 @@ private:
         }
         if (font == 0)
             font = pixelsOf(block.charFormat().font().resolve(base));
-        double line = font * 1.25;
+        double line = font * kLineHeight;
         switch (format.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
             line *= format.lineHeight() / 100;
@@ -447,9 +458,19 @@ private:
         const double width = m_estimate.widths.value(frame, kEstimateWidth) - format.leftMargin() -
                              format.rightMargin() - format.indent() * kIndentWidth - listIndent -
                              std::fabs(format.textIndent());
-        const int characters = std::max(1, block.length() - 1);
-        const double lines = std::clamp(std::ceil(units / std::max(width, 1.0)), 1.0, double(characters));
-        m_estimate.height += format.topMargin() + format.bottomMargin() + lines * line + pictures;
+        // Each forced break starts a line; between two, each two lines hold at
+        // least a line's width, so the lines can only be fewer than counted.
+        const QString text = block.text();
+        int segments = 1;
+        for (const QChar c : text)
+            segments += c == QChar::LineSeparator || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator;
+        const double characters = std::max(1, block.length() - 1);
+        const double wrapped = std::min(characters, 2 * (std::ceil(units / std::max(width, 1.0)) + segments));
+        m_estimate.height +=
+            format.topMargin() + format.bottomMargin() + (segments + wrapped) * line + pictures;
+        const int tables = m_tableDepths.value(frame, 0);
+        if (tables > 0)
+            m_estimate.tableContent += std::ldexp(double(block.length()), tables);
         m_pictures += pictures;
         runs(block);
     }
@@ -475,6 +496,7 @@ private:
     std::vector<CharChange> m_charChanges;
     std::vector<int> m_breaks;
     std::vector<Picture> m_pictureUses;
+    QHash<QTextFrame*, int> m_tableDepths;
     double m_pictures = 0;
     bool m_changed = false;
 };
@@ -484,7 +506,7 @@ QString plainTextOf(const QTextDocument& document)
     QString text = document.toPlainText();
     // Pictures are not shown as text.
     text.remove(QChar::ObjectReplacementCharacter);
-    return withBreakOpportunities(text);
+    return boundedPlainText(text);
 }
 
 QString plainHtml(const QString& text)

@@ -15,9 +15,13 @@ namespace KSUI {
 //  - lists and block indents at most kMaxListDepth levels deep;
 //  - a run of text that cannot break gets a break opportunity (a zero-width
 //    space) every kMaxRun characters;
-//  - the height all its lines, margins, pictures and tables add up to, as
-//    estimated at a narrow width, at most kMaxHeight, and its tables' cost
-//    (cells times two to their depth) at most kMaxTableCost.
+//  - the height all its lines, margins, pictures and tables add up to, counted
+//    at a narrow width so that it can only be more than Qt lays out (a line
+//    for each forced break, every two lines between holding at least a
+//    line's width), at most kMaxHeight;
+//  - its tables' cost (cells times two to their depth) at most kMaxTableCost,
+//    and the characters inside them, each table around them doubling what
+//    they cost, at most kMaxTableContent.
 // A document still past the bound is shown as plain text, whole: never dropped.
 namespace LayoutBound {
 constexpr double kMaxLength = 16384;
@@ -28,6 +32,7 @@ constexpr int kMaxRun = 200;
 constexpr int kMaxSpan = 100;
 constexpr double kMaxHeight = 2000000;
 constexpr double kMaxTableCost = 16384;
+constexpr double kMaxTableContent = 524288;
 } // namespace LayoutBound
 
 // The HTML unchanged when the document it gives is within the bound; otherwise

@@ -4,6 +4,7 @@
 
 #include "core/ui/text/layout_bound.h"
 
+#include "core/ui/text/html_cost.h"
 #include "support/drawn_picture.h"
 #include "support/html_bodies.h"
 #include "support/returns_within.h"
@@ -133,6 +134,60 @@ private slots:
             QVERIFY(document.size().height() > 0);
             QCOMPARE(warnings.containing(QStringLiteral("Negative sizes")), QStringList());
         }
+    }
+
+    // Bodies a quick look read otherwise than Qt: none is let through as it is.
+    void lookBeforeReadingNotTrusted_data()
+    {
+        QTest::addColumn<QString>("body");
+        const QString nbsp(QChar(0xA0));
+        // clang-format off
+        QTest::newRow("margin a.1e7px, ten paragraphs")    << repeated("<p style=\"margin:a a.1e7px\">x</p>", 10);
+        QTest::newRow("margin a.1e7px in a style block")   << "<style>p { margin:a a.1e7px }</style>" + repeated("<p>x</p>", 80);
+        QTest::newRow("table margin a.1e9px")              << "<table style=\"margin:a a.1e9px\"><tr><td>x</td></tr></table>";
+        QTest::newRow("line height after a comment")       << "<p style=\"line-height/**/:1000px\">" + repeated("x<br>", 3000) + "</p>";
+        QTest::newRow("font size after a comment")         << "<p style=\"font-size/**/:1000px\">" + repeated("x<br>", 3000) + "</p>";
+        QTest::newRow("reference in a style value")        << repeated("<p style=\"margin-bottom&#58;1000000px\">x</p>", 86);
+        QTest::newRow("no-break space after the tag name") << repeated("<p" + nbsp + "style=\"margin-bottom:1000000px\">x</p>", 86);
+        QTest::newRow("white space after <")               << repeated("< p style=\"margin-bottom:1000000px\">x</p>", 86);
+        QTest::newRow("colspan behind a no-break space")   << nested("<table><tr><td" + nbsp + "colspan=\"20000\">", "</td></tr></table>", 2, "x");
+        QTest::newRow("colspan by reference")              << nested("<table><tr><td colspan=\"2&#48;000\">", "</td></tr></table>", 2, "x");
+        // clang-format on
+    }
+    void lookBeforeReadingNotTrusted()
+    {
+        QFETCH(QString, body);
+        QVERIFY(!KSUI::scanHtmlCost(body).cheap);
+        QVERIFY(KSUI::layoutBoundedHtml(body) != body);
+    }
+
+    // The bound counts what Qt lays out: forced lines, tables' content at
+    // their depth, style blocks in the reading; past it the body is plain.
+    void boundCountsWhatQtLaysOut_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("gone");
+        // clang-format off
+        QTest::newRow("600 breaks at 16384px")      << "<p style=\"line-height:16384px\">" + repeated("x<br>", 600) + "</p>"   << "16384";
+        QTest::newRow("2100 breaks at 4096px")      << "<p style=\"line-height:4096px\">" + repeated("x<br>", 2100) + "</p>"   << "4096";
+        QTest::newRow("12 tables, 1 KB")            << nested("<table><tr><td>", "</td></tr></table>", 12, words(1000))        << "<table";
+        QTest::newRow("12 tables, 12 KB")           << nested("<table><tr><td>", "</td></tr></table>", 12, words(12000))       << "<table";
+        QTest::newRow("8 tables, 12 KB")            << nested("<table><tr><td>", "</td></tr></table>", 8, words(12000))        << "<table";
+        QTest::newRow("4000 style blocks")          << repeated("<p>x</p><style>p{color:red}</style>", 4000)                    << "<style";
+        // clang-format on
+    }
+    void boundCountsWhatQtLaysOut()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, gone);
+        const KSTest::ReturnsWithin guard(QByteArray(QTest::currentDataTag()) + " bounded");
+        const QString bounded = KSUI::layoutBoundedHtml(body);
+        QVERIFY(!bounded.contains(gone));
+        QTextDocument document;
+        document.setHtml(bounded);
+        document.setTextWidth(300);
+        QVERIFY(document.size().height() > 0);
+        QVERIFY(document.size().height() < 1 << 23);
     }
 
     // What is within the bound is left as the sender wrote it.
