@@ -82,6 +82,14 @@ QString longRun()
     return QString(128 * 1024, QLatin1Char('x')) + QLatin1Char(' ') + kAfter;
 }
 
+// Style rules that every element is matched against: Qt's reading grows with
+// elements times rules.
+QString styleBlocks(int times)
+{
+    return QStringLiteral("<p>x</p><style>p{color:red}</style>").repeated(times) +
+           QStringLiteral("<p>%1</p>").arg(kAfter);
+}
+
 // Items nested past what Qt reads in time: its reading grows with the square
 // of the depth.
 QString nestedListItems(int depth)
@@ -100,6 +108,8 @@ QString bodyNamed(const QString& name)
         return nestedListItems(14500);
     if (name == QLatin1String("60,000 nested list items"))
         return nestedListItems(60000);
+    if (name == QLatin1String("4,000 style blocks"))
+        return styleBlocks(4000);
     if (name == QLatin1String("200,000-character word"))
         return KSTest::longWord(200000);
     if (name == QLatin1String("256 KB of newlines"))
@@ -118,7 +128,8 @@ QString keptOf(const QString& name)
     if (name == QLatin1String("60,000 nested list items"))
         return KSUI::plainTextCutMark();
     if (name == QLatin1String("padded table") || name == QLatin1String("summed heights") ||
-        name.endsWith(QLatin1String("nested list items")) || name == QLatin1String("long run"))
+        name.endsWith(QLatin1String("nested list items")) || name == QLatin1String("long run") ||
+        name == QLatin1String("4,000 style blocks"))
         return kAfter;
     return KSTest::kPlainFirstLine;
 }
@@ -345,9 +356,10 @@ private slots:
         const QStringList htmlRoads{"message editor",     "comment editor", "error details",
                                     "message card",       "chat body",      "conversation",
                                     "validation comment", "sheet comment"};
-        for (const QString& road : htmlRoads)
-            QTest::newRow(qPrintable(road + QStringLiteral(", nested list items")))
-                << road << "nested list items";
+        for (const QString& road : htmlRoads) {
+            for (const char* body : {"nested list items", "4,000 style blocks"})
+                QTest::newRow(qPrintable(road + QStringLiteral(", ") + QLatin1String(body))) << road << body;
+        }
         // The list's card reads the body for its text alone.
         QTest::newRow("message card, 60,000 nested list items") << "message card"
                                                                 << "60,000 nested list items";
