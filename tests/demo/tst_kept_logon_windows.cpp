@@ -234,11 +234,11 @@ private slots:
     {
         QFETCH(bool, ownWindow);
         QFETCH(QString, road);
-        QList<KsMainWindow*> windows = openWindows(2);
+        QList<KsMainWindow*> windows = KSTest::openDemoWindows(2);
         QCOMPARE(windows.size(), 2);
         KsMainWindow* first = windows.at(0);
         KsMainWindow* second = windows.at(1);
-        QVERIFY(logIn(first, QStringLiteral("manager")));
+        QVERIFY(KSTest::logInAsDemoAccount(first, QStringLiteral("manager")));
         QTRY_COMPARE_WITH_TIMEOUT(listedProjects(second), (QList<qint64>{101, 102, 103}), 20000);
         const QString path = m_dir.filePath(QStringLiteral("kept.qstx"));
         const QByteArray bytes = packageBytes(path);
@@ -281,7 +281,7 @@ private slots:
             QAction* logout = offeredLogout(second);
             QVERIFY2(!logout, "the bar of a window without a questionnaire offers the ended logon's Logout");
         } else {
-            third = openWindows(1).value(0);
+            third = KSTest::openDemoWindows(1).value(0);
             QVERIFY(third);
         }
         // Whatever the road sends its way, the user is told nothing more.
@@ -298,7 +298,7 @@ private slots:
         m_server->addAccount(QStringLiteral("manager"), QStringLiteral("manager"),
                              "OK\tMANAGER-TOKEN-2\t4\t2026-01-01T09:00:00\t0");
         m_server->setTokenPrivilege(QStringLiteral("MANAGER-TOKEN-2"), 4);
-        QVERIFY(logIn(second, QStringLiteral("manager")));
+        QVERIFY(KSTest::logInAsDemoAccount(second, QStringLiteral("manager")));
         QTRY_COMPARE_WITH_TIMEOUT(listedProjects(second), (QList<qint64>{101, 102, 103}), 20000);
         QVERIFY(kept && !kept->openedQstPath().isEmpty());
         // The windows without a questionnaire show the new logon's Home; the kept one waits.
@@ -316,9 +316,9 @@ private slots:
     // nothing, and the manager's questionnaire stays, waiting for its account.
     void laterLogoutAsksOnlyItsOwn()
     {
-        QList<KsMainWindow*> windows = openWindows(3);
+        QList<KsMainWindow*> windows = KSTest::openDemoWindows(3);
         QCOMPARE(windows.size(), 3);
-        QVERIFY(logIn(windows.at(0), QStringLiteral("manager")));
+        QVERIFY(KSTest::logInAsDemoAccount(windows.at(0), QStringLiteral("manager")));
         const QString path = m_dir.filePath(QStringLiteral("manager.qstx"));
         QVERIFY(!packageBytes(path).isEmpty());
         windows.at(0)->openDocument(path, false, true, false);
@@ -334,7 +334,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(showsLoginPage(windows.at(1)) && showsLoginPage(windows.at(2)), 10000);
         }
         m_server->script(2, "OK");
-        QVERIFY(logIn(windows.at(1), QStringLiteral("demo")));
+        QVERIFY(KSTest::logInAsDemoAccount(windows.at(1), QStringLiteral("demo")));
         for (int index : {1, 2})
             QTRY_COMPARE_WITH_TIMEOUT(listedProjects(windows.at(index)), QList<qint64>{101}, 20000);
         QCOMPARE(windows.at(0)->currentPageType(), int(KsMainWindow::Answer));
@@ -368,9 +368,9 @@ private slots:
                                    .arg(provider.authorizeUrl(), provider.tokenUrl())
                                    .toUtf8());
         m_server->script(105, "OK\tDEMO-TOKEN-1\tdemo\t1\t2026-01-01T09:00:00\t0");
-        QList<KsMainWindow*> windows = openWindows(2);
+        QList<KsMainWindow*> windows = KSTest::openDemoWindows(2);
         QCOMPARE(windows.size(), 2);
-        QVERIFY(logIn(windows.at(1), QStringLiteral("manager")));
+        QVERIFY(KSTest::logInAsDemoAccount(windows.at(1), QStringLiteral("manager")));
         QTRY_VERIFY_WITH_TIMEOUT(firstProjectCard(windows.at(1)), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(KS::dataVault().pendingCommands() == 0, 20000);
         QPointer<KSUI::ProjectWidget> card = firstProjectCard(windows.at(1));
@@ -428,38 +428,6 @@ private slots:
     }
 
 private:
-    QList<KsMainWindow*> openWindows(int count)
-    {
-        QList<KsMainWindow*> windows;
-        KS::KsApplication* app = KS::KsApplication::instance();
-        for (int i = 0; i < count; ++i) {
-            auto* window = new KsMainWindow(nullptr);
-            app->registerWindow(window);
-            if (!KSTest::showAtDesktopSize(*window))
-                return {};
-            windows << window;
-        }
-        return windows;
-    }
-
-    // Logs in from the window's login page with the demo's password of the login.
-    bool logIn(KsMainWindow* window, const QString& login)
-    {
-        KSUI::LoginPage* page = window->loginPage();
-        if (window->currentPageType() != KsMainWindow::Login || !page)
-            return false;
-        page->setCurrentInstance(QStringLiteral("demo-password"));
-        page->loginCombo()->setCurrentText(login);
-        page->passwordField()->setText(login);
-        int loggedIn = 0;
-        const QMetaObject::Connection counting =
-            connect(window, &KsMainWindow::loginSuccess, this, [&loggedIn] { ++loggedIn; });
-        page->connectButton()->click();
-        const bool done = QTest::qWaitFor([&] { return loggedIn == 1; }, 20000);
-        disconnect(counting);
-        return done;
-    }
-
     // The five-minute status check meets the end of the session.
     void endTheSession()
     {

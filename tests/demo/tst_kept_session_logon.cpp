@@ -169,9 +169,9 @@ private slots:
     {
         QFETCH(QString, language);
         const KSTest::SessionLanguage inLanguage(language);
-        QList<KsMainWindow*> windows = openWindows(3);
+        QList<KsMainWindow*> windows = KSTest::openDemoWindows(3);
         QCOMPARE(windows.size(), 3);
-        QVERIFY(logIn(windows.at(0), QStringLiteral("manager")));
+        QVERIFY(KSTest::logInAsDemoAccount(windows.at(0), QStringLiteral("manager")));
         for (KsMainWindow* window : qAsConst(windows)) {
             QTRY_COMPARE_WITH_TIMEOUT(listed(window, true), (QList<qint64>{101, 102, 103}), 20000);
             QTRY_COMPARE_WITH_TIMEOUT(listed(window, false), (QList<qint64>{701, 702}), 20000);
@@ -206,7 +206,7 @@ private slots:
             "Customer satisfaction 2026</ModelName><DateArrete>2026-01-31</DateArrete><QId>813</QId>"
             "</Notification></Notifications>");
         m_server->clearLog();
-        QVERIFY(logIn(windows.at(0), QStringLiteral("demo")));
+        QVERIFY(KSTest::logInAsDemoAccount(windows.at(0), QStringLiteral("demo")));
         for (int index : {0, 1}) {
             KsMainWindow* window = windows.at(index);
             QTRY_COMPARE_WITH_TIMEOUT(window->currentPageType(), int(KsMainWindow::Home), 10000);
@@ -229,38 +229,6 @@ private slots:
     }
 
 private:
-    QList<KsMainWindow*> openWindows(int count)
-    {
-        QList<KsMainWindow*> windows;
-        KS::KsApplication* app = KS::KsApplication::instance();
-        for (int i = 0; i < count; ++i) {
-            auto* window = new KsMainWindow(nullptr);
-            app->registerWindow(window);
-            if (!KSTest::showAtDesktopSize(*window))
-                return {};
-            windows << window;
-        }
-        return windows;
-    }
-
-    // Logs in from the window's login page with the demo's password of the login.
-    bool logIn(KsMainWindow* window, const QString& login)
-    {
-        KSUI::LoginPage* page = window->loginPage();
-        if (window->currentPageType() != KsMainWindow::Login || !page)
-            return false;
-        page->setCurrentInstance(QStringLiteral("demo-password"));
-        page->loginCombo()->setCurrentText(login);
-        page->passwordField()->setText(login);
-        int loggedIn = 0;
-        const QMetaObject::Connection counting =
-            connect(window, &KsMainWindow::loginSuccess, this, [&loggedIn] { ++loggedIn; });
-        page->connectButton()->click();
-        const bool done = QTest::qWaitFor([&] { return loggedIn == 1; }, 20000);
-        disconnect(counting);
-        return done;
-    }
-
     // A changed questionnaire from a file, in the window's own answer page.
     bool openQuestionnaire(KsMainWindow* window, const QString& name)
     {

@@ -4,12 +4,17 @@
 // size, and over it the administrator's Users and Groups windows as the
 // banner's menu opens them, in both languages.
 
+#include "app/ks_application.h"
+#include "app/login/login_page.h"
 #include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "core/settings/settings.h"
 #include "protocol/instances/ks_instance.h"
 #include "support/widget_env.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -69,6 +74,42 @@ inline void openAdminWindow(KsMainWindow& main, const QString& window)
         emit main.banner()->shouldOpenUserRights();
     else
         emit main.banner()->shouldOpenGroupRights();
+}
+
+// Opens count main windows at a desktop's size, each registered with the
+// application as a new window is; empty when one was not exposed. The caller
+// owns them.
+inline QList<KsMainWindow*> openDemoWindows(int count)
+{
+    QList<KsMainWindow*> windows;
+    KS::KsApplication* app = KS::KsApplication::instance();
+    for (int i = 0; i < count; ++i) {
+        auto* window = new KsMainWindow(nullptr);
+        app->registerWindow(window);
+        if (!showAtDesktopSize(*window))
+            return {};
+        windows << window;
+    }
+    return windows;
+}
+
+// Logs in from the window's login page on the demo's password instance, with
+// the login as its own password, as the demo's accounts are.
+inline bool logInAsDemoAccount(KsMainWindow* window, const QString& login)
+{
+    KSUI::LoginPage* page = window->loginPage();
+    if (window->currentPageType() != KsMainWindow::Login || !page)
+        return false;
+    page->setCurrentInstance(QStringLiteral("demo-password"));
+    page->loginCombo()->setCurrentText(login);
+    page->passwordField()->setText(login);
+    int loggedIn = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(window, &KsMainWindow::loginSuccess, window, [&loggedIn] { ++loggedIn; });
+    page->connectButton()->click();
+    const bool done = QTest::qWaitFor([&] { return loggedIn == 1; }, 20000);
+    QObject::disconnect(counting);
+    return done;
 }
 
 } // namespace KSTest
