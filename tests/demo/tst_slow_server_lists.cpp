@@ -842,6 +842,9 @@ private slots:
                 if (button != panel->integrateButton())
                     QVERIFY2(button->isEnabled(), qPrintable(button->text()));
             }
+            // The values read are laid out whole, not in the width their blank left them.
+            QTRY_VERIFY2(panel->lastIntegrationLabel()->width() > 150,
+                         qPrintable(QString::number(panel->lastIntegrationLabel()->width())));
             QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/replies_") + dataTagName() +
                                                          QLatin1Char('_') + visit +
                                                          QStringLiteral("_loaded")));
