@@ -20,6 +20,7 @@
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
 #include "support/demo_windows.h"
+#include "support/kept_session.h"
 #include "support/oidc_provider.h"
 #include "support/program_start.h"
 #include "support/qst_package.h"
@@ -44,22 +45,10 @@
 
 namespace {
 
-// A questionnaire of the demo's instance with its server's information (without it, it
-// is a preview, which closes without a question).
+// The bytes of a questionnaire of the demo's instance, written at path.
 QByteArray packageBytes(const QString& path)
 {
-    KSTest::QstPackage package;
-    package.sheets({"First"})
-        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
-        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
-        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
-                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr><InstanceName>demo-password"
-                    "</InstanceName>");
-    if (!package.write(path))
-        return {};
-    KS::CQst document;
-    QString error;
-    if (document.load(path, error) != 0 || document.save(path) != 0)
+    if (!KSTest::writeDemoQuestionnaire(path))
         return {};
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -92,17 +81,10 @@ struct Driver
     }};
 };
 
-KSUI::HomePage* homeOf(KsMainWindow* window)
-{
-    return window->currentPageType() == KsMainWindow::Home
-               ? qobject_cast<KSUI::HomePage*>(window->currentPage())
-               : nullptr;
-}
-
 // The project ids Home lists, sorted; {-1} when the window shows no Home.
 QList<qint64> listedProjects(KsMainWindow* window)
 {
-    KSUI::HomePage* home = homeOf(window);
+    KSUI::HomePage* home = KSTest::homeOf(window);
     if (!home)
         return {-1};
     QList<qint64> ids;
@@ -114,7 +96,7 @@ QList<qint64> listedProjects(KsMainWindow* window)
 
 KSUI::ProjectWidget* firstProjectCard(KsMainWindow* window)
 {
-    KSUI::HomePage* home = homeOf(window);
+    KSUI::HomePage* home = KSTest::homeOf(window);
     if (!home || home->projectList()->count() == 0)
         return nullptr;
     KSUI::ProjectList* list = home->projectList();
@@ -258,7 +240,7 @@ private slots:
         Driver driver;
         {
             KSTest::EndingSessions ending(*m_server);
-            endTheSession();
+            KSTest::endSessionAtStatusCheck(*m_server);
             QVERIFY(QTest::qWaitFor([&] { return driver.questions == 1; }, 20000));
             QTRY_VERIFY_WITH_TIMEOUT(showsLoginPage(second), 10000);
         }
@@ -290,7 +272,7 @@ private slots:
         QCOMPARE(driver.questions, 1);
         QVERIFY(showsLoginPage(second));
         QVERIFY(!third || showsLoginPage(third));
-        QVERIFY(!homeOf(second) && (!third || !homeOf(third)));
+        QVERIFY(!KSTest::homeOf(second) && (!third || !KSTest::homeOf(third)));
         QVERIFY(kept && !kept->openedQstPath().isEmpty());
 
         // The manager signs in again from a login page: the kept questionnaire is theirs.
@@ -329,7 +311,7 @@ private slots:
         Driver driver;
         {
             KSTest::EndingSessions ending(*m_server);
-            endTheSession();
+            KSTest::endSessionAtStatusCheck(*m_server);
             QVERIFY(QTest::qWaitFor([&] { return driver.questions == 1; }, 20000));
             QTRY_VERIFY_WITH_TIMEOUT(showsLoginPage(windows.at(1)) && showsLoginPage(windows.at(2)), 10000);
         }
@@ -374,7 +356,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(firstProjectCard(windows.at(1)), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(KS::dataVault().pendingCommands() == 0, 20000);
         QPointer<KSUI::ProjectWidget> card = firstProjectCard(windows.at(1));
-        QPointer<KSUI::HomePage> home = homeOf(windows.at(1));
+        QPointer<KSUI::HomePage> home = KSTest::homeOf(windows.at(1));
 
         // The first window goes back to its login page.
         windows.at(0)->onShowLogin();
@@ -428,13 +410,6 @@ private slots:
     }
 
 private:
-    // The five-minute status check meets the end of the session.
-    void endTheSession()
-    {
-        m_server->script(2, "ERR\t10003\tSession expired");
-        QTimer::singleShot(0, qApp, [] { CSessionManager::instance()->statusController()->checkStatus(); });
-    }
-
     std::unique_ptr<KSTest::StandInServer> m_server;
     // Outside the temporary folder: a file there would be taken for a received one.
     QTemporaryDir m_dir{qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::currentPath()) +

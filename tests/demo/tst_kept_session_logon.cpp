@@ -21,6 +21,7 @@
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
 #include "support/demo_windows.h"
+#include "support/kept_session.h"
 #include "support/program_start.h"
 #include "support/qst_package.h"
 #include "support/session_language.h"
@@ -38,24 +39,6 @@
 #include <memory>
 
 namespace {
-
-// A questionnaire of the demo's instance with its server's information (without it, it
-// is a preview, which closes without a question).
-bool writePackage(const QString& path)
-{
-    KSTest::QstPackage package;
-    package.sheets({"First"})
-        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
-        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
-        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
-                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr><InstanceName>demo-password"
-                    "</InstanceName>");
-    if (!package.write(path))
-        return false;
-    KS::CQst document;
-    QString error;
-    return document.load(path, error) == 0 && document.save(path) == 0;
-}
 
 // Every modal: boxes as "title|text", close questions as "<window>?", answered with the
 // next button of the script (Cancel, keeping the questionnaire, once it is empty).
@@ -83,17 +66,10 @@ struct Driver
     }};
 };
 
-KSUI::HomePage* homeOf(KsMainWindow* window)
-{
-    return window->currentPageType() == KsMainWindow::Home
-               ? qobject_cast<KSUI::HomePage*>(window->currentPage())
-               : nullptr;
-}
-
 // The ids a list of Home holds, sorted; {-1} when the window shows no Home.
 QList<qint64> listed(KsMainWindow* window, bool projects)
 {
-    KSUI::HomePage* home = homeOf(window);
+    KSUI::HomePage* home = KSTest::homeOf(window);
     if (!home)
         return {-1};
     QListWidget* list = projects ? static_cast<QListWidget*>(home->projectList())
@@ -108,7 +84,7 @@ QList<qint64> listed(KsMainWindow* window, bool projects)
 // The project cards of a window's Home once made; empty while any is missing.
 QList<KSUI::ProjectWidget*> projectCards(KsMainWindow* window)
 {
-    KSUI::HomePage* home = homeOf(window);
+    KSUI::HomePage* home = KSTest::homeOf(window);
     if (!home)
         return {};
     QList<KSUI::ProjectWidget*> cards;
@@ -176,7 +152,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(listed(window, true), (QList<qint64>{101, 102, 103}), 20000);
             QTRY_COMPARE_WITH_TIMEOUT(listed(window, false), (QList<qint64>{701, 702}), 20000);
         }
-        QVERIFY(homeOf(windows.at(1))->newProjectButton()->isVisible());
+        QVERIFY(KSTest::homeOf(windows.at(1))->newProjectButton()->isVisible());
 
         Driver driver;
         driver.windows = windows;
@@ -185,7 +161,7 @@ private slots:
         QVERIFY(openQuestionnaire(windows.at(2), QStringLiteral("third.qstx")));
         driver.answers = {QMessageBox::No, QMessageBox::Cancel};
         KSTest::EndingSessions ending(*m_server);
-        endTheSession();
+        KSTest::endSessionAtStatusCheck(*m_server);
         QVERIFY(QTest::qWaitFor([&] { return driver.questions.size() == 2; }, 20000));
         QCOMPARE(driver.questions, (QStringList{"0?", "2?"}));
         QTRY_COMPARE_WITH_TIMEOUT(windows.at(0)->currentPageType(), int(KsMainWindow::Login), 10000);
@@ -212,7 +188,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(window->currentPageType(), int(KsMainWindow::Home), 10000);
             QTRY_COMPARE_WITH_TIMEOUT(listed(window, true), QList<qint64>{101}, 20000);
             QTRY_COMPARE_WITH_TIMEOUT(listed(window, false), QList<qint64>{703}, 20000);
-            QVERIFY(!homeOf(window)->newProjectButton()->isVisible());
+            QVERIFY(!KSTest::homeOf(window)->newProjectButton()->isVisible());
             QTRY_COMPARE_WITH_TIMEOUT(projectCards(window).size(), 1, 10000);
             QVERIFY(!projectCards(window).first()->templatesButton());
             QVERIFY(window->banner()->homeButton()->isVisible());
@@ -233,7 +209,7 @@ private:
     bool openQuestionnaire(KsMainWindow* window, const QString& name)
     {
         const QString path = m_dir.filePath(name);
-        if (!writePackage(path))
+        if (!KSTest::writeDemoQuestionnaire(path))
             return false;
         window->openDocument(path, false, true, false);
         auto* page = qobject_cast<KSUI::AnswerPage*>(window->answerPage());
@@ -241,13 +217,6 @@ private:
             return false;
         page->qst().modified = true;
         return true;
-    }
-
-    // The five-minute status check meets the end of the session.
-    void endTheSession()
-    {
-        m_server->script(2, "ERR\t10003\tSession expired");
-        QTimer::singleShot(0, qApp, [] { CSessionManager::instance()->statusController()->checkStatus(); });
     }
 
     std::unique_ptr<KSTest::StandInServer> m_server;

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the tests of a questionnaire kept past the end of its session share: a
+// questionnaire of the demo's instance, the window's Home, and the end of the
+// session as the five-minute status check meets it.
+
+#include "app/pages/home_page.h"
+#include "app/shell/ks_main_window.h"
+#include "protocol/session/session_manager.h"
+#include "qst/package/qst_document.h"
+#include "support/qst_package.h"
+#include "support/standin_server.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace KSTest {
+
+// A questionnaire of the demo's instance with its server's information (without it, it
+// is a preview, which closes without a question); false when it could not be written.
+inline bool writeDemoQuestionnaire(const QString& path)
+{
+    QstPackage package;
+    package.sheets({"First"})
+        .sheet(0, "<rows><r r=\"2\"><c c=\"2\"><v>42</v></c></r></rows>")
+        .props(QStringLiteral("version=\"8\" ppi=\"96\""))
+        .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
+                    "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr><InstanceName>demo-password"
+                    "</InstanceName>");
+    if (!package.write(path))
+        return false;
+    KS::CQst document;
+    QString error;
+    return document.load(path, error) == 0 && document.save(path) == 0;
+}
+
+// The Home the window shows; null when it shows another page.
+inline KSUI::HomePage* homeOf(KsMainWindow* window)
+{
+    return window->currentPageType() == KsMainWindow::Home
+               ? qobject_cast<KSUI::HomePage*>(window->currentPage())
+               : nullptr;
+}
+
+// The five-minute status check meets the end of the session.
+inline void endSessionAtStatusCheck(StandInServer& server)
+{
+    server.script(2, "ERR\t10003\tSession expired");
+    QTimer::singleShot(0, qApp, [] { CSessionManager::instance()->statusController()->checkStatus(); });
+}
+
+} // namespace KSTest
