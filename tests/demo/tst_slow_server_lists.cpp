@@ -977,6 +977,7 @@ private slots:
         QTest::addColumn<int>("code");     // the request under way when the second campaign comes
         QTest::addColumn<QString>("road"); // how it comes: "combo" (picked), "window" (handed over)
         // clang-format off
+        QTest::newRow("picked while the session is checked")        << 2    << "combo";
         QTest::newRow("picked while the list is read")              << 1040 << "combo";
         QTest::newRow("picked while the dates are read")            << 1124 << "combo";
         QTest::newRow("shown by the window while the list is read") << 1040 << "window";
