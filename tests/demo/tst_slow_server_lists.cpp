@@ -3,7 +3,9 @@
 // Publications button: the Home page shows as soon as the login ends, each list
 // waits under a spinner drawn whole inside it and says it is empty only once it
 // was read empty; the Publications page shows at the click with its spinner and
-// asks the server for each thing it needs once. The window is looked at every
+// asks the server for each thing it needs once; the Replies page reads the
+// campaign shown when its waits end, keeps its panel in place with its commands
+// looking disabled, and says what it could not read. The window is looked at every
 // few milliseconds, also inside the local loops of synchronous requests, and
 // saved under screenshots/slow_server/ while loading and after.
 #include "actions/lists/actions_list_widget.h"

@@ -2,7 +2,8 @@
 // reply list (states, colours, filter values, the header's check box, number
 // sorting), the conversation hook after the entity check, the polling, the
 // commands on the checked entities with their exact parameters, the filters
-// kept for one publication, and the page reached from the main window.
+// kept for one publication, the commands looking disabled when they are, and
+// the page reached from the main window.
 #include "pages/campaign_replies.h"
 #include "pages/pages_fixture.h"
 #include "support/fit_check.h"
