@@ -4690,6 +4690,10 @@ Reconnectez-vous en tant que %1 sur %2 pour l&apos;envoyer.</translation>
         <source>Polling</source>
         <translation>Relevé</translation>
     </message>
+    <message>
+        <source>The replies of this campaign could not be read.</source>
+        <translation>Les réponses de cette campagne n&apos;ont pas pu être lues.</translation>
+    </message>
 </context>
 <context>
     <name>KSUI::RepliesPageBase</name>

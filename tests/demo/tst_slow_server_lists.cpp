@@ -3,7 +3,9 @@
 // Publications button: the Home page shows as soon as the login ends, each list
 // waits under a spinner drawn whole inside it and says it is empty only once it
 // was read empty; the Publications page shows at the click with its spinner and
-// asks the server for each thing it needs once. The window is looked at every
+// asks the server for each thing it needs once; the Replies page reads the
+// campaign shown when its waits end, keeps its panel in place with its commands
+// looking disabled, and says what it could not read. The window is looked at every
 // few milliseconds, also inside the local loops of synchronous requests, and
 // saved under screenshots/slow_server/ while loading and after.
 #include "actions/lists/actions_list_widget.h"
@@ -13,11 +15,13 @@
 #include "app/login/login_page.h"
 #include "app/pages/home_lists.h"
 #include "app/pages/home_page.h"
+#include "app/shell/banner.h"
 #include "app/shell/ks_main_window.h"
 #include "app/shell/shell_pages.h"
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
+#include "pages/campaign_replies.h"
 #include "pages/projects/project_widget.h"
 #include "pages/publications/publication_right_panel.h"
 #include "pages/publications/publication_widget.h"
@@ -34,7 +38,9 @@
 #include "support/session_language.h"
 #include "support/standin_script.h"
 #include "support/widget_env.h"
+#include "ui/kit/widgets/cursor_aware_table_view.h"
 #include "ui/kit/widgets/empty_aware_list_widget.h"
+#include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/styled_check_box.h"
 #include "ui/kit/widgets/waiting_spinner_widget.h"
 
@@ -223,6 +229,86 @@ void templatesPageFaults(KSUI::TemplatesPage* page, QStringList& faults)
         faults << QStringLiteral("%1: says \"%2\" while they load").arg(name, list->emptyText);
     else if (list->shownText().isEmpty())
         loadingListFaults(name, list, faults);
+}
+
+// The replies of the satisfaction campaign of 28/02/2026: one entity, in a
+// store the campaign of 31/01/2026 has not.
+const char* const kFebruaryReplies =
+    "OK\t1\t1\t<Replies><Columns><C Name=\"AId\" Idx=\"0\" Ferlon=\"1\"/><C Name=\"QId\" Idx=\"1\" "
+    "Ferlon=\"1\"/><C Name=\"DateEnvoi\" Idx=\"2\" Ferlon=\"1\"/><C Name=\"DateEnvoiQst\" Idx=\"3\" "
+    "Ferlon=\"1\"/><C Name=\"ValidationStatus\" Idx=\"4\" Ferlon=\"1\"/><C Name=\"EMail\" Idx=\"5\" "
+    "Ferlon=\"1\"/><C Name=\"HasValidationRight\" Idx=\"6\" Ferlon=\"1\"/><C Name=\"Integrated\" "
+    "Idx=\"7\" Ferlon=\"1\"/><C Name=\"Store\" Idx=\"8\" T=\"System.String\" U=\"4\"/></Columns>"
+    "<Lines><L><V Idx=\"0\">821</V><V Idx=\"1\">831</V><V Idx=\"2\">2026-02-12T10:15:00</V><V "
+    "Idx=\"3\">2026-02-10T08:00:00</V><V Idx=\"4\">0</V><V Idx=\"5\">jade.blanc@example.org</V><V "
+    "Idx=\"6\">1</V><V Idx=\"8\">Toulouse</V></L></Lines><Entities><E ValidationStatus=\"0\" "
+    "HasAnswers=\"1\"><Axes><A>Toulouse</A></Axes><List><AId>821</AId></List></E></Entities></Replies>";
+
+constexpr int kJanuaryRows = 8;
+constexpr int kFebruaryRows = 1;
+
+// The statement date a request of the replies list asks for, as it is sent.
+QString listedDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");
+}
+
+// The texts of the page's shown labels outside its side panel.
+QStringList pageTexts(KSUI::RepliesPage* page)
+{
+    QStringList texts;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisible() && !page->rightPanel()->isAncestorOf(label) && !label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+
+// The commands of the side panel that act on the replies.
+QList<QWidget*> panelCommands(KSUI::PublicationRightPanel* panel)
+{
+    QList<QWidget*> commands{panel->statusSwitch(), panel->deleteButton()};
+    for (QPushButton* button : panel->actionGroup()->findChildren<QPushButton*>())
+        commands << button;
+    return commands;
+}
+
+QString commandName(KSUI::PublicationRightPanel* panel, QWidget* command)
+{
+    return command == panel->statusSwitch() ? QStringLiteral("status switch")
+                                            : command->property("text").toString();
+}
+
+// A shown command that is disabled must not look as when it acts: the panel's
+// buttons are drawn on their colour, which a disabled one does not keep.
+void disabledLookFaults(KSUI::PublicationRightPanel* panel, QWidget* page, QStringList& faults)
+{
+    for (QWidget* command : panelCommands(panel)) {
+        if (!command->isVisibleTo(page) || command->isEnabledTo(page) || command == panel->statusSwitch())
+            continue;
+        const QColor enabled(command == panel->deleteButton() ? QStringLiteral("#ff0000")
+                                                              : QStringLiteral("#20afd0"));
+        const QImage image = command->grab().toImage();
+        if (QColor(image.pixel(4, image.height() / 2)) == enabled)
+            faults << QStringLiteral("panel: \"%1\" disabled, drawn as when enabled")
+                          .arg(commandName(panel, command));
+    }
+}
+
+// Where the side panel's parts are in the window.
+QList<QRect> panelPlaces(KSUI::PublicationRightPanel* panel, QWidget* window)
+{
+    QList<QRect> places;
+    const QList<QWidget*> parts{panel,
+                                panel->lastPublicationLabel(),
+                                panel->lastIntegrationLabel(),
+                                panel->actionGroup(),
+                                panel->actionsButton(),
+                                panel->publicationsButton(),
+                                panel->statusLabel()};
+    for (QWidget* part : parts)
+        places << QRect(part->mapTo(window, QPoint(0, 0)), part->size());
+    return places;
 }
 
 QString unreachableText()
@@ -785,6 +871,7 @@ private slots:
             auto read = [&] { return m_server->answeredOf(1040) >= 1; };
             bool firstLook = true;
             bool savedLoading = false;
+            QList<QRect> loadingPlaces;
             Sampler sampler([&](QStringList& faults) {
                 auto* page = qobject_cast<KSUI::RepliesPage*>(m_window->page(KsMainWindow::Replies));
                 const bool loading = !read();
@@ -792,6 +879,9 @@ private slots:
                     return loading;
                 faults << spinnerFault(QStringLiteral("page"), page->spinner(), page->rect());
                 KSUI::PublicationRightPanel* panel = page->rightPanel();
+                disabledLookFaults(panel, page, faults);
+                if (loadingPlaces.isEmpty() && panel->isVisible())
+                    loadingPlaces = panelPlaces(panel, m_window);
                 for (QLabel* label :
                      {panel->lastIntegrationLabel(), panel->statusLabel(), panel->lastPublicationLabel()}) {
                     const QString shown = label->isVisible() ? label->text() : QString();
@@ -845,6 +935,29 @@ private slots:
             // The values read are laid out whole, not in the width their blank left them.
             QTRY_VERIFY2(panel->lastIntegrationLabel()->width() > 150,
                          qPrintable(QString::number(panel->lastIntegrationLabel()->width())));
+            // Nothing on the panel moved when its values came.
+            QVERIFY(!loadingPlaces.isEmpty());
+            const QList<QRect> loadedPlaces = panelPlaces(panel, m_window);
+            for (int part = 0; part < loadedPlaces.size(); ++part) {
+                if (loadedPlaces[part].topLeft() != loadingPlaces[part].topLeft() ||
+                    (part == 0 && loadedPlaces[part] != loadingPlaces[part]))
+                    visitFaults << visit +
+                                       QStringLiteral(" visit: panel part %1 at %2,%3 %4x%5 while loading, "
+                                                      "%6,%7 %8x%9 loaded")
+                                           .arg(part)
+                                           .arg(loadingPlaces[part].x())
+                                           .arg(loadingPlaces[part].y())
+                                           .arg(loadingPlaces[part].width())
+                                           .arg(loadingPlaces[part].height())
+                                           .arg(loadedPlaces[part].x())
+                                           .arg(loadedPlaces[part].y())
+                                           .arg(loadedPlaces[part].width())
+                                           .arg(loadedPlaces[part].height());
+            }
+            QStringList lookFaults;
+            disabledLookFaults(panel, page, lookFaults);
+            for (const QString& fault : qAsConst(lookFaults))
+                visitFaults << visit + QStringLiteral(" visit, read: ") + fault;
             QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/replies_") + dataTagName() +
                                                          QLatin1Char('_') + visit +
                                                          QStringLiteral("_loaded")));
@@ -855,6 +968,216 @@ private slots:
             QVERIFY(card->isVisible());
         }
         QVERIFY2(visitFaults.isEmpty(), qPrintable(visitFaults.join(QStringLiteral("; "))));
+    }
+
+    // A campaign picked, or handed over by the window, while the page reads
+    // another one on a slow server: the answer for the campaign no longer
+    // shown is dropped, the shown one is read and shows with its panel, and no
+    // look finds one campaign's rows under another's date.
+    void repliesShowThePickedCampaign_data()
+    {
+        QTest::addColumn<int>("code");     // the request under way when the second campaign comes
+        QTest::addColumn<QString>("road"); // how it comes: "combo" (picked), "window" (handed over)
+        // clang-format off
+        QTest::newRow("picked while the session is checked")        << 2    << "combo";
+        QTest::newRow("picked while the list is read")              << 1040 << "combo";
+        QTest::newRow("picked while the dates are read")            << 1124 << "combo";
+        QTest::newRow("shown by the window while the list is read") << 1040 << "window";
+        // clang-format on
+    }
+    void repliesShowThePickedCampaign()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, road);
+        const QDate january(2026, 1, 31);
+        const QDate february(2026, 2, 28);
+        m_server->scriptFor(1040, listedDate(february), KSTest::CannedReply::text(kFebruaryReplies));
+        KSUI::HomePage* home = homeRead();
+        QVERIFY(home);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        KS::CKsProject* project = vault->projects().value(101);
+        QVERIFY(project);
+        KSUI::RepliesPage* page = KSTest::showCampaignReplies(*m_window, vault, project);
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(page->proxy()->rowCount() == kJanuaryRows && !page->isRefreshing() &&
+                                     vault->pendingCommands() == 0,
+                                 20000);
+        // Campaigns are looked up anew: a reload hands over new objects.
+        auto campaign = [&](const QDate& date) -> KS::CKsPublication* {
+            KS::CKsModel* model = project->models().value(201);
+            return model ? model->findCampaign({201, date}) : nullptr;
+        };
+        auto pick = [&](const QDate& date) {
+            KSUI::HorizontalPaddingComboBox* combo = page->rightCombo();
+            const int index = combo->findText(date.toString(QStringLiteral("dd/MM/yyyy")));
+            QVERIFY(index >= 0);
+            combo->setCurrentIndex(index);
+            emit combo->activated(index);
+        };
+
+        m_server->clearLog();
+        m_server->setReplyDelay(kRepliesDelayMs);
+        // January comes back as soon as the server has February's request.
+        bool back = false;
+        QTimer picker;
+        connect(&picker, &QTimer::timeout, this, [&] {
+            if (m_server->requestsOf(code).isEmpty())
+                return;
+            picker.stop();
+            back = true;
+            if (road == QLatin1String("combo"))
+                pick(january);
+            else
+                m_window->onShowReplies(campaign(january));
+        });
+        picker.start(5);
+        Sampler sampler([&](QStringList& faults) {
+            KS::CKsPublication* shown = page->shownPublication();
+            const int rows = page->proxy()->rowCount();
+            if (shown && shown->statementDate == january && rows == kFebruaryRows)
+                faults << QStringLiteral("the rows of 28/02/2026 under 31/01/2026");
+            if (shown && shown->statementDate == february && rows == kJanuaryRows)
+                faults << QStringLiteral("the rows of 31/01/2026 under 28/02/2026");
+            return true;
+        });
+        pick(february);
+        QTRY_VERIFY_WITH_TIMEOUT(back && !page->isRefreshing() && !page->spinner()->isSpinning() &&
+                                     vault->pendingCommands() == 0,
+                                 30000);
+        sampler.stop();
+        QCoreApplication::processEvents();
+        QVERIFY2(sampler.faults.isEmpty(), qPrintable(sampler.faults.join(QStringLiteral("; "))));
+
+        // The shown campaign was read after the other's, and shows whole.
+        QCOMPARE(m_window->currentPage(), page);
+        QVERIFY(page->shownPublication());
+        QCOMPARE(page->shownPublication()->statementDate, january);
+        QCOMPARE(page->rightCombo()->currentText(), QStringLiteral("31/01/2026"));
+        const QList<KSTest::ReceivedRequest> lists = m_server->requestsOf(1040);
+        QVERIFY(!lists.isEmpty());
+        QVERIFY2(lists.last().fields.contains(listedDate(january)),
+                 qPrintable(lists.last().fields.join(QLatin1Char(','))));
+        QCOMPARE(page->proxy()->rowCount(), kJanuaryRows);
+        KSUI::PublicationRightPanel* panel = page->rightPanel();
+        QVERIFY(!panel->isWaiting());
+        QVERIFY(panel->statusSwitch()->isVisible() && panel->statusSwitch()->isEnabled());
+        QVERIFY2(panel->statusLabel()->text().contains(QLatin1String("Opened")),
+                 qPrintable(panel->statusLabel()->text()));
+        for (QPushButton* button : panel->actionGroup()->findChildren<QPushButton*>()) {
+            if (button != panel->integrateButton())
+                QVERIFY2(button->isEnabled(), qPrintable(button->text()));
+        }
+    }
+
+    // The list of a campaign not read, the first time or again: the page says
+    // why in the session's language, shows no row of an earlier read, and its
+    // commands look disabled; the next reload reads it and the words go.
+    void repliesSayWhatFailed_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("readBefore"); // the campaign's rows were read once before
+        QTest::addColumn<bool>("refused");    // the server refuses the list; otherwise it stops under it
+        // clang-format off
+        QTest::newRow("unreachable first read english") << "en" << false << false;
+        QTest::newRow("unreachable first read french")  << "fr" << false << false;
+        QTest::newRow("unreachable read again french")  << "fr" << true  << false;
+        QTest::newRow("refused english")                << "en" << false << true;
+        QTest::newRow("refused read again french")      << "fr" << true  << true;
+        // clang-format on
+    }
+    void repliesSayWhatFailed()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, readBefore);
+        QFETCH(bool, refused);
+        KSTest::SessionLanguage language_(language);
+        KSTest::BoxCatcher boxes;
+        const QDate january(2026, 1, 31);
+        KSUI::HomePage* home = homeRead();
+        QVERIFY(home);
+        KS::DataVault* vault = KS::KsApplication::instance()->dataVault();
+        KS::CKsProject* project = vault->projects().value(101);
+        QVERIFY(project);
+        KSUI::RepliesPage* page = nullptr;
+        if (readBefore) {
+            page = KSTest::showCampaignReplies(*m_window, vault, project);
+            QVERIFY(page);
+            QTRY_VERIFY_WITH_TIMEOUT(page->proxy()->rowCount() == kJanuaryRows && !page->isRefreshing() &&
+                                         vault->pendingCommands() == 0,
+                                     20000);
+        }
+
+        m_server->clearLog();
+        QTimer stopper;
+        if (refused) {
+            m_server->scriptFor(1040, listedDate(january),
+                                KSTest::CannedReply::text("ERR\t1005\tModel locked"));
+        } else {
+            // The server stops once the request was sent, while the page waits for it.
+            m_server->setReplyDelay(kServerDelayMs);
+            connect(&stopper, &QTimer::timeout, this, [&] {
+                if (m_server->requestsOf(1040).isEmpty())
+                    return;
+                stopper.stop();
+                m_server->stop();
+            });
+            stopper.start(5);
+        }
+        if (readBefore)
+            emit m_window->banner()->refreshRequest();
+        else
+            page = KSTest::showCampaignReplies(*m_window, vault, project);
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->requestsOf(1040).isEmpty() && !stopper.isActive() &&
+                                     !page->isRefreshing() && !page->spinner()->isSpinning() &&
+                                     vault->pendingCommands() == 0,
+                                 30000);
+        QCoreApplication::processEvents();
+        // A refusal has its box; the page says what it means for the list.
+        if (refused)
+            QVERIFY2(boxes.texts.join(QLatin1Char('\n')).contains(QLatin1String("Model locked")),
+                     qPrintable(boxes.texts.join(QLatin1Char('\n'))));
+
+        // Said on the page, where the rows would be; none of an earlier read.
+        const QString said =
+            refused ? QCoreApplication::translate("KSUI::RepliesPage",
+                                                  "The replies of this campaign could not be read.")
+                    : unreachableText();
+        const QString english =
+            refused ? QStringLiteral("The replies of this campaign could not be read.")
+                    : QStringLiteral("The server of instance demo-password cannot be reached.");
+        QCOMPARE(said == english, language == QLatin1String("en"));
+        QVERIFY2(pageTexts(page).contains(said), qPrintable(pageTexts(page).join(QLatin1Char('|'))));
+        KSUI::CursorAwareTableView* table = page->table();
+        QVERIFY(drawsText(table->viewport(), QRect(0, 0, table->viewport()->width(), 60)));
+        QCOMPARE(page->proxy()->rowCount(), 0);
+        // The panel shows no value it did not read, and its commands wait, looking so.
+        KSUI::PublicationRightPanel* panel = page->rightPanel();
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->isWaiting());
+        QStringList faults;
+        for (QWidget* command : panelCommands(panel)) {
+            if (command->isVisibleTo(page) && command->isEnabledTo(page))
+                faults << QStringLiteral("\"%1\" enabled").arg(commandName(panel, command));
+        }
+        disabledLookFaults(panel, page, faults);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("slow_server/replies_") + dataTagName()));
+
+        // Read again once the server answers: the rows, and no word of the failure.
+        if (refused) {
+            m_server->scriptFor(1040, listedDate(january), QList<KSTest::CannedReply>());
+        } else {
+            QString error;
+            QVERIFY2(m_server->restart(&error), qPrintable(error));
+        }
+        m_server->setReplyDelay(0);
+        emit m_window->banner()->refreshRequest();
+        QTRY_VERIFY_WITH_TIMEOUT(page->proxy()->rowCount() == kJanuaryRows && !page->isRefreshing() &&
+                                     vault->pendingCommands() == 0,
+                                 20000);
+        QVERIFY2(!pageTexts(page).contains(said), qPrintable(pageTexts(page).join(QLatin1Char('|'))));
+        QVERIFY(!panel->isWaiting());
     }
 
 private:

@@ -22,6 +22,7 @@
 #include "ui/kit/widgets/empty_aware_list_widget.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 
+#include <QLabel>
 #include <QListWidget>
 
 using KSTest::CannedReply;
@@ -153,8 +154,19 @@ private slots:
         QVERIFY(driver.questions.isEmpty());
         QVERIFY(m_fixture->env->errors.snapshot().isEmpty());
         // What was listed stays listed: a list that could not be read is never said to be empty.
-        if (shownRows)
+        // The replies, read for one campaign at a time, are not kept as if read
+        // again: they go, and the page says why in their place.
+        if (page == QLatin1String("replies refresh")) {
+            QCOMPARE(shownRows(), 0);
+            QStringList said;
+            for (QLabel* label : window.currentPage()->findChildren<QLabel*>()) {
+                if (label->isVisible())
+                    said << label->text();
+            }
+            QVERIFY2(said.contains(unreachableText(language)), qPrintable(said.join(QLatin1Char('|'))));
+        } else if (shownRows) {
             QCOMPARE(shownRows(), 1);
+        }
     }
 
     void integrateSaysItOnce_data()

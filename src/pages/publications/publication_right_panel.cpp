@@ -16,6 +16,9 @@ namespace KSUI {
 namespace {
 const char* const kButtonStyle =
     "font-weight: bold; color: white; background: #20afd0; border: none; border-radius: 5px;";
+// A command that cannot act is drawn faded: drawn as one that can, its click
+// would seem lost.
+const char* const kDisabledButtonStyle = "QPushButton:disabled { background: #a6dde9; color: #f2fafc; }";
 const char* const kGroupStyle =
     "    QGroupBox {        background-color: transparent;        border: 1px solid lightgrey;        "
     "border-radius: 5px;        margin-top: 2ex;    }    QGroupBox::title {        subcontrol-origin: "
@@ -47,6 +50,27 @@ QFrame* dateFrame(const QString& icon, QLabel*& text, QWidget* parent)
     layout->addWidget(text, 1);
     return frame;
 }
+
+QString publicationCaption()
+{
+    return PublicationRightPanel::tr("<b>Last Publication Date:</b><br> %1");
+}
+
+QString integrationCaption()
+{
+    return PublicationRightPanel::tr("<b>Last Integration Date:</b><br> %1");
+}
+
+// The dates come once the page has read them: a date line takes from the start
+// the room of its caption over the widest date, so that the panel does not
+// move, nor cut the line, when they come. Until then it shows its caption.
+void reserveDateRoom(QLabel* label, const QString& caption)
+{
+    label->ensurePolished();
+    label->setText(caption.arg(widestDateTimeText(label->font())));
+    label->setMinimumSize(label->sizeHint());
+    label->setText(caption.arg(QString()));
+}
 } // namespace
 
 QPushButton* PublicationRightPanel::panelButton(const QString& icon, const QString& text)
@@ -54,7 +78,8 @@ QPushButton* PublicationRightPanel::panelButton(const QString& icon, const QStri
     auto* button = new QPushButton(sharedIcon(icon), text, this);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(30);
-    button->setStyleSheet(QLatin1String(kButtonStyle));
+    button->setStyleSheet(QStringLiteral("QPushButton { %1 } %2")
+                              .arg(QLatin1String(kButtonStyle), QLatin1String(kDisabledButtonStyle)));
     return button;
 }
 
@@ -81,11 +106,13 @@ PublicationRightPanel::PublicationRightPanel(bool restitution, QWidget* parent)
 
     m_layout->addWidget(
         dateFrame(QStringLiteral(":/svgicons/last-publication-date"), m_lastPublication, this));
+    reserveDateRoom(m_lastPublication, publicationCaption());
     if (restitution) {
         m_layout->addStretch(1);
     } else {
         m_layout->addWidget(
             dateFrame(QStringLiteral(":/svgicons/last-integration-date"), m_lastIntegration, this));
+        reserveDateRoom(m_lastIntegration, integrationCaption());
         m_layout->addStretch(1);
         m_group = new QGroupBox(this);
         m_group->setStyleSheet(QLatin1String(kGroupStyle));
@@ -114,6 +141,11 @@ PublicationRightPanel::PublicationRightPanel(bool restitution, QWidget* parent)
     m_statusLabel = new QLabel(this);
     m_statusLabel->setStyleSheet(QStringLiteral("color: #4e4e4e;"));
     m_statusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Hidden while the page reads the state, the switch and the delete button
+    // keep their room, so that the panel does not move when the state comes.
+    QSizePolicy kept = m_status->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_status->setSizePolicy(kept);
     statusRow->addWidget(m_status);
     statusRow->addWidget(m_statusLabel, 1);
     m_layout->addLayout(statusRow);
@@ -123,7 +155,11 @@ PublicationRightPanel::PublicationRightPanel(bool restitution, QWidget* parent)
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setFixedHeight(30);
     m_delete->setStyleSheet(QStringLiteral("QPushButton#DeleteButton { font-weight: bold; color: white; "
-                                           "background: red; border: none; border-radius: 5px; }"));
+                                           "background: red; border: none; border-radius: 5px; }"
+                                           "QPushButton#DeleteButton:disabled { background: #f2a6a6; }"));
+    kept = m_delete->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_delete->setSizePolicy(kept);
     m_layout->addWidget(m_delete);
 
     setObjectName(QStringLiteral("RightWidget"));
@@ -145,11 +181,10 @@ void PublicationRightPanel::setPublication(KS::CKsPublication* publication,
         return;
     if (m_waiting)
         return;
-    m_lastPublication->setText(tr("<b>Last Publication Date:</b><br> %1")
-                                   .arg(localDateTimeText(publication->executionDate).toHtmlEscaped()));
+    m_lastPublication->setText(
+        publicationCaption().arg(localDateTimeText(publication->executionDate).toHtmlEscaped()));
     if (!m_restitution) {
-        m_lastIntegration->setText(
-            tr("<b>Last Integration Date:</b><br> %1").arg(lastIntegrationDate.toHtmlEscaped()));
+        m_lastIntegration->setText(integrationCaption().arg(lastIntegrationDate.toHtmlEscaped()));
         m_integrate->setEnabled(publication->model() && publication->integrationAction());
     }
     setCampaignOpened(publication->status == 0);
@@ -177,9 +212,9 @@ void PublicationRightPanel::setWaiting(bool waiting)
     }
     if (waiting) {
         // A value not read is not shown as one: the switch's side would say a state too.
-        m_lastPublication->clear();
+        m_lastPublication->setText(publicationCaption().arg(QString()));
         if (m_lastIntegration)
-            m_lastIntegration->clear();
+            m_lastIntegration->setText(integrationCaption().arg(QString()));
         m_statusLabel->clear();
         m_status->hide();
         m_delete->hide();

@@ -17,6 +17,7 @@
 #include "pages/replies/replies_delegate.h"
 #include "pages/replies/replies_proxy_model.h"
 #include "pages/replies/replies_table_model.h"
+#include "protocol/command/error_queue.h"
 #include "protocol/command/session_commands.h"
 #include "protocol/commands/answer_commands.h"
 #include "protocol/commands/answer_status.h"
@@ -32,6 +33,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -137,12 +139,24 @@ RepliesPage::RepliesPage(QWidget* parent) : RepliesPageBase(parent)
     layout->addWidget(m_topFrame, 0);
     layout->addLayout(body, 1);
 
+    // Where the rows would be, the page says why they were not read.
+    m_unreadLabel = new QLabel(m_table->viewport());
+    m_unreadLabel->setTextFormat(Qt::PlainText);
+    m_unreadLabel->setWordWrap(true);
+    m_unreadLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_unreadLabel->setStyleSheet(QStringLiteral("QLabel { color: #676767; background: transparent; }"));
+    m_unreadLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_unreadLabel->hide();
+    m_table->viewport()->installEventFilter(this);
+
     m_contextMenu = new QMenu(this);
-    m_contextMenu->addAction(tr("Clear Validations"), this, &RepliesPage::onClearValidations);
+    m_clearValidations =
+        m_contextMenu->addAction(tr("Clear Validations"), this, &RepliesPage::onClearValidations);
     connect(m_panel->chartView(), &PublicationChartView::rightClicked, this, [this](QMouseEvent* event) {
-        // Clearing validations acts on replies: none before they are read.
-        if (!m_panel->isWaiting())
-            m_contextMenu->popup(event->globalPos());
+        // Clearing validations acts on replies: before they are read the entry
+        // shows disabled, so that the click is seen to wait.
+        m_clearValidations->setEnabled(!m_panel->isWaiting());
+        m_contextMenu->popup(event->globalPos());
     });
 
     const auto updateCount = [this] { m_panel->setSelectedEntityCount(m_proxy->checkedCount()); };
@@ -227,9 +241,17 @@ void RepliesPage::setPublication(KS::CKsPublication* publication)
     const bool read = publication->publicationId() == m_readId;
     m_panel->setWaiting(m_loads > 0 || !read);
     m_panel->setPublication(publication, read ? m_integrationText : QString());
+    updateUnreadLabel();
     connect(publication, &KS::CKsPublication::aboutToBeDeleted, this,
             &RepliesPage::onPublicationAboutToBeDeleted);
     const KS::KsPublicationId id = publication->publicationId();
+    // The dates name the shown campaign, whoever chose it.
+    for (HorizontalPaddingComboBox* combo : {m_topCombo, m_rightCombo}) {
+        for (int row = 0; row < combo->count(); ++row) {
+            if (combo->itemData(row).value<KS::KsPublicationId>() == id)
+                combo->setCurrentIndex(row);
+        }
+    }
     if (!(id == m_currentId)) {
         // The filters belong to one publication; a reload handing over a new
         // object for the same one keeps them.
@@ -310,6 +332,37 @@ void RepliesPage::setLoading(bool loading)
     else
         stopSpinner();
     m_panel->setWaiting(m_loads > 0 || !m_publication || !(m_publication->publicationId() == m_readId));
+    updateUnreadLabel();
+}
+
+void RepliesPage::updateUnreadLabel()
+{
+    const bool unread = m_loads == 0 && m_publication && m_publication->publicationId() == m_unreadId;
+    m_unreadLabel->setText(unread ? m_unreadText : QString());
+    m_unreadLabel->setVisible(unread);
+}
+
+void RepliesPage::showUnread(const QString& text)
+{
+    if (!m_publication)
+        return;
+    // Rows of an earlier read are not this one's: they go, and the page says why
+    // in their place. A refusal's box tells its reason; the page still says
+    // that nothing was read.
+    m_readId = {-1, QDate()};
+    showAnswers(KS::CKsAnswerList());
+    if (!m_publication)
+        return;
+    m_unreadId = m_publication->publicationId();
+    m_unreadText = text.isEmpty() ? tr("The replies of this campaign could not be read.") : text;
+    updateUnreadLabel();
+}
+
+bool RepliesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        m_unreadLabel->setGeometry(m_table->viewport()->rect().adjusted(10, 20, -10, 0));
+    return RepliesPageBase::eventFilter(watched, event);
 }
 
 void RepliesPage::refresh(bool /*force*/)
@@ -320,16 +373,22 @@ void RepliesPage::refresh(bool /*force*/)
     // The wait shows from the session check on, a round trip of its own, with
     // no row of another campaign under this one's panel.
     dropRowsOfOtherCampaign();
+    // A reload under way reads the campaign shown when its waits end: one
+    // picked meanwhile is read there, rather than refused by the guard.
+    if (m_loads > 0)
+        return;
     setLoading(true);
     const auto loaded = qScopeGuard([this] { setLoading(false); });
-    if (!vault->hasSession()) {
-        dropRowsOfOtherCampaign();
+    QString unreachable;
+    if (!vault->hasSession(&unreachable)) {
+        showUnread(unreachable);
         return;
     }
     PageRefreshGuard guard;
     if (!guard.taken())
         return;
     disconnectFilterSignal();
+    const auto reconnect = qScopeGuard([this] { connectFilterSignal(); });
     if (m_conversation && m_conversation->isPopupVisible())
         m_conversation->hidePopup(false);
 
@@ -341,29 +400,38 @@ void RepliesPage::refresh(bool /*force*/)
         doPolling(user && user->privilege() >= 2);
     }
 
-    // Each pull waits in a local loop: the publication may leave the cache meanwhile.
-    QPointer<KS::CKsModel> model = m_publication ? m_publication->model() : nullptr;
-    if (model) {
-        vault->pullPublications(model, true);
-        if (model)
-            fillStatementDates(model);
-    }
-    if (model)
-        vault->pullActions(model, true);
-    if (!m_publication || !model) {
-        connectFilterSignal();
+    // Each request waits in a local loop, where the user may pick another
+    // campaign and the shown one may leave the cache: after each wait the
+    // campaign shown then is the one read, and an answer for another is dropped.
+    QPointer<KS::CKsModel> pulled;
+    while (m_publication) {
+        QPointer<KS::CKsModel> model = m_publication->model();
+        if (!model)
+            return;
+        if (model != pulled) {
+            pulled = model;
+            vault->pullPublications(model, true);
+            if (model)
+                fillStatementDates(model);
+            if (model)
+                vault->pullActions(model, true);
+            continue;
+        }
+        const KS::KsPublicationId id = m_publication->publicationId();
+        KS::CKsCommandListReponse command(id.modelId, id.statementDate, true);
+        const bool read = command.exec(pageSession(), true, -1) && command.isOk();
+        if (!m_publication || !(m_publication->publicationId() == id))
+            continue;
+        if (!read) {
+            showUnread(command.networkError() ? KS::unreachableServerText(pageSession().instance.name)
+                                              : QString());
+            return;
+        }
+        m_readId = id;
+        m_unreadId = {-1, QDate()};
+        showAnswers(KS::CKsAnswerList(command));
         return;
     }
-
-    const KS::KsPublicationId id = m_publication->publicationId();
-    KS::CKsCommandListReponse command(id.modelId, id.statementDate, true);
-    if (!command.exec(pageSession(), true, -1) || !command.isOk() || !m_publication) {
-        dropRowsOfOtherCampaign();
-        connectFilterSignal();
-        return;
-    }
-    m_readId = id;
-    showAnswers(KS::CKsAnswerList(command));
 }
 
 void RepliesPage::dropRowsOfOtherCampaign()
@@ -434,6 +502,12 @@ void RepliesPage::fitFixedColumns()
 
 void RepliesPage::reloadNow()
 {
+    // Inside a reload's wait the reload under way reads what shows; the window's
+    // refresh state is its own to end.
+    if (m_loads > 0) {
+        refresh(true);
+        return;
+    }
     notifyRefreshStarted();
     refresh(true);
     notifyRefreshFinished();

@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QModelIndex;
 
@@ -85,6 +87,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateRightPanel(const std::vector<KS::ReplyRecord>& records);
@@ -96,6 +99,10 @@ private:
     void connectFilterSignal();
     void disconnectFilterSignal();
     void reloadNow();
+    // A read of the shown campaign's replies failed: no row shows, and the page
+    // says why (text; empty: that they could not be read).
+    void showUnread(const QString& text);
+    void updateUnreadLabel();
     // The spinner of a reload; the panel waits while it turns and as long as
     // the shown publication's replies were not read.
     void setLoading(bool loading);
@@ -124,6 +131,10 @@ private:
     // The campaign whose replies were last read from the server, and its last integration date.
     KS::KsPublicationId m_readId{-1, QDate()};
     QString m_integrationText;
+    // The campaign whose last read failed, and what the page says of it.
+    KS::KsPublicationId m_unreadId{-1, QDate()};
+    QString m_unreadText;
+    QLabel* m_unreadLabel = nullptr;
     int m_loads = 0;
     QSet<int> m_filteredColumns;
     QMap<int, QVariantList> m_savedFilters;
@@ -131,6 +142,7 @@ private:
     // reads it by address and passes over the others.
     std::vector<bool> m_narrowingFilters;
     QMenu* m_contextMenu = nullptr;
+    QAction* m_clearValidations = nullptr;
     QMetaObject::Connection m_filterConnection;
 };
 

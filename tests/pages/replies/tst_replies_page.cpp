@@ -2,7 +2,8 @@
 // reply list (states, colours, filter values, the header's check box, number
 // sorting), the conversation hook after the entity check, the polling, the
 // commands on the checked entities with their exact parameters, the filters
-// kept for one publication, and the page reached from the main window.
+// kept for one publication, the commands looking disabled when they are, and
+// the page reached from the main window.
 #include "pages/campaign_replies.h"
 #include "pages/pages_fixture.h"
 #include "support/fit_check.h"
@@ -21,6 +22,7 @@
 #include "model/model/ks_model.h"
 #include "model/project/ks_project.h"
 #include "pages/conversation/conversation_popup_frame.h"
+#include "pages/publications/publication_chart_view.h"
 #include "pages/publications/publication_right_panel.h"
 #include "pages/publications/publications_page.h"
 #include "pages/replies/replies_delegate.h"
@@ -32,6 +34,7 @@
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
 #include "ui/kit/widgets/styled_check_box.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -796,6 +799,86 @@ private slots:
         QCOMPARE(page.shownPublication()->statementDate, QDate(2026, 2, 28));
         QVERIFY(page.filteredColumns().isEmpty());
         QCOMPARE(page.proxy()->rowCount(), 5);
+    }
+
+    // A command of the side panel that cannot act is drawn otherwise than when
+    // it can: the panel's buttons and the switch on either side.
+    void disabledCommandsLookDisabled_data()
+    {
+        QTest::addColumn<QString>("command");
+        // clang-format off
+        QTest::newRow("integrate replies") << "integrate";
+        QTest::newRow("follow up")         << "follow up";
+        QTest::newRow("validate")          << "validate";
+        QTest::newRow("switch opened")     << "switch opened";
+        QTest::newRow("switch closed")     << "switch closed";
+        QTest::newRow("delete")            << "delete";
+        // clang-format on
+    }
+    void disabledCommandsLookDisabled()
+    {
+        QFETCH(QString, command);
+        KSUI::RepliesPage page;
+        page.resize(1200, 700);
+        page.show();
+        openPage(page);
+        KSUI::PublicationRightPanel* panel = page.rightPanel();
+        QVERIFY(!panel->isWaiting());
+        const QList<QPushButton*> group = panel->actionGroup()->findChildren<QPushButton*>();
+        QCOMPARE(group.size(), 3);
+        QWidget* widget = nullptr;
+        if (command == QLatin1String("integrate"))
+            widget = panel->integrateButton();
+        else if (command == QLatin1String("follow up"))
+            widget = group.at(1);
+        else if (command == QLatin1String("validate"))
+            widget = group.at(2);
+        else if (command.startsWith(QLatin1String("switch")))
+            widget = panel->statusSwitch();
+        else
+            widget = panel->deleteButton();
+        if (widget == panel->statusSwitch())
+            panel->statusSwitch()->setChecked(command == QLatin1String("switch opened"));
+        widget->show();
+        widget->setEnabled(true);
+        QCoreApplication::processEvents();
+        const QImage enabled = widget->grab().toImage();
+        widget->setEnabled(false);
+        QCoreApplication::processEvents();
+        const QImage disabled = widget->grab().toImage();
+        QVERIFY(!enabled.isNull());
+        QVERIFY2(enabled != disabled, qPrintable(command));
+    }
+
+    // Clearing validations asked for from the chart before the replies are
+    // read shows its entry disabled; once read, enabled.
+    void clearValidationsWaitsVisibly()
+    {
+        KSUI::RepliesPage page;
+        page.resize(1200, 700);
+        page.show();
+        KS::CKsPublication* january = openPage(page);
+        QVERIFY(january);
+        QMenu* menu = page.contextMenu();
+        QCOMPARE(menu->actions().size(), 1);
+        QAction* clear = menu->actions().constFirst();
+        QWidget* chart = page.rightPanel()->chartView()->viewport();
+        auto rightClick = [&] {
+            QTest::mouseClick(chart, Qt::RightButton, Qt::NoModifier, chart->rect().center());
+            return QTest::qWaitFor([&] { return menu->isVisible(); }, 5000);
+        };
+        QVERIFY(rightClick());
+        QVERIFY(clear->isEnabled());
+        menu->close();
+
+        // Another campaign, not read yet.
+        KS::CKsPublication* february = january->model()->findCampaign({201, QDate(2026, 2, 28)});
+        QVERIFY(february);
+        page.setPublication(february);
+        QVERIFY(page.rightPanel()->isWaiting());
+        QVERIFY(rightClick());
+        QVERIFY(!clear->isEnabled());
+        menu->close();
     }
 
     void deletionAsksTwice_data()

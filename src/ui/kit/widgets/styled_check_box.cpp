@@ -11,7 +11,12 @@ StyledCheckBox::StyledCheckBox(bool fillIndicator, QWidget* parent) : QCheckBox(
     setStyleSheet(QString::fromLatin1(fillIndicator ? "QCheckBox::indicator { height: 100%; width: 100%; }"
                                                     : "QCheckBox::indicator { height: 20px; width: 40px; }") +
                   QStringLiteral("QCheckBox::indicator:unchecked { image: url(:/svgicons/unchecked); }"
-                                 "QCheckBox::indicator:checked { image: url(:/svgicons/checked); }"));
+                                 "QCheckBox::indicator:checked { image: url(:/svgicons/checked); }"
+                                 // Faded when it cannot be switched, or a click would seem lost.
+                                 "QCheckBox::indicator:unchecked:disabled { image: "
+                                 "url(:/svgicons/unchecked-disabled); }"
+                                 "QCheckBox::indicator:checked:disabled { image: "
+                                 "url(:/svgicons/checked-disabled); }"));
 }
 
 } // namespace KSUI
