@@ -14,8 +14,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -224,38 +227,76 @@ private slots:
         QCOMPARE(frames, 11);
     }
 
-    // A bounded document keeps what Qt would show of it, lengths bounded.
+    // A bounded document keeps what the program's own editor writes, each
+    // value within the editor's range, and nothing else of Qt's reading.
     void documentBounded_data()
     {
         QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("where");
         QTest::addColumn<int>("property");
-        QTest::addColumn<double>("value"); // -1: the property is gone
+        QTest::addColumn<QString>("value"); // empty: the property is gone
+        const QString table = QStringLiteral("<table %1><tr><td %2>x</td></tr></table>");
         // clang-format off
-        QTest::newRow("unitless line height")   << "<p style=\"line-height:16384\">x</p>"       << int(QTextFormat::LineHeight)      << 1000.0;
-        QTest::newRow("line height in pixels")  << "<p style=\"line-height:99999px\">x</p>"     << int(QTextFormat::LineHeight)      << 16384.0;
-        QTest::newRow("negative margin")        << "<p style=\"margin-top:-300px\">x</p>"       << int(QTextFormat::BlockTopMargin)  << -1.0;
-        QTest::newRow("negative indent")        << "<p style=\"text-indent:-300px\">x</p>"      << int(QTextFormat::TextIndent)      << -1.0;
-        QTest::newRow("margin 1e30")            << "<p style=\"margin-bottom:1e30px\">x</p>"    << int(QTextFormat::BlockBottomMargin) << 16384.0;
-        QTest::newRow("font 16384px")           << "<p style=\"font-size:16384px\">x</p>"       << int(QTextFormat::FontPixelSize)   << 1024.0;
+        QTest::newRow("unitless line height")      << "<p style=\"line-height:16384\">x</p>"                     << "block" << int(QTextFormat::LineHeight)        << "300";
+        QTest::newRow("line height of none")       << "<p style=\"line-height:0\">x</p>"                         << "block" << int(QTextFormat::LineHeight)        << "100";
+        QTest::newRow("line height in pixels")     << "<p style=\"line-height:99999px\">x</p>"                   << "block" << int(QTextFormat::LineHeight)        << "";
+        QTest::newRow("fixed line height of none") << "<p style=\"-qt-line-height-type:fixed; line-height:0\">x</p>" << "block" << int(QTextFormat::LineHeightType) << "";
+        QTest::newRow("line distance")             << "<p style=\"-qt-line-height-type:line-distance; line-height:500px\">x</p>" << "block" << int(QTextFormat::LineHeight) << "";
+        QTest::newRow("negative margin")           << "<p style=\"margin-top:-300px\">x</p>"                     << "block" << int(QTextFormat::BlockTopMargin)    << "";
+        QTest::newRow("negative indent")           << "<p style=\"text-indent:-300px\">x</p>"                    << "block" << int(QTextFormat::TextIndent)        << "0";
+        QTest::newRow("margin 1e30")               << "<p style=\"margin-bottom:1e30px\">x</p>"                  << "block" << int(QTextFormat::BlockBottomMargin) << "100";
+        QTest::newRow("text indent 700px")         << "<p style=\"text-indent:700px\">x</p>"                     << "block" << int(QTextFormat::TextIndent)        << "100";
+        QTest::newRow("indent of 100000 levels")   << "<p style=\"-qt-block-indent:100000\">x</p>"               << "block" << int(QTextFormat::BlockIndent)       << "8";
+        QTest::newRow("font 16384px")              << "<p style=\"font-size:16384px\">x</p>"                     << "char"  << int(QTextFormat::FontPixelSize)     << "96";
+        QTest::newRow("font 1px")                  << "<p style=\"font-size:1px\">x</p>"                         << "char"  << int(QTextFormat::FontPixelSize)     << "8";
+        QTest::newRow("font 200pt")                << "<p style=\"font-size:200pt\">x</p>"                       << "char"  << int(QTextFormat::FontPointSize)     << "72";
+        QTest::newRow("letter spacing")            << "<p style=\"letter-spacing:50px\">x</p>"                   << "char"  << int(QTextFormat::FontLetterSpacing) << "";
+        QTest::newRow("word spacing")              << "<p style=\"word-spacing:50px\">x</p>"                     << "char"  << int(QTextFormat::FontWordSpacing)   << "";
+        QTest::newRow("capitals")                  << "<p style=\"font-variant:small-caps\">x</p>"               << "char"  << int(QTextFormat::FontCapitalization) << "";
+        QTest::newRow("overline")                  << "<p style=\"text-decoration:overline\">x</p>"              << "char"  << int(QTextFormat::FontOverline)      << "";
+        QTest::newRow("tool tip")                  << "<p><span title=\"tip\">x</span></p>"                      << "char"  << int(QTextFormat::TextToolTip)       << "";
+        QTest::newRow("bold kept")                 << "<p><b>x</b></p>"                                          << "char"  << int(QTextFormat::FontWeight)        << "75";
+        QTest::newRow("table border 16384")        << table.arg("border=\"16384\"", "")                          << "table" << int(QTextFormat::FrameBorder)       << "4";
+        QTest::newRow("cell padding 16384")        << table.arg("cellpadding=\"16384\"", "")                     << "table" << int(QTextFormat::TableCellPadding)  << "16";
+        QTest::newRow("cell spacing 16384")        << table.arg("cellspacing=\"16384\"", "")                     << "table" << int(QTextFormat::TableCellSpacing)  << "16";
+        QTest::newRow("table margin 16384px")      << table.arg("style=\"margin-top:16384px\"", "")              << "table" << int(QTextFormat::FrameTopMargin)    << "100";
+        QTest::newRow("table height 16384")        << table.arg("height=\"16384\"", "")                          << "table" << int(QTextFormat::FrameHeight)       << "";
+        QTest::newRow("table floating")            << table.arg("style=\"float:right\"", "")                     << "table" << int(QTextFormat::CssFloat)          << "";
+        QTest::newRow("cell's own padding")        << table.arg("", "style=\"padding:16384px\"")                 << "cell"  << int(QTextFormat::TableCellTopPadding) << "16";
+        QTest::newRow("cell's own border")         << table.arg("", "style=\"border:16384px solid\"")            << "cell"  << int(QTextFormat::TableCellTopBorder) << "4";
+        QTest::newRow("list marker prefix")        << "<ol style=\"-qt-list-number-prefix:abcdefghijklmn\"><li>x</li></ol>" << "list" << int(QTextFormat::ListNumberPrefix) << "abcdefgh";
+        QTest::newRow("list marker suffix")        << "<ol style='-qt-list-number-suffix:\")\"'><li>x</li></ol>"<< "list"  << int(QTextFormat::ListNumberSuffix)  << ")";
+        QTest::newRow("list indent 100000")        << "<ol style=\"-qt-list-indent:100000\"><li>x</li></ol>"     << "list"  << int(QTextFormat::ListIndent)        << "8";
         // clang-format on
     }
     void documentBounded()
     {
         QFETCH(QString, body);
+        QFETCH(QString, where);
         QFETCH(int, property);
-        QFETCH(double, value);
+        QFETCH(QString, value);
         QTextDocument document;
         document.setHtml(body);
         KSUI::boundLayout(document);
-        const QTextBlock block = document.begin();
-        const QTextFormat format = property == QTextFormat::FontPixelSize
-                                       ? QTextFormat(block.begin().fragment().charFormat())
-                                       : QTextFormat(block.blockFormat());
-        if (value < 0)
-            QVERIFY(!format.hasProperty(property));
+        QTextBlock block = document.begin();
+        while (block.isValid() && !block.text().contains(QLatin1Char('x')))
+            block = block.next();
+        QVERIFY(block.isValid());
+        QTextFormat format = block.blockFormat();
+        if (where == QLatin1String("char"))
+            format = block.begin().fragment().charFormat();
+        else if (where == QLatin1String("list"))
+            format = block.textList()->format();
+        else if (where == QLatin1String("table"))
+            format = QTextCursor(block).currentTable()->format();
+        else if (where == QLatin1String("cell"))
+            format = QTextCursor(block).currentTable()->cellAt(block.position()).format();
+        if (value.isEmpty())
+            QVERIFY2(!format.hasProperty(property), qPrintable(format.property(property).toString()));
         else
-            QCOMPARE(format.doubleProperty(property) + format.intProperty(property), value);
-        QCOMPARE(document.toPlainText(), QStringLiteral("x"));
+            QCOMPARE(format.property(property).toString(), value);
+        QCOMPARE(document.toPlainText().remove(QChar(QChar::ParagraphSeparator)).trimmed(),
+                 QStringLiteral("x"));
     }
 
     // A picture past the bound keeps its shape.
