@@ -99,6 +99,9 @@ inline void addVocabularyBodies(QVector<GeneratedBody>& bodies)
             "<ol style=\"-qt-list-number-prefix:" + text + "; -qt-list-number-suffix:" + text + "\">" +
                 repeated("<li>x</li>", 1000) + "<li>" + marker + "</li></ol>");
     }
+    add("list marker texts of 20000 on 14000 items",
+        "<ol style=\"-qt-list-number-prefix:" + QString(20000, QLatin1Char('m')) + "\">" +
+            repeated("<li>x</li>", 14000) + "<li>" + marker + "</li></ol>");
     add("headings and sizes by name, 200 times",
         repeated("<h1>x</h1><font size=\"7\">y<big>z</big></font><h6>w</h6>", 200) + marker);
 }

@@ -42,6 +42,9 @@ constexpr double kCheapTableCost = 8192;
 constexpr int kMaxReadDepth = 64;
 constexpr int kMaxReadCells = 2000;
 constexpr int kMaxReadSpan = 1000;
+// Qt's reader adds each item of a list in time that grows with the items
+// before it in the list: 8,000 take seconds. Counted over all lists.
+constexpr int kMaxReadItems = 4000;
 // Every element is matched against every rule of the style sheets before it.
 constexpr double kMaxReadMatches = 200000;
 // Qt's reader copies what it has read of a block at each forced break.
@@ -177,6 +180,7 @@ struct Reading
     int cells = 0;
     int rows = 0;
     int breaks = 0;
+    int items = 0;
     int span = 0;
     int elements = 0;
     double rules = 0;
@@ -224,6 +228,8 @@ Reading readingOf(const QChar* p, int n)
                 ++reading.rows;
             else if (name.is("br"))
                 ++reading.breaks;
+            else if (name.is("li"))
+                ++reading.items;
             const bool selfClosing = j + 1 < n && p[j] == QLatin1Char('/') && p[j + 1] == QLatin1Char('>');
             if (!isFlat(name) && !selfClosing) {
                 ++open[key];
@@ -291,6 +297,7 @@ public:
         HtmlCost cost;
         cost.unreadable = reading.depth > kMaxReadDepth || reading.cells > kMaxReadCells ||
                           reading.span > kMaxReadSpan || reading.breaks > kMaxReadBreaks ||
+                          reading.items > kMaxReadItems ||
                           double(reading.elements) * reading.rules > kMaxReadMatches;
         if (cost.unreadable || reading.depth > kCheapDepth || reading.cells > kCheapCells ||
             reading.span > LayoutBound::kMaxSpan)

@@ -88,6 +88,9 @@ private slots:
     void heightWithinEstimate()
     {
         QFETCH(QString, body);
+        // What no road reads as HTML is not read here either.
+        if (KSUI::scanHtmlCost(body).unreadable)
+            return;
         const KSTest::ReturnsWithin guard(QByteArray(QTest::currentDataTag()) + " bounded and laid out",
                                           std::chrono::seconds(60));
         QTextDocument document;

@@ -9,10 +9,14 @@
 #include "support/html_bodies.h"
 #include "support/returns_within.h"
 #include "support/warning_watch.h"
+#include "ui/kit/text/message_edits.h"
+#include "ui/kit/text/rich_text_edit.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QActionGroup>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -95,6 +99,7 @@ private slots:
         QTest::newRow("non-breaking spaces 64 KB")    << repeated("ab&nbsp;", 8000)                                          << int(AllRoads);
         QTest::newRow("10000 nested lists")           << nested("<ul><li>", "</li></ul>", 10000, "x")                        << int(StringRoads);
         QTest::newRow("40 nested lists of words")     << nested("<ul><li>", "</li></ul>", 40, words(20000))                  << int(AllRoads);
+        QTest::newRow("14000 list items")             << "<ol>" + repeated("<li>x</li>", 14000) + "</ol>"                  << int(StringRoads);
         QTest::newRow("20000 rows")                   << "<table>" + repeated("<tr><td>x</td></tr>", 20000) + "</table>"    << int(StringRoads);
         QTest::newRow("tables 14, lists 16 deep")     << repeated(nested("<table><tr><td>", "</td></tr></table>", 14, nested("<ol><li>", "</li></ol>", 16, "item")), 40) << int(StringRoads);
         QTest::newRow("ordinary words 128 KB")        << "<p>" + words(131072) + "</p>"                                      << int(AllRoads);
@@ -155,6 +160,16 @@ private slots:
         QTest::newRow("white space after <")               << repeated("< p style=\"margin-bottom:1000000px\">x</p>", 86);
         QTest::newRow("colspan behind a no-break space")   << nested("<table><tr><td" + nbsp + "colspan=\"20000\">", "</td></tr></table>", 2, "x");
         QTest::newRow("colspan by reference")              << nested("<table><tr><td colspan=\"2&#48;000\">", "</td></tr></table>", 2, "x");
+        // What Qt reads into properties the bound drops or bounds.
+        QTest::newRow("fixed line height of none")         << "<p style=\"-qt-line-height-type:fixed; line-height:0\">" + repeated("x<br>", 20) + "</p>";
+        QTest::newRow("line height of none")               << "<p style=\"line-height:0\">" + repeated("x<br>", 20) + "</p>";
+        QTest::newRow("line height in pixels")             << "<p style=\"line-height:500px\">" + repeated("x<br>", 20) + "</p>";
+        QTest::newRow("table height")                      << "<table height=\"500\"><tr><td>x</td></tr></table>";
+        QTest::newRow("table border 900")                  << "<table border=\"900\"><tr><td>x</td></tr></table>";
+        QTest::newRow("list marker text")                  << "<ol style=\"-qt-list-number-prefix:abcdefghijkl\"><li>x</li></ol>";
+        QTest::newRow("tool tip")                          << "<span title=\"tip\">x</span>";
+        QTest::newRow("font of 1px")                       << "<p style=\"font-size:1px\">x</p>";
+        QTest::newRow("letter spacing 50px")               << "<p style=\"letter-spacing:50px\">x</p>";
         // clang-format on
     }
     void lookBeforeReadingNotTrusted()
@@ -297,6 +312,38 @@ private slots:
             QCOMPARE(format.property(property).toString(), value);
         QCOMPARE(document.toPlainText().remove(QChar(QChar::ParagraphSeparator)).trimmed(),
                  QStringLiteral("x"));
+    }
+
+    // What the program's own editor writes, at the ends of its sizes, is within
+    // the vocabulary: taken as it is without being read, and read, kept whole.
+    void editorsOwnTextKept_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("smallest size") << "6";
+        QTest::newRow("largest size") << "72";
+    }
+    void editorsOwnTextKept()
+    {
+        QFETCH(QString, size);
+        KSUI::RichTextEdit edit;
+        QTextCursor cursor = edit.textArea()->textCursor();
+        cursor.insertText(QStringLiteral("Dear [[name]],\nyour answers were received."));
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        edit.textArea()->setTextCursor(cursor);
+        edit.textSize(size);
+        for (QAction* action : {edit.boldAction(), edit.italicAction(), edit.underlineAction()})
+            action->trigger();
+        edit.alignGroup()->actions().at(3)->trigger();
+        const QString html = edit.html();
+        QVERIFY(html.contains(QStringLiteral("font-size:%1pt").arg(size)));
+        QVERIFY(KSUI::scanHtmlCost(html).cheap);
+        QCOMPARE(KSUI::layoutBoundedHtml(html), html);
+        QTextDocument document;
+        document.setHtml(html);
+        const QString read = document.toHtml();
+        QVERIFY(KSUI::boundLayout(document) > 0);
+        QCOMPARE(document.toHtml(), read);
     }
 
     // A picture past the bound keeps its shape.
