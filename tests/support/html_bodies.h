@@ -102,6 +102,8 @@ inline void addVocabularyBodies(QVector<GeneratedBody>& bodies)
     add("list marker texts of 20000 on 14000 items",
         "<ol style=\"-qt-list-number-prefix:" + QString(20000, QLatin1Char('m')) + "\">" +
             repeated("<li>x</li>", 14000) + "<li>" + marker + "</li></ol>");
+    add("500 floating pictures beside words",
+        repeated("<p><img align=\"left\" width=\"200\" height=\"40\">" + words(300) + "</p>", 500) + marker);
     add("headings and sizes by name, 200 times",
         repeated("<h1>x</h1><font size=\"7\">y<big>z</big></font><h6>w</h6>", 200) + marker);
 }

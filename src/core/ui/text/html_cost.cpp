@@ -869,8 +869,8 @@ private:
             lengthAttribute(value, length, false, true,
                             attribute.is("border") ? LayoutBound::kMaxBorder : LayoutBound::kMaxCellPadding);
             m_tableLengths += m_lengths - before;
-        } else if (attribute.is("title")) {
-            // A tool tip, which the bound drops.
+        } else if (attribute.is("title") || (element.is("img") && attribute.is("align"))) {
+            // A tool tip, or a picture floating beside the text, which the bound drops.
             m_costly = true;
         } else if (attribute.is("size")) {
             // A size by number, 1 to 7; signed sizes add to the size around them.

@@ -533,7 +533,10 @@ private:
                 m_changed = true;
             }
             const double pixels = kept.pixels;
-            // The line as high as its largest font, the mark's included.
+            // The line as high as its largest font, the mark's included; no
+            // font of the editor's (its families, weights, slants, lines
+            // under or through, sub- and superscripts) draws a line higher
+            // than half as much again as its size.
             font = std::max(font, pixels);
             // A character at twice its font's size at the most; a tab up to
             // the next stop, which at a small font is many times that.
@@ -541,6 +544,7 @@ private:
             const int tabs = text.count(QLatin1Char('\t'));
             units += (fragment.length() - tabs) * pixels * kMaxAdvance +
                      tabs * std::max(kTabStop, pixels * kMaxAdvance);
+            // A picture: its whole height on top of the line, wherever it sits in it.
             if (kept.format.isImageFormat()) {
                 const QSizeF drawn = drawnSize(kept.format.toImageFormat());
                 units += drawn.width() * fragment.length();

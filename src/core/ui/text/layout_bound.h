@@ -17,7 +17,8 @@ namespace KSUI {
 //    to the font (kMinLineHeight to kMaxLineHeight per cent), list markers of
 //    kMaxMarkerText characters, table borders up to kMaxBorder, paddings and
 //    spacings up to kMaxCellPadding, widths within kMaxWidth or in per cent,
-//    pictures up to SafeTextDocument::kMaxDrawnSide a side. Every other property is dropped;
+//    no heights but pictures', at most SafeTextDocument::kMaxDrawnSide a
+//    side. Every other property is dropped: what is laid out is counted;
 //  - a run of text that cannot break gets a break opportunity (a zero-width
 //    space) every kMaxRun characters;
 //  - the height it lays out to at kEstimateWidth is counted with each kept
@@ -49,6 +50,8 @@ constexpr double kTabStop = 80;
 constexpr int kMaxRun = 200;
 constexpr int kMaxSpan = 100;
 // The width heights are counted at: narrower than any view showing such text.
+// Qt's own reading, bounded and laid out at this width, is never higher than
+// what boundLayout() counts.
 constexpr double kEstimateWidth = 300;
 constexpr double kMaxHeight = 2000000;
 constexpr double kMaxTableCost = 16384;
