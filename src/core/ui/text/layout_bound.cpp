@@ -124,7 +124,8 @@ QVariant keptValue(int property, const QVariant& value)
     case QTextFormat::TableCellColumnSpan:
     case QTextFormat::TableHeaderRowCount:
         return value;
-    // Drawn without taking room.
+    // Drawn within what each character and line is counted at (twice its
+    // font's size wide, half again as high), or taking no room at all.
     case QTextFormat::LayoutDirection:
     case QTextFormat::BlockAlignment:
     case QTextFormat::HeadingLevel:
@@ -166,12 +167,14 @@ QVariant keptValue(int property, const QVariant& value)
     case QTextFormat::TableCellLeftBorderBrush:
     case QTextFormat::TableCellRightBorderBrush:
         return colour(value);
+    // Each line counted at its largest font, each step by name at 1.5 times.
     case QTextFormat::FontPointSize:
         return clamped(value, kMinFontPoints, kMaxFontPoints);
     case QTextFormat::FontPixelSize:
         return clampedInt(value, kMinFontPixels, kMaxFontPixels);
     case QTextFormat::FontSizeAdjustment:
         return clampedInt(value, kMinSizeAdjustment, kMaxSizeAdjustment);
+    // Counted in full, never collapsed; across, they narrow the lines counted.
     case QTextFormat::BlockTopMargin:
     case QTextFormat::BlockBottomMargin:
     case QTextFormat::BlockLeftMargin:
@@ -183,20 +186,25 @@ QVariant keptValue(int property, const QVariant& value)
     case QTextFormat::FrameLeftMargin:
     case QTextFormat::FrameRightMargin:
         return clamped(value, 0, kMaxMargin);
+    // Each level narrows the lines counted by what Qt gives it.
     case QTextFormat::BlockIndent:
     case QTextFormat::ListIndent:
         return clampedInt(value, 0, kMaxListDepth);
     case QTextFormat::ListStyle:
         return clampedInt(value, QTextListFormat::ListUpperRoman, QTextListFormat::ListStyleUndefined);
+    // Drawn beside the item, in its indent: a few characters, as the editor's.
     case QTextFormat::ListNumberPrefix:
     case QTextFormat::ListNumberSuffix:
         return value.toString().size() <= kMaxMarkerText ? value : QVariant(markerText(value.toString()));
+    // A table's border is drawn around every cell too: each row is counted
+    // with kMaxBorder on both sides of it, twice.
     case QTextFormat::FrameBorder:
     case QTextFormat::TableCellTopBorder:
     case QTextFormat::TableCellBottomBorder:
     case QTextFormat::TableCellLeftBorder:
     case QTextFormat::TableCellRightBorder:
         return clamped(value, 0, kMaxBorder);
+    // Each row counted with kMaxCellPadding above and below, and between rows.
     case QTextFormat::FramePadding:
     case QTextFormat::TableCellSpacing:
     case QTextFormat::TableCellPadding:
@@ -205,6 +213,8 @@ QVariant keptValue(int property, const QVariant& value)
     case QTextFormat::TableCellLeftPadding:
     case QTextFormat::TableCellRightPadding:
         return clamped(value, 0, kMaxCellPadding);
+    // Widths decide only how lines wrap: in a table, a line is counted for
+    // each character, however narrow its column.
     case QTextFormat::FrameWidth:
     case QTextFormat::BlockTrailingHorizontalRulerWidth:
         return keptWidth(value);
