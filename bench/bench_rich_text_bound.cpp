@@ -8,6 +8,9 @@
 //    height: what lengths add up to, spans, long runs, deep lists and tables,
 //    forced breaks, tables deep with content, style blocks; each up to 256 KB
 //    is to be shown within a second;
+//    the families of what the editor does not write (borders around each of
+//    many rows, tabs at tiny fonts, tables given a height, fixed line heights,
+//    list markers of thousands of characters) too;
 //  - clean/<name>: the cleaner alone on large bodies, as the string roads use it.
 #include "support/html_bodies.h"
 #include "ui/kit/text/safe_html.h"
@@ -126,6 +129,16 @@ BENCHMARK_CAPTURE(worst, style_blocks_4000, [] { return repeated("<p>x</p><style
 BENCHMARK_CAPTURE(worst, style_blocks_256KB, [] { return repeated("<p>x</p><style>p{color:red}</style>", 7400); });
 BENCHMARK_CAPTURE(worst, margin_dimension_10, [] { return repeated("<p style=\"margin:a a.1e7px\">x</p>", 10); });
 BENCHMARK_CAPTURE(worst, nested_lists_256KB, [] { return nested("<ul><li>", "</li></ul>", 14500, "x"); });
+// What the program's own editor does not write, each family's worst up to 256 KB.
+BENCHMARK_CAPTURE(worst, border_16384_x_1999_rows, [] { return "<table border=\"16384\">" + repeated("<tr><td>x</td></tr>", 1999) + "</table>"; });
+BENCHMARK_CAPTURE(worst, border_16384_x_13000_rows, [] { return "<table border=\"16384\">" + repeated("<tr><td>x</td></tr>", 13000) + "</table>"; });
+BENCHMARK_CAPTURE(worst, cell_borders_16384px_x_1999_rows, [] { return "<table cellspacing=\"16384\" cellpadding=\"16384\">" + repeated("<tr><td style=\"border:16384px solid\">x</td></tr>", 1999) + "</table>"; });
+BENCHMARK_CAPTURE(worst, pre_tabs_256KB_at_1px, [] { return "<pre style=\"font-size:1px;line-height:16384px\">" + repeated("\t", 262000) + "</pre>"; });
+BENCHMARK_CAPTURE(worst, tabs_and_letters_256KB_at_1px, [] { return "<p style=\"font-size:1px\">" + repeated("\tx", 131000) + "</p>"; });
+BENCHMARK_CAPTURE(worst, tables_16384_high_with_margins_1999, [] { return repeated("<table height=\"16384\"><tr><td>x</td></tr></table><p style=\"margin-bottom:700px\">y</p>", 1999); });
+BENCHMARK_CAPTURE(worst, fixed_line_heights_of_none_256KB, [] { return "<p style=\"-qt-line-height-type:fixed; line-height:0\">" + repeated("x<br>", 52000) + "</p>"; });
+BENCHMARK_CAPTURE(worst, list_marker_texts_20000_x_1000_items, [] { return "<ol style=\"-qt-list-number-prefix:" + QString(20000, 'm') + "; -qt-list-number-suffix:" + QString(20000, 'n') + "\">" + repeated("<li>x</li>", 1000) + "</ol>"; });
+BENCHMARK_CAPTURE(worst, list_marker_texts_120000_x_14000_items, [] { return "<ol style=\"-qt-list-number-prefix:" + QString(60000, 'm') + "; -qt-list-number-suffix:" + QString(60000, 'n') + "\">" + repeated("<li>x</li>", 14000) + "</ol>"; });
 BENCHMARK_CAPTURE(clean, words_200KB, [] { return "<p>" + words(204800) + "</p>"; });
 BENCHMARK_CAPTURE(clean, paragraphs_200KB, [] { return repeated("<p>" + words(1000) + "</p>", 205); });
 // clang-format on

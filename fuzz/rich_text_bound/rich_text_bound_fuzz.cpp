@@ -1,7 +1,8 @@
 // HTML through the bound on what its document may cost, then read and laid out
 // as a label lays it out: the layout comes back with a height above zero and
-// below Qt's fixed-point limit, and a text proven cheap without reading it
-// lays out within the bound, and Qt's own reading of it is one the bound keeps.
+// below Qt's fixed-point limit, never higher than the bound counted it, and a
+// text proven cheap without reading it lays out within the bound, and Qt's own
+// reading of it is one the bound keeps.
 // An input whose first byte is 1 takes the plain road instead: the rest,
 // repeated as many times as the second byte says (up to 16), is bounded as
 // plain text and laid out at the narrow width the bound counts lines at.
@@ -11,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <cstdint>
 #include <cstdlib>
@@ -61,18 +63,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0 && data[0] == kPlainRoad)
         return plainRoad(data, size);
     const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
-    const bool cheap = KSUI::scanHtmlCost(html).cheap;
+    const KSUI::HtmlCost cost = KSUI::scanHtmlCost(html);
     const QString bounded = KSUI::layoutBoundedHtml(html);
-    if (cheap) {
-        if (bounded != html)
-            std::abort();
-        // What the look before reading passes, Qt's own reading keeps within the bound.
+    if (cost.cheap && bounded != html)
+        std::abort();
+    if (!cost.unreadable) {
+        // Qt's own reading, bounded: laid out at the width the bound counts
+        // at, wrapped as labels wrap, it is never higher than counted. What
+        // the look before reading passes, the bound keeps as Qt read it.
         QTextDocument reading;
         reading.setHtml(html);
-        const QString read = reading.toHtml();
-        KSUI::boundLayout(reading);
-        if (reading.toHtml() != read)
+        const QString read = cost.cheap ? reading.toHtml() : QString();
+        const double estimate = KSUI::boundLayout(reading);
+        if (cost.cheap && (estimate < 0 || reading.toHtml() != read))
             std::abort();
+        if (estimate >= 0) {
+            QTextOption option = reading.defaultTextOption();
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            reading.setDefaultTextOption(option);
+            reading.setTextWidth(KSUI::LayoutBound::kEstimateWidth);
+            const qreal height = reading.size().height();
+            if (!(height > 0) || height > estimate)
+                std::abort();
+        }
     }
     QTextDocument document;
     document.setHtml(bounded);

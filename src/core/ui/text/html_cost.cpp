@@ -15,8 +15,8 @@ namespace {
 // What a text may hold and still be proven cheap without reading it. Only
 // what this reads exactly as Qt does counts: anything else is read by Qt.
 constexpr double kCheapLength = 1000;
-constexpr double kCheapFontPixels = 100;
-constexpr double kCheapLineFactor = 3;
+constexpr double kCheapFontPixels = LayoutBound::kMaxFontPixels;
+constexpr double kCheapLineFactor = LayoutBound::kMaxLineHeight / 100;
 constexpr int kCheapDepth = 8;
 constexpr int kCheapCells = 500;
 // A picture given no size is drawn at its own, at most this a side.
@@ -42,6 +42,9 @@ constexpr double kCheapTableCost = 8192;
 constexpr int kMaxReadDepth = 64;
 constexpr int kMaxReadCells = 2000;
 constexpr int kMaxReadSpan = 1000;
+// Qt's reader adds each item of a list in time that grows with the items
+// before it in the list: 8,000 take seconds. Counted over all lists.
+constexpr int kMaxReadItems = 4000;
 // Every element is matched against every rule of the style sheets before it.
 constexpr double kMaxReadMatches = 200000;
 // Qt's reader copies what it has read of a block at each forced break.
@@ -177,6 +180,7 @@ struct Reading
     int cells = 0;
     int rows = 0;
     int breaks = 0;
+    int items = 0;
     int span = 0;
     int elements = 0;
     double rules = 0;
@@ -224,6 +228,8 @@ Reading readingOf(const QChar* p, int n)
                 ++reading.rows;
             else if (name.is("br"))
                 ++reading.breaks;
+            else if (name.is("li"))
+                ++reading.items;
             const bool selfClosing = j + 1 < n && p[j] == QLatin1Char('/') && p[j + 1] == QLatin1Char('>');
             if (!isFlat(name) && !selfClosing) {
                 ++open[key];
@@ -291,6 +297,7 @@ public:
         HtmlCost cost;
         cost.unreadable = reading.depth > kMaxReadDepth || reading.cells > kMaxReadCells ||
                           reading.span > kMaxReadSpan || reading.breaks > kMaxReadBreaks ||
+                          reading.items > kMaxReadItems ||
                           double(reading.elements) * reading.rules > kMaxReadMatches;
         if (cost.unreadable || reading.depth > kCheapDepth || reading.cells > kCheapCells ||
             reading.span > LayoutBound::kMaxSpan)
@@ -318,7 +325,11 @@ private:
         FontSize,
         WhiteSpace,
         Spacing,
-        Length
+        Length,
+        Weight,
+        Decoration,
+        // Qt reads it into something the bound drops.
+        Dropped
     };
 
     bool withinBound(const Reading& reading) const
@@ -335,9 +346,11 @@ private:
         double wrapped = m_textChars;
         const double width = kCheapWidth - m_horizontal * levels - m_sheetHorizontal * elements -
                              kCheapIndent * (m_maxIndents + m_maxIndentLevel * levels);
-        const double perLine = std::floor(width / (font * kCheapAdvance + m_spacing));
-        if (!m_tables && perLine > 1)
-            wrapped = std::min(wrapped, 2 * (std::ceil(m_textChars / perLine) + segments));
+        // A tab takes up to the next stop, whatever its font.
+        const double units = m_textChars * (font * kCheapAdvance + m_spacing) +
+                             m_tabs * std::max(0.0, LayoutBound::kTabStop - font * kCheapAdvance);
+        if (!m_tables && width > 1)
+            wrapped = std::min(wrapped, 2 * (std::ceil(units / width) + segments));
         // A table's spacing, padding and border come again for each row and cell.
         const double tableLengths = m_tableLengths * 2 * (reading.rows + reading.cells + 1);
         const double height =
@@ -358,15 +371,38 @@ private:
             return Property::LineHeight;
         if (name.is("white-space"))
             return Property::WhiteSpace;
-        if (name.isAny({"letter-spacing", "word-spacing"}))
-            return Property::Spacing;
         if (name.isAny({"-qt-block-indent", "-qt-list-indent"}))
             return Property::Indent;
-        if (name.isAny({"font-weight", "-qt-user-state", "-qt-paragraph-type", "-qt-fg-texture-cachekey",
-                        "-qt-bg-texture-cachekey", "z-index", "opacity"}))
+        if (name.is("font-weight"))
+            return Property::Weight;
+        if (name.is("text-decoration"))
+            return Property::Decoration;
+        if (name.isAny({"-qt-user-state", "-qt-paragraph-type", "z-index", "opacity", "font-family",
+                        "font-style", "color", "background-color", "text-align", "vertical-align",
+                        "border-style", "border-color", "border-collapse", "list-style-type", "list-style"}))
             return Property::Ignored;
-        // A property this does not know is taken as a length: margin, padding...
-        return Property::Length;
+        if (maxLength(name) > 0)
+            return Property::Length;
+        // Anything else Qt may read into what the bound drops: spacings,
+        // heights, fixed line heights, floats, marker texts, textures...
+        return Property::Dropped;
+    }
+
+    // The most a length may be that the bound keeps as it is.
+    static double maxLength(const Name& name)
+    {
+        if (name.isAny(
+                {"margin", "margin-top", "margin-bottom", "margin-left", "margin-right", "text-indent"}))
+            return LayoutBound::kMaxMargin;
+        if (name.isAny({"padding", "padding-top", "padding-bottom", "padding-left", "padding-right"}))
+            return LayoutBound::kMaxCellPadding;
+        if (name.isAny({"border", "border-width", "border-top-width", "border-bottom-width",
+                        "border-left-width", "border-right-width", "border-top", "border-bottom",
+                        "border-left", "border-right"}))
+            return LayoutBound::kMaxBorder;
+        if (name.is("width"))
+            return LayoutBound::kMaxWidth;
+        return 0;
     }
 
     static bool isHorizontal(const Name& name)
@@ -390,6 +426,13 @@ private:
         switch (kind) {
         case Property::Ignored:
         case Property::WhiteSpace:
+        case Property::Decoration:
+            return;
+        case Property::Dropped:
+            m_costly = true;
+            return;
+        case Property::Weight:
+            m_costly = m_costly || !none || v > 900;
             return;
         case Property::Indent:
             m_costly = m_costly || !none || v > kCheapDepth;
@@ -399,19 +442,18 @@ private:
             m_costly = m_costly || !(px || pt || none) || pixels > kCheapSpacing;
             m_spacing = std::max(m_spacing, 2 * pixels);
             return;
-        case Property::LineHeight:
-            if (px || pt) {
-                m_costly = m_costly || pixels > kCheapLength;
-                m_fixedLine = std::max(m_fixedLine, pixels);
-            } else {
-                const double factor = n.percent ? v / 100 : v;
-                m_costly = m_costly || !(none || n.percent || n.unit.is("em")) || factor > kCheapLineFactor;
-                m_lineFactor = std::max(m_lineFactor, factor);
-            }
+        case Property::LineHeight: {
+            // Pixels are a minimum line height to Qt, which the bound drops;
+            // in em Qt's own; a number or per cent in proportion to the font.
+            const double factor = n.percent ? v / 100 : v;
+            m_costly = m_costly || !(none || n.percent || n.unit.is("em")) || factor > kCheapLineFactor ||
+                       (!n.unit.is("em") && factor < LayoutBound::kMinLineHeight / 100);
+            m_lineFactor = std::max(m_lineFactor, factor);
             return;
+        }
         case Property::FontSize:
             if (px || pt) {
-                m_costly = m_costly || pixels > kCheapFontPixels;
+                m_costly = m_costly || pixels > kCheapFontPixels || pixels < LayoutBound::kMinFontPixels;
                 m_maxFont = std::max(m_maxFont, pixels);
             } else {
                 // Relative sizes grow with each element around them.
@@ -421,11 +463,11 @@ private:
         case Property::Length:
             double length = pixels;
             if (px || pt) {
-                m_costly = m_costly || pixels > kCheapLength;
+                m_costly = m_costly || pixels > m_maxLength;
             } else if (n.unit.isAny({"em", "ex"})) {
                 // Relative to the largest font that may apply.
-                m_costly = m_costly || v > 10;
                 length = v * kCheapFontPixels;
+                m_costly = m_costly || length > m_maxLength;
             } else if (n.percent) {
                 m_costly = m_costly || v > 100;
                 return;
@@ -454,6 +496,7 @@ private:
     {
         const Property kind = kindOf(property);
         const bool horizontal = isHorizontal(property);
+        m_maxLength = maxLength(property);
         int i = 0;
         while (i < n && !m_costly) {
             const QChar c = v[i];
@@ -552,6 +595,15 @@ private:
         case Property::Spacing:
         case Property::Indent:
             m_costly = m_costly || !word.is("normal");
+            return;
+        case Property::Weight:
+            m_costly = m_costly || !word.isAny({"normal", "bold", "bolder", "lighter"});
+            return;
+        case Property::Decoration:
+            m_costly = m_costly || !word.isAny({"none", "underline", "line-through"});
+            return;
+        case Property::Dropped:
+            m_costly = true;
             return;
         default:
             return;
@@ -659,6 +711,8 @@ private:
         ++m_textChars;
         if (c == QLatin1Char('\n'))
             ++m_newLines;
+        else if (c == QLatin1Char('\t'))
+            ++m_tabs;
         if (breaksRun(c))
             m_run = 0;
         else
@@ -805,11 +859,19 @@ private:
         } else if (attribute.isAny({"width", "height"})) {
             attributes->width = attributes->width || attribute.is("width");
             attributes->height = attributes->height || attribute.is("height");
-            lengthAttribute(value, length, true, attribute.is("height") || !element.is("img"));
+            // Only a picture keeps a height.
+            if (attribute.is("height") && !element.is("img"))
+                m_costly = true;
+            lengthAttribute(value, length, true, attribute.is("height") || !element.is("img"),
+                            element.is("img") ? kCheapLength : LayoutBound::kMaxWidth);
         } else if (attribute.isAny({"border", "cellpadding", "cellspacing"})) {
             const double before = m_lengths;
-            lengthAttribute(value, length, false, true);
+            lengthAttribute(value, length, false, true,
+                            attribute.is("border") ? LayoutBound::kMaxBorder : LayoutBound::kMaxCellPadding);
             m_tableLengths += m_lengths - before;
+        } else if (attribute.is("title") || (element.is("img") && attribute.is("align"))) {
+            // A tool tip, or a picture floating beside the text, which the bound drops.
+            m_costly = true;
         } else if (attribute.is("size")) {
             // A size by number, 1 to 7; signed sizes add to the size around them.
             m_costly = m_costly || length != 1 || value[0] < QLatin1Char('1') || value[0] > QLatin1Char('7');
@@ -818,7 +880,7 @@ private:
     }
 
     // A length attribute: a number, in pixels, or in per cent where allowed.
-    void lengthAttribute(const QChar* p, int length, bool percentAllowed, bool counted)
+    void lengthAttribute(const QChar* p, int length, bool percentAllowed, bool counted, double max)
     {
         bool digits = false;
         for (int i = 0; i < length && !digits; ++i)
@@ -833,7 +895,7 @@ private:
         if (number.percent && percentAllowed && number.value >= 0 && number.value <= 100)
             return;
         const bool pixels = number.unit.text[0] == 0 || number.unit.is("px");
-        if (!pixels || number.percent || !(number.value >= 0) || number.value > kCheapLength) {
+        if (!pixels || number.percent || !(number.value >= 0) || number.value > max) {
             m_costly = true;
             return;
         }
@@ -902,6 +964,8 @@ private:
     int m_blocks = 0;
     int m_newLines = 0;
     int m_textChars = 0;
+    int m_tabs = 0;
+    double m_maxLength = 0;
     int m_run = 0;
     int m_maxRun = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/html_plain_text.h"
 
+#include <QBrush>
 #include <QHash>
 #include <QSet>
 #include <QTextBlock>
@@ -24,19 +25,18 @@ using namespace LayoutBound;
 
 namespace {
 
-// The width lines are estimated at: narrower than any label showing such text,
-// so that the estimate is never below what is laid out.
-constexpr double kEstimateWidth = 300;
 // What Qt gives each level of indent.
 constexpr double kIndentWidth = 40;
-// Letter and word spacing, in pixels or per cent of the font's.
-constexpr double kMaxSpacing = 100;
-constexpr double kMaxSpacingPercent = 1000;
 // The widest a character is drawn, and the highest a line, in its font's size.
 constexpr double kMaxAdvance = 2;
 constexpr double kLineHeight = 1.5;
 // A side given alone draws a picture at most this many times as long the other way.
 constexpr double kPictureSide = SafeTextDocument::kMaxImageSide;
+constexpr double kMaxDrawnSide = SafeTextDocument::kMaxDrawnSide;
+// What one row of a table adds, whatever its cells say: Qt draws the table's
+// border around every cell as well as its own, each cell padded on both sides,
+// and the spacing between rows.
+constexpr double kRowFrame = 2 * 2 * kMaxBorder + 2 * kMaxCellPadding + kMaxCellPadding;
 
 enum class Outcome
 {
@@ -52,58 +52,225 @@ protected:
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
 };
 
-// Bounds a length property: negative or not a number goes, past `max` is bounded.
-void boundLength(QTextFormat& format, int property, double max, bool* changed)
+QVariant clamped(const QVariant& value, double low, double high)
 {
-    if (!format.hasProperty(property))
-        return;
-    const double value = format.doubleProperty(property);
-    if (!(value >= 0)) {
-        format.clearProperty(property);
-        *changed = true;
-    } else if (value > max) {
-        format.setProperty(property, max);
-        *changed = true;
-    }
+    const double v = value.toDouble();
+    if (v >= low && v <= high)
+        return value;
+    return QVariant(!(v >= low) ? low : high);
 }
 
-QTextLength boundedLength(const QTextLength& length, bool* changed)
+QVariant clampedInt(const QVariant& value, int low, int high)
+{
+    const int v = value.toInt();
+    return v >= low && v <= high ? value : QVariant(std::clamp(v, low, high));
+}
+
+// A brush the editor writes: one colour, or none.
+QVariant colour(const QVariant& value)
+{
+    if (value.userType() != QMetaType::QBrush)
+        return QVariant();
+    const QBrush brush = value.value<QBrush>();
+    if (brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern)
+        return value;
+    return QVariant(QBrush(brush.color()));
+}
+
+// A width within the view: in per cent, or in pixels up to kMaxWidth.
+QTextLength widthWithinView(const QTextLength& length)
 {
     const double value = length.rawValue();
-    const double max = length.type() == QTextLength::PercentageLength ? 100 : kMaxLength;
-    if (length.type() == QTextLength::VariableLength)
+    switch (length.type()) {
+    case QTextLength::VariableLength:
         return length;
-    if (!(value >= 0)) {
-        *changed = true;
-        return QTextLength();
+    case QTextLength::PercentageLength:
+        return QTextLength(length.type(), value >= 0 ? std::min(value, 100.0) : 0);
+    case QTextLength::FixedLength:
+        break;
     }
-    if (value > max) {
-        *changed = true;
-        return QTextLength(length.type(), max);
-    }
-    return length;
+    return QTextLength(length.type(), value >= 0 ? std::min(value, kMaxWidth) : 0);
 }
 
-void boundLengthProperty(QTextFormat& format, int property, bool* changed)
+QVariant keptWidth(const QVariant& value)
 {
-    if (!format.hasProperty(property))
-        return;
-    const QTextLength length = boundedLength(format.lengthProperty(property), changed);
-    if (length.type() == QTextLength::VariableLength)
-        format.clearProperty(property);
-    else
-        format.setProperty(property, length);
+    if (value.userType() != qMetaTypeId<QTextLength>())
+        return QVariant();
+    const QTextLength length = value.value<QTextLength>();
+    const QTextLength kept = widthWithinView(length);
+    return kept == length ? value : QVariant::fromValue(kept);
 }
 
-struct Estimate
+QString markerText(const QString& text)
 {
-    double height = 0;
-    double tableCost = 0;
-    // Characters inside tables, each table around them doubling their cost.
-    double tableContent = 0;
-    // The width a block directly in the frame (in a cell, for a table) has.
-    QHash<QTextFrame*, double> widths;
-};
+    if (text.size() <= kMaxMarkerText)
+        return text;
+    // Never half of a pair of surrogates.
+    const int cut = text.at(kMaxMarkerText - 1).isHighSurrogate() ? kMaxMarkerText - 1 : kMaxMarkerText;
+    return text.left(cut);
+}
+
+// The value of `property` the bound keeps, at most the editor's range; an
+// invalid value for a property it drops. Whatever is not named here is
+// dropped: what is kept is what the height below counts.
+QVariant keptValue(int property, const QVariant& value)
+{
+    switch (property) {
+    // The document's structure: which list, table or picture a text belongs to.
+    case QTextFormat::ObjectIndex:
+    case QTextFormat::ObjectType:
+    case QTextFormat::TableColumns:
+    case QTextFormat::TableCellRowSpan:
+    case QTextFormat::TableCellColumnSpan:
+    case QTextFormat::TableHeaderRowCount:
+        return value;
+    // Drawn within what each character and line is counted at (twice its
+    // font's size wide, half again as high), or taking no room at all.
+    case QTextFormat::LayoutDirection:
+    case QTextFormat::BlockAlignment:
+    case QTextFormat::HeadingLevel:
+    case QTextFormat::FontFamily:
+    case QTextFormat::FontFamilies:
+    case QTextFormat::FontFixedPitch:
+    case QTextFormat::FontItalic:
+    case QTextFormat::FontUnderline:
+    case QTextFormat::TextUnderlineStyle:
+    case QTextFormat::TextUnderlineColor:
+    case QTextFormat::FontStrikeOut:
+    case QTextFormat::IsAnchor:
+    case QTextFormat::AnchorHref:
+    case QTextFormat::AnchorName:
+    case QTextFormat::FrameBorderStyle:
+    case QTextFormat::TableBorderCollapse:
+    case QTextFormat::TableCellTopBorderStyle:
+    case QTextFormat::TableCellBottomBorderStyle:
+    case QTextFormat::TableCellLeftBorderStyle:
+    case QTextFormat::TableCellRightBorderStyle:
+    case QTextFormat::ImageName:
+    case QTextFormat::ImageWidth:
+    case QTextFormat::ImageHeight:
+    case QTextFormat::ImageTitle:
+    case QTextFormat::ImageAltText:
+    case QTextFormat::ImageQuality:
+        return value;
+    // Sub- and superscript, and where a picture or a cell sits in its line or
+    // row: within the height of the largest font or picture there.
+    case QTextFormat::TextVerticalAlignment:
+        return value;
+    case QTextFormat::FontWeight:
+        return clampedInt(value, 0, 99);
+    case QTextFormat::BackgroundBrush:
+    case QTextFormat::ForegroundBrush:
+    case QTextFormat::FrameBorderBrush:
+    case QTextFormat::TableCellTopBorderBrush:
+    case QTextFormat::TableCellBottomBorderBrush:
+    case QTextFormat::TableCellLeftBorderBrush:
+    case QTextFormat::TableCellRightBorderBrush:
+        return colour(value);
+    // Each line counted at its largest font, each step by name at 1.5 times.
+    case QTextFormat::FontPointSize:
+        return clamped(value, kMinFontPoints, kMaxFontPoints);
+    case QTextFormat::FontPixelSize:
+        return clampedInt(value, kMinFontPixels, kMaxFontPixels);
+    case QTextFormat::FontSizeAdjustment:
+        return clampedInt(value, kMinSizeAdjustment, kMaxSizeAdjustment);
+    // Counted in full, never collapsed; across, they narrow the lines counted.
+    case QTextFormat::BlockTopMargin:
+    case QTextFormat::BlockBottomMargin:
+    case QTextFormat::BlockLeftMargin:
+    case QTextFormat::BlockRightMargin:
+    case QTextFormat::TextIndent:
+    case QTextFormat::FrameMargin:
+    case QTextFormat::FrameTopMargin:
+    case QTextFormat::FrameBottomMargin:
+    case QTextFormat::FrameLeftMargin:
+    case QTextFormat::FrameRightMargin:
+        return clamped(value, 0, kMaxMargin);
+    // Each level narrows the lines counted by what Qt gives it.
+    case QTextFormat::BlockIndent:
+    case QTextFormat::ListIndent:
+        return clampedInt(value, 0, kMaxListDepth);
+    case QTextFormat::ListStyle:
+        return clampedInt(value, QTextListFormat::ListUpperRoman, QTextListFormat::ListStyleUndefined);
+    // Drawn beside the item, in its indent: a few characters, as the editor's.
+    case QTextFormat::ListNumberPrefix:
+    case QTextFormat::ListNumberSuffix:
+        return value.toString().size() <= kMaxMarkerText ? value : QVariant(markerText(value.toString()));
+    // A table's border is drawn around every cell too: each row is counted
+    // with kMaxBorder on both sides of it, twice.
+    case QTextFormat::FrameBorder:
+    case QTextFormat::TableCellTopBorder:
+    case QTextFormat::TableCellBottomBorder:
+    case QTextFormat::TableCellLeftBorder:
+    case QTextFormat::TableCellRightBorder:
+        return clamped(value, 0, kMaxBorder);
+    // Each row counted with kMaxCellPadding above and below, and between rows.
+    case QTextFormat::FramePadding:
+    case QTextFormat::TableCellSpacing:
+    case QTextFormat::TableCellPadding:
+    case QTextFormat::TableCellTopPadding:
+    case QTextFormat::TableCellBottomPadding:
+    case QTextFormat::TableCellLeftPadding:
+    case QTextFormat::TableCellRightPadding:
+        return clamped(value, 0, kMaxCellPadding);
+    // Widths decide only how lines wrap: in a table, a line is counted for
+    // each character, however narrow its column.
+    case QTextFormat::FrameWidth:
+    case QTextFormat::BlockTrailingHorizontalRulerWidth:
+        return keptWidth(value);
+    case QTextFormat::TableColumnWidthConstraints: {
+        const QVector<QTextLength> widths = value.value<QVector<QTextLength>>();
+        QVector<QTextLength> kept = widths;
+        for (QTextLength& width : kept)
+            width = widthWithinView(width);
+        return kept == widths ? value : QVariant::fromValue(kept);
+    }
+    // A frame's height is left to its content; a float, to the flow.
+    case QTextFormat::FrameHeight:
+        return value.value<QTextLength>().type() == QTextLength::VariableLength ? value : QVariant();
+    case QTextFormat::CssFloat:
+        return value.toInt() == QTextFrameFormat::InFlow ? value : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+// The format with only what the bound keeps; `changed` when that is not all of it.
+template <class Format> Format keptFormat(const Format& format, bool* changed)
+{
+    // A copy, so that a format's own defaults (a frame's border brush) are
+    // not added where the text did not have them.
+    Format kept = format;
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.key() == QTextFormat::LineHeight || it.key() == QTextFormat::LineHeightType)
+            continue;
+        const QVariant value = keptValue(it.key(), it.value());
+        if (!value.isValid()) {
+            kept.clearProperty(it.key());
+            *changed = true;
+        } else if (value.constData() != it.value().constData() && value != it.value()) {
+            kept.setProperty(it.key(), value);
+            *changed = true;
+        }
+    }
+    // A line height in proportion to the font, or Qt's own; never in pixels,
+    // never a minimum or a distance.
+    const int type = format.intProperty(QTextFormat::LineHeightType);
+    if (type == QTextBlockFormat::ProportionalHeight) {
+        const QVariant height = format.property(QTextFormat::LineHeight);
+        const QVariant bounded = clamped(height, kMinLineHeight, kMaxLineHeight);
+        if (bounded != height) {
+            kept.setProperty(QTextFormat::LineHeight, bounded);
+            *changed = true;
+        }
+    } else if (type != QTextBlockFormat::SingleHeight) {
+        kept.clearProperty(QTextFormat::LineHeight);
+        kept.clearProperty(QTextFormat::LineHeightType);
+        *changed = true;
+    }
+    return kept;
+}
 
 double pixelsOf(const QFont& font)
 {
@@ -120,23 +287,23 @@ public:
     Outcome run()
     {
         frame(m_document.rootFrame(), kEstimateWidth, 0);
-        if (m_estimate.tableCost > kMaxTableCost)
+        if (m_tableCost > kMaxTableCost)
             return Outcome::Plain;
         m_cursor.beginEditBlock();
         for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
             this->block(block);
-            if (m_estimate.height - m_pictures > kMaxHeight || m_estimate.tableContent > kMaxTableContent)
+            if (m_height - m_pictures > kMaxHeight || m_tableContent > kMaxTableContent)
                 break;
         }
-        if (m_estimate.tableContent > kMaxTableContent) {
+        if (m_tableContent > kMaxTableContent) {
             m_cursor.endEditBlock();
             return Outcome::Plain;
         }
         // Pictures alone past the bound are drawn smaller, all alike, keeping
         // their shapes: the text around them stays as it is.
-        if (m_estimate.height > kMaxHeight && m_estimate.height - m_pictures <= kMaxHeight / 2)
+        if (m_height > kMaxHeight && m_height - m_pictures <= kMaxHeight / 2)
             shrinkPictures((kMaxHeight / 2) / m_pictures);
-        if (m_estimate.height <= kMaxHeight) {
+        if (m_height <= kMaxHeight) {
             for (const CharChange& change : m_charChanges) {
                 m_cursor.setPosition(change.from);
                 m_cursor.setPosition(change.to, QTextCursor::KeepAnchor);
@@ -150,10 +317,12 @@ public:
             }
         }
         m_cursor.endEditBlock();
-        if (m_estimate.height > kMaxHeight)
+        if (m_height > kMaxHeight)
             return Outcome::Plain;
         return m_changed || !m_breaks.empty() ? Outcome::Bounded : Outcome::Kept;
     }
+
+    double height() const { return m_height; }
 
 private:
     struct CharChange
@@ -167,6 +336,13 @@ private:
         CharChange place;
         QSizeF drawn;
     };
+    // A character format as kept, once for each format the text uses.
+    struct KeptChar
+    {
+        QTextCharFormat format;
+        bool changed = false;
+        double pixels = 0;
+    };
 
     void shrinkPictures(double scale)
     {
@@ -177,21 +353,26 @@ private:
                                              std::max(1.0, std::floor(picture.drawn.height() * scale)));
             m_charChanges.push_back(picture.place);
         }
-        m_estimate.height -= m_pictures * (1 - scale);
+        m_height -= m_pictures * (1 - scale);
         m_changed = true;
     }
 
+    QSize pictureSize(const QTextImageFormat& image) const
+    {
+        QString name = image.name();
+        if (name.startsWith(QLatin1String(":/")))
+            name.prepend(QLatin1String("qrc"));
+        return SafeTextDocument::pictureSize(m_document.baseUrl().resolved(QUrl(name)));
+    }
+
     // The size an image is drawn at: the picture's own for a side not given.
-    QSizeF drawnSize(const QTextImageFormat& image)
+    QSizeF drawnSize(const QTextImageFormat& image) const
     {
         const bool hasWidth = image.hasProperty(QTextFormat::ImageWidth);
         const bool hasHeight = image.hasProperty(QTextFormat::ImageHeight);
         if (hasWidth && hasHeight)
             return QSizeF(image.width(), image.height());
-        QString name = image.name();
-        if (name.startsWith(QLatin1String(":/")))
-            name.prepend(QLatin1String("qrc"));
-        QSizeF picture = SafeTextDocument::pictureSize(m_document.baseUrl().resolved(QUrl(name)));
+        QSizeF picture = pictureSize(image);
         // Not shown, a placeholder takes its place.
         if (picture.isEmpty())
             picture = QSizeF(16, 16);
@@ -204,146 +385,55 @@ private:
 
     void frame(QTextFrame* frame, double outer, int tableDepth)
     {
-        QTextFrameFormat format = frame->frameFormat();
-        bool changed = false;
-        for (const int property :
-             {QTextFormat::FrameBorder, QTextFormat::FramePadding, QTextFormat::FrameMargin,
-              QTextFormat::FrameTopMargin, QTextFormat::FrameBottomMargin, QTextFormat::FrameLeftMargin,
-              QTextFormat::FrameRightMargin, QTextFormat::TableCellSpacing, QTextFormat::TableCellPadding})
-            boundLength(format, property, kMaxLength, &changed);
-        boundLengthProperty(format, QTextFormat::FrameWidth, &changed);
-        boundLengthProperty(format, QTextFormat::FrameHeight, &changed);
-        if (format.hasProperty(QTextFormat::TableColumnWidthConstraints)) {
-            QVector<QTextLength> widths =
-                format.lengthVectorProperty(QTextFormat::TableColumnWidthConstraints);
-            for (QTextLength& width : widths)
-                width = boundedLength(width, &changed);
-            format.setProperty(QTextFormat::TableColumnWidthConstraints, widths);
-        }
         auto* table = qobject_cast<QTextTable*>(frame);
         const double rows = table ? table->rows() : 0;
         const double columns = table ? std::max(1, table->columns()) : 1;
         const int depth = table ? tableDepth + 1 : tableDepth;
         if (table) {
             // Qt lays a table out again for every table around it.
-            m_estimate.tableCost += std::ldexp(rows * columns, depth);
-            if (m_estimate.tableCost > kMaxTableCost)
+            m_tableCost += std::ldexp(rows * columns, depth);
+            if (m_tableCost > kMaxTableCost)
                 return;
         }
+        bool changed = false;
+        const QTextFrameFormat format = keptFormat(frame->frameFormat(), &changed);
         if (changed) {
             frame->setFrameFormat(format);
             m_changed = true;
         }
+        // Margins, padding and border as kept; a height, never: the frame is
+        // as high as what it holds, counted block by block.
         const double inset =
             format.leftMargin() + format.rightMargin() + 2 * (format.padding() + format.border());
         double vertical =
             format.topMargin() + format.bottomMargin() + 2 * (format.padding() + format.border());
         double width = outer - inset;
         if (table) {
-            const double spacing = format.doubleProperty(QTextFormat::TableCellSpacing);
-            const double padding = format.doubleProperty(QTextFormat::TableCellPadding);
-            width = (width - (columns + 1) * spacing - 2 * columns * padding) / columns;
-            vertical += (rows + 1) * spacing + 2 * rows * padding + cells(table);
+            // Each row at the most its cells may take; the content of a row's
+            // cells, all of them, where Qt takes the highest cell's only.
+            vertical += kMaxCellPadding + rows * kRowFrame;
+            width = width / columns;
         }
-        if (frame != m_document.rootFrame())
-            m_estimate.height += vertical;
-        m_estimate.widths.insert(frame, std::max(width, 1.0));
+        m_height += vertical;
+        m_widths.insert(frame, std::max(width, 1.0));
         m_tableDepths.insert(frame, depth);
         for (QTextFrame* child : frame->childFrames())
             this->frame(child, std::max(width, 1.0), depth);
     }
 
-    // Bounds the cells' paddings; gives what they add to the table's height.
-    double cells(QTextTable* table)
+    const KeptChar& keptChar(const QTextCharFormat& format, int index)
     {
-        double vertical = 0;
-        for (int row = 0; row < table->rows(); ++row) {
-            for (int column = 0; column < table->columns(); ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                if (cell.row() != row || cell.column() != column)
-                    continue;
-                QTextCharFormat format = cell.format();
-                bool changed = false;
-                for (const int property :
-                     {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
-                      QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding})
-                    boundLength(format, property, kMaxLength, &changed);
-                if (changed) {
-                    cell.setFormat(format);
-                    m_changed = true;
-                }
-                vertical += format.doubleProperty(QTextFormat::TableCellTopPadding) +
-                            format.doubleProperty(QTextFormat::TableCellBottomPadding);
-            }
-        }
-        return vertical;
-    }
-
-    QTextBlockFormat boundedBlockFormat(const QTextBlock& block, bool* changed)
-    {
-        QTextBlockFormat format = block.blockFormat();
-        for (const int property :
-             {QTextFormat::BlockTopMargin, QTextFormat::BlockBottomMargin, QTextFormat::BlockLeftMargin,
-              QTextFormat::BlockRightMargin, QTextFormat::TextIndent})
-            boundLength(format, property, kMaxLength, changed);
-        if (format.indent() > kMaxListDepth || format.indent() < 0) {
-            format.setIndent(std::clamp(format.indent(), 0, kMaxListDepth));
-            *changed = true;
-        }
-        if (format.hasProperty(QTextFormat::LineHeight)) {
-            // A line height in proportion is a multiplier, in per cent; the others are lengths.
-            const bool proportional = format.lineHeightType() == QTextBlockFormat::ProportionalHeight;
-            const double value = format.lineHeight();
-            const double max = proportional ? kMaxLineFactor * 100 : kMaxLength;
-            if (!(value >= 0)) {
-                format.clearProperty(QTextFormat::LineHeight);
-                format.clearProperty(QTextFormat::LineHeightType);
-                *changed = true;
-            } else if (value > max) {
-                format.setLineHeight(max, format.lineHeightType());
-                *changed = true;
-            }
-        }
-        if (format.nonBreakableLines() && block.length() > kMaxRun) {
-            format.setNonBreakableLines(false);
-            *changed = true;
-        }
-        return format;
-    }
-
-    // Bounds a fragment's format; false when it needs no change.
-    bool boundCharFormat(QTextCharFormat& format)
-    {
-        bool changed = false;
-        boundLength(format, QTextFormat::FontPointSize, kMaxFontPixels / kPixelsPerPoint, &changed);
-        if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() == 0) {
-            format.clearProperty(QTextFormat::FontPointSize);
-            changed = true;
-        }
-        if (format.hasProperty(QTextFormat::FontPixelSize)) {
-            const int pixels = format.intProperty(QTextFormat::FontPixelSize);
-            if (pixels <= 0) {
-                format.clearProperty(QTextFormat::FontPixelSize);
-                changed = true;
-            } else if (pixels > kMaxFontPixels) {
-                format.setProperty(QTextFormat::FontPixelSize, int(kMaxFontPixels));
-                changed = true;
-            }
-        }
-        if (format.hasProperty(QTextFormat::FontSizeAdjustment)) {
-            const int adjustment = format.intProperty(QTextFormat::FontSizeAdjustment);
-            if (adjustment < -2 || adjustment > 4) {
-                format.setProperty(QTextFormat::FontSizeAdjustment, std::clamp(adjustment, -2, 4));
-                changed = true;
-            }
-        }
-        const bool percent = format.fontLetterSpacingType() == QFont::PercentageSpacing;
-        boundLength(format, QTextFormat::FontLetterSpacing, percent ? kMaxSpacingPercent : kMaxSpacing,
-                    &changed);
-        boundLength(format, QTextFormat::FontWordSpacing, kMaxSpacing, &changed);
-        if (format.isImageFormat())
-            changed = boundImage(format) || changed;
-        return changed;
+        auto found = m_keptChars.constFind(index);
+        if (found != m_keptChars.cend())
+            return *found;
+        KeptChar kept;
+        kept.format = keptFormat(format, &kept.changed);
+        if (kept.format.isImageFormat())
+            kept.changed = boundImage(kept.format) || kept.changed;
+        // The kept sizes, each step of a size by name half again as large.
+        kept.pixels = pixelsOf(kept.format.font().resolve(m_document.defaultFont())) *
+                      std::pow(1.5, kept.format.intProperty(QTextFormat::FontSizeAdjustment));
+        return *m_keptChars.insert(index, kept);
     }
 
     // An image's drawn size: what Qt cannot draw at goes; past the bound, both
@@ -364,11 +454,8 @@ private:
         };
         double width = side(QTextFormat::ImageWidth);
         double height = side(QTextFormat::ImageHeight);
-        if ((width > 0) != (height > 0) && std::max(width, height) * kPictureSide > kMaxLength) {
-            QString name = format.toImageFormat().name();
-            if (name.startsWith(QLatin1String(":/")))
-                name.prepend(QLatin1String("qrc"));
-            const QSize picture = SafeTextDocument::pictureSize(m_document.baseUrl().resolved(QUrl(name)));
+        if ((width > 0) != (height > 0) && std::max(width, height) * kPictureSide > kMaxDrawnSide) {
+            const QSize picture = pictureSize(format.toImageFormat());
             if (!picture.isEmpty()) {
                 if (width > 0)
                     height = width * picture.height() / picture.width();
@@ -377,8 +464,8 @@ private:
             }
         }
         const double largest = std::max(width, height);
-        if (largest > kMaxLength) {
-            const double scale = kMaxLength / largest;
+        if (largest > kMaxDrawnSide) {
+            const double scale = kMaxDrawnSide / largest;
             if (width > 0)
                 format.setProperty(QTextFormat::ImageWidth, std::max(1.0, std::round(width * scale)));
             if (height > 0)
@@ -388,89 +475,121 @@ private:
         return changed;
     }
 
-    void block(const QTextBlock& block)
+    // The block's own format and the format of the mark that starts it (a
+    // cell's format for a cell's first block), as kept.
+    QTextBlockFormat keptBlock(const QTextBlock& block, double* pixels)
     {
         bool changed = false;
-        const QTextBlockFormat format = boundedBlockFormat(block, &changed);
+        QTextBlockFormat format = keptFormat(block.blockFormat(), &changed);
+        if (format.nonBreakableLines() && block.length() > kMaxRun) {
+            format.setNonBreakableLines(false);
+            changed = true;
+        }
         if (changed) {
             m_cursor.setPosition(block.position());
             m_cursor.setBlockFormat(format);
             m_changed = true;
         }
-        double listIndent = 0;
-        if (QTextList* list = block.textList()) {
-            QTextListFormat listFormat = list->format();
-            if (listFormat.indent() > kMaxListDepth) {
-                listFormat.setIndent(kMaxListDepth);
-                list->setFormat(listFormat);
-                m_changed = true;
+        const KeptChar& mark = keptChar(block.charFormat(), block.charFormatIndex());
+        if (mark.changed) {
+            const QTextTableCell cell = cellStartedBy(block);
+            if (cell.isValid()) {
+                QTextTableCell(cell).setFormat(mark.format);
+            } else {
+                m_cursor.setPosition(block.position());
+                m_cursor.setBlockCharFormat(mark.format);
             }
-            listIndent = list->format().indent() * kIndentWidth;
+            m_changed = true;
         }
-        const QFont base = m_document.defaultFont();
+        *pixels = mark.pixels;
+        if (QTextList* list = block.textList()) {
+            if (!m_lists.contains(list)) {
+                m_lists.insert(list);
+                bool listChanged = false;
+                const QTextListFormat listFormat = keptFormat(list->format(), &listChanged);
+                if (listChanged) {
+                    list->setFormat(listFormat);
+                    m_changed = true;
+                }
+            }
+        }
+        return format;
+    }
+
+    QTextTableCell cellStartedBy(const QTextBlock& block) const
+    {
+        auto* table = qobject_cast<QTextTable*>(QTextCursor(block).currentFrame());
+        if (!table)
+            return QTextTableCell();
+        const QTextTableCell cell = table->cellAt(block.position());
+        return cell.isValid() && cell.firstPosition() == block.position() ? cell : QTextTableCell();
+    }
+
+    void block(const QTextBlock& block)
+    {
         double font = 0;
+        const QTextBlockFormat format = keptBlock(block, &font);
+        double listIndent = 0;
+        if (QTextList* list = block.textList())
+            listIndent = list->format().indent() * kIndentWidth;
         double units = 0;
         double pictures = 0;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            QTextCharFormat charFormat = fragment.charFormat();
-            if (boundCharFormat(charFormat)) {
+            const KeptChar& kept = keptChar(fragment.charFormat(), fragment.charFormatIndex());
+            if (kept.changed) {
                 m_charChanges.push_back(
-                    CharChange{fragment.position(), fragment.position() + fragment.length(), charFormat});
+                    CharChange{fragment.position(), fragment.position() + fragment.length(), kept.format});
                 m_changed = true;
             }
-            double pixels = pixelsOf(charFormat.font().resolve(base));
-            pixels *= std::pow(1.5, charFormat.intProperty(QTextFormat::FontSizeAdjustment));
+            const double pixels = kept.pixels;
+            // The line as high as its largest font, the mark's included; no
+            // font of the editor's (its families, weights, slants, lines
+            // under or through, sub- and superscripts) draws a line higher
+            // than half as much again as its size.
             font = std::max(font, pixels);
-            const double spacing = charFormat.fontLetterSpacingType() == QFont::PercentageSpacing
-                                       ? pixels * std::max(0.0, charFormat.fontLetterSpacing() / 100 - 1)
-                                       : charFormat.fontLetterSpacing();
-            units += fragment.length() * (pixels * kMaxAdvance + spacing + charFormat.fontWordSpacing());
-            if (charFormat.isImageFormat()) {
-                const QSizeF drawn = drawnSize(charFormat.toImageFormat());
+            // A character at twice its font's size at the most; a tab up to
+            // the next stop, which at a small font is many times that.
+            const QString text = fragment.text();
+            const int tabs = text.count(QLatin1Char('\t'));
+            units += (fragment.length() - tabs) * pixels * kMaxAdvance +
+                     tabs * std::max(kTabStop, pixels * kMaxAdvance);
+            // A picture: its whole height on top of the line, wherever it sits in it.
+            if (kept.format.isImageFormat()) {
+                const QSizeF drawn = drawnSize(kept.format.toImageFormat());
                 units += drawn.width() * fragment.length();
                 pictures += drawn.height() * fragment.length();
                 m_pictureUses.push_back(Picture{
-                    CharChange{fragment.position(), fragment.position() + fragment.length(), charFormat},
+                    CharChange{fragment.position(), fragment.position() + fragment.length(), kept.format},
                     drawn});
             }
         }
-        if (font == 0)
-            font = pixelsOf(block.charFormat().font().resolve(base));
+        // A line in proportion to its font, at most kMaxLineHeight per cent.
         double line = font * kLineHeight;
-        switch (format.lineHeightType()) {
-        case QTextBlockFormat::ProportionalHeight:
+        if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight)
             line *= format.lineHeight() / 100;
-            break;
-        case QTextBlockFormat::FixedHeight:
-            line = format.lineHeight();
-            break;
-        case QTextBlockFormat::MinimumHeight:
-            line = std::max(line, format.lineHeight());
-            break;
-        case QTextBlockFormat::LineDistanceHeight:
-            line += format.lineHeight();
-            break;
-        default:
-            break;
-        }
         QTextFrame* frame = QTextCursor(block).currentFrame();
-        const double width = m_estimate.widths.value(frame, kEstimateWidth) - format.leftMargin() -
+        // Margins, indents and the text indent narrow the lines, each as kept.
+        const double width = m_widths.value(frame, kEstimateWidth) - format.leftMargin() -
                              format.rightMargin() - format.indent() * kIndentWidth - listIndent -
-                             std::fabs(format.textIndent());
-        // Each forced break starts a line; between two, each two lines hold at
-        // least a line's width, so the lines can only be fewer than counted.
+                             format.textIndent();
         const QString text = block.text();
         int segments = 1;
         for (const QChar c : text)
             segments += c == QChar::LineSeparator || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator;
         const double characters = std::max(1, block.length() - 1);
-        const double wrapped = std::min(characters, 2 * (std::ceil(units / std::max(width, 1.0)) + segments));
-        m_estimate.height +=
-            format.topMargin() + format.bottomMargin() + (segments + wrapped) * line + pictures;
         const int tables = m_tableDepths.value(frame, 0);
+        // Each forced break starts a line; between two, each two lines hold at
+        // least a line's width, so the lines can only be fewer than counted.
+        // In a table a column may be as narrow as one character, whatever its
+        // share of the width: a line for each character.
+        const double wrapped =
+            tables > 0 ? characters
+                       : std::min(characters, 2 * (std::ceil(units / std::max(width, 1.0)) + segments));
+        // Margins as kept, never collapsed into each other.
+        m_height += format.topMargin() + format.bottomMargin() + (segments + wrapped) * line + pictures;
         if (tables > 0)
-            m_estimate.tableContent += std::ldexp(double(block.length()), tables);
+            m_tableContent += std::ldexp(double(block.length()), tables);
         m_pictures += pictures;
         runs(block);
     }
@@ -492,12 +611,19 @@ private:
 
     QTextDocument& m_document;
     QTextCursor m_cursor;
-    Estimate m_estimate;
+    double m_height = 0;
+    double m_tableCost = 0;
+    // Characters inside tables, each table around them doubling their cost.
+    double m_tableContent = 0;
+    double m_pictures = 0;
+    // The width a block directly in the frame (in a cell, for a table) has.
+    QHash<QTextFrame*, double> m_widths;
+    QHash<QTextFrame*, int> m_tableDepths;
+    QHash<int, KeptChar> m_keptChars;
+    QSet<QTextList*> m_lists;
     std::vector<CharChange> m_charChanges;
     std::vector<int> m_breaks;
     std::vector<Picture> m_pictureUses;
-    QHash<QTextFrame*, int> m_tableDepths;
-    double m_pictures = 0;
     bool m_changed = false;
 };
 
@@ -537,13 +663,18 @@ QString layoutBoundedHtml(const QString& html)
     return plainHtml(plainTextOf(document));
 }
 
-void boundLayout(QTextDocument& document)
+double boundLayout(QTextDocument& document)
 {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
-    if (Bounder(document).run() == Outcome::Plain)
+    Bounder bounder(document);
+    double height = -1;
+    if (bounder.run() == Outcome::Plain)
         document.setPlainText(plainTextOf(document));
+    else
+        height = bounder.height();
     document.setUndoRedoEnabled(undo);
+    return height;
 }
 
 } // namespace KSUI

@@ -1,6 +1,7 @@
 // Generated bodies, in every spelling a quick look may read otherwise than Qt:
 // what the look before reading lets through untouched has a Qt reading within
-// the bound, and every body is shown, with its text, on every road.
+// the bound, every body is shown, with its text, on every road, and the height
+// the bound counts is never below what Qt lays the bounded document out to.
 
 #include "core/ui/text/bounded_edit.h"
 #include "core/ui/text/html_cost.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
 
 #include <utility>
 
@@ -80,6 +82,33 @@ class TestGeneratedBodies : public QObject
 {
     Q_OBJECT
 private slots:
+    // Read by Qt, bounded, then laid out at the width the bound counts at and
+    // wrapped as the labels wrap: never higher than counted, never negative.
+    void heightWithinEstimate_data() { shownOnEveryRoad_data(); }
+    void heightWithinEstimate()
+    {
+        QFETCH(QString, body);
+        // What no road reads as HTML is not read here either.
+        if (KSUI::scanHtmlCost(body).unreadable)
+            return;
+        const KSTest::ReturnsWithin guard(QByteArray(QTest::currentDataTag()) + " bounded and laid out",
+                                          std::chrono::seconds(60));
+        QTextDocument document;
+        document.setHtml(body);
+        const double estimate = KSUI::boundLayout(document);
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document.setDefaultTextOption(option);
+        document.setTextWidth(KSUI::LayoutBound::kEstimateWidth);
+        const qreal height = document.size().height();
+        QVERIFY2(height > 0, qPrintable(QString::number(height)));
+        if (estimate >= 0) {
+            QVERIFY2(height <= estimate, qPrintable(QStringLiteral("%1 > %2").arg(height).arg(estimate)));
+            QVERIFY(estimate <= KSUI::LayoutBound::kMaxHeight);
+        }
+        QVERIFY(document.toPlainText().contains(KSTest::bodyMarker()));
+    }
+
     void shownOnEveryRoad_data()
     {
         QTest::addColumn<QString>("body");

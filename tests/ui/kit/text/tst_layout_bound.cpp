@@ -9,13 +9,20 @@
 #include "support/html_bodies.h"
 #include "support/returns_within.h"
 #include "support/warning_watch.h"
+#include "ui/kit/text/message_edits.h"
+#include "ui/kit/text/rich_text_edit.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QActionGroup>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -92,6 +99,7 @@ private slots:
         QTest::newRow("non-breaking spaces 64 KB")    << repeated("ab&nbsp;", 8000)                                          << int(AllRoads);
         QTest::newRow("10000 nested lists")           << nested("<ul><li>", "</li></ul>", 10000, "x")                        << int(StringRoads);
         QTest::newRow("40 nested lists of words")     << nested("<ul><li>", "</li></ul>", 40, words(20000))                  << int(AllRoads);
+        QTest::newRow("14000 list items")             << "<ol>" + repeated("<li>x</li>", 14000) + "</ol>"                  << int(StringRoads);
         QTest::newRow("20000 rows")                   << "<table>" + repeated("<tr><td>x</td></tr>", 20000) + "</table>"    << int(StringRoads);
         QTest::newRow("tables 14, lists 16 deep")     << repeated(nested("<table><tr><td>", "</td></tr></table>", 14, nested("<ol><li>", "</li></ol>", 16, "item")), 40) << int(StringRoads);
         QTest::newRow("ordinary words 128 KB")        << "<p>" + words(131072) + "</p>"                                      << int(AllRoads);
@@ -152,6 +160,16 @@ private slots:
         QTest::newRow("white space after <")               << repeated("< p style=\"margin-bottom:1000000px\">x</p>", 86);
         QTest::newRow("colspan behind a no-break space")   << nested("<table><tr><td" + nbsp + "colspan=\"20000\">", "</td></tr></table>", 2, "x");
         QTest::newRow("colspan by reference")              << nested("<table><tr><td colspan=\"2&#48;000\">", "</td></tr></table>", 2, "x");
+        // What Qt reads into properties the bound drops or bounds.
+        QTest::newRow("fixed line height of none")         << "<p style=\"-qt-line-height-type:fixed; line-height:0\">" + repeated("x<br>", 20) + "</p>";
+        QTest::newRow("line height of none")               << "<p style=\"line-height:0\">" + repeated("x<br>", 20) + "</p>";
+        QTest::newRow("line height in pixels")             << "<p style=\"line-height:500px\">" + repeated("x<br>", 20) + "</p>";
+        QTest::newRow("table height")                      << "<table height=\"500\"><tr><td>x</td></tr></table>";
+        QTest::newRow("table border 900")                  << "<table border=\"900\"><tr><td>x</td></tr></table>";
+        QTest::newRow("list marker text")                  << "<ol style=\"-qt-list-number-prefix:abcdefghijkl\"><li>x</li></ol>";
+        QTest::newRow("tool tip")                          << "<span title=\"tip\">x</span>";
+        QTest::newRow("font of 1px")                       << "<p style=\"font-size:1px\">x</p>";
+        QTest::newRow("letter spacing 50px")               << "<p style=\"letter-spacing:50px\">x</p>";
         // clang-format on
     }
     void lookBeforeReadingNotTrusted()
@@ -224,38 +242,108 @@ private slots:
         QCOMPARE(frames, 11);
     }
 
-    // A bounded document keeps what Qt would show of it, lengths bounded.
+    // A bounded document keeps what the program's own editor writes, each
+    // value within the editor's range, and nothing else of Qt's reading.
     void documentBounded_data()
     {
         QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("where");
         QTest::addColumn<int>("property");
-        QTest::addColumn<double>("value"); // -1: the property is gone
+        QTest::addColumn<QString>("value"); // empty: the property is gone
+        const QString table = QStringLiteral("<table %1><tr><td %2>x</td></tr></table>");
         // clang-format off
-        QTest::newRow("unitless line height")   << "<p style=\"line-height:16384\">x</p>"       << int(QTextFormat::LineHeight)      << 1000.0;
-        QTest::newRow("line height in pixels")  << "<p style=\"line-height:99999px\">x</p>"     << int(QTextFormat::LineHeight)      << 16384.0;
-        QTest::newRow("negative margin")        << "<p style=\"margin-top:-300px\">x</p>"       << int(QTextFormat::BlockTopMargin)  << -1.0;
-        QTest::newRow("negative indent")        << "<p style=\"text-indent:-300px\">x</p>"      << int(QTextFormat::TextIndent)      << -1.0;
-        QTest::newRow("margin 1e30")            << "<p style=\"margin-bottom:1e30px\">x</p>"    << int(QTextFormat::BlockBottomMargin) << 16384.0;
-        QTest::newRow("font 16384px")           << "<p style=\"font-size:16384px\">x</p>"       << int(QTextFormat::FontPixelSize)   << 1024.0;
+        QTest::newRow("unitless line height")      << "<p style=\"line-height:16384\">x</p>"                     << "block" << int(QTextFormat::LineHeight)        << "300";
+        QTest::newRow("line height of none")       << "<p style=\"line-height:0\">x</p>"                         << "block" << int(QTextFormat::LineHeight)        << "100";
+        QTest::newRow("line height in pixels")     << "<p style=\"line-height:99999px\">x</p>"                   << "block" << int(QTextFormat::LineHeight)        << "";
+        QTest::newRow("fixed line height of none") << "<p style=\"-qt-line-height-type:fixed; line-height:0\">x</p>" << "block" << int(QTextFormat::LineHeightType) << "";
+        QTest::newRow("line distance")             << "<p style=\"-qt-line-height-type:line-distance; line-height:500px\">x</p>" << "block" << int(QTextFormat::LineHeight) << "";
+        QTest::newRow("negative margin")           << "<p style=\"margin-top:-300px\">x</p>"                     << "block" << int(QTextFormat::BlockTopMargin)    << "";
+        QTest::newRow("negative indent")           << "<p style=\"text-indent:-300px\">x</p>"                    << "block" << int(QTextFormat::TextIndent)        << "0";
+        QTest::newRow("margin 1e30")               << "<p style=\"margin-bottom:1e30px\">x</p>"                  << "block" << int(QTextFormat::BlockBottomMargin) << "100";
+        QTest::newRow("text indent 700px")         << "<p style=\"text-indent:700px\">x</p>"                     << "block" << int(QTextFormat::TextIndent)        << "100";
+        QTest::newRow("indent of 100000 levels")   << "<p style=\"-qt-block-indent:100000\">x</p>"               << "block" << int(QTextFormat::BlockIndent)       << "8";
+        QTest::newRow("font 16384px")              << "<p style=\"font-size:16384px\">x</p>"                     << "char"  << int(QTextFormat::FontPixelSize)     << "96";
+        QTest::newRow("font 1px")                  << "<p style=\"font-size:1px\">x</p>"                         << "char"  << int(QTextFormat::FontPixelSize)     << "8";
+        QTest::newRow("font 200pt")                << "<p style=\"font-size:200pt\">x</p>"                       << "char"  << int(QTextFormat::FontPointSize)     << "72";
+        QTest::newRow("letter spacing")            << "<p style=\"letter-spacing:50px\">x</p>"                   << "char"  << int(QTextFormat::FontLetterSpacing) << "";
+        QTest::newRow("word spacing")              << "<p style=\"word-spacing:50px\">x</p>"                     << "char"  << int(QTextFormat::FontWordSpacing)   << "";
+        QTest::newRow("capitals")                  << "<p style=\"font-variant:small-caps\">x</p>"               << "char"  << int(QTextFormat::FontCapitalization) << "";
+        QTest::newRow("overline")                  << "<p style=\"text-decoration:overline\">x</p>"              << "char"  << int(QTextFormat::FontOverline)      << "";
+        QTest::newRow("tool tip")                  << "<p><span title=\"tip\">x</span></p>"                      << "char"  << int(QTextFormat::TextToolTip)       << "";
+        QTest::newRow("bold kept")                 << "<p><b>x</b></p>"                                          << "char"  << int(QTextFormat::FontWeight)        << "75";
+        QTest::newRow("table border 16384")        << table.arg("border=\"16384\"", "")                          << "table" << int(QTextFormat::FrameBorder)       << "4";
+        QTest::newRow("cell padding 16384")        << table.arg("cellpadding=\"16384\"", "")                     << "table" << int(QTextFormat::TableCellPadding)  << "16";
+        QTest::newRow("cell spacing 16384")        << table.arg("cellspacing=\"16384\"", "")                     << "table" << int(QTextFormat::TableCellSpacing)  << "16";
+        QTest::newRow("table margin 16384px")      << table.arg("style=\"margin-top:16384px\"", "")              << "table" << int(QTextFormat::FrameTopMargin)    << "100";
+        QTest::newRow("table height 16384")        << table.arg("height=\"16384\"", "")                          << "table" << int(QTextFormat::FrameHeight)       << "";
+        QTest::newRow("table floating")            << table.arg("style=\"float:right\"", "")                     << "table" << int(QTextFormat::CssFloat)          << "";
+        QTest::newRow("cell's own padding")        << table.arg("", "style=\"padding:16384px\"")                 << "cell"  << int(QTextFormat::TableCellTopPadding) << "16";
+        QTest::newRow("cell's own border")         << table.arg("", "style=\"border:16384px solid\"")            << "cell"  << int(QTextFormat::TableCellTopBorder) << "4";
+        QTest::newRow("list marker prefix")        << "<ol style=\"-qt-list-number-prefix:abcdefghijklmn\"><li>x</li></ol>" << "list" << int(QTextFormat::ListNumberPrefix) << "abcdefgh";
+        QTest::newRow("list marker suffix")        << "<ol style='-qt-list-number-suffix:\")\"'><li>x</li></ol>"<< "list"  << int(QTextFormat::ListNumberSuffix)  << ")";
+        QTest::newRow("list indent 100000")        << "<ol style=\"-qt-list-indent:100000\"><li>x</li></ol>"     << "list"  << int(QTextFormat::ListIndent)        << "8";
         // clang-format on
     }
     void documentBounded()
     {
         QFETCH(QString, body);
+        QFETCH(QString, where);
         QFETCH(int, property);
-        QFETCH(double, value);
+        QFETCH(QString, value);
         QTextDocument document;
         document.setHtml(body);
         KSUI::boundLayout(document);
-        const QTextBlock block = document.begin();
-        const QTextFormat format = property == QTextFormat::FontPixelSize
-                                       ? QTextFormat(block.begin().fragment().charFormat())
-                                       : QTextFormat(block.blockFormat());
-        if (value < 0)
-            QVERIFY(!format.hasProperty(property));
+        QTextBlock block = document.begin();
+        while (block.isValid() && !block.text().contains(QLatin1Char('x')))
+            block = block.next();
+        QVERIFY(block.isValid());
+        QTextFormat format = block.blockFormat();
+        if (where == QLatin1String("char"))
+            format = block.begin().fragment().charFormat();
+        else if (where == QLatin1String("list"))
+            format = block.textList()->format();
+        else if (where == QLatin1String("table"))
+            format = QTextCursor(block).currentTable()->format();
+        else if (where == QLatin1String("cell"))
+            format = QTextCursor(block).currentTable()->cellAt(block.position()).format();
+        if (value.isEmpty())
+            QVERIFY2(!format.hasProperty(property), qPrintable(format.property(property).toString()));
         else
-            QCOMPARE(format.doubleProperty(property) + format.intProperty(property), value);
-        QCOMPARE(document.toPlainText(), QStringLiteral("x"));
+            QCOMPARE(format.property(property).toString(), value);
+        QCOMPARE(document.toPlainText().remove(QChar(QChar::ParagraphSeparator)).trimmed(),
+                 QStringLiteral("x"));
+    }
+
+    // What the program's own editor writes, at the ends of its sizes, is within
+    // the vocabulary: taken as it is without being read, and read, kept whole.
+    void editorsOwnTextKept_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("smallest size") << "6";
+        QTest::newRow("largest size") << "72";
+    }
+    void editorsOwnTextKept()
+    {
+        QFETCH(QString, size);
+        KSUI::RichTextEdit edit;
+        QTextCursor cursor = edit.textArea()->textCursor();
+        cursor.insertText(QStringLiteral("Dear [[name]],\nyour answers were received."));
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+        edit.textArea()->setTextCursor(cursor);
+        edit.textSize(size);
+        for (QAction* action : {edit.boldAction(), edit.italicAction(), edit.underlineAction()})
+            action->trigger();
+        edit.alignGroup()->actions().at(3)->trigger();
+        const QString html = edit.html();
+        QVERIFY(html.contains(QStringLiteral("font-size:%1pt").arg(size)));
+        QVERIFY(KSUI::scanHtmlCost(html).cheap);
+        QCOMPARE(KSUI::layoutBoundedHtml(html), html);
+        QTextDocument document;
+        document.setHtml(html);
+        const QString read = document.toHtml();
+        QVERIFY(KSUI::boundLayout(document) > 0);
+        QCOMPARE(document.toHtml(), read);
     }
 
     // A picture past the bound keeps its shape.

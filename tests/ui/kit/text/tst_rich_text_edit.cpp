@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextTable>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -36,6 +37,33 @@ struct Answer
     }
     KSTest::ModalAnswerer answerer;
 };
+
+// What of a document's formats lies outside the rich editor's own vocabulary.
+QStringList outsideVocabulary(const QTextDocument& document)
+{
+    QStringList outside;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != QTextBlockFormat::SingleHeight &&
+            format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
+            outside << QStringLiteral("line height type %1").arg(format.lineHeightType());
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat chars = it.fragment().charFormat();
+            if (chars.hasProperty(QTextFormat::FontPixelSize) &&
+                chars.intProperty(QTextFormat::FontPixelSize) < 8)
+                outside << QStringLiteral("font of %1px").arg(chars.intProperty(QTextFormat::FontPixelSize));
+        }
+        if (QTextTable* table = QTextCursor(block).currentTable()) {
+            const QTextTableFormat tableFormat = table->format();
+            if (tableFormat.border() > LayoutBound::kMaxBorder)
+                outside << QStringLiteral("border of %1").arg(tableFormat.border());
+            if (tableFormat.height().type() != QTextLength::VariableLength)
+                outside << QStringLiteral("table height");
+        }
+    }
+    outside.removeDuplicates();
+    return outside;
+}
 
 QTextCharFormat formatAt(const RichTextEdit& edit, int position)
 {
@@ -231,6 +259,26 @@ private slots:
             QCOMPARE(dialog.html(), shown);
             QVERIFY(dialog.html() != text);
         }
+    }
+
+    // A text from outside is shown in the editor's own vocabulary, however
+    // little of it there is, and comes back untouched as given.
+    void textFromOutsideInTheEditorsVocabulary_data()
+    {
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("fixed line height of none") << "<p style=\"-qt-line-height-type:fixed; line-height:0\">a<br>b<br>c</p>";
+        QTest::newRow("font of 1px")               << "<p style=\"font-size:1px\">a\tb\tc</p>";
+        QTest::newRow("table border 900")          << "<table border=\"900\"><tr><td>a</td></tr></table>";
+        QTest::newRow("table height 500")          << "<table height=\"500\"><tr><td>a</td></tr></table>";
+        // clang-format on
+    }
+    void textFromOutsideInTheEditorsVocabulary()
+    {
+        QFETCH(QString, text);
+        RichTextEditDialog dialog(QStringLiteral("Validation comment"), QStringLiteral("Enter it"), text);
+        QCOMPARE(outsideVocabulary(*dialog.editor()->textArea()->document()), QStringList());
+        QCOMPARE(dialog.html(), text);
     }
 
     void alignmentFollowsCursor()
