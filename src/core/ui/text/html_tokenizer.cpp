@@ -1,0 +1,278 @@
+#include "core/ui/text/html_tokenizer.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QTextDocument>
+
+namespace KSUI {
+
+namespace {
+
+// Qt reads no reference whose name, between '&' and ';', is longer.
+constexpr int kMaxReferenceName = 8;
+
+// The names HTML 4 gives characters. What each stands for, and whether Qt
+// knows it at all, is Qt's own reading below.
+const char* const kReferenceNames[] = {
+    "nbsp",   "iexcl",   "cent",   "pound",  "curren", "yen",     "brvbar",   "sect",   "uml",    "copy",
+    "ordf",   "laquo",   "not",    "shy",    "reg",    "macr",    "deg",      "plusmn", "sup2",   "sup3",
+    "acute",  "micro",   "para",   "middot", "cedil",  "sup1",    "ordm",     "raquo",  "frac14", "frac12",
+    "frac34", "iquest",  "Agrave", "Aacute", "Acirc",  "Atilde",  "Auml",     "Aring",  "AElig",  "Ccedil",
+    "Egrave", "Eacute",  "Ecirc",  "Euml",   "Igrave", "Iacute",  "Icirc",    "Iuml",   "ETH",    "Ntilde",
+    "Ograve", "Oacute",  "Ocirc",  "Otilde", "Ouml",   "times",   "Oslash",   "Ugrave", "Uacute", "Ucirc",
+    "Uuml",   "Yacute",  "THORN",  "szlig",  "agrave", "aacute",  "acirc",    "atilde", "auml",   "aring",
+    "aelig",  "ccedil",  "egrave", "eacute", "ecirc",  "euml",    "igrave",   "iacute", "icirc",  "iuml",
+    "eth",    "ntilde",  "ograve", "oacute", "ocirc",  "otilde",  "ouml",     "divide", "oslash", "ugrave",
+    "uacute", "ucirc",   "uuml",   "yacute", "thorn",  "yuml",    "fnof",     "Alpha",  "Beta",   "Gamma",
+    "Delta",  "Epsilon", "Zeta",   "Eta",    "Theta",  "Iota",    "Kappa",    "Lambda", "Mu",     "Nu",
+    "Xi",     "Omicron", "Pi",     "Rho",    "Sigma",  "Tau",     "Upsilon",  "Phi",    "Chi",    "Psi",
+    "Omega",  "alpha",   "beta",   "gamma",  "delta",  "epsilon", "zeta",     "eta",    "theta",  "iota",
+    "kappa",  "lambda",  "mu",     "nu",     "xi",     "omicron", "pi",       "rho",    "sigmaf", "sigma",
+    "tau",    "upsilon", "phi",    "chi",    "psi",    "omega",   "thetasym", "upsih",  "piv",    "bull",
+    "hellip", "prime",   "Prime",  "oline",  "frasl",  "weierp",  "image",    "real",   "trade",  "alefsym",
+    "larr",   "uarr",    "rarr",   "darr",   "harr",   "crarr",   "lArr",     "uArr",   "rArr",   "dArr",
+    "hArr",   "forall",  "part",   "exist",  "empty",  "nabla",   "isin",     "notin",  "ni",     "prod",
+    "sum",    "minus",   "lowast", "radic",  "prop",   "infin",   "ang",      "and",    "or",     "cap",
+    "cup",    "int",     "there4", "sim",    "cong",   "asymp",   "ne",       "equiv",  "le",     "ge",
+    "sub",    "sup",     "nsub",   "sube",   "supe",   "oplus",   "otimes",   "perp",   "sdot",   "lceil",
+    "rceil",  "lfloor",  "rfloor", "lang",   "rang",   "loz",     "spades",   "clubs",  "hearts", "diams",
+    "quot",   "amp",     "lt",     "gt",     "apos",   "OElig",   "oelig",    "Scaron", "scaron", "Yuml",
+    "circ",   "tilde",   "ensp",   "emsp",   "thinsp", "zwnj",    "zwj",      "lrm",    "rlm",    "ndash",
+    "mdash",  "lsquo",   "rsquo",  "sbquo",  "ldquo",  "rdquo",   "bdquo",    "dagger", "Dagger", "permil",
+    "lsaquo", "rsaquo",  "euro"};
+
+// Code points Qt reads as another character (the old Windows code page's).
+constexpr uint kRemappedFirst = 0x80;
+constexpr uint kRemappedLast = 0x9F;
+
+// Qt's reading of each of a few references.
+QStringList qtReadingOf(const QStringList& references)
+{
+    const QChar separator = QLatin1Char('|');
+    QTextDocument document;
+    document.setHtml(references.join(separator));
+    return document.toRawText().split(separator);
+}
+
+struct ReferenceTable
+{
+    QHash<QString, QString> named;
+    QString remapped[kRemappedLast - kRemappedFirst + 1];
+};
+
+// Read once, by Qt, the first time a text needs it.
+const ReferenceTable& referenceTable()
+{
+    static const ReferenceTable table = [] {
+        ReferenceTable out;
+        QStringList names;
+        QStringList written;
+        for (const char* name : kReferenceNames) {
+            names << QLatin1String(name);
+            written << QLatin1Char('&') + QLatin1String(name) + QLatin1Char(';');
+        }
+        const QStringList read = qtReadingOf(written);
+        for (int i = 0; i < names.size() && i < read.size(); ++i) {
+            if (read[i] != written[i])
+                out.named.insert(names[i], read[i]);
+        }
+        QStringList codes;
+        for (uint code = kRemappedFirst; code <= kRemappedLast; ++code)
+            codes << QStringLiteral("&#%1;").arg(code);
+        const QStringList remapped = qtReadingOf(codes);
+        for (uint code = kRemappedFirst; code <= kRemappedLast; ++code) {
+            const int at = int(code - kRemappedFirst);
+            out.remapped[at] = at < remapped.size() ? remapped[at] : QString(QChar(code));
+        }
+        return out;
+    }();
+    return table;
+}
+
+// What a numeric reference's name ("#65", "#x41") stands for; null when Qt
+// reads it as no reference.
+QString readNumericReference(QStringView name)
+{
+    if (name.size() < 2 || name[0] != QLatin1Char('#'))
+        return QString();
+    const bool hex = name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X');
+    bool ok = false;
+    const uint code = name.mid(hex ? 2 : 1).toString().toUInt(&ok, hex ? 16 : 10);
+    if (!ok)
+        return QString();
+    if (code >= kRemappedFirst && code <= kRemappedLast)
+        return referenceTable().remapped[code - kRemappedFirst];
+    // A code point Unicode does not have is shown as one that stands for it.
+    if (code == 0 || code > 0x10FFFF)
+        return QString(QChar::ReplacementCharacter);
+    if (QChar::requiresSurrogates(code)) {
+        const QChar pair[2] = {QChar(QChar::highSurrogate(code)), QChar(QChar::lowSurrogate(code))};
+        return QString(pair, 2);
+    }
+    return QString(QChar(ushort(code)));
+}
+
+} // namespace
+
+QString readHtmlReference(const QString& html, int at, int* after)
+{
+    *after = at + 1;
+    const int n = html.size();
+    int end = at + 1;
+    while (end < n && end - at - 1 <= kMaxReferenceName && html[end] != QLatin1Char(';') &&
+           !html[end].isSpace())
+        ++end;
+    const int length = end - at - 1;
+    // Qt reads one that the text's end closes as well as one a ';' closes.
+    const bool closed = end == n || html[end] == QLatin1Char(';');
+    if (!closed || length == 0 || length > kMaxReferenceName)
+        return QStringLiteral("&");
+    const QStringView name = QStringView(html).mid(at + 1, length);
+    QString text = referenceTable().named.value(name.toString());
+    if (text.isNull())
+        text = readNumericReference(name);
+    if (text.isNull())
+        return QStringLiteral("&");
+    *after = std::min(end + 1, n);
+    return text;
+}
+
+namespace {
+
+// White space as Qt's reader skips it: a paragraph separator is not skipped.
+bool isSkippedSpace(QChar c)
+{
+    return c.isSpace() && c != QChar::ParagraphSeparator;
+}
+
+int skipSpace(const QString& html, int i)
+{
+    const int n = html.size();
+    while (i < n && isSkippedSpace(html[i]))
+        ++i;
+    return i;
+}
+
+// A word from `i`; `*i` after it.
+HtmlWord readWord(const QString& html, int* i)
+{
+    const int n = html.size();
+    int at = *i;
+    HtmlWord word;
+    if (at < n && (html[at] == QLatin1Char('"') || html[at] == QLatin1Char('\''))) {
+        word.quote = html[at];
+        word.begin = ++at;
+        word.closed = false;
+        while (at < n) {
+            const QChar c = html[at++];
+            // In single quotes, Qt takes a quote after a backslash as one of the word's.
+            if (c == word.quote && (word.quote == QLatin1Char('"') || html[at - 2] != QLatin1Char('\\'))) {
+                word.closed = true;
+                break;
+            }
+        }
+        word.end = word.closed ? at - 1 : at;
+    } else {
+        word.begin = at;
+        while (at < n) {
+            const QChar c = html[at];
+            // Qt looks for the '>' of "/>" one character early, and only
+            // when one more follows it.
+            if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('=') || c.isSpace() ||
+                (c == QLatin1Char('/') && at + 2 < n && html[at + 1] == QLatin1Char('>')))
+                break;
+            ++at;
+        }
+        word.end = at;
+    }
+    *i = at;
+    return word;
+}
+
+} // namespace
+
+HtmlTag readHtmlTag(const QString& html, int at)
+{
+    const int n = html.size();
+    HtmlTag tag;
+    tag.begin = at;
+    int i = skipSpace(html, at + 1);
+    if (i < n && html[i] == QLatin1Char('!')) {
+        ++i;
+        // Qt checks the one character after "<!" for the comment's "--".
+        if (i < n && html[i] == QLatin1Char('-') && i + 2 < n) {
+            tag.kind = HtmlTag::Kind::Comment;
+            const int close = html.indexOf(QLatin1String("-->"), i + 3);
+            tag.ended = close >= 0;
+            tag.end = close >= 0 ? close + 3 : n;
+            return tag;
+        }
+        tag.kind = HtmlTag::Kind::Declaration;
+        const int close = html.indexOf(QLatin1Char('>'), i);
+        tag.ended = close >= 0;
+        tag.end = close >= 0 ? close + 1 : n;
+        return tag;
+    }
+    if (i < n && html[i] == QLatin1Char('/')) {
+        tag.kind = HtmlTag::Kind::Closing;
+        ++i;
+    }
+    tag.name = readWord(html, &i);
+    if (tag.kind == HtmlTag::Kind::Element && i < n && html[i].isSpace()) {
+        while (i < n) {
+            i = skipSpace(html, i);
+            if (i >= n || html[i] == QLatin1Char('>') || html[i] == QLatin1Char('/'))
+                break;
+            HtmlAttribute attribute;
+            attribute.name = readWord(html, &i);
+            if (attribute.name.isEmpty())
+                break;
+            i = skipSpace(html, i);
+            if (i < n && html[i] == QLatin1Char('=')) {
+                i = skipSpace(html, i + 1);
+                attribute.hasValue = true;
+                attribute.value = readWord(html, &i);
+                if (attribute.value.isEmpty())
+                    continue;
+            }
+            tag.attributes.append(attribute);
+        }
+    }
+    while (i < n && html[i] != QLatin1Char('>')) {
+        if (html[i] == QLatin1Char('/'))
+            tag.selfClosing = true;
+        else if (!html[i].isSpace())
+            tag.skippedText = true;
+        ++i;
+    }
+    tag.ended = i < n;
+    tag.end = std::min(i + 1, n);
+    return tag;
+}
+
+QString htmlWordText(const QString& html, const HtmlWord& word)
+{
+    const QStringView raw = htmlWordView(html, word);
+    if (word.quote == QLatin1Char('\'') || !raw.contains(QLatin1Char('&')))
+        return raw.toString();
+    QString text;
+    text.reserve(raw.size());
+    int i = word.begin;
+    while (i < word.end) {
+        if (html[i] == QLatin1Char('&')) {
+            int after = i + 1;
+            text += readHtmlReference(html, i, &after);
+            i = after;
+        } else {
+            text += html[i++];
+        }
+    }
+    return text;
+}
+
+bool htmlWordIs(const QString& html, const HtmlWord& word, const char* name)
+{
+    return htmlWordView(html, word).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace KSUI
