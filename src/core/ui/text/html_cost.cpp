@@ -177,11 +177,11 @@ bool matchesAt(const QChar* p, int n, int at, const char* word)
 // as its cells span, plus those of the cells above it whose rows still span
 // it (it places a cell to the right of those): counting every such span, as
 // if each stood left of the row's cells, can only be more.
-// Qt lays a cell's text out at its share of the table's width: the text of
-// a narrow cell breaks into as many lines as it has characters, each shaped
-// on its own. What that costs is counted as each character (white space and
-// references as written) times the columns over the cell's span, a table
-// inside a cell adding its own count to the cell's characters.
+// Qt lays a cell's text out at its share of the table's width, again for
+// each pass over the table's columns: the text of a narrow cell breaks into
+// as many lines as it has characters. What that costs is counted as each
+// character (white space and references as written) times the columns over
+// its cell's span, in the table that holds it and in each table around it.
 class TableGrid
 {
 public:
@@ -213,7 +213,14 @@ public:
         }
     }
 
-    void text(double characters) { m_cellText += characters; }
+    void text(double characters)
+    {
+        m_cellText += characters;
+        m_characters += characters;
+    }
+
+    // Its characters, those of the tables inside it included.
+    double characters() const { return m_characters; }
 
     // Cells Qt builds for the table, each table around it doubling what it costs.
     double cost() const { return std::ldexp(double(m_rows) * m_columns, m_depth); }
@@ -248,8 +255,19 @@ private:
     double m_cellText = 0;
     double m_cellSpan = 1;
     double m_text = 0;
+    double m_characters = 0;
     std::priority_queue<Span> m_spans;
 };
+
+// A tag's name as Qt reads it, in lower case; empty when not short and ASCII.
+Name nameOf(const QString& html, const HtmlWord& word)
+{
+    const QStringView raw = htmlWordView(html, word);
+    if (word.quote == QChar() && !raw.contains(QLatin1Char('&')))
+        return lowerName(raw.data(), int(raw.size()));
+    const QString read = htmlWordText(html, word).trimmed();
+    return lowerName(read.constData(), read.size());
+}
 
 // A span as Qt reads it: a whole number, at least one; any other value is one.
 double spanOf(const QString& html, const HtmlAttribute& attribute)
@@ -286,12 +304,11 @@ Reading readingOf(const QString& html)
     std::vector<TableGrid> tables;
     const auto closeTable = [&] {
         reading.grid += tables.back().cost();
-        const double text = tables.back().narrowText();
+        reading.narrowText += tables.back().narrowText();
+        const double characters = tables.back().characters();
         tables.pop_back();
-        if (tables.empty())
-            reading.narrowText += text;
-        else
-            tables.back().text(text);
+        if (!tables.empty())
+            tables.back().text(characters);
     };
     int depth = 0;
     int commas = 0;
@@ -306,8 +323,7 @@ Reading readingOf(const QString& html)
             i = tag.end - 1;
             if (tag.kind != HtmlTag::Kind::Element && tag.kind != HtmlTag::Kind::Closing)
                 break;
-            const QString lower = htmlWordText(html, tag.name).trimmed().toLower();
-            const Name name = lowerName(lower.constData(), lower.size());
+            const Name name = nameOf(html, tag.name);
             const QByteArray key = name.text[0] ? QByteArray(name.text) : QByteArray("?");
             if (tag.kind == HtmlTag::Kind::Closing) {
                 int& count = open[key];
@@ -621,7 +637,7 @@ private:
                     m_costly = true;
                     return;
                 }
-                number.value = QString(v + i, unit - i).toDouble();
+                number.value = QStringView(v + i, unit - i).toDouble();
                 this->number(kind, number, horizontal, sheet);
                 i = j;
             } else {
@@ -781,24 +797,6 @@ private:
                                   m_p[word.end] == QLatin1Char('/'));
     }
 
-    // Qt skips any white space inside a tag; only the ASCII kind is read here.
-    bool hasOtherSpace(const HtmlTag& tag) const
-    {
-        int quoted = 0;
-        for (int i = tag.begin; i < tag.end; ++i) {
-            while (quoted < tag.attributes.size() && tag.attributes[quoted].value.end < i)
-                ++quoted;
-            if (quoted < tag.attributes.size()) {
-                const HtmlWord& value = tag.attributes[quoted].value;
-                if (value.quote != QChar() && i >= value.begin && i < value.end)
-                    continue;
-            }
-            if (m_p[i].isSpace() && !isTagSpace(m_p[i]))
-                return true;
-        }
-        return false;
-    }
-
     // Whether an attribute is spelled so that this reads it as Qt does.
     bool isPlainAttribute(const HtmlAttribute& attribute) const
     {
@@ -848,7 +846,7 @@ private:
         const bool selfClosing = tag.selfClosing && tag.end >= 2 && p[tag.end - 2] == QLatin1Char('/');
         if (!tag.ended || !isPlainName(tag.name, at + (closing ? 2 : 1)) || tag.skippedText ||
             (tag.selfClosing && (closing || !selfClosing)) || (closing && !tag.attributes.isEmpty()) ||
-            hasOtherSpace(tag)) {
+            tag.otherSpace) {
             m_costly = true;
             return n;
         }

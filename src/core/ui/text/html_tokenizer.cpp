@@ -145,41 +145,49 @@ bool isSkippedSpace(QChar c)
     return c.isSpace() && c != QChar::ParagraphSeparator;
 }
 
-int skipSpace(const QString& html, int i)
+bool isAsciiSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r');
+}
+
+int skipSpace(const QString& html, int i, bool* otherSpace)
 {
     const int n = html.size();
-    while (i < n && isSkippedSpace(html[i]))
+    while (i < n && isSkippedSpace(html[i])) {
+        *otherSpace = *otherSpace || !isAsciiSpace(html[i]);
         ++i;
+    }
     return i;
 }
 
 // A word from `i`; `*i` after it.
 HtmlWord readWord(const QString& html, int* i)
 {
+    const QChar* p = html.constData();
     const int n = html.size();
     int at = *i;
     HtmlWord word;
-    if (at < n && (html[at] == QLatin1Char('"') || html[at] == QLatin1Char('\''))) {
-        word.quote = html[at];
+    if (at < n && (p[at] == QLatin1Char('"') || p[at] == QLatin1Char('\''))) {
+        word.quote = p[at];
         word.begin = ++at;
-        word.closed = false;
-        while (at < n) {
-            const QChar c = html[at++];
+        int close = at - 1;
+        do {
+            const int found = QStringView(p + close + 1, n - close - 1).indexOf(word.quote);
+            close = found < 0 ? -1 : close + 1 + found;
             // In single quotes, Qt takes a quote after a backslash as one of the word's.
-            if (c == word.quote && (word.quote == QLatin1Char('"') || html[at - 2] != QLatin1Char('\\'))) {
-                word.closed = true;
-                break;
-            }
-        }
-        word.end = word.closed ? at - 1 : at;
+        } while (close >= 0 && word.quote == QLatin1Char('\'') && p[close - 1] == QLatin1Char('\\'));
+        word.closed = close >= 0;
+        word.end = word.closed ? close : n;
+        at = word.closed ? close + 1 : n;
     } else {
         word.begin = at;
         while (at < n) {
-            const QChar c = html[at];
+            const QChar c = p[at];
             // Qt looks for the '>' of "/>" one character early, and only
             // when one more follows it.
             if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('=') || c.isSpace() ||
-                (c == QLatin1Char('/') && at + 2 < n && html[at + 1] == QLatin1Char('>')))
+                (c == QLatin1Char('/') && at + 2 < n && p[at + 1] == QLatin1Char('>')))
                 break;
             ++at;
         }
@@ -196,7 +204,7 @@ HtmlTag readHtmlTag(const QString& html, int at)
     const int n = html.size();
     HtmlTag tag;
     tag.begin = at;
-    int i = skipSpace(html, at + 1);
+    int i = skipSpace(html, at + 1, &tag.otherSpace);
     if (i < n && html[i] == QLatin1Char('!')) {
         ++i;
         // Qt checks the one character after "<!" for the comment's "--".
@@ -220,16 +228,16 @@ HtmlTag readHtmlTag(const QString& html, int at)
     tag.name = readWord(html, &i);
     if (tag.kind == HtmlTag::Kind::Element && i < n && html[i].isSpace()) {
         while (i < n) {
-            i = skipSpace(html, i);
+            i = skipSpace(html, i, &tag.otherSpace);
             if (i >= n || html[i] == QLatin1Char('>') || html[i] == QLatin1Char('/'))
                 break;
             HtmlAttribute attribute;
             attribute.name = readWord(html, &i);
             if (attribute.name.isEmpty())
                 break;
-            i = skipSpace(html, i);
+            i = skipSpace(html, i, &tag.otherSpace);
             if (i < n && html[i] == QLatin1Char('=')) {
-                i = skipSpace(html, i + 1);
+                i = skipSpace(html, i + 1, &tag.otherSpace);
                 attribute.hasValue = true;
                 attribute.value = readWord(html, &i);
                 if (attribute.value.isEmpty())
@@ -239,10 +247,14 @@ HtmlTag readHtmlTag(const QString& html, int at)
         }
     }
     while (i < n && html[i] != QLatin1Char('>')) {
-        if (html[i] == QLatin1Char('/'))
+        const QChar c = html[i];
+        if (c == QLatin1Char('/'))
             tag.selfClosing = true;
-        else if (!html[i].isSpace())
+        else if (!c.isSpace())
             tag.skippedText = true;
+        else if (!isAsciiSpace(c))
+            tag.otherSpace = true;
+        tag.strayAngle = tag.strayAngle || c == QLatin1Char('<');
         ++i;
     }
     tag.ended = i < n;
@@ -252,19 +264,21 @@ HtmlTag readHtmlTag(const QString& html, int at)
 
 QString htmlWordText(const QString& html, const HtmlWord& word)
 {
-    const QStringView raw = htmlWordView(html, word);
-    if (word.quote == QLatin1Char('\'') || !raw.contains(QLatin1Char('&')))
-        return raw.toString();
-    QString text;
-    text.reserve(raw.size());
+    const QChar* p = html.constData();
     int i = word.begin;
+    if (word.quote != QLatin1Char('\''))
+        while (i < word.end && p[i] != QLatin1Char('&'))
+            ++i;
+    else
+        i = word.end;
+    QString text(p + word.begin, i - word.begin);
     while (i < word.end) {
-        if (html[i] == QLatin1Char('&')) {
+        if (p[i] == QLatin1Char('&')) {
             int after = i + 1;
             text += readHtmlReference(html, i, &after);
             i = after;
         } else {
-            text += html[i++];
+            text += p[i++];
         }
     }
     return text;

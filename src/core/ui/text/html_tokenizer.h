@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVector>
+#include <QVarLengthArray>
 
 namespace KSUI {
 
@@ -57,11 +57,16 @@ struct HtmlTag
     bool ended = false;
     HtmlWord name;
     // As Qt keeps them: one whose value is empty ("a=", a="") is dropped.
-    QVector<HtmlAttribute> attributes;
+    QVarLengthArray<HtmlAttribute, 8> attributes;
     // Characters skipped after the attributes, up to the '>', other than white space.
     bool skippedText = false;
     // A '/' between the attributes and the '>': the element holds nothing.
     bool selfClosing = false;
+    // A '<' outside its quoted words (no word holds one unquoted: Qt skips it
+    // with what is left before the '>').
+    bool strayAngle = false;
+    // White space other than ' ', '\t', '\n' and '\r' between its parts.
+    bool otherSpace = false;
 };
 
 // The markup that starts at `at`, a '<' of `html`.

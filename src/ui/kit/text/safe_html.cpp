@@ -215,25 +215,6 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(':');
 }
 
-// A '<' inside the markup, outside its quoted words.
-bool hasBareAngle(const QString& html, const HtmlTag& read)
-{
-    int next = 0;
-    for (int i = read.begin + 1; i < read.end; ++i) {
-        while (next < read.attributes.size() && read.attributes[next].value.end < i)
-            ++next;
-        bool quoted = false;
-        if (next < read.attributes.size()) {
-            const HtmlAttribute& a = read.attributes[next];
-            for (const HtmlWord& word : {a.name, a.value})
-                quoted = quoted || (word.quote != QChar() && i >= word.begin && i < word.end);
-        }
-        if (!quoted && html[i] == QLatin1Char('<'))
-            return true;
-    }
-    return false;
-}
-
 // Reads the tag that starts at `pos` ('<') as Qt reads it; false when it is
 // not kept as a tag but as text: a '<' not followed at once by a name (as in
 // "1 < 2"), a '<' inside it, or its '>' missing.
@@ -243,7 +224,7 @@ bool readTag(const QString& html, int pos, Tag& tag)
     tag.closing = read.kind == HtmlTag::Kind::Closing;
     if (!read.ended || (read.kind != HtmlTag::Kind::Element && !tag.closing) || read.name.quote != QChar() ||
         read.name.begin != pos + (tag.closing ? 2 : 1) || !html[read.name.begin].isLetter() ||
-        hasBareAngle(html, read))
+        read.strayAngle)
         return false;
     tag.name = htmlWordText(html, read.name).toLower();
     tag.selfClosing = read.selfClosing;
