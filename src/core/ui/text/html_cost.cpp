@@ -262,9 +262,12 @@ private:
 // A tag's name as Qt reads it, in lower case; empty when not short and ASCII.
 Name nameOf(const QString& html, const HtmlWord& word)
 {
-    const QStringView raw = htmlWordView(html, word);
-    if (word.quote == QChar() && !raw.contains(QLatin1Char('&')))
-        return lowerName(raw.data(), int(raw.size()));
+    const QChar* p = html.constData();
+    int i = word.begin;
+    while (i < word.end && p[i] != QLatin1Char('&'))
+        ++i;
+    if (word.quote == QChar() && i == word.end)
+        return lowerName(p + word.begin, word.end - word.begin);
     const QString read = htmlWordText(html, word).trimmed();
     return lowerName(read.constData(), read.size());
 }

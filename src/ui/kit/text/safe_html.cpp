@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace KSUI {
 
@@ -206,8 +208,8 @@ struct Tag
     QString name; // lower case
     bool closing = false;
     bool selfClosing = false;
-    QList<QPair<QString, QString>> attributes; // names in lower case
-    int end = 0;                               // index after '>'
+    std::vector<std::pair<QString, QString>> attributes; // names in lower case
+    int end = 0;                                         // index after '>'
 };
 
 bool isNameChar(QChar c)
@@ -229,10 +231,11 @@ bool readTag(const QString& html, int pos, Tag& tag)
     tag.name = htmlWordText(html, read.name).toLower();
     tag.selfClosing = read.selfClosing;
     tag.end = read.end;
+    tag.attributes.reserve(read.attributes.size());
     for (const HtmlAttribute& a : read.attributes) {
         // A key written alone is "1" to Qt.
-        tag.attributes.append({htmlWordText(html, a.name).toLower(),
-                               a.hasValue ? htmlWordText(html, a.value) : QStringLiteral("1")});
+        tag.attributes.emplace_back(htmlWordText(html, a.name).toLower(),
+                                    a.hasValue ? htmlWordText(html, a.value) : QStringLiteral("1"));
     }
     return true;
 }
@@ -337,7 +340,7 @@ QString cleanHtml(const QString& html)
             continue;
         if (tag.name == QLatin1String("table") && !tag.closing && !tag.selfClosing)
             ++tableDepth;
-        if (isTablePart(tag.name) && tableDepth > kMaxTableDepth) {
+        if (tableDepth > kMaxTableDepth && isTablePart(tag.name)) {
             if (tag.name == QLatin1String("table") && tag.closing)
                 --tableDepth;
             continue;
