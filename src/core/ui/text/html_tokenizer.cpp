@@ -284,9 +284,4 @@ QString htmlWordText(const QString& html, const HtmlWord& word)
     return text;
 }
 
-bool htmlWordIs(const QString& html, const HtmlWord& word, const char* name)
-{
-    return htmlWordView(html, word).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace KSUI

@@ -82,9 +82,6 @@ inline QStringView htmlWordView(const QString& html, const HtmlWord& word)
     return QStringView(html).mid(word.begin, word.end - word.begin);
 }
 
-// A word's raw text equals `name`, case ignored (names are ASCII).
-bool htmlWordIs(const QString& html, const HtmlWord& word, const char* name);
-
 // The text a reference at `at` ('&') stands for, and the index after it; the
 // '&' itself when Qt reads none there. It looks no further than the longest
 // name Qt reads, which keeps a whole reading linear.
