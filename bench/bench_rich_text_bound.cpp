@@ -11,7 +11,10 @@
 //    the families of what the editor does not write (borders around each of
 //    many rows, tabs at tiny fonts, tables given a height, fixed line heights,
 //    list markers of thousands of characters) too;
+//  - details/<name>: the same bodies in an edit that takes raw HTML (error
+//    details), where spans are not cut by the cleaner first;
 //  - clean/<name>: the cleaner alone on large bodies, as the string roads use it.
+#include "core/ui/text/bounded_edit.h"
 #include "support/html_bodies.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
@@ -20,6 +23,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -88,6 +92,40 @@ void worst(benchmark::State& state, const std::function<QString()>& body)
     show(state, body());
 }
 
+void details(benchmark::State& state, const std::function<QString()>& make)
+{
+    const QString body = make();
+    QTextEdit edit;
+    edit.resize(600, 200);
+    edit.show();
+    QApplication::processEvents();
+    qreal height = 0;
+    for (auto _ : state) {
+        KSUI::setBoundedHtml(&edit, body);
+        height = edit.document()->size().height();
+        benchmark::DoNotOptimize(height);
+    }
+    state.counters["height"] = height;
+    state.counters["KB"] = body.size() / 1024.0;
+}
+
+QString spanRows(const QString& row, int rows)
+{
+    return "<table>" + repeated(row, rows) + "</table>";
+}
+
+QString scriptRow(int characters)
+{
+    return "<tr><td>" + KSTest::scriptTexts(characters).join("</td><td>") + "</td></tr>";
+}
+
+QString scriptSpans(int characters, int rows)
+{
+    return spanRows("<tr><td rowspan=\"61\" colspan=\"10\">" + KSTest::scriptTexts(characters).join(' ') +
+                        "</td></tr>",
+                    rows);
+}
+
 void clean(benchmark::State& state, const std::function<QString()>& make)
 {
     const QString body = make();
@@ -139,6 +177,30 @@ BENCHMARK_CAPTURE(worst, tables_16384_high_with_margins_1999, [] { return repeat
 BENCHMARK_CAPTURE(worst, fixed_line_heights_of_none_256KB, [] { return "<p style=\"-qt-line-height-type:fixed; line-height:0\">" + repeated("x<br>", 52000) + "</p>"; });
 BENCHMARK_CAPTURE(worst, list_marker_texts_20000_x_1000_items, [] { return "<ol style=\"-qt-list-number-prefix:" + QString(20000, 'm') + "; -qt-list-number-suffix:" + QString(20000, 'n') + "\">" + repeated("<li>x</li>", 1000) + "</ol>"; });
 BENCHMARK_CAPTURE(worst, list_marker_texts_120000_x_14000_items, [] { return "<ol style=\"-qt-list-number-prefix:" + QString(60000, 'm') + "; -qt-list-number-suffix:" + QString(60000, 'n') + "\">" + repeated("<li>x</li>", 14000) + "</ol>"; });
+BENCHMARK_CAPTURE(worst, rowspan_1000_in_500_rows, [] { return spanRows("<tr><td rowspan=\"1000\">x</td></tr>", 500); });
+BENCHMARK_CAPTURE(worst, rowspan_100_in_1999_rows, [] { return spanRows("<tr><td rowspan=\"100\">x</td></tr>", 1999); });
+BENCHMARK_CAPTURE(worst, rowspan_61_in_48_rows_text, [] { return spanRows("<tr><td rowspan=\"61\">" + words(880) + "</td></tr>", 48); });
+BENCHMARK_CAPTURE(worst, colspan_100_in_400_rows, [] { return spanRows("<tr><td colspan=\"100\">x</td></tr>", 400); });
+BENCHMARK_CAPTURE(worst, rowspan_61_in_130_rows_mixed_text, [] { return spanRows("<tr><td rowspan=\"61\">" + KSTest::scriptTexts(46).join(' ') + "</td></tr>", 130); });
+BENCHMARK_CAPTURE(details, rowspan_1000_in_500_rows, [] { return spanRows("<tr><td rowspan=\"1000\">x</td></tr>", 500); });
+BENCHMARK_CAPTURE(details, rowspan_100_in_1999_rows, [] { return spanRows("<tr><td rowspan=\"100\">x</td></tr>", 1999); });
+BENCHMARK_CAPTURE(details, rowspan_61_in_48_rows_text, [] { return spanRows("<tr><td rowspan=\"61\">" + words(880) + "</td></tr>", 48); });
+BENCHMARK_CAPTURE(details, rowspan_61_in_130_rows_mixed_text, [] { return spanRows("<tr><td rowspan=\"61\">" + KSTest::scriptTexts(46).join(' ') + "</td></tr>", 130); });
+BENCHMARK_CAPTURE(details, rowspan_30000_in_7000_rows, [] { return spanRows("<tr><td rowspan=\"30000\">x</td></tr>", 7000); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_96_rows_of_spans_67KB, [] { return scriptSpans(160, 96); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_spans_16KB, [] { return scriptSpans(410, 10); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_spans_250KB, [] { return scriptSpans(6400, 10); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_table_64KB, [] { return spanRows(scriptRow(1640), 10); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_table_250KB, [] { return spanRows(scriptRow(6400), 10); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_two_deep_250KB, [] { return nested("<table><tr><td>", "</td></tr></table>", 1, spanRows(scriptRow(6400), 10)); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_cells_200KB, [] { return spanRows(scriptRow(120), 400); });
+BENCHMARK_CAPTURE(worst, mixed_scripts_one_cell_250KB, [] { return spanRows(scriptRow(63000).replace("</td><td>", " "), 1); });
+BENCHMARK_CAPTURE(details, mixed_scripts_one_cell_250KB, [] { return spanRows(scriptRow(63000).replace("</td><td>", " "), 1); });
+BENCHMARK_CAPTURE(details, mixed_scripts_ten_columns_20KB, [] { return spanRows("<tr>" + repeated("<td>" + KSTest::scriptTexts(25).join(' ') + "</td>", 10) + "</tr>", 26); });
+BENCHMARK_CAPTURE(details, mixed_scripts_61_narrow_cells, [] { return spanRows("<tr><td rowspan=\"61\">" + KSTest::scriptTexts(17).join(' ') + "</td></tr>", 61); });
+BENCHMARK_CAPTURE(details, mixed_scripts_96_rows_of_spans_67KB, [] { return scriptSpans(160, 96); });
+BENCHMARK_CAPTURE(worst, stray_quotes_256KB, [] { return repeated("<p title=5\"wide>one</p><p title=Don't>two's</p>", 5200); });
+BENCHMARK_CAPTURE(details, stray_quotes_unread_256KB, [] { return "<table><tr><td colspan=20000>x</td></tr></table>" + repeated("<p title=5\"wide>one</p><p title=Don't>two's</p>", 5200); });
 BENCHMARK_CAPTURE(clean, words_200KB, [] { return "<p>" + words(204800) + "</p>"; });
 BENCHMARK_CAPTURE(clean, paragraphs_200KB, [] { return repeated("<p>" + words(1000) + "</p>", 205); });
 // clang-format on

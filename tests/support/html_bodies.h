@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
+
 namespace KSTest {
 
 inline QString repeated(const QString& piece, int times)
@@ -108,6 +110,79 @@ inline void addVocabularyBodies(QVector<GeneratedBody>& bodies)
         repeated("<h1>x</h1><font size=\"7\">y<big>z</big></font><h6>w</h6>", 200) + marker);
 }
 
+// Text in four scripts, about `characters` of each: Latin, Arabic, Devanagari
+// (with conjuncts) and CJK, which Qt shapes through different fonts.
+inline QStringList scriptTexts(int characters)
+{
+    const QStringList pieces{
+        QStringLiteral("lorem ipsum dolor "),
+        QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643\u0645 \u0641\u064a "),
+        QString::fromUtf8("\u0928\u092e\u0938\u094d\u0924\u0947 \u0915\u094d\u0937\u0924\u094d\u0930 "),
+        QString::fromUtf8("\u4f60\u597d\u4e16\u754c\u6587\u5b57\u8868\u683c ")};
+    QStringList texts;
+    for (const QString& piece : pieces)
+        texts << repeated(piece, std::max(1, characters / int(piece.size())));
+    return texts;
+}
+
+// Tables whose spans make Qt's reader build a grid far larger than the cells
+// written (a rowspan pushes the next rows' cells right), tables of text in
+// mixed scripts, and attributes whose unquoted values hold quotes.
+inline QVector<GeneratedBody> spanAndQuoteBodies()
+{
+    QVector<GeneratedBody> bodies;
+    const QString marker = bodyMarker();
+    const auto add = [&](const QByteArray& name, const QString& html) { bodies.append({name, html}); };
+    const auto spanRows = [](const QString& cell, int rows) {
+        return QStringLiteral("<table>") + repeated(cell, rows) + QStringLiteral("</table>");
+    };
+    add("spans rowspan 1000 in 500 rows", spanRows("<tr><td rowspan=\"1000\">x</td></tr>", 500) + marker);
+    add("spans rowspan 100 in 1999 rows", spanRows("<tr><td rowspan=\"100\">x</td></tr>", 1999) + marker);
+    add("spans rowspan 61 in 48 rows with text",
+        spanRows("<tr><td rowspan=\"61\">" + words(880) + "</td></tr>", 48) + marker);
+    add("spans rowspan 100 beside a cell in 500 rows",
+        spanRows("<tr><td rowspan=100>x</td><td>y</td></tr>", 500) + marker);
+    add("spans colspan 100 in 400 rows", spanRows("<tr><td colspan=\"100\">x</td></tr>", 400) + marker);
+    add("spans rowspan by reference in 500 rows",
+        spanRows("<tr><td rowspan=\"1&#48;00\">x</td></tr>", 500) + marker);
+    add("spans rowspan 2 in 1000 rows", spanRows("<tr><td rowspan=\"2\">x</td></tr>", 1000) + marker);
+    add("spans in nested tables",
+        nested("<table><tr><td rowspan=\"40\">a</td></tr><tr><td>", "</td></tr></table>", 6,
+               spanRows("<tr><td rowspan=\"50\">x</td></tr>", 60)) +
+            marker);
+    for (const int kilobytes : {16, 64, 250}) {
+        const QStringList texts = scriptTexts(kilobytes * 1024 / 40);
+        const QString row = "<tr><td>" + texts.join("</td><td>") + "</td></tr>";
+        const QString kb = QString::number(kilobytes);
+        add(("mixed scripts table " + kb + " KB").toUtf8(), spanRows(row, 10) + marker);
+        add(("mixed scripts in spans " + kb + " KB").toUtf8(),
+            spanRows("<tr><td rowspan=\"61\" colspan=\"10\">" + texts.join(' ') + "</td></tr>", 10) + marker);
+        add(("mixed scripts two tables deep " + kb + " KB").toUtf8(),
+            nested("<table><tr><td>", "</td></tr></table>", 1, spanRows(row, 10)) + marker);
+    }
+    add("mixed scripts in 61 narrow cells",
+        spanRows("<tr><td rowspan=\"61\">" + scriptTexts(17).join(' ') + "</td></tr>", 61) + marker);
+    add("mixed scripts rowspan 61 in 130 rows",
+        spanRows("<tr><td rowspan=\"61\">" + scriptTexts(46).join(' ') + "</td></tr>", 130) + marker);
+    add("mixed scripts 96 rows of rowspan 61 colspan 10",
+        spanRows("<tr><td rowspan=\"61\" colspan=\"10\">" + scriptTexts(160).join(' ') + "</td></tr>", 96) +
+            marker);
+    // The marker stands where a reader that took a quote inside an unquoted
+    // value as opening one would lose it.
+    const QStringList quotes{
+        "<p title=5\"wide>one</p><p>%1</p><p>three\"</p>",
+        "<p title=Don't>cell</p><p>%1 two's</p>",
+        "<p title= \"a>b\" lang=x'y>c</p><p>%1 d'</p>",
+        "<p title='it\\'s' class=\"q\">e</p><p>%1 f'</p>",
+        "<p \"odd>key\"=1>g</p><p>%1 h\"</p>",
+        "<img src=a\"b.png title=c'd>i<p>%1 j\"'</p>",
+        "<table><tr><td colspan=20000 title=5\"wide>cell</td></tr></table><p>%1</p><p>three \"q\"</p>",
+        "<table><tr><td rowspan=1000 title=Don't>cell</td></tr></table><p>%1</p><p>three's</p>"};
+    for (int q = 0; q < quotes.size(); ++q)
+        add("stray quotes " + QByteArray::number(q), quotes[q].arg(marker));
+    return bodies;
+}
+
 // Bodies that Qt reads otherwise than a quick look at them would, or that lay
 // out past Qt's limits unless bounded: lengths in every CSS spelling, tags
 // spelled as Qt still reads them, forced breaks, tables deep with content,
@@ -172,6 +247,7 @@ inline QVector<GeneratedBody> generatedBodies()
     add("plain ampersands", repeated("&", 50000) + marker);
     add("references", repeated("caf&eacute; &euro;5 &#128512; &amp; &#x2028;", 500) + marker);
     addVocabularyBodies(bodies);
+    bodies += spanAndQuoteBodies();
     return bodies;
 }
 

@@ -1,8 +1,12 @@
 #include "core/ui/text/html_cost.h"
 
+#include "core/ui/text/html_tokenizer.h"
 #include "core/ui/text/layout_bound.h"
 
 #include <QHash>
+
+#include <queue>
+#include <vector>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +51,8 @@ constexpr int kMaxReadSpan = 1000;
 constexpr int kMaxReadItems = 4000;
 // Every element is matched against every rule of the style sheets before it.
 constexpr double kMaxReadMatches = 200000;
+// Text in narrow cells: past this, laying out what Qt read takes seconds.
+constexpr double kMaxReadCellText = 262144;
 // Qt's reader copies what it has read of a block at each forced break.
 constexpr int kMaxReadBreaks = 8192;
 
@@ -170,10 +176,116 @@ bool matchesAt(const QChar* p, int n, int at, const char* word)
     return true;
 }
 
-// What Qt's reader has to do, counted so that it can only be more than what
-// it reads: every '<' may open an element whatever follows it, white space is
-// anything Qt takes as such, and a span whose value is not plain digits is
-// taken as the largest.
+// A table as its rows are written. Qt's reader gives a row as many columns
+// as its cells span, plus those of the cells above it whose rows still span
+// it (it places a cell to the right of those): counting every such span, as
+// if each stood left of the row's cells, can only be more.
+// Qt lays a cell's text out at its share of the table's width, again for
+// each pass over the table's columns: the text of a narrow cell breaks into
+// as many lines as it has characters. What that costs is counted as each
+// character (white space and references as written) times the columns over
+// its cell's span, in the table that holds it and in each table around it.
+class TableGrid
+{
+public:
+    explicit TableGrid(int depth) : m_depth(depth) {}
+
+    void row()
+    {
+        endCell(1);
+        ++m_rows;
+        m_own = 0;
+        m_active += m_started;
+        m_started = 0;
+        while (!m_spans.empty() && m_spans.top().lastRow < m_rows) {
+            m_active -= m_spans.top().columns;
+            m_spans.pop();
+        }
+    }
+
+    void cell(double columnSpan, double rowSpan)
+    {
+        if (m_rows == 0)
+            row(); // Qt puts a cell outside a row in a row of its own.
+        endCell(columnSpan);
+        m_own += columnSpan;
+        m_columns = std::max(m_columns, m_own + m_active);
+        if (rowSpan > 1) {
+            m_started += columnSpan;
+            m_spans.push(Span{m_rows + std::min(rowSpan, 1e9) - 1, columnSpan});
+        }
+    }
+
+    void text(double characters)
+    {
+        m_cellText += characters;
+        m_characters += characters;
+    }
+
+    // Its characters, those of the tables inside it included.
+    double characters() const { return m_characters; }
+
+    // Cells Qt builds for the table, each table around it doubling what it costs.
+    double cost() const { return std::ldexp(double(m_rows) * m_columns, m_depth); }
+
+    // Its characters, each times the columns over its cell's span.
+    double narrowText()
+    {
+        endCell(1);
+        return m_text * std::max(1.0, m_columns);
+    }
+
+private:
+    void endCell(double nextSpan)
+    {
+        m_text += m_cellText / m_cellSpan;
+        m_cellText = 0;
+        m_cellSpan = nextSpan;
+    }
+
+    struct Span
+    {
+        double lastRow;
+        double columns;
+        bool operator<(const Span& other) const { return lastRow > other.lastRow; }
+    };
+    int m_depth;
+    int m_rows = 0;
+    double m_own = 0;
+    double m_columns = 0;
+    double m_active = 0;
+    double m_started = 0;
+    double m_cellText = 0;
+    double m_cellSpan = 1;
+    double m_text = 0;
+    double m_characters = 0;
+    std::priority_queue<Span> m_spans;
+};
+
+// A tag's name as Qt reads it, in lower case; empty when not short and ASCII.
+Name nameOf(const QString& html, const HtmlWord& word)
+{
+    const QChar* p = html.constData();
+    int i = word.begin;
+    while (i < word.end && p[i] != QLatin1Char('&'))
+        ++i;
+    if (word.quote == QChar() && i == word.end)
+        return lowerName(p + word.begin, word.end - word.begin);
+    const QString read = htmlWordText(html, word).trimmed();
+    return lowerName(read.constData(), read.size());
+}
+
+// A span as Qt reads it: a whole number, at least one; any other value is one.
+double spanOf(const QString& html, const HtmlAttribute& attribute)
+{
+    bool ok = false;
+    const int value = htmlWordText(html, attribute.value).toInt(&ok);
+    return ok ? std::max(1, value) : 1;
+}
+
+// What Qt's reader has to do, read with Qt's own split of the markup and
+// counted so that it can only be more than what it builds: white space is
+// anything Qt takes as such, every tag is an element.
 struct Reading
 {
     int depth = 0;
@@ -184,54 +296,83 @@ struct Reading
     int span = 0;
     int elements = 0;
     double rules = 0;
+    // The cells Qt builds for the tables' grids, as LayoutBound counts them.
+    double grid = 0;
+    // Characters in cells, each times the columns over its cell's span.
+    double narrowText = 0;
 };
 
-Reading readingOf(const QChar* p, int n)
+Reading readingOf(const QString& html)
 {
+    const QChar* p = html.constData();
+    const int n = html.size();
     Reading reading;
     QHash<QByteArray, int> open;
+    std::vector<TableGrid> tables;
+    const auto closeTable = [&] {
+        reading.grid += tables.back().cost();
+        reading.narrowText += tables.back().narrowText();
+        const double characters = tables.back().characters();
+        tables.pop_back();
+        if (!tables.empty())
+            tables.back().text(characters);
+    };
     int depth = 0;
     int commas = 0;
-    for (int i = 0; i < n; ++i) {
-        const QChar c = p[i];
-        switch (c.unicode()) {
+    for (int i = 0; i < n && reading.grid <= LayoutBound::kMaxTableCost; ++i) {
+        if (p[i] != QLatin1Char('<') && !tables.empty())
+            tables.back().text(1);
+        switch (p[i].unicode()) {
         case '<': {
             ++reading.elements;
             commas = 0;
-            int j = i + 1;
-            while (j < n && p[j].isSpace())
-                ++j;
-            const bool closing = j < n && p[j] == QLatin1Char('/');
-            if (closing) {
-                ++j;
-                while (j < n && p[j].isSpace())
-                    ++j;
-            }
-            const int start = j;
-            while (j < n && (isAsciiLetter(p[j]) || isDigit(p[j])))
-                ++j;
-            if (j == start)
+            const HtmlTag tag = readHtmlTag(html, i);
+            i = tag.end - 1;
+            if (tag.kind != HtmlTag::Kind::Element && tag.kind != HtmlTag::Kind::Closing)
                 break;
-            const Name name = lowerName(p + start, j - start);
+            const Name name = nameOf(html, tag.name);
             const QByteArray key = name.text[0] ? QByteArray(name.text) : QByteArray("?");
-            if (closing) {
+            if (tag.kind == HtmlTag::Kind::Closing) {
                 int& count = open[key];
                 if (count > 0) {
                     --count;
                     --depth;
                 }
+                if (name.is("table") && !tables.empty())
+                    closeTable();
                 break;
             }
-            if (name.is("td") || name.is("th"))
-                ++reading.cells;
-            else if (name.is("tr"))
-                ++reading.rows;
-            else if (name.is("br"))
+            if (name.is("table")) {
+                tables.emplace_back(int(tables.size()) + 1);
+            } else if (name.isAny({"tr", "td", "th"})) {
+                if (tables.empty())
+                    tables.emplace_back(1); // Qt builds a table around them.
+                if (name.is("tr")) {
+                    ++reading.rows;
+                    tables.back().row();
+                } else {
+                    ++reading.cells;
+                    double columns = 1;
+                    double rows = 1;
+                    for (const HtmlAttribute& attribute : tag.attributes) {
+                        if (!attribute.hasValue)
+                            continue;
+                        const QString which = htmlWordText(html, attribute.name).toLower();
+                        if (which == QLatin1String("colspan"))
+                            columns = spanOf(html, attribute);
+                        else if (which == QLatin1String("rowspan"))
+                            rows = spanOf(html, attribute);
+                    }
+                    reading.span =
+                        std::max(reading.span, int(std::min(std::max(columns, rows), kMaxReadSpan + 1.0)));
+                    tables.back().cell(columns, rows);
+                }
+            } else if (name.is("br")) {
                 ++reading.breaks;
-            else if (name.is("li"))
+            } else if (name.is("li")) {
                 ++reading.items;
-            const bool selfClosing = j + 1 < n && p[j] == QLatin1Char('/') && p[j + 1] == QLatin1Char('>');
-            if (!isFlat(name) && !selfClosing) {
+            }
+            if (!isFlat(name) && !tag.selfClosing) {
                 ++open[key];
                 reading.depth = std::max(reading.depth, ++depth);
             }
@@ -249,38 +390,12 @@ Reading readingOf(const QChar* p, int n)
         case ';':
             commas = 0;
             break;
-        case 'c':
-        case 'C':
-        case 'r':
-        case 'R': {
-            if (!matchesAt(p, n, i, "colspan") && !matchesAt(p, n, i, "rowspan"))
-                break;
-            int j = i + 7;
-            while (j < n && p[j].isSpace())
-                ++j;
-            if (j >= n || p[j] != QLatin1Char('='))
-                break;
-            ++j;
-            while (j < n && p[j].isSpace())
-                ++j;
-            if (j < n && (p[j] == QLatin1Char('"') || p[j] == QLatin1Char('\'')))
-                ++j;
-            int value = 0;
-            const int digits = j;
-            while (j < n && isDigit(p[j])) {
-                value = std::min(value * 10 + (p[j].unicode() - '0'), kMaxReadSpan + 1);
-                ++j;
-            }
-            const bool plain =
-                j > digits && (j == n || p[j] == QLatin1Char('"') || p[j] == QLatin1Char('\'') ||
-                               p[j] == QLatin1Char('>') || p[j] == QLatin1Char('/') || isSpace(p[j]));
-            reading.span = std::max(reading.span, plain ? value : kMaxReadSpan + 1);
-            break;
-        }
         default:
             break;
         }
     }
+    while (!tables.empty())
+        closeTable();
     return reading;
 }
 
@@ -289,14 +404,15 @@ Reading readingOf(const QChar* p, int n)
 class Scanner
 {
 public:
-    explicit Scanner(const QString& html) : m_p(html.constData()), m_n(html.size()) {}
+    explicit Scanner(const QString& html) : m_html(html), m_p(html.constData()), m_n(html.size()) {}
 
     HtmlCost run()
     {
-        const Reading reading = readingOf(m_p, m_n);
+        const Reading reading = readingOf(m_html);
         HtmlCost cost;
         cost.unreadable = reading.depth > kMaxReadDepth || reading.cells > kMaxReadCells ||
-                          reading.span > kMaxReadSpan || reading.breaks > kMaxReadBreaks ||
+                          reading.span > kMaxReadSpan || reading.grid > LayoutBound::kMaxTableCost ||
+                          reading.narrowText > kMaxReadCellText || reading.breaks > kMaxReadBreaks ||
                           reading.items > kMaxReadItems ||
                           double(reading.elements) * reading.rules > kMaxReadMatches;
         if (cost.unreadable || reading.depth > kCheapDepth || reading.cells > kCheapCells ||
@@ -567,7 +683,7 @@ private:
                     m_costly = true;
                     return;
                 }
-                number.value = QString(v + i, unit - i).toDouble();
+                number.value = QStringView(v + i, unit - i).toDouble();
                 this->number(kind, number, horizontal, sheet);
                 i = j;
             } else {
@@ -725,102 +841,90 @@ private:
                c == QLatin1Char('\r');
     }
 
-    // Index after the markup that starts at `at`, a '<'.
+    // Only names written as plain ASCII, right after '<' or "</", are read here.
+    bool isPlainName(const HtmlWord& word, int at) const
+    {
+        if (word.quote != QChar() || word.isEmpty() || word.begin != at || !isAsciiLetter(m_p[at]))
+            return false;
+        for (int i = word.begin; i < word.end; ++i) {
+            if (!(isAsciiLetter(m_p[i]) || isDigit(m_p[i])))
+                return false;
+        }
+        return word.end < m_n && (isTagSpace(m_p[word.end]) || m_p[word.end] == QLatin1Char('>') ||
+                                  m_p[word.end] == QLatin1Char('/'));
+    }
+
+    // Whether an attribute is spelled so that this reads it as Qt does.
+    bool isPlainAttribute(const HtmlAttribute& attribute) const
+    {
+        const HtmlWord& name = attribute.name;
+        if (name.quote != QChar() || !isAsciiLetter(m_p[name.begin]))
+            return false;
+        for (int i = name.begin; i < name.end; ++i) {
+            const QChar c = m_p[i];
+            if (!(isAsciiLetter(c) || isDigit(c) || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+                  c == QLatin1Char(':')))
+                return false;
+        }
+        if (!attribute.hasValue)
+            return true;
+        const HtmlWord& value = attribute.value;
+        for (int i = value.begin; i < value.end; ++i) {
+            const QChar c = m_p[i];
+            if (value.quote != QChar()
+                    ? c == QLatin1Char('&') || c == QLatin1Char('<')
+                    : !(isAsciiLetter(c) || isDigit(c) || c == QLatin1Char('#') || c == QLatin1Char('%') ||
+                        c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_')))
+                return false;
+        }
+        const int after = value.quote != QChar() ? value.end + 1 : value.end;
+        return value.closed && (after >= m_n || isTagSpace(m_p[after]) || m_p[after] == QLatin1Char('>') ||
+                                m_p[after] == QLatin1Char('/'));
+    }
+
+    // Index after the markup that starts at `at`, a '<', read as Qt reads it.
     int tag(int at)
     {
         const QChar* p = m_p;
         const int n = m_n;
-        int i = at + 1;
-        if (i < n && p[i] == QLatin1Char('!')) {
-            if (matchesAt(p, n, i, "!--")) {
-                const int close = QStringView(p, n).indexOf(QLatin1String("-->"), i + 3);
-                m_costly = close < 0;
-                return close < 0 ? n : close + 3;
-            }
-            const int close = QStringView(p, n).indexOf(QLatin1Char('>'), i);
-            const int other = QStringView(p, n).indexOf(QLatin1Char('<'), i);
-            m_costly = !matchesAt(p, n, i, "!doctype") || close < 0 || (other >= 0 && other < close);
-            return close < 0 ? n : close + 1;
+        const HtmlTag tag = readHtmlTag(m_html, at);
+        if (tag.kind == HtmlTag::Kind::Comment) {
+            m_costly = !tag.ended || !matchesAt(p, n, at + 1, "!--");
+            return tag.end;
         }
-        const bool closing = i < n && p[i] == QLatin1Char('/');
-        if (closing)
-            ++i;
-        const int nameStart = i;
-        if (i < n && isAsciiLetter(p[i]))
-            ++i;
-        while (i < n && (isAsciiLetter(p[i]) || isDigit(p[i])))
-            ++i;
-        const Name name = lowerName(p + nameStart, i - nameStart);
-        if (name.text[0] == 0 || i >= n ||
-            !(isTagSpace(p[i]) || p[i] == QLatin1Char('>') || p[i] == QLatin1Char('/'))) {
+        if (tag.kind == HtmlTag::Kind::Declaration) {
+            const int other = QStringView(p, n).indexOf(QLatin1Char('<'), at + 1);
+            m_costly = !tag.ended || !matchesAt(p, n, at + 1, "!doctype") || (other >= 0 && other < tag.end);
+            return tag.end;
+        }
+        const bool closing = tag.kind == HtmlTag::Kind::Closing;
+        // "/>" alone closes an element here; any other '/' or text left
+        // before the '>' is read by Qt.
+        const bool selfClosing = tag.selfClosing && tag.end >= 2 && p[tag.end - 2] == QLatin1Char('/');
+        if (!tag.ended || !isPlainName(tag.name, at + (closing ? 2 : 1)) || tag.skippedText ||
+            (tag.selfClosing && (closing || !selfClosing)) || (closing && !tag.attributes.isEmpty()) ||
+            tag.otherSpace) {
             m_costly = true;
             return n;
         }
+        const Name name = lowerName(p + tag.name.begin, tag.name.end - tag.name.begin);
         Attributes attributes;
-        while (i < n && !m_costly) {
-            while (i < n && isTagSpace(p[i]))
-                ++i;
-            if (i >= n)
-                break;
-            if (p[i] == QLatin1Char('>'))
-                break;
-            if (p[i] == QLatin1Char('/')) {
-                if (i + 1 < n && p[i + 1] == QLatin1Char('>') && !closing) {
-                    ++i;
-                    break;
-                }
+        for (const HtmlAttribute& a : tag.attributes) {
+            if (!isPlainAttribute(a)) {
                 m_costly = true;
-                break;
+                return n;
             }
-            if (closing || !isAsciiLetter(p[i])) {
-                m_costly = true;
-                break;
-            }
-            const int attributeStart = i;
-            while (i < n && (isAsciiLetter(p[i]) || isDigit(p[i]) || p[i] == QLatin1Char('-') ||
-                             p[i] == QLatin1Char('_') || p[i] == QLatin1Char(':')))
-                ++i;
-            const Name attribute = lowerName(p + attributeStart, i - attributeStart);
-            while (i < n && isTagSpace(p[i]))
-                ++i;
-            if (i >= n || p[i] != QLatin1Char('=')) {
+            const Name attribute = lowerName(p + a.name.begin, a.name.end - a.name.begin);
+            if (!a.hasValue) {
                 if (attribute.is("nowrap"))
                     m_noWrap = true;
                 continue;
             }
-            ++i;
-            while (i < n && isTagSpace(p[i]))
-                ++i;
-            int valueStart = i;
-            int valueEnd = i;
-            if (i < n && (p[i] == QLatin1Char('"') || p[i] == QLatin1Char('\''))) {
-                const QChar quote = p[i];
-                valueStart = ++i;
-                while (i < n && p[i] != quote && p[i] != QLatin1Char('&') && p[i] != QLatin1Char('<'))
-                    ++i;
-                if (i >= n || p[i] != quote) {
-                    m_costly = true;
-                    break;
-                }
-                valueEnd = i++;
-            } else {
-                while (i < n && (isAsciiLetter(p[i]) || isDigit(p[i]) || p[i] == QLatin1Char('#') ||
-                                 p[i] == QLatin1Char('%') || p[i] == QLatin1Char('.') ||
-                                 p[i] == QLatin1Char('-') || p[i] == QLatin1Char('_')))
-                    ++i;
-                valueEnd = i;
-            }
-            if (i < n && !(isTagSpace(p[i]) || p[i] == QLatin1Char('>') || p[i] == QLatin1Char('/'))) {
-                m_costly = true;
-                break;
-            }
-            this->attribute(name, attribute, p + valueStart, valueEnd - valueStart, &attributes);
+            this->attribute(name, attribute, p + a.value.begin, a.value.end - a.value.begin, &attributes);
+            if (m_costly)
+                return n;
         }
-        if (i >= n)
-            m_costly = true;
-        if (m_costly)
-            return n;
-        const int end = i + 1;
+        const int end = tag.end;
         element(name, closing, attributes);
         if (!closing && name.is("style")) {
             const int close = QStringView(p, n).indexOf(QLatin1String("</style"), end, Qt::CaseInsensitive);
@@ -940,6 +1044,7 @@ private:
         }
     }
 
+    const QString& m_html;
     const QChar* m_p;
     int m_n;
     bool m_costly = false;

@@ -3,6 +3,7 @@
 #include "core/ui/safe_text_document.h"
 #include "core/ui/text/bounded_edit.h"
 #include "core/ui/text/html_cost.h"
+#include "core/ui/text/html_tokenizer.h"
 #include "core/ui/text/layout_bound.h"
 
 #include <QSet>
@@ -10,6 +11,8 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace KSUI {
 
@@ -205,8 +208,8 @@ struct Tag
     QString name; // lower case
     bool closing = false;
     bool selfClosing = false;
-    QList<QPair<QString, QString>> attributes; // names in lower case
-    int end = 0;                               // index after '>'
+    std::vector<std::pair<QString, QString>> attributes; // names in lower case
+    int end = 0;                                         // index after '>'
 };
 
 bool isNameChar(QChar c)
@@ -214,72 +217,27 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_') || c == QLatin1Char(':');
 }
 
-// Reads the tag that starts at `pos` ('<'); false when it is not a tag, a
-// '<' standing for itself.
+// Reads the tag that starts at `pos` ('<') as Qt reads it; false when it is
+// not kept as a tag but as text: a '<' not followed at once by a name (as in
+// "1 < 2"), a '<' inside it, or its '>' missing.
 bool readTag(const QString& html, int pos, Tag& tag)
 {
-    const int n = html.size();
-    int i = pos + 1;
-    if (i < n && html[i] == QLatin1Char('/')) {
-        tag.closing = true;
-        ++i;
-    }
-    const int nameStart = i;
-    while (i < n && isNameChar(html[i]))
-        ++i;
-    if (i == nameStart || !html[nameStart].isLetter())
+    const HtmlTag read = readHtmlTag(html, pos);
+    tag.closing = read.kind == HtmlTag::Kind::Closing;
+    if (!read.ended || (read.kind != HtmlTag::Kind::Element && !tag.closing) || read.name.quote != QChar() ||
+        read.name.begin != pos + (tag.closing ? 2 : 1) || !html[read.name.begin].isLetter() ||
+        read.strayAngle)
         return false;
-    tag.name = html.mid(nameStart, i - nameStart).toLower();
-    while (i < n) {
-        const QChar c = html[i];
-        if (c == QLatin1Char('>')) {
-            tag.end = i + 1;
-            return true;
-        }
-        if (c == QLatin1Char('<'))
-            return false;
-        if (c == QLatin1Char('/')) {
-            tag.selfClosing = true;
-            ++i;
-            continue;
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        tag.selfClosing = false;
-        const int attrStart = i;
-        while (i < n && !html[i].isSpace() && html[i] != QLatin1Char('=') && html[i] != QLatin1Char('>') &&
-               html[i] != QLatin1Char('/') && html[i] != QLatin1Char('<'))
-            ++i;
-        const QString name = html.mid(attrStart, i - attrStart).toLower();
-        if (name.isEmpty())
-            return false;
-        while (i < n && html[i].isSpace())
-            ++i;
-        QString value;
-        if (i < n && html[i] == QLatin1Char('=')) {
-            ++i;
-            while (i < n && html[i].isSpace())
-                ++i;
-            if (i < n && (html[i] == QLatin1Char('"') || html[i] == QLatin1Char('\''))) {
-                const QChar quote = html[i];
-                const int close = html.indexOf(quote, i + 1);
-                if (close < 0)
-                    return false;
-                value = html.mid(i + 1, close - i - 1);
-                i = close + 1;
-            } else {
-                const int valueStart = i;
-                while (i < n && !html[i].isSpace() && html[i] != QLatin1Char('>') &&
-                       html[i] != QLatin1Char('<'))
-                    ++i;
-                value = html.mid(valueStart, i - valueStart);
-            }
-        }
-        tag.attributes.append({name, value});
+    tag.name = htmlWordText(html, read.name).toLower();
+    tag.selfClosing = read.selfClosing;
+    tag.end = read.end;
+    tag.attributes.reserve(read.attributes.size());
+    for (const HtmlAttribute& a : read.attributes) {
+        // A key written alone is "1" to Qt.
+        tag.attributes.emplace_back(htmlWordText(html, a.name).toLower(),
+                                    a.hasValue ? htmlWordText(html, a.value) : QStringLiteral("1"));
     }
-    return false;
+    return true;
 }
 
 // Appends ` name="value"`, the value escaped where it needs to be.
@@ -344,12 +302,12 @@ QString cleanHtml(const QString& html)
             i = end;
             continue;
         }
-        if (html.midRef(i, 4) == QLatin1String("<!--")) {
-            const int close = html.indexOf(QLatin1String("-->"), i + 4);
-            i = close < 0 ? n : close + 3;
+        if (i + 1 < n && html[i + 1] == QLatin1Char('!')) {
+            // Comments and declarations end where Qt ends them.
+            i = readHtmlTag(html, i).end;
             continue;
         }
-        if (i + 1 < n && (html[i + 1] == QLatin1Char('!') || html[i + 1] == QLatin1Char('?'))) {
+        if (i + 1 < n && html[i + 1] == QLatin1Char('?')) {
             const int close = html.indexOf(QLatin1Char('>'), i);
             i = close < 0 ? n : close + 1;
             continue;
@@ -382,7 +340,7 @@ QString cleanHtml(const QString& html)
             continue;
         if (tag.name == QLatin1String("table") && !tag.closing && !tag.selfClosing)
             ++tableDepth;
-        if (isTablePart(tag.name) && tableDepth > kMaxTableDepth) {
+        if (tableDepth > kMaxTableDepth && isTablePart(tag.name)) {
             if (tag.name == QLatin1String("table") && tag.closing)
                 --tableDepth;
             continue;

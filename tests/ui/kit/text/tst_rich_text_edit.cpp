@@ -324,10 +324,13 @@ private slots:
     {
         StyledCheckBox filled(true);
         QCOMPARE(filled.cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(filled.styleSheet(),
-                 QStringLiteral("QCheckBox::indicator { height: 100%; width: 100%; }"
-                                "QCheckBox::indicator:unchecked { image: url(:/svgicons/unchecked); }"
-                                "QCheckBox::indicator:checked { image: url(:/svgicons/checked); }"));
+        // The switch's own rules first, then faded pictures for a switch that is off.
+        QVERIFY(filled.styleSheet().startsWith(
+            QStringLiteral("QCheckBox::indicator { height: 100%; width: 100%; }"
+                           "QCheckBox::indicator:unchecked { image: url(:/svgicons/unchecked); }"
+                           "QCheckBox::indicator:checked { image: url(:/svgicons/checked); }")));
+        QVERIFY(filled.styleSheet().contains(
+            QStringLiteral("QCheckBox::indicator:checked:disabled { image: url(:/svgicons/checked-disabled); }")));
         StyledCheckBox fixed(false);
         QVERIFY(fixed.styleSheet().startsWith(
             QStringLiteral("QCheckBox::indicator { height: 20px; width: 40px; }")));

@@ -74,9 +74,15 @@ private slots:
                                                       << "t";
         QTest::newRow("style block, CSS escape") << "<style>p { background: \\75 rl(x.png); }</style>t"
                                                  << "t";
-        QTest::newRow("style attribute reference stays text")
+        // Qt reads references in a double-quoted value: this one is "url(".
+        QTest::newRow("style attribute, url( by reference")
             << "<p style=\"background: &#117;rl(x.png)\">t</p>"
-            << "<p style=\"background: &amp;#117;rl(x.png)\">t</p>";
+            << "<p>t</p>";
+        QTest::newRow("single-quoted value, reference stays text")
+            << "<p style='font-family: a&#117;b'>t</p>"
+            << "<p style=\"font-family: a&amp;#117;b\">t</p>";
+        QTest::newRow("quote inside an unquoted value") << "<font face=5\"wide>a</font>b\"c"
+                                                        << "<font face=\"5&quot;wide\">a</font>b\"c";
         QTest::newRow("frame and its text") << "<iframe src=\"http://e\">inner</iframe>after"
                                             << "after";
         QTest::newRow("form controls dropped") << "<form action=\"http://e\"><input value=\"v\">x</form>"

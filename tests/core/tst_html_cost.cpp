@@ -1,0 +1,90 @@
+// The look before reading counts the grid Qt's reader builds for a table, as
+// spans push cells right, not the cells written, and the text laid out in its
+// narrow cells: past what Qt reads and lays out in time, the body is shown as
+// plain text without being read, its text whole.
+
+#include "core/ui/text/bounded_edit.h"
+#include "core/ui/text/html_cost.h"
+#include "core/ui/text/layout_bound.h"
+#include "support/html_bodies.h"
+
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+using KSTest::repeated;
+
+namespace {
+
+QString table(const QString& row, int rows)
+{
+    return QStringLiteral("<table>") + repeated(row, rows) + QStringLiteral("</table>");
+}
+
+} // namespace
+
+class TestHtmlCost : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gridOfSpansCounted_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("unreadable");
+        const QString text = KSTest::words(600);
+        // clang-format off
+        QTest::newRow("rowspan 1000 in 500 rows")                << table("<tr><td rowspan=\"1000\">x</td></tr>", 500)                           << true;
+        QTest::newRow("rowspan 100 in 1999 rows")                << table("<tr><td rowspan=\"100\">x</td></tr>", 1999)                           << true;
+        QTest::newRow("rowspan 61, colspan 10 in 96 rows")       << table("<tr><td rowspan=\"61\" colspan=\"10\">" + text + "</td></tr>", 96)    << true;
+        QTest::newRow("rowspan 100 beside a cell, 500 rows")     << table("<tr><td rowspan=100>x</td><td>y</td></tr>", 500)                      << true;
+        QTest::newRow("colspan 100 in 400 rows")                 << table("<tr><td colspan=\"100\">x</td></tr>", 400)                            << true;
+        QTest::newRow("rowspan by reference")                    << table("<tr><td rowspan=\"1&#48;00\">x</td></tr>", 500)                       << true;
+        QTest::newRow("rowspan key by reference")                << table("<tr><td row&#115;pan=\"1000\">x</td></tr>", 500)                      << true;
+        QTest::newRow("rowspan behind a no-break space")         << table(QString("<tr><td") + QChar(0xA0) + "rowspan=1000>x</td></tr>", 500)    << true;
+        QTest::newRow("rows without their table")                << repeated("<tr><td rowspan=\"1000\">x</td></tr>", 500)                        << true;
+        QTest::newRow("rowspan 2 in 1000 rows")                  << table("<tr><td rowspan=\"2\">x</td></tr>", 1000)                             << false;
+        QTest::newRow("rowspan 1000 in 20 rows")                 << table("<tr><td rowspan=\"1000\">x</td></tr>", 20)                            << false;
+        QTest::newRow("rowspan written as no number Qt reads")   << table("<tr><td rowspan=\"1e3\">x</td></tr>", 500)                            << false;
+        QTest::newRow("rowspan inside a quoted value")           << table("<tr><td title=\"rowspan=1000\">x</td></tr>", 500)                     << false;
+        QTest::newRow("rowspan 61 in 130 rows of mixed text")    << table("<tr><td rowspan=\"61\">" + KSTest::scriptTexts(46).join(' ') + "</td></tr>", 130) << true;
+        QTest::newRow("ten columns of 32 KB text")               << table("<tr>" + repeated("<td>" + KSTest::words(120) + "</td>", 10) + "</tr>", 30) << true;
+        QTest::newRow("one cell of 200 KB text")                 << table("<tr><td>" + KSTest::words(200000) + "</td></tr>", 1)                  << false;
+        QTest::newRow("two columns of 100 KB text")              << table("<tr>" + repeated("<td>" + KSTest::words(1000) + "</td>", 2) + "</tr>", 50) << false;
+        QTest::newRow("a table of 40 by 40")                     << table("<tr>" + repeated("<td>x</td>", 40) + "</tr>", 40)                     << false;
+        // clang-format on
+    }
+    void gridOfSpansCounted()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, unreadable);
+        const KSUI::HtmlCost cost = KSUI::scanHtmlCost(body);
+        QCOMPARE(cost.unreadable, unreadable);
+        QVERIFY(!cost.cheap || !unreadable);
+    }
+
+    // Shown as plain text unread, every cell's text is there; read by Qt, the
+    // empty cells of its grid had crowded the text out past the plain bound.
+    void gridPastTheBoundShownWhole_data()
+    {
+        QTest::addColumn<QString>("body");
+        // clang-format off
+        QTest::newRow("rowspan 1000 in 500 rows") << table("<tr><td rowspan=\"1000\">x</td></tr>", 500);
+        QTest::newRow("rowspan 100 in 1999 rows") << table("<tr><td rowspan=\"100\">x</td></tr>", 1999);
+        // clang-format on
+    }
+    void gridPastTheBoundShownWhole()
+    {
+        QFETCH(QString, body);
+        const int cells = body.count(QLatin1String("<td"));
+        QTextEdit details;
+        KSUI::setBoundedHtml(&details, body + KSTest::bodyMarker());
+        QCOMPARE(details.toPlainText().count(QLatin1Char('x')), cells);
+        QVERIFY(details.toPlainText().contains(KSTest::bodyMarker()));
+        QTextDocument label;
+        label.setHtml(KSUI::layoutBoundedHtml(body + KSTest::bodyMarker()));
+        QCOMPARE(label.toPlainText().count(QLatin1Char('x')), cells);
+    }
+};
+
+QTEST_MAIN(TestHtmlCost)
+#include "tst_html_cost.moc"
