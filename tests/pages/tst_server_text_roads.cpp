@@ -136,9 +136,6 @@ QString bodyNamed(const QString& name)
 // What the road shows of the body whatever the bound cuts.
 QString keptOf(const QString& name)
 {
-    // Past the plain road's bound on lines: cut, with its mark.
-    if (name == QLatin1String("60,000 nested list items"))
-        return KSUI::plainTextCutMark();
     if (name == QLatin1String("padded table") || name == QLatin1String("summed heights") ||
         name.endsWith(QLatin1String("nested list items")) || name == QLatin1String("long run") ||
         name == QLatin1String("4,000 style blocks"))

@@ -25,9 +25,11 @@ const char kMarksRevision[] = "ksDisplayMarksRevision";
 // Qt shapes each run of one format apart, so a letter's thousands of marks
 // are shaped thirty at a time.
 constexpr int kShapedApart = QTextFormat::UserProperty + 0x4D4B;
-// Lines of a plain text per block in a rich-text edit: its layout costs per
-// block, and lines kept apart by line separators read back as lines.
+// Lines of a long plain text per block: building a document and laying it out
+// cost per block, and lines kept apart by line separators read back as lines.
+// A text of fewer lines keeps a block a line, as an editor makes it.
 constexpr int kLinesPerBlock = 100;
+constexpr int kBlocksKept = 1000;
 
 bool isDisplayMark(QChar c)
 {
@@ -83,9 +85,11 @@ void keepMarks(QTextDocument* document, const QString& source, const QString& sh
     document->setProperty(kMarksRevision, document->revision());
 }
 
-// The plain text's lines, kLinesPerBlock to a block.
+// The plain text's lines, kLinesPerBlock to a block, when it has many.
 QString inFewerBlocks(QString text)
 {
+    if (text.count(QLatin1Char('\n')) < kBlocksKept)
+        return text;
     int lines = 0;
     for (QChar& c : text) {
         if (c == QLatin1Char('\n') && ++lines % kLinesPerBlock != 0)
@@ -142,9 +146,22 @@ void setBoundedPlainText(QTextEdit* edit, const QString& text)
 void setBoundedPlainText(QPlainTextEdit* edit, const QString& text)
 {
     const QString shown = boundedPlainText(text);
-    edit->setPlainText(shown);
-    keepMarks(edit->document(), text, shown);
-    edit->document()->setModified(false);
+    // Built and marked in one step: the edit lays out the blocks in view as
+    // soon as its document changes, and a letter's thousands of marks cost
+    // seconds to shape before they are split into groups.
+    QTextDocument* document = edit->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.setCharFormat(QTextCharFormat());
+    cursor.insertText(inFewerBlocks(shown));
+    keepMarks(document, text, shown);
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
+    edit->moveCursor(QTextCursor::Start);
 }
 
 void setBoundedHtml(QTextDocument& document, const QString& html)

@@ -14,6 +14,7 @@
 #include "ui/kit/widgets/plain_text_label.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -103,6 +104,14 @@ QString brokenCharacters(const QString& shown)
         }
     }
     return QString();
+}
+
+// HTML reads white space as one space: the text's other characters.
+QString withoutSpaces(QString text)
+{
+    text.remove(QChar(0x200B)).remove(QChar(0x034F));
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
 }
 
 enum class TextRoad
@@ -244,7 +253,7 @@ private slots:
             if (road.whole)
                 QVERIFY2(shown.source == text, road.name);
             else
-                QVERIFY2(shown.source.contains(text.trimmed().right(6)), road.name);
+                QVERIFY2(withoutSpaces(shown.shown).endsWith(withoutSpaces(text).right(16)), road.name);
         }
     }
 };
