@@ -13,11 +13,20 @@
 //    list markers of thousands of characters) too;
 //  - details/<name>: the same bodies in an edit that takes raw HTML (error
 //    details), where spans are not cut by the cleaner first;
-//  - clean/<name>: the cleaner alone on large bodies, as the string roads use it.
+//  - clean/<name>: the cleaner alone on large bodies, as the string roads use it;
+//  - plain_label/<family>, chat_label/<family>: the texts of the plain road's
+//    families (support/plain_bodies.h) in the label of a plain chat body or
+//    respondent's comment, and in the rich label (a validation comment, HTML
+//    falling back to plain); pre/<name>: preformatted bodies in the rich
+//    label; error_message/<name>: the error box's message. Each up to 256 KB
+//    is to be shown whole within a second.
+#include "core/ui/error_box.h"
 #include "core/ui/text/bounded_edit.h"
 #include "support/html_bodies.h"
+#include "support/plain_bodies.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
+#include "ui/kit/widgets/plain_text_label.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -80,6 +89,48 @@ void show(benchmark::State& state, const QString& body)
     }
     state.counters["height"] = height;
     state.counters["KB"] = body.size() / 1024.0;
+}
+
+// A plain text's label, shown once: each run gives it a new text and paints it.
+void plainLabel(benchmark::State& state, const QString& text)
+{
+    KSUI::PlainTextLabel label;
+    label.resize(600, 40);
+    label.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        label.setText(text);
+        label.grab();
+        benchmark::DoNotOptimize(label.height());
+    }
+    state.counters["height"] = label.height();
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+void chatLabel(benchmark::State& state, const QString& text)
+{
+    KSUI::ExtendedLabel label;
+    label.resize(600, 40);
+    label.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        KSUI::setSafeRichText(&label, text);
+        label.grab();
+        benchmark::DoNotOptimize(label.height());
+    }
+    state.counters["height"] = label.document()->size().height();
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+void errorMessage(benchmark::State& state, const QString& text)
+{
+    for (auto _ : state) {
+        KSUI::ErrorBox box(QIcon(), QStringLiteral("Error"), QString(), QDialogButtonBox::Ok);
+        box.setText(text);
+        box.show();
+        box.grab();
+    }
+    state.counters["KB"] = text.size() / 1024.0;
 }
 
 void typical(benchmark::State& state)
@@ -209,6 +260,24 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (const KSTest::TextFamilyBody& body : KSTest::textFamilyBodies()) {
+        const std::string name = body.name.toStdString();
+        benchmark::RegisterBenchmark(("plain_label/" + name).c_str(), plainLabel, body.text)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("chat_label/" + name).c_str(), chatLabel, body.text)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("pre/tab_x_100000", chatLabel,
+                                 "<pre>" + repeated(QStringLiteral("\tx"), 100000) + "</pre>")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("pre/lines_256KB", chatLabel,
+                                 "<pre>" + repeated(QStringLiteral("x\n"), 131000) + "</pre>")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("error_message/x_newline_256KB", errorMessage,
+                                 repeated(QStringLiteral("x\n"), 131072))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("error_message/words_256KB", errorMessage, KSTest::plainWords(262000))
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,14 +1,23 @@
 // Plain text from outside on its own road: built into the edit's document as
-// plain text, as far as its bound on lines and characters allows, with a
-// mark where it was cut; and the plain text of HTML read as Qt reads it, in
-// time linear in its size.
+// plain text, whole up to its bound on characters, with a mark where it was
+// cut past it; what the display inserts never reaches a copy or the text read
+// back; the error box's message goes through the same door; and the plain
+// text of HTML read as Qt reads it, in time linear in its size.
 
+#include "core/ui/error_box.h"
 #include "core/ui/text/bounded_edit.h"
+#include "core/ui/text/html_cost.h"
 #include "core/ui/text/html_plain_text.h"
+#include "core/ui/text/shown_text_edit.h"
 #include "support/plain_bodies.h"
 #include "support/returns_within.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -18,7 +27,7 @@ namespace {
 
 QString withoutBreakOpportunities(QString text)
 {
-    return text.remove(QChar(0x200B));
+    return text.remove(QChar(0x200B)).remove(QChar(0x034F));
 }
 
 // Qt's own reading of an HTML text, as it stands (no-break spaces kept).
@@ -43,6 +52,14 @@ QString bodyNamed(const QString& name)
         return KSTest::longWord(200000);
     if (name == QLatin1String("256 KB text"))
         return KSTest::plainWords(256 * 1024 - 100);
+    if (name == QLatin1String("50,000 short lines"))
+        return KSTest::shortLines(50000);
+    if (name == QLatin1String("256 KB of x and newline"))
+        return QStringLiteral("x\n").repeated(128 * 1024);
+    if (name == QLatin1String("form feeds"))
+        return KSTest::plainBody(QStringLiteral("x\f").repeated(100000));
+    if (name == QLatin1String("150,000 tabs"))
+        return KSTest::plainBody(QString(150000, QLatin1Char('\t')) + QStringLiteral("last words"));
     return KSTest::plainBody(QStringLiteral("Dear customer,\n\n\ta question  about your answer."));
 }
 
@@ -60,6 +77,10 @@ private slots:
         QTest::newRow("letter")                 << "letter"                 << false;
         QTest::newRow("200,000-character word") << "200,000-character word" << false;
         QTest::newRow("256 KB text")            << "256 KB text"            << false;
+        QTest::newRow("50,000 short lines")     << "50,000 short lines"     << false;
+        QTest::newRow("256 KB of x and newline") << "256 KB of x and newline" << false;
+        QTest::newRow("form feeds")             << "form feeds"             << false;
+        QTest::newRow("150,000 tabs")           << "150,000 tabs"           << false;
         QTest::newRow("131,072 lines")          << "131,072 lines"          << true;
         QTest::newRow("256 KB of newlines")     << "256 KB of newlines"     << true;
         QTest::newRow("600,000 lines")          << "600,000 lines"          << true;
@@ -71,6 +92,17 @@ private slots:
         QFETCH(QString, body);
         QFETCH(bool, cut);
         const QString text = bodyNamed(body);
+        // A rich-text edit (HTML falling back to plain) and a plain-text one.
+        QPlainTextEdit plainEdit;
+        plainEdit.resize(600, 400);
+        {
+            const KSTest::ReturnsWithin guard(QByteArray(QTest::currentDataTag()) + " in a plain-text edit");
+            setBoundedPlainText(&plainEdit, text);
+            plainEdit.show();
+            plainEdit.grab();
+        }
+        if (!cut)
+            QCOMPARE(withoutBreakOpportunities(plainEdit.toPlainText()), text);
         QTextEdit edit;
         edit.resize(600, 400);
         {
@@ -79,8 +111,10 @@ private slots:
             edit.show();
             edit.grab(); // lays out and paints as a shown window does
         }
+        // Below Qt's fixed-point limit on a document's height.
         const qreal height = edit.document()->documentLayout()->documentSize().height();
-        QVERIFY2(height > 0 && height < PlainTextBound::kMaxHeight, qPrintable(QString::number(height)));
+        QVERIFY2(height > 0 && height < (1 << 23), qPrintable(QString::number(height)));
+        QCOMPARE(plainEdit.toPlainText(), edit.toPlainText());
         const QString shown = withoutBreakOpportunities(edit.toPlainText());
         if (!cut) {
             // Plain text as it stands: white space, tabs and empty lines kept.
@@ -107,6 +141,134 @@ private slots:
         QVERIFY(!kept.isEmpty());
         QCOMPARE(kept.size() % 2, 0);
         QCOMPARE(kept, face.repeated(kept.size() / 2));
+    }
+
+    // A break opportunity goes only between graphemes, a joiner after every
+    // thirty combining marks in a row: the text without them is the text.
+    void displayMarksKeepCharactersWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("breaks");
+        QTest::addColumn<int>("joiners");
+        const QString face = QStringLiteral("\U0001F600");
+        const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        // clang-format off
+        QTest::newRow("a then 300 emoji")        << QStringLiteral("a") + face.repeated(300)               << 3 << 0;
+        QTest::newRow("300 emoji")               << face.repeated(300)                                     << 2 << 0;
+        QTest::newRow("family sequences")        << QStringLiteral("ab") + family.repeated(60)             << 2 << 0;
+        QTest::newRow("letters with marks")      << QStringLiteral("e\u0301\u0327").repeated(150)          << 2 << 0;
+        QTest::newRow("200 letters")             << QString(200, QLatin1Char('x'))                         << 0 << 0;
+        QTest::newRow("201 letters")             << QString(201, QLatin1Char('x'))                         << 1 << 0;
+        QTest::newRow("30 marks")                << QLatin1Char('a') + QString(30, QChar(0x0301))          << 0 << 0;
+        QTest::newRow("31 marks")                << QLatin1Char('a') + QString(31, QChar(0x0301))          << 0 << 1;
+        QTest::newRow("61 marks")                << QLatin1Char('a') + QString(61, QChar(0x0301))          << 0 << 2;
+        QTest::newRow("marks apart")             << QStringLiteral("a\u0301").repeated(40)                 << 0 << 0;
+        QTest::newRow("pair marks")              << QLatin1Char('a') + QStringLiteral("\U0001D167").repeated(31) << 0 << 1;
+        // clang-format on
+    }
+    void displayMarksKeepCharactersWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, breaks);
+        QFETCH(int, joiners);
+        const QString shown = boundedPlainText(text);
+        QCOMPARE(int(shown.count(QChar(0x200B))), breaks);
+        QCOMPARE(int(shown.count(QChar(0x034F))), joiners);
+        QCOMPARE(withoutBreakOpportunities(shown), text);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        int removed = 0;
+        for (int i = 0; i < shown.size(); ++i) {
+            if (shown[i] == QChar(0x200B)) {
+                graphemes.setPosition(i - removed);
+                QVERIFY2(graphemes.isAtBoundary(), qPrintable(QString::number(i)));
+                ++removed;
+            } else if (shown[i] == QChar(0x034F)) {
+                ++removed;
+            }
+            // No half of a pair alone.
+            if (shown[i].isHighSurrogate())
+                QVERIFY(i + 1 < shown.size() && shown[i + 1].isLowSurrogate());
+            if (shown[i].isLowSurrogate())
+                QVERIFY(i > 0 && shown[i - 1].isHighSurrogate());
+        }
+    }
+
+    // A copy of what a display shows is the text as it came: the marks the
+    // display inserted stay out, one the text held stays in.
+    void copyLeavesDisplayMarksOut_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("plain-text edit") << "plain-text edit";
+        QTest::newRow("rich-text edit, plain text") << "rich-text edit, plain text";
+        QTest::newRow("rich-text edit, HTML") << "rich-text edit, HTML";
+    }
+    void copyLeavesDisplayMarksOut()
+    {
+        QFETCH(QString, road);
+        const QString text = QStringLiteral("held\u200Bmark ") + QLatin1Char('a') +
+                             QStringLiteral("\U0001F600").repeated(300) + QLatin1Char(' ') +
+                             QLatin1Char('o') + QString(100, QChar(0x0308));
+        ShownPlainTextEdit plain;
+        ShownTextEdit rich;
+        if (road == QLatin1String("plain-text edit"))
+            setBoundedPlainText(&plain, text);
+        else if (road == QLatin1String("rich-text edit, plain text"))
+            setBoundedPlainText(&rich, text);
+        else
+            setBoundedHtml(&rich, QStringLiteral("<p>") + text + QStringLiteral("</p>"));
+        const bool isPlain = road == QLatin1String("plain-text edit");
+        const QString shown = isPlain ? plain.toPlainText() : rich.toPlainText();
+        QVERIFY(shown.size() > text.size());
+        QGuiApplication::clipboard()->clear();
+        if (isPlain) {
+            plain.selectAll();
+            plain.copy();
+        } else {
+            rich.selectAll();
+            rich.copy();
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        // A part of it: from inside the emoji to the end.
+        QTextCursor part = isPlain ? plain.textCursor() : rich.textCursor();
+        part.setPosition(100);
+        part.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        if (isPlain) {
+            plain.setTextCursor(part);
+            plain.copy();
+        } else {
+            rich.setTextCursor(part);
+            rich.copy();
+        }
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(text.endsWith(copied));
+        QCOMPARE(copied.count(QChar(0x200B)), 0);
+        QCOMPARE(shownSourceText(isPlain ? *plain.document() : *rich.document()), text);
+    }
+
+    // The error box's message goes through the door: shown whole, read back
+    // as given, whatever its size up to the plain bound.
+    void errorBoxMessageShownWhole_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("256 KB text") << "256 KB text";
+        QTest::newRow("256 KB of x and newline") << "256 KB of x and newline";
+        QTest::newRow("200,000-character word") << "200,000-character word";
+    }
+    void errorBoxMessageShownWhole()
+    {
+        QFETCH(QString, body);
+        const QString text = bodyNamed(body);
+        ErrorBox box(QIcon(), QStringLiteral("Error"), QString(), QDialogButtonBox::Ok);
+        {
+            const KSTest::ReturnsWithin guard(QTest::currentDataTag());
+            box.setText(text);
+            box.show();
+            box.grab();
+        }
+        QCOMPARE(box.text(), text);
+        const auto* area = box.findChild<QPlainTextEdit*>();
+        QVERIFY(area);
+        QCOMPARE(withoutBreakOpportunities(area->toPlainText()), text);
     }
 
     void referencesReadAsQtReadsThem_data()

@@ -24,6 +24,7 @@
 #include "ui/kit/text/rich_text_edit_dialog.h"
 #include "ui/kit/widgets/elided_label.h"
 #include "ui/kit/widgets/extended_label.h"
+#include "ui/kit/widgets/plain_text_label.h"
 #include "ui/sheetview/editors/comment_view.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -59,6 +60,17 @@ RoadView viewOf(QTextEdit* edit)
     shown.documentHeight = edit->document()->documentLayout()->documentSize().height();
     shown.widgetHeight = edit->height();
     shown.text = edit->toPlainText();
+    return shown;
+}
+
+// A plain text's label: Qt's plain-text layout counts its height in lines.
+RoadView viewOf(KSUI::PlainTextLabel* label)
+{
+    RoadView shown;
+    label->grab();
+    shown.documentHeight = label->document()->documentLayout()->documentSize().height();
+    shown.widgetHeight = label->height();
+    shown.text = label->text();
     return shown;
 }
 
@@ -124,9 +136,6 @@ QString bodyNamed(const QString& name)
 // What the road shows of the body whatever the bound cuts.
 QString keptOf(const QString& name)
 {
-    // Past the plain road's bound on lines: cut, with its mark.
-    if (name == QLatin1String("60,000 nested list items"))
-        return KSUI::plainTextCutMark();
     if (name == QLatin1String("padded table") || name == QLatin1String("summed heights") ||
         name.endsWith(QLatin1String("nested list items")) || name == QLatin1String("long run") ||
         name == QLatin1String("4,000 style blocks"))
@@ -216,6 +225,8 @@ private:
         KSUI::ChatItemWidget item(chat);
         item.resize(600, 200);
         item.show();
+        if (!item.bodyWidget())
+            return viewOf(item.plainBodyWidget());
         return viewOf(item.bodyWidget());
     }
 
@@ -239,9 +250,13 @@ private:
         auto* card = qobject_cast<KSUI::ChatItemWidget*>(list->itemWidget(list->item(0)));
         if (!card || !QTest::qWaitFor([&] { return popup.geometry() == inside; }, 5000))
             return RoadView();
-        // Its text is laid out in steps, the label growing with each.
+        // Its text is laid out in steps, the label growing with each; a plain
+        // text's label is measured once shown.
         KSUI::ExtendedLabel* label = card->bodyWidget();
-        const auto settled = [label] {
+        KSUI::PlainTextLabel* plainLabel = card->plainBodyWidget();
+        const auto settled = [label, plainLabel] {
+            if (plainLabel)
+                return plainLabel->isVisible() && plainLabel->height() > 0;
             const qreal full = 2 * label->frameWidth() + label->document()->size().height();
             return label->height() == std::min(int(full), KSUI::ExtendedLabel::kMaxShownHeight);
         };
@@ -257,7 +272,7 @@ private:
         };
         const bool laidOut = QTest::qWaitFor(settled, 10000);
         const bool inSight = laidOut && QTest::qWaitFor(stampInSight, 5000);
-        RoadView shown = viewOf(label);
+        RoadView shown = plainLabel ? viewOf(plainLabel) : viewOf(label);
         shown.restInSight = inSight && settled() && stampInSight();
         return shown;
     }
@@ -281,7 +296,7 @@ private:
         KSUI::AnswerItemWidget card(entry, false);
         card.resize(600, 200);
         card.show();
-        return viewOf(card.commentWidget());
+        return viewOf(card.plainCommentWidget());
     }
 
     RoadView throughSheetComment(const QString& body)

@@ -3,7 +3,9 @@
 // Plain texts from outside whose layout grows with their lines and characters,
 // for the tests of the plain road. Each starts with kPlainFirstLine, which is
 // shown whatever the bound cuts.
+#include <QByteArray>
 #include <QString>
+#include <QVector>
 
 namespace KSTest {
 
@@ -37,6 +39,56 @@ inline QString plainWords(int bytes)
     const QString line =
         QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod\n");
     return plainBody(line.repeated(bytes / line.size()));
+}
+
+} // namespace KSTest
+
+// ---- Texts whose display marks and plain layout matter ---------------------
+// Each family is named by how it is built; the largest of each is at most
+// 256 KB, which the plain road shows whole.
+namespace KSTest {
+
+struct TextFamilyBody
+{
+    QByteArray name;
+    QString text;
+};
+
+// Texts of many lines, tabs, form feeds, long runs of combining marks, pairs
+// and emoji sequences at every offset around the run bound, bidi controls and
+// Devanagari conjuncts.
+inline QVector<TextFamilyBody> textFamilyBodies()
+{
+    QVector<TextFamilyBody> bodies;
+    const auto add = [&](const QByteArray& name, const QString& text) { bodies.append({name, text}); };
+    add("50,000 short lines", shortLines(50000));
+    add("256 KB of x and newline", QStringLiteral("x\n").repeated(131072));
+    add("256 KB of newlines", QString(256 * 1024, QLatin1Char('\n')));
+    add("form feeds 100,000", plainBody(QStringLiteral("x\f").repeated(100000)));
+    add("150,000 tabs then words",
+        plainBody(QString(150000, QLatin1Char('\t')) + QStringLiteral("last words")));
+    add("100,000 tab x", plainBody(QStringLiteral("\tx").repeated(100000)));
+    for (const int marks : {31, 20000, 100000})
+        add("letter with " + QByteArray::number(marks) + " combining marks",
+            plainBody(QLatin1Char('a') + QString(marks, QChar(0x0301)) + QStringLiteral(" end")));
+    add("letters with 3 marks, 2,000 times", plainBody(QStringLiteral("e\u0301\u0327\u0323").repeated(2000)));
+    const QString face = QStringLiteral("\U0001F600");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7");
+    const QString skin = QStringLiteral("\U0001F44D\U0001F3FD");
+    for (int offset = 0; offset < 9; ++offset) {
+        const QString before(offset, QLatin1Char('a'));
+        add("a then 300 emoji, offset " + QByteArray::number(offset), before + face.repeated(300));
+        add("family sequences, offset " + QByteArray::number(offset), before + family.repeated(60));
+        add("flags, offset " + QByteArray::number(offset), before + flag.repeated(120));
+        add("skin tones, offset " + QByteArray::number(offset), before + skin.repeated(120));
+    }
+    add("300 emoji then a", face.repeated(300) + QLatin1Char('a'));
+    add("emoji 128 KB", face.repeated(65536));
+    add("bidi controls 200 KB", QStringLiteral("a\u202Eb\u202Cc\u2067d\u2069\u200Fe\u200E").repeated(20000));
+    add("Devanagari conjuncts 245 KB",
+        QStringLiteral("\u0915\u094D\u0937\u0924\u094D\u0930\u093F").repeated(35000));
+    return bodies;
 }
 
 } // namespace KSTest

@@ -112,7 +112,7 @@ MessageWidget::MessageWidget(KS::CKsModel* model, const KS::CKsMessage& message,
         body = bodyDocument.toPlainText();
     }
     body.remove(QChar::ObjectReplacementCharacter); // where pictures stood
-    m_bodyLabel->setFullText(boundedPlainText(body.trimmed(), m_bodyLabel->font()));
+    m_bodyLabel->setFullText(boundedPlainText(body.trimmed()));
     m_bodyLabel->setStyleSheet(QStringLiteral(
         "background: white; border-bottom: 1px solid lightgrey; padding-bottom: 10px; color: #676767;"));
     right->addWidget(m_bodyLabel, 1);

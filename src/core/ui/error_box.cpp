@@ -4,6 +4,7 @@
 #include "core/ui/message_box.h"
 #include "core/ui/safe_text_document.h"
 #include "core/ui/text/bounded_edit.h"
+#include "core/ui/text/shown_text_edit.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -18,6 +19,11 @@
 #include <algorithm>
 
 namespace KSUI {
+
+namespace {
+// What of a message its height is measured on, at most.
+constexpr int kMeasuredCharacters = 8192;
+} // namespace
 
 QPixmap iconPixmap(const QIcon& icon, int extent)
 {
@@ -36,7 +42,7 @@ ErrorBox::ErrorBox(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, fla
     m_icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     top->addWidget(m_icon, 1, Qt::AlignTop);
-    m_text = new QPlainTextEdit(this);
+    m_text = new ShownPlainTextEdit(this);
     m_text->setReadOnly(true);
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->viewport()->setAutoFillBackground(false);
@@ -52,7 +58,7 @@ ErrorBox::ErrorBox(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, fla
     m_separator->setFrameShadow(QFrame::Sunken);
     m_separator->hide();
     layout->addWidget(m_separator);
-    m_details = new QTextEdit(this);
+    m_details = new ShownTextEdit(this);
     useSafeDocument(m_details);
     m_details->setReadOnly(true);
     m_details->setFocusPolicy(Qt::NoFocus);
@@ -83,7 +89,8 @@ ErrorBox::ErrorBox(const QIcon& icon, const QString& title, const QString& text,
 
 void ErrorBox::setText(const QString& text)
 {
-    m_text->setPlainText(text);
+    // The message may carry a server's text: through the door, as details are.
+    setBoundedPlainText(m_text, text);
     fitMessageHeight();
 }
 
@@ -94,22 +101,35 @@ void ErrorBox::fitMessageHeight()
     // half the screen.
     const int margins = 2 * (int(m_text->document()->documentMargin()) + m_text->frameWidth()) +
                         m_text->contentsMargins().top() + m_text->contentsMargins().bottom();
-    const QRect wrapped = m_text->fontMetrics().boundingRect(
-        QRect(0, 0, m_text->minimumWidth() - margins, 1 << 20), Qt::TextWordWrap, m_text->toPlainText());
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const int most = screen ? screen->availableGeometry().height() / 2 : 1 << 20;
+    // Measured on its beginning only: past half the screen it scrolls anyway.
+    const int lines = std::min(most, 4096) / std::max(1, m_text->fontMetrics().lineSpacing()) + 1;
+    const QString shown = m_text->document()->toPlainText();
+    int end = -1;
+    for (int line = 0; line < lines && end < shown.size(); ++line) {
+        end = shown.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            end = int(shown.size());
+    }
+    end = std::min(end, kMeasuredCharacters);
+    if (end > 0 && end < shown.size() && shown[end - 1].isHighSurrogate())
+        --end;
+    const QRect wrapped =
+        m_text->fontMetrics().boundingRect(QRect(0, 0, m_text->minimumWidth() - margins, 1 << 20),
+                                           Qt::TextWordWrap, shown.left(std::max(end, 0)));
     m_text->setMaximumHeight(std::min(
         most, std::max(KS::scaleFrom96Dpi(64), wrapped.height() + margins + m_text->fontMetrics().height())));
 }
 
 QString ErrorBox::text() const
 {
-    return m_text->toPlainText();
+    return shownSourceText(*m_text->document());
 }
 
 QString ErrorBox::detailedText() const
 {
-    return m_details->toPlainText();
+    return shownSourceText(*m_details->document());
 }
 
 void ErrorBox::setDetailedText(const QString& details)

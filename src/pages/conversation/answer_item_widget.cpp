@@ -15,6 +15,7 @@
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
 #include "ui/kit/widgets/kpi_list_widget.h"
+#include "ui/kit/widgets/plain_text_label.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -124,18 +125,26 @@ void AnswerItemWidget::buildMiddleColumn()
     auto* layout = new QVBoxLayout(middle);
     layout->setContentsMargins(0, 10, 0, 10);
 
-    commentLabel = new ExtendedLabel(middle);
-    commentLabel->setStyleSheet(QStringLiteral("border: 1px solid grey; background: white; padding: 3px; "
-                                               "border-radius: 10px; color: #676767;"));
+    const QString commentStyle = QStringLiteral(
+        "border: 1px solid grey; background: white; padding: 3px; border-radius: 10px; color: #676767;");
     const QString comment = entry.isValidation ? record.validationComment : record.comment;
-    if (comment.isEmpty())
-        commentLabel->setPlainText(tr("No comment"));
-    else if (entry.isValidation)
-        setSafeRichText(commentLabel, comment); // written with the rich-text editor
-    else
-        commentLabel->setPlainText(comment); // typed by the respondent as plain text
-    connect(commentLabel, &ExtendedLabel::resized, this, &ConversationItemWidget::resized);
-    layout->addWidget(commentLabel);
+    if (entry.isValidation) {
+        commentLabel = new ExtendedLabel(middle);
+        commentLabel->setStyleSheet(commentStyle);
+        if (comment.isEmpty())
+            commentLabel->setPlainText(tr("No comment"));
+        else
+            setSafeRichText(commentLabel, comment); // written with the rich-text editor
+        connect(commentLabel, &ExtendedLabel::resized, this, &ConversationItemWidget::resized);
+        layout->addWidget(commentLabel);
+    } else {
+        // Typed by the respondent as plain text: laid out only as far as it is in view.
+        plainCommentLabel = new PlainTextLabel(middle);
+        plainCommentLabel->setStyleSheet(commentStyle);
+        plainCommentLabel->setText(comment.isEmpty() ? tr("No comment") : comment);
+        connect(plainCommentLabel, &PlainTextLabel::resized, this, &ConversationItemWidget::resized);
+        layout->addWidget(plainCommentLabel);
+    }
 
     // Only the author of a comment may change it.
     bool isAuthor = false;
@@ -395,7 +404,7 @@ void AnswerItemWidget::editComment()
     if (!self)
         return;
     entry.record.comment = text;
-    commentLabel->setPlainText(text);
+    plainCommentLabel->setText(text);
 }
 
 void AnswerItemWidget::changeValidation(bool validate)

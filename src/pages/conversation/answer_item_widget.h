@@ -8,6 +8,7 @@ class QPushButton;
 namespace KSUI {
 
 class ExtendedLabel;
+class PlainTextLabel;
 
 // The card of one reply, or of the validation of a reply: who wrote, the
 // comment, the dates, the tile values and the buttons that open, validate
@@ -24,7 +25,10 @@ public:
     KS::KsId lastDraft() const { return lastDraftId; }
     const ConversationEntry& conversationEntry() const { return entry; }
 
+    // The label of a validation comment; a respondent's plain comment is
+    // shown by plainCommentWidget().
     ExtendedLabel* commentWidget() const { return commentLabel; }
+    PlainTextLabel* plainCommentWidget() const { return plainCommentLabel; }
     QMenu* menu() const { return contextMenu; }
     QPushButton* openFileButton() const { return openButton; }
     QPushButton* openToValidateFileButton() const { return openToValidateButton; }
@@ -51,6 +55,7 @@ private:
     ConversationEntry entry;
     bool canValidate;
     ExtendedLabel* commentLabel = nullptr;
+    PlainTextLabel* plainCommentLabel = nullptr;
     QMenu* contextMenu = nullptr;
     QPushButton* openButton = nullptr;
     QPushButton* openToValidateButton = nullptr;

@@ -5,6 +5,7 @@
 #include "protocol/user/ks_user.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
+#include "ui/kit/widgets/plain_text_label.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -33,12 +34,22 @@ ChatItemWidget::ChatItemWidget(const KS::CKsChatItem& chat, QWidget* parent)
     auto* middle = new QWidget(this);
     auto* middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 10, 0, 10);
-    bodyLabel = new ExtendedLabel(middle);
-    bodyLabel->setStyleSheet(QStringLiteral(
-        "border: 1px solid grey; padding: 3px; background: white; border-radius: 10px; color: #676767;"));
-    setSafeRichText(bodyLabel, chat.bodyText);
-    connect(bodyLabel, &ExtendedLabel::resized, this, &ConversationItemWidget::resized);
-    middleLayout->addWidget(bodyLabel);
+    const QString bodyStyle = QStringLiteral(
+        "border: 1px solid grey; padding: 3px; background: white; border-radius: 10px; color: #676767;");
+    if (Qt::mightBeRichText(chat.bodyText)) {
+        bodyLabel = new ExtendedLabel(middle);
+        bodyLabel->setStyleSheet(bodyStyle);
+        setSafeRichText(bodyLabel, chat.bodyText);
+        connect(bodyLabel, &ExtendedLabel::resized, this, &ConversationItemWidget::resized);
+        middleLayout->addWidget(bodyLabel);
+    } else {
+        // Plain text is laid out only as far as it is in view.
+        plainBodyLabel = new PlainTextLabel(middle);
+        plainBodyLabel->setStyleSheet(bodyStyle);
+        plainBodyLabel->setText(chat.bodyText);
+        connect(plainBodyLabel, &PlainTextLabel::resized, this, &ConversationItemWidget::resized);
+        middleLayout->addWidget(plainBodyLabel);
+    }
     middleLayout->addWidget(makeDateLabel(tr("Sent on "), chat.sentDate, middle));
     mainLayout->addWidget(middle, 1, Qt::AlignTop);
 

@@ -8,6 +8,7 @@ class QPushButton;
 namespace KSUI {
 
 class ExtendedLabel;
+class PlainTextLabel;
 
 // The card of one follow-up message about a sent questionnaire: the sender,
 // the message and a button that opens the questionnaire it was sent with.
@@ -18,7 +19,9 @@ public:
     ChatItemWidget(const KS::CKsChatItem& chat, QWidget* parent = nullptr);
 
     const KS::CKsChatItem& chatItem() const { return chat; }
+    // The label of a rich body; null for a plain one, shown by plainBodyWidget().
     ExtendedLabel* bodyWidget() const { return bodyLabel; }
+    PlainTextLabel* plainBodyWidget() const { return plainBodyLabel; }
     QMenu* menu() const { return contextMenu; }
     QPushButton* openFileButton() const { return openButton; }
 
@@ -32,6 +35,7 @@ protected:
 private:
     KS::CKsChatItem chat;
     ExtendedLabel* bodyLabel = nullptr;
+    PlainTextLabel* plainBodyLabel = nullptr;
     QMenu* contextMenu = nullptr;
     QPushButton* openButton = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "ui/kit/text/rich_text_edit_dialog.h"
 #include "ui/kit/widgets/extended_label.h"
 #include "ui/kit/widgets/kpi_list_widget.h"
+#include "ui/kit/widgets/plain_text_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,7 +262,7 @@ private slots:
 
         // Who wrote: the validator by login, the respondent by address.
         QCOMPARE(personName(&card), validation ? QStringLiteral("vera") : kRespondent);
-        QCOMPARE(card.commentWidget()->toPlainText(),
+        QCOMPARE(validation ? card.commentWidget()->toPlainText() : card.plainCommentWidget()->text(),
                  validation ? QStringLiteral("Checked twice") : QStringLiteral("Reply %1").arg(answerId));
         QCOMPARE(card.findChildren<KSUI::KpiListWidget*>().size() == 1, flags.contains("tiles"));
         QStringList lines;
@@ -299,7 +300,7 @@ private slots:
         QCOMPARE(personName(&reply), r.effectiveAddress);
         QCOMPARE(reply.findChild<QLabel*>("personName")->textFormat(), Qt::PlainText);
         // The respondent's comment is shown as typed, markup and all.
-        QCOMPARE(reply.commentWidget()->toPlainText(), r.comment);
+        QCOMPARE(reply.plainCommentWidget()->text(), r.comment);
         bool tileShowsMarkup = false;
         for (QLabel* l : reply.findChildren<KSUI::KpiListWidget*>().value(0)->findChildren<QLabel*>())
             tileShowsMarkup |= l->text() == "<i>Paris</i>" && l->textFormat() == Qt::PlainText;
@@ -683,7 +684,7 @@ private slots:
         QTest::mouseClick(reply.editCommentButton(), Qt::LeftButton);
         QCOMPARE(m_fixture->paramsOf(1136).value(0).value(0), QStringLiteral("60"));
         QVERIFY(m_fixture->paramsOf(1136).value(0).join('|').contains("Corrected"));
-        QCOMPARE(reply.commentWidget()->toPlainText(), QStringLiteral("Corrected"));
+        QCOMPARE(reply.plainCommentWidget()->text(), QStringLiteral("Corrected"));
         r.effectiveAddress = kRespondent;
         AnswerItemWidget someoneElses(makeEntry(r, false, true), true);
         QVERIFY(!someoneElses.editCommentButton());
@@ -931,6 +932,65 @@ private slots:
         entity.records = {r};
         popup.fill(&publication, tileColumns(), entity, false, &page);
         QCOMPARE(popup.title()->text(), title);
+    }
+
+    // A chat body taller than a card shows: its label stops at the most a
+    // card shows and scrolls the rest by a visible bar, and the card and its
+    // row in the list agree on the height.
+    void tallBodyScrollsInItsCard_data()
+    {
+        QTest::addColumn<QString>("body");
+        const QString line = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit");
+        // clang-format off
+        QTest::newRow("paragraphs")             << QStringLiteral("<p>%1</p>").arg(line).repeated(3000);
+        QTest::newRow("forced breaks")          << QStringLiteral("<p>") + (line + QStringLiteral("<br>")).repeated(4000) + QStringLiteral("</p>");
+        QTest::newRow("one long paragraph")     << QStringLiteral("<p>") + (line + QLatin1Char(' ')).repeated(4000) + QStringLiteral("</p>");
+        QTest::newRow("plain lines")            << (line + QLatin1Char('\n')).repeated(4000);
+        QTest::newRow("200,000-character word") << QString(200000, QLatin1Char('w'));
+        QTest::newRow("256 KB of newlines")     << QString(256 * 1024, QLatin1Char('\n'));
+        // clang-format on
+    }
+    void tallBodyScrollsInItsCard()
+    {
+        QFETCH(QString, body);
+        server().script(1141, "OK\t0\t<Users/>");
+        KS::CKsPublication publication(301);
+        QWidget page;
+        page.resize(1100, 760);
+        page.show();
+        KSUI::ConversationPopupFrame popup(&page);
+        KS::ReplyEntity entity;
+        KS::CKsChatItem chat(1);
+        chat.sentDate = QDateTime(QDate(2026, 3, 7), QTime(8, 0), Qt::UTC);
+        chat.bodyText = body;
+        entity.conversation = {chat};
+        popup.fill(&publication, tileColumns(), entity, false, &page);
+        QListWidget* list = popup.conversationWidget();
+        auto* card = qobject_cast<KSUI::ChatItemWidget*>(list->itemWidget(list->item(0)));
+        QVERIFY(card);
+        QAbstractScrollArea* label = card->bodyWidget();
+        if (!label)
+            label = card->plainBodyWidget();
+        QVERIFY(label);
+        const int most = KSUI::ExtendedLabel::kMaxShownHeight;
+        // Laid out in steps: it settles at the most a card shows, its bar on.
+        const auto settled = [&] {
+            QApplication::processEvents();
+            const QScrollBar* bar = label->verticalScrollBar();
+            return label->height() == most && bar->isVisible() && bar->maximum() > 0 &&
+                   list->visualItemRect(list->item(0)).height() == card->height() &&
+                   list->item(0)->sizeHint().height() == card->sizeHint().height();
+        };
+        QVERIFY2(QTest::qWaitFor(settled, 60000),
+                 qPrintable(QStringLiteral("label %1, bar %2 of %3, card %4, row %5")
+                                .arg(label->height())
+                                .arg(label->verticalScrollBar()->isVisible())
+                                .arg(label->verticalScrollBar()->maximum())
+                                .arg(card->height())
+                                .arg(list->visualItemRect(list->item(0)).height())));
+        // The bar reaches the end of the text.
+        label->verticalScrollBar()->setValue(label->verticalScrollBar()->maximum());
+        QCOMPARE(label->verticalScrollBar()->value(), label->verticalScrollBar()->maximum());
     }
 
     void entityWithoutRecords()

@@ -4,6 +4,7 @@
 #include "core/ui/text/layout_bound.h"
 
 #include <QHash>
+#include <QTextBoundaryFinder>
 
 #include <queue>
 #include <vector>
@@ -1082,28 +1083,78 @@ HtmlCost scanHtmlCost(const QString& html)
     return Scanner(html).run();
 }
 
-QString withBreakOpportunities(const QString& text)
+std::vector<DisplayMark> displayMarks(QStringView text)
 {
-    QString out;
-    int run = 0;
-    int copied = 0;
-    const int n = text.size();
+    std::vector<DisplayMark> marks;
+    const int n = int(text.size());
+    if (n <= kMaxNonStarters)
+        return marks;
+    // Combining marks in a row: a joiner before the first past the limit.
+    int nonStarters = 0;
+    std::vector<int> joiners;
     for (int i = 0; i < n; ++i) {
-        if (breaksRun(text[i])) {
-            run = 0;
-            continue;
+        uint code = text[i].unicode();
+        const bool pair = text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
+        if (pair)
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        if (QChar::combiningClass(code) == 0) {
+            nonStarters = 0;
+        } else if (++nonStarters > kMaxNonStarters) {
+            joiners.push_back(i);
+            nonStarters = 1;
         }
-        if (++run > LayoutBound::kMaxRun) {
-            if (out.isNull())
-                out.reserve(n + n / LayoutBound::kMaxRun);
-            out += QStringView(text).mid(copied, i - copied);
-            out += QChar(0x200B);
-            copied = i;
-            run = 1;
+        if (pair)
+            ++i;
+    }
+    std::vector<DisplayMark> breaks;
+    if (n > LayoutBound::kMaxRun) {
+        // The run a grapheme would make longer than the bound gets its
+        // opportunity before that grapheme. One grapheme longer than the bound
+        // (a letter with its marks) is not cut: a line cannot break in it either.
+        const QString whole = text.toString();
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, whole);
+        int run = 0;
+        int start = 0;
+        for (int end = graphemes.toNextBoundary(); end > start && end <= n;
+             end = graphemes.toNextBoundary()) {
+            if (breaksRun(text[start])) {
+                run = 0;
+            } else {
+                if (run > 0 && run + (end - start) > LayoutBound::kMaxRun) {
+                    breaks.push_back({start, QChar(kBreakMark)});
+                    run = 0;
+                }
+                run += end - start;
+            }
+            start = end;
         }
     }
-    if (out.isNull())
+    if (joiners.empty())
+        return breaks;
+    marks.reserve(breaks.size() + joiners.size());
+    auto b = breaks.begin();
+    for (const int at : joiners) {
+        for (; b != breaks.end() && b->at <= at; ++b)
+            marks.push_back(*b);
+        marks.push_back({at, QChar(kJoinerMark)});
+    }
+    marks.insert(marks.end(), b, breaks.end());
+    return marks;
+}
+
+QString withBreakOpportunities(const QString& text)
+{
+    const std::vector<DisplayMark> marks = displayMarks(text);
+    if (marks.empty())
         return text;
+    QString out;
+    out.reserve(text.size() + int(marks.size()));
+    int copied = 0;
+    for (const DisplayMark& mark : marks) {
+        out += QStringView(text).mid(copied, mark.at - copied);
+        out += mark.mark;
+        copied = mark.at;
+    }
     out += QStringView(text).mid(copied);
     return out;
 }

@@ -3,6 +3,9 @@
 #include "core/ui/text/html_plain_text.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <vector>
 
 namespace KSUI {
 
@@ -24,8 +27,32 @@ struct HtmlCost
 
 HtmlCost scanHtmlCost(const QString& html);
 
-// The text with a zero-width space, where a line may break, every kMaxRun
-// characters of a run that has no other place to break.
+// A character the display inserts into a text, never part of the text itself.
+struct DisplayMark
+{
+    // Index in the text the mark goes before.
+    int at;
+    QChar mark;
+};
+
+// A zero-width space, where a line may break.
+constexpr ushort kBreakMark = 0x200B;
+// The combining grapheme joiner of Unicode's stream-safe form.
+constexpr ushort kJoinerMark = 0x034F;
+// Non-starters in a row that the stream-safe form allows before a joiner.
+constexpr int kMaxNonStarters = 30;
+
+// Where the display marks of a text go, in the text's order:
+//  - a break opportunity at the first grapheme boundary after at most
+//    kMaxRun characters of a run that has no other place to break: never
+//    inside a pair that stands for one character, an emoji sequence or a
+//    letter with its marks;
+//  - a joiner after every kMaxNonStarters combining marks in a row, as
+//    Unicode's stream-safe form (UAX #15) has it: Qt shapes a letter with
+//    thousands of marks in time that grows faster than their number.
+std::vector<DisplayMark> displayMarks(QStringView text);
+
+// The text as shown, with its display marks (displayMarks).
 QString withBreakOpportunities(const QString& text);
 
 // A run of text breaks on these only.

@@ -3,10 +3,11 @@
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/html_tokenizer.h"
 
-#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+#include <QTextDocument>
 
 #include <algorithm>
-#include <cmath>
 
 namespace KSUI {
 
@@ -29,39 +30,6 @@ bool startsLine(QChar c)
            c == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
 }
 
-// Where the text has to be cut for the bound; its size when it need not be.
-int plainCutAt(const QString& text, const QFont& font)
-{
-    using namespace PlainTextBound;
-    const QFontMetricsF metrics(font);
-    // A line holding another font's glyphs (pictographs, scripts the font
-    // lacks) may stand taller than the font's own.
-    const double lineHeight = 2 * std::max({metrics.lineSpacing(), metrics.height(), 1.0});
-    const double character = std::max(metrics.maxWidth(), 2 * metrics.height());
-    // Qt's tab stops are 80 px apart unless a document says otherwise.
-    const double tab = std::max(character, 80.0);
-    const double maxLines = std::min(double(kMaxLines), std::floor(kMaxHeight / lineHeight));
-    const int n = std::min(int(text.size()), kMaxCharacters);
-    double lines = 1;
-    double width = 0;
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (startsLine(c)) {
-            width = 0;
-            ++lines;
-        } else {
-            width += c == QLatin1Char('\t') ? tab : character;
-            if (width > kNarrowWidth) {
-                width = c == QLatin1Char('\t') ? tab : character;
-                ++lines;
-            }
-        }
-        if (lines > maxLines)
-            return i;
-    }
-    return n;
-}
-
 } // namespace
 
 QString plainTextCutMark()
@@ -69,16 +37,16 @@ QString plainTextCutMark()
     return QStringLiteral("[\u2026]");
 }
 
-QString boundedPlainText(const QString& text, const QFont& font)
+QString boundedPlainText(const QString& text)
 {
-    int cut = plainCutAt(text, font);
-    if (cut == text.size())
+    int cut = PlainTextBound::kMaxCharacters;
+    if (text.size() <= cut)
         return withBreakOpportunities(text);
     // Never half a pair.
-    if (cut > 0 && text[cut - 1].isHighSurrogate())
+    if (text[cut - 1].isHighSurrogate())
         --cut;
     QString shown = text.left(cut);
-    if (!shown.isEmpty() && !startsLine(shown.back()))
+    if (!startsLine(shown.back()))
         shown += QLatin1Char('\n');
     shown += plainTextCutMark();
     return withBreakOpportunities(shown);

@@ -310,10 +310,9 @@ public:
                 m_cursor.setCharFormat(change.format);
             }
             // From the end, so that each position still holds.
-            std::sort(m_breaks.begin(), m_breaks.end(), std::greater<int>());
-            for (const int at : m_breaks) {
-                m_cursor.setPosition(at);
-                m_cursor.insertText(QString(QChar(0x200B)));
+            for (auto mark = m_breaks.rbegin(); mark != m_breaks.rend(); ++mark) {
+                m_cursor.setPosition(mark->first);
+                m_cursor.insertText(QString(mark->second));
             }
         }
         m_cursor.endEditBlock();
@@ -594,19 +593,11 @@ private:
         runs(block);
     }
 
-    // Where a run that cannot break gets a break opportunity.
+    // Where the block's display marks go (displayMarks).
     void runs(const QTextBlock& block)
     {
-        const QString text = block.text();
-        int run = 0;
-        for (int i = 0; i < text.size(); ++i) {
-            if (breaksRun(text[i])) {
-                run = 0;
-            } else if (++run > kMaxRun) {
-                m_breaks.push_back(block.position() + i);
-                run = 1;
-            }
-        }
+        for (const DisplayMark& mark : displayMarks(block.text()))
+            m_breaks.push_back({block.position() + mark.at, mark.mark});
     }
 
     QTextDocument& m_document;
@@ -622,7 +613,7 @@ private:
     QHash<int, KeptChar> m_keptChars;
     QSet<QTextList*> m_lists;
     std::vector<CharChange> m_charChanges;
-    std::vector<int> m_breaks;
+    std::vector<std::pair<int, QChar>> m_breaks;
     std::vector<Picture> m_pictureUses;
     bool m_changed = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
+#include <QTextDocument>
 
 namespace KSUI {
 
@@ -38,6 +39,7 @@ ExtendedLabel::ExtendedLabel(QWidget* parent) : QTextBrowser(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &ExtendedLabel::adjustSize);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { m_scrolls = false; });
 }
 
 bool ExtendedLabel::isOpenableLink(const QUrl& url)
@@ -52,13 +54,25 @@ void ExtendedLabel::setPlainText(const QString& text)
     setBoundedPlainText(this, text);
 }
 
+QMimeData* ExtendedLabel::createMimeDataFromSelection() const
+{
+    if (QMimeData* data = shownSelectionData(textCursor()))
+        return data;
+    return QTextBrowser::createMimeDataFromSelection();
+}
+
 void ExtendedLabel::adjustSize(const QSizeF& size)
 {
     const qreal full = 2 * frameWidth() + size.height();
-    // Its own bar narrows the text, which only makes it taller: once on, it stays.
-    const bool scrolls = full > kMaxShownHeight;
-    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setFixedHeight(scrolls ? kMaxShownHeight : int(full));
+    // Its own bar narrows the text, which lays it out again from its start and
+    // reports it shorter while it does: once on, the bar stays, or the label
+    // would shrink to a part of its text and lose the bar that reaches the rest.
+    m_scrolls = m_scrolls || full > kMaxShownHeight;
+    setVerticalScrollBarPolicy(m_scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int height = m_scrolls ? kMaxShownHeight : int(full);
+    if (height == this->height() && maximumHeight() == height)
+        return;
+    setFixedHeight(height);
     emit resized();
 }
 

@@ -29,6 +29,14 @@ signals:
 
 public slots:
     void adjustSize(const QSizeF& size);
+
+protected:
+    // What it copies is the text as it came, without the display's marks.
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    // Its bar is on: until the text changes, it stays on.
+    bool m_scrolls = false;
 };
 
 } // namespace KSUI

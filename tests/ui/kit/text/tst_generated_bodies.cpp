@@ -6,12 +6,18 @@
 #include "core/ui/text/bounded_edit.h"
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/layout_bound.h"
+#include "core/ui/text/shown_text_edit.h"
 #include "support/html_bodies.h"
+#include "support/plain_bodies.h"
 #include "support/returns_within.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
+#include "ui/kit/widgets/plain_text_label.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
@@ -76,6 +82,108 @@ RoadShown shownOn(Road road, const QString& body)
     return shown;
 }
 
+// ---- Texts of the plain road and their display marks ----------------------
+
+// Where a shown text breaks a character: half a pair alone, or a break
+// opportunity inside a grapheme of the text without its marks. Empty when none.
+QString brokenCharacters(const QString& shown)
+{
+    QString bare = shown;
+    bare.remove(QChar(0x200B)).remove(QChar(0x034F));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, bare);
+    int removed = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        if (c.isHighSurrogate() && !(i + 1 < shown.size() && shown[i + 1].isLowSurrogate()))
+            return QStringLiteral("lone high surrogate at %1").arg(i);
+        if (c.isLowSurrogate() && !(i > 0 && shown[i - 1].isHighSurrogate()))
+            return QStringLiteral("lone low surrogate at %1").arg(i);
+        if (c == QChar(0x200B) || c == QChar(0x034F)) {
+            graphemes.setPosition(i - removed);
+            if (c == QChar(0x200B) && !graphemes.isAtBoundary())
+                return QStringLiteral("break inside a grapheme at %1").arg(i);
+            ++removed;
+        }
+    }
+    return QString();
+}
+
+// HTML reads white space as one space: the text's other characters.
+QString withoutSpaces(QString text)
+{
+    text.remove(QChar(0x200B)).remove(QChar(0x034F));
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
+}
+
+enum class TextRoad
+{
+    PlainLabel,
+    ChatLabel,
+    PlainInRichEdit,
+    PreInRawEdit,
+    BoundedString
+};
+
+struct TextShown
+{
+    qreal height = -1;
+    int widgetHeight = -1;
+    QString shown;
+    // The text as it came, read back from the display.
+    QString source;
+};
+
+TextShown textShownOn(TextRoad road, const QString& text)
+{
+    TextShown out;
+    if (road == TextRoad::PlainLabel) {
+        KSUI::PlainTextLabel label;
+        label.resize(600, 40);
+        label.setText(text);
+        label.show();
+        if (!QTest::qWaitForWindowExposed(&label))
+            return out;
+        label.grab();
+        out.height = label.document()->documentLayout()->documentSize().height();
+        out.widgetHeight = label.height();
+        out.shown = label.toPlainText();
+        out.source = label.text();
+        return out;
+    }
+    KSUI::ExtendedLabel label;
+    KSUI::ShownTextEdit raw;
+    QTextEdit* edit = &label;
+    label.resize(600, 40);
+    raw.resize(600, 200);
+    switch (road) {
+    case TextRoad::ChatLabel:
+        KSUI::setSafeRichText(&label, text);
+        break;
+    case TextRoad::PlainInRichEdit:
+        KSUI::setBoundedPlainText(&raw, text);
+        edit = &raw;
+        break;
+    case TextRoad::PreInRawEdit:
+        KSUI::setBoundedHtml(&raw, QStringLiteral("<pre>") + text.toHtmlEscaped() + QStringLiteral("</pre>"));
+        edit = &raw;
+        break;
+    default:
+        label.setHtml(
+            KSUI::layoutBoundedHtml(QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>")));
+        break;
+    }
+    edit->show();
+    if (!QTest::qWaitForWindowExposed(edit))
+        return out;
+    edit->grab();
+    out.height = edit->document()->size().height();
+    out.widgetHeight = edit->height();
+    out.shown = edit->document()->toPlainText();
+    out.source = KSUI::shownSourceText(*edit->document());
+    return out;
+}
+
 } // namespace
 
 class TestGeneratedBodies : public QObject
@@ -134,6 +242,47 @@ private slots:
             QVERIFY2(shown.height > 0 && shown.widgetHeight > 0, road.second);
             QVERIFY2(shown.height < 1 << 23, road.second);
             QVERIFY2(shown.text.contains(KSTest::bodyMarker()), road.second);
+        }
+    }
+
+    // Texts of many lines, tabs, form feeds, combining marks, pairs and
+    // emoji sequences around the run bound, bidi controls and Devanagari: on
+    // the plain roads shown whole and read back as they came; on every road
+    // laid out to a height within Qt's limits, no character broken by a mark.
+    void textFamiliesShownWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const KSTest::TextFamilyBody& body : KSTest::textFamilyBodies())
+            QTest::newRow(body.name.constData()) << body.text;
+    }
+    void textFamiliesShownWhole()
+    {
+        QFETCH(QString, text);
+        const QByteArray row = QTest::currentDataTag();
+        const struct
+        {
+            TextRoad road;
+            const char* name;
+            bool whole;
+        } roads[] = {{TextRoad::PlainLabel, " in a plain-text label", true},
+                     {TextRoad::ChatLabel, " in the chat label", true},
+                     {TextRoad::PlainInRichEdit, " as plain text in a rich-text edit", true},
+                     {TextRoad::PreInRawEdit, " as preformatted HTML in a raw edit", false},
+                     {TextRoad::BoundedString, " as bounded HTML", false}};
+        for (const auto& road : roads) {
+            TextShown shown;
+            {
+                const KSTest::ReturnsWithin guard(row + road.name, std::chrono::seconds(120));
+                shown = textShownOn(road.road, text);
+            }
+            QVERIFY2(shown.height > 0 && shown.widgetHeight > 0, road.name);
+            QVERIFY2(shown.height < 1 << 23, road.name);
+            const QString broken = brokenCharacters(shown.shown);
+            QVERIFY2(broken.isEmpty(), qPrintable(broken + QLatin1String(road.name)));
+            if (road.whole)
+                QVERIFY2(shown.source == text, road.name);
+            else
+                QVERIFY2(withoutSpaces(shown.shown).endsWith(withoutSpaces(text).right(16)), road.name);
         }
     }
 };

@@ -1,0 +1,84 @@
+#include "ui/kit/widgets/plain_text_label.h"
+
+#include "core/ui/text/bounded_edit.h"
+#include "ui/kit/widgets/extended_label.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <cmath>
+
+namespace KSUI {
+
+PlainTextLabel::PlainTextLabel(QWidget* parent) : ShownPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    QPalette p = palette();
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        p.setBrush(QPalette::ColorGroup(group), QPalette::Base, Qt::transparent);
+    setPalette(p);
+    viewport()->setAutoFillBackground(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setFixedHeight(fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + 2 * frameWidth());
+}
+
+void PlainTextLabel::setText(const QString& text)
+{
+    setBoundedPlainText(this, text);
+    m_measuredWidth = -1;
+    fitHeight();
+}
+
+QString PlainTextLabel::text() const
+{
+    return shownSourceText(*document());
+}
+
+void PlainTextLabel::resizeEvent(QResizeEvent* event)
+{
+    ShownPlainTextEdit::resizeEvent(event);
+    fitHeight();
+}
+
+void PlainTextLabel::showEvent(QShowEvent* event)
+{
+    ShownPlainTextEdit::showEvent(event);
+    fitHeight();
+}
+
+void PlainTextLabel::fitHeight()
+{
+    // Measured once shown, at the width it is shown at: a long block costs
+    // its layout at each width.
+    const int width = viewport()->width();
+    if (!isVisible() || width == m_measuredWidth)
+        return;
+    m_measuredWidth = width;
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+    if (!layout)
+        return;
+    // Blocks are laid out at the width the edit gave the layout; only those
+    // up to the most the label shows.
+    const int most = ExtendedLabel::kMaxShownHeight;
+    const int frame = 2 * frameWidth();
+    qreal height = 2 * document()->documentMargin();
+    for (QTextBlock block = document()->begin(); block.isValid() && height + frame <= most;
+         block = block.next())
+        height += layout->blockBoundingRect(block).height();
+    const bool scrolls = height + frame > most;
+    // Its own bar narrows the text, which only makes it taller: once on, it stays.
+    setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int fitted = scrolls ? most : int(std::ceil(height)) + frame;
+    if (fitted != this->height()) {
+        setFixedHeight(fitted);
+        emit resized();
+    }
+}
+
+} // namespace KSUI

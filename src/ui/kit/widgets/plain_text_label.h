@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/ui/text/shown_text_edit.h"
+
+namespace KSUI {
+
+// A transparent, read-only label for plain text from outside, shown whole
+// (up to the plain bound) through Qt's plain-text layout, which lays out only
+// the blocks in view. Its height follows its text up to
+// ExtendedLabel::kMaxShownHeight, with a scroll bar past it: the height is
+// measured on the blocks up to that height, never on the whole text.
+class PlainTextLabel : public ShownPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit PlainTextLabel(QWidget* parent = nullptr);
+    // Through the door (setBoundedPlainText).
+    void setText(const QString& text);
+    // The text as it came, without what the display inserted.
+    QString text() const;
+
+signals:
+    void resized();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fitHeight();
+    int m_measuredWidth = -1;
+};
+
+} // namespace KSUI
