@@ -466,7 +466,7 @@ private slots:
     void racingStartsOpenBothFiles()
     {
         constexpr int kRaces = 50;
-        constexpr int kSideBySide = 5;
+        constexpr int kSideBySide = 10;
         struct Race
         {
             std::unique_ptr<QTemporaryDir> root;
