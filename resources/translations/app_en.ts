@@ -29,6 +29,13 @@
     </message>
 </context>
 <context>
+    <name>KS::CDlgConstraintErrors</name>
+    <message>
+        <source>Your answers were not sent. Correct the answers listed below, then send again.</source>
+        <translation>Your answers were not sent. Correct the answers listed below, then send again.</translation>
+    </message>
+</context>
+<context>
     <name>KS::CKsCommand</name>
     <message>
         <source>Invalid Session</source>

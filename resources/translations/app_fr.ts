@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>KS::CDlgConstraintErrors</name>
+    <message>
+        <source>Your answers were not sent. Correct the answers listed below, then send again.</source>
+        <translation>Vos réponses n&apos;ont pas été envoyées. Corrigez les réponses listées ci-dessous, puis envoyez-les à nouveau.</translation>
+    </message>
+</context>
+<context>
     <name>KS::CKsCommand</name>
     <message>
         <source>Invalid Session</source>

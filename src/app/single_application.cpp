@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cstdio>
 
@@ -69,7 +70,13 @@ QByteArray readLineBy(QLocalSocket& socket, const QDeadlineTimer& deadline, qint
 
 SingleApplication::SingleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-SingleApplication::~SingleApplication() = default;
+SingleApplication::~SingleApplication()
+{
+    // The socket goes before the lock: closing removes the socket file by its
+    // name, which a start that takes the lock next may already listen on.
+    delete m_server;
+    m_server = nullptr;
+}
 
 QString SingleApplication::defaultKey()
 {
@@ -102,34 +109,39 @@ QString SingleApplication::socketName(const QString& key)
 
 bool SingleApplication::forward(const QString& key, const QString& argument, int timeoutMs)
 {
+    return handOver(key, argument, QDeadlineTimer(timeoutMs)) == HandOver::Taken;
+}
+
+SingleApplication::HandOver SingleApplication::handOver(const QString& key, const QString& argument,
+                                                        const QDeadlineTimer& deadline)
+{
     // One deadline for the whole exchange: a process that takes the connection
     // and then stops or hangs must not hold the start for longer.
-    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(socketName(key));
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false;
+    if (!socket.waitForConnected(int(qMax<qint64>(deadline.remainingTime(), 0))))
+        return HandOver::NotListening;
     // A socket left in a shared folder by another user gets nothing.
     if (!peerIsSameUser(&socket))
-        return false;
+        return HandOver::NotTaken;
     socket.write(argument.toUtf8());
     socket.write("\n");
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
+    if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 0))))
+        return HandOver::NotTaken;
     // Written bytes only sit in the socket: the running process must say it
     // read them, or nothing was taken.
     if (readLineBy(socket, deadline, sizeof kAcknowledgement) != kAcknowledgement)
-        return false;
+        return HandOver::NotTaken;
     // Once acknowledged, the few bytes of the confirmation get their own time:
     // a deadline just run out must not leave a file opened that this start
     // reports as not opened.
     socket.write(kConfirmation);
     if (!socket.waitForBytesWritten(int(qMax<qint64>(deadline.remainingTime(), 1000))))
-        return false;
+        return HandOver::NotTaken;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(int(qMax<qint64>(deadline.remainingTime(), 0)));
-    return true;
+    return HandOver::Taken;
 }
 
 bool SingleApplication::claimPrimary(const QString& argument, const QString& key)
@@ -140,10 +152,21 @@ bool SingleApplication::claimPrimary(const QString& argument, const QString& key
     // that died is taken over.
     m_lock = std::make_unique<QLockFile>(name + QStringLiteral(".lock"));
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    const QDeadlineTimer deadline(kForwardTimeoutMs);
+    int pauseMs = 5;
+    while (!m_lock->tryLock(0)) {
+        const HandOver result = handOver(key, argument, deadline);
+        // The holder of the lock listens only once it got there: a start racing
+        // it (two files opened at once) waits for its socket, and takes the lock
+        // itself should the holder end meanwhile.
+        if (result == HandOver::NotListening && !deadline.hasExpired()) {
+            QThread::msleep(qMin<qint64>(pauseMs, qMax<qint64>(deadline.remainingTime(), 0)));
+            pauseMs = qMin(pauseMs * 2, 100);
+            continue;
+        }
         m_lock.reset();
         m_primary = false;
-        m_handedOver = forward(key, argument, kForwardTimeoutMs);
+        m_handedOver = result == HandOver::Taken;
         if (!m_handedOver)
             reportNotTaken(argument);
         return false;

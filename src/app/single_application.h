@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLockFile;
 class QLocalSocket;
@@ -22,8 +23,9 @@ public:
     ~SingleApplication() override;
 
     // Listens under the key, or, when a process of the same user already holds
-    // the key's lock, forwards the argument (empty: a new window) to it. The key
-    // names the socket and the lock; tests pass their own.
+    // the key's lock, forwards the argument (empty: a new window) to it, waiting
+    // within the hand-over's deadline for a holder that does not listen yet.
+    // The key names the socket and the lock; tests pass their own.
     bool claimPrimary(const QString& argument, const QString& key = defaultKey());
     bool isPrimaryInstance() const { return m_primary; }
     // Whether a later start's argument was taken by the running process.
@@ -38,7 +40,8 @@ public:
     static bool forward(const QString& key, const QString& argument, int timeoutMs = 3000);
     // Largest argument taken from the socket.
     static constexpr int kMaxArgumentBytes = 64 * 1024;
-    // How long a later start waits for a busy first process to take its argument.
+    // How long a later start waits for a first process, still starting or
+    // busy, to take its argument.
     static constexpr int kForwardTimeoutMs = 10000;
     // The lines of the hand-over after the request.
     static constexpr char kAcknowledgement[] = "taken\n";
@@ -49,6 +52,13 @@ signals:
     void openNewFile(const QString& fileName);
 
 private:
+    enum class HandOver
+    {
+        Taken,
+        NotListening,
+        NotTaken
+    };
+    static HandOver handOver(const QString& key, const QString& argument, const QDeadlineTimer& deadline);
     void onNewConnection();
     void readForwarded(QLocalSocket* socket);
     // Tells a start's argument that no running process took: on stderr, and in

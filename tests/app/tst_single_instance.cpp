@@ -6,10 +6,12 @@
 #include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
 #include "support/package_builder.h"
+#include "support/qst_package.h"
 #include "support/widget_env.h"
 
 #include <QDialog>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -18,7 +20,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 #include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using KSTest::PackageBuilder;
 
@@ -244,6 +251,78 @@ private slots:
         QCOMPARE(secondStart(QString()), 1);
     }
 
+    // A start that finds the place taken by a program that does not listen yet
+    // (it is starting too) waits for it and hands its file over once it listens.
+    // The program here is this test: it holds the lock, and listens only once the
+    // start has looked at the lock a second time, which a start that gave up at
+    // its first look never does.
+    void startWaitsForTheProgramToListen()
+    {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([before] { qputenv("XDG_RUNTIME_DIR", before); });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(privateRuntime(runtime)));
+        const QString socket = SingleApplication::socketName(SingleApplication::defaultKey());
+        QLockFile held(socket + QStringLiteral(".lock"));
+        QVERIFY(held.tryLock(0));
+        // Each look of a start at a lock it cannot take reads the holder's name from it.
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(socket + QStringLiteral(".lock")).constData(),
+                                  IN_CLOSE_NOWRITE) >= 0);
+        int looks = 0;
+        const auto countLooks = [watch, &looks] {
+            alignas(struct inotify_event) char buffer[4096];
+            for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+                for (char* at = buffer; at < buffer + n;) {
+                    const auto* event = reinterpret_cast<const struct inotify_event*>(at);
+                    looks += (event->mask & IN_CLOSE_NOWRITE) ? 1 : 0;
+                    at += sizeof(struct inotify_event) + event->len;
+                }
+            }
+            return looks;
+        };
+
+        const QString file =
+            writeFile(QStringLiteral("Waited for.qstx"), PackageBuilder().add("Feuil1.xml", "<x/>").bytes());
+        QProcess later;
+        later.setProcessEnvironment(environmentWith({{"XDG_RUNTIME_DIR", runtime.path()}}));
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        const auto endLater = qScopeGuard([&later] {
+            later.kill();
+            later.waitForFinished(30000);
+        });
+        later.start(m_program, {file});
+        QVERIFY(later.waitForStarted(30000));
+        QVERIFY(QTest::qWaitFor([&] { return countLooks() >= 2 || later.state() == QProcess::NotRunning; },
+                                120000));
+        QVERIFY2(
+            later.state() == QProcess::Running,
+            qPrintable(QStringLiteral("the start ended with %1 at its first look").arg(later.exitCode())));
+
+        // Now the program listens, and takes the request as a running program does.
+        QLocalServer server;
+        server.setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY(server.listen(socket));
+        QVERIFY(server.waitForNewConnection(30000));
+        QLocalSocket* connection = server.nextPendingConnection();
+        QVERIFY(connection);
+        const auto readLine = [connection] {
+            while (!connection->canReadLine() && connection->waitForReadyRead(30000)) {
+            }
+            return connection->readLine();
+        };
+        QCOMPARE(QString::fromUtf8(readLine()), file + QLatin1Char('\n'));
+        connection->write(SingleApplication::kAcknowledgement);
+        QVERIFY(connection->waitForBytesWritten(30000));
+        QCOMPARE(readLine(), QByteArray(SingleApplication::kConfirmation));
+        QVERIFY(later.waitForFinished(30000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+    }
+
     // The running program took the connection but never answers it: stopped
     // by a signal, or hung. The later start says that nothing was opened and
     // fails within its bound; a file given to it is named, and shown in a box
@@ -378,6 +457,109 @@ private slots:
         const Run run = start(QString(), secondEnvironment, 60000);
         QVERIFY2(run.code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(run.code).arg(run.errors)));
         QCOMPARE(first.state(), QProcess::Running);
+    }
+
+    // Two files opened at once, as a file manager opens two packages: two starts
+    // race to become the program. Whichever wins, one program runs and opens both
+    // files; the other start waits for it to listen, hands its file over and ends
+    // with 0. Races run side by side, each on folders of its own.
+    void racingStartsOpenBothFiles()
+    {
+        constexpr int kRaces = 50;
+        constexpr int kSideBySide = 10;
+        struct Race
+        {
+            std::unique_ptr<QTemporaryDir> root;
+            QStringList files;
+            QString settings;
+            std::unique_ptr<QProcess> starts[2];
+        };
+        QStringList failures;
+        for (int first = 0; first < kRaces; first += kSideBySide) {
+            std::vector<Race> races(kSideBySide);
+            for (int r = 0; r < kSideBySide; ++r) {
+                Race& race = races[size_t(r)];
+                // A short name: the socket's path must stay within the system's limit.
+                race.root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/r-XXXXXX"));
+                QVERIFY(race.root->isValid());
+                const QDir root(race.root->path());
+                for (const char* folder : {"run", "config", "tmp", "files"})
+                    QVERIFY(root.mkpath(QString::fromLatin1(folder)));
+                QVERIFY(QFile::setPermissions(root.filePath(QStringLiteral("run")),
+                                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+                // Outside the programs' temporary folder: files there are never remembered.
+                for (const char* name : {"first.qstx", "second.qstx"}) {
+                    const QString path = root.filePath(QStringLiteral("files/") + QString::fromLatin1(name));
+                    KSTest::QstPackage package;
+                    package.sheets({"First"}).props(QStringLiteral("version=\"8\" ppi=\"96\""));
+                    QVERIFY(package.write(path));
+                    race.files << path;
+                }
+                race.settings = root.filePath(QStringLiteral("config/Ferlon/KSAnswer.conf"));
+                const QProcessEnvironment environment =
+                    environmentWith({{"XDG_RUNTIME_DIR", root.filePath(QStringLiteral("run"))},
+                                     {"XDG_CONFIG_HOME", root.filePath(QStringLiteral("config"))},
+                                     {"TMPDIR", root.filePath(QStringLiteral("tmp"))},
+                                     {"QT_QPA_PLATFORM", "offscreen"}});
+                for (auto& start : race.starts) {
+                    start = std::make_unique<QProcess>();
+                    start->setProcessEnvironment(environment);
+                    start->setProcessChannelMode(QProcess::SeparateChannels);
+                    start->setStandardOutputFile(QProcess::nullDevice());
+                }
+            }
+            // The two starts of a race leave together, as a file manager starts them.
+            for (Race& race : races) {
+                race.starts[0]->start(m_program, {race.files.at(0)});
+                race.starts[1]->start(m_program, {race.files.at(1)});
+            }
+            for (int r = 0; r < kSideBySide; ++r) {
+                Race& race = races[size_t(r)];
+                const QString name = QStringLiteral("race %1").arg(first + r + 1);
+                const auto ended = [&race] {
+                    return int(race.starts[0]->state() == QProcess::NotRunning) +
+                           int(race.starts[1]->state() == QProcess::NotRunning);
+                };
+                const auto remembered = [&race] {
+                    QFile file(race.settings);
+                    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                    return text.contains(QFile::encodeName(race.files.at(0))) &&
+                           text.contains(QFile::encodeName(race.files.at(1)));
+                };
+                const auto failed = [&race] {
+                    for (const auto& start : race.starts) {
+                        if (start->state() == QProcess::NotRunning &&
+                            (start->exitStatus() != QProcess::NormalExit || start->exitCode() != 0))
+                            return true;
+                    }
+                    return false;
+                };
+                // One start ends at once or after its hand-over; the program opens
+                // both files, each remembered in its recent files once opened.
+                const bool settled = QTest::qWaitFor(
+                    [&] { return failed() || ended() == 2 || (ended() == 1 && remembered()); }, 120000);
+                const int loser = race.starts[0]->state() == QProcess::NotRunning ? 0 : 1;
+                QProcess& handed = *race.starts[loser];
+                QString errors = QString::fromLocal8Bit(race.starts[0]->readAllStandardError() +
+                                                        race.starts[1]->readAllStandardError());
+                if (!settled && ended() == 0)
+                    failures << name + QStringLiteral(": no start ended: ") + errors;
+                else if (ended() != 1)
+                    failures << name + QStringLiteral(": %1 programs run").arg(2 - ended()) + errors;
+                else if (handed.exitStatus() != QProcess::NormalExit || handed.exitCode() != 0)
+                    failures << name + QStringLiteral(": a start ended with %1: ").arg(handed.exitCode()) +
+                                    errors;
+                else if (!remembered())
+                    failures << name + QStringLiteral(": not both files opened: ") + errors;
+            }
+            for (Race& race : races) {
+                for (auto& start : race.starts) {
+                    start->kill();
+                    start->waitForFinished(30000);
+                }
+            }
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
     void fileOpensInTheRunningWindow()

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -213,6 +214,12 @@ CDlgConstraintErrors::CDlgConstraintErrors(const AnswerCheckResult& result, QWid
 
     auto* model = new CConstraintErrorModel(&m_entries, this);
     auto* layout = new QVBoxLayout(this);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("notSentNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_notice->hide();
+    layout->addWidget(m_notice);
     m_table = new QTableView;
     m_table->setMouseTracking(true);
     m_table->setItemDelegate(new CConstraintDelegate(this));
@@ -243,6 +250,12 @@ CDlgConstraintErrors::CDlgConstraintErrors(const AnswerCheckResult& result, QWid
     buttons->addWidget(close);
     buttons->addStretch();
     layout->addLayout(buttons);
+}
+
+void CDlgConstraintErrors::markSendRefused()
+{
+    m_notice->setText(tr("Your answers were not sent. Correct the answers listed below, then send again."));
+    m_notice->show();
 }
 
 QString CDlgConstraintErrors::linkText(const Cell& cell)

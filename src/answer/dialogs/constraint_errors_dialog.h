@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class QLabel;
 class QTableView;
 
 namespace KSUI {
@@ -86,6 +87,10 @@ public:
                          Qt::WindowFlags flags = Qt::WindowFlags());
 
     const std::vector<ConstraintErrorEntry>& entries() const { return m_entries; }
+    // Opened by a send in place of sending: the dialog says above its list that
+    // nothing was sent.
+    void markSendRefused();
+    QLabel* notice() const { return m_notice; }
     QTableView* table() const { return m_table; }
     KSUI::CGenericFilterProxyModel* proxy() const { return m_proxy; }
 
@@ -95,6 +100,7 @@ public:
 private:
     void buildRows(const AnswerCheckResult& result);
 
+    QLabel* m_notice = nullptr;
     QTableView* m_table = nullptr;
     KSUI::CGenericFilterProxyModel* m_proxy = nullptr;
     std::vector<ConstraintErrorEntry> m_entries;

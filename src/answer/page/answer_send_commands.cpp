@@ -179,13 +179,20 @@ void AnswerPage::send(bool draft)
         } else {
             showInformationBox(this, tr("Successful transmission."));
         }
+    } else if (!draft && !isWindow()) {
+        // Inside the main window no window goes away to tell it: the page does.
+        showInformationBox(this, tr("Successful transmission."));
     }
     sent = true;
     emit answerSent();
-    if (!session)
+    if (!session) {
         emit shouldClose();
-    else if (closeQst())
+    } else if (closeQst()) {
         close();
+        // The main window stays: it goes back to where the questionnaire was opened from.
+        if (!isWindow())
+            emit shouldGoToPrevious();
+    }
 }
 
 void AnswerPage::review(bool validate)

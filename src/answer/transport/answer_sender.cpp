@@ -134,6 +134,7 @@ bool AnswerSender::checkAnswers()
     if (result.isEmpty())
         return true;
     CDlgConstraintErrors dialog(result, parent);
+    dialog.markSendRefused();
     dialog.exec();
     return false;
 }

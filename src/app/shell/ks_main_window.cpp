@@ -860,9 +860,21 @@ void KsMainWindow::createAnswerPage()
     m_answerPage = KSUI::createPage<KSUI::AnswerPageBase>(this);
     connect(m_answerPage, &KSUI::BasePage::captionUpdated, m_banner, &KSUI::Banner::updateCaption);
     connect(m_answerPage, &KSUI::AnswerPageBase::shouldClose, this, &QWidget::close);
-    connect(m_answerPage, &KSUI::AnswerPageBase::shouldGoToPrevious, this, &KsMainWindow::onShowPrevious);
+    connect(m_answerPage, &KSUI::AnswerPageBase::shouldGoToPrevious, this, &KsMainWindow::leaveAnswerPage);
     connect(m_answerPage, &KSUI::AnswerPageBase::shouldResetAnswer, this, &KsMainWindow::resetAnswerPage);
     connectRefreshSignals(m_answerPage);
+}
+
+void KsMainWindow::leaveAnswerPage()
+{
+    // A questionnaire opened first thing (at the login page, or from the desktop)
+    // has no page of the session before it: Home is the way on, never an empty
+    // page nor the login page of a session that is open.
+    const bool pageBefore = m_historyIndex > 0 && m_history.at(m_historyIndex - 1) != Login;
+    if (sessionOpen() && !pageBefore)
+        onShowHome();
+    else
+        onShowPrevious();
 }
 
 void KsMainWindow::resetAnswerPage()

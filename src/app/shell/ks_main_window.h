@@ -192,6 +192,8 @@ private:
     void refreshCurrent(bool force);
     void updateBannerForSession();
     void resetAnswerPage();
+    // The answer page is done with its questionnaire: the page before it, else Home.
+    void leaveAnswerPage();
     void restoreGeometryFromSettings();
     KS::DataVault* sessionVault() const;
     KS::CKsProject* loadedProject(KS::DataVault* vault, qint64 projectId);

@@ -94,7 +94,6 @@ ExpandableProjectWidget::ExpandableProjectWidget(KS::DataVault* vault, KS::CKsPr
         QStringLiteral("QPushButton#ExpandButton { background: #F3F3F3; border: 1px solid "
                        "lightgrey; border-bottom: none; border-top: none; }"));
     m_expand->setFixedHeight(25);
-    m_expand->setCursor(Qt::PointingHandCursor);
     m_centerLayout->addWidget(m_expand, 1);
     m_mainLayout->addLayout(m_centerLayout, 1);
 
@@ -126,6 +125,10 @@ ExpandableProjectWidget::ExpandableProjectWidget(KS::DataVault* vault, KS::CKsPr
     if (m_vault)
         connect(m_vault, &KS::DataVault::pullFailed, this, &ExpandableProjectWidget::onPullFailed);
     connect(m_expand, &QPushButton::clicked, this, &ExpandableProjectWidget::expand);
+    // The sideways bar shows or hides once its range changed (queued inside the
+    // table too): the button is judged after it.
+    connect(m_table->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &ExpandableProjectWidget::updateExpandButton, Qt::QueuedConnection);
     connect(m_table, &QTableView::doubleClicked, this, &ExpandableProjectWidget::onTableDoubleClicked);
     connect(m_messages, &QPushButton::clicked, this, [this] {
         if (m_project)
@@ -140,6 +143,7 @@ ExpandableProjectWidget::ExpandableProjectWidget(KS::DataVault* vault, KS::CKsPr
             emit shouldGoToTemplates(m_project);
     });
 
+    updateExpandButton();
     if (!project || !project->models().isEmpty())
         onModelListUpdated(false);
     else if (m_vault)
@@ -184,6 +188,7 @@ void ExpandableProjectWidget::onModelListUpdated(bool /*pullModels*/)
     if (awaited.isEmpty()) {
         m_model->reset();
         m_spinner->stop();
+        updateExpandButton();
     }
     for (KS::CKsModel* model : awaited) {
         if (m_vault)
@@ -210,6 +215,7 @@ void ExpandableProjectWidget::endWait(KS::CKsModel* model)
     if (m_awaited.remove(model) && m_awaited.isEmpty()) {
         m_model->reset();
         m_spinner->stop();
+        updateExpandButton();
     }
 }
 
@@ -230,26 +236,51 @@ void ExpandableProjectWidget::expand()
         m_expand->setText(tr("Show more"));
         if (m_item)
             m_item->setSizeHint(QSize(0, kCollapsedHeight));
+        updateExpandButton();
         return;
     }
+    const int height = qMax(rowsHeight(), kCollapsedHeight);
+    m_expand->setText(tr("Show less"));
+    updateExpandButton();
+    if (!m_item)
+        return;
+    const int width = m_table->minimumWidth();
+    m_item->setSizeHint(width < 0 || height < 0 ? QSize() : QSize(width, height));
+}
+
+int ExpandableProjectWidget::rowsHeight() const
+{
+    // Parts hidden with the card count as they will show: the card is measured
+    // before it is first shown too.
     int height = 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (!m_table->isRowHidden(row))
             height += m_table->rowHeight(row) + 1;
     }
-    if (m_table->horizontalScrollBar()->isVisible())
+    if (m_table->horizontalScrollBar()->isVisibleTo(m_table))
         height += m_table->horizontalScrollBar()->height();
-    if (m_table->horizontalHeader()->isVisible())
+    if (m_table->horizontalHeader()->isVisibleTo(m_table))
         height += m_table->horizontalHeader()->height();
     height += m_expand->height();
     height += m_centerLayout->spacing();
     height += 2 * (m_mainLayout->contentsMargins().top() + m_centerLayout->contentsMargins().top());
-    height = qMax(height, kCollapsedHeight);
-    m_expand->setText(tr("Show less"));
-    if (!m_item)
-        return;
-    const int width = m_table->minimumWidth();
-    m_item->setSizeHint(width < 0 || height < 0 ? QSize() : QSize(width, height));
+    return height;
+}
+
+void ExpandableProjectWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // Judged once the table inside has laid out its header and bars anew.
+    QMetaObject::invokeMethod(this, &ExpandableProjectWidget::updateExpandButton, Qt::QueuedConnection);
+}
+
+void ExpandableProjectWidget::updateExpandButton()
+{
+    // Rows that all show already leave nothing to show more: the button is off,
+    // unless an expanded card still has its height to give back.
+    const bool useful = m_expanded || rowsHeight() > kCollapsedHeight;
+    m_expand->setEnabled(useful);
+    m_expand->setCursor(useful ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void ExpandableProjectWidget::onTableDoubleClicked(const QModelIndex& index)

@@ -55,6 +55,9 @@ public slots:
     void expand();
     void onTableDoubleClicked(const QModelIndex& index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private slots:
     void onModelListUpdated(bool pullModels);
     void onProjectAboutToBeDeleted();
@@ -66,6 +69,9 @@ private:
     // The model's publications came, or will not: the table shows once none is awaited.
     void endWait(KS::CKsModel* model);
     qint64 selectedModelId() const;
+    // The card's height with every row shown, before the collapsed height's floor.
+    int rowsHeight() const;
+    void updateExpandButton();
 
     KS::DataVault* m_vault;
     QPointer<KS::CKsProject> m_project;

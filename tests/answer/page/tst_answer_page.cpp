@@ -2,6 +2,7 @@
 // recent list, preview), saving, the close question, the comment limit, the
 // selection statistics setting, and the send and review roads against the
 // stand-in.
+#include "answer/dialogs/constraint_errors_dialog.h"
 #include "answer/page/answer_page.h"
 #include "answer/page/answer_page_services.h"
 #include "answer/transport/address_validation.h"
@@ -65,6 +66,12 @@ struct PageWitness
               } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
                   shown << "[file dialog]";
                   dialog->reject();
+              } else if (auto* constraints = qobject_cast<KS::CDlgConstraintErrors*>(w)) {
+                  // What the list says above its rows, when it says anything.
+                  shown << "[constraints] " + (constraints->notice()->isVisibleTo(constraints)
+                                                   ? constraints->notice()->text()
+                                                   : QString());
+                  constraints->reject();
               } else if (auto* rich = qobject_cast<KSUI::RichTextEditDialog*>(w)) {
                   shown << "[" + rich->windowTitle() + "]";
                   rich->accept();
@@ -623,6 +630,67 @@ private slots:
         QCOMPARE(wizardRuns, (flags & 0x100) ? 1 : 0);
         QCOMPARE(mailDialogs, (flags & 0x8) ? 0 : 1);
         QVERIFY(!page.isSent());
+    }
+
+    // A mandatory answer left empty: the send goes no further than the list of
+    // what is missing, which says that nothing was sent. The comment question
+    // comes first, as the send road orders it; the constraints command lists the
+    // same answers without a word of sending.
+    void sendWithAnswersMissingSaysNothingWasSent_data()
+    {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QStringList>("shown");
+        const QString noComment = "Are you sure you want to send the answer without any comments ?";
+        const QString notSent =
+            "[constraints] Your answers were not sent. Correct the answers listed below, then send again.";
+        // clang-format off
+        QTest::newRow("with a comment")        << "note" << QStringList{notSent};
+        QTest::newRow("no comment, send")      << ""     << QStringList{noComment, notSent};
+        // clang-format on
+    }
+    void sendWithAnswersMissingSaysNothingWasSent()
+    {
+        QFETCH(QString, comment);
+        QFETCH(QStringList, shown);
+        StandInServer server(webOptions());
+        QVERIFY(server.start());
+        server.script(10, "OK");
+        QstPackage package;
+        package.components(QStringLiteral("<c t=\"e\" h=\"Age\" m=\"1\"/>"))
+            .sheets({"First"})
+            .sheet(0, "<rows><r r=\"2\"><c c=\"2\" q=\"0\"/></r></rows>")
+            .props(QStringLiteral("version=\"8\" ppi=\"96\""))
+            .serverInfo("csntId=\"1A\" qsntId=\"3E8\"",
+                        "<repo>R1</repo><ConsoAddr>conso@example.org</ConsoAddr>");
+        const QString path = m_dir.filePath("missing.qstx");
+        QVERIFY(package.write(path));
+        // Saved once, it carries its answers part: without one it is a preview.
+        {
+            KS::CQst document;
+            QString error;
+            QCOMPARE(document.load(path, error), 0);
+            QCOMPARE(document.save(path), 0);
+        }
+        KSUI::AnswerPage page;
+        page.openPath(path, false, false);
+        QCOMPARE(page.openedQstPath(), path);
+        fillInfo(page.qst().serverInfo, server, 0x8);
+        page.updateActions(true, false);
+        page.commentEditor()->setPlainText(comment);
+        QSignalSpy sentSpy(&page, &KSUI::AnswerPageBase::answerSent);
+        {
+            PageWitness witness({QMessageBox::Yes});
+            page.action(KSUI::AnswerPage::ActSend)->trigger();
+            QCOMPARE(witness.shown, shown);
+        }
+        QCOMPARE(server.requestsOf(10).size(), 0);
+        QCOMPARE(sentSpy.count(), 0);
+        QVERIFY(!page.isSent());
+        QCOMPARE(page.openedQstPath(), path);
+
+        PageWitness witness;
+        page.checkConstraint();
+        QCOMPARE(witness.shown, QStringList{"[constraints] "});
     }
 
     // Logged in, a draft: "Draft" 1 in the posted package, answerSent, page closed.

@@ -405,6 +405,61 @@ private slots:
         QCOMPARE(sales->expandButton()->text(), QStringLiteral("Show more"));
     }
 
+    // "Show more" works only where rows are out of sight: on a card whose rows
+    // all show it is off and a click changes nothing; with more rows than the
+    // card shows it expands, and "Show less" gives the card's height back.
+    void showMoreOnlyWhenRowsAreHidden_data()
+    {
+        QTest::addColumn<int>("visits");
+        QTest::addColumn<bool>("useful");
+        // clang-format off
+        QTest::newRow("three rows")     << 2  << false;
+        QTest::newRow("thirteen rows")  << 12 << true;
+        // clang-format on
+    }
+    void showMoreOnlyWhenRowsAreHidden()
+    {
+        QFETCH(int, visits);
+        QFETCH(bool, useful);
+        QByteArray publications = "OK\t" + QByteArray::number(visits) + "\t<Publications>";
+        for (int i = 0; i < visits; ++i)
+            publications += "<P><Id>" + QByteArray::number(310 + i) +
+                            "</Id><ModelId>201</ModelId><DateArrete>2026-01-31</DateArrete><NbQstSent>10"
+                            "</NbQstSent><NbQstReponse>4</NbQstReponse><Restitution>0</Restitution></P>";
+        m_fixture->server.scriptFor(1124, QStringLiteral("201"),
+                                    CannedReply::text(publications + "</Publications>"));
+        m_fixture->login(4);
+        KSUI::ProjectListPage page;
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.refresh(true);
+        QTRY_COMPARE_WITH_TIMEOUT(page.cardList()->count(), 3, 10000);
+        KSUI::ExpandableProjectWidget* sales = page.cardAt(2);
+        QVERIFY(sales);
+        QTRY_COMPARE_WITH_TIMEOUT(sales->tableModel()->rowCount(), visits + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sales->isLoading(), 10000);
+        QPushButton* button = sales->expandButton();
+        QTRY_COMPARE_WITH_TIMEOUT(button->isEnabled(), useful, 10000);
+        QListWidgetItem* item = page.cardList()->item(2);
+        // Clicked as a user clicks it: a button that is off takes no click.
+        button->click();
+        QCOMPARE(sales->isExpanded(), useful);
+        if (!useful) {
+            QCOMPARE(button->text(), QStringLiteral("Show more"));
+            QCOMPARE(item->sizeHint(), QSize(0, 200));
+            return;
+        }
+        QCOMPARE(button->text(), QStringLiteral("Show less"));
+        QVERIFY(item->sizeHint().height() > 200);
+        QVERIFY(button->isEnabled());
+        button->click();
+        QVERIFY(!sales->isExpanded());
+        QCOMPARE(item->sizeHint(), QSize(0, 200));
+        QCOMPARE(button->text(), QStringLiteral("Show more"));
+        QVERIFY(button->isEnabled());
+    }
+
     // Many projects on a shown page: the list lays its rows out about once,
     // not once per card, and the cards keep the name order and sit on their
     // rows.
