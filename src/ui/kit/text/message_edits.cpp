@@ -2,7 +2,9 @@
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
-#include "core/ui/text/bounded_edit.h"
+#include "core/ui/safe_text_document.h"
+#include "core/ui/text/html_cost.h"
+#include "core/ui/text/layout_bound.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -19,6 +22,24 @@ namespace {
 QString variableText(const QString& var)
 {
     return QStringLiteral("[[%1]]").arg(var);
+}
+
+// Qt lays out a character cluster as one piece, in time that grows with the square of its length.
+bool clustersFit(const QString& text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    for (int end = clusters.toNextBoundary(); end != -1; end = clusters.toNextBoundary()) {
+        if (end - start > MessageTextEdit::kMaxEditCluster)
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+QString withoutBreakMarks(QString text)
+{
+    return text.remove(QChar(0x200B));
 }
 } // namespace
 
@@ -41,18 +62,49 @@ void MessageLineEdit::contextMenuEvent(QContextMenuEvent* event)
 MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     grabGesture(Qt::TapAndHoldGesture);
+    // Breaking a run anywhere costs Qt the square of the run's length; at word
+    // boundaries alone a long link simply runs on, scrolled sideways.
+    setWordWrapMode(QTextOption::WordWrap);
 }
 
 void MessageTextEdit::setHtml(const QString& html)
 {
-    setBoundedHtml(this, html);
+    QTextEdit::setHtml(html);
     keepGiven(html, true);
 }
 
 void MessageTextEdit::setPlainText(const QString& text)
 {
-    setBoundedPlainText(this, text);
+    QTextEdit::setPlainText(text);
     keepGiven(text, false);
+}
+
+bool MessageTextEdit::acceptsForEditing(const QString& text, bool html)
+{
+    bool fits = text.size() <= kMaxEditLength && !(html && scanHtmlCost(text).unreadable);
+    if (fits && html) {
+        // Beyond the places where a line may break, the display's bound would change
+        // nothing of what this text lays out.
+        // Read as the editor's own document reads it (it opens no file a picture names),
+        // and never laid out: a document without a page size is not.
+        SafeTextDocument read;
+        read.setPageSize(QSizeF(0, 0));
+        read.setHtml(text);
+        SafeTextDocument bounded;
+        bounded.setPageSize(QSizeF(0, 0));
+        bounded.setHtml(text);
+        boundLayout(bounded);
+        fits = clustersFit(read.toPlainText()) &&
+               withoutBreakMarks(read.toHtml()) == withoutBreakMarks(bounded.toHtml());
+    } else if (fits) {
+        fits = clustersFit(text);
+    }
+    if (!fits) {
+        if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+            errors->addMessage(QObject::tr("This text is too long to be edited here: nothing was changed."),
+                               1, true);
+    }
+    return fits;
 }
 
 QString MessageTextEdit::toHtml() const
@@ -105,8 +157,12 @@ void MessageTextEdit::contextMenuEvent(QContextMenuEvent* event)
 }
 
 QString askComment(QWidget* parent, const QString& title, const QString& label, const QString& text,
-                   bool* accepted)
+                   bool* accepted, const std::function<void(QDialog*)>& opened)
 {
+    if (accepted)
+        *accepted = false;
+    if (!MessageTextEdit::acceptsForEditing(text, false))
+        return QString();
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setFixedSize(800, 300);
@@ -114,8 +170,8 @@ QString askComment(QWidget* parent, const QString& title, const QString& label, 
     auto* caption = new QLabel(label, &dialog);
     caption->setVisible(!label.isEmpty());
     layout->addWidget(caption);
-    // The text may come from the server: shown bounded, and read back as given
-    // until the user changes it, so an untouched OK returns it unchanged.
+    // The text may come from the server: shown and read back as it came, so an
+    // untouched OK returns it unchanged.
     auto* edit = new MessageTextEdit(&dialog);
     edit->setAcceptRichText(false);
     edit->setPlainText(text);
@@ -132,6 +188,8 @@ QString askComment(QWidget* parent, const QString& title, const QString& label, 
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     edit->setFocus();
+    if (opened)
+        opened(&dialog);
     bool ok = dialog.exec() == QDialog::Accepted;
     while (ok && edit->toPlainText().isEmpty()) {
         if (KS::ErrorManager* errors = KS::AppContext::errorManager())
