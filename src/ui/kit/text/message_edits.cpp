@@ -3,6 +3,7 @@
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/bounded_edit.h"
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/layout_bound.h"
 
@@ -69,17 +70,51 @@ MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent)
 
 void MessageTextEdit::setHtml(const QString& html)
 {
-    QTextEdit::setHtml(html);
+    const bool fits = editable(html, true);
+    if (fits)
+        QTextEdit::setHtml(html);
+    else
+        setBoundedHtml(this, html);
+    lockUnlessEditable(fits);
     keepGiven(html, true);
 }
 
 void MessageTextEdit::setPlainText(const QString& text)
 {
-    QTextEdit::setPlainText(text);
+    const bool fits = editable(text, false);
+    if (fits)
+        QTextEdit::setPlainText(text);
+    else
+        setBoundedPlainText(this, text);
+    lockUnlessEditable(fits);
     keepGiven(text, false);
 }
 
+void MessageTextEdit::lockUnlessEditable(bool fits)
+{
+    // Given a text its owner did not check first, the area shows it as the display
+    // does and takes no typing: it reads back what it was given, never the shown form.
+    if (!fits && !isReadOnly()) {
+        setReadOnly(true);
+        m_lockedByBound = true;
+    } else if (fits && m_lockedByBound) {
+        setReadOnly(false);
+        m_lockedByBound = false;
+    }
+}
+
 bool MessageTextEdit::acceptsForEditing(const QString& text, bool html)
+{
+    const bool fits = editable(text, html);
+    if (!fits) {
+        if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+            errors->addMessage(QObject::tr("This text is too long to be edited here: nothing was changed."),
+                               1, true);
+    }
+    return fits;
+}
+
+bool MessageTextEdit::editable(const QString& text, bool html)
 {
     bool fits = text.size() <= kMaxEditLength && !(html && scanHtmlCost(text).unreadable);
     if (fits && html) {
@@ -98,11 +133,6 @@ bool MessageTextEdit::acceptsForEditing(const QString& text, bool html)
                withoutBreakMarks(read.toHtml()) == withoutBreakMarks(bounded.toHtml());
     } else if (fits) {
         fits = clustersFit(text);
-    }
-    if (!fits) {
-        if (KS::ErrorManager* errors = KS::AppContext::errorManager())
-            errors->addMessage(QObject::tr("This text is too long to be edited here: nothing was changed."),
-                               1, true);
     }
     return fits;
 }

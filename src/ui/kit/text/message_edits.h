@@ -38,8 +38,9 @@ public:
 
     // The area edits texts read from the server as they came: nothing added
     // for the display (break marks), nothing cut. A text the area could not lay
-    // out in time is refused before it is given (see acceptsForEditing); words
-    // wrap at their boundaries only, so a long run costs its length alone.
+    // out in time is refused before it is given (see acceptsForEditing); given
+    // all the same, it is shown bounded and takes no typing. Words wrap at
+    // their boundaries only, so a long run costs its length alone.
     void setHtml(const QString& html);
     void setPlainText(const QString& text);
     // Until its document changes, the area reads back what it was given: HTML
@@ -66,11 +67,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    static bool editable(const QString& text, bool html);
+    void lockUnlessEditable(bool fits);
     void keepGiven(const QString& text, bool html);
     bool showsGiven() const;
 
     QString m_given;
     bool m_givenHtml = false;
+    bool m_lockedByBound = false;
     QPointer<QTextDocument> m_givenDocument;
     QMetaObject::Connection m_changeWatch;
 };
