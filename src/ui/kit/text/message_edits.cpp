@@ -139,10 +139,18 @@ bool MessageTextEdit::editable(const QString& text, bool html)
 
 QString MessageTextEdit::toHtml() const
 {
+    // Locked on a text it could not edit: what it shows is the display's form, never the user's.
+    if (m_lockedByBound)
+        return m_givenHtml ? m_given : givenAsHtml();
     if (!showsGiven())
         return QTextEdit::toHtml();
     if (m_givenHtml)
         return m_given;
+    return givenAsHtml();
+}
+
+QString MessageTextEdit::givenAsHtml() const
+{
     // Plain text reads back as the HTML of its own document, which nobody lays out.
     QTextDocument given;
     given.setDefaultFont(document()->defaultFont());
@@ -152,6 +160,8 @@ QString MessageTextEdit::toHtml() const
 
 QString MessageTextEdit::toPlainText() const
 {
+    if (m_lockedByBound && !m_givenHtml)
+        return m_given;
     return showsGiven() && !m_givenHtml ? m_given : QTextEdit::toPlainText();
 }
 
@@ -164,6 +174,9 @@ void MessageTextEdit::keepGiven(const QString& text, bool html)
     m_givenHtml = html;
     m_givenDocument = document();
     m_changeWatch = connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        // A locked area keeps what it was given, whatever is done to its shown form.
+        if (m_lockedByBound)
+            return;
         disconnect(m_changeWatch);
         m_givenDocument.clear();
         m_given.clear();

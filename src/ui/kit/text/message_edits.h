@@ -71,6 +71,7 @@ private:
     void lockUnlessEditable(bool fits);
     void keepGiven(const QString& text, bool html);
     bool showsGiven() const;
+    QString givenAsHtml() const;
 
     QString m_given;
     bool m_givenHtml = false;
