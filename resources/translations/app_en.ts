@@ -149,6 +149,10 @@ Are you sure ?</translation>
         <translation>Validation or invalidation comment is required</translation>
     </message>
     <message>
+        <source>This text is too long to be edited here: nothing was changed.</source>
+        <translation>This text is too long to be edited here: nothing was changed.</translation>
+    </message>
+    <message>
         <source>Password does not respect syntax constraints</source>
         <translation>Password does not respect syntax constraints</translation>
     </message>

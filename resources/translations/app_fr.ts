@@ -6677,6 +6677,10 @@ Continuer ?</translation>
         <source>validCommentsCantBeEmpty</source>
         <translation>Les commentaires de validation ne peuvent pas être vides.</translation>
     </message>
+    <message>
+        <source>This text is too long to be edited here: nothing was changed.</source>
+        <translation>Ce texte est trop long pour être modifié ici : rien n&apos;a été changé.</translation>
+    </message>
 </context>
 <context>
     <name>SelectActionDialog</name>

@@ -1,4 +1,5 @@
 #include "app/ks_application.h"
+#include "app/dialogs/logon_dialogs.h"
 
 #include "app/login/login_page.h"
 #include "app/shell/ks_main_window.h"
@@ -601,6 +602,8 @@ void KsApplication::onLoginSuccess(const CKsSession& session)
 
 void KsApplication::onLogonChanged()
 {
+    // A dialog of the earlier logon sends nothing under this one, parent or not.
+    KSUI::LogonDialogs::closeOthers();
     m_logonChangePending = true;
     applyLogonChangeOrWait();
 }

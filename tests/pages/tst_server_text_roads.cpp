@@ -46,6 +46,8 @@ const QString kAfter = QStringLiteral("after it");
 // What a road shows once it has laid the body out.
 struct RoadView
 {
+    // An editor that refused the text before editing: it showed nothing.
+    bool refused = false;
     qreal documentHeight = 0;
     int widgetHeight = 0;
     QString text;
@@ -161,6 +163,7 @@ private:
         model.messages().insert(601, message);
         KSUI::MessageDialog dialog;
         RoadView shown;
+        shown.refused = true;
         QTimer::singleShot(0, &dialog, [&] {
             dialog.resize(800, 600);
             shown = viewOf(dialog.richTextEdit()->textArea());
@@ -393,6 +396,11 @@ private slots:
         {
             const KSTest::ReturnsWithin guard(QTest::currentDataTag());
             shown = through(road, bodyNamed(body));
+        }
+        // The message editor refuses a body it cannot edit in time, before showing it.
+        if (shown.refused) {
+            QCOMPARE(road, QStringLiteral("message editor"));
+            return;
         }
         QVERIFY2(shown.documentHeight > 0, qPrintable(QString::number(shown.documentHeight)));
         QVERIFY(shown.widgetHeight > 0);

@@ -225,54 +225,74 @@ private slots:
         QCOMPARE(copy.login(), QString("jdoe"));
     }
 
-    // A logon is its login on its server's address; the instance's name is only local.
-    void sameAccountGoesByLoginAndAddress_data()
+    // A logon is its login on its instance: over HTTP the address as the network reaches
+    // it and the alias every request carries (the instance's name), over TCP the server
+    // and port whatever the instance is called.
+    void sameAccountGoesByLoginAndInstance_data()
     {
+        QTest::addColumn<bool>("http");
+        QTest::addColumn<QString>("keptName");
+        QTest::addColumn<QString>("keptAddress");
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("http");
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("server");
-        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("same");
-        // Compared with jdoe on "test", http://127.0.0.1:8080/ks over HTTP; over TCP with 127.0.0.1:9443.
+        // The kept logon is jdoe on keptName at keptAddress; the later one login on name at
+        // address. Over TCP the address is "server:port".
         // clang-format off
-        QTest::newRow("http same")                << "jdoe" << "test"    << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << true;
-        QTest::newRow("http login in other case") << "JDoe" << "test"    << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << true;
-        QTest::newRow("http renamed instance")    << "jdoe" << "renamed" << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << true;
-        QTest::newRow("http trailing slash")      << "jdoe" << "test"    << true  << "http://127.0.0.1:8080/ks/" << ""          << 0    << true;
-        QTest::newRow("http other address")       << "jdoe" << "test"    << true  << "http://127.0.0.1:8081/ks"  << ""          << 0    << false;
-        QTest::newRow("http other login")         << "asmith" << "test"  << true  << "http://127.0.0.1:8080/ks"  << ""          << 0    << false;
-        QTest::newRow("tcp same")                 << "jdoe" << "test"    << false << ""                          << "127.0.0.1" << 9443 << true;
-        QTest::newRow("tcp renamed, other url")   << "jdoe" << "renamed" << false << "http://elsewhere/ks"       << "127.0.0.1" << 9443 << true;
-        QTest::newRow("tcp other port")           << "jdoe" << "test"    << false << ""                          << "127.0.0.1" << 9444 << false;
-        QTest::newRow("tcp other server")         << "jdoe" << "test"    << false << ""                          << "127.0.0.2" << 9443 << false;
+        QTest::newRow("http same")                     << true  << "test" << "http://127.0.0.1:8080/ks"    << "jdoe"   << "test"    << "http://127.0.0.1:8080/ks"       << true;
+        QTest::newRow("http login in other case")      << true  << "test" << "http://127.0.0.1:8080/ks"    << "JDoe"   << "test"    << "http://127.0.0.1:8080/ks"       << true;
+        QTest::newRow("http other login")              << true  << "test" << "http://127.0.0.1:8080/ks"    << "asmith" << "test"    << "http://127.0.0.1:8080/ks"       << false;
+        QTest::newRow("http other instance, same url") << true  << "test" << "http://127.0.0.1:8080/ks"    << "jdoe"   << "other"   << "http://127.0.0.1:8080/ks"       << false;
+        QTest::newRow("http alias in other case")      << true  << "test" << "http://127.0.0.1:8080/ks"    << "jdoe"   << "Test"    << "http://127.0.0.1:8080/ks"       << false;
+        QTest::newRow("http trailing slash")           << true  << "test" << "http://127.0.0.1:8080/ks"    << "jdoe"   << "test"    << "http://127.0.0.1:8080/ks/"      << true;
+        QTest::newRow("http two trailing slashes")     << true  << "test" << "http://127.0.0.1:8080/ks"    << "jdoe"   << "test"    << "http://127.0.0.1:8080/ks//"     << true;
+        QTest::newRow("http other port")               << true  << "test" << "http://127.0.0.1:8080/ks"    << "jdoe"   << "test"    << "http://127.0.0.1:8081/ks"       << false;
+        QTest::newRow("http default port written")     << true  << "test" << "http://host.example/ks"      << "jdoe"   << "test"    << "http://host.example:80/ks"      << true;
+        QTest::newRow("https default port written")    << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://host.example:443/ks"    << true;
+        QTest::newRow("https on port 80")              << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://host.example:80/ks"     << false;
+        QTest::newRow("host in other case")            << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://HOST.Example/ks"        << true;
+        QTest::newRow("scheme in other case")          << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "HTTPS://host.example/ks"        << true;
+        QTest::newRow("user information")              << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://jdoe@host.example/ks"   << true;
+        QTest::newRow("user information and password") << true  << "test" << "https://u:p@host.example/ks" << "jdoe"   << "test"    << "https://host.example:443/ks/"   << true;
+        QTest::newRow("root with and without slash")   << true  << "test" << "https://host.example"        << "jdoe"   << "test"    << "https://host.example/"          << true;
+        QTest::newRow("letter written as escape")      << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://host.example/k%73"      << true;
+        QTest::newRow("other scheme")                  << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "http://host.example/ks"         << false;
+        QTest::newRow("other host")                    << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://other.example/ks"       << false;
+        QTest::newRow("other path")                    << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://host.example/ks2"       << false;
+        QTest::newRow("path in other case")            << true  << "test" << "https://host.example/ks"     << "jdoe"   << "test"    << "https://host.example/KS"        << false;
+        QTest::newRow("tcp same")                      << false << "test" << "127.0.0.1:9443"              << "jdoe"   << "test"    << "127.0.0.1:9443"                 << true;
+        QTest::newRow("tcp other instance name")       << false << "test" << "127.0.0.1:9443"              << "jdoe"   << "renamed" << "127.0.0.1:9443"                 << true;
+        QTest::newRow("tcp server in other case")      << false << "test" << "ks.example:9443"             << "jdoe"   << "test"    << "KS.example:9443"                << true;
+        QTest::newRow("tcp other port")                << false << "test" << "127.0.0.1:9443"              << "jdoe"   << "test"    << "127.0.0.1:9444"                 << false;
+        QTest::newRow("tcp other server")              << false << "test" << "127.0.0.1:9443"              << "jdoe"   << "test"    << "127.0.0.2:9443"                 << false;
         // clang-format on
     }
-    void sameAccountGoesByLoginAndAddress()
+    void sameAccountGoesByLoginAndInstance()
     {
+        QFETCH(bool, http);
+        QFETCH(QString, keptName);
+        QFETCH(QString, keptAddress);
         QFETCH(QString, login);
         QFETCH(QString, name);
-        QFETCH(bool, http);
-        QFETCH(QString, url);
-        QFETCH(QString, server);
-        QFETCH(int, port);
+        QFETCH(QString, address);
         QFETCH(bool, same);
-        const auto instance = [](const QString& name, bool http, const QString& url, const QString& server,
-                                 int port) {
+        const auto instance = [http](const QString& name, const QString& address) {
             KS::KsInstanceParams params;
             params.name = name;
             params.useHttp = http;
-            params.url = url;
-            params.server = server;
-            params.port = quint16(port);
+            if (http) {
+                params.url = address;
+            } else {
+                // Over TCP the URL is whatever the instance kept from before: it plays no part.
+                params.url = QStringLiteral("http://") + name + QStringLiteral(".example/ks");
+                params.server = address.section(QLatin1Char(':'), 0, 0);
+                params.port = quint16(address.section(QLatin1Char(':'), 1).toUInt());
+            }
             return params;
         };
-        const KS::CKsSession kept(
-            "T", "jdoe",
-            instance("test", http, http ? "http://127.0.0.1:8080/ks" : "", "127.0.0.1", http ? 0 : 9443),
-            QString(), 1);
-        const KS::CKsSession later("T2", login, instance(name, http, url, server, port), QString(), 1);
+        const KS::CKsSession kept("T", "jdoe", instance(keptName, keptAddress), QString(), 1);
+        const KS::CKsSession later("T2", login, instance(name, address), QString(), 1);
         QCOMPARE(KS::isSameAccount(kept, later), same);
         QCOMPARE(KS::isSameAccount(later, kept), same);
     }

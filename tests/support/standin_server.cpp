@@ -316,6 +316,8 @@ private:
         qint64 bodyLength = -1;
         ReceivedRequest request;
         bool answered = false;
+        // The instance the request names (HTTP): this server or one served behind its address.
+        StandInServer* instance = nullptr;
     };
 
     void onNewConnection()
@@ -440,7 +442,8 @@ private:
             }
             c.request.authUser = o.basicUser;
         }
-        c.request.aliasOk = c.request.alias == o.alias;
+        c.instance = m_owner->instanceNamed(c.request.alias);
+        c.request.aliasOk = c.instance != nullptr;
         c.request.digestOk =
             c.request.digest ==
             QString::fromLatin1(QCryptographicHash::hash(c.request.body, QCryptographicHash::Sha1).toHex());
@@ -469,7 +472,9 @@ private:
             c.request.clientCertificate = !ssl->peerCertificate().isNull();
         const auto& o = m_owner->m_options;
         const bool page = o.http && readPageRequest(c.request, o.path);
-        if (!m_owner->record(c.request)) {
+        if (!c.instance)
+            c.instance = m_owner;
+        if (!c.instance->record(c.request)) {
             socket->abort();
             return;
         }
@@ -502,7 +507,7 @@ private:
             reply(socket, c, httpResponse(400, "ERR\t-1\tbad alias or digest"));
             return;
         }
-        const CannedReply r = m_owner->nextReply(c.request);
+        const CannedReply r = c.instance ? c.instance->nextReply(c.request) : m_owner->nextReply(c.request);
         switch (r.action) {
         case CannedReply::Reply:
             if (o.http) {
@@ -693,7 +698,7 @@ private:
     void reply(QTcpSocket* socket, Connection& c, const QByteArray& bytes)
     {
         c.answered = true;
-        m_owner->countAnswer(c.request.code);
+        (c.instance ? c.instance : m_owner)->countAnswer(c.request.code);
         socket->write(bytes);
         socket->disconnectFromHost();
     }
@@ -990,6 +995,24 @@ int StandInServer::challengeCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_challenges;
+}
+
+void StandInServer::serveBehind(StandInServer& other)
+{
+    QMutexLocker lock(&m_mutex);
+    m_behind.append(&other);
+}
+
+StandInServer* StandInServer::instanceNamed(const QString& alias)
+{
+    if (alias == m_options.alias)
+        return this;
+    QMutexLocker lock(&m_mutex);
+    for (StandInServer* other : qAsConst(m_behind)) {
+        if (alias == other->m_options.alias)
+            return other;
+    }
+    return nullptr;
 }
 
 void StandInServer::clearLog()

@@ -179,6 +179,11 @@ public:
     // Codes of the requests refused so, in arrival order.
     QList<int> requestsAfterSessionEnded() const;
 
+    // Another instance behind this server's address, as one web server serves several:
+    // HTTP requests whose alias is `other`'s are logged, scripted and answered by
+    // `other`, which need not be started and must outlive this server's requests.
+    void serveBehind(StandInServer& other);
+
     QList<ReceivedRequest> requests() const;
     // The requests of one command code, in arrival order.
     QList<ReceivedRequest> requestsOf(int code) const;
@@ -195,6 +200,8 @@ private:
     CannedReply scriptedReply(const ReceivedRequest& request); // m_mutex held
     CannedReply nextPageReply(const QString& page);
     bool record(const ReceivedRequest& request);
+    // This server or the one behind it that the alias names; null for none.
+    StandInServer* instanceNamed(const QString& alias);
     void countChallenge();
     void countSent(qint64 bytes);
     void countAnswer(int code);
@@ -224,6 +231,7 @@ private:
     QSet<QString> m_endedTokens;
     QList<int> m_afterEnd;
     QList<ReceivedRequest> m_log;
+    QList<StandInServer*> m_behind;
     QMap<int, int> m_answered;
     int m_challenges = 0;
     qint64 m_sent = 0;

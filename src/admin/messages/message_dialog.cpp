@@ -2,6 +2,7 @@
 
 #include "admin/messages/messages_resources.h"
 #include "admin/variables/variable_menus.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -59,6 +60,8 @@ bool commandSucceeded(bool ran, const KS::CKsCommand& command)
 MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent)
 {
     initMessageResources();
+    // A message is edited for the logon it was read under: it goes when the logon does.
+    KSUI::LogonDialogs::hold(this);
     buildForm();
     setMinimumSize(KS::scaleSizeFrom96Dpi(1024, 720));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -233,6 +236,12 @@ void MessageDialog::storeToMessage(KS::CKsMessage* message, int type) const
     message->setAutoBcc(m_bccCombo->currentData().toInt());
 }
 
+bool MessageDialog::acceptsBody(const KS::CKsMessage& message)
+{
+    const QString body = message.bodyText();
+    return MessageTextEdit::acceptsForEditing(body, Qt::mightBeRichText(body));
+}
+
 void MessageDialog::loadFields(const KS::CKsMessage& message)
 {
     selectData(m_toCombo, message.autoTo());
@@ -310,6 +319,8 @@ int MessageDialog::insert(KS::CKsProject& project, const KS::CKsModel* model)
 
 bool MessageDialog::edit(KS::CKsMessage* message, const KS::CKsModel* model, const KS::CKsAction* action)
 {
+    if (!acceptsBody(*message))
+        return false;
     setWindowTitle(tr("Edit message"));
     m_model = model;
     m_action = action;
@@ -370,6 +381,10 @@ KS::CKsMessage* MessageDialog::followUp(const KS::CKsModel* model, int count)
     m_attachQst = new QCheckBox(tr("Attach Qst"), this);
     m_grid->addWidget(m_attachQst, m_grid->rowCount(), 0, 1, 3);
     useDefaultMessages(KS::MessageFollowUp);
+    for (const KS::CKsMessage* each : qAsConst(m_defaultMessages)) {
+        if (!acceptsBody(*each))
+            return nullptr;
+    }
     if (m_defaultMessages.isEmpty()) {
         // Nothing to start the reminder from.
         KS::AppContext::errorManager()->reportWarning(tr("Follow up"),

@@ -71,6 +71,8 @@ private:
     void applyType(int type);
     void storeToMessage(KS::CKsMessage* message, int type) const;
     void useDefaultMessages(int type);
+    // False, after saying so, when the message's body is too long to edit.
+    static bool acceptsBody(const KS::CKsMessage& message);
     void loadFields(const KS::CKsMessage& message);
     int currentType() const;
     void updateInsertButton();

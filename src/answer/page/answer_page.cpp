@@ -157,6 +157,12 @@ AnswerPage::AnswerPage(QWidget* parent) : AnswerPageBase(parent), document(std::
     // The end of the questionnaire's session shows at once, in whichever window holds it.
     connect(CSessionManager::instance(), &CSessionManager::sessionEnded, this, &AnswerPage::updateStatusBar,
             Qt::QueuedConnection);
+    // A new logon, or its users read: a questionnaire kept past its own logon follows when
+    // its account signs in again, and the status line says whose it is at once.
+    connect(CSessionManager::instance(), &CSessionManager::logonChanged, this, &AnswerPage::followLogon,
+            Qt::QueuedConnection);
+    connect(CSessionManager::instance(), &CSessionManager::usersChanged, this, &AnswerPage::followLogon,
+            Qt::QueuedConnection);
     updateRecentFiles();
     updateRecentXlsxFiles();
     hideDocumentWidgets();
@@ -353,6 +359,28 @@ quint64 AnswerPage::ownLogon() const
         return logon.logonSerial;
     return hasSession() ? CSessionManager::instance()->logonOf(CSessionManager::instance()->sessionCopy())
                         : 0;
+}
+
+bool AnswerPage::takeOverSameAccountLogon()
+{
+    CSessionManager* sessions = CSessionManager::instance();
+    if (logon.token.isEmpty() || sessions->isCurrentLogon(logon.logonSerial))
+        return false;
+    const KS::CKsSession current = sessions->sessionCopy();
+    if (current.token.isEmpty() || sessions->hasEnded(current) || !KS::isSameAccount(current, logon))
+        return false;
+    // Signed in again as its own account: the questionnaire goes on under that logon.
+    rememberLogon();
+    return true;
+}
+
+void AnswerPage::followLogon()
+{
+    // Taken over once the account's user is known: its address is the one shown.
+    if (CSessionManager::instance()->currentUser())
+        takeOverSameAccountLogon();
+    updateStatusBar();
+    refreshCaption(false);
 }
 
 bool AnswerPage::belongsToCurrentLogon() const

@@ -216,6 +216,11 @@ private:
     void rememberLogon();
     // The logon the questionnaire goes with: its own, else (opened without one) the current one.
     quint64 ownLogon() const;
+    // A later logon of the questionnaire's own account takes the place of its logon that is
+    // over; false when there is none.
+    bool takeOverSameAccountLogon();
+    // The status line and the caption follow the logon as soon as it changes.
+    void followLogon();
     // False, after saying why, when the questionnaire's logon is over and no later logon of its
     // own account has taken its place: nothing it sends may go under another account.
     bool logonAllowsSending();

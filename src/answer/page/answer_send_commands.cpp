@@ -99,10 +99,7 @@ bool AnswerPage::logonAllowsSending()
     // Its own logon, even ended: the call itself tells the end again.
     if (sessions->isCurrentLogon(logon.logonSerial))
         return true;
-    const KS::CKsSession current = sessions->sessionCopy();
-    if (!current.token.isEmpty() && !sessions->hasEnded(current) && KS::isSameAccount(current, logon)) {
-        // Signed in again as its own account: the questionnaire goes on under that logon.
-        rememberLogon();
+    if (takeOverSameAccountLogon()) {
         updateStatusBar();
         refreshCaption(false);
         return true;

@@ -23,7 +23,7 @@ namespace KSUI {
 namespace {
 const char kFrameStyle[] =
     "QFrame#HomePageFrame { background: #F3F3F3; border: 1px solid lightgrey; border-radius: 5px; }";
-const char kBlueButtonStyle[] =
+const char kHomeButtonStyle[] =
     "background: #20afd0; color: white; border-radius: 5px; font-weight: bold; padding: 2px;";
 
 QFrame* homePanel(QWidget* parent, QHBoxLayout*& header, QVBoxLayout*& body)
@@ -63,7 +63,7 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     m_projectsButton->setFixedHeight(30);
     projectsHeader->addWidget(m_projectsButton, 1);
     m_newProject->setCursor(Qt::PointingHandCursor);
-    m_newProject->setStyleSheet(QLatin1String(kBlueButtonStyle));
+    m_newProject->setStyleSheet(QLatin1String(kHomeButtonStyle));
     m_newProject->setIcon(QIcon(QStringLiteral(":/svgicons/create-new-project-white")));
     m_newProject->setFixedHeight(30);
     projectsHeader->addWidget(m_newProject);
@@ -82,7 +82,7 @@ HomePage::HomePage(QWidget* parent) : BasePage(tr("Home"), parent)
     m_notificationsTitle->setFixedHeight(30);
     notificationsHeader->addWidget(m_notificationsTitle, 1);
     m_markAllRead->setCursor(Qt::PointingHandCursor);
-    m_markAllRead->setStyleSheet(QLatin1String(kBlueButtonStyle));
+    m_markAllRead->setStyleSheet(QLatin1String(kHomeButtonStyle));
     m_markAllRead->setIcon(QIcon(QStringLiteral(":/svgicons/publication-1")));
     m_markAllRead->setFixedHeight(30);
     notificationsHeader->addWidget(m_markAllRead);

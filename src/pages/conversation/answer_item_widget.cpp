@@ -1,5 +1,6 @@
 #include "pages/conversation/answer_item_widget.h"
 
+#include "app/dialogs/logon_dialogs.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -369,18 +370,24 @@ void AnswerItemWidget::editComment()
 {
     QPointer<AnswerItemWidget> self(this);
     const KS::KsId answerId = entry.record.answerId;
+    // The edit goes with the logon the dialog opens under, or not at all: the dialog is
+    // closed when the logon changes, and an OK that came first sends nothing.
+    const LogonScope logon;
     // The editor starts from the comment as the server holds it, not from what the
     // label made of it: the label's cleaned document would go back as the comment.
     if (entry.isValidation) {
         const QString comment = entry.record.validationComment;
+        if (!MessageTextEdit::acceptsForEditing(comment, true))
+            return;
         RichTextEditDialog dialog(tr("Edit comment"), QString(), comment, nullptr);
-        if (dialog.exec() != QDialog::Accepted || !self)
+        LogonDialogs::hold(&dialog);
+        if (dialog.exec() != QDialog::Accepted || !self || !logon.isCurrent())
             return;
         const QString html = dialog.html();
         if (html == comment)
             return;
         KS::CKsCommandEditValidationComment command(answerId, html);
-        if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
+        if (!command.exec(logon.session(), false, -1) || !command.isOk()) {
             pageErrors().reportWarnings(tr("Error editing validation comment"), nullptr);
             return;
         }
@@ -393,11 +400,12 @@ void AnswerItemWidget::editComment()
     const QString comment = entry.record.comment;
     bool accepted = false;
     // No parent: a dialog on the stack must not be owned by a card that may go meanwhile.
-    const QString text = askComment(nullptr, tr("Edit comment"), QString(), comment, &accepted);
-    if (!accepted || !self || text == comment)
+    const QString text = askComment(nullptr, tr("Edit comment"), QString(), comment, &accepted,
+                                    [](QDialog* dialog) { LogonDialogs::hold(dialog); });
+    if (!accepted || !self || text == comment || !logon.isCurrent())
         return;
     KS::CKsCommandEditAnswerComment command(answerId, text);
-    if (!command.exec(pageSession(), false, -1) || !command.isOk()) {
+    if (!command.exec(logon.session(), false, -1) || !command.isOk()) {
         pageErrors().reportWarnings(tr("Error editing comment"), nullptr);
         return;
     }
@@ -411,24 +419,26 @@ void AnswerItemWidget::changeValidation(bool validate)
 {
     QPointer<AnswerItemWidget> self(this);
     const KS::KsId answerId = entry.record.answerId;
+    const LogonScope logon;
     // On the heap: should the card go while the dialog runs, the dialog goes with it.
     QPointer<ValidationDialog> dialog = new ValidationDialog(validate, this);
+    LogonDialogs::hold(dialog);
     const int result = dialog->exec();
     if (!self || !dialog)
         return;
     const QString comment = dialog->getComment();
     delete dialog;
-    if (result != QDialog::Accepted)
+    if (result != QDialog::Accepted || !logon.isCurrent())
         return;
     bool ok = false;
     if (validate) {
         KS::CKsCommandValidateAnswer command(answerId);
         command.setComment(comment);
-        ok = command.exec(pageSession(), false, -1) && command.isOk();
+        ok = command.exec(logon.session(), false, -1) && command.isOk();
     } else {
         KS::CKsCommandInvalidateAnswer command(answerId);
         command.setComment(comment);
-        ok = command.exec(pageSession(), false, -1) && command.isOk();
+        ok = command.exec(logon.session(), false, -1) && command.isOk();
     }
     if (!ok) {
         pageErrors().reportWarnings(validate ? tr("Error validating reply") : tr("Error invalidating reply"),

@@ -15,14 +15,39 @@ CKsSession::CKsSession(const QString& token, const QString& login, const KsInsta
 {
 }
 
+namespace {
+
+// An HTTP address as the network reaches it: the scheme, the host without case, the
+// port with the scheme's default filled in, and the path and query; the user
+// information and the fragment never change which server answers.
+QString serverAddress(const QString& url)
+{
+    const QUrl address(url.trimmed());
+    if (!address.isValid())
+        return url;
+    const QString scheme = address.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https")  ? 443
+                            : scheme == QLatin1String("http") ? 80
+                                                              : -1;
+    QString path = address.path(QUrl::FullyEncoded);
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return scheme + QLatin1String("://") + address.host(QUrl::EncodeUnicode).toLower() + QLatin1Char(':') +
+           QString::number(address.port(defaultPort)) + path +
+           (address.hasQuery() ? QLatin1Char('?') + address.query(QUrl::FullyEncoded) : QString());
+}
+
+} // namespace
+
 bool isSameAccount(const CKsSession& a, const CKsSession& b)
 {
     if (a.login.compare(b.login, Qt::CaseInsensitive) != 0 || a.instance.useHttp != b.instance.useHttp)
         return false;
-    if (a.instance.useHttp) {
-        const auto address = [](const QString& url) { return QUrl(url).adjusted(QUrl::StripTrailingSlash); };
-        return address(a.instance.url) == address(b.instance.url);
-    }
+    // One web address serves several instances, each with its own accounts: every
+    // request names its instance as the alias, which the server reads as written.
+    if (a.instance.useHttp)
+        return a.instance.name == b.instance.name &&
+               serverAddress(a.instance.url) == serverAddress(b.instance.url);
     return a.instance.server.compare(b.instance.server, Qt::CaseInsensitive) == 0 &&
            a.instance.port == b.instance.port;
 }

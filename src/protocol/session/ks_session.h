@@ -27,8 +27,9 @@ public:
 };
 
 // Whether two sessions are the same account: the same login on the same
-// server address (the address over HTTP, server and port over TCP). The
-// instance's local name plays no part: it can be pointed at another server.
+// instance. Over HTTP that is the server's address, compared as the network
+// reaches it, and the alias every request carries (the instance's name); over
+// TCP the server and port, whatever the instance is called.
 bool isSameAccount(const CKsSession& a, const CKsSession& b);
 
 } // namespace KS

@@ -108,9 +108,12 @@ void CSessionManager::setSession(const KS::CKsSession& session)
 
 void CSessionManager::setUsers(KS::CKsUserList& users)
 {
-    QMutexLocker lock(&m_mutex);
-    m_users = std::move(users.users);
-    users.users.clear();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_users = std::move(users.users);
+        users.users.clear();
+    }
+    emit usersChanged();
 }
 
 void CSessionManager::logout()

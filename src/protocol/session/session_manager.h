@@ -90,6 +90,8 @@ signals:
     void logonChanged();
     // The current session ended, or the user met its end again while keeping it.
     void sessionEnded();
+    // The server's user list was set (a logon's users are read after the logon).
+    void usersChanged();
 
 private:
     CSessionManager() = default;

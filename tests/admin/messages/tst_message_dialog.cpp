@@ -3,7 +3,6 @@
 #include "admin/messages/message_dialog.h"
 #include "app/shell/ks_main_window.h"
 #include "core/ui/error_box.h"
-#include "core/ui/text/layout_bound.h"
 #include "model/action/kernel_actions.h"
 #include "model/commands/get_list_command.h"
 #include "model/model/ks_model.h"
@@ -538,62 +537,84 @@ private slots:
             QCOMPARE(sent.value(0).fields.value(2), QStringLiteral("601"));
     }
 
-    // A body saved without being touched goes back as the server sent it,
-    // even where the editor shows it bounded; a touched one as it is shown.
-    void untouchedBodyIsSavedAsSent_data()
+    // The editor starts from the body as the server sent it, never from the bounded
+    // form the display would lay out: saved untouched it goes back as sent, typed into it
+    // goes back with what was typed and nothing the display would add (break marks). A
+    // body past what the editor lays out in time is refused before editing.
+    void editorStartsFromTheBodyAsSent_data()
     {
         QTest::addColumn<QString>("body");
-        QTest::addColumn<bool>("bounded");
+        QTest::addColumn<bool>("editable");
         QTest::addColumn<bool>("typed");
         const QString sane =
             QStringLiteral("<p>Dear <b>[[NAME]]</b>,</p>\n<p>your opinion: [[PUBLISH_URL]]</p>");
         const QString plain = QStringLiteral("Dear [[NAME]],\n\n  your opinion: [[PUBLISH_URL]]");
+        const QString link = QStringLiteral("https://example.org/") + QString(300, QLatin1Char('q'));
+        const QString linked = QStringLiteral("<p>Answer at <a href=\"%1\">%1</a></p>").arg(link);
+        QString faces;
+        for (int i = 0; i < 120; ++i)
+            faces += QString::fromUcs4(U"\U0001F642");
         const QString tall = QStringLiteral("<p style=\"line-height:16384px\">x</p>").repeated(520);
         const QString padded = QStringLiteral("<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>");
         for (bool typed : {false, true}) {
             const QByteArray suffix = typed ? ", typed" : ", untouched";
-            QTest::newRow("sane" + suffix) << sane << false << typed;
-            QTest::newRow("plain text" + suffix) << plain << false << typed;
+            QTest::newRow("sane" + suffix) << sane << true << typed;
+            QTest::newRow("plain text" + suffix) << plain << true << typed;
             QTest::newRow("plain long run" + suffix) << QString(300, QLatin1Char('x')) << true << typed;
-            QTest::newRow("tall lines" + suffix) << tall << true << typed;
-            QTest::newRow("huge cell padding" + suffix) << padded << true << typed;
+            QTest::newRow("long link" + suffix) << linked << true << typed;
+            QTest::newRow("surrogate pairs" + suffix) << "<p>" + faces + "</p>" << true << typed;
+            QTest::newRow("tall lines" + suffix) << tall << false << typed;
+            QTest::newRow("huge cell padding" + suffix) << padded << false << typed;
         }
     }
-    void untouchedBodyIsSavedAsSent()
+    void editorStartsFromTheBodyAsSent()
     {
         QFETCH(QString, body);
-        QFETCH(bool, bounded);
+        QFETCH(bool, editable);
         QFETCH(bool, typed);
         const bool html = Qt::mightBeRichText(body);
-        QTextDocument plainDocument;
-        plainDocument.setPlainText(body);
-        const QString asHtml = html ? body : plainDocument.toHtml();
-        QCOMPARE(KSUI::layoutBoundedHtml(asHtml) != asHtml, bounded);
         KS::CKsModel model(201);
         KS::CKsMessage* cached = addMessage(model, 601, 0, QStringLiteral("Invitation"));
         cached->setBodyText(body);
         QString shown;
+        QString started;
+        DialogBoxCollector boxes;
         MessageDialog dialog;
         whenShown(dialog, [&] {
             QTextEdit* area = dialog.richTextEdit()->textArea();
+            started = area->toPlainText();
             if (typed)
                 QTest::keyClicks(area, QStringLiteral("Z"));
             shown = area->toHtml();
         });
-        QCOMPARE(dialog.edit(model, cached), 1);
+        QCOMPARE(dialog.edit(model, cached), editable ? 1 : 0);
+        if (!editable) {
+            QCOMPARE(m_server.requestsOf(1093).size(), 0);
+            QCOMPARE(cached->bodyText(), body);
+            QCOMPARE(boxes.texts, QStringList{QStringLiteral(
+                                      "This text is too long to be edited here: nothing was changed.")});
+            return;
+        }
+        QCOMPARE(boxes.texts, QStringList());
         QCOMPARE(m_server.requestsOf(1093).size(), 1);
+        QTextDocument given;
+        if (html)
+            given.setHtml(body);
+        else
+            given.setPlainText(body);
+        QCOMPARE(started, given.toPlainText());
+        QTextDocument saved;
+        saved.setHtml(cached->bodyText());
+        QVERIFY(!cached->bodyText().contains(QChar(0x200B)));
         if (typed) {
-            QVERIFY(shown.contains(QLatin1Char('Z')));
             QCOMPARE(cached->bodyText(), shown);
+            QCOMPARE(saved.toPlainText(), QStringLiteral("Z") + given.toPlainText());
         } else if (html) {
             QCOMPARE(cached->bodyText(), body);
         } else {
             // A plain body is saved as the HTML of its text, all of it and nothing more.
-            QTextDocument saved;
-            saved.setHtml(cached->bodyText());
             QCOMPARE(saved.toPlainText(), body);
-            if (!bounded)
-                QCOMPARE(cached->bodyText(), shown);
+            QCOMPARE(cached->bodyText(), shown);
         }
     }
 

@@ -226,6 +226,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(m_server.start());
         m_server.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        // Instance "other" at the same address, with accounts of its own.
+        m_behind.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        m_server.serveBehind(m_behind);
     }
 
     void init()
@@ -635,10 +638,12 @@ private slots:
         QCOMPARE(driver.questions, (QStringList{"0?", "1?"}));
         QVERIFY(reply && !reply->openedQstPath().isEmpty());
 
-        // jdoe signed in again: the reply goes out under that logon, and its window closes.
+        // jdoe signed in again: the reply's status says so at once, it goes out under that
+        // logon, and its window closes.
         m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
                             "OK\tTA2\t1\t2024-05-01T10:00:00\t0");
         QVERIFY(logOn(window, QStringLiteral("jdoe"), QStringLiteral("right")));
+        QTRY_COMPARE(reply->addressText()->text(), QStringLiteral("  jdoe@example.org"));
         QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
         QTest::mouseClick(validate, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 10000);
@@ -653,21 +658,47 @@ private slots:
             kept->qst().modified = false;
     }
 
-    // A reply kept past the end of jdoe's logon on instance "test" goes with jdoe on
-    // that server's address, not with the instance's name: pointed at another server
-    // (as an edit of the Instances page does), "test" signs jdoe in there, and the
-    // reply's Validate refuses with the other-account box, sending nothing to either
-    // server. Signed in again on its own server, the reply goes out.
-    void keptReplyGoesWithItsServerAddress()
+    // A reply kept past the end of jdoe's logon on instance "test" goes with jdoe on that
+    // instance: the same alias at the same address, however the address is written. jdoe
+    // signs in again somewhere, and the reply's Validate either goes out under that logon,
+    // or refuses with the other-account box and sends nothing to any server: on another
+    // instance behind the same address (its own jdoe, its own token), or on "test" pointed
+    // at another server (as an edit of the Instances page does).
+    void keptReplyGoesWithItsInstance_data()
     {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<bool>("otherInstance");
+        // Where: "behind" another instance at the kept reply's address, "elsewhere" another
+        // server, else the address written out ("%1" the port of the kept reply's server).
+        // Signed in on another instance, the window holding a questionnaire of "test" says
+        // so first.
+        // clang-format off
+        QTest::newRow("other instance, same address") << "other" << "behind"                      << "TB"  << false << true;
+        QTest::newRow("same name, other server")      << "test"  << "elsewhere"                   << "TO"  << false << false;
+        QTest::newRow("trailing slash")               << "test"  << "http://127.0.0.1:%1/ks/"     << "TA2" << true  << false;
+        QTest::newRow("scheme in capitals")           << "test"  << "HTTP://127.0.0.1:%1/ks"      << "TA2" << true  << false;
+        QTest::newRow("user information")             << "test"  << "http://jdoe@127.0.0.1:%1/ks" << "TA2" << true  << false;
+        // clang-format on
+    }
+    void keptReplyGoesWithItsInstance()
+    {
+        QFETCH(QString, instance);
+        QFETCH(QString, where);
+        QFETCH(QString, token);
+        QFETCH(bool, sent);
+        QFETCH(bool, otherInstance);
         KSTest::EndingSessions ending(m_server);
-        StandInServer other;
-        QVERIFY(other.start());
-        other.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        StandInServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setFallback(KSTest::CannedReply::text("OK\t0\t<L/>"));
+        m_behind.clearLog();
         KS::KsApplication* app = KS::KsApplication::instance();
         const QByteArray users = "OK\t1\t<Users><Item><Login>jdoe</Login><EMail>jdoe@example.org</EMail>"
                                  "<Privilege>1</Privilege></Item></Users>";
-        for (StandInServer* server : {&m_server, &other}) {
+        for (StandInServer* server : {&m_server, &elsewhere, &m_behind}) {
             server->script(2, "OK");
             server->script(1142, "OK\t0");
             server->script(1060, users);
@@ -675,8 +706,10 @@ private slots:
         }
         m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
                             "OK\tTA\t1\t2024-05-01T10:00:00\t0");
-        other.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
-                         "OK\tTO\t1\t2024-05-01T10:00:00\t0");
+        elsewhere.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                             "OK\tTO\t1\t2024-05-01T10:00:00\t0");
+        m_behind.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            "OK\tTB\t1\t2024-05-01T10:00:00\t0");
         KSTest::storeLoginInstance(QStringLiteral("test"), m_server.url());
         KsMainWindow window;
         KsMainWindow keeper;
@@ -718,24 +751,48 @@ private slots:
                      QStringLiteral("  jdoe@example.org - no longer connected"));
         QCOMPARE(driver.boxes.size(), 1);
 
-        // "test" now names the other server, as the Instances page saves it; jdoe signs in there.
-        KSTest::storeLoginInstance(QStringLiteral("test"), other.url());
+        // jdoe signs in again, on the instance the row names.
+        const QString url = where == QLatin1String("behind")      ? m_server.url()
+                            : where == QLatin1String("elsewhere") ? elsewhere.url()
+                                                                  : where.arg(m_server.port());
+        m_server.addAccount(QStringLiteral("jdoe"), QStringLiteral("right"),
+                            "OK\tTA2\t1\t2024-05-01T10:00:00\t0");
+        KSTest::storeLoginInstance(instance, url);
         window.loginPage()->reloadInstances();
         QVERIFY(logOn(window, QStringLiteral("jdoe"), QStringLiteral("right")));
-        QCOMPARE(CSessionManager::instance()->sessionCopy().token, QStringLiteral("TO"));
+        QCOMPARE(CSessionManager::instance()->sessionCopy().token, token);
         QTRY_COMPARE(app->dataVault()->pendingCommands(), 0);
+        // The reply's status follows the logon at once: its own account's, or still over.
+        QTRY_COMPARE(reply->addressText()->text(),
+                     sent ? QStringLiteral("  jdoe@example.org")
+                          : QStringLiteral("  jdoe@example.org - no longer connected"));
         QTest::mouseClick(validate, Qt::LeftButton);
-        QTRY_COMPARE(driver.boxes.size(), 2);
-        QCOMPARE(driver.boxes.last(),
-                 QStringLiteral("KSAnswer|The session this questionnaire was opened in is "
-                                "over: nothing was sent.\n\nSign in again as jdoe on "
-                                "test to send it."));
-        QVERIFY(reply && !reply->openedQstPath().isEmpty());
-        QCOMPARE(reply->addressText()->text(), QStringLiteral("  jdoe@example.org - no longer connected"));
-        QCOMPARE(other.requestsOf(1041).size(), 0);
-        QCOMPARE(m_server.requestsOf(1041).size(), 0);
+        if (sent) {
+            QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 10000);
+            const QList<KSTest::ReceivedRequest> validations = m_server.requestsOf(1041);
+            QCOMPARE(validations.size(), 1);
+            QCOMPARE(validations.first().fields.value(1), QStringLiteral("TA2"));
+            QCOMPARE(driver.boxes.size(), 1);
+        } else {
+            QTRY_COMPARE(driver.boxes.size(), otherInstance ? 3 : 2);
+            QStringList told = driver.boxes.mid(1);
+            if (otherInstance)
+                QCOMPARE(told.takeFirst(),
+                         QStringLiteral("Wrong instance|This file is part of instance test !"));
+            QCOMPARE(told, QStringList{"KSAnswer|The session this questionnaire was opened in is "
+                                       "over: nothing was sent.\n\nSign in again as jdoe on "
+                                       "test to send it."});
+            QVERIFY(reply && !reply->openedQstPath().isEmpty());
+            QCOMPARE(reply->addressText()->text(),
+                     QStringLiteral("  jdoe@example.org - no longer connected"));
+            QCOMPARE(m_server.requestsOf(1041).size(), 0);
+        }
+        QCOMPARE(m_behind.requestsOf(1041).size(), 0);
+        QCOMPARE(elsewhere.requestsOf(1041).size(), 0);
         QCOMPARE(driver.unexpected, QStringList());
         QCOMPARE(m_server.requestsAfterSessionEnded(), QList<int>());
+        if (auto* kept = qobject_cast<KSUI::AnswerPage*>(keeper.answerPage()))
+            kept->qst().modified = false;
     }
 
     // A reply opened to be validated (a preview: nothing of it can be sent) takes
@@ -804,6 +861,13 @@ private slots:
     }
 
 private:
+    static StandInServer::Options behindOptions()
+    {
+        StandInServer::Options options;
+        options.alias = QStringLiteral("other");
+        return options;
+    }
+
     // Opens a changed questionnaire from a file in the window, registered and shown.
     QPointer<KSUI::AnswerPage> openQuestionnaire(KsMainWindow& window, const QString& name)
     {
@@ -831,6 +895,7 @@ private:
     }
 
     StandInServer m_server;
+    StandInServer m_behind{behindOptions()};
     // Outside the temporary folder: a file there would be taken for a received one.
     QTemporaryDir m_dir{qEnvironmentVariable("KS_TEST_BUILD_DIR", QDir::currentPath()) +
                         QStringLiteral("/kept_questionnaire_XXXXXX")};

@@ -132,6 +132,14 @@ QString commentOf(const QString& document)
     return QStringLiteral("(no comment element)");
 }
 
+QStringList messagesOf(const QVector<KS::ErrorRecord>& records)
+{
+    QStringList texts;
+    for (const KS::ErrorRecord& record : records)
+        texts << record.message;
+    return texts;
+}
+
 QList<int> codesAfter(const KSTest::StandInServer& server, int from)
 {
     QList<int> codes;
@@ -769,6 +777,143 @@ private slots:
         QTest::mouseClick(card.editCommentButton(), Qt::LeftButton);
         QCOMPARE(started, QStringList{written});
         QCOMPARE(m_fixture->paramsOf(code).size(), 1);
+    }
+
+    // The editor sends exactly what the user typed into the comment as the server sent
+    // it: no break mark the display puts into a long run, no cut of a long comment, no
+    // half of a surrogate pair. A comment too long to edit is refused before editing.
+    void editSendsWhatWasTyped_data()
+    {
+        QTest::addColumn<bool>("validation");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("editable");
+        const QString link = QStringLiteral("http://example.org/") + QString(280, QLatin1Char('a'));
+        QString faces;
+        for (int i = 0; i < 150; ++i)
+            faces += QString::fromUcs4(U"\U0001F600");
+        const QString wide(300000, QLatin1Char('w'));
+        // clang-format off
+        QTest::newRow("reply, long link")               << false << "See " + link + " now"            << true;
+        QTest::newRow("reply, surrogate pairs")          << false << faces + " and " + faces           << true;
+        QTest::newRow("reply, 300,000 characters")       << false << wide                              << true;
+        QTest::newRow("reply, 300,000 in short lines")   << false << QString("abc def\n").repeated(37500) << true;
+        QTest::newRow("validation, long link")           << true  << "<p>See <a href=\"" + link + "\">" + link + "</a></p>" << true;
+        QTest::newRow("validation, surrogate pairs")     << true  << "<p>" + faces + "</p>"            << true;
+        QTest::newRow("reply, past the editor's length") << false << QString(1048577, QLatin1Char('w')) << false;
+        QTest::newRow("reply, one endless cluster")      << false << "e" + QString(5000, QChar(0x0301)) << false;
+        QTest::newRow("validation, font past the bound") << true  << "<p><span style=\"font-size:90000px\">big</span></p>" << false;
+        // clang-format on
+    }
+    void editSendsWhatWasTyped()
+    {
+        QFETCH(bool, validation);
+        QFETCH(QString, comment);
+        QFETCH(bool, editable);
+        const int code = validation ? 1072 : 1136;
+        KS::ReplyRecord r = makeRecord(62, 1, "2026-03-02T09:30:00");
+        r.validator = QStringLiteral("manager");
+        r.validationTime = r.answerSentDate.addDays(1);
+        r.effectiveAddress = QStringLiteral("manager@example.org");
+        (validation ? r.validationComment : r.comment) = comment;
+        AnswerItemWidget card(makeEntry(r, validation, true), true);
+        QVERIFY(card.editCommentButton());
+        server().script(code, "OK\t1");
+        const QString typed = QStringLiteral(" ok");
+        QString started;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            auto* area = w->findChild<KSUI::MessageTextEdit*>();
+            if (!area)
+                return;
+            started = validation ? area->toHtml() : area->toPlainText();
+            // Typed at the end of the text as shown, then OK.
+            area->moveCursor(QTextCursor::End);
+            QTest::keyClicks(area, typed);
+            static_cast<QDialog*>(w)->accept();
+        });
+        QTest::mouseClick(card.editCommentButton(), Qt::LeftButton);
+        const QList<QStringList> sent = m_fixture->paramsOf(code);
+        const QStringList told = messagesOf(KSUI::pageErrors().snapshot());
+        if (!editable) {
+            QCOMPARE(answerer.count, 0);
+            QCOMPARE(sent, QList<QStringList>());
+            QCOMPARE(told, QStringList{QStringLiteral(
+                               "This text is too long to be edited here: nothing was changed.")});
+            return;
+        }
+        QCOMPARE(answerer.count, 1);
+        QCOMPARE(started, comment);
+        QCOMPARE(told, QStringList());
+        QCOMPARE(sent.size(), 1);
+        const QString written = commentOf(sent[0].value(1));
+        QCOMPARE(written.count(QChar(0x200B)), 0);
+        QVERIFY(!written.contains(QStringLiteral("[\u2026]")));
+        if (validation) {
+            // Rich text goes back as the editor writes it, the text inside whole.
+            QTextDocument document;
+            document.setHtml(written);
+            QTextDocument given;
+            given.setHtml(comment);
+            QCOMPARE(document.toPlainText(), given.toPlainText() + typed);
+        } else {
+            QCOMPARE(written.size(), comment.size() + typed.size());
+            QCOMPARE(written, comment + typed);
+        }
+    }
+
+    // A comment dialog acts for the logon it opened under, whatever its parent: another
+    // account signing in while it is open (an OpenID Connect reply delivered in the
+    // dialog's loop) closes it, and the edit goes to neither account's server.
+    void commentDialogGoesWithItsLogon_data()
+    {
+        QTest::addColumn<bool>("validation");
+        QTest::addColumn<bool>("logout");
+        QTest::newRow("reply comment, another account") << false << false;
+        QTest::newRow("validation comment, another account") << true << false;
+        QTest::newRow("reply comment, logout") << false << true;
+    }
+    void commentDialogGoesWithItsLogon()
+    {
+        QFETCH(bool, validation);
+        QFETCH(bool, logout);
+        const int code = validation ? 1072 : 1136;
+        KSTest::StandInServer other;
+        QVERIFY(other.start());
+        other.setFallback(CannedReply::text("OK\t1"));
+        KS::ReplyRecord r = makeRecord(63, 1, "2026-03-02T09:30:00");
+        r.validator = QStringLiteral("manager");
+        r.validationComment = QStringLiteral("Fine");
+        r.validationTime = r.answerSentDate.addDays(1);
+        r.effectiveAddress = QStringLiteral("manager@example.org");
+        AnswerItemWidget card(makeEntry(r, validation, true), true);
+        server().script(code, "OK\t1");
+        QPointer<QDialog> dialog;
+        bool openAfterLogon = false;
+        KSTest::ModalAnswerer answerer([&](QWidget* w) {
+            auto* area = w->findChild<KSUI::MessageTextEdit*>();
+            if (!area)
+                return;
+            dialog = static_cast<QDialog*>(w);
+            area->moveCursor(QTextCursor::End);
+            QTest::keyClicks(area, QStringLiteral(" edited"));
+            if (logout) {
+                CSessionManager::instance()->logout();
+            } else {
+                const KS::CKsSession session(QStringLiteral("OTHERTOKEN"), QStringLiteral("asmith"),
+                                             KSTest::ProtocolEnv::httpInstance(other), QString(), 2);
+                CSessionManager::instance()->setSession(session);
+            }
+            // The user, still seeing it, would press OK.
+            openAfterLogon = dialog && dialog->isVisible();
+            if (openAfterLogon)
+                dialog->accept();
+        });
+        QTest::mouseClick(card.editCommentButton(), Qt::LeftButton);
+        QCOMPARE(answerer.count, 1);
+        QVERIFY(!openAfterLogon);
+        QVERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(server().requestsOf(code).size(), 0);
+        QCOMPARE(other.requestsOf(code).size(), 0);
+        QCOMPARE(card.commentWidget()->toPlainText(), validation ? QStringLiteral("Fine") : r.comment);
     }
 
     // An entity with a question without reply, a validated reply with a

@@ -2,7 +2,10 @@
 
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
+#include "core/ui/safe_text_document.h"
 #include "core/ui/text/bounded_edit.h"
+#include "core/ui/text/html_cost.h"
+#include "core/ui/text/layout_bound.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -10,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -19,6 +23,24 @@ namespace {
 QString variableText(const QString& var)
 {
     return QStringLiteral("[[%1]]").arg(var);
+}
+
+// Qt lays out a character cluster as one piece, in time that grows with the square of its length.
+bool clustersFit(const QString& text)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    for (int end = clusters.toNextBoundary(); end != -1; end = clusters.toNextBoundary()) {
+        if (end - start > MessageTextEdit::kMaxEditCluster)
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+QString withoutBreakMarks(QString text)
+{
+    return text.remove(QChar(0x200B));
 }
 } // namespace
 
@@ -41,26 +63,94 @@ void MessageLineEdit::contextMenuEvent(QContextMenuEvent* event)
 MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent)
 {
     grabGesture(Qt::TapAndHoldGesture);
+    // Breaking a run anywhere costs Qt the square of the run's length; at word
+    // boundaries alone a long link simply runs on, scrolled sideways.
+    setWordWrapMode(QTextOption::WordWrap);
 }
 
 void MessageTextEdit::setHtml(const QString& html)
 {
-    setBoundedHtml(this, html);
+    const bool fits = editable(html, true);
+    if (fits)
+        QTextEdit::setHtml(html);
+    else
+        setBoundedHtml(this, html);
+    lockUnlessEditable(fits);
     keepGiven(html, true);
 }
 
 void MessageTextEdit::setPlainText(const QString& text)
 {
-    setBoundedPlainText(this, text);
+    const bool fits = editable(text, false);
+    if (fits)
+        QTextEdit::setPlainText(text);
+    else
+        setBoundedPlainText(this, text);
+    lockUnlessEditable(fits);
     keepGiven(text, false);
+}
+
+void MessageTextEdit::lockUnlessEditable(bool fits)
+{
+    // Given a text its owner did not check first, the area shows it as the display
+    // does and takes no typing: it reads back what it was given, never the shown form.
+    if (!fits && !isReadOnly()) {
+        setReadOnly(true);
+        m_lockedByBound = true;
+    } else if (fits && m_lockedByBound) {
+        setReadOnly(false);
+        m_lockedByBound = false;
+    }
+}
+
+bool MessageTextEdit::acceptsForEditing(const QString& text, bool html)
+{
+    const bool fits = editable(text, html);
+    if (!fits) {
+        if (KS::ErrorManager* errors = KS::AppContext::errorManager())
+            errors->addMessage(QObject::tr("This text is too long to be edited here: nothing was changed."),
+                               1, true);
+    }
+    return fits;
+}
+
+bool MessageTextEdit::editable(const QString& text, bool html)
+{
+    bool fits = text.size() <= kMaxEditLength && !(html && scanHtmlCost(text).unreadable);
+    if (fits && html) {
+        // Beyond the places where a line may break, the display's bound would change
+        // nothing of what this text lays out.
+        // Read as the editor's own document reads it (it opens no file a picture names),
+        // and never laid out: a document without a page size is not.
+        SafeTextDocument read;
+        read.setPageSize(QSizeF(0, 0));
+        read.setHtml(text);
+        SafeTextDocument bounded;
+        bounded.setPageSize(QSizeF(0, 0));
+        bounded.setHtml(text);
+        boundLayout(bounded);
+        fits = clustersFit(read.toPlainText()) &&
+               withoutBreakMarks(read.toHtml()) == withoutBreakMarks(bounded.toHtml());
+    } else if (fits) {
+        fits = clustersFit(text);
+    }
+    return fits;
 }
 
 QString MessageTextEdit::toHtml() const
 {
+    // Locked on a text it could not edit: what it shows is the display's form, never the user's.
+    if (m_lockedByBound)
+        return m_givenHtml ? m_given : givenAsHtml();
     if (!showsGiven())
         return QTextEdit::toHtml();
     if (m_givenHtml)
         return m_given;
+    return givenAsHtml();
+}
+
+QString MessageTextEdit::givenAsHtml() const
+{
     // Plain text reads back as the HTML of its own document, which nobody lays out.
     QTextDocument given;
     given.setDefaultFont(document()->defaultFont());
@@ -70,6 +160,8 @@ QString MessageTextEdit::toHtml() const
 
 QString MessageTextEdit::toPlainText() const
 {
+    if (m_lockedByBound && !m_givenHtml)
+        return m_given;
     return showsGiven() && !m_givenHtml ? m_given : QTextEdit::toPlainText();
 }
 
@@ -82,6 +174,9 @@ void MessageTextEdit::keepGiven(const QString& text, bool html)
     m_givenHtml = html;
     m_givenDocument = document();
     m_changeWatch = connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        // A locked area keeps what it was given, whatever is done to its shown form.
+        if (m_lockedByBound)
+            return;
         disconnect(m_changeWatch);
         m_givenDocument.clear();
         m_given.clear();
@@ -105,8 +200,12 @@ void MessageTextEdit::contextMenuEvent(QContextMenuEvent* event)
 }
 
 QString askComment(QWidget* parent, const QString& title, const QString& label, const QString& text,
-                   bool* accepted)
+                   bool* accepted, const std::function<void(QDialog*)>& opened)
 {
+    if (accepted)
+        *accepted = false;
+    if (!MessageTextEdit::acceptsForEditing(text, false))
+        return QString();
     QDialog dialog(parent);
     dialog.setWindowTitle(title);
     dialog.setFixedSize(800, 300);
@@ -114,8 +213,8 @@ QString askComment(QWidget* parent, const QString& title, const QString& label, 
     auto* caption = new QLabel(label, &dialog);
     caption->setVisible(!label.isEmpty());
     layout->addWidget(caption);
-    // The text may come from the server: shown bounded, and read back as given
-    // until the user changes it, so an untouched OK returns it unchanged.
+    // The text may come from the server: shown and read back as it came, so an
+    // untouched OK returns it unchanged.
     auto* edit = new MessageTextEdit(&dialog);
     edit->setAcceptRichText(false);
     edit->setPlainText(text);
@@ -132,6 +231,8 @@ QString askComment(QWidget* parent, const QString& title, const QString& label, 
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     edit->setFocus();
+    if (opened)
+        opened(&dialog);
     bool ok = dialog.exec() == QDialog::Accepted;
     while (ok && edit->toPlainText().isEmpty()) {
         if (KS::ErrorManager* errors = KS::AppContext::errorManager())

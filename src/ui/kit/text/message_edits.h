@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDialog;
 class QMenu;
 
 namespace KSUI {
@@ -35,16 +36,26 @@ class MessageTextEdit : public QTextEdit
 public:
     explicit MessageTextEdit(QWidget* parent = nullptr);
 
-    // The area is given messages read from the server: what it is given is
-    // bounded before the area lays it out, and sane HTML stays as written.
+    // The area edits texts read from the server as they came: nothing added
+    // for the display (break marks), nothing cut. A text the area could not lay
+    // out in time is refused before it is given (see acceptsForEditing); given
+    // all the same, it is shown bounded and takes no typing. Words wrap at
+    // their boundaries only, so a long run costs its length alone.
     void setHtml(const QString& html);
     void setPlainText(const QString& text);
-    // Until its document changes, the area reads back what it was given, not
-    // the bounded form it may show: HTML exactly as given, plain text as the
-    // HTML of its whole text. Saving an untouched message leaves it as the
-    // server has it. Once changed, it reads back what it shows.
+    // Until its document changes, the area reads back what it was given: HTML
+    // exactly as given, plain text as the HTML of its whole text. Saving an
+    // untouched message leaves it as the server has it. Once changed, it reads
+    // back what the user made of it.
     QString toHtml() const;
     QString toPlainText() const;
+
+    // False, after saying so, for a text too long or too costly to edit: past
+    // kMaxEditLength, a character cluster past kMaxEditCluster, or HTML past
+    // what the display's bound allows other than its break marks.
+    static bool acceptsForEditing(const QString& text, bool html);
+    static constexpr int kMaxEditLength = 1048576;
+    static constexpr int kMaxEditCluster = 256;
 
 signals:
     void menuRequested(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot);
@@ -56,18 +67,23 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    static bool editable(const QString& text, bool html);
+    void lockUnlessEditable(bool fits);
     void keepGiven(const QString& text, bool html);
     bool showsGiven() const;
+    QString givenAsHtml() const;
 
     QString m_given;
     bool m_givenHtml = false;
+    bool m_lockedByBound = false;
     QPointer<QTextDocument> m_givenDocument;
     QMetaObject::Connection m_changeWatch;
 };
 
 // Asks for a non-empty comment in a plain-text editor, starting from `text`; an
-// empty accepted text is refused with a message.
+// empty accepted text is refused with a message, and so is a text too long to edit,
+// before any editing. `opened` sees the dialog before it runs.
 QString askComment(QWidget* parent, const QString& title, const QString& label, const QString& text,
-                   bool* accepted = nullptr);
+                   bool* accepted = nullptr, const std::function<void(QDialog*)>& opened = {});
 
 } // namespace KSUI

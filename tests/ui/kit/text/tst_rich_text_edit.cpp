@@ -216,8 +216,8 @@ private slots:
     }
 
     // A text given to the dialog comes back as given when OK is pressed
-    // untouched, even where the area shows it bounded; an edit comes back as
-    // the area shows it.
+    // untouched; an edit comes back as the area shows it. A text past what the
+    // area edits in time is shown bounded and takes no edit: it comes back as given.
     void untouchedTextComesBackAsGiven_data()
     {
         QTest::addColumn<QString>("text");
@@ -242,10 +242,11 @@ private slots:
         RichTextEditDialog dialog(QStringLiteral("Validation comment"), QStringLiteral("Enter it"), text);
         QTextEdit* area = dialog.editor()->textArea();
         QString shown;
+        bool typed = false;
         QTimer::singleShot(0, &dialog, [&] {
             if (edit == QLatin1String("typed")) {
                 QTest::keyClicks(area, QStringLiteral("Z"));
-                QVERIFY(area->document()->toPlainText().startsWith(QLatin1Char('Z')));
+                typed = area->document()->toPlainText().startsWith(QLatin1Char('Z'));
             } else if (edit == QLatin1String("aligned")) {
                 area->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
             }
@@ -253,7 +254,10 @@ private slots:
             dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        if (edit.isEmpty()) {
+        QCOMPARE(area->isReadOnly(), bounded);
+        if (edit == QLatin1String("typed"))
+            QCOMPARE(typed, !bounded);
+        if (edit.isEmpty() || bounded) {
             QCOMPARE(dialog.html(), text);
         } else {
             QCOMPARE(dialog.html(), shown);
