@@ -34,6 +34,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 static void registerModelResources()
@@ -143,7 +144,14 @@ TemplateDialog::TemplateDialog(CKsModel* model, QWidget* parent) : QDialog(paren
         m_excelTimeStamp->hide();
     else
         m_excelTimeStamp->setText(localTime(model->excelTimeStamp()));
-    m_description->setPlainText(model->description());
+    // Shown whole, however long: only what the user types is held to the limit,
+    // and an untouched description goes back as the server sent it.
+    m_serverDescription = model->description();
+    {
+        const QSignalBlocker blocker(m_description);
+        m_description->setPlainText(m_serverDescription);
+    }
+    m_description->document()->setModified(false);
     if (questionnaire) {
         m_firstAnswer->setChecked(model->pollSendFirst());
         m_nextAnswer->setChecked(model->pollSendNext());
@@ -307,10 +315,12 @@ void TemplateDialog::setupCommon()
 void TemplateDialog::onDescriptionTextChanged()
 {
     const QString text = m_description->toPlainText();
-    if (text.size() <= DescriptionLimit)
+    // A longer description from the server may be shortened, never grown.
+    const int limit = std::max<int>(DescriptionLimit, m_serverDescription.size());
+    if (text.size() <= limit)
         return;
     const int position = m_description->textCursor().position();
-    const QString kept = text.left(DescriptionLimit);
+    const QString kept = text.left(limit);
     {
         const QSignalBlocker blocker(m_description);
         m_description->setPlainText(kept);
@@ -453,7 +463,8 @@ void TemplateDialog::fillFromForm(CKsModel& record) const
     record.setName(m_name->text());
     record.setBlobName(m_file->text());
     record.setExcelName(m_excel->text());
-    record.setDescription(m_description->toPlainText());
+    record.setDescription(m_description->document()->isModified() ? m_description->toPlainText()
+                                                                  : m_serverDescription);
     record.setProjectId(m_projectId);
     record.setType(m_type);
     fillModelMessages(record);

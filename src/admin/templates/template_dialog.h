@@ -83,6 +83,8 @@ private:
     QPushButton* m_excelBtn = nullptr;
     QPushButton* m_excelDownloadBtn = nullptr;
     QTextEdit* m_description = nullptr;
+    // The description as the server sent it, sent back while the user leaves it alone.
+    QString m_serverDescription;
     QCheckBox* m_mustValidate = nullptr;
     QLabel* m_uponAnswer = nullptr;
     QCheckBox* m_firstAnswer = nullptr;

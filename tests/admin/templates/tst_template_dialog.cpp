@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using KS::TemplateDialog;
@@ -434,6 +435,54 @@ private slots:
         QCOMPARE(element(document, "PollSendNext"), type == 0 ? QStringLiteral("1") : QStringLiteral("0"));
         QCOMPARE(document.count(QStringLiteral("<Message ")), 3);
         QCOMPARE(model->name(), QStringLiteral("Survey <b>2024</b>")); // the page pulls it again
+    }
+
+    // A description the server holds past the typing limit, with characters a
+    // plain edit reads back otherwise (a no-break space, a CR LF).
+    void longDescriptionFromTheServerIsKept_data()
+    {
+        QTest::addColumn<int>("key"); // typed at the end, 0 for none
+        QTest::newRow("untouched") << 0;
+        QTest::newRow("one character deleted") << int(Qt::Key_Backspace);
+        QTest::newRow("one character typed") << int(Qt::Key_X);
+    }
+    void longDescriptionFromTheServerIsKept()
+    {
+        QFETCH(int, key);
+        const QString description = QString(150, QLatin1Char('a')) + QChar(0x00A0) + QStringLiteral("\r\n") +
+                                    QString(149, QLatin1Char('z'));
+        const auto model =
+            modelFrom("<Model><MId>41</MId><Name>Long</Name><ProjectId>12</ProjectId><Type>1</Type>"
+                      "<BlobName>long.xlsx</BlobName><Description>" +
+                      QString(description).replace(QStringLiteral("\r"), QStringLiteral("&#13;")).toUtf8() +
+                      "</Description>" + kMessages + "</Model>");
+        QCOMPARE(model->description(), description);
+        TemplateDialog dialog(model.get());
+        ModalSteps steps({[&](QWidget*) {
+            auto* edit = child<QTextEdit>(&dialog, "descriptionTextEdit");
+            QVERIFY(edit->toPlainText().endsWith(QString(149, QLatin1Char('z'))));
+            if (key) {
+                edit->moveCursor(QTextCursor::End);
+                QTest::keyClick(edit, Qt::Key(key));
+            }
+            clickOk(dialog);
+        }});
+        QCOMPARE(dialog.execEdit(), 1);
+        const QList<KSTest::ReceivedRequest> sent = m_server.requestsOf(1035);
+        QCOMPARE(sent.size(), 1);
+        QXmlStreamReader reader(sent.value(0).fields.last());
+        QString sentDescription;
+        while (!reader.atEnd() && !reader.hasError()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement &&
+                reader.name() == QLatin1String("Description"))
+                sentDescription = reader.readElementText();
+        }
+        if (!key)
+            QCOMPARE(sentDescription, description);
+        // Nothing cut at the typing limit.
+        QVERIFY2(sentDescription.startsWith(QString(150, QLatin1Char('a'))) &&
+                     sentDescription.contains(QString(148, QLatin1Char('z'))),
+                 qPrintable(QString::number(sentDescription.size())));
     }
 
     // The Excel file of the model saved where the user says.
