@@ -151,7 +151,7 @@ TemplateDialog::TemplateDialog(CKsModel* model, QWidget* parent) : QDialog(paren
         const QSignalBlocker blocker(m_description);
         m_description->setPlainText(m_serverDescription);
     }
-    m_description->document()->setModified(false);
+    m_shownDescription = m_description->toPlainText();
     if (questionnaire) {
         m_firstAnswer->setChecked(model->pollSendFirst());
         m_nextAnswer->setChecked(model->pollSendNext());
@@ -463,8 +463,8 @@ void TemplateDialog::fillFromForm(CKsModel& record) const
     record.setName(m_name->text());
     record.setBlobName(m_file->text());
     record.setExcelName(m_excel->text());
-    record.setDescription(m_description->document()->isModified() ? m_description->toPlainText()
-                                                                  : m_serverDescription);
+    const QString description = m_description->toPlainText();
+    record.setDescription(description == m_shownDescription ? m_serverDescription : description);
     record.setProjectId(m_projectId);
     record.setType(m_type);
     fillModelMessages(record);

@@ -85,6 +85,7 @@ private:
     QTextEdit* m_description = nullptr;
     // The description as the server sent it, sent back while the user leaves it alone.
     QString m_serverDescription;
+    QString m_shownDescription;
     QCheckBox* m_mustValidate = nullptr;
     QLabel* m_uponAnswer = nullptr;
     QCheckBox* m_firstAnswer = nullptr;

@@ -537,10 +537,11 @@ private slots:
             QCOMPARE(sent.value(0).fields.value(2), QStringLiteral("601"));
     }
 
-    // The editor starts from the body as the server sent it, never from the bounded
-    // form the display would lay out: saved untouched it goes back as sent, typed into it
-    // goes back with what was typed and nothing the display would add (break marks). A
-    // body past what the editor lays out in time is refused before editing.
+    // The editor starts from the body as the server sent it, in the editor's own
+    // vocabulary and never with what the display adds: saved untouched it goes back as
+    // sent, typed into it goes back with what was typed and nothing the display would
+    // add (break marks). A body past what the editor lays out in time is refused before
+    // editing.
     void editorStartsFromTheBodyAsSent_data()
     {
         QTest::addColumn<QString>("body");
@@ -556,6 +557,9 @@ private slots:
             faces += QString::fromUcs4(U"\U0001F642");
         const QString tall = QStringLiteral("<p style=\"line-height:16384px\">x</p>").repeated(520);
         const QString padded = QStringLiteral("<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>");
+        const QString cells = QStringLiteral("<table>") +
+                              QStringLiteral("<tr><td>x</td></tr>").repeated(20000) +
+                              QStringLiteral("</table>");
         for (bool typed : {false, true}) {
             const QByteArray suffix = typed ? ", typed" : ", untouched";
             QTest::newRow("sane" + suffix) << sane << true << typed;
@@ -563,8 +567,10 @@ private slots:
             QTest::newRow("plain long run" + suffix) << QString(300, QLatin1Char('x')) << true << typed;
             QTest::newRow("long link" + suffix) << linked << true << typed;
             QTest::newRow("surrogate pairs" + suffix) << "<p>" + faces + "</p>" << true << typed;
-            QTest::newRow("tall lines" + suffix) << tall << false << typed;
-            QTest::newRow("huge cell padding" + suffix) << padded << false << typed;
+            // Shown in the editor's vocabulary, lines and padding within its ranges.
+            QTest::newRow("tall lines" + suffix) << tall << true << typed;
+            QTest::newRow("huge cell padding" + suffix) << padded << true << typed;
+            QTest::newRow("20000 cells" + suffix) << cells << false << typed;
         }
     }
     void editorStartsFromTheBodyAsSent()

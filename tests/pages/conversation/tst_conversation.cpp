@@ -801,7 +801,8 @@ private slots:
         QTest::newRow("validation, surrogate pairs")     << true  << "<p>" + faces + "</p>"            << true;
         QTest::newRow("reply, past the editor's length") << false << QString(1048577, QLatin1Char('w')) << false;
         QTest::newRow("reply, one endless cluster")      << false << "e" + QString(5000, QChar(0x0301)) << false;
-        QTest::newRow("validation, font past the bound") << true  << "<p><span style=\"font-size:90000px\">big</span></p>" << false;
+        QTest::newRow("validation, font past the bound") << true  << "<p><span style=\"font-size:90000px\">big</span></p>" << true;
+        QTest::newRow("validation, 20,000 cells")        << true  << "<table>" + QString("<tr><td>x</td></tr>").repeated(20000) + "</table>" << false;
         // clang-format on
     }
     void editSendsWhatWasTyped()
@@ -913,7 +914,8 @@ private slots:
         QVERIFY(!dialog || !dialog->isVisible());
         QCOMPARE(server().requestsOf(code).size(), 0);
         QCOMPARE(other.requestsOf(code).size(), 0);
-        QCOMPARE(card.commentWidget()->toPlainText(), validation ? QStringLiteral("Fine") : r.comment);
+        QCOMPARE(validation ? card.commentWidget()->toPlainText() : card.plainCommentWidget()->text(),
+                 validation ? QStringLiteral("Fine") : r.comment);
     }
 
     // An entity with a question without reply, a validated reply with a

@@ -282,7 +282,11 @@ double pixelsOf(const QFont& font)
 class Bounder
 {
 public:
-    explicit Bounder(QTextDocument& document) : m_document(document), m_cursor(&document) {}
+    // Without marks for an editor: what it reads back is what the user typed.
+    explicit Bounder(QTextDocument& document, bool marks = true)
+        : m_document(document), m_cursor(&document), m_marks(marks)
+    {
+    }
 
     Outcome run()
     {
@@ -596,6 +600,8 @@ private:
     // Where the block's display marks go (displayMarks).
     void runs(const QTextBlock& block)
     {
+        if (!m_marks)
+            return;
         for (const DisplayMark& mark : displayMarks(block.text()))
             m_breaks.push_back({block.position() + mark.at, mark.mark});
     }
@@ -616,6 +622,7 @@ private:
     std::vector<std::pair<int, QChar>> m_breaks;
     std::vector<Picture> m_pictureUses;
     bool m_changed = false;
+    bool m_marks = true;
 };
 
 QString plainTextOf(const QTextDocument& document)
@@ -666,6 +673,15 @@ double boundLayout(QTextDocument& document)
         height = bounder.height();
     document.setUndoRedoEnabled(undo);
     return height;
+}
+
+bool boundForEditing(QTextDocument& document)
+{
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    const bool kept = Bounder(document, false).run() != Outcome::Plain;
+    document.setUndoRedoEnabled(undo);
+    return kept;
 }
 
 } // namespace KSUI

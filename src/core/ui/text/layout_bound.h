@@ -71,4 +71,10 @@ QString layoutBoundedHtml(const QString& html);
 // (whose own bound holds then).
 double boundLayout(QTextDocument& document);
 
+// The same vocabulary and ranges for a document an editor opens, without the
+// display's marks (break opportunities, joiners): what the editor reads back is
+// only what the user typed. False when only plain text would be within the
+// bound: the document is then too costly to edit, and is not to be shown.
+bool boundForEditing(QTextDocument& document);
+
 } // namespace KSUI

@@ -37,11 +37,6 @@ bool clustersFit(const QString& text)
     }
     return true;
 }
-
-QString withoutBreakMarks(QString text)
-{
-    return text.remove(QChar(0x200B));
-}
 } // namespace
 
 MessageLineEdit::MessageLineEdit(QWidget* parent) : QLineEdit(parent)
@@ -71,9 +66,17 @@ MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent)
 void MessageTextEdit::setHtml(const QString& html)
 {
     const bool fits = editable(html, true);
-    if (fits)
+    if (fits) {
+        // Read once and put in the editor's vocabulary before its first layout,
+        // as the display does, but with no mark of the display's own.
+        const QSizeF page = document()->pageSize();
+        document()->setPageSize(QSizeF(0, 0));
         QTextEdit::setHtml(html);
-    else
+        boundForEditing(*document());
+        document()->setModified(false);
+        moveCursor(QTextCursor::Start);
+        document()->setPageSize(page);
+    } else
         setBoundedHtml(this, html);
     lockUnlessEditable(fits);
     keepGiven(html, true);
@@ -118,19 +121,14 @@ bool MessageTextEdit::editable(const QString& text, bool html)
 {
     bool fits = text.size() <= kMaxEditLength && !(html && scanHtmlCost(text).unreadable);
     if (fits && html) {
-        // Beyond the places where a line may break, the display's bound would change
-        // nothing of what this text lays out.
-        // Read as the editor's own document reads it (it opens no file a picture names),
-        // and never laid out: a document without a page size is not.
+        // In the editor's vocabulary it must stay within the display's bound, not
+        // fall to plain text. Read as the editor's own document reads it (it opens
+        // no file a picture names), and never laid out: a document without a page
+        // size is not.
         SafeTextDocument read;
         read.setPageSize(QSizeF(0, 0));
         read.setHtml(text);
-        SafeTextDocument bounded;
-        bounded.setPageSize(QSizeF(0, 0));
-        bounded.setHtml(text);
-        boundLayout(bounded);
-        fits = clustersFit(read.toPlainText()) &&
-               withoutBreakMarks(read.toHtml()) == withoutBreakMarks(bounded.toHtml());
+        fits = boundForEditing(read) && clustersFit(read.toPlainText());
     } else if (fits) {
         fits = clustersFit(text);
     }

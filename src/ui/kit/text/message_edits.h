@@ -36,8 +36,9 @@ class MessageTextEdit : public QTextEdit
 public:
     explicit MessageTextEdit(QWidget* parent = nullptr);
 
-    // The area edits texts read from the server as they came: nothing added
-    // for the display (break marks), nothing cut. A text the area could not lay
+    // The area edits texts read from the server as they came, in the rich
+    // editor's own vocabulary: nothing added for the display (break marks,
+    // joiners), nothing cut. A text the area could not lay
     // out in time is refused before it is given (see acceptsForEditing); given
     // all the same, it is shown bounded and takes no typing. Words wrap at
     // their boundaries only, so a long run costs its length alone.
@@ -51,8 +52,8 @@ public:
     QString toPlainText() const;
 
     // False, after saying so, for a text too long or too costly to edit: past
-    // kMaxEditLength, a character cluster past kMaxEditCluster, or HTML past
-    // what the display's bound allows other than its break marks.
+    // kMaxEditLength, a character cluster past kMaxEditCluster, or HTML that
+    // even in the editor's vocabulary is past what the display's bound allows.
     static bool acceptsForEditing(const QString& text, bool html);
     static constexpr int kMaxEditLength = 1048576;
     static constexpr int kMaxEditCluster = 256;

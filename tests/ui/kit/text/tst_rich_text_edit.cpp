@@ -216,29 +216,33 @@ private slots:
     }
 
     // A text given to the dialog comes back as given when OK is pressed
-    // untouched; an edit comes back as the area shows it. A text past what the
-    // area edits in time is shown bounded and takes no edit: it comes back as given.
+    // untouched; an edit comes back as the area shows it, in the editor's own
+    // vocabulary. A text past what the area edits in time even so is shown
+    // bounded and takes no edit: it comes back as given.
     void untouchedTextComesBackAsGiven_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("bounded");
+        QTest::addColumn<bool>("locked");
         QTest::addColumn<QString>("edit");
         const QString sane = QStringLiteral("<p>Dear <b>[[NAME]]</b>,</p>\n<p align=\"center\">thanks</p>");
         const QString tall = QStringLiteral("<p style=\"line-height:16384px\">x</p>").repeated(520);
         const QString padded = QStringLiteral("<table cellpadding=\"1e30\"><tr><td>x</td></tr></table>");
+        const QString cells = QStringLiteral("<table>") +
+                              QStringLiteral("<tr><td>x</td></tr>").repeated(20000) +
+                              QStringLiteral("</table>");
         for (const QString& edit : {QString(), QStringLiteral("typed"), QStringLiteral("aligned")}) {
             const QByteArray suffix = edit.isEmpty() ? QByteArray(", untouched") : ", " + edit.toLatin1();
             QTest::newRow("sane" + suffix) << sane << false << edit;
-            QTest::newRow("tall lines" + suffix) << tall << true << edit;
-            QTest::newRow("huge cell padding" + suffix) << padded << true << edit;
+            QTest::newRow("tall lines" + suffix) << tall << false << edit;
+            QTest::newRow("huge cell padding" + suffix) << padded << false << edit;
+            QTest::newRow("20000 cells" + suffix) << cells << true << edit;
         }
     }
     void untouchedTextComesBackAsGiven()
     {
         QFETCH(QString, text);
-        QFETCH(bool, bounded);
+        QFETCH(bool, locked);
         QFETCH(QString, edit);
-        QCOMPARE(layoutBoundedHtml(text) != text, bounded);
         RichTextEditDialog dialog(QStringLiteral("Validation comment"), QStringLiteral("Enter it"), text);
         QTextEdit* area = dialog.editor()->textArea();
         QString shown;
@@ -254,15 +258,17 @@ private slots:
             dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        QCOMPARE(area->isReadOnly(), bounded);
+        QCOMPARE(area->isReadOnly(), locked);
         if (edit == QLatin1String("typed"))
-            QCOMPARE(typed, !bounded);
-        if (edit.isEmpty() || bounded) {
+            QCOMPARE(typed, !locked);
+        if (edit.isEmpty() || locked) {
             QCOMPARE(dialog.html(), text);
         } else {
             QCOMPARE(dialog.html(), shown);
             QVERIFY(dialog.html() != text);
         }
+        // Nothing the display adds reaches what the editor gives back.
+        QVERIFY(!dialog.html().contains(QChar(0x200B)) && !dialog.html().contains(QChar(0x034F)));
     }
 
     // A text from outside is shown in the editor's own vocabulary, however
@@ -333,8 +339,8 @@ private slots:
             QStringLiteral("QCheckBox::indicator { height: 100%; width: 100%; }"
                            "QCheckBox::indicator:unchecked { image: url(:/svgicons/unchecked); }"
                            "QCheckBox::indicator:checked { image: url(:/svgicons/checked); }")));
-        QVERIFY(filled.styleSheet().contains(
-            QStringLiteral("QCheckBox::indicator:checked:disabled { image: url(:/svgicons/checked-disabled); }")));
+        QVERIFY(filled.styleSheet().contains(QStringLiteral(
+            "QCheckBox::indicator:checked:disabled { image: url(:/svgicons/checked-disabled); }")));
         StyledCheckBox fixed(false);
         QVERIFY(fixed.styleSheet().startsWith(
             QStringLiteral("QCheckBox::indicator { height: 20px; width: 40px; }")));
