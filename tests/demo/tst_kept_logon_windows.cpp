@@ -181,21 +181,7 @@ private slots:
     }
     void cleanup()
     {
-        KS::KsApplication* app = KS::KsApplication::instance();
-        for (KsMainWindow* window : QList<KsMainWindow*>(app->windows())) {
-            QList<KSUI::AnswerPageBase*> pages = window->answerWindows();
-            pages << window->answerPage();
-            for (KSUI::AnswerPageBase* page : qAsConst(pages)) {
-                if (auto* answer = qobject_cast<KSUI::AnswerPage*>(page))
-                    answer->qst().modified = false;
-            }
-            qDeleteAll(window->answerWindows());
-        }
-        CSessionManager::instance()->logout();
-        if (app->hasDataVault())
-            app->deleteDataVault();
-        for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
-            delete window;
+        KSTest::closeDemoWindows();
         m_server.reset();
     }
 

@@ -123,15 +123,7 @@ private slots:
     }
     void cleanup()
     {
-        KS::KsApplication* app = KS::KsApplication::instance();
-        for (KsMainWindow* window : QList<KsMainWindow*>(app->windows())) {
-            if (auto* answer = qobject_cast<KSUI::AnswerPage*>(window->answerPage()))
-                answer->qst().modified = false;
-        }
-        CSessionManager::instance()->logout();
-        app->deleteDataVault();
-        for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
-            delete window;
+        KSTest::closeDemoWindows();
         m_server.reset();
     }
 

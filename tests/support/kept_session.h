@@ -4,6 +4,8 @@
 // questionnaire of the demo's instance, the window's Home, and the end of the
 // session as the five-minute status check meets it.
 
+#include "answer/page/answer_page.h"
+#include "app/ks_application.h"
 #include "app/pages/home_page.h"
 #include "app/shell/ks_main_window.h"
 #include "protocol/session/session_manager.h"
@@ -49,4 +51,27 @@ inline void endSessionAtStatusCheck(StandInServer& server)
     QTimer::singleShot(0, qApp, [] { CSessionManager::instance()->statusController()->checkStatus(); });
 }
 
+// Ends a test of the demo's windows: what they hold is dropped unasked (a
+// changed questionnaire would ask at the logout), the session ends, and every
+// window goes with the answer windows it opened.
+inline void closeDemoWindows()
+{
+    KS::KsApplication* app = KS::KsApplication::instance();
+    for (KsMainWindow* window : QList<KsMainWindow*>(app->windows())) {
+        QList<KSUI::AnswerPageBase*> pages = window->answerWindows();
+        pages << window->answerPage();
+        for (KSUI::AnswerPageBase* page : qAsConst(pages)) {
+            if (auto* answer = qobject_cast<KSUI::AnswerPage*>(page))
+                answer->qst().modified = false;
+        }
+        qDeleteAll(window->answerWindows());
+    }
+    CSessionManager::instance()->logout();
+    if (app->hasDataVault())
+        app->deleteDataVault();
+    for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
+        delete window;
+}
+
 } // namespace KSTest
+

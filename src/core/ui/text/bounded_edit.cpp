@@ -25,11 +25,6 @@ const char kMarksRevision[] = "ksDisplayMarksRevision";
 // Qt shapes each run of one format apart, so a letter's thousands of marks
 // are shaped thirty at a time.
 constexpr int kShapedApart = QTextFormat::UserProperty + 0x4D4B;
-// Lines of a long plain text per block: building a document and laying it out
-// cost per block, and lines kept apart by line separators read back as lines.
-// A text of fewer lines keeps a block a line, as an editor makes it.
-constexpr int kLinesPerBlock = 100;
-constexpr int kBlocksKept = 1000;
 
 bool isDisplayMark(QChar c)
 {
@@ -83,19 +78,6 @@ void keepMarks(QTextDocument* document, const QString& source, const QString& sh
     }
     cursor.endEditBlock();
     document->setProperty(kMarksRevision, document->revision());
-}
-
-// The plain text's lines, kLinesPerBlock to a block, when it has many.
-QString inFewerBlocks(QString text)
-{
-    if (text.count(QLatin1Char('\n')) < kBlocksKept)
-        return text;
-    int lines = 0;
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\n') && ++lines % kLinesPerBlock != 0)
-            c = QChar::LineSeparator;
-    }
-    return text;
 }
 
 } // namespace

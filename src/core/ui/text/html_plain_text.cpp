@@ -109,4 +109,20 @@ QString plainTextOfHtml(const QString& html)
     return boundedPlainText(out.trimmed());
 }
 
+QString inFewerBlocks(QString text)
+{
+    // Building a document and laying it out cost per block; a text of fewer
+    // lines keeps a block a line, as an editor makes it.
+    constexpr int kLinesPerBlock = 100;
+    constexpr int kBlocksKept = 1000;
+    if (text.count(QLatin1Char('\n')) < kBlocksKept)
+        return text;
+    int lines = 0;
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') && ++lines % kLinesPerBlock != 0)
+            c = QChar::LineSeparator;
+    }
+    return text;
+}
+
 } // namespace KSUI

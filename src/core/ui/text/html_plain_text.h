@@ -25,4 +25,8 @@ QString boundedPlainText(const QString& text);
 // them; bounded as boundedPlainText.
 QString plainTextOfHtml(const QString& html);
 
+// A long plain text's lines a hundred to a block, kept apart by line
+// separators, which a document reads back as line breaks.
+QString inFewerBlocks(QString text);
+
 } // namespace KSUI

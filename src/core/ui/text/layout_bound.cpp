@@ -668,7 +668,7 @@ double boundLayout(QTextDocument& document)
     Bounder bounder(document);
     double height = -1;
     if (bounder.run() == Outcome::Plain)
-        document.setPlainText(plainTextOf(document));
+        document.setPlainText(inFewerBlocks(plainTextOf(document)));
     else
         height = bounder.height();
     document.setUndoRedoEnabled(undo);
