@@ -36,6 +36,7 @@
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -386,7 +387,7 @@ void KsApplication::openPendingFiles()
         return;
     // A box or a menu in front waits for its answer: the file opens once it is gone,
     // so that a hand-over never cuts into what the user is doing.
-    if (activeModalWidget() || activePopupWidget()) {
+    if (m_handedOverHolds > 0 || activeModalWidget() || activePopupWidget()) {
         QTimer::singleShot(kPendingFileRetryMs, this, &KsApplication::openPendingFiles);
         return;
     }
@@ -433,6 +434,8 @@ void KsApplication::handleKsProtocol(const QString& text)
 
 bool KsApplication::openTarget(KsMainWindow* window, const QString& target)
 {
+    holdHandedOverFiles(true);
+    const auto release = qScopeGuard([this] { holdHandedOverFiles(false); });
     if (!target.startsWith(QLatin1String("ks://")))
         return openFile(window, target);
     QString rest = target;

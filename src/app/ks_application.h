@@ -74,6 +74,10 @@ public:
     void registerWindow(KsMainWindow* window);
     // Opens a "ks://" link or a file path in the window; false when nothing was opened.
     bool openTarget(KsMainWindow* window, const QString& target);
+    // While held (counted), files handed over by later starts wait: one opened
+    // inside the loading of another, or before the first window is made, would
+    // find its page half made, or make a window of its own.
+    void holdHandedOverFiles(bool hold) { m_handedOverHolds += hold ? 1 : -1; }
     bool openFile(KsMainWindow* window, const QString& path);
     static bool checkQuestionnaireFile(const QString& path, bool& entityOption);
     static bool checkQuestionnaireData(const QByteArray& bytes, bool& entityOption);
@@ -143,6 +147,7 @@ private:
     QList<KsMainWindow*> m_windows;
     // Files handed over while the application was busy, oldest first.
     QStringList m_pendingFiles;
+    int m_handedOverHolds = 0;
     QTranslator m_appTranslator;
     QTranslator m_qtTranslator;
     QString m_language;

@@ -68,14 +68,122 @@ QByteArray readLineBy(QLocalSocket& socket, const QDeadlineTimer& deadline, qint
 }
 } // namespace
 
+// Takes hand-overs on a thread of its own: a later start waits on this thread
+// alone, never on a window's thread that is still starting or busy opening a
+// file. A stopped program stops this thread too, and a quitting one closes it.
+class SingleApplication::Listener : public QObject
+{
+public:
+    explicit Listener(SingleApplication* application) : m_application(application) {}
+
+    // Empty when listening, else why not.
+    QString listen(const QString& name)
+    {
+        // A socket file left by a crashed run is removed.
+        QLocalServer::removeServer(name);
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, &Listener::onNewConnection);
+        return m_server->listen(name) ? QString() : m_server->errorString();
+    }
+
+    // Closing removes the socket file by its name; the connections go with it.
+    void close()
+    {
+        delete m_server;
+        m_server = nullptr;
+    }
+
+private:
+    void onNewConnection()
+    {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            if (!peerIsSameUser(socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readForwarded(socket); });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (socket->bytesAvailable() > 0)
+                readForwarded(socket);
+        }
+    }
+
+    void readForwarded(QLocalSocket* socket)
+    {
+        if (socket->property("done").toBool())
+            return;
+        if (!socket->property("acknowledged").toBool()) {
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > kMaxArgumentBytes) {
+                    socket->setProperty("done", true);
+                    socket->abort();
+                }
+                return;
+            }
+            QByteArray line = socket->readLine(kMaxArgumentBytes + 1);
+            if (line.endsWith('\n'))
+                line.chop(1);
+            socket->setProperty("argument", QString::fromUtf8(line));
+            socket->setProperty("acknowledged", true);
+            socket->write(kAcknowledgement);
+        }
+        // A sender that gave up before the acknowledgement reached it never
+        // confirms: its request is dropped with its connection.
+        if (!socket->canReadLine()) {
+            if (socket->bytesAvailable() >= qint64(sizeof kConfirmation)) {
+                socket->setProperty("done", true);
+                socket->abort();
+            }
+            return;
+        }
+        socket->setProperty("done", true);
+        const QByteArray confirmation = socket->readLine(sizeof kConfirmation);
+        socket->disconnectFromServer();
+        if (confirmation != kConfirmation)
+            return;
+        const QString argument = socket->property("argument").toString();
+        // The request runs from the window thread's event loop, never inside the
+        // socket's own signal: opening a file may show a box.
+        SingleApplication* application = m_application;
+        QMetaObject::invokeMethod(
+            application, [application, argument] { application->deliver(argument); }, Qt::QueuedConnection);
+    }
+
+    SingleApplication* const m_application;
+    QLocalServer* m_server = nullptr;
+};
+
 SingleApplication::SingleApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 SingleApplication::~SingleApplication()
 {
     // The socket goes before the lock: closing removes the socket file by its
     // name, which a start that takes the lock next may already listen on.
-    delete m_server;
-    m_server = nullptr;
+    stopListening();
+}
+
+void SingleApplication::stopListening()
+{
+    if (!m_listenerThread)
+        return;
+    QMetaObject::invokeMethod(
+        m_listener, [listener = m_listener] { listener->close(); }, Qt::BlockingQueuedConnection);
+    m_listenerThread->quit();
+    m_listenerThread->wait();
+    delete m_listener;
+    m_listener = nullptr;
+    delete m_listenerThread;
+    m_listenerThread = nullptr;
+}
+
+void SingleApplication::deliver(const QString& argument)
+{
+    if (argument.isEmpty())
+        emit openNewWindow();
+    else
+        emit openNewFile(argument);
 }
 
 QString SingleApplication::defaultKey()
@@ -171,80 +279,25 @@ bool SingleApplication::claimPrimary(const QString& argument, const QString& key
             reportNotTaken(argument);
         return false;
     }
-    // A socket file left by a crashed run is removed.
-    QLocalServer::removeServer(name);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleApplication::onNewConnection);
+    stopListening();
+    m_listenerThread = new QThread;
+    m_listenerThread->setObjectName(QStringLiteral("hand-over"));
+    m_listener = new Listener(this);
+    m_listener->moveToThread(m_listenerThread);
+    m_listenerThread->start();
+    QString error;
+    QMetaObject::invokeMethod(
+        m_listener, [this, &name, &error] { error = m_listener->listen(name); },
+        Qt::BlockingQueuedConnection);
+    // A quitting program takes no more: a file handed over now would never open.
+    connect(this, &QCoreApplication::aboutToQuit, this, &SingleApplication::stopListening,
+            Qt::UniqueConnection);
     // A socket path past the system's length limit cannot listen: later starts
     // then fail to reach this process, and the log says why.
-    if (!m_server->listen(name))
-        qWarning().noquote()
-            << QStringLiteral("Later starts cannot reach this KSAnswer: %1").arg(m_server->errorString());
+    if (!error.isEmpty())
+        qWarning().noquote() << QStringLiteral("Later starts cannot reach this KSAnswer: %1").arg(error);
     m_primary = true;
     return true;
-}
-
-void SingleApplication::onNewConnection()
-{
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (!peerIsSameUser(socket)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readForwarded(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0)
-            readForwarded(socket);
-    }
-}
-
-void SingleApplication::readForwarded(QLocalSocket* socket)
-{
-    if (socket->property("done").toBool())
-        return;
-    if (!socket->property("acknowledged").toBool()) {
-        if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() > kMaxArgumentBytes) {
-                socket->setProperty("done", true);
-                socket->abort();
-            }
-            return;
-        }
-        QByteArray line = socket->readLine(kMaxArgumentBytes + 1);
-        if (line.endsWith('\n'))
-            line.chop(1);
-        socket->setProperty("argument", QString::fromUtf8(line));
-        socket->setProperty("acknowledged", true);
-        socket->write(kAcknowledgement);
-    }
-    // A sender that gave up before the acknowledgement reached it never
-    // confirms: its request is dropped with its connection.
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() >= qint64(sizeof kConfirmation)) {
-            socket->setProperty("done", true);
-            socket->abort();
-        }
-        return;
-    }
-    socket->setProperty("done", true);
-    const QByteArray confirmation = socket->readLine(sizeof kConfirmation);
-    socket->disconnectFromServer();
-    if (confirmation != kConfirmation)
-        return;
-    const QString argument = socket->property("argument").toString();
-    // The request runs from the event loop, never inside the socket's own signal:
-    // opening a file may show a box whose event loop deletes the socket.
-    QMetaObject::invokeMethod(
-        this,
-        [this, argument] {
-            if (argument.isEmpty())
-                emit openNewWindow();
-            else
-                emit openNewFile(argument);
-        },
-        Qt::QueuedConnection);
 }
 
 void SingleApplication::reportNotTaken(const QString& argument)

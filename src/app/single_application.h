@@ -5,9 +5,8 @@
 #include <memory>
 
 class QDeadlineTimer;
-class QLocalServer;
 class QLockFile;
-class QLocalSocket;
+class QThread;
 
 // Base of the application object. The first process of a user on a settings
 // folder holds a lock file and listens on a local socket of that user; a later
@@ -58,14 +57,17 @@ private:
         NotListening,
         NotTaken
     };
+    class Listener;
     static HandOver handOver(const QString& key, const QString& argument, const QDeadlineTimer& deadline);
-    void onNewConnection();
-    void readForwarded(QLocalSocket* socket);
+    void stopListening();
+    // Runs a confirmed request on the window thread.
+    void deliver(const QString& argument);
     // Tells a start's argument that no running process took: on stderr, and in
     // a box where a file or link was opened from the desktop.
     static void reportNotTaken(const QString& argument);
 
-    QLocalServer* m_server = nullptr;
+    Listener* m_listener = nullptr;
+    QThread* m_listenerThread = nullptr;
     std::unique_ptr<QLockFile> m_lock;
     bool m_primary = true;
     bool m_handedOver = false;

@@ -17,6 +17,7 @@
 #include "support/later_start.h"
 #include "support/package_builder.h"
 #include "support/protocol_env.h"
+#include "support/qst_package.h"
 #include "support/standin_server.h"
 #include "support/widget_env.h"
 #include "ui/kit/widgets/horizontal_padding_combo_box.h"
@@ -730,6 +731,48 @@ private slots:
         for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
             delete window;
         QCOMPARE(files.count(), 1);
+    }
+
+    // A file handed over while another opens, whose loading lets events through,
+    // waits for that opening to end, then opens after it in the same window.
+    void handOverWhileAFileOpensWaits()
+    {
+        // The answer page lets events through while it is made, as the real one does.
+        class Yielding : public KSUI::AnswerPageBase
+        {
+        public:
+            explicit Yielding(QWidget* parent) : AnswerPageBase(parent) { QCoreApplication::processEvents(); }
+        };
+        KSUI::setPageFactory<KSUI::AnswerPageBase>([](QWidget* parent) { return new Yielding(parent); });
+        const auto resetFactory = qScopeGuard([] { KSUI::setPageFactory<KSUI::AnswerPageBase>({}); });
+        KS::KsApplication* app = KS::KsApplication::instance();
+        auto* window = new KsMainWindow;
+        app->registerWindow(window);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("Opening.qstx"));
+        const QString second = dir.filePath(QStringLiteral("Handed over.qstx"));
+        for (const QString& path : {first, second}) {
+            KSTest::QstPackage package;
+            package.sheets({"First"}).props(QStringLiteral("version=\"8\" ppi=\"96\""));
+            QVERIFY(package.write(path));
+        }
+        bool opening = false;
+        bool deliveredInside = false;
+        QMetaObject::invokeMethod(
+            app,
+            [&] {
+                deliveredInside = opening;
+                emit app->openNewFile(second);
+            },
+            Qt::QueuedConnection);
+        opening = true;
+        QVERIFY(app->openTarget(window, first));
+        opening = false;
+        QCOMPARE(window->openedDocumentPath(), first);
+        QTRY_COMPARE(window->openedDocumentPath(), second);
+        QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
+        QVERIFY(deliveredInside);
+        delete window;
     }
 
     // A later start hands its file to the running window. A box that the hand-over

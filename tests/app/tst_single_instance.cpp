@@ -572,6 +572,26 @@ private slots:
         QVERIFY(KSTest::saveScreenshot(m_window, QStringLiteral("hand_over_opened")));
     }
 
+    // A program whose window thread is busy (still starting, or opening a large
+    // file) takes a later start's file all the same: the start never waits on
+    // that thread, and the file opens once the thread is free. Here the window
+    // thread answers nothing until the start has ended, past the start's
+    // deadline were it waiting on this thread.
+    void busyWindowThreadTakesTheFile()
+    {
+        const QString path =
+            writeFile(QStringLiteral("Busy.qstx"), PackageBuilder().add("Feuil1.xml", "<x/>").bytes());
+        QProcess later;
+        later.setProcessEnvironment(environmentWith());
+        later.setProcessChannelMode(QProcess::ForwardedChannels);
+        later.start(m_program, {path});
+        QVERIFY(later.waitForStarted(30000));
+        QVERIFY(later.waitForFinished(120000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->openedDocumentPath(), path, 20000);
+    }
+
     // A box in front: the second start still ends at once, the first one shows the
     // handed-over file's own box only after the user answered, and lives on.
     void busyFirstProcessIsNotHarmed()
