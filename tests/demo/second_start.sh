@@ -53,7 +53,15 @@ answers() { # log-file
   [ -n "$address" ] && timeout 5 bash -c "exec 3<>/dev/tcp/127.0.0.1/$address" 2>/dev/null
 }
 
+# A normal start says only what the script says: no warning of Qt's or of the program's.
+quiet_start() { # output-file
+  local other
+  other=$(grep -vE '^(run|ks-standin): ' "$1" || true)
+  [ -z "$other" ] || fail "the demo's start printed: $other"
+}
+
 start_demo "$WORK/first.out"
+quiet_start "$WORK/first.out"
 FIRST=$(program)
 grep -q "ks-standin: serving" "$DEMO/password.log" || fail "the password stand-in did not start"
 echo "kept" >"$DEMO/mark"
@@ -90,6 +98,7 @@ start_demo "$WORK/third.out"
 grep -q "starting the demo's server stand-ins" "$WORK/third.out" || fail "the start after the end did not start the demo"
 [ -f "$DEMO/mark" ] && fail "the start after the end kept the old folder"
 [ "$(windows)" -eq 1 ] || fail "the new demo shows $(windows) windows"
+quiet_start "$WORK/third.out"
 echo "session: the second start handed over and left the running demo alone"
 SESSION
 chmod +x "$WORK/session.sh"
