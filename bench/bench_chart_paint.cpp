@@ -2,6 +2,7 @@
 // laid out and painted into a 1,200 x 800 image; a clean repaint (the cached
 // pixmap); 100 tooltips. Qt Charts renders the same data into an image of the
 // same size in the same run, for comparison.
+#include "offscreen_main.h"
 #include "sheet/chart/chart.h"
 #include "sheet/chart/chart_part_reader.h"
 #include "sheet/workbook/sheet.h"
@@ -214,11 +215,4 @@ BENCHMARK(BM_QtChartsStackedAreas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurCleanRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OurTooltips)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+KS_OFFSCREEN_BENCHMARK_MAIN()

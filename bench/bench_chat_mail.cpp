@@ -4,8 +4,10 @@
 // characters, 256 KB of short lines (plain), 3,000 paragraphs (rich).
 #include "model/publication/ks_publication.h"
 #include "model/reply/answer_list.h"
+#include "offscreen_main.h"
 #include "pages/conversation/chat_item_widget.h"
 #include "pages/conversation/conversation_popup_frame.h"
+#include "support/chat_reply.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -26,11 +28,7 @@ void openChatMail(benchmark::State& state, const std::function<QString()>& body)
     QApplication::processEvents();
     for (auto _ : state) {
         KSUI::ConversationPopupFrame popup(&page);
-        KS::ReplyEntity entity;
-        KS::CKsChatItem chat(1);
-        chat.sentDate = QDateTime(QDate(2026, 3, 7), QTime(8, 0), Qt::UTC);
-        chat.bodyText = text;
-        entity.conversation = {chat};
+        const KS::ReplyEntity entity = KSTest::replyWithOneChat(text);
         popup.fill(&publication, {}, entity, false, &page);
         // What the event loop still has to do for it: layouts, the rows' sizes, paint.
         for (int i = 0; i < 20; ++i)
@@ -50,11 +48,4 @@ BENCHMARK_CAPTURE(openChatMail, paragraphs_3000, [] { return QStringLiteral("<p>
 BENCHMARK_CAPTURE(openChatMail, typical_line, [] { return QStringLiteral("Could you check question 12 and send the questionnaire again?"); })->Unit(benchmark::kMillisecond)->Iterations(3);
 // clang-format on
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+KS_OFFSCREEN_BENCHMARK_MAIN()

@@ -17,6 +17,7 @@
 // Counters: decodes in the timed part, and the growth of the peak resident
 // size over the case (building the fixture included).
 #include "core/ui/safe_text_document.h"
+#include "offscreen_main.h"
 #include "support/hostile_images.h"
 #include "support/picture_messages.h"
 
@@ -188,11 +189,4 @@ BENCHMARK(scroll)->Args({100, 2048})->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(hostile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(drawnBig)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+KS_OFFSCREEN_BENCHMARK_MAIN()

@@ -172,12 +172,10 @@ private slots:
     void init()
     {
         QString error;
-        m_server = KSTest::StandInScript::startDemo(&error);
+        m_server = KSTest::startDemoInstance(&error);
         QVERIFY2(m_server, qPrintable(error));
-        KSTest::registerDemoInstance(m_server->url());
         // The demo's questionnaire is meant for both accounts.
         m_server->script(1121, "OK\t1\t1");
-        KS::KsApplication::instance()->errorManager()->clear();
     }
     void cleanup()
     {

@@ -116,10 +116,8 @@ private slots:
     void init()
     {
         QString error;
-        m_server = KSTest::StandInScript::startDemo(&error);
+        m_server = KSTest::startDemoInstance(&error);
         QVERIFY2(m_server, qPrintable(error));
-        KSTest::registerDemoInstance(m_server->url());
-        KS::KsApplication::instance()->errorManager()->clear();
     }
     void cleanup()
     {

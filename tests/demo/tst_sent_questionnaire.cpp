@@ -55,12 +55,10 @@ private slots:
     void init()
     {
         QString error;
-        m_server = KSTest::StandInScript::startDemo(&error);
+        m_server = KSTest::startDemoInstance(&error);
         QVERIFY2(m_server, qPrintable(error));
         // The answers go to the stand-in's web component.
         m_server->script(10, "OK");
-        KSTest::registerDemoInstance(m_server->url());
-        KS::KsApplication::instance()->errorManager()->clear();
     }
     void cleanup()
     {

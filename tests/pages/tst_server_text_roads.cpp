@@ -16,6 +16,7 @@
 #include "pages/notifications/notification_widget.h"
 #include "pages/pages_fixture.h"
 #include "sheet/io/cell_comment.h"
+#include "support/chat_reply.h"
 #include "support/plain_bodies.h"
 #include "support/returns_within.h"
 #include "support/xml_tree.h"
@@ -242,11 +243,7 @@ private:
         page.resize(1100, 760);
         page.show();
         KSUI::ConversationPopupFrame popup(&page);
-        KS::ReplyEntity entity;
-        KS::CKsChatItem chat(1);
-        chat.sentDate = QDateTime(QDate(2026, 3, 7), QTime(8, 0), Qt::UTC);
-        chat.bodyText = body;
-        entity.conversation = {chat};
+        const KS::ReplyEntity entity = KSTest::replyWithOneChat(body);
         popup.fill(&publication, {}, entity, false, &page);
         const QRect inside = page.rect().adjusted(10, 10, -10, -10);
         QListWidget* list = popup.conversationWidget();

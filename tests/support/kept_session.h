@@ -10,11 +10,15 @@
 #include "app/shell/ks_main_window.h"
 #include "protocol/session/session_manager.h"
 #include "qst/package/qst_document.h"
+#include "support/demo_windows.h"
 #include "support/qst_package.h"
+#include "support/standin_script.h"
 #include "support/standin_server.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <memory>
 
 namespace KSTest {
 
@@ -34,6 +38,18 @@ inline bool writeDemoQuestionnaire(const QString& path)
     KS::CQst document;
     QString error;
     return document.load(path, error) == 0 && document.save(path) == 0;
+}
+
+// A demo stand-in of the test's own, registered as the demo's instance, with no
+// error left from the test before; null when it did not start (error says why).
+inline std::unique_ptr<StandInServer> startDemoInstance(QString* error)
+{
+    std::unique_ptr<StandInServer> server = StandInScript::startDemo(error);
+    if (server) {
+        registerDemoInstance(server->url());
+        KS::KsApplication::instance()->errorManager()->clear();
+    }
+    return server;
 }
 
 // The Home the window shows; null when it shows another page.
@@ -74,4 +90,3 @@ inline void closeDemoWindows()
 }
 
 } // namespace KSTest
-

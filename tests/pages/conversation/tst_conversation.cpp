@@ -12,6 +12,7 @@
 #include "pages/conversation/chat_item_widget.h"
 #include "pages/conversation/conversation_popup_frame.h"
 #include "pages/page_common.h"
+#include "support/chat_reply.h"
 #include "support/drawn_picture.h"
 #include "support/hostile_images.h"
 #include "support/warning_watch.h"
@@ -58,6 +59,18 @@ KS::ReplyRecord makeRecord(qint64 answerId, qint8 status, const QString& sent)
     r.hasAnswerViewRight = true;
     r.hasCloseQuestionnaireRight = true;
     r.axisValues = {{QStringLiteral("Paris"), 8}, {QStringLiteral("North"), 4}};
+    return r;
+}
+
+// A record of the manager's own, validated the day after it was sent, with the
+// comment or the validation comment given.
+KS::ReplyRecord commentedRecord(qint64 answerId, bool validation, const QString& comment)
+{
+    KS::ReplyRecord r = makeRecord(answerId, 1, "2026-03-02T09:30:00");
+    r.validator = QStringLiteral("manager");
+    r.validationTime = r.answerSentDate.addDays(1);
+    r.effectiveAddress = QStringLiteral("manager@example.org");
+    (validation ? r.validationComment : r.comment) = comment;
     return r;
 }
 
@@ -725,12 +738,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, code);
         loginAs(2);
-        KS::ReplyRecord r = makeRecord(61, 1, "2026-03-02T09:30:00");
-        r.validator = QStringLiteral("manager");
-        r.validationTime = r.answerSentDate.addDays(1);
-        r.effectiveAddress = QStringLiteral("manager@example.org");
-        (validation ? r.validationComment : r.comment) = comment;
-        AnswerItemWidget card(makeEntry(r, validation, true), true);
+        AnswerItemWidget card(makeEntry(commentedRecord(61, validation, comment), validation, true), true);
         QVERIFY(card.editCommentButton());
         server().script(code, "OK\t1");
         QStringList started;
@@ -811,12 +819,7 @@ private slots:
         QFETCH(QString, comment);
         QFETCH(bool, editable);
         const int code = validation ? 1072 : 1136;
-        KS::ReplyRecord r = makeRecord(62, 1, "2026-03-02T09:30:00");
-        r.validator = QStringLiteral("manager");
-        r.validationTime = r.answerSentDate.addDays(1);
-        r.effectiveAddress = QStringLiteral("manager@example.org");
-        (validation ? r.validationComment : r.comment) = comment;
-        AnswerItemWidget card(makeEntry(r, validation, true), true);
+        AnswerItemWidget card(makeEntry(commentedRecord(62, validation, comment), validation, true), true);
         QVERIFY(card.editCommentButton());
         server().script(code, "OK\t1");
         const QString typed = QStringLiteral(" ok");
@@ -1106,11 +1109,7 @@ private slots:
         page.resize(1100, 760);
         page.show();
         KSUI::ConversationPopupFrame popup(&page);
-        KS::ReplyEntity entity;
-        KS::CKsChatItem chat(1);
-        chat.sentDate = QDateTime(QDate(2026, 3, 7), QTime(8, 0), Qt::UTC);
-        chat.bodyText = body;
-        entity.conversation = {chat};
+        const KS::ReplyEntity entity = KSTest::replyWithOneChat(body);
         popup.fill(&publication, tileColumns(), entity, false, &page);
         QListWidget* list = popup.conversationWidget();
         auto* card = qobject_cast<KSUI::ChatItemWidget*>(list->itemWidget(list->item(0)));
