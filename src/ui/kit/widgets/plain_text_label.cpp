@@ -3,10 +3,12 @@
 #include "core/ui/text/bounded_edit.h"
 #include "ui/kit/widgets/extended_label.h"
 
+#include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cmath>
 
 namespace KSUI {
@@ -30,9 +32,34 @@ PlainTextLabel::PlainTextLabel(QWidget* parent) : ShownPlainTextEdit(parent)
 
 void PlainTextLabel::setText(const QString& text)
 {
+    // A text that looks taller than the label shows gets the bar before it is
+    // laid out: laid out first without it, a long line would be laid out
+    // again, whole, at the width the bar leaves. A wrong look costs only a
+    // second layout, as any text had before; fitHeight() decides the bar.
+    if (isVisible() && looksTaller(text))
+        showBar();
     setBoundedPlainText(this, text);
     m_measuredWidth = -1;
     fitHeight();
+}
+
+bool PlainTextLabel::looksTaller(const QString& text) const
+{
+    const QFontMetricsF metrics(font());
+    const qreal width = std::max(1, viewport()->width());
+    const qreal lines = text.count(QLatin1Char('\n')) + 1 + text.size() * metrics.averageCharWidth() / width;
+    return lines * metrics.lineSpacing() > ExtendedLabel::kMaxShownHeight;
+}
+
+void PlainTextLabel::showBar()
+{
+    const int before = height();
+    m_holdFit = true;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFixedHeight(ExtendedLabel::kMaxShownHeight);
+    m_holdFit = false;
+    if (height() != before)
+        emit resized();
 }
 
 QString PlainTextLabel::text() const
@@ -57,7 +84,7 @@ void PlainTextLabel::fitHeight()
     // Measured once shown, at the width it is shown at: a long block costs
     // its layout at each width.
     const int width = viewport()->width();
-    if (!isVisible() || width == m_measuredWidth)
+    if (m_holdFit || !isVisible() || width == m_measuredWidth)
         return;
     m_measuredWidth = width;
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());

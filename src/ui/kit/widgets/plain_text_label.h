@@ -28,8 +28,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool looksTaller(const QString& text) const;
+    void showBar();
     void fitHeight();
     int m_measuredWidth = -1;
+    // The bar is being put on before a text: its height is not the text's yet.
+    bool m_holdFit = false;
 };
 
 } // namespace KSUI
