@@ -32,10 +32,10 @@ PlainTextLabel::PlainTextLabel(QWidget* parent) : ShownPlainTextEdit(parent)
 
 void PlainTextLabel::setText(const QString& text)
 {
-    // A text that looks taller than the label shows gets the bar before it is
-    // laid out: laid out first without it, a long line would be laid out
-    // again, whole, at the width the bar leaves. A wrong look costs only a
-    // second layout, as any text had before; fitHeight() decides the bar.
+    // A text with a line that looks taller than the label shows gets the bar
+    // before it is laid out: laid out first without it, the line would be
+    // laid out again, whole, at the width the bar leaves. A wrong look costs
+    // only a second layout, as any text had before; fitHeight() decides.
     if (isVisible() && looksTaller(text))
         showBar();
     setBoundedPlainText(this, text);
@@ -45,9 +45,17 @@ void PlainTextLabel::setText(const QString& text)
 
 bool PlainTextLabel::looksTaller(const QString& text) const
 {
+    // Qt lays out short lines only as far as they are shown, a line whole.
+    int longest = 0;
+    for (int start = 0; start < text.size();) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
     const QFontMetricsF metrics(font());
-    const qreal width = std::max(1, viewport()->width());
-    const qreal lines = text.count(QLatin1Char('\n')) + 1 + text.size() * metrics.averageCharWidth() / width;
+    const qreal lines = longest * metrics.averageCharWidth() / std::max(1, viewport()->width());
     return lines * metrics.lineSpacing() > ExtendedLabel::kMaxShownHeight;
 }
 

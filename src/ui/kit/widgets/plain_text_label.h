@@ -28,6 +28,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether a line of the text looks taller than the label shows, by its
+    // characters: a look, right for ordinary text.
     bool looksTaller(const QString& text) const;
     void showBar();
     void fitHeight();

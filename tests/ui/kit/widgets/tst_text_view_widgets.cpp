@@ -190,10 +190,10 @@ private slots:
         QVERIFY(resized.count() >= 1);
     }
 
-    // A text that looks taller than the label shows gets the bar before its
-    // layout; whatever the look, the label ends as one given the text before
-    // it was shown: the same height, the bar only when the text needs it, the
-    // text whole.
+    // A text with a line that looks taller than the label shows gets the bar
+    // before its layout; whatever the look, the label ends as one given the
+    // text before it was shown: the same height, the bar only when the text
+    // needs it, the text whole.
     void plainTextLabelFitsItsText_data()
     {
         QTest::addColumn<QString>("text");
