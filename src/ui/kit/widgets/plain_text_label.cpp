@@ -45,14 +45,18 @@ void PlainTextLabel::setText(const QString& text)
 
 bool PlainTextLabel::looksTaller(const QString& text) const
 {
-    // Qt lays out short lines only as far as they are shown, a line whole.
+    // Qt lays out short lines only as far as they are shown, a line whole;
+    // marks that stack on a letter take no room of their own.
     int longest = 0;
-    for (int start = 0; start < text.size();) {
-        int end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = text.size();
-        longest = std::max(longest, end - start);
-        start = end + 1;
+    int room = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            room = 0;
+            continue;
+        }
+        const QChar::Category category = c.category();
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
+            longest = std::max(longest, ++room);
     }
     const QFontMetricsF metrics(font());
     const qreal lines = longest * metrics.averageCharWidth() / std::max(1, viewport()->width());

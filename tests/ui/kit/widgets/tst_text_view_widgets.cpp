@@ -204,6 +204,7 @@ private slots:
         QTest::newRow("bidi controls 100 KB")                << bidi.repeated(10000)                   << true;
         QTest::newRow("131,072 short lines")                 << QString("x\n").repeated(131072)        << true;
         QTest::newRow("letter with 130,000 combining marks") << "a" + QString(130000, QChar(0x0301))   << false;
+        QTest::newRow("130,000 zero-width spaces")           << "a" + QString(130000, QChar(0x200B)) + "b" << false;
         // clang-format on
     }
     void plainTextLabelFitsItsText()
