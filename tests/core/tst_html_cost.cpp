@@ -84,6 +84,48 @@ private slots:
         label.setHtml(KSUI::layoutBoundedHtml(body + KSTest::bodyMarker()));
         QCOMPARE(label.toPlainText().count(QLatin1Char('x')), cells);
     }
+
+    // Each line of preformatted text is a block to Qt's reader: past what it
+    // reads in time, the body goes to the plain road unread.
+    void preformattedLinesCounted_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("unreadable");
+        const QString lines = repeated("x\n", 20000);
+        // clang-format off
+        QTest::newRow("20,000 lines")                 << "<pre>" + lines + "</pre>"                  << true;
+        QTest::newRow("131,000 lines")                << "<pre>" + repeated("x\n", 131000) + "</pre>" << true;
+        QTest::newRow("unclosed")                     << "<p>a</p><pre>" + lines                     << true;
+        QTest::newRow("tag in capitals")              << "<PRE>" + lines + "</PRE>"                  << true;
+        QTest::newRow("inner one closed")             << "<pre><pre>x</pre>" + lines + "</pre>"      << true;
+        QTest::newRow("10,000 lines")                 << "<pre>" + repeated("x\n", 10000) + "</pre>" << false;
+        QTest::newRow("lines after it closed")        << "<pre>x</pre>" + lines                      << false;
+        QTest::newRow("lines in a paragraph")         << "<p>" + lines + "</p>"                      << false;
+        QTest::newRow("word pre in a value")          << "<p title=\"<pre>\">" + lines + "</p>"    << false;
+        // clang-format on
+    }
+    void preformattedLinesCounted()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, unreadable);
+        QCOMPARE(KSUI::scanHtmlCost(body).unreadable, unreadable);
+    }
+
+    // Shown as plain text unread, every line is there as Qt reads it, tabs
+    // and empty lines too, and the text read back is Qt's reading.
+    void preformattedLinesShownWhole()
+    {
+        QString lines;
+        for (int line = 0; line < 20000; ++line)
+            lines += QStringLiteral("%1\tline\n%2").arg(line).arg(line % 100 == 0 ? "\n" : "");
+        const QString body = "<p>Log:</p><pre>\n" + lines + "</pre><p>end</p>";
+        QTextDocument qt;
+        qt.setHtml(body);
+        QTextEdit details;
+        KSUI::setBoundedHtml(&details, body);
+        QCOMPARE(details.toPlainText(), qt.toPlainText());
+        QCOMPARE(KSUI::shownSourceText(*details.document()), qt.toPlainText());
+    }
 };
 
 QTEST_MAIN(TestHtmlCost)

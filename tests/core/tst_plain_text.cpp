@@ -300,6 +300,31 @@ private slots:
         QCOMPARE(qtReading(html), shown);
     }
 
+    // Preformatted text keeps its lines and tabs, as Qt reads it.
+    void preformattedReadAsQtReadsIt_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        QTest::newRow("lines, tabs and returns")  << "<pre>a\r\nb\tc\n\nd</pre>"            << "a\nb\tc\n\nd";
+        QTest::newRow("break after the tag")      << "<pre>\nx\ny\n</pre>"                  << "x\ny";
+        QTest::newRow("text around")              << "a<pre>x\ny</pre>b\nc"                  << "a\nx\ny\nb c";
+        QTest::newRow("elements inside")          << "<pre>a<b>x\ny</b>\nz</pre>"            << "ax\ny\nz";
+        QTest::newRow("nested, closed one by one") << "<pre><pre>a\nb</pre>c\nd</pre>e\nf"  << "a\nb\nc\nd\ne f";
+        QTest::newRow("empty lines at the end")   << "<pre>x\n\n</pre>y"                    << "x\n\ny";
+        QTest::newRow("tag in capitals")          << "<PRE>x\ny</PRE>z\nw"                  << "x\ny\nz w";
+        // clang-format on
+    }
+    void preformattedReadAsQtReadsIt()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(plainTextOfHtml(html), shown);
+        QTextDocument document;
+        document.setHtml(html);
+        QCOMPARE(document.toPlainText(), shown);
+    }
+
     // Each '&' looks no further than the longest name Qt reads.
     void ampersandsReadInLinearTime_data()
     {

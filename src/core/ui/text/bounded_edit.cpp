@@ -6,9 +6,11 @@
 
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QVector>
 
 #include <algorithm>
@@ -80,6 +82,20 @@ void keepMarks(QTextDocument* document, const QString& source, const QString& sh
     document->setProperty(kMarksRevision, document->revision());
 }
 
+// A long block keeps its glyphs once laid out. Qt otherwise drops them after
+// the layout and shapes the whole block again at every paint: a long line of
+// many bidi runs costs as much to paint as to lay out. A short block is
+// shaped again in no time, and its glyphs would outweigh its text.
+constexpr int kKeptGlyphs = 4096;
+
+void keepGlyphs(QTextDocument* document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.length() > kKeptGlyphs)
+            block.layout()->setCacheEnabled(true);
+    }
+}
+
 } // namespace
 
 void setBoundedHtml(QTextEdit* edit, const QString& html)
@@ -88,6 +104,7 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     const HtmlCost cost = scanHtmlCost(html);
     if (cost.cheap) {
         edit->setHtml(html);
+        keepGlyphs(document);
         document->setProperty(kMarksProperty, QVariant());
         return;
     }
@@ -104,6 +121,7 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     const QString read = document->toPlainText();
     boundLayout(*document);
     keepMarks(document, read, document->toPlainText());
+    keepGlyphs(document);
     // What the bound changed is not the user's, and the cursor starts where
     // it does for any text set.
     document->setModified(false);
@@ -121,6 +139,7 @@ void setBoundedPlainText(QTextEdit* edit, const QString& text)
     document->setPageSize(QSizeF(0, 0));
     edit->setPlainText(inFewerBlocks(shown));
     keepMarks(document, text, shown);
+    keepGlyphs(document);
     document->setModified(false);
     document->setPageSize(page);
 }
@@ -140,6 +159,7 @@ void setBoundedPlainText(QPlainTextEdit* edit, const QString& text)
     cursor.setCharFormat(QTextCharFormat());
     cursor.insertText(inFewerBlocks(shown));
     keepMarks(document, text, shown);
+    keepGlyphs(document);
     cursor.endEditBlock();
     document->setUndoRedoEnabled(undo);
     document->setModified(false);

@@ -56,6 +56,9 @@ constexpr double kMaxReadMatches = 200000;
 constexpr double kMaxReadCellText = 262144;
 // Qt's reader copies what it has read of a block at each forced break.
 constexpr int kMaxReadBreaks = 8192;
+// Qt's reader makes a block of each line of preformatted text, and the bound
+// goes over each: 131,000 lines take most of a second before any layout.
+constexpr int kMaxReadPreLines = 16384;
 
 bool isSpace(QChar c)
 {
@@ -293,6 +296,8 @@ struct Reading
     int cells = 0;
     int rows = 0;
     int breaks = 0;
+    // New lines inside "pre" elements, each a block of its own to Qt.
+    int preLines = 0;
     int items = 0;
     int span = 0;
     int elements = 0;
@@ -320,10 +325,15 @@ Reading readingOf(const QString& html)
     };
     int depth = 0;
     int commas = 0;
+    int pre = 0;
     for (int i = 0; i < n && reading.grid <= LayoutBound::kMaxTableCost; ++i) {
         if (p[i] != QLatin1Char('<') && !tables.empty())
             tables.back().text(1);
         switch (p[i].unicode()) {
+        case '\n':
+            if (pre > 0)
+                ++reading.preLines;
+            break;
         case '<': {
             ++reading.elements;
             commas = 0;
@@ -341,8 +351,12 @@ Reading readingOf(const QString& html)
                 }
                 if (name.is("table") && !tables.empty())
                     closeTable();
+                else if (pre > 0 && name.is("pre"))
+                    --pre;
                 break;
             }
+            if (name.text[0] == 'p' && name.is("pre"))
+                ++pre;
             if (name.is("table")) {
                 tables.emplace_back(int(tables.size()) + 1);
             } else if (name.isAny({"tr", "td", "th"})) {
@@ -414,7 +428,7 @@ public:
         cost.unreadable = reading.depth > kMaxReadDepth || reading.cells > kMaxReadCells ||
                           reading.span > kMaxReadSpan || reading.grid > LayoutBound::kMaxTableCost ||
                           reading.narrowText > kMaxReadCellText || reading.breaks > kMaxReadBreaks ||
-                          reading.items > kMaxReadItems ||
+                          reading.preLines > kMaxReadPreLines || reading.items > kMaxReadItems ||
                           double(reading.elements) * reading.rules > kMaxReadMatches;
         if (cost.unreadable || reading.depth > kCheapDepth || reading.cells > kCheapCells ||
             reading.span > LayoutBound::kMaxSpan)

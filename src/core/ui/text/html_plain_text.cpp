@@ -62,6 +62,9 @@ QString plainTextOfHtml(const QString& html)
         if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
             out += QLatin1Char('\n');
     };
+    // Inside "pre" elements, as Qt reads them: lines and tabs kept, carriage
+    // returns dropped.
+    int pre = 0;
     while (i < n) {
         const QChar c = html[i];
         if (c == QLatin1Char('&')) {
@@ -71,9 +74,11 @@ QString plainTextOfHtml(const QString& html)
             continue;
         }
         if (c != QLatin1Char('<')) {
-            out += c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t')
-                       ? QChar(QLatin1Char(' '))
-                       : c;
+            const bool space = c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+            if (!space || (pre > 0 && c != QLatin1Char('\r')))
+                out += c;
+            else if (pre == 0)
+                out += QLatin1Char(' ');
             ++i;
             continue;
         }
@@ -99,6 +104,19 @@ QString plainTextOfHtml(const QString& html)
                     break;
             }
             continue;
+        }
+        if (nameIsOneOf(name, {"pre"})) {
+            if (opening) {
+                ++pre;
+                // The line break right after the tag is not shown.
+                int next = i;
+                while (next < n && html[next] == QLatin1Char('\r'))
+                    ++next;
+                if (next < n && html[next] == QLatin1Char('\n'))
+                    i = next + 1;
+            } else if (pre > 0) {
+                --pre;
+            }
         }
         if (opening && nameIsOneOf(name, {"td", "th"}))
             out += QLatin1Char(' ');

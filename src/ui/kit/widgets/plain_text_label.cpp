@@ -3,10 +3,12 @@
 #include "core/ui/text/bounded_edit.h"
 #include "ui/kit/widgets/extended_label.h"
 
+#include <QFontMetricsF>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cmath>
 
 namespace KSUI {
@@ -30,9 +32,46 @@ PlainTextLabel::PlainTextLabel(QWidget* parent) : ShownPlainTextEdit(parent)
 
 void PlainTextLabel::setText(const QString& text)
 {
+    // A text with a line that looks taller than the label shows gets the bar
+    // before it is laid out: laid out first without it, the line would be
+    // laid out again, whole, at the width the bar leaves. A wrong look costs
+    // only a second layout, as any text had before; fitHeight() decides.
+    if (isVisible() && looksTaller(text))
+        showBar();
     setBoundedPlainText(this, text);
     m_measuredWidth = -1;
     fitHeight();
+}
+
+bool PlainTextLabel::looksTaller(const QString& text) const
+{
+    // Qt lays out short lines only as far as they are shown, a line whole;
+    // marks that stack on a letter take no room of their own.
+    int longest = 0;
+    int room = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            room = 0;
+            continue;
+        }
+        const QChar::Category category = c.category();
+        if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
+            longest = std::max(longest, ++room);
+    }
+    const QFontMetricsF metrics(font());
+    const qreal lines = longest * metrics.averageCharWidth() / std::max(1, viewport()->width());
+    return lines * metrics.lineSpacing() > ExtendedLabel::kMaxShownHeight;
+}
+
+void PlainTextLabel::showBar()
+{
+    const int before = height();
+    m_holdFit = true;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFixedHeight(ExtendedLabel::kMaxShownHeight);
+    m_holdFit = false;
+    if (height() != before)
+        emit resized();
 }
 
 QString PlainTextLabel::text() const
@@ -57,7 +96,7 @@ void PlainTextLabel::fitHeight()
     // Measured once shown, at the width it is shown at: a long block costs
     // its layout at each width.
     const int width = viewport()->width();
-    if (!isVisible() || width == m_measuredWidth)
+    if (m_holdFit || !isVisible() || width == m_measuredWidth)
         return;
     m_measuredWidth = width;
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());

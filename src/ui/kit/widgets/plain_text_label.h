@@ -28,8 +28,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Whether a line of the text looks taller than the label shows, by its
+    // characters: a look, right for ordinary text.
+    bool looksTaller(const QString& text) const;
+    void showBar();
     void fitHeight();
     int m_measuredWidth = -1;
+    // The bar is being put on before a text: its height is not the text's yet.
+    bool m_holdFit = false;
 };
 
 } // namespace KSUI

@@ -12,12 +12,14 @@
 #include "ui/kit/widgets/extended_label.h"
 #include "ui/kit/widgets/kpi_list_widget.h"
 #include "ui/kit/widgets/model_name_line_edit.h"
+#include "ui/kit/widgets/plain_text_label.h"
 #include "ui/kit/widgets/tree_widget.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -186,6 +188,57 @@ private slots:
         label.setHtml("<p>one</p><p>two</p><p>three</p>");
         QVERIFY(label.height() > oneLine);
         QVERIFY(resized.count() >= 1);
+    }
+
+    // A text with a line that looks taller than the label shows gets the bar
+    // before its layout; whatever the look, the label ends as one given the
+    // text before it was shown: the same height, the bar only when the text
+    // needs it, the text whole.
+    void plainTextLabelFitsItsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolls");
+        const QString bidi = QStringLiteral("a\u202Eb\u202Cc\u2067d\u2069\u200Fe\u200E");
+        // clang-format off
+        QTest::newRow("a line")                              << "one line of text"                     << false;
+        QTest::newRow("bidi controls 100 KB")                << bidi.repeated(10000)                   << true;
+        QTest::newRow("131,072 short lines")                 << QString("x\n").repeated(131072)        << true;
+        QTest::newRow("letter with 130,000 combining marks") << "a" + QString(130000, QChar(0x0301))   << false;
+        QTest::newRow("130,000 zero-width spaces")           << "a" + QString(130000, QChar(0x200B)) + "b" << false;
+        // clang-format on
+    }
+    void plainTextLabelFitsItsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, scrolls);
+        QWidget card;
+        card.resize(300, ExtendedLabel::kMaxShownHeight + 100);
+        PlainTextLabel shown(&card);
+        shown.resize(300, 40);
+        PlainTextLabel before(&card);
+        before.resize(300, 40);
+        before.move(0, 50);
+        before.hide();
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QSignalSpy resized(&shown, &PlainTextLabel::resized);
+        const int initial = shown.height();
+        shown.setText(text);
+        before.setText(text);
+        before.show();
+        QCOMPARE(shown.verticalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(before.verticalScrollBar()->isVisible(), scrolls);
+        QCOMPARE(shown.height(), before.height());
+        if (scrolls)
+            QCOMPARE(shown.height(), ExtendedLabel::kMaxShownHeight);
+        // Its card hears of every new height.
+        QVERIFY(shown.height() == initial || !resized.isEmpty());
+        QCOMPARE(shown.text(), text);
+        // The bar put on early does not stay for a short text after.
+        shown.setText(QStringLiteral("one line"));
+        before.setText(QStringLiteral("one line"));
+        QVERIFY(!shown.verticalScrollBar()->isVisible());
+        QCOMPARE(shown.height(), before.height());
     }
 
     void dragableTreeCursor()
