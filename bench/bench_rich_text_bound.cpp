@@ -91,7 +91,15 @@ void show(benchmark::State& state, const QString& body)
     state.counters["KB"] = body.size() / 1024.0;
 }
 
-// A plain text's label, shown once: each run gives it a new text and paints it.
+// What a screen shows of a label, at most: a window paints only its exposed
+// part, never a label's whole height of tens of thousands of pixels at once.
+void paintShown(QWidget& label)
+{
+    label.grab(QRect(0, 0, label.width(), qMin(label.height(), 2160)));
+}
+
+// A plain text's label, shown once: each run gives it a new text and paints
+// what a screen shows of it.
 void plainLabel(benchmark::State& state, const QString& text)
 {
     KSUI::PlainTextLabel label;
@@ -100,7 +108,7 @@ void plainLabel(benchmark::State& state, const QString& text)
     QApplication::processEvents();
     for (auto _ : state) {
         label.setText(text);
-        label.grab();
+        paintShown(label);
         benchmark::DoNotOptimize(label.height());
     }
     state.counters["height"] = label.height();
@@ -115,7 +123,7 @@ void chatLabel(benchmark::State& state, const QString& text)
     QApplication::processEvents();
     for (auto _ : state) {
         KSUI::setSafeRichText(&label, text);
-        label.grab();
+        paintShown(label);
         benchmark::DoNotOptimize(label.height());
     }
     state.counters["height"] = label.document()->size().height();
