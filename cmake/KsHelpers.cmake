@@ -30,13 +30,26 @@ function(ks_add_library target folder)
   endif()
 endfunction()
 
+# Gives the ctest entry <entry> of a test named in KS_LONG_TESTS (longest first,
+# tests/CMakeLists.txt) a cost that falls with its place in the list: a run
+# without times of its own starts the longest tests first, in that order.
+function(ks_long_test_cost entry test)
+  list(FIND KS_LONG_TESTS ${test} place)
+  if(place GREATER -1)
+    list(LENGTH KS_LONG_TESTS count)
+    math(EXPR cost "100 + ${count} - ${place}")
+    set_tests_properties(${entry} PROPERTIES COST ${cost})
+  endif()
+endfunction()
+
 # ks_add_test(<source tst_x.cpp> [LIBS <libs...>] [SOURCES <extra...>]
 #             [DEFINITIONS <defs...>])
 # Registers a QtTest with CTest, run offscreen under a fixed locale. The tests of
 # one top folder under tests/ share one executable, <folder>_tests (one link and
 # one moc pass per folder, not per test); the ctest name stays <folder>_<name>
 # (sheet_tst_value for tests/sheet/value/tst_value.cpp) and is the executable's
-# first argument. DEFINITIONS apply to this test's source only.
+# first argument; a test in KS_SLICED_TESTS is the entries <name>_<k>of<n>.
+# DEFINITIONS apply to this test's source only.
 function(ks_add_test source)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;DEFINITIONS" ${ARGN})
   get_filename_component(name "${source}" NAME_WE)
@@ -95,30 +108,52 @@ function(ks_add_test source)
   if(ARG_DEFINITIONS)
     set_property(SOURCE "${source}" TARGET_DIRECTORY ${exe} APPEND PROPERTY COMPILE_DEFINITIONS ${ARG_DEFINITIONS})
   endif()
-  add_test(NAME ${test} COMMAND ${exe} ${test})
-  if(test IN_LIST KS_LONG_TESTS)
-    set_tests_properties(${test} PROPERTIES COST 100)
+  # A sliced test is several entries of one test, each with its share of the
+  # rows (KS_SLICED_TESTS in tests/CMakeLists.txt).
+  set(entries ${test})
+  set(slice_env "")
+  set(slices 0)
+  foreach(sliced IN LISTS KS_SLICED_TESTS)
+    if(sliced MATCHES "^${test}=([0-9]+)$")
+      set(slices ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(slices GREATER 1)
+    set_property(GLOBAL APPEND PROPERTY KS_SLICED_DONE "${test}=${slices}")
+    set(entries "")
+    foreach(k RANGE 1 ${slices})
+      list(APPEND entries ${test}_${k}of${slices})
+    endforeach()
   endif()
-  # Tests run in parallel: each gets its own home, settings, data and cache
-  # folders, so that one test's settings or log files never reach another (Qt's
-  # test mode keeps its settings under the home folder).
-  set(home "${PROJECT_BINARY_DIR}/test-home/${test}")
-  file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
   # The product log and the single-instance socket live in the temporary
   # folder: one per test too, under a short path (socket names are limited)
   # that differs between build trees.
   string(MD5 tree "${PROJECT_BINARY_DIR}")
   string(SUBSTRING "${tree}" 0 8 tree)
-  set(temp "/tmp/ks-test-${tree}/${test}")
-  file(MAKE_DIRECTORY "${temp}")
-  # The time-out only catches a hung test: on a machine loaded two or three
-  # times over its cores the longest tests run for several minutes. QtTest's
-  # own limit on one test function (five minutes) is lifted to the same: a
-  # function that paints large pictures in the sanitizer build can pass it
-  # on a loaded machine without hanging.
-  set_tests_properties(${test} PROPERTIES
-    TIMEOUT 1200
-    ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=1200000;HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  set(k 0)
+  foreach(entry IN LISTS entries)
+    math(EXPR k "${k} + 1")
+    if(slices GREATER 1)
+      set(slice_env ";KS_TEST_SLICE=${k}/${slices}")
+    endif()
+    add_test(NAME ${entry} COMMAND ${exe} ${test})
+    ks_long_test_cost(${entry} ${test})
+    # Tests run in parallel: each gets its own home, settings, data and cache
+    # folders, so that one test's settings or log files never reach another (Qt's
+    # test mode keeps its settings under the home folder).
+    set(home "${PROJECT_BINARY_DIR}/test-home/${entry}")
+    file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/cache")
+    set(temp "/tmp/ks-test-${tree}/${entry}")
+    file(MAKE_DIRECTORY "${temp}")
+    # The time-out only catches a hung test: on a machine loaded two or three
+    # times over its cores the longest tests run for several minutes. QtTest's
+    # own limit on one test function (five minutes) is lifted to the same: a
+    # function that paints large pictures in the sanitizer build can pass it
+    # on a loaded machine without hanging.
+    set_tests_properties(${entry} PROPERTIES
+      TIMEOUT 1200
+      ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=1200000;HOME=${home};TMPDIR=${temp};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;KS_TEST_BUILD_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=${KS_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp${slice_env}")
+  endforeach()
 endfunction()
 
 # Sets <var> to the runner of a command under a virtual X server of its own
@@ -167,6 +202,7 @@ function(ks_add_xvfb_run test screen)
     COMMAND ${runner} -s "-screen 0 ${screen}x24 -dpi ${ARG_DPI}" $<TARGET_FILE:${folder}_tests> ${test}
       ${ARG_FUNCTIONS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 1200 LABELS xvfb ENVIRONMENT "${env}")
+  ks_long_test_cost(${name} ${name})
   if(ARG_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${ARG_LOCK})
   endif()

@@ -92,11 +92,21 @@ class TestSingleInstance : public QObject
         const bool boxPossible = !argument.isEmpty() &&
                                  QGuiApplication::platformName() == QLatin1String("xcb") &&
                                  environment.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("xcb");
-        // The first process must keep answering while the second waits on it.
+        // The first process must keep answering while the second waits on it:
+        // the loop runs events, and sleeps in them until the second writes or
+        // ends, or the next look is due. Polling instead took a core for the
+        // whole wait, from the started programs and the tests beside it.
+        QEventLoop wake;
+        connect(&second, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &wake,
+                &QEventLoop::quit);
+        connect(&second, &QProcess::readyReadStandardError, &wake, &QEventLoop::quit);
+        QTimer look;
+        connect(&look, &QTimer::timeout, &wake, &QEventLoop::quit);
+        look.start(50);
         QElapsedTimer clock;
         clock.start();
         while (second.state() != QProcess::NotRunning && clock.elapsed() < limitMs) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            wake.exec();
             run.errors += QString::fromLocal8Bit(second.readAllStandardError());
             if (boxPossible && run.errors.contains(QLatin1String("was not opened")) &&
                 windowsOf(second.processId()) > 0) {

@@ -7,6 +7,7 @@
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/layout_bound.h"
 #include "core/ui/text/shown_text_edit.h"
+#include "runner/test_slice.h"
 #include "support/html_bodies.h"
 #include "support/plain_bodies.h"
 #include "support/returns_within.h"
@@ -220,8 +221,12 @@ private slots:
     void shownOnEveryRoad_data()
     {
         QTest::addColumn<QString>("body");
-        for (const KSTest::GeneratedBody& body : KSTest::generatedBodies())
-            QTest::newRow(body.name.constData()) << body.html;
+        // Run as several entries: each takes its share of the rows.
+        const QVector<KSTest::GeneratedBody> bodies = KSTest::generatedBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            if (KSTest::inSlice(i))
+                QTest::newRow(bodies[i].name.constData()) << bodies[i].html;
+        }
     }
     void shownOnEveryRoad()
     {
@@ -252,8 +257,11 @@ private slots:
     void textFamiliesShownWhole_data()
     {
         QTest::addColumn<QString>("text");
-        for (const KSTest::TextFamilyBody& body : KSTest::textFamilyBodies())
-            QTest::newRow(body.name.constData()) << body.text;
+        const QVector<KSTest::TextFamilyBody> bodies = KSTest::textFamilyBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            if (KSTest::inSlice(i))
+                QTest::newRow(bodies[i].name.constData()) << bodies[i].text;
+        }
     }
     void textFamiliesShownWhole()
     {
