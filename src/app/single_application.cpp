@@ -122,9 +122,15 @@ private:
                 }
                 return;
             }
-            QByteArray line = socket->readLine(kMaxArgumentBytes + 1);
-            if (line.endsWith('\n'))
-                line.chop(1);
+            // The argument and its newline; a longer line is refused whole, never
+            // taken in part with its rest read as the confirmation.
+            QByteArray line = socket->readLine(kMaxArgumentBytes + 2);
+            if (!line.endsWith('\n')) {
+                socket->setProperty("done", true);
+                socket->abort();
+                return;
+            }
+            line.chop(1);
             socket->setProperty("argument", QString::fromUtf8(line));
             socket->setProperty("acknowledged", true);
             socket->write(kAcknowledgement);

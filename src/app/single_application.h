@@ -37,7 +37,7 @@ public:
     // Sends the argument to the process listening under the key; false when
     // none acknowledged it within the timeout, all steps together.
     static bool forward(const QString& key, const QString& argument, int timeoutMs = 3000);
-    // Largest argument taken from the socket.
+    // Largest argument taken from the socket, in bytes without its newline.
     static constexpr int kMaxArgumentBytes = 64 * 1024;
     // How long a later start waits for a first process, still starting or
     // busy, to take its argument.

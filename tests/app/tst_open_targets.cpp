@@ -733,6 +733,41 @@ private slots:
         QCOMPARE(files.count(), 1);
     }
 
+    // The longest argument a later start may hand over is taken whole; one byte
+    // more is refused, and the start is told so rather than left believing it.
+    void handOverAtTheCap_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("at the cap") << SingleApplication::kMaxArgumentBytes << true;
+        QTest::newRow("one byte past") << SingleApplication::kMaxArgumentBytes + 1 << false;
+    }
+    void handOverAtTheCap()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, taken);
+        KS::KsApplication* app = KS::KsApplication::instance();
+        const QString key = QStringLiteral("ksanswer-cap-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(app->claimPrimary(QString(), key));
+        const QString prefix = QStringLiteral("/nowhere/");
+        const QString argument = prefix + QString(bytes - prefix.size() - 5, QLatin1Char('x')) + ".qstx";
+        QCOMPARE(argument.toUtf8().size(), bytes);
+        QSignalSpy files(app, &SingleApplication::openNewFile);
+        KSTest::ShownBoxes boxes;
+        QCOMPARE(KSTest::forwardAsLaterStart(key, argument), taken);
+        if (taken) {
+            QTRY_COMPARE(files.count(), 1);
+            QCOMPARE(files.first().first().toString(), argument);
+            // The file is not there: its box is the sign that it was tried.
+            QTRY_COMPARE(boxes.seen.size(), 1);
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(files.count(), 0);
+        }
+        for (KsMainWindow* window : QList<KsMainWindow*>(app->windows()))
+            delete window;
+    }
+
     // A file handed over while another opens, whose loading lets events through,
     // waits for that opening to end, then opens after it in the same window.
     void handOverWhileAFileOpensWaits()
