@@ -13,6 +13,8 @@
 #include "ui/sheetview/painting/cell_control_metrics.h"
 #include "ui/sheetview/sheetview.h"
 
+#include <QScopeGuard>
+
 int main(int argc, char* argv[])
 {
     KS::prepareProcess();
@@ -34,14 +36,16 @@ int main(int argc, char* argv[])
         const QString target = arguments.value(1);
         // A second start hands its argument to the running process and ends.
         if (app.claimPrimary(target)) {
-            // A file handed over while this start makes its window waits for it.
-            app.holdHandedOverFiles(true);
-            auto* window = new KsMainWindow(nullptr);
-            app.registerWindow(window);
-            if (!target.isEmpty())
-                app.openTarget(window, target);
-            window->showAsSaved();
-            app.holdHandedOverFiles(false);
+            {
+                // A file handed over while this start makes its window waits for it.
+                app.holdHandedOverFiles(true);
+                const auto release = qScopeGuard([&app] { app.holdHandedOverFiles(false); });
+                auto* window = new KsMainWindow(nullptr);
+                app.registerWindow(window);
+                if (!target.isEmpty())
+                    app.openTarget(window, target);
+                window->showAsSaved();
+            }
             code = app.exec();
         } else if (!app.handedOver()) {
             // Nothing was started and nothing was taken: the caller must know.

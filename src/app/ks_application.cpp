@@ -157,11 +157,7 @@ KsApplication::KsApplication(int& argc, char** argv)
             &KsApplication::onLogoutRequest);
     connect(CSessionManager::instance(), &CSessionManager::logonChanged, this,
             &KsApplication::onLogonChanged);
-    connect(this, &SingleApplication::openNewWindow, this, [this] {
-        auto* window = new KsMainWindow(nullptr);
-        registerWindow(window);
-        window->show();
-    });
+    connect(this, &SingleApplication::openNewWindow, this, &KsApplication::openRequestedWindow);
     connect(this, &SingleApplication::openNewFile, this, &KsApplication::tryOpeningNewFile);
     connect(&m_networkAccessManager, &QNetworkAccessManager::authenticationRequired, this,
             &KsApplication::onNetworkAuthenticationRequired);
@@ -379,6 +375,18 @@ void KsApplication::tryOpeningNewFile(const QString& path)
 {
     m_pendingFiles.append(path);
     openPendingFiles();
+}
+
+void KsApplication::openRequestedWindow()
+{
+    // Like a handed-over file, a window asked for waits for the opening under way.
+    if (m_handedOverHolds > 0) {
+        QTimer::singleShot(kPendingFileRetryMs, this, &KsApplication::openRequestedWindow);
+        return;
+    }
+    auto* window = new KsMainWindow(nullptr);
+    registerWindow(window);
+    window->show();
 }
 
 void KsApplication::openPendingFiles()

@@ -74,7 +74,7 @@ public:
     void registerWindow(KsMainWindow* window);
     // Opens a "ks://" link or a file path in the window; false when nothing was opened.
     bool openTarget(KsMainWindow* window, const QString& target);
-    // While held (counted), files handed over by later starts wait: one opened
+    // While held (counted), files and windows handed over by later starts wait: one opened
     // inside the loading of another, or before the first window is made, would
     // find its page half made, or make a window of its own.
     void holdHandedOverFiles(bool hold) { m_handedOverHolds += hold ? 1 : -1; }
@@ -124,6 +124,7 @@ private:
     bool openInstanceLink(KsMainWindow* window, const QStringList& parts);
     bool openPublicationLink(KsMainWindow* window, const QStringList& parts);
     void openPendingFiles();
+    void openRequestedWindow();
     static constexpr int kPendingFileRetryMs = 250;
     void stopWaitingForLogout();
     // The logout, a logon change or a login waits for the outermost event loop.

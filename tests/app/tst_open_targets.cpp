@@ -768,10 +768,17 @@ private slots:
             delete window;
     }
 
-    // A file handed over while another opens, whose loading lets events through,
-    // waits for that opening to end, then opens after it in the same window.
+    // A file or a window handed over while a file opens, whose loading lets
+    // events through, waits for that opening to end, then comes after it.
+    void handOverWhileAFileOpensWaits_data()
+    {
+        QTest::addColumn<bool>("aFile");
+        QTest::newRow("a file") << true;
+        QTest::newRow("a window") << false;
+    }
     void handOverWhileAFileOpensWaits()
     {
+        QFETCH(bool, aFile);
         // The answer page lets events through while it is made, as the real one does.
         class Yielding : public KSUI::AnswerPageBase
         {
@@ -797,17 +804,26 @@ private slots:
             app,
             [&] {
                 deliveredInside = opening;
-                emit app->openNewFile(second);
+                if (aFile)
+                    emit app->openNewFile(second);
+                else
+                    emit app->openNewWindow();
             },
             Qt::QueuedConnection);
         opening = true;
         QVERIFY(app->openTarget(window, first));
         opening = false;
-        QCOMPARE(window->openedDocumentPath(), first);
-        QTRY_COMPARE(window->openedDocumentPath(), second);
-        QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
         QVERIFY(deliveredInside);
-        delete window;
+        QCOMPARE(window->openedDocumentPath(), first);
+        QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
+        if (aFile) {
+            QTRY_COMPARE(window->openedDocumentPath(), second);
+            QCOMPARE(app->windows(), QList<KsMainWindow*>{window});
+        } else {
+            QTRY_COMPARE(app->windows().size(), 2);
+        }
+        for (KsMainWindow* w : QList<KsMainWindow*>(app->windows()))
+            delete w;
     }
 
     // A later start hands its file to the running window. A box that the hand-over

@@ -111,7 +111,8 @@ void PlainTextLabel::fitHeight()
          block = block.next())
         height += layout->blockBoundingRect(block).height();
     const bool scrolls = height + frame > most;
-    // Its own bar narrows the text, which only makes it taller: once on, it stays.
+    // Its own bar narrows the text, which only makes it taller: a text too tall
+    // without the bar is too tall with it.
     setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const int fitted = scrolls ? most : int(std::ceil(height)) + frame;
     if (fitted != this->height()) {
