@@ -31,8 +31,6 @@ constexpr double kCheapPicture = 4096;
 constexpr double kCheapBaseFont = 20;
 // Qt's sizes by name are steps of 1.5 from the size around them, at most four up.
 constexpr double kCheapNamedScale = 1.5 * 1.5 * 1.5 * 1.5;
-// Letter and word spacing.
-constexpr double kCheapSpacing = 100;
 // The widest a character is drawn and the highest a line is, in its font's size.
 constexpr double kCheapAdvance = 2;
 constexpr double kCheapLineHeight = 1.5;
@@ -455,7 +453,6 @@ private:
         LineHeight,
         FontSize,
         WhiteSpace,
-        Spacing,
         Length,
         Weight,
         Decoration,
@@ -470,7 +467,7 @@ private:
         const double elements = reading.elements + 1;
         const double levels = reading.depth + 1;
         const double font = m_named ? m_maxFont * kCheapNamedScale : m_maxFont;
-        const double line = std::max(m_fixedLine, font * kCheapLineHeight * m_lineFactor);
+        const double line = font * kCheapLineHeight * m_lineFactor;
         // Every break, block and new line Qt may keep starts a line; between two,
         // each two lines hold at least a line's width of characters.
         const double segments = double(m_breaks) + m_blocks + m_newLines + elements;
@@ -478,7 +475,7 @@ private:
         const double width = kCheapWidth - m_horizontal * levels - m_sheetHorizontal * elements -
                              kCheapIndent * (m_maxIndents + m_maxIndentLevel * levels);
         // A tab takes up to the next stop, whatever its font.
-        const double units = m_textChars * (font * kCheapAdvance + m_spacing) +
+        const double units = m_textChars * font * kCheapAdvance +
                              m_tabs * std::max(0.0, LayoutBound::kTabStop - font * kCheapAdvance);
         if (!m_tables && width > 1)
             wrapped = std::min(wrapped, 2 * (std::ceil(units / width) + segments));
@@ -568,10 +565,6 @@ private:
         case Property::Indent:
             m_costly = m_costly || !none || v > kCheapDepth;
             m_maxIndentLevel = std::max(m_maxIndentLevel, v);
-            return;
-        case Property::Spacing:
-            m_costly = m_costly || !(px || pt || none) || pixels > kCheapSpacing;
-            m_spacing = std::max(m_spacing, 2 * pixels);
             return;
         case Property::LineHeight: {
             // Pixels are a minimum line height to Qt, which the bound drops;
@@ -723,7 +716,6 @@ private:
                 m_costly = true;
             return;
         case Property::LineHeight:
-        case Property::Spacing:
         case Property::Indent:
             m_costly = m_costly || !word.is("normal");
             return;
@@ -1073,8 +1065,6 @@ private:
     double m_sheetHorizontal = 0;
     double m_maxFont = kCheapBaseFont;
     double m_lineFactor = 1;
-    double m_fixedLine = 0;
-    double m_spacing = 0;
     double m_maxIndentLevel = 0;
     int m_indents = 0;
     int m_maxIndents = 0;
