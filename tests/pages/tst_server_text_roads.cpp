@@ -29,10 +29,14 @@
 #include "ui/sheetview/editors/comment_view.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextList>
 #include <QTimer>
 #include <QtTest>
 
@@ -76,6 +80,30 @@ RoadView viewOf(KSUI::PlainTextLabel* label)
     shown.text = label->text();
     return shown;
 }
+
+// What a copy of all an edit shows puts on the clipboard.
+template <class Edit> QString copiedAll(Edit* edit)
+{
+    QGuiApplication::clipboard()->clear();
+    edit->selectAll();
+    edit->copy();
+    return QGuiApplication::clipboard()->text();
+}
+
+// A text as HTML: its line ends as line breaks.
+QString asHtml(const QString& text)
+{
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    html.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    html.replace(QChar::LineSeparator, QLatin1String("<br>"));
+    return QStringLiteral("<p>") + html + QStringLiteral("</p>");
+}
+
+// Lists nested deeper than Qt reads in time, empty: the body goes to the
+// plain road unread.
+const QString kUnreadable =
+    QStringLiteral("<ul><li>").repeated(100) + QStringLiteral("</li></ul>").repeated(100);
 
 // A table whose cell padding overflowed Qt's fixed-point layout: it never returned.
 QString paddedTable()
@@ -403,6 +431,125 @@ private slots:
         QVERIFY(shown.widgetHeight > 0);
         QVERIFY(shown.text.contains(keptOf(body)));
         QVERIFY(shown.restInSight);
+    }
+
+    // What a road shows carries the display's marks (break opportunities in
+    // long runs, joiners in long rows of combining marks): a copy and a
+    // read-back give the text as it was given, as Qt reads its line ends.
+    void copyAndReadBackGiveTheTextAsGiven_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QString link = QStringLiteral("https://forms.example.com/answer?survey=31337&token=");
+        while (link.size() < 238)
+            link += QStringLiteral("0123456789");
+        link.truncate(238);
+        const QString line = QStringLiteral("x3").repeated(125);
+        const QString marks = QLatin1Char('o') + QString(100, QChar(0x0308));
+        struct Text
+        {
+            const char* name;
+            QString given;
+            QString expected;
+        };
+        // clang-format off
+        const QVector<Text> texts{
+            {"link after two CRLF",        "See\r\nthe form at\r\n" + link + " thanks",  "See\nthe form at\n" + link + " thanks"},
+            {"400 lines of 250, CRLF",     (line + "\r\n").repeated(399) + line,           (line + "\n").repeated(399) + line},
+            {"CR alone",                   "first\rsecond\r" + line,                        "first\nsecond\n" + line},
+            {"line separator",             "first\u2028" + line + "\u2028last",             "first\n" + line + "\nlast"},
+            {"marks on a letter after CRLF", "a\r\n" + marks + " " + line,                  "a\n" + marks + " " + line},
+            {"a mark of its own",          "held\u200Bmark\r\n" + line,                    "held\u200Bmark\n" + line},
+        };
+        // clang-format on
+        const QStringList plainRoads{"plain label",    "chat, plain",   "label plain text",
+                                     "error message",  "error details", "unreadable details",
+                                     "unreadable chat"};
+        for (const Text& text : texts) {
+            for (const QString& road : plainRoads)
+                QTest::newRow(qPrintable(road + QStringLiteral(", ") + QLatin1String(text.name)))
+                    << road << text.given << text.expected;
+        }
+        // Through HTML, line ends are line breaks: the bound reads the document.
+        for (const Text& text : texts) {
+            for (const char* road : {"chat, HTML", "error details, HTML"})
+                QTest::newRow(
+                    qPrintable(QLatin1String(road) + QStringLiteral(", ") + QLatin1String(text.name)))
+                    << road << text.given << text.expected;
+        }
+    }
+    void copyAndReadBackGiveTheTextAsGiven()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const bool viaHtml = road.endsWith(QLatin1String("HTML"));
+        const bool unreadable = road.startsWith(QLatin1String("unreadable"));
+        const QString body = viaHtml ? asHtml(text) : unreadable ? kUnreadable + asHtml(text) : text;
+        QString copied;
+        QString readBack = expected;
+        QString shown;
+        if (road == QLatin1String("plain label")) {
+            KSUI::PlainTextLabel label;
+            label.resize(600, 40);
+            label.show();
+            label.setText(body);
+            shown = label.toPlainText();
+            copied = copiedAll(&label);
+            readBack = label.text();
+        } else if (road.contains(QLatin1String("chat"))) {
+            KS::CKsChatItem chat(1);
+            chat.bodyText = body;
+            KSUI::ChatItemWidget item(chat);
+            item.resize(600, 200);
+            item.show();
+            if (auto* label = item.findChild<KSUI::PlainTextLabel*>()) {
+                QVERIFY(!viaHtml && !unreadable);
+                shown = label->toPlainText();
+                copied = copiedAll(label);
+                readBack = label->text();
+            } else {
+                auto* rich = item.findChild<KSUI::ExtendedLabel*>();
+                QVERIFY(rich);
+                // The unreadable body is shown as its text alone.
+                if (unreadable)
+                    QVERIFY(!rich->document()->begin().textList());
+                shown = rich->toPlainText();
+                copied = copiedAll(rich);
+            }
+        } else if (road == QLatin1String("label plain text")) {
+            KSUI::ExtendedLabel label;
+            label.resize(600, 40);
+            label.show();
+            label.setPlainText(body);
+            shown = label.toPlainText();
+            copied = copiedAll(&label);
+        } else if (road == QLatin1String("error message")) {
+            KSUI::ErrorBox box(QIcon(), QStringLiteral("Error"), QString(), QDialogButtonBox::Ok);
+            box.setText(body);
+            box.show();
+            auto* message = box.findChild<QPlainTextEdit*>();
+            QVERIFY(message);
+            shown = message->toPlainText();
+            copied = copiedAll(message);
+            readBack = box.text();
+        } else {
+            KSUI::ErrorBox box(QIcon(), QStringLiteral("Error"), QStringLiteral("The server refused."),
+                               QDialogButtonBox::Ok);
+            box.setDetailedText(body);
+            box.show();
+            box.onShowDetailClicked();
+            if (unreadable)
+                QVERIFY(!box.detailsArea()->document()->begin().textList());
+            shown = box.detailsArea()->toPlainText();
+            copied = copiedAll(box.detailsArea());
+            readBack = box.detailedText();
+        }
+        // The text does need its marks on every road.
+        QVERIFY(shown.count(QChar(0x200B)) > text.count(QChar(0x200B)));
+        QCOMPARE(copied, expected);
+        QCOMPARE(readBack, expected);
     }
 
     // The manager's own message, written in the editor and read back from the

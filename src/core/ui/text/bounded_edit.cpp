@@ -1,5 +1,6 @@
 #include "core/ui/text/bounded_edit.h"
 
+#include "core/ui/text/display_mark.h"
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/html_plain_text.h"
 #include "core/ui/text/layout_bound.h"
@@ -19,69 +20,6 @@ namespace KSUI {
 
 namespace {
 
-// Where the marks stand in what a document shows, ascending.
-const char kMarksProperty[] = "ksDisplayMarks";
-// The document's revision they hold for: any later change makes them void.
-const char kMarksRevision[] = "ksDisplayMarksRevision";
-// Groups of combining marks alternate between two formats, alike to the eye:
-// Qt shapes each run of one format apart, so a letter's thousands of marks
-// are shaped thirty at a time.
-constexpr int kShapedApart = QTextFormat::UserProperty + 0x4D4B;
-
-bool isDisplayMark(QChar c)
-{
-    return c.unicode() == kBreakMark || c.unicode() == kJoinerMark;
-}
-
-// Where `shown` holds a mark that `source` does not, reading both in step:
-// what the source loses on the way (a cut, pictures) is passed over.
-QVector<int> marksBetween(const QString& source, const QString& shown)
-{
-    QVector<int> marks;
-    int j = 0;
-    for (int i = 0; i < shown.size();) {
-        if (j < source.size() && shown[i] == source[j]) {
-            ++i;
-            ++j;
-        } else if (isDisplayMark(shown[i])) {
-            marks.append(i++);
-        } else if (j < source.size()) {
-            ++j;
-        } else {
-            ++i;
-        }
-    }
-    return marks;
-}
-
-void keepMarks(QTextDocument* document, const QString& source, const QString& shown)
-{
-    const QVector<int> marks = shown == source ? QVector<int>() : marksBetween(source, shown);
-    document->setProperty(kMarksProperty, marks.isEmpty() ? QVariant() : QVariant::fromValue(marks));
-    document->setProperty(kMarksRevision, document->revision());
-    if (!shown.contains(QChar(kJoinerMark)))
-        return;
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    QTextCharFormat apart;
-    apart.setProperty(kShapedApart, true);
-    bool odd = false;
-    for (const int at : marks) {
-        if (shown[at].unicode() != kJoinerMark)
-            continue;
-        odd = !odd;
-        if (!odd)
-            continue;
-        const int next = shown.indexOf(QChar(kJoinerMark), at + 1);
-        cursor.setPosition(at);
-        cursor.setPosition(next < 0 ? std::min(int(shown.size()), at + kMaxNonStarters + 1) : next,
-                           QTextCursor::KeepAnchor);
-        cursor.mergeCharFormat(apart);
-    }
-    cursor.endEditBlock();
-    document->setProperty(kMarksRevision, document->revision());
-}
-
 // A long block keeps its glyphs once laid out. Qt otherwise drops them after
 // the layout and shapes the whole block again at every paint: a long line of
 // many bidi runs costs as much to paint as to lay out. A short block is
@@ -96,6 +34,25 @@ void keepGlyphs(QTextDocument* document)
     }
 }
 
+// The document holds the text as shown, its display marks marked as they are
+// inserted; built without undo and in one step: an edit lays out as soon as
+// its document changes, and a letter's thousands of marks cost seconds to
+// shape before they are split into groups.
+void fillShown(QTextDocument* document, const QString& shown)
+{
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    insertShownText(cursor, shown, QTextCharFormat());
+    keepGlyphs(document);
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
+}
+
 } // namespace
 
 void setBoundedHtml(QTextEdit* edit, const QString& html)
@@ -105,12 +62,11 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     if (cost.cheap) {
         edit->setHtml(html);
         keepGlyphs(document);
-        document->setProperty(kMarksProperty, QVariant());
         return;
     }
     // Its text alone, as plain text: never read as HTML again.
     if (cost.unreadable) {
-        setBoundedPlainText(edit, plainTextOfHtml(html));
+        setBoundedPlainText(edit, textOfHtml(html));
         return;
     }
     // Read once, by the edit itself, and bounded before it is laid out: a
@@ -118,9 +74,7 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     const QSizeF page = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
     edit->setHtml(html);
-    const QString read = document->toPlainText();
     boundLayout(*document);
-    keepMarks(document, read, document->toPlainText());
     keepGlyphs(document);
     // What the bound changed is not the user's, and the cursor starts where
     // it does for any text set.
@@ -133,36 +87,20 @@ void setBoundedPlainText(QTextEdit* edit, const QString& text)
 {
     // The edit builds its document from the text, block by block: its HTML
     // would cost many times its size to write and read again.
-    const QString shown = boundedPlainText(text);
     QTextDocument* document = edit->document();
     const QSizeF page = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
-    edit->setPlainText(inFewerBlocks(shown));
-    keepMarks(document, text, shown);
-    keepGlyphs(document);
-    document->setModified(false);
+    // Emptied by the edit itself, so that what it keeps of the last text
+    // (its cursor, a table's frames) goes.
+    edit->setPlainText(QString());
+    fillShown(document, inFewerBlocks(cutPlainText(text)));
+    edit->moveCursor(QTextCursor::Start);
     document->setPageSize(page);
 }
 
 void setBoundedPlainText(QPlainTextEdit* edit, const QString& text)
 {
-    const QString shown = boundedPlainText(text);
-    // Built and marked in one step: the edit lays out the blocks in view as
-    // soon as its document changes, and a letter's thousands of marks cost
-    // seconds to shape before they are split into groups.
-    QTextDocument* document = edit->document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.setCharFormat(QTextCharFormat());
-    cursor.insertText(inFewerBlocks(shown));
-    keepMarks(document, text, shown);
-    keepGlyphs(document);
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(undo);
-    document->setModified(false);
+    fillShown(edit->document(), inFewerBlocks(cutPlainText(text)));
     edit->moveCursor(QTextCursor::Start);
 }
 
@@ -171,48 +109,20 @@ void setBoundedHtml(QTextDocument& document, const QString& html)
     document.setHtml(layoutBoundedHtml(html));
 }
 
-namespace {
-
-QVector<int> marksOf(const QTextDocument& document)
-{
-    if (document.property(kMarksRevision).toInt() != document.revision())
-        return QVector<int>();
-    return document.property(kMarksProperty).value<QVector<int>>();
-}
-
-QString withoutMarks(const QTextDocument& document, int start, int end)
-{
-    const QString shown = document.toPlainText();
-    const QVector<int> marks = marksOf(document);
-    if (marks.isEmpty())
-        return shown.mid(start, end - start);
-    QString text;
-    text.reserve(end - start);
-    int copied = start;
-    for (auto at = std::lower_bound(marks.begin(), marks.end(), start); at != marks.end() && *at < end;
-         ++at) {
-        text += QStringView(shown).mid(copied, *at - copied);
-        copied = *at + 1;
-    }
-    text += QStringView(shown).mid(copied, std::max(0, end - copied));
-    return text;
-}
-
-} // namespace
-
 QMimeData* shownSelectionData(const QTextCursor& selection)
 {
     const QTextDocument* document = selection.document();
-    if (!document || !selection.hasSelection() || marksOf(*document).isEmpty())
+    if (!document || !selection.hasSelection() ||
+        !holdsMarks(*document, selection.selectionStart(), selection.selectionEnd()))
         return nullptr;
     auto* data = new QMimeData;
-    data->setText(withoutMarks(*document, selection.selectionStart(), selection.selectionEnd()));
+    data->setText(textWithoutMarks(*document, selection.selectionStart(), selection.selectionEnd()));
     return data;
 }
 
 QString shownSourceText(const QTextDocument& document)
 {
-    return withoutMarks(document, 0, document.characterCount() - 1);
+    return textWithoutMarks(document, 0, document.characterCount() - 1);
 }
 
 } // namespace KSUI

@@ -17,15 +17,16 @@ namespace KSUI {
 // before its first layout. Plain text goes in as plain text, whole up to its
 // own bound (see boundedPlainText), never through HTML: best into a plain-text
 // edit, whose layout lays out only the blocks in view. Whatever the door shows
-// carries its display marks (displayMarks); the document remembers where they
-// are, so that a copy of what is shown leaves them out (shownSelectionData).
+// carries its display marks (displayMarks), each marked as the display's where
+// it is inserted (kDisplayMarkProperty), so that a copy or a read-back of what
+// is shown leaves out exactly those characters (shownSelectionData).
 void setBoundedHtml(QTextEdit* edit, const QString& html);
 void setBoundedPlainText(QTextEdit* edit, const QString& text);
 void setBoundedPlainText(QPlainTextEdit* edit, const QString& text);
 void setBoundedHtml(QTextDocument& document, const QString& html);
 
 // The selected text as the source had it, without the display's marks; null
-// when the document holds none, so that the edit's own copy applies.
+// when the selection holds none, so that the edit's own copy applies.
 QMimeData* shownSelectionData(const QTextCursor& selection);
 // The document's text as the source had it, without the display's marks.
 QString shownSourceText(const QTextDocument& document);

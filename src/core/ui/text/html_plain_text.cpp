@@ -39,9 +39,14 @@ QString plainTextCutMark()
 
 QString boundedPlainText(const QString& text)
 {
+    return withBreakOpportunities(cutPlainText(text));
+}
+
+QString cutPlainText(const QString& text)
+{
     int cut = PlainTextBound::kMaxCharacters;
     if (text.size() <= cut)
-        return withBreakOpportunities(text);
+        return text;
     // Never half a pair.
     if (text[cut - 1].isHighSurrogate())
         --cut;
@@ -49,10 +54,15 @@ QString boundedPlainText(const QString& text)
     if (!startsLine(shown.back()))
         shown += QLatin1Char('\n');
     shown += plainTextCutMark();
-    return withBreakOpportunities(shown);
+    return shown;
 }
 
 QString plainTextOfHtml(const QString& html)
+{
+    return boundedPlainText(textOfHtml(html));
+}
+
+QString textOfHtml(const QString& html)
 {
     QString out;
     out.reserve(html.size());
@@ -124,7 +134,7 @@ QString plainTextOfHtml(const QString& html)
                                     "h5", "h6", "table", "ul", "ol", "blockquote", "pre"}))
             newLine();
     }
-    return boundedPlainText(out.trimmed());
+    return out.trimmed();
 }
 
 QString inFewerBlocks(QString text)
@@ -133,8 +143,14 @@ QString inFewerBlocks(QString text)
     // lines keeps a block a line, as an editor makes it.
     constexpr int kLinesPerBlock = 100;
     constexpr int kBlocksKept = 1000;
-    if (text.count(QLatin1Char('\n')) < kBlocksKept)
+    if (text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) < kBlocksKept)
         return text;
+    // A line ends at a carriage return too, with or without a line feed after
+    // it, as Qt reads it: one line end, kept apart by one separator.
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     int lines = 0;
     for (QChar& c : text) {
         if (c == QLatin1Char('\n') && ++lines % kLinesPerBlock != 0)

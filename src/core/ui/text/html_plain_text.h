@@ -18,12 +18,16 @@ QString plainTextCutMark();
 // plainTextCutMark() after it when it went further, with its display marks
 // (withBreakOpportunities).
 QString boundedPlainText(const QString& text);
+// The same cut, without display marks: for a road that inserts them itself.
+QString cutPlainText(const QString& text);
 
 // The text an HTML text shows, without reading it as a document, in time
 // linear in its size: elements dropped (styles and scripts with what they
 // hold), blocks on lines of their own, character references read as Qt reads
 // them; bounded as boundedPlainText.
 QString plainTextOfHtml(const QString& html);
+// The same text, neither bounded nor marked.
+QString textOfHtml(const QString& html);
 
 // A long plain text's lines a hundred to a block, kept apart by line
 // separators, which a document reads back as line breaks.

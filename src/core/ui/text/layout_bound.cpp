@@ -1,6 +1,7 @@
 #include "core/ui/text/layout_bound.h"
 
 #include "core/ui/safe_text_document.h"
+#include "core/ui/text/display_mark.h"
 #include "core/ui/text/html_cost.h"
 #include "core/ui/text/html_plain_text.h"
 
@@ -313,11 +314,7 @@ public:
                 m_cursor.setPosition(change.to, QTextCursor::KeepAnchor);
                 m_cursor.setCharFormat(change.format);
             }
-            // From the end, so that each position still holds.
-            for (auto mark = m_breaks.rbegin(); mark != m_breaks.rend(); ++mark) {
-                m_cursor.setPosition(mark->first);
-                m_cursor.insertText(QString(mark->second));
-            }
+            insertMarks();
         }
         m_cursor.endEditBlock();
         if (m_height > kMaxHeight)
@@ -328,6 +325,37 @@ public:
     double height() const { return m_height; }
 
 private:
+    // A display mark, where it goes in the document as read.
+    struct Mark
+    {
+        int at;
+        QChar mark;
+        // The characters after it shaped apart (kShapedApartProperty).
+        int apart;
+    };
+
+    // Each mark in the format around it, marked as the display's (as Qt
+    // inserts text, never as a picture); from the end, so that each position
+    // still holds.
+    void insertMarks()
+    {
+        QTextCharFormat apart;
+        apart.setProperty(kShapedApartProperty, true);
+        for (auto mark = m_breaks.rbegin(); mark != m_breaks.rend(); ++mark) {
+            m_cursor.setPosition(mark->at);
+            QTextCharFormat format = m_cursor.charFormat();
+            format.clearProperty(QTextFormat::ObjectType);
+            format.setProperty(kDisplayMarkProperty, true);
+            if (mark->apart > 0)
+                format.setProperty(kShapedApartProperty, true);
+            m_cursor.insertText(QString(mark->mark), format);
+            if (mark->apart > 0) {
+                m_cursor.setPosition(mark->at + 1 + mark->apart, QTextCursor::KeepAnchor);
+                m_cursor.mergeCharFormat(apart);
+            }
+        }
+    }
+
     struct CharChange
     {
         int from;
@@ -602,8 +630,17 @@ private:
     {
         if (!m_marks)
             return;
-        for (const DisplayMark& mark : displayMarks(block.text()))
-            m_breaks.push_back({block.position() + mark.at, mark.mark});
+        const QString text = block.text();
+        const std::vector<DisplayMark> marks = displayMarks(text);
+        for (size_t k = 0; k < marks.size(); ++k) {
+            int apart = 0;
+            if (marks[k].mark.unicode() == kJoinerMark) {
+                m_oddJoiner = !m_oddJoiner;
+                if (m_oddJoiner)
+                    apart = shapedApartEnd(marks, k, int(text.size())) - marks[k].at;
+            }
+            m_breaks.push_back({block.position() + marks[k].at, marks[k].mark, apart});
+        }
     }
 
     QTextDocument& m_document;
@@ -619,18 +656,20 @@ private:
     QHash<int, KeptChar> m_keptChars;
     QSet<QTextList*> m_lists;
     std::vector<CharChange> m_charChanges;
-    std::vector<std::pair<int, QChar>> m_breaks;
+    std::vector<Mark> m_breaks;
+    bool m_oddJoiner = false;
     std::vector<Picture> m_pictureUses;
     bool m_changed = false;
     bool m_marks = true;
 };
 
-QString plainTextOf(const QTextDocument& document)
+// The document's text, cut at the plain bound, without display marks.
+QString cutTextOf(const QTextDocument& document)
 {
     QString text = document.toPlainText();
     // Pictures are not shown as text.
     text.remove(QChar::ObjectReplacementCharacter);
-    return boundedPlainText(text);
+    return cutPlainText(text);
 }
 
 QString plainHtml(const QString& text)
@@ -658,7 +697,7 @@ QString layoutBoundedHtml(const QString& html)
     case Outcome::Plain:
         break;
     }
-    return plainHtml(plainTextOf(document));
+    return plainHtml(withBreakOpportunities(cutTextOf(document)));
 }
 
 double boundLayout(QTextDocument& document)
@@ -667,9 +706,14 @@ double boundLayout(QTextDocument& document)
     document.setUndoRedoEnabled(false);
     Bounder bounder(document);
     double height = -1;
-    if (bounder.run() == Outcome::Plain)
-        document.setPlainText(inFewerBlocks(plainTextOf(document)));
-    else
+    if (bounder.run() == Outcome::Plain) {
+        const QString text = inFewerBlocks(cutTextOf(document));
+        document.setPlainText(QString());
+        QTextCursor cursor(&document);
+        cursor.beginEditBlock();
+        insertShownText(cursor, text, QTextCharFormat());
+        cursor.endEditBlock();
+    } else
         height = bounder.height();
     document.setUndoRedoEnabled(undo);
     return height;
