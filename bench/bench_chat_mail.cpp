@@ -39,6 +39,34 @@ void openChatMail(benchmark::State& state, const std::function<QString()>& body)
     state.counters["KB"] = text.size() / 1024.0;
 }
 
+// A conversation of many short chat mails: each card's body is laid out in
+// its own steps, and the view ends at the newest message.
+void openConversation(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    KS::CKsPublication publication(301);
+    QWidget page;
+    page.resize(1100, 760);
+    page.show();
+    QApplication::processEvents();
+    KS::ReplyEntity entity;
+    for (int i = 0; i < count; ++i) {
+        KS::CKsChatItem chat(i + 1);
+        chat.sentDate = QDateTime(QDate(2026, 3, 7), QTime(8, 0), Qt::UTC).addSecs(60 * i);
+        chat.bodyText =
+            QStringLiteral("Could you check question %1 and send the questionnaire again?").arg(i);
+        entity.conversation.push_back(chat);
+    }
+    for (auto _ : state) {
+        KSUI::ConversationPopupFrame popup(&page);
+        popup.fill(&publication, {}, entity, false, &page);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        popup.grab();
+        benchmark::DoNotOptimize(popup.conversationWidget()->count());
+    }
+}
+
 } // namespace
 
 // clang-format off
@@ -46,6 +74,7 @@ BENCHMARK_CAPTURE(openChatMail, word_200000, [] { return QString(200000, QLatin1
 BENCHMARK_CAPTURE(openChatMail, lines_256KB, [] { return QStringLiteral("x\n").repeated(131072); })->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(openChatMail, paragraphs_3000, [] { return QStringLiteral("<p>lorem ipsum dolor sit amet consectetur adipiscing elit</p>").repeated(3000); })->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(openChatMail, typical_line, [] { return QStringLiteral("Could you check question 12 and send the questionnaire again?"); })->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(openConversation)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 // clang-format on
 
 KS_OFFSCREEN_BENCHMARK_MAIN()

@@ -22,8 +22,10 @@
 //    is to be shown whole within a second.
 #include "core/ui/error_box.h"
 #include "core/ui/text/bounded_edit.h"
+#include "core/ui/text/html_cost.h"
 #include "support/html_bodies.h"
 #include "support/plain_bodies.h"
+#include "ui/kit/text/message_edits.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
 #include "ui/kit/widgets/plain_text_label.h"
@@ -137,6 +139,59 @@ void errorMessage(benchmark::State& state, const QString& text)
         box.setText(text);
         box.show();
         box.grab();
+    }
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+// Where the display's marks go in a text, alone: what it costs a character
+// of ordinary prose that needs none.
+void marks(benchmark::State& state, const QString& text)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KSUI::displayMarks(text));
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+// Plain text into a rich-text edit, as the error box's details and a label's
+// plain text take it.
+void plainDetails(benchmark::State& state, const QString& text)
+{
+    QTextEdit edit;
+    edit.resize(600, 200);
+    edit.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        KSUI::setBoundedPlainText(&edit, text);
+        benchmark::DoNotOptimize(edit.document()->size().height());
+    }
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+void labelPlainText(benchmark::State& state, const QString& text)
+{
+    KSUI::ExtendedLabel label;
+    label.resize(600, 40);
+    label.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        label.setPlainText(text);
+        benchmark::DoNotOptimize(label.height());
+    }
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+// The comment dialog's editor, as it opens on a text: checked, then set.
+void commentEditor(benchmark::State& state, const QString& text)
+{
+    KSUI::MessageTextEdit edit;
+    edit.setAcceptRichText(false);
+    edit.resize(800, 300);
+    edit.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (KSUI::MessageTextEdit::acceptsForEditing(text, false))
+            edit.setPlainText(text);
+        benchmark::DoNotOptimize(edit.document()->characterCount());
     }
     state.counters["KB"] = text.size() / 1024.0;
 }
@@ -275,6 +330,27 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("chat_label/" + name).c_str(), chatLabel, body.text)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("plain_label/prose_lines_256KB", plainLabel, KSTest::plainWords(262000))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("plain_label/prose_256KB", plainLabel, words(262000))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("marks/prose_lines_256KB", marks, KSTest::plainWords(262000))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("marks/prose_256KB", marks, words(262000))->Unit(benchmark::kMillisecond);
+    for (const int lines : {10, 1000}) {
+        const QString text = KSTest::plainWords(70 * lines);
+        benchmark::RegisterBenchmark(("plain_details/prose_lines_" + std::to_string(lines)).c_str(),
+                                     plainDetails, text)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("label_plain_text/prose_lines_" + std::to_string(lines)).c_str(),
+                                     labelPlainText, text)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("comment_editor/prose_lines_256KB", commentEditor,
+                                 KSTest::plainWords(262000))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("comment_editor/prose_lines_10", commentEditor, KSTest::plainWords(700))
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("pre/tab_x_100000", chatLabel,
                                  "<pre>" + repeated(QStringLiteral("\tx"), 100000) + "</pre>")
         ->Unit(benchmark::kMillisecond);

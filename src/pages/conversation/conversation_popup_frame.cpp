@@ -186,26 +186,32 @@ void ConversationPopupFrame::addCard(ConversationItemWidget* card, const QDateTi
             });
     // A card's text is laid out in steps after the list has scrolled to the
     // newest message: a view at the bottom stays there as cards grow.
-    connect(card, &ConversationItemWidget::resized, this, [this, card] {
-        // The card's layouts take the label's new height once their pending
-        // requests are done: its size is read after them, or the row would
-        // keep an older one.
-        QTimer::singleShot(0, card, [this, card] {
-            const QScrollBar* bar = conversationList->verticalScrollBar();
-            const bool atBottom = bar->value() == bar->maximum();
-            for (int i = 0; i < conversationList->count(); ++i) {
-                QListWidgetItem* row = conversationList->item(i);
-                if (conversationList->itemWidget(row) != card)
-                    continue;
-                if (row->sizeHint() != card->sizeHint())
-                    row->setSizeHint(card->sizeHint());
-                if (atBottom)
-                    conversationList->scrollToBottom();
-                return;
-            }
-        });
+    connect(card, &ConversationItemWidget::resized, this, [this] {
+        // The cards' layouts take the labels' new heights once their pending
+        // requests are done: their sizes are read after them, or a row would
+        // keep an older one. Every card that grew in the meantime is fitted
+        // at once, and the list scrolled once: each scroll lays it all out.
+        if (m_rowsToFit)
+            return;
+        m_rowsToFit = true;
+        QTimer::singleShot(0, this, [this] { fitRows(); });
     });
     connect(card, &ConversationItemWidget::refreshRequest, this, &ConversationPopupFrame::refreshRequested);
+}
+
+void ConversationPopupFrame::fitRows()
+{
+    m_rowsToFit = false;
+    const QScrollBar* bar = conversationList->verticalScrollBar();
+    const bool atBottom = bar->value() == bar->maximum();
+    for (int i = 0; i < conversationList->count(); ++i) {
+        QListWidgetItem* row = conversationList->item(i);
+        const QWidget* card = conversationList->itemWidget(row);
+        if (card && row->sizeHint() != card->sizeHint())
+            row->setSizeHint(card->sizeHint());
+    }
+    if (atBottom)
+        conversationList->scrollToBottom();
 }
 
 void ConversationPopupFrame::fill(KS::CKsPublication* newPublication,

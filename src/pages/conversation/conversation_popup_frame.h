@@ -85,11 +85,15 @@ private slots:
 
 private:
     void addCard(class ConversationItemWidget* card, const QDateTime& date);
+    // Each row as high as its card, after the cards' own layouts.
+    void fitRows();
 
     QPixmap backgroundPixmap;
     QSplitter* splitter = nullptr;
     UserListWidget* usersList = nullptr;
     QListWidget* conversationList = nullptr;
+    // A fit of the rows is asked for and not yet done.
+    bool m_rowsToFit = false;
     MessageTextEdit* messageEdit = nullptr;
     QPushButton* sendButton = nullptr;
     QCheckBox* attachQstCheckBox = nullptr;

@@ -1087,20 +1087,66 @@ HtmlCost scanHtmlCost(const QString& html)
     return Scanner(html).run();
 }
 
+namespace {
+
+// The break opportunities of a run that has no other place to break, longer
+// than the bound: at the first grapheme boundary that keeps each stretch
+// within it. A run starts after a character that breaks one, where a
+// grapheme starts too, so the run's own boundaries are the text's.
+void runBreaks(QStringView text, int from, int to, std::vector<DisplayMark>* breaks)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.data() + from, to - from);
+    int run = 0;
+    int start = 0;
+    for (int end = graphemes.toNextBoundary(); end > start; end = graphemes.toNextBoundary()) {
+        // One grapheme longer than the bound (a letter with its marks) is
+        // not cut: a line cannot break in it either.
+        if (run > 0 && run + (end - start) > LayoutBound::kMaxRun) {
+            breaks->push_back({from + start, QChar(kBreakMark)});
+            run = 0;
+        }
+        run += end - start;
+        start = end;
+    }
+}
+
+} // namespace
+
 std::vector<DisplayMark> displayMarks(QStringView text)
 {
     std::vector<DisplayMark> marks;
     const int n = int(text.size());
     if (n <= kMaxNonStarters)
         return marks;
-    // Combining marks in a row: a joiner before the first past the limit.
+    // One pass finds the runs longer than the bound and the combining marks
+    // in a row (a joiner before the first past the limit); only those long
+    // runs are looked at grapheme by grapheme. Nothing below U+0300 combines.
     int nonStarters = 0;
+    int runStart = 0;
     std::vector<int> joiners;
+    std::vector<DisplayMark> breaks;
     for (int i = 0; i < n; ++i) {
-        uint code = text[i].unicode();
-        const bool pair = text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
+        const QChar c = text[i];
+        if (c.unicode() < 0x0300) {
+            nonStarters = 0;
+            if (breaksRun(c)) {
+                if (i - runStart > LayoutBound::kMaxRun)
+                    runBreaks(text, runStart, i, &breaks);
+                runStart = i + 1;
+            }
+            continue;
+        }
+        if (breaksRun(c)) {
+            nonStarters = 0;
+            if (i - runStart > LayoutBound::kMaxRun)
+                runBreaks(text, runStart, i, &breaks);
+            runStart = i + 1;
+            continue;
+        }
+        uint code = c.unicode();
+        const bool pair = c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
         if (pair)
-            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            code = QChar::surrogateToUcs4(c, text[i + 1]);
         if (QChar::combiningClass(code) == 0) {
             nonStarters = 0;
         } else if (++nonStarters > kMaxNonStarters) {
@@ -1110,29 +1156,8 @@ std::vector<DisplayMark> displayMarks(QStringView text)
         if (pair)
             ++i;
     }
-    std::vector<DisplayMark> breaks;
-    if (n > LayoutBound::kMaxRun) {
-        // The run a grapheme would make longer than the bound gets its
-        // opportunity before that grapheme. One grapheme longer than the bound
-        // (a letter with its marks) is not cut: a line cannot break in it either.
-        const QString whole = text.toString();
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, whole);
-        int run = 0;
-        int start = 0;
-        for (int end = graphemes.toNextBoundary(); end > start && end <= n;
-             end = graphemes.toNextBoundary()) {
-            if (breaksRun(text[start])) {
-                run = 0;
-            } else {
-                if (run > 0 && run + (end - start) > LayoutBound::kMaxRun) {
-                    breaks.push_back({start, QChar(kBreakMark)});
-                    run = 0;
-                }
-                run += end - start;
-            }
-            start = end;
-        }
-    }
+    if (n - runStart > LayoutBound::kMaxRun)
+        runBreaks(text, runStart, n, &breaks);
     if (joiners.empty())
         return breaks;
     marks.reserve(breaks.size() + joiners.size());

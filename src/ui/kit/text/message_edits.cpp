@@ -119,6 +119,19 @@ bool MessageTextEdit::acceptsForEditing(const QString& text, bool html)
 
 bool MessageTextEdit::editable(const QString& text, bool html)
 {
+    // An owner checks a text (acceptsForEditing) and then gives it: the same
+    // text, held by the same string, is checked once. The copy kept holds the
+    // string's characters, so none can change under it.
+    struct Checked
+    {
+        QString text;
+        bool html = false;
+        bool fits = false;
+    };
+    static Checked checked;
+    if (!text.isEmpty() && text.constData() == checked.text.constData() &&
+        text.size() == checked.text.size() && html == checked.html)
+        return checked.fits;
     bool fits = text.size() <= kMaxEditLength && !(html && scanHtmlCost(text).unreadable);
     if (fits && html) {
         // In the editor's vocabulary it must stay within the display's bound, not
@@ -132,6 +145,7 @@ bool MessageTextEdit::editable(const QString& text, bool html)
     } else if (fits) {
         fits = clustersFit(text);
     }
+    checked = Checked{text, html, fits};
     return fits;
 }
 
