@@ -17,7 +17,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -127,6 +129,47 @@ private slots:
         QVERIFY(kept.startsWith(KSTest::kPlainFirstLine));
         QVERIFY(text.startsWith(kept));
         QVERIFY(kept.size() <= PlainTextBound::kMaxCharacters);
+    }
+
+    // A letter with a long run of marks that take room (scripts the fonts
+    // here lack, drawn as boxes) is laid out as one piece on its line, as a
+    // long word is: never a group of its marks a line, which costs Qt time
+    // that grows faster than the groups. Marks that take none stack on it.
+    void marksTakingRoomStayOnOneLine_data()
+    {
+        QTest::addColumn<int>("mark");
+        QTest::newRow("Syriac") << 0x0730;
+        QTest::newRow("Tibetan") << 0x0F71;
+        QTest::newRow("Thai") << 0x0E31;
+        QTest::newRow("acute, no room") << 0x0301;
+    }
+    void marksTakingRoomStayOnOneLine()
+    {
+        QFETCH(int, mark);
+        const QString text = KSTest::plainBody(QLatin1Char('a') + QString(20000, QChar(mark)) + " end");
+        QTextEdit edit;
+        edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit.resize(600, 400);
+        QPlainTextEdit plainEdit;
+        plainEdit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        plainEdit.resize(600, 400);
+        {
+            const KSTest::ReturnsWithin guard(QTest::currentDataTag());
+            setBoundedPlainText(&edit, text);
+            edit.show();
+            edit.grab();
+            setBoundedPlainText(&plainEdit, text);
+            plainEdit.show();
+            plainEdit.grab();
+        }
+        for (const QTextDocument* document : {edit.document(), plainEdit.document()}) {
+            int lines = 0;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                lines += block.layout() ? block.layout()->lineCount() : 0;
+            // The first line, the letter, and the last word after it.
+            QVERIFY2(lines > 0 && lines <= 4, qPrintable(QString::number(lines)));
+        }
+        QCOMPARE(shownSourceText(*edit.document()), text);
     }
 
     // The mark goes on a line of its own, and never splits a pair that

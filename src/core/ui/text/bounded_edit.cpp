@@ -4,6 +4,8 @@
 #include "core/ui/text/html_plain_text.h"
 #include "core/ui/text/layout_bound.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -54,6 +56,39 @@ QVector<int> marksBetween(const QString& source, const QString& shown)
     return marks;
 }
 
+// Whether the mark after a joiner takes room in its line, in the font it is
+// drawn in (a mark of a script the font lacks is drawn as a box). Marks that
+// take none stack on their letter within one line, and are shaped apart; marks
+// that take room are left in one run: shaped apart, the letter would be laid
+// out a group a line, in time that grows faster than the groups.
+class MarkRoom
+{
+public:
+    explicit MarkRoom(QTextDocument* document) : m_document(document), m_cursor(document) {}
+
+    bool takesRoom(const QString& shown, int joiner)
+    {
+        if (joiner + 1 >= shown.size())
+            return false;
+        uint mark = shown[joiner + 1].unicode();
+        if (shown[joiner + 1].isHighSurrogate() && joiner + 2 < shown.size() &&
+            shown[joiner + 2].isLowSurrogate())
+            mark = QChar::surrogateToUcs4(shown[joiner + 1], shown[joiner + 2]);
+        m_cursor.setPosition(joiner + 1);
+        const QFont font = m_cursor.charFormat().font().resolve(m_document->defaultFont());
+        const QPair<QString, uint> key(font.key(), mark);
+        auto found = m_room.constFind(key);
+        if (found == m_room.cend())
+            found = m_room.insert(key, QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(&mark, 1)) > 0);
+        return *found;
+    }
+
+private:
+    QTextDocument* m_document;
+    QTextCursor m_cursor;
+    QHash<QPair<QString, uint>, bool> m_room;
+};
+
 void keepMarks(QTextDocument* document, const QString& source, const QString& shown)
 {
     const QVector<int> marks = shown == source ? QVector<int>() : marksBetween(source, shown);
@@ -65,10 +100,15 @@ void keepMarks(QTextDocument* document, const QString& source, const QString& sh
     cursor.beginEditBlock();
     QTextCharFormat apart;
     apart.setProperty(kShapedApart, true);
+    MarkRoom room(document);
     bool odd = false;
     for (const int at : marks) {
         if (shown[at].unicode() != kJoinerMark)
             continue;
+        if (room.takesRoom(shown, at)) {
+            odd = false;
+            continue;
+        }
         odd = !odd;
         if (!odd)
             continue;

@@ -25,15 +25,40 @@ QString variableText(const QString& var)
     return QStringLiteral("[[%1]]").arg(var);
 }
 
-// Qt lays out a character cluster as one piece, in time that grows with the square of its length.
-bool clustersFit(const QString& text)
+// Each key lays its paragraph out again, whole: a paragraph is taken when what
+// its layout costs stays within kMaxEditBlockCost, counted so that it can only
+// be more than Qt's: a unit a character, kTabCost a tab (each is shaped and
+// placed as a piece of its own), and a character cluster, which Qt lays out as
+// one piece in time that grows with the square of its length, its length and
+// its square over kClusterSquare; none longer than kMaxEditCluster. Paragraphs
+// end at new lines alone: Qt ends them at other breaks too, making them shorter.
+// The whole text is laid out once: its marks joined to a letter, each shaped
+// with its letter, at most kMaxEditJoined.
+constexpr double kTabCost = 4;
+constexpr double kClusterSquare = 64;
+
+bool layoutCostFits(const QString& text)
 {
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    double block = 0;
+    int joined = 0;
     int start = 0;
     for (int end = clusters.toNextBoundary(); end != -1; end = clusters.toNextBoundary()) {
-        if (end - start > MessageTextEdit::kMaxEditCluster)
+        const int length = end - start;
+        if (length > MessageTextEdit::kMaxEditCluster)
             return false;
+        const QChar first = text[start];
+        const QChar last = text[end - 1];
         start = end;
+        if (last == QLatin1Char('\n') || first == QChar::ParagraphSeparator) {
+            block = 0;
+            continue;
+        }
+        joined += length - 1;
+        block += first == QLatin1Char('\t') ? kTabCost
+                                            : length + (length - 1) * double(length - 1) / kClusterSquare;
+        if (block > MessageTextEdit::kMaxEditBlockCost || joined > MessageTextEdit::kMaxEditJoined)
+            return false;
     }
     return true;
 }
@@ -128,9 +153,9 @@ bool MessageTextEdit::editable(const QString& text, bool html)
         SafeTextDocument read;
         read.setPageSize(QSizeF(0, 0));
         read.setHtml(text);
-        fits = boundForEditing(read) && clustersFit(read.toPlainText());
+        fits = boundForEditing(read) && layoutCostFits(read.toPlainText());
     } else if (fits) {
-        fits = clustersFit(text);
+        fits = layoutCostFits(text);
     }
     return fits;
 }
