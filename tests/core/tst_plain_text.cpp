@@ -166,8 +166,10 @@ private slots:
             int lines = 0;
             for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
                 lines += block.layout() ? block.layout()->lineCount() : 0;
-            // The first line, the letter, and the last word after it.
-            QVERIFY2(lines > 0 && lines <= 4, qPrintable(QString::number(lines)));
+            // The first line, the letter in the pieces of a few thousand
+            // characters Qt shapes a run in, and the last word: never the
+            // 667 lines of a group a line.
+            QVERIFY2(lines > 0 && lines <= 16, qPrintable(QString::number(lines)));
         }
         QCOMPARE(shownSourceText(*edit.document()), text);
     }
