@@ -17,10 +17,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
-#include <QTextLayout>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace KSUI;
@@ -64,6 +65,25 @@ QString bodyNamed(const QString& name)
         return KSTest::plainBody(QString(150000, QLatin1Char('\t')) + QStringLiteral("last words"));
     return KSTest::plainBody(QStringLiteral("Dear customer,\n\n\ta question  about your answer."));
 }
+
+// The widths an edit's view is resized to while its document holds text.
+class ViewWidths : public QObject
+{
+public:
+    explicit ViewWidths(QTextEdit* edit) : m_edit(edit) { edit->viewport()->installEventFilter(this); }
+    QList<int> withText;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && !m_edit->document()->isEmpty())
+            withText.append(static_cast<QResizeEvent*>(event)->size().width());
+        return false;
+    }
+
+private:
+    QTextEdit* m_edit;
+};
 
 } // namespace
 
@@ -172,6 +192,44 @@ private slots:
             QVERIFY2(lines > 0 && lines <= 16, qPrintable(QString::number(lines)));
         }
         QCOMPARE(shownSourceText(*edit.document()), text);
+    }
+
+    // A shown edit given a text taller than its view lays it out once, at the
+    // width its bar leaves: the bar is there as soon as the text is, and the
+    // document is as wide as the view beside it. Laid out without the bar
+    // first, the whole text would be laid out again when it shows.
+    void tallTextLaidOutWithItsBar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("tall");
+        // clang-format off
+        QTest::newRow("tab x, plain")        << QString("\tx").repeated(20000)                       << false << true;
+        QTest::newRow("words, plain")        << KSTest::plainWords(64 * 1024)                        << false << true;
+        QTest::newRow("tab x, preformatted") << "<pre>" + QString("\tx").repeated(20000) + "</pre>" << true  << true;
+        QTest::newRow("one line, plain")     << QString("a short line")                              << false << false;
+        // clang-format on
+    }
+    void tallTextLaidOutWithItsBar()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, html);
+        QFETCH(bool, tall);
+        QTextEdit edit;
+        edit.resize(600, 200);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        // Each width the view takes while the document holds the text: each
+        // lays the whole text out again.
+        ViewWidths widths(&edit);
+        if (html)
+            setBoundedHtml(&edit, text);
+        else
+            setBoundedPlainText(&edit, text);
+        edit.grab();
+        QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(edit.verticalScrollBar()->isVisibleTo(&edit), tall);
+        QCOMPARE(widths.withText, QList<int>());
     }
 
     // The mark goes on a line of its own, and never splits a pair that

@@ -4,10 +4,13 @@
 #include "core/ui/text/html_plain_text.h"
 #include "core/ui/text/layout_bound.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -79,7 +82,8 @@ public:
         const QPair<QString, uint> key(font.key(), mark);
         auto found = m_room.constFind(key);
         if (found == m_room.cend())
-            found = m_room.insert(key, QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(&mark, 1)) > 0);
+            found =
+                m_room.insert(key, QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(&mark, 1)) > 0);
         return *found;
     }
 
@@ -136,6 +140,14 @@ void keepGlyphs(QTextDocument* document)
     }
 }
 
+// Whether a text's lines, new lines and wrapped characters, fill more than a view.
+bool looksTallerThan(const QSize& view, const QFontMetrics& metrics, const QString& text)
+{
+    const qreal lines = text.count(QLatin1Char('\n')) +
+                        text.size() * qreal(metrics.averageCharWidth()) / std::max(1, view.width());
+    return lines * metrics.lineSpacing() > view.height();
+}
+
 } // namespace
 
 void setBoundedHtml(QTextEdit* edit, const QString& html)
@@ -155,6 +167,12 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     }
     // Read once, by the edit itself, and bounded before it is laid out: a
     // document without a page size is not laid out until it has one again.
+    // Its bar as for plain text, looked for in the HTML, which has more lines
+    // and characters than its text.
+    const bool bar = edit->isVisible() && edit->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                     looksTallerThan(edit->viewport()->size(), edit->fontMetrics(), html);
+    if (bar)
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const QSizeF page = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
     edit->setHtml(html);
@@ -167,6 +185,10 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     document->setModified(false);
     edit->moveCursor(QTextCursor::Start);
     document->setPageSize(page);
+    if (bar) {
+        document->documentLayout()->documentSize();
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 void setBoundedPlainText(QTextEdit* edit, const QString& text)
@@ -175,6 +197,14 @@ void setBoundedPlainText(QTextEdit* edit, const QString& text)
     // would cost many times its size to write and read again.
     const QString shown = boundedPlainText(text);
     QTextDocument* document = edit->document();
+    // A shown edit whose text looks taller than its view gets its bar before
+    // the text is laid out: laid out without it first, the text would be laid
+    // out again, whole, at the width the bar leaves. A wrong look costs only
+    // that second layout.
+    const bool bar = edit->isVisible() && edit->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                     looksTallerThan(edit->viewport()->size(), edit->fontMetrics(), shown);
+    if (bar)
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const QSizeF page = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
     edit->setPlainText(inFewerBlocks(shown));
@@ -182,6 +212,11 @@ void setBoundedPlainText(QTextEdit* edit, const QString& text)
     keepGlyphs(document);
     document->setModified(false);
     document->setPageSize(page);
+    if (bar) {
+        // Laid out now, with the bar; kept as needed, it stays.
+        document->documentLayout()->documentSize();
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 void setBoundedPlainText(QPlainTextEdit* edit, const QString& text)
