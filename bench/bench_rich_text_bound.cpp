@@ -19,7 +19,14 @@
 //    respondent's comment, and in the rich label (a validation comment, HTML
 //    falling back to plain); pre/<name>: preformatted bodies in the rich
 //    label; error_message/<name>: the error box's message. Each up to 256 KB
-//    is to be shown whole within a second.
+//    is to be shown whole within a second;
+//  - family_chat/, family_details/, family_error/<name>: the families that
+//    cost most by what they hold (a letter with a run of marks that take room,
+//    tabs, blocks, rules, bidi words) in the chat label, error details and the
+//    error box's message, each within a second;
+//  - editor_open/, editor_key/<name>: the comment editor opening a text (its
+//    check, its layout, its first paint) within a second, and a key typed
+//    into it within a tenth; a text it refuses shows refused=1.
 #include "core/ui/error_box.h"
 #include "core/ui/text/bounded_edit.h"
 #include "support/html_bodies.h"

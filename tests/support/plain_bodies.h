@@ -147,6 +147,8 @@ inline QVector<TextFamilyBody> editorFamilyBodies()
     add("lines of 4095 tabs, 1 MB", (QString(4095, QLatin1Char('\t')) + QLatin1Char('\n')).repeated(256));
     add("words 1 MB in lines",
         QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do\n").repeated(16644));
+    add("emoji in lines, 1 MB",
+        (QStringLiteral("\U0001F600").repeated(4095) + QLatin1Char('\n')).repeated(128));
     return bodies;
 }
 

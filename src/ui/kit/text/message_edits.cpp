@@ -32,8 +32,8 @@ QString variableText(const QString& var)
 // one piece in time that grows with the square of its length, its length and
 // its square over kClusterSquare; none longer than kMaxEditCluster. Paragraphs
 // end at new lines alone: Qt ends them at other breaks too, making them shorter.
-// The whole text is laid out once: its marks joined to a letter, each shaped
-// with its letter, at most kMaxEditJoined.
+// The whole text is laid out once: the characters joined to the first of their
+// cluster (marks on a letter), each shaped with it, at most kMaxEditJoined.
 constexpr double kTabCost = 4;
 constexpr double kClusterSquare = 64;
 
@@ -54,7 +54,9 @@ bool layoutCostFits(const QString& text)
             block = 0;
             continue;
         }
-        joined += length - 1;
+        // Characters after the first, a pair that stands for one counted once.
+        for (int i = end - length + 1; i < end; ++i)
+            joined += text[i].isLowSurrogate() ? 0 : 1;
         block += first == QLatin1Char('\t') ? kTabCost
                                             : length + (length - 1) * double(length - 1) / kClusterSquare;
         if (block > MessageTextEdit::kMaxEditBlockCost || joined > MessageTextEdit::kMaxEditJoined)
