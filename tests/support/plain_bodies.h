@@ -136,14 +136,16 @@ inline QVector<TextFamilyBody> editorFamilyBodies()
     add("lines of 8191 tabs, 1 MB", (QString(8191, QLatin1Char('\t')) + QLatin1Char('\n')).repeated(128));
     add("clusters of a and 255 marks x 12", cluster.repeated(12));
     add("word of 16384", QString(16384, QLatin1Char('w')));
-    add("U+FDFD x 16384", QString(16384, QChar(0xFDFD)));
+    add("U+FDFD x 8193", QString(8193, QChar(0xFDFD)));
+    add("U+FDFD x 8192", QString(8192, QChar(0xFDFD)));
     add("tabs x 4096", QString(4096, QLatin1Char('\t')));
     add("lines of 12 clusters of a and 255 marks, 259,000 marks",
         (cluster.repeated(12) + QLatin1Char('\n')).repeated(85));
     const QString shortCluster = QLatin1Char('a') + QString(30, QChar(0x0301));
     add("lines of 300 clusters of a and 30 marks, 261,000 marks",
         (shortCluster.repeated(300) + QLatin1Char('\n')).repeated(29));
-    add("lines of 16383 U+FDFD, 1 MB", (QString(16383, QChar(0xFDFD)) + QLatin1Char('\n')).repeated(64));
+    add("lines of 8192 U+FDFD, 512 KB", (QString(8192, QChar(0xFDFD)) + QLatin1Char('\n')).repeated(64));
+    add("lines of 4096 U+FDFD, 1 MB", (QString(4096, QChar(0xFDFD)) + QLatin1Char('\n')).repeated(255));
     add("lines of 4095 tabs, 1 MB", (QString(4095, QLatin1Char('\t')) + QLatin1Char('\n')).repeated(256));
     add("words 1 MB in lines",
         QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do\n").repeated(16644));

@@ -312,7 +312,9 @@ private slots:
                                        "words 1 MB in one line",
                                        "clusters of a and 255 marks x 13",
                                        "word of 16385",
-                                       "lines of 8191 tabs, 1 MB"};
+                                       "lines of 8191 tabs, 1 MB",
+                                       "U+FDFD x 8193",
+                                       "lines of 4096 U+FDFD, 1 MB"};
         const QVector<KSTest::TextFamilyBody> bodies = KSTest::editorFamilyBodies();
         for (int i = 0; i < bodies.size(); ++i) {
             if (KSTest::inSlice(i))
