@@ -19,7 +19,14 @@
 //    respondent's comment, and in the rich label (a validation comment, HTML
 //    falling back to plain); pre/<name>: preformatted bodies in the rich
 //    label; error_message/<name>: the error box's message. Each up to 256 KB
-//    is to be shown whole within a second.
+//    is to be shown whole within a second;
+//  - family_chat/, family_details/, family_error/<name>: the families that
+//    cost most by what they hold (a letter with a run of marks that take room,
+//    tabs, blocks, rules, bidi words) in the chat label, error details and the
+//    error box's message, each within a second;
+//  - editor_open/, editor_key/<name>: the comment editor opening a text (its
+//    check, its layout, its first paint) within a second, and a key typed
+//    into it within a tenth; a text it refuses shows refused=1.
 #include "core/ui/error_box.h"
 #include "core/ui/text/bounded_edit.h"
 #include "core/ui/text/html_cost.h"
@@ -33,6 +40,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -196,6 +205,83 @@ void commentEditor(benchmark::State& state, const QString& text)
     state.counters["KB"] = text.size() / 1024.0;
 }
 
+// Error details as the error box shows them: HTML bounded, plain text on its road.
+void detailsOnce(benchmark::State& state, const QString& body)
+{
+    QTextEdit edit;
+    edit.resize(600, 200);
+    edit.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (Qt::mightBeRichText(body))
+            KSUI::setBoundedHtml(&edit, body);
+        else
+            KSUI::setBoundedPlainText(&edit, body);
+        paintShown(edit);
+        benchmark::DoNotOptimize(edit.document()->size().height());
+    }
+    state.counters["KB"] = body.size() / 1024.0;
+}
+
+// Lets the edit finish what it lays out after its first paint, a step at each
+// turn of the event loop, as it does before the user types.
+void settle(QTextEdit& edit)
+{
+    for (int turn = 0; turn < 200; ++turn)
+        QApplication::processEvents();
+    edit.grab();
+}
+
+// The comment editor as askComment opens it: the check, the text set, the
+// first paint, the rest of its layout. A text it refuses is not opened
+// (counter "refused").
+void editorOpen(benchmark::State& state, const QString& text)
+{
+    bool accepted = true;
+    for (auto _ : state) {
+        accepted = KSUI::MessageTextEdit::acceptsForEditing(text, false);
+        if (!accepted)
+            continue;
+        KSUI::MessageTextEdit edit;
+        edit.setAcceptRichText(false);
+        edit.resize(780, 240);
+        edit.setPlainText(text);
+        edit.show();
+        settle(edit);
+    }
+    state.counters["refused"] = accepted ? 0 : 1;
+    state.counters["KB"] = text.size() / 1024.0;
+}
+
+// One key typed at the end of the first line of an opened editor, with its repaint.
+void editorKey(benchmark::State& state, const QString& text)
+{
+    if (!KSUI::MessageTextEdit::acceptsForEditing(text, false)) {
+        for (auto _ : state) {
+        }
+        state.counters["refused"] = 1;
+        return;
+    }
+    KSUI::MessageTextEdit edit;
+    edit.setAcceptRichText(false);
+    edit.resize(780, 240);
+    edit.setPlainText(text);
+    edit.show();
+    settle(edit);
+    QTextCursor cursor = edit.textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    edit.setTextCursor(cursor);
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+        QApplication::sendEvent(&edit, &press);
+        QApplication::sendEvent(&edit, &release);
+        edit.grab();
+    }
+    state.counters["refused"] = 0;
+}
+
 void typical(benchmark::State& state)
 {
     show(state, kTypical);
@@ -357,6 +443,29 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("pre/lines_256KB", chatLabel,
                                  "<pre>" + repeated(QStringLiteral("x\n"), 131000) + "</pre>")
         ->Unit(benchmark::kMillisecond);
+    // Families at their worst up to 256 KB: a letter with a long run of marks
+    // that take room (scripts the fonts lack, so each is drawn as a box),
+    // tabs, blocks and rules, bidi words; in the chat label, in error details
+    // and in the error box.
+    QVector<KSTest::TextFamilyBody> families = KSTest::costlyTextBodies();
+    for (const KSTest::GeneratedBody& body : KSTest::blockAndTabBodies())
+        families.append({body.name, body.html});
+    for (const KSTest::TextFamilyBody& body : families) {
+        const std::string name = body.name.toStdString();
+        benchmark::RegisterBenchmark(("family_chat/" + name).c_str(), chatLabel, body.text)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("family_details/" + name).c_str(), detailsOnce, body.text)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("family_error/" + name).c_str(), errorMessage, body.text)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const KSTest::TextFamilyBody& body : KSTest::editorFamilyBodies()) {
+        const std::string name = body.name.toStdString();
+        benchmark::RegisterBenchmark(("editor_open/" + name).c_str(), editorOpen, body.text)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("editor_key/" + name).c_str(), editorKey, body.text)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("error_message/x_newline_256KB", errorMessage,
                                  repeated(QStringLiteral("x\n"), 131072))
         ->Unit(benchmark::kMillisecond);

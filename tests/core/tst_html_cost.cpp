@@ -111,6 +111,32 @@ private slots:
         QCOMPARE(KSUI::scanHtmlCost(body).unreadable, unreadable);
     }
 
+    // Each paragraph, rule, item and heading, and the text after each one's
+    // end, is a block to Qt's reader: past what is read and laid out in time,
+    // the body goes to the plain road unread.
+    void blocksCounted_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("unreadable");
+        // clang-format off
+        QTest::newRow("paragraphs 64,000")            << repeated("<p>x", 64000)                  << true;
+        QTest::newRow("rules 64,000")                 << repeated("<hr>", 64000)                  << true;
+        QTest::newRow("rules 16,385")                 << repeated("<hr>", 16385)                  << true;
+        QTest::newRow("ends of paragraphs 16,385")    << repeated("</p>x", 16385)                 << true;
+        QTest::newRow("headings in capitals 8,200")   << repeated("<H1>x</H1>", 8200)             << true;
+        QTest::newRow("paragraphs closed 8,200")      << repeated("<p>x</p>", 8200)               << true;
+        QTest::newRow("rules 16,384")                 << repeated("<hr>", 16384)                  << false;
+        QTest::newRow("paragraphs closed 8,000")      << repeated("<p>x</p>", 8000)               << false;
+        QTest::newRow("spans 20,000")                 << repeated("<span>x</span>", 20000)        << false;
+        // clang-format on
+    }
+    void blocksCounted()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, unreadable);
+        QCOMPARE(KSUI::scanHtmlCost(body).unreadable, unreadable);
+    }
+
     // Shown as plain text unread, every line is there as Qt reads it, tabs
     // and empty lines too, and the text read back is Qt's reading.
     void preformattedLinesShownWhole()

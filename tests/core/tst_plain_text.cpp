@@ -17,8 +17,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace KSUI;
@@ -62,6 +65,25 @@ QString bodyNamed(const QString& name)
         return KSTest::plainBody(QString(150000, QLatin1Char('\t')) + QStringLiteral("last words"));
     return KSTest::plainBody(QStringLiteral("Dear customer,\n\n\ta question  about your answer."));
 }
+
+// The widths an edit's view is resized to while its document holds text.
+class ViewWidths : public QObject
+{
+public:
+    explicit ViewWidths(QTextEdit* edit) : m_edit(edit) { edit->viewport()->installEventFilter(this); }
+    QList<int> withText;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && !m_edit->document()->isEmpty())
+            withText.append(static_cast<QResizeEvent*>(event)->size().width());
+        return false;
+    }
+
+private:
+    QTextEdit* m_edit;
+};
 
 } // namespace
 
@@ -127,6 +149,87 @@ private slots:
         QVERIFY(kept.startsWith(KSTest::kPlainFirstLine));
         QVERIFY(text.startsWith(kept));
         QVERIFY(kept.size() <= PlainTextBound::kMaxCharacters);
+    }
+
+    // A letter with a long run of marks that take room (scripts the fonts
+    // here lack, drawn as boxes) is laid out as one piece on its line, as a
+    // long word is: never a group of its marks a line, which costs Qt time
+    // that grows faster than the groups. Marks that take none stack on it.
+    void marksTakingRoomStayOnOneLine_data()
+    {
+        QTest::addColumn<int>("mark");
+        QTest::newRow("Syriac") << 0x0730;
+        QTest::newRow("Tibetan") << 0x0F71;
+        QTest::newRow("Thai") << 0x0E31;
+        QTest::newRow("acute, no room") << 0x0301;
+    }
+    void marksTakingRoomStayOnOneLine()
+    {
+        QFETCH(int, mark);
+        const QString text = KSTest::plainBody(QLatin1Char('a') + QString(20000, QChar(mark)) + " end");
+        QTextEdit edit;
+        edit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit.resize(600, 400);
+        QPlainTextEdit plainEdit;
+        plainEdit.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        plainEdit.resize(600, 400);
+        {
+            const KSTest::ReturnsWithin guard(QTest::currentDataTag());
+            setBoundedPlainText(&edit, text);
+            edit.show();
+            edit.grab();
+            setBoundedPlainText(&plainEdit, text);
+            plainEdit.show();
+            plainEdit.grab();
+        }
+        for (const QTextDocument* document : {edit.document(), plainEdit.document()}) {
+            int lines = 0;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                lines += block.layout() ? block.layout()->lineCount() : 0;
+            // The first line, the letter in the pieces of a few thousand
+            // characters Qt shapes a run in, and the last word: never the
+            // 667 lines of a group a line.
+            QVERIFY2(lines > 0 && lines <= 16, qPrintable(QString::number(lines)));
+        }
+        QCOMPARE(shownSourceText(*edit.document()), text);
+    }
+
+    // A shown edit given a text taller than its view lays it out once, at the
+    // width its bar leaves: the bar is there as soon as the text is, and the
+    // document is as wide as the view beside it. Laid out without the bar
+    // first, the whole text would be laid out again when it shows.
+    void tallTextLaidOutWithItsBar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("tall");
+        // clang-format off
+        QTest::newRow("tab x, plain")        << QString("\tx").repeated(20000)                       << false << true;
+        QTest::newRow("words, plain")        << KSTest::plainWords(64 * 1024)                        << false << true;
+        QTest::newRow("tab x, preformatted") << "<pre>" + QString("\tx").repeated(20000) + "</pre>" << true  << true;
+        QTest::newRow("one line, plain")     << QString("a short line")                              << false << false;
+        // clang-format on
+    }
+    void tallTextLaidOutWithItsBar()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, html);
+        QFETCH(bool, tall);
+        QTextEdit edit;
+        edit.resize(600, 200);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        // Each width the view takes while the document holds the text: each
+        // lays the whole text out again.
+        ViewWidths widths(&edit);
+        if (html)
+            setBoundedHtml(&edit, text);
+        else
+            setBoundedPlainText(&edit, text);
+        edit.grab();
+        QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(edit.verticalScrollBar()->isVisibleTo(&edit), tall);
+        QCOMPARE(widths.withText, QList<int>());
     }
 
     // The mark goes on a line of its own, and never splits a pair that

@@ -183,6 +183,22 @@ inline QVector<GeneratedBody> spanAndQuoteBodies()
     return bodies;
 }
 
+// Tabs, blocks and rules at their worst up to 256 KB: every tab, block and
+// rule is laid out as a piece of its own.
+inline QVector<GeneratedBody> blockAndTabBodies()
+{
+    QVector<GeneratedBody> bodies;
+    const QString marker = bodyMarker();
+    const auto add = [&](const QByteArray& name, const QString& html) { bodies.append({name, html}); };
+    add("pre of 262,000 tabs at 1px",
+        "<pre style=\"font-size:1px\">" + repeated("\t", 262000) + marker + "</pre>");
+    add("pre of tab x 100,000", "<pre>" + repeated("\tx", 100000) + marker + "</pre>");
+    add("paragraphs x 64,000", repeated("<p>x", 64000) + marker);
+    add("rules x 64,000", repeated("<hr>", 64000) + marker);
+    add("rules and words x 20,000", repeated("<hr>x ", 20000) + marker);
+    return bodies;
+}
+
 // Bodies that Qt reads otherwise than a quick look at them would, or that lay
 // out past Qt's limits unless bounded: lengths in every CSS spelling, tags
 // spelled as Qt still reads them, forced breaks, tables deep with content,
@@ -248,6 +264,7 @@ inline QVector<GeneratedBody> generatedBodies()
     add("references", repeated("caf&eacute; &euro;5 &#128512; &amp; &#x2028;", 500) + marker);
     addVocabularyBodies(bodies);
     bodies += spanAndQuoteBodies();
+    bodies += blockAndTabBodies();
     return bodies;
 }
 

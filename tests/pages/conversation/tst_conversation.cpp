@@ -803,7 +803,8 @@ private slots:
         // clang-format off
         QTest::newRow("reply, long link")               << false << "See " + link + " now"            << true;
         QTest::newRow("reply, surrogate pairs")          << false << faces + " and " + faces           << true;
-        QTest::newRow("reply, 300,000 characters")       << false << wide                              << true;
+        QTest::newRow("reply, 16,384-character word")    << false << QString(16384, QLatin1Char('w'))  << true;
+        QTest::newRow("reply, 300,000-character word")   << false << wide                              << false;
         QTest::newRow("reply, 300,000 in short lines")   << false << QString("abc def\n").repeated(37500) << true;
         QTest::newRow("validation, long link")           << true  << "<p>See <a href=\"" + link + "\">" + link + "</a></p>" << true;
         QTest::newRow("validation, surrogate pairs")     << true  << "<p>" + faces + "</p>"            << true;

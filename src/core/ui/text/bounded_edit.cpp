@@ -5,8 +5,13 @@
 #include "core/ui/text/html_plain_text.h"
 #include "core/ui/text/layout_bound.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -53,6 +58,14 @@ void fillShown(QTextDocument* document, const QString& shown)
     document->setModified(false);
 }
 
+// Whether a text's lines, new lines and wrapped characters, fill more than a view.
+bool looksTallerThan(const QSize& view, const QFontMetrics& metrics, const QString& text)
+{
+    const qreal lines = text.count(QLatin1Char('\n')) +
+                        text.size() * qreal(metrics.averageCharWidth()) / std::max(1, view.width());
+    return lines * metrics.lineSpacing() > view.height();
+}
+
 } // namespace
 
 void setBoundedHtml(QTextEdit* edit, const QString& html)
@@ -71,6 +84,12 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     }
     // Read once, by the edit itself, and bounded before it is laid out: a
     // document without a page size is not laid out until it has one again.
+    // Its bar as for plain text, looked for in the HTML, which has more lines
+    // and characters than its text.
+    const bool bar = edit->isVisible() && edit->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                     looksTallerThan(edit->viewport()->size(), edit->fontMetrics(), html);
+    if (bar)
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const QSizeF page = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
     edit->setHtml(html);
@@ -81,21 +100,39 @@ void setBoundedHtml(QTextEdit* edit, const QString& html)
     document->setModified(false);
     edit->moveCursor(QTextCursor::Start);
     document->setPageSize(page);
+    if (bar) {
+        document->documentLayout()->documentSize();
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 void setBoundedPlainText(QTextEdit* edit, const QString& text)
 {
     // The edit builds its document from the text, block by block: its HTML
     // would cost many times its size to write and read again.
+    const QString shown = inFewerBlocks(cutPlainText(text));
     QTextDocument* document = edit->document();
+    // A shown edit whose text looks taller than its view gets its bar before
+    // the text is laid out: laid out without it first, the text would be laid
+    // out again, whole, at the width the bar leaves. A wrong look costs only
+    // that second layout.
+    const bool bar = edit->isVisible() && edit->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                     looksTallerThan(edit->viewport()->size(), edit->fontMetrics(), shown);
+    if (bar)
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const QSizeF page = document->pageSize();
     document->setPageSize(QSizeF(0, 0));
     // Emptied by the edit itself, so that what it keeps of the last text
     // (its cursor, a table's frames) goes.
     edit->setPlainText(QString());
-    fillShown(document, inFewerBlocks(cutPlainText(text)));
+    fillShown(document, shown);
     edit->moveCursor(QTextCursor::Start);
     document->setPageSize(page);
+    if (bar) {
+        // Laid out now, with the bar; kept as needed, it stays.
+        document->documentLayout()->documentSize();
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 void setBoundedPlainText(QPlainTextEdit* edit, const QString& text)

@@ -1,5 +1,6 @@
 #include "core/ui/text/display_mark.h"
 
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -36,6 +37,20 @@ int shapedApartEnd(const std::vector<DisplayMark>& marks, size_t k, int length)
     return k + 1 < marks.size() ? std::min(marks[k + 1].at, most) : most;
 }
 
+bool MarkRoom::takesRoom(const QFont& font, const QString& text, int at)
+{
+    if (at < 0 || at >= text.size())
+        return false;
+    uint mark = text[at].unicode();
+    if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        mark = QChar::surrogateToUcs4(text[at], text[at + 1]);
+    const QPair<QString, uint> key(font.key(), mark);
+    auto found = m_room.constFind(key);
+    if (found == m_room.cend())
+        found = m_room.insert(key, QFontMetricsF(font).horizontalAdvance(QString::fromUcs4(&mark, 1)) > 0);
+    return *found;
+}
+
 void insertShownText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
 {
     const std::vector<DisplayMark> marks = displayMarks(text);
@@ -53,6 +68,8 @@ void insertShownText(QTextCursor& cursor, const QString& text, const QTextCharFo
     int copied = 0;
     int apartUntil = 0;
     bool odd = false;
+    MarkRoom room;
+    const QFont font = format.font().resolve(cursor.document()->defaultFont());
     const auto copyTo = [&](int to) {
         if (copied < apartUntil) {
             const int end = std::min(to, apartUntil);
@@ -68,6 +85,12 @@ void insertShownText(QTextCursor& cursor, const QString& text, const QTextCharFo
         copyTo(marks[k].at);
         bool shapedApart = false;
         if (marks[k].mark.unicode() == kJoinerMark) {
+            if (room.takesRoom(font, text, marks[k].at)) {
+                // Not inserted: a mark of its own format would split the run
+                // Qt shapes, as the alternating formats do.
+                odd = false;
+                continue;
+            }
             odd = !odd;
             shapedApart = odd;
             if (odd)

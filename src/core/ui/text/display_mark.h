@@ -2,11 +2,14 @@
 
 #include "core/ui/text/html_cost.h"
 
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QTextFormat>
 
 #include <vector>
 
+class QFont;
 class QTextCursor;
 class QTextDocument;
 
@@ -25,6 +28,22 @@ constexpr int kShapedApartProperty = QTextFormat::UserProperty + 0x4D4B;
 // Where the group of combining marks that the joiner marks[k] starts ends, in
 // the text's indexes. Every other group is shaped apart.
 int shapedApartEnd(const std::vector<DisplayMark>& marks, size_t k, int length);
+
+// Whether a combining mark takes room in its line, in the font it is drawn in
+// (a mark of a script the font lacks is drawn as a box). Marks that take none
+// stack on their letter within one line, and are shaped apart; marks that take
+// room are left in one run, without joiners (a joiner's own format splits the
+// run too): shaped apart, the letter would be laid out a group a line, in time
+// that grows faster than the groups.
+class MarkRoom
+{
+public:
+    // The mark at `at` in `text` (the character a joiner goes before).
+    bool takesRoom(const QFont& font, const QString& text, int at);
+
+private:
+    QHash<QPair<QString, uint>, bool> m_room;
+};
 
 // Inserts plain text at the cursor in `format`, with its display marks
 // (displayMarks), each marked as the display's.

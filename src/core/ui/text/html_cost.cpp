@@ -57,6 +57,10 @@ constexpr int kMaxReadBreaks = 8192;
 // Qt's reader makes a block of each line of preformatted text, and the bound
 // goes over each: 131,000 lines take most of a second before any layout.
 constexpr int kMaxReadPreLines = 16384;
+// Qt's reader makes a block of each paragraph, rule, item, heading and cell,
+// and of the text after each one's end; laid out, each is at least a line of
+// its own. Opening and closing tags alike are counted, which can only be more.
+constexpr int kMaxReadBlocks = 16384;
 
 bool isSpace(QChar c)
 {
@@ -158,6 +162,14 @@ int readNumber(const QChar* p, int length, int at, Number* number)
         ++at;
     }
     return at;
+}
+
+// Elements Qt's reader makes a block of, or ends one at.
+bool isBlock(const Name& name)
+{
+    return name.isAny({"p",  "div",   "hr", "h1", "h2",  "h3",      "h4",      "h5",
+                       "h6", "li",    "dt", "dd", "pre", "center",  "ul",      "ol",
+                       "dl", "table", "tr", "td", "th",  "caption", "address", "blockquote"});
 }
 
 // Elements Qt's reader closes at their next sibling or never opens around
@@ -296,6 +308,7 @@ struct Reading
     int breaks = 0;
     // New lines inside "pre" elements, each a block of its own to Qt.
     int preLines = 0;
+    int blocks = 0;
     int items = 0;
     int span = 0;
     int elements = 0;
@@ -340,6 +353,8 @@ Reading readingOf(const QString& html)
             if (tag.kind != HtmlTag::Kind::Element && tag.kind != HtmlTag::Kind::Closing)
                 break;
             const Name name = nameOf(html, tag.name);
+            if (isBlock(name))
+                ++reading.blocks;
             const QByteArray key = name.text[0] ? QByteArray(name.text) : QByteArray("?");
             if (tag.kind == HtmlTag::Kind::Closing) {
                 int& count = open[key];
@@ -426,7 +441,8 @@ public:
         cost.unreadable = reading.depth > kMaxReadDepth || reading.cells > kMaxReadCells ||
                           reading.span > kMaxReadSpan || reading.grid > LayoutBound::kMaxTableCost ||
                           reading.narrowText > kMaxReadCellText || reading.breaks > kMaxReadBreaks ||
-                          reading.preLines > kMaxReadPreLines || reading.items > kMaxReadItems ||
+                          reading.preLines > kMaxReadPreLines || reading.blocks > kMaxReadBlocks ||
+                          reading.items > kMaxReadItems ||
                           double(reading.elements) * reading.rules > kMaxReadMatches;
         if (cost.unreadable || reading.depth > kCheapDepth || reading.cells > kCheapCells ||
             reading.span > LayoutBound::kMaxSpan)

@@ -635,6 +635,14 @@ private:
         for (size_t k = 0; k < marks.size(); ++k) {
             int apart = 0;
             if (marks[k].mark.unicode() == kJoinerMark) {
+                m_cursor.setPosition(block.position() + marks[k].at + 1);
+                const QFont font = m_cursor.charFormat().font().resolve(m_document.defaultFont());
+                if (m_markRoom.takesRoom(font, text, marks[k].at)) {
+                    // Left out, as on the plain road: its own format would
+                    // split the run Qt shapes.
+                    m_oddJoiner = false;
+                    continue;
+                }
                 m_oddJoiner = !m_oddJoiner;
                 if (m_oddJoiner)
                     apart = shapedApartEnd(marks, k, int(text.size())) - marks[k].at;
@@ -658,6 +666,7 @@ private:
     std::vector<CharChange> m_charChanges;
     std::vector<Mark> m_breaks;
     bool m_oddJoiner = false;
+    MarkRoom m_markRoom;
     std::vector<Picture> m_pictureUses;
     bool m_changed = false;
     bool m_marks = true;

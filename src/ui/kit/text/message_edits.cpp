@@ -25,15 +25,77 @@ QString variableText(const QString& var)
     return QStringLiteral("[[%1]]").arg(var);
 }
 
-// Qt lays out a character cluster as one piece, in time that grows with the square of its length.
-bool clustersFit(const QString& text)
+// Each key lays its paragraph out again, whole: a paragraph is taken when what
+// its layout costs stays within kMaxEditBlockCost, counted so that it can only
+// be more than Qt's: a unit a character, kTabCost a tab (each is shaped and
+// placed as a piece of its own), and a character cluster, which Qt lays out as
+// one piece in time that grows with the square of its length, its length and
+// its square over kClusterSquare; none longer than kMaxEditCluster. Paragraphs
+// end at new lines alone: Qt ends them at other breaks too, making them shorter.
+// Complex text (written right to left, or in a script shaped by rules of its
+// own: Arabic, the Indic scripts...) costs kComplexCost a character. The whole
+// text is laid out once: the characters joined to the first of their cluster
+// (marks on a letter), each shaped with it, at most kMaxEditJoined; of complex
+// text, at most kMaxEditComplex characters.
+constexpr double kTabCost = 4;
+constexpr double kComplexCost = 2;
+constexpr double kClusterSquare = 64;
+
+bool isComplex(const QString& text, int at)
+{
+    const uint code = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()
+                          ? QChar::surrogateToUcs4(text[at], text[at + 1])
+                          : text[at].unicode();
+    const QChar::Direction direction = QChar::direction(code);
+    if (direction == QChar::DirR || direction == QChar::DirAL)
+        return true;
+    switch (QChar::script(code)) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Bopomofo:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool layoutCostFits(const QString& text)
 {
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    double block = 0;
+    int joined = 0;
+    int complexCount = 0;
     int start = 0;
     for (int end = clusters.toNextBoundary(); end != -1; end = clusters.toNextBoundary()) {
-        if (end - start > MessageTextEdit::kMaxEditCluster)
+        const int length = end - start;
+        if (length > MessageTextEdit::kMaxEditCluster)
             return false;
+        const int first = start;
         start = end;
+        if (text[end - 1] == QLatin1Char('\n') || text[first] == QChar::ParagraphSeparator) {
+            block = 0;
+            continue;
+        }
+        // Characters after the first, a pair that stands for one counted once.
+        for (int i = first + 1; i < end; ++i)
+            joined += text[i].isLowSurrogate() ? 0 : 1;
+        const bool complex = isComplex(text, first);
+        complexCount += complex ? length : 0;
+        block += text[first] == QLatin1Char('\t') ? kTabCost
+                                                  : (complex ? kComplexCost : 1) * length +
+                                                        (length - 1) * double(length - 1) / kClusterSquare;
+        if (block > MessageTextEdit::kMaxEditBlockCost || joined > MessageTextEdit::kMaxEditJoined ||
+            complexCount > MessageTextEdit::kMaxEditComplex)
+            return false;
     }
     return true;
 }
@@ -141,9 +203,9 @@ bool MessageTextEdit::editable(const QString& text, bool html)
         SafeTextDocument read;
         read.setPageSize(QSizeF(0, 0));
         read.setHtml(text);
-        fits = boundForEditing(read) && clustersFit(read.toPlainText());
+        fits = boundForEditing(read) && layoutCostFits(read.toPlainText());
     } else if (fits) {
-        fits = clustersFit(text);
+        fits = layoutCostFits(text);
     }
     checked = Checked{text, html, fits};
     return fits;

@@ -52,11 +52,19 @@ public:
     QString toPlainText() const;
 
     // False, after saying so, for a text too long or too costly to edit: past
-    // kMaxEditLength, a character cluster past kMaxEditCluster, or HTML that
-    // even in the editor's vocabulary is past what the display's bound allows.
+    // kMaxEditLength, a character cluster past kMaxEditCluster, a paragraph
+    // whose layout, done again at each key, costs past kMaxEditBlockCost (a
+    // unit a character; tabs, long clusters and complex text more), more
+    // than kMaxEditJoined characters joined to the one before them in a
+    // cluster or kMaxEditComplex of complex text (right to left, or in a
+    // script shaped by rules of its own), or HTML that even in the
+    // editor's vocabulary is past what the display's bound allows.
     static bool acceptsForEditing(const QString& text, bool html);
     static constexpr int kMaxEditLength = 1048576;
     static constexpr int kMaxEditCluster = 256;
+    static constexpr double kMaxEditBlockCost = 16384;
+    static constexpr int kMaxEditJoined = 262144;
+    static constexpr int kMaxEditComplex = 524288;
 
 signals:
     void menuRequested(QMenu* menu, QPoint globalPos, std::function<void(QString)> slot);

@@ -11,14 +11,17 @@
 #include "support/html_bodies.h"
 #include "support/plain_bodies.h"
 #include "support/returns_within.h"
+#include "ui/kit/text/message_edits.h"
 #include "ui/kit/text/safe_html.h"
 #include "ui/kit/widgets/extended_label.h"
 #include "ui/kit/widgets/plain_text_label.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
@@ -292,6 +295,64 @@ private slots:
             else
                 QVERIFY2(withoutSpaces(shown.shown).endsWith(withoutSpaces(text).right(16)), road.name);
         }
+    }
+
+    // The comment editor takes a text it lays out in time, and refuses the
+    // rest before opening it, by what its layout costs: a paragraph laid out
+    // again at each key, clusters, tabs. Taken, the text opens and takes a
+    // key at the end of its first paragraph.
+    void editorOpensWhatItTakes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        const QSet<QByteArray> refused{"clusters of a and 255 marks x 4096",
+                                       "U+FDFD x 1048576",
+                                       "tabs x 1048576",
+                                       "word of 262144",
+                                       "words 1 MB in one line",
+                                       "clusters of a and 255 marks x 13",
+                                       "word of 16385",
+                                       "lines of 8191 tabs, 1 MB",
+                                       "U+FDFD x 8193",
+                                       "lines of 4096 U+FDFD, 1 MB"};
+        const QVector<KSTest::TextFamilyBody> bodies = KSTest::editorFamilyBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            if (KSTest::inSlice(i))
+                QTest::newRow(bodies[i].name.constData())
+                    << bodies[i].text << !refused.contains(bodies[i].name);
+        }
+    }
+    void editorOpensWhatItTakes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        const QByteArray row = QTest::currentDataTag();
+        {
+            const KSTest::ReturnsWithin guard(row + " checked", std::chrono::seconds(30));
+            QCOMPARE(KSUI::MessageTextEdit::acceptsForEditing(text, false), taken);
+        }
+        if (!taken)
+            return;
+        KSUI::MessageTextEdit edit;
+        edit.setAcceptRichText(false);
+        edit.resize(780, 240);
+        {
+            const KSTest::ReturnsWithin guard(row + " opened", std::chrono::seconds(60));
+            edit.setPlainText(text);
+            edit.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&edit));
+            edit.grab();
+        }
+        QTextCursor cursor = edit.textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        edit.setTextCursor(cursor);
+        {
+            const KSTest::ReturnsWithin guard(row + " a key", std::chrono::seconds(30));
+            QTest::keyClick(&edit, Qt::Key_Z);
+            edit.grab();
+        }
+        QCOMPARE(edit.toPlainText().size(), text.size() + 1);
     }
 };
 
