@@ -184,9 +184,9 @@ private slots:
         else
             hooks.openUsers();
         QCOMPARE(acted, 1);
+        QCOMPARE(codesOf(m_second), QList<int>());
         QCOMPARE(openAfterSignIn, QStringList());
         QVERIFY(!users);
-        QCOMPARE(codesOf(m_second), QList<int>());
         for (int code : {1062, 1064, 1065, 1067, 1073, 1106, 1116})
             QCOMPARE(m_first.requestsOf(code).size(), 0);
     }
