@@ -223,6 +223,8 @@ void UsersDialog::addUser()
 
 void UsersDialog::removeRow(const QModelIndex& index)
 {
+    if (!m_logon.isCurrent())
+        return;
     const KS::CKsUser user = index.data(Qt::UserRole).value<KS::CKsUser>();
     KSUI::Question question;
     question.title = tr("Confirmation");
