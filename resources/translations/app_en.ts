@@ -1310,6 +1310,13 @@ Are you sure ?</translation>
     </message>
 </context>
 <context>
+    <name>KSUI::LogonScope</name>
+    <message>
+        <source>This was read under another sign-in: nothing was sent.</source>
+        <translation>This was read under another sign-in: nothing was sent.</translation>
+    </message>
+</context>
+<context>
     <name>KSUI::MessageDialog</name>
     <message>
         <source>Dialog</source>

@@ -3539,6 +3539,13 @@ Reconnectez-vous en tant que %1 sur %2 pour l&apos;envoyer.</translation>
     </message>
 </context>
 <context>
+    <name>KSUI::LogonScope</name>
+    <message>
+        <source>This was read under another sign-in: nothing was sent.</source>
+        <translation>Ceci a été lu sous une autre connexion : rien n&apos;a été envoyé.</translation>
+    </message>
+</context>
+<context>
     <name>KSUI::MessageDialog</name>
     <message>
         <source>Cancel</source>

@@ -7,6 +7,7 @@
 #include "admin/transfer/import_dialog.h"
 #include "admin/users/users_dialog.h"
 #include "app/dialogs/admin_dialogs.h"
+#include "app/dialogs/logon_dialogs.h"
 
 namespace KS {
 
@@ -29,6 +30,8 @@ void installAdmin()
     hooks.chooseModelsToUpdate = [](const PrepareImportCommand::ModelInfoList& models, QWidget* parent,
                                     std::vector<qint64>* ids) {
         KSUI::ImportDialog dialog(models, parent);
+        // Its choice goes with the logon the import began under.
+        KSUI::LogonDialogs::hold(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         *ids = dialog.selectedModelIds();

@@ -33,7 +33,11 @@ KS::DataVault* pageVault()
 
 KS::CKsSession pageSession()
 {
-    return CSessionManager::instance()->sessionCopy();
+    const KS::CKsSession current = CSessionManager::instance()->sessionCopy();
+    const KS::DataVault* vault = pageVault();
+    if (vault && vault->logon() != current.logonSerial)
+        return KS::CKsSession();
+    return current;
 }
 
 KS::ErrorManager& pageErrors()

@@ -23,6 +23,9 @@ namespace KSUI {
 
 // Null when nobody is logged in.
 KS::DataVault* pageVault();
+// The session of the logon the pages were read under: the pages read through one
+// logon's cache and go with it. Empty, so that nothing is sent, while another logon
+// waits to take their place (the earlier one's pages are still shown).
 KS::CKsSession pageSession();
 // The queue, its failures to reach the server already put as one message.
 KS::ErrorManager& pageErrors();

@@ -132,6 +132,7 @@ private slots:
         QTest::newRow("action editor") << "KSUI::CDlgEditAction" << "refresh database table list" << "Refresh database" << "Actualiser la base de données";
         QTest::newRow("action editor base") << "KSUI::BaseEditActionWidget" << "Can Execute" << "Executable" << "Exécutable";
         QTest::newRow("new action") << "KSUI::CDlgSelectAction" << "New Action" << "New action" << "Nouvelle action";
+        QTest::newRow("logon gone") << "KSUI::LogonScope" << "This was read under another sign-in: nothing was sent." << "This was read under another sign-in: nothing was sent." << "Ceci a été lu sous une autre connexion : rien n'a été envoyé.";
         QTest::newRow("trigger card") << "KSUI::TriggerWidget" << "Delete trigger" << "Delete Trigger" << "Supprimer le déclencheur";
         QTest::newRow("trigger editor") << "KSUI::CDlgEditTrigger" << "Invalid Configuration" << "Invalid configuration" << "Configuration invalide";
         QTest::newRow("users list") << "KSUI::UserListWidget" << "Gestionnaire" << "Manager" << "Gestionnaire";

@@ -462,14 +462,15 @@ private slots:
         // A timer of this thread fires while the command waits elsewhere.
         bool ticked = false;
         QTimer::singleShot(0, [&] { ticked = true; });
-        const KS::ExchangeResult exported = KS::runExport(false, true, true, true, true, {12});
+        const KS::ExchangeResult exported =
+            KS::runExport(CSessionManager::instance()->sessionCopy(), false, true, true, true, true, {12});
         QVERIFY(exported.ok);
         QVERIFY(ticked);
         QCOMPARE(exported.file, QByteArray("export"));
         QCOMPARE(exported.fileName, QStringLiteral("models.ksexport"));
-        QVERIFY(KS::runImport(exported.file, {12}).ok);
+        QVERIFY(KS::runImport(CSessionManager::instance()->sessionCopy(), exported.file, {12}).ok);
         m_server.script(1074, "ERR\t9\tbroken");
-        QVERIFY(!KS::runImport(exported.file, {}).ok);
+        QVERIFY(!KS::runImport(CSessionManager::instance()->sessionCopy(), exported.file, {}).ok);
         CSessionManager::instance()->setSession(KS::CKsSession());
     }
 

@@ -17,21 +17,17 @@ const int kRunPrepared = 4;
 const int kRunTerminated = 2;
 const int kRunDiagnostic = 5;
 
-KS::CKsSession preparedRunSession()
-{
-    return CSessionManager::instance()->sessionCopy();
-}
-
 } // namespace
 
-PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 executionId)
+PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 executionId,
+                                               const KS::CKsSession& session)
 {
     if (!action)
         return CommitRefused;
     // Read before the call: a refresh during its wait may delete the action.
     const QString name = action->name();
     KS::CKsCommandCommitAction command(action, executionId);
-    if (!command.exec(preparedRunSession(), true, -1) || !command.isOk()) {
+    if (!command.exec(session, true, -1) || !command.isOk()) {
         // Refused before sending (no run message): the reason waits in the queue.
         if (!command.readyToSend())
             KS::AppContext::errorManager()->reportErrors(tr("Action execution"));
@@ -50,7 +46,7 @@ PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 exe
     case kRunDiagnostic: {
         // Its failure waits in the queue, which the page reports once as the run's failure.
         KS::CKsCommandViewActionLog log(executionId);
-        if (!log.exec(preparedRunSession(), false, -1) || !log.isOk())
+        if (!log.exec(session, false, -1) || !log.isOk())
             return RunFailed;
         LogsViewDialog dialog(KS::logEntriesFromCommand(log), nullptr);
         dialog.exec();
@@ -68,12 +64,12 @@ PreparedRun::CommitOutcome PreparedRun::commit(KS::CKsAction* action, qint64 exe
     }
 }
 
-bool PreparedRun::rollback(KS::CKsAction* action, qint64 executionId)
+bool PreparedRun::rollback(KS::CKsAction* action, qint64 executionId, const KS::CKsSession& session)
 {
     if (!action)
         return false;
     KS::CKsCommandRollbackAction command(action, executionId);
-    return command.exec(preparedRunSession(), true, -1) && command.isOk();
+    return command.exec(session, true, -1) && command.isOk();
 }
 
 } // namespace KSUI

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/session/ks_session.h"
+
 #include <QCoreApplication>
 
 namespace KS {
@@ -9,7 +11,8 @@ class CKsAction;
 namespace KSUI {
 
 // Executes (commit) or cancels (rollback) a run that stopped after its
-// preparation so that its preview could be seen.
+// preparation so that its preview could be seen, under the session of the page
+// that shows the preview.
 class PreparedRun
 {
     Q_DECLARE_TR_FUNCTIONS(KSUI::PreparedRun)
@@ -28,9 +31,9 @@ public:
 
     // Sends the commit with the action's run message, then waits for the end
     // of the run in a modal wait dialog.
-    static CommitOutcome commit(KS::CKsAction* action, qint64 executionId);
+    static CommitOutcome commit(KS::CKsAction* action, qint64 executionId, const KS::CKsSession& session);
     // True when the server cancelled the run; a refusal is shown at once.
-    static bool rollback(KS::CKsAction* action, qint64 executionId);
+    static bool rollback(KS::CKsAction* action, qint64 executionId, const KS::CKsSession& session);
 };
 
 } // namespace KSUI

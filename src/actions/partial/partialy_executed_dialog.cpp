@@ -59,6 +59,7 @@ PartialyExecutedCombinedActionDialog::PartialyExecutedCombinedActionDialog(const
                                                                            QWidget* parent)
     : QDialog(parent)
 {
+    LogonDialogs::hold(this, m_logon);
     setMinimumSize(KS::scaleFrom96Dpi(600), KS::scaleFrom96Dpi(400));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setWindowTitle(tr("Action Partialy Executed"));
@@ -114,7 +115,7 @@ void PartialyExecutedCombinedActionDialog::viewEntryLog(const QModelIndex& index
 {
     const qint64 id = index.data(SequenceEntryResultModel::ExecutionIdRole).toLongLong();
     const bool polling = index.data(SequenceEntryResultModel::EntryTypeRole).toInt() != 0;
-    const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
+    const KS::CKsSession& session = m_logon.session();
     KS::LogEntryList entries;
     if (polling) {
         KS::CKsCommandViewPolling command(id);

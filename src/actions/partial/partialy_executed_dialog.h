@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QDialog>
 
 class QTableView;
@@ -30,6 +32,8 @@ public slots:
 
 private:
     QTableView* m_table = nullptr;
+    // The run's logs are read under the logon the dialog opened for.
+    const LogonScope m_logon;
     SequenceEntryResultModel* m_model = nullptr;
 };
 

@@ -33,11 +33,6 @@ KS::ErrorManager& errors()
     return *KS::AppContext::errorManager();
 }
 
-KS::CKsSession currentSession()
-{
-    return CSessionManager::instance()->sessionCopy();
-}
-
 // What the user sees of a final status that failed; the client's own status
 // (no answer, time-out) comes without a text and gets one here.
 QString failureText(const KS::ActionResult& result)
@@ -51,9 +46,9 @@ QString failureText(const KS::ActionResult& result)
 // Reacts to the final status of an execution; runs on the GUI thread.
 int completeExecution(KS::CKsAction* action, QWidget* parent,
                       const ExecuteActionDialog::PreviewCallback& preview, qint64 executionId,
-                      const KS::ActionResult& r)
+                      const KS::ActionResult& r, const LogonScope& logon)
 {
-    const KS::CKsSession session = currentSession();
+    const KS::CKsSession& session = logon.session();
     switch (r.status) {
     case KS::ActionSucceeded:
         return ExecuteActionDialog::Executed;
@@ -204,8 +199,9 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
     waitCursor.emplace(Qt::WaitCursor);
     // A list answer during the preparation may delete the cached action.
     const QPointer<KS::CKsAction> guard(action);
+    const LogonScope logon;
     KS::CKsCommandPrepareAction prepare(action);
-    if (!prepare.exec(currentSession(), false, -1) || !prepare.isOk() || !guard) {
+    if (!prepare.exec(logon.session(), false, -1) || !prepare.isOk() || !guard) {
         waitCursor.reset();
         errors().reportWarnings(tr("Action preparation failed"), nullptr);
         return Failed;
@@ -218,7 +214,8 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
     if (refused)
         return NothingToReport;
     if (!dialog)
-        return executeAction(action, parent, preview);
+        return executeAction(action, parent, preview, logon);
+    LogonDialogs::hold(dialog, logon);
     waitCursor.reset();
     // A kernel dialog without recipients could only refuse its Ok: the
     // problems are told at once, in one box, and nothing is run. What only
@@ -245,25 +242,27 @@ int ExecuteActionDialog::runAction(KS::CKsAction* action, QWidget* parent, const
                                tr("This action no longer exists on the server: it was not run."), nullptr);
         return Failed;
     }
-    const int result = accepted && dialog ? executeAction(action, parent, preview) : NothingToReport;
+    const int result = accepted && dialog && logon.isCurrent() ? executeAction(action, parent, preview, logon)
+                                                               : NothingToReport;
     if (dialog)
         dialog->deleteLater();
     return result;
 }
 
-int ExecuteActionDialog::executeAction(KS::CKsAction* action, QWidget* parent, const PreviewCallback& preview)
+int ExecuteActionDialog::executeAction(KS::CKsAction* action, QWidget* parent, const PreviewCallback& preview,
+                                       const LogonScope& logon)
 {
     if (!action)
         return NothingToReport;
     int result = Executed;
     KS::CKsCommandExecuteAction execute(action);
-    if (!execute.exec(currentSession(), false, -1) || !execute.isOk()) {
+    if (!execute.exec(logon.session(), false, -1) || !execute.isOk()) {
         result = Failed;
     } else {
         const qint64 executionId = execute.executionId();
         KS::ActionResult end;
         result = waitForExecution(executionId, action->name(), nullptr, &end)
-                     ? completeExecution(action, parent, preview, executionId, end)
+                     ? completeExecution(action, parent, preview, executionId, end, logon)
                      : NothingToReport;
     }
     if (result == Failed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -31,8 +33,10 @@ public:
         NothingToReport = 2
     };
 
+    // The run goes with the logon current when it starts, or not at all.
     static int runAction(KS::CKsAction* action, QWidget* parent, const PreviewCallback& preview);
-    static int executeAction(KS::CKsAction* action, QWidget* parent, const PreviewCallback& preview);
+    static int executeAction(KS::CKsAction* action, QWidget* parent, const PreviewCallback& preview,
+                             const LogonScope& logon);
 
     // The run dialog of the action's type, with `parent`; null for a type
     // without a dialog. `refused` is set when the action has not the class its

@@ -244,7 +244,7 @@ void ActionsExecStatusesWidget::preview()
     if (!withKernel->isPreview())
         return;
     KS::CKsCommandPreviewAction command(withKernel, executionId);
-    if (!command.exec(CSessionManager::instance()->sessionCopy(), false, -1) || !command.isOk()) {
+    if (!command.exec(m_logon.session(), false, -1) || !command.isOk()) {
         statusesErrors().reportWarnings(tr("Action preview failed"), this);
         return;
     }
@@ -272,7 +272,7 @@ void ActionsExecStatusesWidget::viewLog()
     if (!execution.isValid())
         return;
     KS::CKsCommandViewActionLog command(execution.data(Qt::UserRole).toLongLong());
-    if (!command.exec(CSessionManager::instance()->sessionCopy(), false, -1) || !command.isOk()) {
+    if (!command.exec(m_logon.session(), false, -1) || !command.isOk()) {
         statusesErrors().reportWarnings(tr("Action log retrieving failed"), this);
         return;
     }
@@ -297,7 +297,7 @@ void ActionsExecStatusesWidget::deleteHistory()
             ids.append(row.data(Qt::UserRole).toLongLong());
     }
     KS::CKsCommandDeleteHisto command(ids);
-    if (!command.exec(CSessionManager::instance()->sessionCopy(), false, -1) || !command.isOk()) {
+    if (!command.exec(m_logon.session(), false, -1) || !command.isOk()) {
         statusesErrors().reportWarnings(tr("Deleting action execution history failed"), this);
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "model/action/action_exec_item.h"
 
 #include <QAbstractItemModel>
@@ -54,6 +55,9 @@ private:
     void onDoubleClicked(const QModelIndex& index);
     void viewError();
     void viewLog();
+
+    // The runs listed were read under this logon: what is asked of them goes with it.
+    const LogonScope m_logon;
     void deleteHistory();
     // The cell of the one selected row in the column; invalid unless exactly
     // one row is selected.

@@ -1,6 +1,6 @@
 #include "actions/wait/wait_action.h"
 
-#include "protocol/session/session_manager.h"
+#include "app/dialogs/logon_dialogs.h"
 
 namespace KSUI {
 
@@ -18,8 +18,8 @@ KS::ActionResult noAnswer()
 }
 } // namespace
 
-WaitActionWorker::WaitActionWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep)
-    : m_stop(std::move(stop)), m_sleep(std::move(sleep))
+WaitActionWorker::WaitActionWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep, KS::CKsSession session)
+    : m_stop(std::move(stop)), m_sleep(std::move(sleep)), m_session(std::move(session))
 {
 }
 
@@ -35,8 +35,7 @@ void WaitActionWorker::doWork(qlonglong executionId)
         finish(noAnswer());
         return;
     }
-    // A copy of its own: the session may change on the GUI thread meanwhile.
-    const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
+    const KS::CKsSession& session = m_session;
     const bool answered = waitWithGrowingDelays(*m_stop, m_sleep, [&] {
         KS::CKsCommandGetExecActionStatus command(executionId);
         bool replied = false;
@@ -58,7 +57,9 @@ void WaitActionWorker::doWork(qlonglong executionId)
 
 WaitActionController::WaitActionController(WaitSleep sleep) : m_stop(std::make_shared<WaitStop>())
 {
-    auto* worker = new WaitActionWorker(m_stop, sleep ? std::move(sleep) : defaultSleep());
+    // The wait asks under the logon current when it opens, whatever signs in meanwhile.
+    const LogonScope logon;
+    auto* worker = new WaitActionWorker(m_stop, sleep ? std::move(sleep) : defaultSleep(), logon.session());
     worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &WaitActionController::operate, worker, &WaitActionWorker::doWork);

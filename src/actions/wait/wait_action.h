@@ -2,6 +2,7 @@
 
 #include "actions/wait/wait_schedule.h"
 #include "protocol/commands/action_status.h"
+#include "protocol/session/ks_session.h"
 
 #include <QObject>
 #include <QThread>
@@ -16,7 +17,8 @@ class WaitActionWorker : public QObject
 {
     Q_OBJECT
 public:
-    WaitActionWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep);
+    // Asks with the session its opener gave: the current one may change on the GUI thread.
+    WaitActionWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep, KS::CKsSession session);
 
 public slots:
     void doWork(qlonglong executionId);
@@ -29,6 +31,7 @@ private:
 
     std::shared_ptr<WaitStop> m_stop;
     WaitSleep m_sleep;
+    const KS::CKsSession m_session;
 };
 
 // Owns the thread of one wait. Its destructor stops the worker, wakes it from

@@ -1,7 +1,7 @@
 #include "actions/wait/wait_polling.h"
 
+#include "app/dialogs/logon_dialogs.h"
 #include "protocol/command/session_commands.h"
-#include "protocol/session/session_manager.h"
 
 namespace KSUI {
 
@@ -9,8 +9,8 @@ namespace {
 constexpr int kPollingRunning = 4;
 }
 
-WaitPollingWorker::WaitPollingWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep)
-    : m_stop(std::move(stop)), m_sleep(std::move(sleep))
+WaitPollingWorker::WaitPollingWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep, KS::CKsSession session)
+    : m_stop(std::move(stop)), m_sleep(std::move(sleep)), m_session(std::move(session))
 {
 }
 
@@ -26,7 +26,7 @@ void WaitPollingWorker::doWork(qlonglong pollingId)
         finish(-1);
         return;
     }
-    const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
+    const KS::CKsSession& session = m_session;
     const bool answered = waitWithGrowingDelays(*m_stop, m_sleep, [&] {
         KS::CKsCommandPollerStatusEx command;
         command.setId(pollingId);
@@ -49,7 +49,9 @@ void WaitPollingWorker::doWork(qlonglong pollingId)
 
 WaitPollingController::WaitPollingController(WaitSleep sleep) : m_stop(std::make_shared<WaitStop>())
 {
-    auto* worker = new WaitPollingWorker(m_stop, std::move(sleep));
+    // The wait asks under the logon current when it opens, whatever signs in meanwhile.
+    const LogonScope logon;
+    auto* worker = new WaitPollingWorker(m_stop, std::move(sleep), logon.session());
     worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &WaitPollingController::operate, worker, &WaitPollingWorker::doWork);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/wait/wait_schedule.h"
+#include "protocol/session/ks_session.h"
 
 #include <QObject>
 #include <QThread>
@@ -16,7 +17,8 @@ class WaitPollingWorker : public QObject
 {
     Q_OBJECT
 public:
-    WaitPollingWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep);
+    // Asks with the session its opener gave: the current one may change on the GUI thread.
+    WaitPollingWorker(std::shared_ptr<WaitStop> stop, WaitSleep sleep, KS::CKsSession session);
 
 public slots:
     void doWork(qlonglong pollingId);
@@ -29,6 +31,7 @@ private:
 
     std::shared_ptr<WaitStop> m_stop;
     WaitSleep m_sleep;
+    const KS::CKsSession m_session;
 };
 
 // Owns the thread of one polling wait; stops, wakes and joins it when destroyed.

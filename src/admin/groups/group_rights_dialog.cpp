@@ -154,6 +154,7 @@ int GroupRightsDialog::GroupNameDialog::privilege() const
 
 GroupRightsDialog::GroupRightsDialog() : QDialog(nullptr)
 {
+    LogonDialogs::hold(this, m_logon);
     initAdminResources();
     initRightCategories();
     setMinimumSize(KS::scaleFrom96Dpi(850), KS::scaleFrom96Dpi(700));
@@ -430,7 +431,7 @@ void GroupRightsDialog::deleteGroup(int row)
     layout->addWidget(box);
     const bool accepted = confirm->exec() == QDialog::Accepted;
     confirm->deleteLater();
-    if (!accepted)
+    if (!accepted || !m_logon.isCurrent())
         return;
     // A saved group goes from the server at once; a new one only from this list.
     if (group.id() > 0 && !(KS::hasDataVault() && KS::dataVault().deleteGroup(group)))
@@ -444,6 +445,11 @@ void GroupRightsDialog::saveGroups()
 {
     if (!commitCurrent())
         return;
+    // Closed by another sign-in: the cache now is that account's.
+    if (!m_logon.isCurrent()) {
+        reject();
+        return;
+    }
     if (!KS::hasDataVault() || !KS::dataVault().saveGroups(m_groups))
         reportWarnings(tr("Error"), this);
     accept();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/groups/model_filters_model.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "model/group/groups.h"
 
 #include <QDialog>
@@ -78,6 +79,8 @@ private:
     void deleteGroup(int row);
     int rowOfItemAt(const QPoint& pos) const;
 
+    // The groups are read and saved for the account the dialog opened for, or not at all.
+    LogonScope m_logon;
     QStringList m_categories;
     QMap<QString, QVector<QPair<int, QString>>> m_categoryRights;
     KS::CKsGroupList m_groups;

@@ -60,8 +60,8 @@ bool commandSucceeded(bool ran, const KS::CKsCommand& command)
 MessageDialog::MessageDialog(QWidget* parent) : QDialog(parent)
 {
     initMessageResources();
-    // A message is edited for the logon it was read under: it goes when the logon does.
-    KSUI::LogonDialogs::hold(this);
+    // It goes when the logon does, even while it reads what it shows, before its loop.
+    KSUI::LogonDialogs::hold(this, m_logon);
     buildForm();
     setMinimumSize(KS::scaleSizeFrom96Dpi(1024, 720));
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
@@ -306,10 +306,10 @@ int MessageDialog::insert(KS::CKsProject& project, const KS::CKsModel* model)
     updateInsertButton();
 
     KS::CKsMessage message;
-    if (!insert(&message, model, nullptr))
+    if (!insert(&message, model, nullptr) || !m_logon.isCurrent())
         return 0;
     KS::CKsCommandInsertMessage command(m_publicationCombo->currentData().toLongLong(), &message);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+    const bool ran = command.exec(m_logon.session(), false, -1);
     if (!commandSucceeded(ran, command)) {
         KS::AppContext::errorManager()->reportWarnings(tr("Insert new message error"), nullptr);
         return 0;
@@ -353,10 +353,10 @@ int MessageDialog::edit(const KS::CKsModel& model, KS::CKsMessage* message)
     const QPointer<KS::CKsMessage> target(message);
     KS::CKsMessage copy;
     copy.assign(*message);
-    if (!edit(&copy, &model, nullptr))
+    if (!edit(&copy, &model, nullptr) || !m_logon.isCurrent())
         return 0;
     KS::CKsCommandEditMessage command(&copy);
-    const bool ran = copy.id() > 0 && command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+    const bool ran = copy.id() > 0 && command.exec(m_logon.session(), false, -1);
     if (!commandSucceeded(ran, command)) {
         if (copy.id() <= 0)
             KS::AppContext::errorManager()->addMessage(tr("This message is not stored on the server yet."),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -77,6 +79,8 @@ private:
     int currentType() const;
     void updateInsertButton();
 
+    // A message is edited for the logon it was read under, and sent with it or not at all.
+    LogonScope m_logon;
     // Guarded: a refresh during the modal loop may delete the cached objects.
     QPointer<const KS::CKsModel> m_model;
     QPointer<const KS::CKsAction> m_action;

@@ -179,16 +179,18 @@ void MessageWidget::onEdit()
 
 void MessageWidget::onDelete()
 {
+    if (!m_logon.allowsSending())
+        return;
     const KS::KsId id = m_message.id();
     QPointer<MessageWidget> self(this);
     KSUI::Question question;
     question.title = tr("Delete Message");
     question.text = tr("Are your sure about deleting message %1").arg(m_message.name());
     question.defaultNo = true;
-    if (KSUI::ask(window(), question) != QMessageBox::Yes)
+    if (KSUI::ask(window(), question) != QMessageBox::Yes || !m_logon.allowsSending())
         return;
     KS::CKsCommandDeleteMessage command(id);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+    const bool ran = command.exec(m_logon.session(), false, -1);
     if (!ran || !command.isOk()) {
         KS::AppContext::errorManager()->reportWarnings(tr("Error deleting template"), nullptr);
         return;

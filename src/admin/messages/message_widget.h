@@ -1,7 +1,8 @@
 #pragma once
 
-#include "model/model/ks_model.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "model/message/ks_message.h"
+#include "model/model/ks_model.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -44,6 +45,9 @@ protected:
 
 private:
     QString stampLine(const QString& pattern, qint64 userId, const QDateTime& stamp) const;
+
+    // The logon the card was read under: a deletion goes with it, and none once it has gone.
+    const LogonScope m_logon;
 
     QPointer<KS::CKsModel> m_model;
     KS::CKsMessage m_message;

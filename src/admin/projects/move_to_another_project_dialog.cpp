@@ -18,6 +18,7 @@ namespace KSUI {
 
 MoveToAnotherProjectDialog::MoveToAnotherProjectDialog(QWidget* parent) : QDialog(parent)
 {
+    LogonDialogs::hold(this, m_logon);
     // Without a title the window system would show the process name.
     setWindowTitle(QString::fromLatin1(KSUI::kMessageBoxTitle));
     setFixedSize(640, 100);
@@ -54,7 +55,7 @@ void MoveToAnotherProjectDialog::move()
 {
     const qint64 projectId = m_projects->currentData().toLongLong();
     KS::CKsCommandModelChangeProject command(m_modelId, projectId);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+    const bool ran = m_logon.isCurrent() && command.exec(m_logon.session(), false, -1);
     if (!ran || !command.isOk())
         KS::AppContext::errorManager()->reportWarnings(tr("Error moving template to another project"),
                                                        nullptr);

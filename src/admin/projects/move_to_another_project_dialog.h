@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "protocol/object/ks_object.h"
 
 #include <QDialog>
@@ -29,6 +30,9 @@ public:
 
 private:
     void move();
+
+    // The model is moved on the server of the account the dialog opened for, or not at all.
+    LogonScope m_logon;
 
     KS::KsId m_modelId = 0;
     QComboBox* m_projects = nullptr;

@@ -35,6 +35,7 @@ bool succeeded(bool ran, const CKsCommand& command)
 
 ProjectDialog::ProjectDialog(QWidget* parent) : QDialog(parent)
 {
+    KSUI::LogonDialogs::hold(this, m_logon);
     setObjectName(QStringLiteral("ProjectDialog"));
     resize(463, 140);
     setWindowTitle(QStringLiteral("Dialog"));
@@ -162,7 +163,7 @@ bool ProjectDialog::insert()
     CKsProject project(0);
     fillProject(project);
     CKsCommandInsertProject command(&project);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+    const bool ran = m_logon.isCurrent() && command.exec(m_logon.session(), false, -1);
     if (!succeeded(ran, command)) {
         AppContext::errorManager()->reportWarnings(tr("Insert new project error"), nullptr);
         return false;
@@ -193,7 +194,7 @@ bool ProjectDialog::edit(CKsProject* project)
     fillProject(record);
     record.setDescription(description);
     CKsCommandEditProject command(&record, 0);
-    const bool ran = id > 0 && command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+    const bool ran = id > 0 && m_logon.isCurrent() && command.exec(m_logon.session(), false, -1);
     if (!succeeded(ran, command)) {
         AppContext::errorManager()->reportWarnings(tr("Edit project error"), nullptr);
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -35,6 +37,9 @@ public slots:
 private:
     void choosePicture();
     void fillProject(CKsProject& project) const;
+
+    // The project is saved for the account the dialog opened for, or not at all.
+    KSUI::LogonScope m_logon;
 
     QLineEdit* m_name = nullptr;
     QRadioButton* m_fromList = nullptr;

@@ -274,6 +274,7 @@ void TemplateDialog::buildForm()
 
 void TemplateDialog::setupCommon()
 {
+    KSUI::LogonDialogs::hold(this, m_logon);
     static const bool resources = (registerModelResources(), KSUI::initMessageResources(), true);
     Q_UNUSED(resources);
     buildForm();
@@ -495,7 +496,7 @@ int TemplateDialog::execInsert()
         record.setUseAddrValidation(m_mustValidate->isChecked());
         record.setPreview(renderTemplatePreview(m_filePath, kPreviewSize, this));
         CKsCommandInsertModel command(&record);
-        const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+        const bool ran = m_logon.isCurrent() && command.exec(m_logon.session(), false, -1);
         if (ran && command.isOk())
             return 1;
         AppContext::errorManager()->reportWarnings(tr("Insert new template error"), this);
@@ -525,7 +526,7 @@ int TemplateDialog::execEdit()
             record.setUseAddrValidation(m_mustValidate->isChecked());
         }
         CKsCommandEditModel command(&record);
-        const bool ran = m_modelId > 0 && command.exec(CSessionManager::instance()->sessionCopy(), false, -1);
+        const bool ran = m_modelId > 0 && m_logon.isCurrent() && command.exec(m_logon.session(), false, -1);
         if (ran && command.isOk())
             return 1;
         AppContext::errorManager()->reportWarnings(tr("Insert new template error"), this);

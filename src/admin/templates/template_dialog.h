@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "model/model/ks_model.h"
 #include "protocol/object/ks_object.h"
 
@@ -58,6 +59,9 @@ private:
     void buildForm();
     void editMessage(int row);
     int selectedRow() const;
+
+    // The template is saved for the account the dialog opened for, or not at all.
+    KSUI::LogonScope m_logon;
     QString chooseFile(const QString& title, const QString& filter);
     // The common fields of both saves; false (reported) when a chosen file cannot be read.
     void fillFromForm(CKsModel& record) const;

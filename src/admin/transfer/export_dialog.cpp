@@ -9,7 +9,6 @@
 #include "model/project/ks_project.h"
 #include "model/vault/data_vault.h"
 #include "protocol/commands/file_commands.h"
-#include "protocol/session/session_manager.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -33,6 +32,7 @@ const char kNoFile[] = "No file selected";
 
 ExportDialog::ExportDialog(QWidget* parent) : QDialog(parent)
 {
+    LogonDialogs::hold(this, m_logon);
     setMinimumSize(1024, 640);
     setWindowTitle(tr("Choose export parameters"));
     auto* layout = new QVBoxLayout(this);
@@ -145,11 +145,14 @@ void ExportDialog::doExport()
     if (!m_templates->isChecked() && !m_actions->isChecked() && !m_messages->isChecked() &&
         !m_defaultMessages->isChecked())
         return;
+    // The file was chosen in a loop of its own: another sign-in may have closed the dialog.
+    if (!m_logon.isCurrent())
+        return;
     setEnabled(false);
     const std::vector<qint64> ids = m_tree->checkedModelIds();
     KS::ExportCommand command(m_defaultMessages->isChecked(), m_templates->isChecked(),
                               m_actions->isChecked(), m_messages->isChecked(), m_triggers->isChecked(), &ids);
-    const bool ran = command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    const bool ran = command.exec(m_logon.session(), true, -1);
     if (ran && command.isOk()) {
         QString serverName;
         const QByteArray content = command.fileFromResponse(serverName);

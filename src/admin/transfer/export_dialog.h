@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -37,6 +39,8 @@ private:
     bool hasFile() const;
     bool writeFile(const QString& path, const QByteArray& content);
 
+    // The export is of the server and account the dialog opened for.
+    LogonScope m_logon;
     QLineEdit* m_file = nullptr;
     QPushButton* m_select = nullptr;
     QCheckBox* m_defaultMessages = nullptr;

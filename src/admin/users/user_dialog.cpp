@@ -3,7 +3,6 @@
 #include "core/number/units.h"
 #include "protocol/commands/edit_commands.h"
 #include "protocol/instances/ks_instance.h"
-#include "protocol/session/session_manager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,13 +33,16 @@ void widenToText(QLineEdit* edit)
 
 } // namespace
 
-UserDialog::UserDialog() : QDialog(nullptr)
+UserDialog::UserDialog(const LogonScope& logon) : QDialog(nullptr), m_logon(logon)
 {
+    LogonDialogs::hold(this, m_logon);
     buildForm();
 }
 
-UserDialog::UserDialog(const KS::CKsUser& user, QWidget* parent) : QDialog(parent), m_user(user)
+UserDialog::UserDialog(const KS::CKsUser& user, const LogonScope& logon, QWidget* parent)
+    : QDialog(parent), m_logon(logon), m_user(user)
 {
+    LogonDialogs::hold(this, m_logon);
     buildForm();
 }
 
@@ -59,7 +61,7 @@ void UserDialog::buildForm()
     m_password = new QLineEdit(this);
     m_password->setEchoMode(QLineEdit::Password);
     // A password never travels where it could be read on the way.
-    if (!KS::isConfidentialTransport(CSessionManager::instance()->sessionCopy().instance)) {
+    if (!KS::isConfidentialTransport(m_logon.session().instance)) {
         m_password->setEnabled(false);
         m_password->setPlaceholderText(tr("Only over an encrypted connection"));
     }
@@ -130,16 +132,15 @@ void UserDialog::clearPassword()
     m_user.setPassword(QString());
 }
 
-bool sendUserRecord(KS::CKsUser& user, bool insert)
+bool sendUserRecord(KS::CKsUser& user, bool insert, const LogonScope& logon)
 {
-    const KS::CKsSession session = CSessionManager::instance()->sessionCopy();
     bool accepted = false;
-    if (insert) {
+    if (logon.isCurrent() && insert) {
         KS::CKsCommandInsertUser command(user);
-        accepted = command.exec(session, false, -1) && command.isOk();
-    } else {
+        accepted = command.exec(logon.session(), false, -1) && command.isOk();
+    } else if (logon.isCurrent()) {
         KS::CKsCommandEditUser command(user);
-        accepted = command.exec(session, false, -1) && command.isOk();
+        accepted = command.exec(logon.session(), false, -1) && command.isOk();
     }
     user.setPassword(QString());
     return accepted;

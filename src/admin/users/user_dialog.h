@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "protocol/user/ks_user.h"
 
 #include <QDialog>
@@ -16,8 +17,9 @@ class UserDialog : public QDialog
 {
     Q_OBJECT
 public:
-    UserDialog();
-    UserDialog(const KS::CKsUser& user, QWidget* parent);
+    // A new user, for the logon the opener acts for.
+    explicit UserDialog(const LogonScope& logon);
+    UserDialog(const KS::CKsUser& user, const LogonScope& logon, QWidget* parent);
 
     // The edited record; meaningful once accepted.
     KS::CKsUser user() const { return m_user; }
@@ -40,6 +42,7 @@ private:
     void buildForm();
     void onAccepted();
 
+    LogonScope m_logon;
     KS::CKsUser m_user;
     QLineEdit* m_login = nullptr;
     QLineEdit* m_firstName = nullptr;
@@ -51,9 +54,10 @@ private:
     QLineEdit* m_email = nullptr;
 };
 
-// Sends the record with the insert-user (insert true) or edit-user command,
-// synchronously and without notification; true when the server accepted it. The
-// record's password is cleared afterwards, whatever the outcome.
-bool sendUserRecord(KS::CKsUser& user, bool insert);
+// Sends the record with the insert-user (insert true) or edit-user command under the
+// logon given, synchronously and without notification; true when the server accepted
+// it. Nothing goes when that logon is no longer the current one. The record's password
+// is cleared afterwards, whatever the outcome.
+bool sendUserRecord(KS::CKsUser& user, bool insert, const LogonScope& logon);
 
 } // namespace KSUI

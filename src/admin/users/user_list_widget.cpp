@@ -1,5 +1,6 @@
 #include "admin/users/user_list_widget.h"
 
+#include "app/dialogs/logon_dialogs.h"
 #include "app/shell/user_photo_widget.h"
 #include "app/shell_resources.h"
 #include "model/group/groups.h"
@@ -73,7 +74,9 @@ void UserListWidget::fillFromEntity(KS::KsId entityId)
 {
     QPointer<UserListWidget> self(this);
     KS::CKsCommandUserListInEntity command(entityId);
-    const bool exchanged = command.exec(CSessionManager::instance()->sessionCopy(), true, -1);
+    // The list is read under the logon current when it is filled.
+    const LogonScope readUnder;
+    const bool exchanged = command.exec(readUnder.session(), true, -1);
     // The list may have gone with its window while the reply was awaited.
     if (!self || !exchanged || !command.isOk())
         return;

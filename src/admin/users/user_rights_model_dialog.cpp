@@ -19,15 +19,17 @@
 
 namespace KSUI {
 
-UserRightsModelDialog::UserRightsModelDialog(const KS::CKsUser& user, QWidget* parent)
-    : QDialog(parent), m_user(user)
+UserRightsModelDialog::UserRightsModelDialog(const KS::CKsUser& user, const LogonScope& logon,
+                                             QWidget* parent)
+    : QDialog(parent), m_logon(logon), m_user(user)
 {
+    LogonDialogs::hold(this, m_logon);
     setMinimumSize(KS::scaleFrom96Dpi(800), KS::scaleFrom96Dpi(400));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(tr("User models rights"));
     auto* layout = new QVBoxLayout(this);
 
-    if (KS::hasDataVault())
+    if (KS::hasDataVault() && m_logon.isCurrent())
         m_mapping = KS::dataVault().userRights(m_user.id(), &m_loaded);
     m_model = new UserRightsMappingTableModel(&m_mapping, this);
 
@@ -80,6 +82,11 @@ void UserRightsModelDialog::accept()
 {
     if (!m_loaded)
         return;
+    // The cache of another logon would take these rights to its own server.
+    if (!m_logon.isCurrent()) {
+        reject();
+        return;
+    }
     if (KS::hasDataVault() && KS::dataVault().saveUserRights(m_user.id(), m_mapping)) {
         QDialog::accept();
         return;

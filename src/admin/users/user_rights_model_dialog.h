@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "model/group/groups.h"
 #include "protocol/user/ks_user.h"
 
@@ -20,7 +21,8 @@ class UserRightsModelDialog : public QDialog
 {
     Q_OBJECT
 public:
-    UserRightsModelDialog(const KS::CKsUser& user, QWidget* parent);
+    // The rights are read and saved for the logon given, the opener's.
+    UserRightsModelDialog(const KS::CKsUser& user, const LogonScope& logon, QWidget* parent);
     ~UserRightsModelDialog() override;
 
     void accept() override;
@@ -33,6 +35,7 @@ public:
     QDialogButtonBox* buttons() const { return m_buttons; }
 
 private:
+    LogonScope m_logon;
     KS::CKsUser m_user;
     KS::CKsModelGroupMapping m_mapping;
     bool m_loaded = false;

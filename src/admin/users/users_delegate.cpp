@@ -13,7 +13,9 @@
 
 namespace KSUI {
 
-UsersDelegate::UsersDelegate(QObject* parent) : QItemDelegate(parent) {}
+UsersDelegate::UsersDelegate(const LogonScope& logon, QObject* parent) : QItemDelegate(parent), m_logon(logon)
+{
+}
 
 QRect UsersDelegate::checkRect(const QRect& cell)
 {
@@ -83,14 +85,16 @@ void UsersDelegate::showContextMenu(const QPoint& globalPos, QAbstractItemModel*
 void UsersDelegate::editUser(const QModelIndex& index)
 {
     const KS::CKsUser user = index.data(Qt::UserRole).value<KS::CKsUser>();
-    UserDialog dialog(user, nullptr);
+    if (!m_logon.isCurrent())
+        return;
+    UserDialog dialog(user, m_logon, nullptr);
     dialog.setWindowTitle(tr("Editing user: ") + user.login() + QLatin1Char(' ') + user.firstname() +
                           QLatin1Char(' ') + user.lastname());
-    if (dialog.exec() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted || !m_logon.isCurrent())
         return;
     KS::CKsUser edited = dialog.user();
     dialog.clearPassword();
-    if (sendUserRecord(edited, false)) {
+    if (sendUserRecord(edited, false, m_logon)) {
         emit userListReloadRequired();
     } else if (KS::ErrorManager* manager = KS::AppContext::errorManager()) {
         manager->reportWarnings(tr("Error"), nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QItemDelegate>
 
 class QAbstractItemModel;
@@ -12,7 +14,8 @@ class UsersDelegate : public QItemDelegate
 {
     Q_OBJECT
 public:
-    explicit UsersDelegate(QObject* parent = nullptr);
+    // Edits go with the logon given, the one the users dialog opened under.
+    explicit UsersDelegate(const LogonScope& logon, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -31,6 +34,8 @@ signals:
 
 private:
     void editUser(const QModelIndex& index);
+
+    LogonScope m_logon;
 };
 
 } // namespace KSUI

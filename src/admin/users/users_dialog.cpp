@@ -33,11 +33,6 @@ namespace KSUI {
 
 namespace {
 
-bool serverAccepted(KS::CKsCommand& command)
-{
-    return command.exec(CSessionManager::instance()->sessionCopy(), false, -1) && command.isOk();
-}
-
 QString fullName(const KS::CKsUser& user)
 {
     return user.login() + QLatin1Char(' ') + user.firstname() + QLatin1Char(' ') + user.lastname();
@@ -47,7 +42,8 @@ QString fullName(const KS::CKsUser& user)
 
 bool confirmUserAdministrationTransport(QWidget* parent)
 {
-    if (KS::isConfidentialTransport(CSessionManager::instance()->sessionCopy().instance))
+    const LogonScope logon;
+    if (KS::isConfidentialTransport(logon.session().instance))
         return true;
     KSUI::Question question;
     question.title = UsersDialog::tr("Users");
@@ -61,6 +57,7 @@ bool confirmUserAdministrationTransport(QWidget* parent)
 
 UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
 {
+    LogonDialogs::hold(this, m_logon);
     setMinimumSize(KS::scaleFrom96Dpi(900), KS::scaleFrom96Dpi(500));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(tr("Users"));
@@ -73,7 +70,7 @@ UsersDialog::UsersDialog(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     m_table = new UsersTableWidget(this);
-    m_delegate = new UsersDelegate(this);
+    m_delegate = new UsersDelegate(m_logon, this);
     m_table->setItemDelegate(m_delegate);
     RowRemoveDelegate* remover = nullptr;
     if (m_administrator) {
@@ -142,9 +139,14 @@ UsersDialog::~UsersDialog()
     m_model->setUsers(nullptr);
 }
 
+bool UsersDialog::serverAccepted(KS::CKsCommand& command)
+{
+    return m_logon.isCurrent() && command.exec(m_logon.session(), false, -1) && command.isOk();
+}
+
 void UsersDialog::reportFailure()
 {
-    const QString instance = CSessionManager::instance()->sessionCopy().instance.name;
+    const QString instance = m_logon.session().instance.name;
     KS::explainUnreachableServer(instance);
     if (KS::ErrorManager* manager = KS::AppContext::errorManager())
         manager->reportWarnings(tr("Error"), nullptr);
@@ -170,6 +172,8 @@ void UsersDialog::reload(bool sayWhyUnread)
 
 void UsersDialog::unlockUser(KS::KsId id)
 {
+    if (!m_logon.isCurrent())
+        return;
     KS::CKsCommandUnlockUser command(id);
     const bool refused = !serverAccepted(command);
     if (refused)
@@ -181,7 +185,7 @@ void UsersDialog::unlockUser(KS::KsId id)
 void UsersDialog::lockUser(KS::KsId id)
 {
     const KS::CKsUser* user = KS::findUserById(m_users, id);
-    if (!user)
+    if (!user || !m_logon.isCurrent())
         return;
     KS::CKsCommandEditUser command(*user);
     const bool refused = !serverAccepted(command);
@@ -196,7 +200,9 @@ void UsersDialog::onUserClicked(const QModelIndex& index)
     if (!source.isValid() || source.row() >= m_users.size())
         return;
     const KS::CKsUser user = m_users.at(source.row());
-    auto* dialog = new UserRightsModelDialog(user, nullptr);
+    if (!m_logon.isCurrent())
+        return;
+    auto* dialog = new UserRightsModelDialog(user, m_logon, nullptr);
     dialog->setWindowTitle(tr("Rights for user: ") + fullName(user));
     dialog->exec();
     delete dialog;
@@ -204,12 +210,12 @@ void UsersDialog::onUserClicked(const QModelIndex& index)
 
 void UsersDialog::addUser()
 {
-    UserDialog dialog;
-    if (dialog.exec() != QDialog::Accepted)
+    UserDialog dialog(m_logon);
+    if (dialog.exec() != QDialog::Accepted || !m_logon.isCurrent())
         return;
     KS::CKsUser user = dialog.user();
     dialog.clearPassword();
-    if (sendUserRecord(user, true))
+    if (sendUserRecord(user, true, m_logon))
         reloadUserList();
     else
         reportFailure();
@@ -217,12 +223,14 @@ void UsersDialog::addUser()
 
 void UsersDialog::removeRow(const QModelIndex& index)
 {
+    if (!m_logon.isCurrent())
+        return;
     const KS::CKsUser user = index.data(Qt::UserRole).value<KS::CKsUser>();
     KSUI::Question question;
     question.title = tr("Confirmation");
     question.text = tr("Are you sure you want to delete the user : %1").arg(user.login());
     question.defaultNo = true;
-    if (KSUI::ask(this, question) != QMessageBox::Yes)
+    if (KSUI::ask(this, question) != QMessageBox::Yes || !m_logon.isCurrent())
         return;
     KS::CKsCommandDeleteUser command(user.id());
     if (serverAccepted(command))
@@ -233,7 +241,7 @@ void UsersDialog::removeRow(const QModelIndex& index)
 
 void UsersDialog::save()
 {
-    if (m_administrator && m_loaded && KS::hasDataVault()) {
+    if (m_administrator && m_loaded && KS::hasDataVault() && m_logon.isCurrent()) {
         KS::CKsUserList list;
         list.users = m_users;
         if (!KS::dataVault().saveUsers(list))

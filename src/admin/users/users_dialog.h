@@ -1,11 +1,16 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "protocol/user/ks_user.h"
 
 #include <QDialog>
 #include <QVector>
 
 class QPushButton;
+
+namespace KS {
+class CKsCommand;
+}
 
 namespace KSUI {
 
@@ -46,7 +51,11 @@ private:
     void addUser();
     void reportFailure();
     void reload(bool sayWhyUnread);
+    // True when the server accepted the command, sent under the dialog's logon.
+    bool serverAccepted(KS::CKsCommand& command);
 
+    // Every change goes to the server and account the dialog opened for, or nowhere.
+    LogonScope m_logon;
     QVector<KS::CKsUser> m_users;
     UsersTableModel* m_model = nullptr;
     CGenericFilterProxyModel* m_proxy = nullptr;

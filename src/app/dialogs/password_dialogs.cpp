@@ -106,7 +106,7 @@ void MustChangePasswordDialog::changePassword()
                               tr("Input password and old password are the same"));
         return;
     }
-    const CKsSession session = CSessionManager::instance()->sessionCopy();
+    const CKsSession& session = m_logon.session();
     CKsPasswordPolicy policy;
     if (!fetchPasswordPolicy(session, &policy)) {
         errors->reportWarnings(tr("Error getting password policy"));
@@ -165,7 +165,7 @@ void MustSetEmailDialog::storeEmail()
             errors->reportError(tr("Invalid email address"), tr("Input must be an email address"));
         return;
     }
-    if (!changeEmail(CSessionManager::instance()->sessionCopy(), text)) {
+    if (!changeEmail(m_logon.session(), text)) {
         if (errors)
             errors->reportWarnings(tr("Error changing user email"));
         return;

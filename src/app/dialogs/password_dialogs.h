@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
+
 #include <QDialog>
 
 class QDialogButtonBox;
@@ -26,6 +28,9 @@ public:
 private:
     void changePassword();
 
+    // Asked for the logon just made: the change goes with it.
+    const KSUI::LogonScope m_logon;
+
     QTextEdit* m_message = nullptr;
 };
 
@@ -44,6 +49,9 @@ public:
 
 private:
     void storeEmail();
+
+    // Asked for the logon just made: the address goes with it.
+    const KSUI::LogonScope m_logon;
 };
 
 } // namespace KS

@@ -1,6 +1,7 @@
 #include "app/shell/banner.h"
 
 #include "app/dialogs/admin_dialogs.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "app/dialogs/message_dialogs.h"
 #include "app/ks_application.h"
 #include "app/shell/user_photo_widget.h"
@@ -404,12 +405,13 @@ void Banner::importFile(const QString& path)
     file.close();
     KS::appSettings().setValue(QLatin1String(kLastImportDir), QFileInfo(path).absolutePath());
 
+    // The import goes to the server and account it was started for, or nowhere: the
+    // choice of models runs a loop of its own, in which another account may sign in.
+    const LogonScope logon;
     KS::PrepareImportCommand prepare(&bytes);
     KS::PrepareImportCommand::ModelInfoList existing;
-    if (const KS::CKsSession* session = CSessionManager::instance()->session()) {
-        if (prepare.exec(*session, true, -1) && prepare.isOk())
-            existing = prepare.modelsFromResponse();
-    }
+    if (prepare.exec(logon.session(), true, -1) && prepare.isOk())
+        existing = prepare.modelsFromResponse();
     std::vector<qint64> selection;
     if (!existing.empty()) {
         if (const auto& choose = KS::adminDialogHooks().chooseModelsToUpdate) {
@@ -422,6 +424,8 @@ void Banner::importFile(const QString& path)
             selection = dialog.selectedModelIds();
         }
     }
+    if (!logon.isCurrent())
+        return;
 
     QWidget* host = parentWidget();
     m_refresh->hide();
@@ -430,7 +434,7 @@ void Banner::importFile(const QString& path)
     if (host)
         host->setEnabled(false);
     // Sent on the global pool; this thread waits in a local loop meanwhile.
-    const KS::ExchangeResult result = KS::runImport(bytes, selection);
+    const KS::ExchangeResult result = KS::runImport(logon.session(), bytes, selection);
     if (!result.ok)
         bannerShowQueued(tr("Error during import"), nullptr);
     else if (KS::ErrorManager* errors = KS::AppContext::errorManager())

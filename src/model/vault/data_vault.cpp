@@ -429,8 +429,7 @@ bool DataVault::refreshDbModelAndMetadata(CKsAction* action)
         return false;
     const QPointer<CKsAction> guard(action);
     CKsCommandGetDbModelAndMetadata command(action->modelId());
-    const CKsSession session = CSessionManager::instance()->sessionCopy();
-    if (!command.exec(session, true, -1) || !command.isOk() || !guard || !action->config())
+    if (!command.exec(*m_session, true, -1) || !command.isOk() || !guard || !action->config())
         return false;
     command.metadataFromResponse(&action->config()->metadata);
     m_tables.tables = action->config()->metadata.clientTables;

@@ -150,7 +150,7 @@ void AnswerItemWidget::buildMiddleColumn()
     // Only the author of a comment may change it.
     bool isAuthor = false;
     if (entry.isValidation) {
-        isAuthor = !record.validator.isEmpty() && pageSession().login == record.validator;
+        isAuthor = !record.validator.isEmpty() && m_logon.session().login == record.validator;
     } else if (const KS::CKsUser* me = pageUser()) {
         isAuthor = !me->email().isEmpty() && me->email() == record.effectiveAddress;
     }
@@ -241,7 +241,7 @@ void AnswerItemWidget::buildContextMenu()
         if (record.hasValidationRight && (record.validationStatus == 1 || record.validationStatus == 2))
             connect(contextMenu->addAction(tr("Clear validation status")), &QAction::triggered, this,
                     [this] { runReplyCommand(ClearValidation); });
-        if (pageSession().profile == 4)
+        if (m_logon.session().profile == 4)
             connect(contextMenu->addAction(tr("Delete answer")), &QAction::triggered, this,
                     [this] { runReplyCommand(DeleteAnswer); });
         if (record.hasAcceptRefusedRight && record.refusalStatus != 0)
@@ -253,8 +253,10 @@ void AnswerItemWidget::buildContextMenu()
         QPointer<AnswerItemWidget> self(this);
         auto add = [&](const QString& text, QuestionnaireOperation operation) {
             connect(contextMenu->addAction(text), &QAction::triggered, this,
-                    [self, operation, questionnaireId] {
-                        if (runQuestionnaireOperation(operation, questionnaireId) && self)
+                    [this, self, operation, questionnaireId] {
+                        if (!m_logon.allowsSending())
+                            return;
+                        if (runQuestionnaireOperation(m_logon.session(), operation, questionnaireId) && self)
                             emit self->refreshRequest();
                     });
         };
@@ -276,14 +278,17 @@ void AnswerItemWidget::contextMenuEvent(QContextMenuEvent* event)
 
 void AnswerItemWidget::runReplyCommand(int kind)
 {
+    if (!m_logon.allowsSending())
+        return;
     QPointer<AnswerItemWidget> self(this);
     const KS::KsId answerId = entry.record.answerId;
+    const LogonScope logon = m_logon;
     bool ok = false;
     QString title;
     switch (kind) {
     case ClearValidation: {
         KS::CKsCommandDeleteValidationsForAnswer command(answerId);
-        ok = command.exec(pageSession(), false, -1) && command.isOk();
+        ok = command.exec(logon.session(), false, -1) && command.isOk();
         title = tr("Error clearing validation status");
         break;
     }
@@ -297,16 +302,16 @@ void AnswerItemWidget::runReplyCommand(int kind)
         if (!self || !box)
             return;
         delete box;
-        if (choice != QMessageBox::Yes)
+        if (choice != QMessageBox::Yes || !logon.allowsSending())
             return;
         KS::CKsCommandDeleteAnswer command(answerId);
-        ok = command.exec(pageSession(), false, -1) && command.isOk();
+        ok = command.exec(logon.session(), false, -1) && command.isOk();
         title = tr("Error deleting answer");
         break;
     }
     default: {
         KS::CKsCommandAcceptRefused command(answerId);
-        ok = command.exec(pageSession(), false, -1) && command.isOk();
+        ok = command.exec(logon.session(), false, -1) && command.isOk();
         title = tr("Error accepting answer");
         break;
     }
@@ -337,14 +342,17 @@ void AnswerItemWidget::openQuestionnaire(bool showValidation)
         }
     } enable{host};
 
+    if (!m_logon.allowsSending())
+        return;
     const KS::ReplyRecord record = entry.record;
-    const Membership membership = userInEntity(record.questionnaireId);
+    const KS::CKsSession& session = m_logon.session();
+    const Membership membership = userInEntity(session, record.questionnaireId);
     if (!self)
         return;
     if (record.answerId <= 0) {
         const bool forModification = membership.inEntity || record.hasQuestionnaireViewRightForModif;
-        FetchedFile file =
-            fetchSentQuestionnaire(record.questionnaireId, forModification, record.hasQuestionnaireViewRight);
+        FetchedFile file = fetchSentQuestionnaire(session, record.questionnaireId, forModification,
+                                                  record.hasQuestionnaireViewRight);
         if (file.fetched && self)
             emit openStreamRequested(file.name, file.bytes, 0, true, false, membership.draftFlag);
         return;
@@ -360,7 +368,7 @@ void AnswerItemWidget::openQuestionnaire(bool showValidation)
     }
     const bool forModification = membership.inEntity || record.hasAnswerViewRightForModif;
     FetchedFile file =
-        fetchAnswer(id, forModification, !record.questionnaireClosed, record.hasAnswerViewRight);
+        fetchAnswer(session, id, forModification, !record.questionnaireClosed, record.hasAnswerViewRight);
     if (file.fetched && self)
         emit openStreamRequested(file.name, file.bytes, id, true, showValidation,
                                  !showValidation && membership.draftFlag);
@@ -369,10 +377,13 @@ void AnswerItemWidget::openQuestionnaire(bool showValidation)
 void AnswerItemWidget::editComment()
 {
     QPointer<AnswerItemWidget> self(this);
+    // The edit goes with the logon the card was read under, or not at all: a card of an
+    // earlier logon still shown refuses, its dialog is closed when the logon changes, and
+    // an OK that came first sends nothing.
+    if (!m_logon.allowsSending())
+        return;
     const KS::KsId answerId = entry.record.answerId;
-    // The edit goes with the logon the dialog opens under, or not at all: the dialog is
-    // closed when the logon changes, and an OK that came first sends nothing.
-    const LogonScope logon;
+    const LogonScope logon = m_logon;
     // The editor starts from the comment as the server holds it, not from what the
     // label made of it: the label's cleaned document would go back as the comment.
     if (entry.isValidation) {
@@ -380,7 +391,7 @@ void AnswerItemWidget::editComment()
         if (!MessageTextEdit::acceptsForEditing(comment, true))
             return;
         RichTextEditDialog dialog(tr("Edit comment"), QString(), comment, nullptr);
-        LogonDialogs::hold(&dialog);
+        LogonDialogs::hold(&dialog, logon);
         if (dialog.exec() != QDialog::Accepted || !self || !logon.isCurrent())
             return;
         const QString html = dialog.html();
@@ -401,7 +412,7 @@ void AnswerItemWidget::editComment()
     bool accepted = false;
     // No parent: a dialog on the stack must not be owned by a card that may go meanwhile.
     const QString text = askComment(nullptr, tr("Edit comment"), QString(), comment, &accepted,
-                                    [](QDialog* dialog) { LogonDialogs::hold(dialog); });
+                                    [&logon](QDialog* dialog) { LogonDialogs::hold(dialog, logon); });
     if (!accepted || !self || text == comment || !logon.isCurrent())
         return;
     KS::CKsCommandEditAnswerComment command(answerId, text);
@@ -417,12 +428,14 @@ void AnswerItemWidget::editComment()
 
 void AnswerItemWidget::changeValidation(bool validate)
 {
+    if (!m_logon.allowsSending())
+        return;
     QPointer<AnswerItemWidget> self(this);
     const KS::KsId answerId = entry.record.answerId;
-    const LogonScope logon;
+    const LogonScope logon = m_logon;
     // On the heap: should the card go while the dialog runs, the dialog goes with it.
     QPointer<ValidationDialog> dialog = new ValidationDialog(validate, this);
-    LogonDialogs::hold(dialog);
+    LogonDialogs::hold(dialog, logon);
     const int result = dialog->exec();
     if (!self || !dialog)
         return;

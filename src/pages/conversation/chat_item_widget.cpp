@@ -75,8 +75,10 @@ ChatItemWidget::ChatItemWidget(const KS::CKsChatItem& chat, QWidget* parent)
         QPointer<ChatItemWidget> self(this);
         auto add = [&](const QString& text, QuestionnaireOperation operation) {
             connect(contextMenu->addAction(text), &QAction::triggered, this,
-                    [self, operation, questionnaireId] {
-                        if (runQuestionnaireOperation(operation, questionnaireId) && self)
+                    [this, self, operation, questionnaireId] {
+                        if (!m_logon.allowsSending())
+                            return;
+                        if (runQuestionnaireOperation(m_logon.session(), operation, questionnaireId) && self)
                             emit self->refreshRequest();
                     });
         };
@@ -99,6 +101,8 @@ void ChatItemWidget::contextMenuEvent(QContextMenuEvent* event)
 void ChatItemWidget::openQuestionnaire()
 {
     using namespace ConversationCommands;
+    if (!m_logon.allowsSending())
+        return;
     QPointer<ChatItemWidget> self(this);
     QPointer<QWidget> host(parentWidget());
     if (host)
@@ -106,10 +110,11 @@ void ChatItemWidget::openQuestionnaire()
     const KS::KsId questionnaireId = chat.questionnaireId;
     const bool mayModify = chat.hasQuestionnaireViewRightForModif;
     const bool mayRead = chat.hasQuestionnaireViewRight;
-    const Membership membership = userInEntity(questionnaireId);
+    const Membership membership = userInEntity(m_logon.session(), questionnaireId);
     FetchedFile file;
     if (self)
-        file = fetchSentQuestionnaire(questionnaireId, membership.inEntity || mayModify, mayRead);
+        file = fetchSentQuestionnaire(m_logon.session(), questionnaireId, membership.inEntity || mayModify,
+                                      mayRead);
     if (file.fetched && self)
         emit openStreamRequested(file.name, file.bytes, 0, true, false, membership.draftFlag);
     if (host)

@@ -15,9 +15,9 @@ QString tr(const char* text)
     return QCoreApplication::translate("KSUI::ConversationCommands", text);
 }
 
-bool fetch(KS::CKsCommandViewFile& command, FetchedFile& file)
+bool fetch(const KS::CKsSession& session, KS::CKsCommandViewFile& command, FetchedFile& file)
 {
-    if (!command.exec(pageSession(), false, -1) || !command.isOk())
+    if (!command.exec(session, false, -1) || !command.isOk())
         return false;
     QString name;
     const QByteArray bytes = command.fileFromResponse(name);
@@ -36,11 +36,11 @@ FetchedFile failed()
 }
 } // namespace
 
-Membership userInEntity(KS::KsId questionnaireId)
+Membership userInEntity(const KS::CKsSession& session, KS::KsId questionnaireId)
 {
     KS::CKsCommandUserIsInEntity command(questionnaireId);
     Membership membership;
-    if (command.exec(pageSession(), true, -1) && command.isOk()) {
+    if (command.exec(session, true, -1) && command.isOk()) {
         const KS::UserInEntity reply = KS::userIsInEntity(command);
         membership.inEntity = reply.first;
         membership.draftFlag = reply.second;
@@ -48,41 +48,44 @@ Membership userInEntity(KS::KsId questionnaireId)
     return membership;
 }
 
-FetchedFile fetchSentQuestionnaire(KS::KsId questionnaireId, bool forModification, bool mayRead)
+FetchedFile fetchSentQuestionnaire(const KS::CKsSession& session, KS::KsId questionnaireId,
+                                   bool forModification, bool mayRead)
 {
     FetchedFile file;
     if (forModification) {
         KS::CKsCommandViewQstSentForModif modifiable(questionnaireId);
-        if (fetch(modifiable, file))
+        if (fetch(session, modifiable, file))
             return file;
     } else if (!mayRead) {
         return file;
     }
     KS::CKsCommandViewQstSent readOnly(questionnaireId);
-    if (fetch(readOnly, file))
+    if (fetch(session, readOnly, file))
         return file;
     return failed();
 }
 
-FetchedFile fetchAnswer(KS::KsId answerId, bool forModification, bool tryModification, bool mayRead)
+FetchedFile fetchAnswer(const KS::CKsSession& session, KS::KsId answerId, bool forModification,
+                        bool tryModification, bool mayRead)
 {
     FetchedFile file;
     if (forModification) {
         if (tryModification) {
             KS::CKsCommandViewAnswerForModif modifiable(answerId);
-            if (fetch(modifiable, file))
+            if (fetch(session, modifiable, file))
                 return file;
         }
     } else if (!mayRead) {
         return file;
     }
     KS::CKsCommandViewAnswer readOnly(answerId);
-    if (fetch(readOnly, file))
+    if (fetch(session, readOnly, file))
         return file;
     return failed();
 }
 
-bool runQuestionnaireOperation(QuestionnaireOperation operation, KS::KsId questionnaireId)
+bool runQuestionnaireOperation(const KS::CKsSession& session, QuestionnaireOperation operation,
+                               KS::KsId questionnaireId)
 {
     const bool withAnswers = operation == QuestionnaireOperation::CloseWithAnswers ||
                              operation == QuestionnaireOperation::OpenWithAnswers;
@@ -91,10 +94,10 @@ bool runQuestionnaireOperation(QuestionnaireOperation operation, KS::KsId questi
     bool ok = false;
     if (close) {
         KS::CKsCommandCloseQst command(questionnaireId, withAnswers);
-        ok = command.exec(pageSession(), false, -1) && command.isOk();
+        ok = command.exec(session, false, -1) && command.isOk();
     } else {
         KS::CKsCommandOpenQst command(questionnaireId, withAnswers);
-        ok = command.exec(pageSession(), false, -1) && command.isOk();
+        ok = command.exec(session, false, -1) && command.isOk();
     }
     if (ok)
         return true;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "protocol/object/ks_object.h"
+#include "protocol/session/ks_session.h"
 
 #include <QByteArray>
 #include <QString>
 
 // The server calls the conversation cards share: the membership check, the
 // file fetches and the opening and closing of a sent questionnaire. They run
-// synchronously, touch no widget and report their own failures.
+// synchronously under the session of the card that asks, touch no widget and
+// report their own failures.
 namespace KSUI::ConversationCommands {
 
 // Whether the user belongs to the questionnaire's entity, and the draft flag
@@ -17,7 +19,7 @@ struct Membership
     bool inEntity = false;
     bool draftFlag = false;
 };
-Membership userInEntity(KS::KsId questionnaireId);
+Membership userInEntity(const KS::CKsSession& session, KS::KsId questionnaireId);
 
 // A file fetched for the answer page.
 struct FetchedFile
@@ -30,10 +32,12 @@ struct FetchedFile
 // The sent questionnaire: for modification when asked (falling back to the
 // read-only copy), else read-only when `mayRead`; nothing without either. A
 // failure is reported under "Error getting qstx".
-FetchedFile fetchSentQuestionnaire(KS::KsId questionnaireId, bool forModification, bool mayRead);
+FetchedFile fetchSentQuestionnaire(const KS::CKsSession& session, KS::KsId questionnaireId,
+                                   bool forModification, bool mayRead);
 // The reply file, likewise; `tryModification` false skips the modifiable copy
 // (a closed questionnaire).
-FetchedFile fetchAnswer(KS::KsId answerId, bool forModification, bool tryModification, bool mayRead);
+FetchedFile fetchAnswer(const KS::CKsSession& session, KS::KsId answerId, bool forModification,
+                        bool tryModification, bool mayRead);
 
 enum class QuestionnaireOperation
 {
@@ -43,6 +47,7 @@ enum class QuestionnaireOperation
     OpenWithAnswers
 };
 // Closes or reopens a sent questionnaire; false, with a warning, on failure.
-bool runQuestionnaireOperation(QuestionnaireOperation operation, KS::KsId questionnaireId);
+bool runQuestionnaireOperation(const KS::CKsSession& session, QuestionnaireOperation operation,
+                               KS::KsId questionnaireId);
 
 } // namespace KSUI::ConversationCommands

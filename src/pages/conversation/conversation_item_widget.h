@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/logon_dialogs.h"
 #include "model/reply/answer_list.h"
 
 #include <QByteArray>
@@ -56,6 +57,9 @@ protected:
     static QLabel* makeDateLabel(const QString& caption, const QDateTime& utc, QWidget* parent);
     // A flat 40 x 40 icon button.
     static void styleIconButton(QAbstractButton* button, const QString& icon);
+
+    // The logon the card was read under: its commands go with it, and none once it has gone.
+    const LogonScope m_logon;
 };
 
 // The picture of a respondent unknown to the session.

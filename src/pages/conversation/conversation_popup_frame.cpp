@@ -2,6 +2,7 @@
 
 #include "admin/users/user_list_widget.h"
 #include "admin/variables/variable_menus.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "app/shell_resources.h"
 #include "core/error/error_manager.h"
 #include "core/number/units.h"
@@ -233,6 +234,8 @@ void ConversationPopupFrame::fill(KS::CKsPublication* newPublication,
             return;
     }
 
+    // The cards are read under one logon, the one current now.
+    const LogonScope readUnder;
     std::vector<ConversationEntry> entries;
     for (const KS::ReplyRecord& record : entity.records) {
         if (record.answerId == 0)
@@ -260,7 +263,7 @@ void ConversationPopupFrame::fill(KS::CKsPublication* newPublication,
         if (entry.record.validationStatus == 3) {
             // Drafts are shown to their authors only.
             const ConversationCommands::Membership membership =
-                ConversationCommands::userInEntity(entry.record.questionnaireId);
+                ConversationCommands::userInEntity(readUnder.session(), entry.record.questionnaireId);
             if (!self)
                 return;
             if (!membership.inEntity || !membership.draftFlag)

@@ -122,7 +122,7 @@ void PreviewPage::onValidate()
     CDisableWidgetGuard guard(this);
     const int type = m_action->type();
     m_action->setSelectedMessage(m_runMessage);
-    switch (PreparedRun::commit(m_action, m_statusId)) {
+    switch (PreparedRun::commit(m_action, m_statusId, pageSession())) {
     case PreparedRun::CommitRefused:
         return;
     case PreparedRun::RunFailed:
@@ -173,7 +173,7 @@ void PreviewPage::onRollback()
     if (!m_action)
         return;
     CDisableWidgetGuard guard(this);
-    if (PreparedRun::rollback(m_action, m_statusId))
+    if (PreparedRun::rollback(m_action, m_statusId, pageSession()))
         emit shouldGoToPrevious();
 }
 

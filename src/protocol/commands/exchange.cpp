@@ -23,13 +23,12 @@ template <typename F> ExchangeResult runOnPool(F work)
 }
 } // namespace
 
-ExchangeResult runExport(bool defaultMessages, bool models, bool modelActions, bool modelMessages,
-                         bool modelTriggers, const std::vector<qint64>& modelIds)
+ExchangeResult runExport(const CKsSession& session, bool defaultMessages, bool models, bool modelActions,
+                         bool modelMessages, bool modelTriggers, const std::vector<qint64>& modelIds)
 {
     return runOnPool([&]() {
         ExchangeResult result;
         ExportCommand command(defaultMessages, models, modelActions, modelMessages, modelTriggers, &modelIds);
-        const CKsSession session = CSessionManager::instance()->sessionCopy();
         result.ok = command.exec(session, true, -1) && command.isOk();
         if (result.ok)
             result.file = command.fileFromResponse(result.fileName);
@@ -37,12 +36,12 @@ ExchangeResult runExport(bool defaultMessages, bool models, bool modelActions, b
     });
 }
 
-ExchangeResult runImport(const QByteArray& fileContent, const std::vector<qint64>& modelIdsToUpdate)
+ExchangeResult runImport(const CKsSession& session, const QByteArray& fileContent,
+                         const std::vector<qint64>& modelIdsToUpdate)
 {
     return runOnPool([&]() {
         ExchangeResult result;
         ImportCommand command(&fileContent, &modelIdsToUpdate);
-        const CKsSession session = CSessionManager::instance()->sessionCopy();
         // Not notified: the caller shows the failure once, under its own title.
         result.ok = command.exec(session, false, -1) && command.isOk();
         return result;

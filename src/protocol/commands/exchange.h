@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/session/ks_session.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,12 +17,13 @@ struct ExchangeResult
     QString fileName; // export only: the server's name, reduced to a base name
 };
 
-// Each runs its command on a thread of the global pool with a copy of the
-// current session, and waits for it in a local event loop: the calling
+// Each runs its command on a thread of the global pool with the session given
+// (the caller's, taken when its work began), and waits for it in a local event loop: the calling
 // thread keeps serving its events and gets the result on itself.
-ExchangeResult runExport(bool defaultMessages, bool models, bool modelActions, bool modelMessages,
-                         bool modelTriggers, const std::vector<qint64>& modelIds);
+ExchangeResult runExport(const CKsSession& session, bool defaultMessages, bool models, bool modelActions,
+                         bool modelMessages, bool modelTriggers, const std::vector<qint64>& modelIds);
 // Its errors wait in the queue for the caller to show.
-ExchangeResult runImport(const QByteArray& fileContent, const std::vector<qint64>& modelIdsToUpdate);
+ExchangeResult runImport(const CKsSession& session, const QByteArray& fileContent,
+                         const std::vector<qint64>& modelIdsToUpdate);
 
 } // namespace KS

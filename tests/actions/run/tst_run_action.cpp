@@ -266,11 +266,13 @@ private slots:
         qint64 previewed = 0;
         Seen seen;
         RunDriver driver(&seen);
-        QCOMPARE(ExecuteActionDialog::executeAction(action.get(), nullptr,
-                                                    [&](KS::CKsActionWithKernel* a, qint64 id) {
-                                                        QCOMPARE(a, withKernel);
-                                                        previewed = id;
-                                                    }),
+        QCOMPARE(ExecuteActionDialog::executeAction(
+                     action.get(), nullptr,
+                     [&](KS::CKsActionWithKernel* a, qint64 id) {
+                         QCOMPARE(a, withKernel);
+                         previewed = id;
+                     },
+                     KSUI::LogonScope()),
                  0);
         QCOMPARE(previewed, qint64(77));
         QCOMPARE(m_server.requestsOf(1058).value(0).fields.value(2), QStringLiteral("77"));
@@ -297,7 +299,9 @@ private slots:
         qobject_cast<KS::CKsActionWithKernel*>(action.get())->setPreview(true);
         Seen seen;
         RunDriver driver(&seen);
-        QCOMPARE(ExecuteActionDialog::executeAction(action.get(), &window, [](auto*, qint64) {}), 1);
+        QCOMPARE(ExecuteActionDialog::executeAction(
+                     action.get(), &window, [](auto*, qint64) {}, KSUI::LogonScope()),
+                 1);
         QCOMPARE(seen.kinds, (QStringList{QStringLiteral("wait"), QStringLiteral("box")}));
         QCOMPARE(seen.titles, QStringList{QStringLiteral("Action Execution Failed")});
         QVERIFY2(seen.texts.value(0).contains(QStringLiteral("Nothing kept for this run")),
@@ -342,7 +346,8 @@ private slots:
         driver.cancelWait = true;
         QElapsedTimer timer;
         timer.start();
-        const int result = ExecuteActionDialog::executeAction(action.get(), nullptr, [](auto*, qint64) {});
+        const int result = ExecuteActionDialog::executeAction(
+            action.get(), nullptr, [](auto*, qint64) {}, KSUI::LogonScope());
         KSUI::WaitActionController::setDefaultSleep([](int) {});
         QCOMPARE(result, 2);
         QCOMPARE(seen.kinds, QStringList{QStringLiteral("wait")});
@@ -655,7 +660,9 @@ private slots:
             KSTest::saveScreenshot(dialog, QStringLiteral("partialy_executed_dialog"));
         };
         driver.acceptRunDialog = true;
-        QCOMPARE(ExecuteActionDialog::executeAction(action.get(), nullptr, [](auto*, qint64) {}), 1);
+        QCOMPARE(ExecuteActionDialog::executeAction(
+                     action.get(), nullptr, [](auto*, qint64) {}, KSUI::LogonScope()),
+                 1);
         QCOMPARE(seen.kinds, (QStringList{QStringLiteral("wait"), QStringLiteral("partial")}));
         // Document order, whatever the execution order says.
         QCOMPARE(order.value(1), QStringLiteral("1 Polling"));

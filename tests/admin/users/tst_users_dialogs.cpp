@@ -366,7 +366,7 @@ private slots:
             user.setId(insert ? 0 : 3);
             user.setLogin(QStringLiteral("carl"));
             user.setPassword(QStringLiteral("Log-Me-Not-42"));
-            QVERIFY(!KSUI::sendUserRecord(user, insert));
+            QVERIFY(!KSUI::sendUserRecord(user, insert, KSUI::LogonScope()));
             QVERIFY(user.password().isEmpty());
         }
         QCOMPARE(m_server.requestsOf(1062).size(), 1);
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(!logged.contains("Log-Me-Not-42"));
         QVERIFY(!logged.contains(cipher.toUtf8()));
 
-        KSUI::UserDialog form;
+        KSUI::UserDialog form{KSUI::LogonScope()};
         form.passwordEdit()->setText(QStringLiteral("typed"));
         form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(form.user().password(), QStringLiteral("typed"));
@@ -399,11 +399,11 @@ private slots:
         user.setId(3);
         user.setLogin(QStringLiteral("carl"));
         user.setPassword(QStringLiteral("secret"));
-        QVERIFY(!KSUI::sendUserRecord(user, false));
+        QVERIFY(!KSUI::sendUserRecord(user, false, KSUI::LogonScope()));
         QCOMPARE(m_env->errors.snapshot().size(), 1);
         QCOMPARE(m_env->errors.snapshot().first().message,
                  QStringLiteral("A password is sent only over an encrypted connection; nothing was sent."));
-        KSUI::UserDialog form;
+        KSUI::UserDialog form{KSUI::LogonScope()};
         QVERIFY(!form.passwordEdit()->isEnabled());
         form.passwordEdit()->setText(QStringLiteral("typed anyway"));
         form.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
@@ -454,7 +454,7 @@ private slots:
         user.setEMail(QStringLiteral("carl@example.org"));
         user.setPrivilege(privilege);
         user.setMustChangePwd(mustChange);
-        KSUI::UserDialog form(user, nullptr);
+        KSUI::UserDialog form(user, KSUI::LogonScope(), nullptr);
         QCOMPARE(form.privilegeCombo()->currentText(), shown);
         QCOMPARE(form.mustChangeBox()->isChecked(), mustChange);
         QVERIFY(form.passwordEdit()->text().isEmpty());
@@ -486,7 +486,7 @@ private slots:
             "<Model MId=\"202\"><Group GId=\"21\"/></Model></UserRights></Rights>");
         KS::CKsUser carl;
         carl.setId(3);
-        KSUI::UserRightsModelDialog dialog(carl, nullptr);
+        KSUI::UserRightsModelDialog dialog(carl, KSUI::LogonScope(), nullptr);
         QVERIFY(dialog.loaded());
         QAbstractItemModel* shown = dialog.view()->model();
         QCOMPARE(shown->columnCount(), 4);
@@ -522,7 +522,7 @@ private slots:
         KS::CKsUser carl;
         carl.setId(3);
         KSTest::ModalSteps steps({});
-        KSUI::UserRightsModelDialog dialog(carl, nullptr);
+        KSUI::UserRightsModelDialog dialog(carl, KSUI::LogonScope(), nullptr);
         // The failed read is the command's own report, through the shell.
         QCOMPARE(steps.boxes, QStringList{"Error: 2001 No such user"});
         m_env->errors.clear();
@@ -573,7 +573,7 @@ private slots:
         m_server.script(1065, "ERR\t2001\tRefused");
         KS::CKsUser carl;
         carl.setId(3);
-        KSUI::UserRightsModelDialog dialog(carl, nullptr);
+        KSUI::UserRightsModelDialog dialog(carl, KSUI::LogonScope(), nullptr);
         dialog.show();
         KSTest::ModalSteps steps({});
         dialog.accept();
@@ -602,7 +602,7 @@ private slots:
         QVERIFY(KSTest::saveScreenshot(&dialog, QStringLiteral("admin-users/users_dialog_demo")));
 
         KSUI::UserRightsModelDialog rights(shown->index(1, 0).data(Qt::UserRole).value<KS::CKsUser>(),
-                                           nullptr);
+                                           KSUI::LogonScope(), nullptr);
         QVERIFY(rights.loaded());
         QCOMPARE(rights.view()->model()->rowCount(), 3);
         // The project names arrive with the project list.

@@ -922,6 +922,66 @@ private slots:
                  validation ? QStringLiteral("Fine") : r.comment);
     }
 
+    // While another account's logon waits for a nested loop to end, the earlier account's
+    // cards are still shown: one clicked then acts for the logon it was read under, which
+    // is no longer current, so it refuses, says so once, and sends to neither server.
+    void cardOfAnEarlierLogonRefuses_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::newRow("edit reply comment") << "comment";
+        QTest::newRow("edit validation comment") << "validation comment";
+        QTest::newRow("validate") << "validate";
+    }
+    void cardOfAnEarlierLogonRefuses()
+    {
+        QFETCH(QString, click);
+        const bool validation = click == QLatin1String("validation comment");
+        KSTest::StandInServer other;
+        QVERIFY(other.start());
+        other.setFallback(CannedReply::text("OK\t1"));
+        KS::ReplyRecord r = makeRecord(63, click == QLatin1String("validate") ? 0 : 1, "2026-03-02T09:30:00");
+        r.validator = QStringLiteral("manager");
+        r.validationComment = QStringLiteral("Fine");
+        r.validationTime = r.answerSentDate.addDays(1);
+        r.effectiveAddress = QStringLiteral("manager@example.org");
+        r.hasValidationRight = true;
+        AnswerItemWidget card(makeEntry(r, validation, true), true);
+        QAbstractButton* button =
+            click == QLatin1String("validate") ? card.validateReplyButton() : card.editCommentButton();
+        QVERIFY(button);
+        // Whatever dialog the card opens is answered as the user would: text added, OK.
+        KSTest::ModalAnswerer user([](QWidget* w) {
+            if (auto* area = w->findChild<KSUI::MessageTextEdit*>()) {
+                area->moveCursor(QTextCursor::End);
+                QTest::keyClicks(area, QStringLiteral(" edited"));
+            }
+            if (w->objectName() != QLatin1String("nested loop"))
+                static_cast<QDialog*>(w)->accept();
+        });
+        // The sign-in completes in a nested loop; the change waits for that loop to end.
+        QDialog nested;
+        nested.setObjectName(QStringLiteral("nested loop"));
+        bool waiting = false;
+        QSignalSpy takesEffect(KS::KsApplication::instance(), &KS::KsApplication::logonTakesEffect);
+        KSTest::ModalAnswerer signIn([&](QWidget* w) {
+            if (w != &nested)
+                return;
+            CSessionManager::instance()->setSession(
+                KS::CKsSession(QStringLiteral("ALICETOKEN"), QStringLiteral("alice"),
+                               KSTest::ProtocolEnv::httpInstance(other), QString(), 2));
+            waiting = takesEffect.isEmpty();
+            QTest::mouseClick(button, Qt::LeftButton);
+            nested.accept();
+        });
+        nested.exec();
+        QVERIFY(waiting);
+        QCOMPARE(other.requestCount(), 0);
+        for (int code : {1041, 1072, 1136})
+            QCOMPARE(server().requestsOf(code).size(), 0);
+        QCOMPARE(messagesOf(KSUI::pageErrors().snapshot()),
+                 QStringList{QStringLiteral("This was read under another sign-in: nothing was sent.")});
+    }
+
     // An entity with a question without reply, a validated reply with a
     // comment, an invalidated one without, two drafts and two follow-ups.
     KS::ReplyEntity sampleEntity()

@@ -117,9 +117,11 @@ private slots:
         kernelAction->setSelectedMessage(kernelAction->messages().value(601));
         kernelAction->setPreview(true);
         const int result = KSUI::ExecuteActionDialog::executeAction(
-            launch, &window, [&](KS::CKsActionWithKernel* action, qint64 statusId) {
+            launch, &window,
+            [&](KS::CKsActionWithKernel* action, qint64 statusId) {
                 window.onShowActionPreview(action, statusId);
-            });
+            },
+            KSUI::LogonScope());
         QCOMPARE(result, 0);
         auto* preview = qobject_cast<KSUI::PreviewPage*>(window.currentPage());
         QVERIFY(preview);

@@ -7,6 +7,7 @@
 #include "actions/commit/prepared_run.h"
 #include "actions/wait/wait_action.h"
 #include "actions/wait/wait_finished_dialog.h"
+#include "app/dialogs/logon_dialogs.h"
 #include "app/dialogs/message_dialogs.h"
 #include "core/app_context.h"
 #include "core/error/error_manager.h"
@@ -96,7 +97,7 @@ private slots:
                 ++waits;
         });
 
-        QCOMPARE(int(PreparedRun::commit(launch.action.get(), 9001)), outcome);
+        QCOMPARE(int(PreparedRun::commit(launch.action.get(), 9001, KSUI::LogonScope().session())), outcome);
         const QList<QStringList> commit = m_fixture->paramsOf(1056);
         QCOMPARE(commit.size(), 1);
         QCOMPARE(commit.at(0).value(0), QStringLiteral("9001"));
@@ -127,7 +128,7 @@ private slots:
         QTimer::singleShot(0, [action] { delete action; });
         QStringList titles;
         ModalDriver driver([&](QWidget* modal) { titles << modal->windowTitle(); });
-        QCOMPARE(PreparedRun::commit(action, 9001), PreparedRun::RunSucceeded);
+        QCOMPARE(PreparedRun::commit(action, 9001, KSUI::LogonScope().session()), PreparedRun::RunSucceeded);
         QVERIFY(!guard);
         QCOMPARE(m_fixture->paramsOf(1056).size(), 1);
     }
@@ -143,7 +144,8 @@ private slots:
             if (qobject_cast<KSUI::LogsViewDialog*>(modal))
                 QTimer::singleShot(0, modal, [modal] { static_cast<QDialog*>(modal)->accept(); });
         });
-        QCOMPARE(PreparedRun::commit(launch.action.get(), 9001), PreparedRun::RunSucceeded);
+        QCOMPARE(PreparedRun::commit(launch.action.get(), 9001, KSUI::LogonScope().session()),
+                 PreparedRun::RunSucceeded);
         QCOMPARE(m_fixture->paramsOf(1052), (QList<QStringList>{{QStringLiteral("9001")}}));
         QVERIFY2(seen.contains(QStringLiteral("Logs")), qPrintable(seen.join(QLatin1Char('|'))));
     }
@@ -164,7 +166,8 @@ private slots:
                 });
             }
         });
-        QCOMPARE(PreparedRun::commit(launch.action.get(), 9001), PreparedRun::WaitAbandoned);
+        QCOMPARE(PreparedRun::commit(launch.action.get(), 9001, KSUI::LogonScope().session()),
+                 PreparedRun::WaitAbandoned);
         // No message box, and no end of the run queued to be shown later (the
         // poll cut short by the closing may leave its own transport error).
         QCOMPARE(seen, (QStringList{QStringLiteral("KSUI::WaitFinishedDialog")}));
@@ -177,7 +180,8 @@ private slots:
         m_fixture->server.script(1056, "ERR\t10140\tRun expired");
         // A run of its own: a poll the previous test cut short may still be
         // logged late, under that test's run.
-        QCOMPARE(PreparedRun::commit(launch.action.get(), 9002), PreparedRun::CommitRefused);
+        QCOMPARE(PreparedRun::commit(launch.action.get(), 9002, KSUI::LogonScope().session()),
+                 PreparedRun::CommitRefused);
         for (const QStringList& poll : m_fixture->paramsOf(1053))
             QVERIFY(poll.value(0) != QStringLiteral("9002"));
 
@@ -186,17 +190,18 @@ private slots:
         launch.action->setSelectedMessage(nullptr);
         {
             KSTest::PageFlowDriver driver;
-            QCOMPARE(PreparedRun::commit(launch.action.get(), 9001), PreparedRun::CommitRefused);
+            QCOMPARE(PreparedRun::commit(launch.action.get(), 9001, KSUI::LogonScope().session()),
+                     PreparedRun::CommitRefused);
             QCOMPARE(driver.errors.size(), 1);
             QVERIFY2(driver.errors.at(0).startsWith(QStringLiteral("Action execution: ")),
                      qPrintable(driver.errors.at(0)));
         }
         QVERIFY(m_fixture->server.requestsOf(1056).isEmpty());
 
-        QVERIFY(PreparedRun::rollback(launch.action.get(), 9001));
+        QVERIFY(PreparedRun::rollback(launch.action.get(), 9001, KSUI::LogonScope().session()));
         QCOMPARE(m_fixture->paramsOf(1057), (QList<QStringList>{{QStringLiteral("9001")}}));
         m_fixture->server.script(1057, "ERR\t10150\tAlready committed");
-        QVERIFY(!PreparedRun::rollback(launch.action.get(), 9001));
+        QVERIFY(!PreparedRun::rollback(launch.action.get(), 9001, KSUI::LogonScope().session()));
     }
 
 private:
