@@ -1067,9 +1067,11 @@ bool KsMainWindow::closeQuestionnaire()
     updateBannerForSession();
     if (!m_answerPage->closeQst())
         return false;
+    // The type goes with the page: a window left without one shows no page until the next.
     if (m_currentPage == m_answerPage) {
         m_hostLayout->removeWidget(m_answerPage);
         m_currentPage = nullptr;
+        m_currentPageType = kNoPage;
     }
     m_answerPage->deleteLater();
     m_answerPage = nullptr;
@@ -1100,8 +1102,9 @@ void KsMainWindow::openDocument(const QString& path, bool closeFirst, bool lockF
         onShowAnswerWindow()->openDocument(path, closeFirst, lockFile);
         return;
     }
-    if (m_currentPageType != Answer)
-        showPage(Answer, true, false);
+    // A page that stays where it is (a questionnaire kept) leaves no answer page to open in.
+    if (m_currentPageType != Answer && !showPage(Answer, true, false))
+        return;
     updateBannerForSession();
     m_answerPage->openDocument(path, closeFirst, lockFile);
 }
