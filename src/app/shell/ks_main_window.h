@@ -184,6 +184,8 @@ private:
     void createPollingHistoryPage();
     void createIconIndexPage();
     void connectRefreshSignals(KSUI::BasePage* page);
+    // The page's own caption goes to the top bar while the page is the one shown.
+    void connectCaption(KSUI::BasePage* page);
     // Drops the pages that show the session's data; true when the shown one was among them.
     bool dropSessionPages();
     void onLogonChanged();
